@@ -1,0 +1,26 @@
+# Warnings for our own code only: third-party headers come in as SYSTEM.
+add_library(tvue_warnings INTERFACE)
+target_compile_options(tvue_warnings INTERFACE -Wall -Wextra)
+
+if(TVUE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(TVUE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TVUE_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# tvue_library(name [LIBS ...]): one static library from every source file of
+# the calling folder, with the one include root of the project.
+function(tvue_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(tvue_${name} STATIC ${sources})
+  target_include_directories(tvue_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(tvue_${name} PUBLIC ${ARG_LIBS} PRIVATE tvue_warnings)
+endfunction()

@@ -1,0 +1,41 @@
+#pragma once
+// The readers take a path, so each input is written to one scratch file
+// first. The file lives in a private directory for the whole fuzzing run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace tvfuzz {
+
+inline const std::string& scratch_path(const char* name = "input") {
+  static std::string path = [name] {
+    std::string dir = "/tmp/tvue-fuzz-XXXXXX";
+    if (!mkdtemp(dir.data())) std::abort();
+    return dir + "/" + name;
+  }();
+  return path;
+}
+
+// Writes the input to the scratch file and returns its path.
+inline const char* write_input(const uint8_t* data, size_t size, const char* name = "input") {
+  const std::string& path = scratch_path(name);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) std::abort();
+  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+  std::fclose(f);
+  return path.c_str();
+}
+
+// Readers print their failure lines on stderr; a fuzzing run would drown in them.
+inline void silence_stderr() {
+  static bool done = [] {
+    std::freopen("/dev/null", "w", stderr);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace tvfuzz

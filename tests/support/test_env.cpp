@@ -1,0 +1,72 @@
+#include "tests/support/test_env.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace tvtest {
+
+std::string fixture(const std::string& relative) { return std::string(TVUE_FIXTURES_DIR) + "/" + relative; }
+
+std::string rundir(const std::string& relative) { return std::string(TVUE_RUNDIR) + "/" + relative; }
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/tvue-test-XXXXXX";
+  if (char* made = mkdtemp(tmpl.data())) path_ = made;  // mkdtemp creates it with mode 0700
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+StderrCapture::StderrCapture() {
+  std::fflush(stderr);
+  char tmpl[] = "/tmp/tvue-stderr-XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) return;
+  file_ = tmpl;
+  saved_ = dup(2);
+  dup2(fd, 2);
+  close(fd);
+}
+
+std::string StderrCapture::text() {
+  if (!done_) {
+    done_ = true;
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (!file_.empty()) {
+      text_ = read_file(file_);
+      std::remove(file_.c_str());
+    }
+  }
+  return text_;
+}
+
+StderrCapture::~StderrCapture() { text(); }
+
+}  // namespace tvtest

@@ -1,0 +1,47 @@
+#pragma once
+// Helpers shared by the tests: fixture paths and private scratch directories.
+#include <string>
+
+namespace tvtest {
+
+// Absolute path of a file under tests/fixtures/.
+std::string fixture(const std::string& relative);
+
+// Absolute path of a file under the build's run directory (palettes, maps, font).
+std::string rundir(const std::string& relative);
+
+// A fresh private directory (mode 0700) removed with its contents on destruction.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string file(const std::string& name) const;
+
+private:
+  std::string path_;
+};
+
+// Whole file as bytes; empty when it cannot be read.
+std::string read_file(const std::string& path);
+// Writes bytes to a file; false on failure.
+bool write_file(const std::string& path, const std::string& bytes);
+
+// Runs a test body with stderr captured; returns what was written there.
+class StderrCapture {
+public:
+  StderrCapture();
+  ~StderrCapture();
+  std::string text();  // stops capturing on first call
+
+private:
+  int saved_ = -1;
+  std::string file_;
+  bool done_ = false;
+  std::string text_;
+};
+
+}  // namespace tvtest

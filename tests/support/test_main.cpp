@@ -1,0 +1,29 @@
+// Every test binary runs in a controlled environment: a private HOME,
+// the "C" locale and UTC, whatever the machine or the caller has set.
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  std::string home = "/tmp/tvue-home-XXXXXX";
+  const bool made = mkdtemp(home.data()) != nullptr;
+  if (made) setenv("HOME", home.c_str(), 1);
+  setenv("LC_ALL", "C", 1);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  std::setlocale(LC_ALL, "C");
+
+  testing::InitGoogleTest(&argc, argv);
+  const int rc = RUN_ALL_TESTS();
+
+  if (made) {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+  return rc;
+}
