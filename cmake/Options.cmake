@@ -17,10 +17,23 @@ endif()
 
 # tvue_library(name [LIBS ...]): one static library from every source file of
 # the calling folder, with the one include root of the project.
+# A folder without sources yet makes no target, and libraries of ours that do
+# not exist yet are left out of LIBS, so folders can be filled in any order.
 function(tvue_library name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(tvue_${name} STATIC ${sources})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(libs)
+  foreach(l IN LISTS ARG_LIBS)
+    if(l MATCHES "^tvue_(data|analysis|render|layers|mgui2|sounding|dialogs)$" AND NOT TARGET ${l})
+      continue()
+    endif()
+    list(APPEND libs ${l})
+  endforeach()
+  add_library(tvue_${name} STATIC ${sources} ${headers})
   target_include_directories(tvue_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(tvue_${name} PUBLIC ${ARG_LIBS} PRIVATE tvue_warnings)
+  target_link_libraries(tvue_${name} PUBLIC ${libs} PRIVATE tvue_warnings)
 endfunction()
