@@ -1,0 +1,38 @@
+#pragma once
+// Points and polylines shared by the drawing toolkit, the symbol stroke
+// tables and the dateline clipper, and the clipper itself.
+#include <vector>
+
+// One vertex: longitude/latitude in degrees in geographic use, image or view
+// coordinates in drawing use; z is 0 for everything drawn in two dimensions.
+struct tag_mpoint {
+    float x;
+    float y;
+    float z;
+};
+
+// A polyline; when closed, the last point joins the first.
+struct tag_mline {
+    bool closed;
+    std::vector<tag_mpoint> points;
+};
+
+// Cuts geographic polylines at the meridian opposite the map centre and shifts
+// longitudes by whole turns so every piece is continuous around the centre.
+// A cheap value: construct one on the stack per clipping job.
+class mclip {
+public:
+    mclip();
+
+    // Accepts -180..180 inclusive; anything else (or NaN) is refused with
+    // "Invalid longitude value.\n" and the previous clip longitude is kept.
+    void setClipLon(float lon);
+    float clipLon() const { return clip_lon; }
+
+    // Cuts one polyline; parts points to two vectors. Returns 1 (one piece, in
+    // parts[0]; parts[1] untouched) or 2 (two pieces).
+    int clip(const std::vector<tag_mpoint>& points, std::vector<tag_mpoint>* parts, bool closed);
+
+private:
+    float clip_lon;
+};
