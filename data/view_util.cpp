@@ -186,10 +186,10 @@ char* ConvertDoubleToString(char* buf, int size, double value, double precision)
     put_if_fits(buf, size, "0");
     return buf;
   }
+  if (!(precision > 0)) precision = 0;  // negative or NaN: as exact as a double allows
   const int e = decimal_exponent(value);
   // Smallest k whose nearest rounding lies within the precision; capped at
-  // the digits a double holds, which also ends the search for a zero,
-  // negative or NaN precision.
+  // the digits a double holds, which also ends the search for a zero precision.
   const int kmax = std::max(0, max_significant_decimals - e);
   int k = 0;
   while (k < kmax && !(std::fabs(round_to(value, k) - value) <= precision)) ++k;
