@@ -1,6 +1,7 @@
 #include "data/view_util.h"
 
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <dirent.h>
@@ -117,6 +118,17 @@ TEST(ConvertDoubleToString, SmallBuffersNeverOverflow) {
   EXPECT_EQ(ConvertDoubleToString(nullptr, 16, 1.0, 0.1), nullptr);
   EXPECT_EQ(ConvertDoubleToString(b, 0, 1.0, 0.1), nullptr);
   EXPECT_EQ(ConvertDoubleToString(b, -3, 1.0, 0.1), nullptr);
+}
+
+TEST(ConvertDoubleToString, WritesAPointUnderADecimalCommaLocale) {
+  const std::string old = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not generated";
+  char buf[16];
+  ConvertDoubleToString(buf, 16, -1.25, 0.01);
+  EXPECT_STREQ(buf, "-1.25");
+  ConvertDoubleToString(buf, 16, 12345.6, 0.1);
+  EXPECT_STREQ(buf, "1.23456e4");
+  std::setlocale(LC_NUMERIC, old.c_str());
 }
 
 TEST(ConvertStringA2W, ReportsThatNoConversionIsAvailable) {
