@@ -1,5 +1,7 @@
 #include "data/view_util.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -7,9 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 

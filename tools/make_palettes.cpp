@@ -65,10 +65,9 @@ std::vector<unsigned int> enhanced_ir(int threshold, const std::vector<rgb>& col
 
 // Reflectivity colours from weak to strong echo.
 const std::vector<rgb> reflectivity = {
-    {0, 0, 0},       {150, 220, 240}, {70, 160, 240}, {20, 60, 230},  {120, 240, 120},
-    {30, 200, 30},   {10, 130, 10},   {250, 240, 40}, {230, 190, 0},  {250, 140, 0},
-    {250, 30, 20},   {200, 0, 0},     {150, 0, 30},   {250, 0, 250},  {140, 50, 200},
-    {255, 255, 255},
+    {0, 0, 0},     {150, 220, 240}, {70, 160, 240}, {20, 60, 230},   {120, 240, 120}, {30, 200, 30},
+    {10, 130, 10}, {250, 240, 40},  {230, 190, 0},  {250, 140, 0},   {250, 30, 20},   {200, 0, 0},
+    {150, 0, 30},  {250, 0, 250},   {140, 50, 200}, {255, 255, 255},
 };
 
 // `bands` equal steps of the reflectivity colours over the 256 indexes,
@@ -136,24 +135,42 @@ int main(int argc, char** argv) {
       enhanced_ir(160, {{0, 200, 255}, {0, 80, 255}, {0, 200, 0}, {255, 255, 0}, {255, 0, 0}, white}),
       enhanced_ir(176, {{0, 120, 255}, {0, 220, 0}, {255, 220, 0}, {255, 0, 0}, {120, 0, 120}}),
       enhanced_ir(192, {{0, 160, 255}, {255, 255, 0}, {255, 0, 0}, black}),
-      enhanced_ir(128, {{80, 80, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 128, 0}, {255, 0, 0},
-                        {255, 0, 255}, white}),
+      enhanced_ir(128, {{80, 80, 255},
+                        {0, 255, 255},
+                        {0, 255, 0},
+                        {255, 255, 0},
+                        {255, 128, 0},
+                        {255, 0, 0},
+                        {255, 0, 255},
+                        white}),
       enhanced_ir(200, {{255, 0, 0}, {255, 255, 0}, white}),
-      enhanced_ir(144, {{100, 100, 100}, {0, 0, 200}, {0, 200, 200}, {0, 200, 0}, {200, 200, 0}, {200, 0, 0}}),
+      enhanced_ir(144,
+                  {{100, 100, 100}, {0, 0, 200}, {0, 200, 200}, {0, 200, 0}, {200, 200, 0}, {200, 0, 0}}),
       grey(0.6, false),
       grey(1.6, false),
   };
   const std::vector<std::vector<unsigned int>> radar = {
-      radar_steps(16), ramp(reflectivity, 256), radar_steps(8),  radar_steps(32),
-      radar_steps(12), radar_steps(24),         radar_steps(64), ramp({black, {0, 80, 255}, {0, 255, 0},
-                                                                       {255, 255, 0}, {255, 0, 0}, white},
-                                                                      256),
+      radar_steps(16),
+      ramp(reflectivity, 256),
+      radar_steps(8),
+      radar_steps(32),
+      radar_steps(12),
+      radar_steps(24),
+      radar_steps(64),
+      ramp({black, {0, 80, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}, white}, 256),
       ramp({black, {20, 60, 230}, {30, 200, 30}, {250, 240, 40}, {250, 30, 20}, {250, 0, 250}}, 256),
       reversed(radar_steps(16)),
   };
   const std::vector<std::vector<unsigned int>> visibility = {
-      grey(1.0, false), grey(1.0, true), grey(0.5, false), grey(0.7, false), grey(1.4, false),
-      grey(2.0, false), grey(0.5, true), grey(2.0, true),  ramp({black, {60, 40, 20}, {200, 180, 150}, white}, 256),
+      grey(1.0, false),
+      grey(1.0, true),
+      grey(0.5, false),
+      grey(0.7, false),
+      grey(1.4, false),
+      grey(2.0, false),
+      grey(0.5, true),
+      grey(2.0, true),
+      ramp({black, {60, 40, 20}, {200, 180, 150}, white}, 256),
       ramp({black, {20, 40, 90}, {140, 170, 210}, white}, 256),
   };
   const std::vector<std::vector<unsigned int>> watervapour = {

@@ -1,9 +1,9 @@
 #include "data/mcolor.h"
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,9 +17,13 @@ namespace {
 unsigned int fixture_colour(unsigned i) {
   return (i & 0xFF) << 16 | ((3 * i) & 0xFF) << 8 | (255 - (i & 0xFF));
 }
-unsigned int grey(unsigned v) { return v << 16 | v << 8 | v; }
+unsigned int grey(unsigned v) {
+  return v << 16 | v << 8 | v;
+}
 
-std::string palette_fixture(const char* name) { return tvtest::fixture(std::string("palettes/") + name); }
+std::string palette_fixture(const char* name) {
+  return tvtest::fixture(std::string("palettes/") + name);
+}
 
 // Runs the body with the working directory moved into `dir`.
 template <class F>
@@ -63,13 +67,26 @@ TEST(Colour, TerrainClassOfTheMeanHeight) {
       {"above_5000", 5000.5f, M, M, 15},
       {"all_missing", M, M, M, 0},
       // Every class bound is included in its class; just above is the next.
-      {"b-5000", -5000, M, M, 1},   {"b-6000", -6000, M, M, 1},  {"a-5000", -4999.5f, M, M, 2},
-      {"b-3000", -3000, M, M, 2},   {"a-3000", -2999.5f, M, M, 3}, {"b-2000", -2000, M, M, 3},
-      {"b-1000", -1000, M, M, 4},   {"a-1000", -999.5f, M, M, 5}, {"b-200", -200, M, M, 5},
-      {"a-200", -199.5f, M, M, 6},  {"b0", 0, M, M, 7},           {"a0", 0.5f, M, M, 8},
-      {"b50", 50, M, M, 8},         {"b200", 200, M, M, 9},       {"a200", 200.5f, M, M, 10},
-      {"b500", 500, M, M, 10},      {"b1000", 1000, M, M, 11},    {"b2000", 2000, M, M, 12},
-      {"b3000", 3000, M, M, 13},    {"b5000", 5000, M, M, 14},
+      {"b-5000", -5000, M, M, 1},
+      {"b-6000", -6000, M, M, 1},
+      {"a-5000", -4999.5f, M, M, 2},
+      {"b-3000", -3000, M, M, 2},
+      {"a-3000", -2999.5f, M, M, 3},
+      {"b-2000", -2000, M, M, 3},
+      {"b-1000", -1000, M, M, 4},
+      {"a-1000", -999.5f, M, M, 5},
+      {"b-200", -200, M, M, 5},
+      {"a-200", -199.5f, M, M, 6},
+      {"b0", 0, M, M, 7},
+      {"a0", 0.5f, M, M, 8},
+      {"b50", 50, M, M, 8},
+      {"b200", 200, M, M, 9},
+      {"a200", 200.5f, M, M, 10},
+      {"b500", 500, M, M, 10},
+      {"b1000", 1000, M, M, 11},
+      {"b2000", 2000, M, M, 12},
+      {"b3000", 3000, M, M, 13},
+      {"b5000", 5000, M, M, 14},
       // Mean of the heights that are not missing: (100 + 300) / 2 = 200.
       {"mean_of_two", 100, M, 300, 9},
       {"mean_of_three", -100, 0, 400, 9},
@@ -146,12 +163,9 @@ TEST(PaletteBin, BadFilesFailWithTheReadersMessageAndLeaveTheGreyRamp) {
     const char* file;
     const char* message;
   } rows[] = {
-      {"bad_magic.dll", "Invalid palette data.\n"},
-      {"bad_size.dll", "Invalid palette data.\n"},
-      {"truncated_header.dll", "Invalid palette data.\n"},
-      {"truncated_entry.dll", "Invalid palette data.\n"},
-      {"bad_component.dll", "Invalid palette data.\n"},
-      {"no_such_file.dll", "Could not open file "},
+      {"bad_magic.dll", "Invalid palette data.\n"},        {"bad_size.dll", "Invalid palette data.\n"},
+      {"truncated_header.dll", "Invalid palette data.\n"}, {"truncated_entry.dll", "Invalid palette data.\n"},
+      {"bad_component.dll", "Invalid palette data.\n"},    {"no_such_file.dll", "Could not open file "},
   };
   for (const Row& r : rows) {
     std::vector<unsigned int> c(256, 0xDEADBEEF);
@@ -183,19 +197,13 @@ TEST(NclColormap, ReadsColoursAndSkipsComments) {
     int result;
     unsigned stored;  // leading entries with fixture colours; the rest keep the ramp 255-i
   } rows[] = {
-      {"good.rgb", 256, 0, 256},
-      {"good.rgb", 254, 0, 254},
-      {"crlf.rgb", 256, 0, 20},
+      {"good.rgb", 256, 0, 256},         {"good.rgb", 254, 0, 254},      {"crlf.rgb", 256, 0, 20},
       {"fewer_lines.rgb", 256, 0, 6},   // ncolors=10 but six colour lines
       {"more_lines.rgb", 256, 0, 256},  // ncolors above the palette size
       {"ncolors_less.rgb", 256, 0, 4},  // ncolors below the lines held
       {"bad_line.rgb", 256, -1, 3},     // colours before the bad line stay
-      {"bad_component.rgb", 256, -1, 2},
-      {"truncated.rgb", 256, -1, 4},
-      {"negative_ncolors.rgb", 256, -1, 0},
-      {"no_count.rgb", 256, -1, 0},
-      {"no_ncolors.rgb", 256, -1, 0},
-      {"empty.rgb", 256, -1, 0},
+      {"bad_component.rgb", 256, -1, 2}, {"truncated.rgb", 256, -1, 4},  {"negative_ncolors.rgb", 256, -1, 0},
+      {"no_count.rgb", 256, -1, 0},      {"no_ncolors.rgb", 256, -1, 0}, {"empty.rgb", 256, -1, 0},
       {"no_such_file.rgb", 256, -1, 0},
   };
   for (const Row& r : rows) {

@@ -1,17 +1,17 @@
 #include "data/view_util.h"
 
+#include <dirent.h>
+#include <unistd.h>
 #include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,9 @@ const NumberText number_texts[] = {
     {"minus_inf", -inf, 1e-4, "-inf"},
 };
 
-void PrintTo(const NumberText& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const NumberText& t, std::ostream* os) {
+  *os << t.name;
+}
 
 class ConvertDoubleToStringTest : public testing::TestWithParam<NumberText> {};
 
@@ -103,11 +105,20 @@ TEST(ConvertDoubleToString, SmallBuffersNeverOverflow) {
     const char* expected;
   } rows[] = {
       // Without decimals printf rounds an exact half to even: 2.5 -> "2".
-      {12345.6, 0.1, 10, "1.23456e4"}, {12345.6, 0.1, 9, "1.2346e4"}, {12345.6, 0.1, 6, "1.2e4"},
-      {12345.6, 0.1, 4, "1e4"},        {12345.6, 0.1, 3, ""},         {2.5, 0.01, 4, "2.5"},
-      {2.5, 0.01, 3, "2"},             {2.5, 0.01, 2, "2"},           {2.5, 0.01, 1, ""},
-      {0, 1, 1, ""},                   {0, 1, 2, "0"},                {nan, 1, 3, ""},
-      {-inf, 1, 5, "-inf"},            {-1.25, 0.01, 3, "-1"},
+      {12345.6, 0.1, 10, "1.23456e4"},
+      {12345.6, 0.1, 9, "1.2346e4"},
+      {12345.6, 0.1, 6, "1.2e4"},
+      {12345.6, 0.1, 4, "1e4"},
+      {12345.6, 0.1, 3, ""},
+      {2.5, 0.01, 4, "2.5"},
+      {2.5, 0.01, 3, "2"},
+      {2.5, 0.01, 2, "2"},
+      {2.5, 0.01, 1, ""},
+      {0, 1, 1, ""},
+      {0, 1, 2, "0"},
+      {nan, 1, 3, ""},
+      {-inf, 1, 5, "-inf"},
+      {-1.25, 0.01, 3, "-1"},
   };
   for (const Row& r : rows) {
     auto buf = std::make_unique<char[]>(r.size);
