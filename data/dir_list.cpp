@@ -66,7 +66,9 @@ bool mtime_before(const struct stat& a, const struct stat& b) {
 // Sorts in place; 0 keeps directory order. Ties in size, time or numeric value
 // are ordered by name so that a listing is the same on every machine.
 void sort_entries(std::vector<Entry>& v, int order, bool numericNames) {
-  auto by_name = [](const Entry& a, const Entry& b) { return std::strcmp(a.name.c_str(), b.name.c_str()) < 0; };
+  auto by_name = [](const Entry& a, const Entry& b) {
+    return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
+  };
   switch (order) {
     case SORT_BY_NONE:
       return;
@@ -132,7 +134,8 @@ char* give_text(char* buf, const std::string& text) {
 }
 
 void report_no_neighbor(int offset) {
-  std::fprintf(stderr, "The neighbor %s to the given file does not exist, ", offset == 1 ? "next" : "previous");
+  std::fprintf(stderr, "The neighbor %s to the given file does not exist, ",
+               offset == 1 ? "next" : "previous");
   std::fprintf(stderr, "null string returned.\n");
 }
 
@@ -161,9 +164,13 @@ void mFileSystem::init() {
   separator = '/';
 }
 
-bool mFileSystem::setWorkingDir(const char* dir) { return copy_limited(workingDir, dir, "Directory name"); }
+bool mFileSystem::setWorkingDir(const char* dir) {
+  return copy_limited(workingDir, dir, "Directory name");
+}
 
-bool mFileSystem::setFileFilter(const char* pattern) { return copy_limited(filter, pattern, "File filter"); }
+bool mFileSystem::setFileFilter(const char* pattern) {
+  return copy_limited(filter, pattern, "File filter");
+}
 
 long mFileSystem::getFileList(std::list<std::string>& names, enum_sort_type order, bool show) {
   return getFileList(names, order, show, mSearchFilter{});
@@ -204,7 +211,8 @@ long mFileSystem::getFileList(std::list<std::string>& names, enum_sort_type orde
 char* mFileSystem::pickEnd(char* buf, enum_sort_type order, bool withDir, bool last) {
   std::list<std::string> names;
   if (getFileList(names, order, false) == 0 || names.empty()) return nullptr;
-  const std::string path = (withDir ? std::string(workingDir) : std::string()) + (last ? names.back() : names.front());
+  const std::string path =
+      (withDir ? std::string(workingDir) : std::string()) + (last ? names.back() : names.front());
   if (path.size() >= static_cast<size_t>(MFS_PATH_SIZE)) {
     std::fprintf(stderr, "mFileSystem: Path too long (%s).\n", path.c_str());
     return nullptr;
@@ -367,4 +375,6 @@ char* getUserDirectory(char* buf) {
   return buf;
 }
 
-int mDeleteFile(const char* path) { return path && ::unlink(path) == 0 ? 1 : 0; }
+int mDeleteFile(const char* path) {
+  return path && ::unlink(path) == 0 ? 1 : 0;
+}

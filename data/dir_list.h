@@ -26,7 +26,7 @@ enum enum_sort_type : int {
 struct mSearchFilter {};
 
 class mFileSystem {
-public:
+ public:
   mFileSystem() { init(); }
 
   // Working directory ".", filter "*", separator "/".
@@ -42,7 +42,8 @@ public:
   // `show`, prints one line per entry on standard output. 0 with a line on
   // standard error when the directory cannot be listed.
   long getFileList(std::list<std::string>& names, enum_sort_type order, bool show);
-  long getFileList(std::list<std::string>& names, enum_sort_type order, bool show, const mSearchFilter& tests);
+  long getFileList(std::list<std::string>& names, enum_sort_type order, bool show,
+                   const mSearchFilter& tests);
 
   // First or last name of that listing, after workingDir when withDir is set;
   // null when the listing is empty. A null buf gets a new MFS_PATH_SIZE-byte
@@ -73,7 +74,7 @@ public:
   char filter[MFS_PATH_SIZE];      // wildcard pattern of the names listed
   char separator;
 
-private:
+ private:
   char* pickEnd(char* buf, enum_sort_type order, bool withDir, bool last);
 };
 

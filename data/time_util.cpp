@@ -20,16 +20,22 @@ using i64 = std::int64_t;
 // Days of 400 Gregorian years: the calendar repeats with this period.
 constexpr i64 kDaysPer400Years = 146097;
 
-bool leap64(i64 year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool leap64(i64 year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int month_length(i64 year, int month) {
   if (month == 2 && leap64(year)) return 29;
   return monthjday[month] - monthjday[month - 1];
 }
 
-bool fits_int(i64 v) { return v >= INT_MIN && v <= INT_MAX; }
+bool fits_int(i64 v) {
+  return v >= INT_MIN && v <= INT_MAX;
+}
 
-int clamp_int(i64 v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
+int clamp_int(i64 v) {
+  return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+}
 
 // A decimal integer as atoi reads it (leading blanks, a sign, digits up to the
 // first other character), within [begin, end), saturated to the range of int.
@@ -84,7 +90,9 @@ int store(const Fields& f, int* y, int* mo, int* d, int* h, int* mi, int* s) {
   return 0;
 }
 
-bool month_ok(i64 month) { return month >= 1 && month <= 12; }
+bool month_ok(i64 month) {
+  return month >= 1 && month <= 12;
+}
 
 void clamp_day_to_month(Fields& f) {
   int len = month_length(f.year, static_cast<int>(f.month));
@@ -147,7 +155,9 @@ void clamp_leap_day(Fields& f) {
   if (f.month == 2 && f.day == 29 && !leap64(f.year)) f.day = 28;
 }
 
-bool refused(unsigned n, int unit) { return unit < 1 || unit > 6 || n == UINT_MAX; }
+bool refused(unsigned n, int unit) {
+  return unit < 1 || unit > 6 || n == UINT_MAX;
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date; month in 1 to 12, day
 // taken linearly (H. Hinnant, "chrono-Compatible Low-Level Date Algorithms").
@@ -183,9 +193,12 @@ void byteswap(void* words, unsigned n) {
   }
 }
 
-int leap(int year) { return leap64(year) ? 1 : 0; }
+int leap(int year) {
+  return leap64(year) ? 1 : 0;
+}
 
-int timecmp(int y1, int m1, int d1, int h1, int mi1, int s1, int y2, int m2, int d2, int h2, int mi2, int s2) {
+int timecmp(int y1, int m1, int d1, int h1, int mi1, int s1, int y2, int m2, int d2, int h2, int mi2,
+            int s2) {
   const int a[6] = {y1, m1, d1, h1, mi1, s1};
   const int b[6] = {y2, m2, d2, h2, mi2, s2};
   for (int i = 0; i < 6; ++i) {

@@ -24,9 +24,9 @@ enum : int {
 // Buffer sizes (terminating NUL included) of the text forms for years 0 to 9999
 // (two-digit forms: 2000 to 2099). Longer texts of out-of-range fields are cut
 // to these sizes, so a buffer of this size never overflows.
-inline constexpr int TIME_LONG_SIZE = 20;        // 2009-07-15_08:00:00
-inline constexpr int TIME_PRINT_SIZE = 20;       // 09-07-15_08:00:00, or with the four-digit year
-inline constexpr int TIME_METEOR_SIZE = 11;      // 09071508, or 2009071508
+inline constexpr int TIME_LONG_SIZE = 20;    // 2009-07-15_08:00:00
+inline constexpr int TIME_PRINT_SIZE = 20;   // 09-07-15_08:00:00, or with the four-digit year
+inline constexpr int TIME_METEOR_SIZE = 11;  // 09071508, or 2009071508
 
 // Days of a common year before each month (entry m-1 for month m); entry 12
 // is the length of the year.
@@ -82,7 +82,7 @@ unsigned mtime_span(unsigned from, unsigned to);
 
 // Stopwatch on the local clock; resolution one second.
 class mTime {
-public:
+ public:
   void start() { startTime = currentTime(); }
   // Milliseconds since start(); assumes less than a day passed.
   unsigned elapsed() const { return mtime_span(startTime, currentTime()); }

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 // Standard output into a scratch file for the life of the object.
 class StdoutCapture {
-public:
+ public:
   StdoutCapture() {
     std::fflush(stdout);
     saved_ = dup(1);
@@ -43,18 +43,21 @@ public:
     return text_;
   }
 
-private:
+ private:
   tvtest::TempDir dir_;
   int saved_ = -1;
   std::string text_;
 };
 
-std::string cwd() { return fs::current_path().string(); }
+std::string cwd() {
+  return fs::current_path().string();
+}
 
 void touch(const std::string& path, size_t size = 0, long mtime = 0) {
   ASSERT_TRUE(tvtest::write_file(path, std::string(size, 'x'))) << path;
-  if (mtime) fs::last_write_time(path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{
-                                           std::chrono::seconds{mtime}}));
+  if (mtime)
+    fs::last_write_time(
+        path, fs::file_time_type::clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{mtime}}));
 }
 
 std::vector<std::string> list(mFileSystem& lister, enum_sort_type order, long* count = nullptr) {
@@ -66,7 +69,7 @@ std::vector<std::string> list(mFileSystem& lister, enum_sort_type order, long* c
 
 // A directory of time-named files, one subdirectory and another file.
 class DirList : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     dir = tmp.path() + "/";
     // Sizes and times run against the names so the three orders differ.
@@ -91,17 +94,34 @@ TEST(Wildcard, MatchesLikeTheFileFilter) {
     const char* pattern;
     int expected;
   } rows[] = {
-      {"09071508.024", "*.024", 1}, {".024", "*.024", 0},        {"axb", "a*b", 1},
-      {"ab", "a*b", 0},             {"axxxb", "a*b", 1},         {"anything", "*", 1},
-      {"", "*", 1},                 {"a", "a*", 1},              {"abc", "a*", 1},
-      {"abc", "a?c", 1},            {"ac", "a?c", 0},            {"", "?", 0},
-      {"x.GRD", "*.grd", 0},        {"x.grd", "*.grd", 1},       {"exact", "exact", 1},
-      {"exact", "exac", 0},         {"exac", "exact", 0},        {"", "", 1},
-      {"x", "", 0},                 {"a.ctl.bak", "*.ctl", 0},   {"a.ctl.ctl", "*.ctl", 1},
-      {"ab", "**", 1},              {"a", "**", 1},              {"09071508.024", "0907??08.*", 1},
+      {"09071508.024", "*.024", 1},
+      {".024", "*.024", 0},
+      {"axb", "a*b", 1},
+      {"ab", "a*b", 0},
+      {"axxxb", "a*b", 1},
+      {"anything", "*", 1},
+      {"", "*", 1},
+      {"a", "a*", 1},
+      {"abc", "a*", 1},
+      {"abc", "a?c", 1},
+      {"ac", "a?c", 0},
+      {"", "?", 0},
+      {"x.GRD", "*.grd", 0},
+      {"x.grd", "*.grd", 1},
+      {"exact", "exact", 1},
+      {"exact", "exac", 0},
+      {"exac", "exact", 0},
+      {"", "", 1},
+      {"x", "", 0},
+      {"a.ctl.bak", "*.ctl", 0},
+      {"a.ctl.ctl", "*.ctl", 1},
+      {"ab", "**", 1},
+      {"a", "**", 1},
+      {"09071508.024", "0907??08.*", 1},
   };
   mFileSystem fsys;
-  for (const Row& r : rows) EXPECT_EQ(fsys.wildcardmatch(r.name, r.pattern), r.expected) << r.name << " ~ " << r.pattern;
+  for (const Row& r : rows)
+    EXPECT_EQ(fsys.wildcardmatch(r.name, r.pattern), r.expected) << r.name << " ~ " << r.pattern;
   EXPECT_EQ(fsys.wildcardmatch(nullptr, "*"), 0);
   // Many stars against a long near-miss stay quick (no backtracking blow-up).
   std::string name(4000, 'a');
@@ -110,8 +130,9 @@ TEST(Wildcard, MatchesLikeTheFileFilter) {
 
 TEST_F(DirList, ListsMatchingNamesInEachOrder) {
   long n = -1;
-  EXPECT_EQ(list(lister, SORT_BY_NAME, &n),
-            (std::vector<std::string>{"09071502.024", "09071508.024", "09071514.024", "notes.txt", "sub.024"}));
+  EXPECT_EQ(
+      list(lister, SORT_BY_NAME, &n),
+      (std::vector<std::string>{"09071502.024", "09071508.024", "09071514.024", "notes.txt", "sub.024"}));
   EXPECT_EQ(n, 5);
 
   lister.setFileFilter("*.024");
@@ -296,7 +317,8 @@ TEST(DirListFailures, MissingDirectoryFailsCleanly) {
     EXPECT_EQ(lister.getFileList(names, SORT_BY_NAME, false), 0);
     EXPECT_TRUE(names.empty());
     EXPECT_EQ(lister.getLastFile(nullptr, SORT_BY_NAME, true), nullptr);
-    EXPECT_NE(err.text().find("mFileSystem: Fails to change directory (" + missing + ").\n"), std::string::npos);
+    EXPECT_NE(err.text().find("mFileSystem: Fails to change directory (" + missing + ").\n"),
+              std::string::npos);
   }
   {
     tvtest::StderrCapture err;
@@ -348,10 +370,12 @@ TEST(DirListFailures, DirectoryThatCannotBeOpenedFailsCleanly) {
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(neighbour, nullptr);
   EXPECT_EQ(sibling, nullptr);
-  EXPECT_NE(messages.find("mFileSystem: Fail to open directory : " + tmp.file("data") + "/.\n"), std::string::npos);
+  EXPECT_NE(messages.find("mFileSystem: Fail to open directory : " + tmp.file("data") + "/.\n"),
+            std::string::npos);
   EXPECT_NE(messages.find("mFileSystem: Fail to open directory: " + tmp.file("data/500") + "/.\n"),
             std::string::npos);
-  EXPECT_NE(messages.find("mFileSystem: Fail to open directory: " + tmp.file("data") + "/.\n"), std::string::npos);
+  EXPECT_NE(messages.find("mFileSystem: Fail to open directory: " + tmp.file("data") + "/.\n"),
+            std::string::npos);
 }
 
 // Results handed out in 260-byte buffers never overflow them (AddressSanitizer
@@ -429,8 +453,12 @@ TEST(PathParts, FileNameAndDirectoryOfAPath) {
     const char* name;
     const char* dir;  // null: none
   } rows[] = {
-      {"/data/x.txt", "x.txt", "/data/"}, {"x.txt", "x.txt", nullptr}, {"/data/", "", "/data/"},
-      {"/", "", "/"},                     {"", "", nullptr},           {"a/b/c", "c", "a/b/"},
+      {"/data/x.txt", "x.txt", "/data/"},
+      {"x.txt", "x.txt", nullptr},
+      {"/data/", "", "/data/"},
+      {"/", "", "/"},
+      {"", "", nullptr},
+      {"a/b/c", "c", "a/b/"},
   };
   mFileSystem lister;
   for (const Row& r : rows) {

@@ -454,15 +454,18 @@ TEST(TimeClock, StopwatchAndLocalClock) {
   std::time_t before = std::time(nullptr);
   int y, mo, d, h, mi, s;
   mGetLocalTime(y, mo, d, h, mi, s);
-  std::tm tm{};
-  gmtime_r(&before, &tm);
-  EXPECT_EQ(y, tm.tm_year + 1900);
-  EXPECT_GE(mo, 1);
-  EXPECT_LE(mo, 12);
+  std::time_t after = std::time(nullptr);
+  std::tm first{}, last{};
+  gmtime_r(&before, &first);
+  gmtime_r(&after, &last);
+  EXPECT_TRUE(y == first.tm_year + 1900 || y == last.tm_year + 1900) << y;
+  EXPECT_TRUE(mo == first.tm_mon + 1 || mo == last.tm_mon + 1) << mo;
+  EXPECT_TRUE(d == first.tm_mday || d == last.tm_mday) << d;
   char meteor[TIME_METEOR_SIZE], print[TIME_PRINT_SIZE];
   EXPECT_EQ(std::strlen(mGetCurrentMeteorTime(meteor, 1)), 10u);
   EXPECT_EQ(std::strlen(mGetCurrentPrintTime(print, 1)), 19u);
-  EXPECT_EQ(std::strncmp(meteor, print, 4), 0);
+  EXPECT_EQ(std::strlen(mGetCurrentMeteorTime(meteor, 0)), 8u);
+  EXPECT_EQ(mGetCurrentMeteorTime(nullptr, 0), nullptr);
 }
 
 TEST(ByteSwap, ReversesEachWord) {
