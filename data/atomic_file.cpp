@@ -1,11 +1,11 @@
 #include "data/atomic_file.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -36,7 +36,9 @@ void sync_directory(const std::string& dir) {
 
 }  // namespace
 
-mAtomicFile::~mAtomicFile() { discard(); }
+mAtomicFile::~mAtomicFile() {
+  discard();
+}
 
 bool mAtomicFile::open(const char* path) {
   discard();

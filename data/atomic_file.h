@@ -15,7 +15,7 @@
 #include <string>
 
 class mAtomicFile {
-public:
+ public:
   mAtomicFile() = default;
   ~mAtomicFile();
   mAtomicFile(const mAtomicFile&) = delete;
@@ -30,7 +30,7 @@ public:
   // Abandons the save: the temporary is removed, the target untouched.
   void discard();
 
-private:
+ private:
   FILE* file_ = nullptr;
   std::string target_;
   std::string temp_;

@@ -61,8 +61,12 @@ tavrix_data11::~tavrix_data11() {
   data_smartPtr<double>::release(gridV);
 }
 
-void tavrix_data11::set_gridPtrU(double* values) { data_smartPtr_adopt(gridU, values); }
-void tavrix_data11::set_gridPtrV(double* values) { data_smartPtr_adopt(gridV, values); }
+void tavrix_data11::set_gridPtrU(double* values) {
+  data_smartPtr_adopt(gridU, values);
+}
+void tavrix_data11::set_gridPtrV(double* values) {
+  data_smartPtr_adopt(gridV, values);
+}
 
 namespace {
 
@@ -100,16 +104,22 @@ tavrix_data13& tavrix_data13::operator=(const tavrix_data13& other) {
   return *this;
 }
 
-tavrix_data13::~tavrix_data13() { data_smartPtr<unsigned char>::release(pixels); }
+tavrix_data13::~tavrix_data13() {
+  data_smartPtr<unsigned char>::release(pixels);
+}
 
-void tavrix_data13::set_dataPtr(unsigned char* bytes) { data_smartPtr_adopt(pixels, bytes); }
+void tavrix_data13::set_dataPtr(unsigned char* bytes) {
+  data_smartPtr_adopt(pixels, bytes);
+}
 
 namespace {
 
 // Largest value count a header may announce.
 constexpr int64_t kMaxValues = int64_t{1} << 31;
 
-void report(const char* format, const char* path) { std::fprintf(stderr, format, path); }
+void report(const char* format, const char* path) {
+  std::fprintf(stderr, format, path);
+}
 
 // Stores a token into a fixed text field, cut to width - 1 bytes.
 template <size_t N>
@@ -118,7 +128,9 @@ void store_text(char (&field)[N], std::string_view token) {
   std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
 }
 
-int full_year(int year) { return year <= 99 ? year + 2000 : year; }
+int full_year(int year) {
+  return year <= 99 ? year + 2000 : year;
+}
 
 // Columns and rows announced by a text header, checked before anything is
 // allocated: both positive, the record's values (with `extra` columns more)
@@ -187,9 +199,13 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
   const bool wrap = double(nx) * out.dlon > 359.5;
   const int extra = wrap ? 1 : 0;
   switch (check_text_size(nx, ny, extra, 1, sc.remaining())) {
-    case SizeCheck::ok: break;
-    case SizeCheck::bad_header: std::fputs("Invalid file header.\n", stderr); return -1;
-    case SizeCheck::short_file: return -1;
+    case SizeCheck::ok:
+      break;
+    case SizeCheck::bad_header:
+      std::fputs("Invalid file header.\n", stderr);
+      return -1;
+    case SizeCheck::short_file:
+      return -1;
   }
   const int cols = nx + extra;
   double* values = allocate<double>(int64_t{cols} * ny);
@@ -244,9 +260,13 @@ int read_datatype11(const char* path, tavrix_data11& wind) {
   const int nx = out.nx;
   const int ny = out.ny;
   switch (check_text_size(nx, ny, 0, 2, sc.remaining())) {
-    case SizeCheck::ok: break;
-    case SizeCheck::bad_header: std::fputs("Invalid file header.\n", stderr); return -1;
-    case SizeCheck::short_file: return -1;
+    case SizeCheck::ok:
+      break;
+    case SizeCheck::bad_header:
+      std::fputs("Invalid file header.\n", stderr);
+      return -1;
+    case SizeCheck::short_file:
+      return -1;
   }
   const int64_t count = int64_t{nx} * ny;
   double* u = allocate<double>(count);
@@ -306,11 +326,12 @@ int read_datatype13(const char* path, tavrix_data13& image) {
   tavrix_data13 out;
   std::string_view word, desc, text, centre;
   int type = 0;
-  const bool parsed = sc.next_token(word) && sc.next_int(type) && sc.next_token(desc) && sc.next_int(out.year) &&
-                      sc.next_int(out.month) && sc.next_int(out.day) && sc.next_int(out.hour) &&
-                      sc.next_int(out.width) && sc.next_int(out.height) && sc.next_float(out.cornerLon) &&
-                      sc.next_float(out.cornerLat) && sc.next_int(out.value1) && sc.next_float(out.value2) &&
-                      sc.next_int(out.kind) && sc.next_token(text) && sc.skip_space() && sc.take(16, centre);
+  const bool parsed = sc.next_token(word) && sc.next_int(type) && sc.next_token(desc) &&
+                      sc.next_int(out.year) && sc.next_int(out.month) && sc.next_int(out.day) &&
+                      sc.next_int(out.hour) && sc.next_int(out.width) && sc.next_int(out.height) &&
+                      sc.next_float(out.cornerLon) && sc.next_float(out.cornerLat) &&
+                      sc.next_int(out.value1) && sc.next_float(out.value2) && sc.next_int(out.kind) &&
+                      sc.next_token(text) && sc.skip_space() && sc.take(16, centre);
   if (!parsed || word != "diamond" || type != 13) {
     std::fputs("Invalid file header.\n", stderr);
     return -1;
@@ -359,7 +380,7 @@ namespace {
 
 // Output collected in memory and handed to stdio in large blocks.
 class TextOut {
-public:
+ public:
   explicit TextOut(FILE* f) : f_(f) {}
 
   void put(std::string_view s) {
@@ -403,7 +424,7 @@ public:
     return ok_;
   }
 
-private:
+ private:
   void pad(int n) {
     if (n > 0) buf_.append(size_t(n), ' ');
   }

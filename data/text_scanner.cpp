@@ -1,15 +1,17 @@
 #include "data/text_scanner.h"
 
+#include <sys/stat.h>
 #include <charconv>
 #include <cstdio>
 #include <new>
 #include <system_error>
-#include <sys/stat.h>
 
 namespace {
 
 // White space as the "C" locale's isspace has it.
-inline bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Parses the number starting at p; returns the end of its token, or null when
 // the token is not wholly a number of type T. from_chars takes no '+', which
@@ -36,9 +38,15 @@ bool scan_whole(std::string_view token, T& value) {
 
 }  // namespace
 
-bool scan_int(std::string_view token, int& value) { return scan_whole(token, value); }
-bool scan_double(std::string_view token, double& value) { return scan_whole(token, value); }
-bool scan_float(std::string_view token, float& value) { return scan_whole(token, value); }
+bool scan_int(std::string_view token, int& value) {
+  return scan_whole(token, value);
+}
+bool scan_double(std::string_view token, double& value) {
+  return scan_whole(token, value);
+}
+bool scan_float(std::string_view token, float& value) {
+  return scan_whole(token, value);
+}
 
 bool mTextScanner::load_file(const char* path) {
   buf_.clear();
@@ -113,9 +121,15 @@ bool mTextScanner::next_number(T& value) {
   return true;
 }
 
-bool mTextScanner::next_int(int& value) { return next_number(value); }
-bool mTextScanner::next_double(double& value) { return next_number(value); }
-bool mTextScanner::next_float(float& value) { return next_number(value); }
+bool mTextScanner::next_int(int& value) {
+  return next_number(value);
+}
+bool mTextScanner::next_double(double& value) {
+  return next_number(value);
+}
+bool mTextScanner::next_float(float& value) {
+  return next_number(value);
+}
 
 bool mTextScanner::take(size_t count, std::string_view& bytes) {
   if (remaining() < count) return false;

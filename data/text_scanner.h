@@ -18,7 +18,7 @@ bool scan_double(std::string_view token, double& value);
 bool scan_float(std::string_view token, float& value);
 
 class mTextScanner {
-public:
+ public:
   // Reads the whole file (binary, unchanged); false when it cannot be opened
   // or read. The cursor goes to the first byte.
   bool load_file(const char* path);
@@ -42,7 +42,7 @@ public:
   size_t position() const { return pos_; }
   size_t remaining() const { return buf_.size() - pos_; }
 
-private:
+ private:
   template <typename T>
   bool next_number(T& value);
 

@@ -1,10 +1,10 @@
 #include "data/atomic_file.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "data/diamond_grid.h"
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <clocale>
 #include <csignal>
@@ -11,7 +12,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,8 +45,12 @@ std::vector<double> reals(const std::string& text) {
   return v;
 }
 
-double real(const Expect& e, const std::string& key) { return std::strtod(e.at(key).c_str(), nullptr); }
-int integer(const Expect& e, const std::string& key) { return std::atoi(e.at(key).c_str()); }
+double real(const Expect& e, const std::string& key) {
+  return std::strtod(e.at(key).c_str(), nullptr);
+}
+int integer(const Expect& e, const std::string& key) {
+  return std::atoi(e.at(key).c_str());
+}
 
 std::string expected_message(const Expect& e, const std::string& path) {
   std::string m = e.at("message");
@@ -113,14 +117,13 @@ TEST_P(Diamond4Files, ReadAsTheGeneratorDescribes) {
     return;
   }
   EXPECT_EQ(g.desc, e.at("desc"));
-  const std::pair<const char*, int> ints[] = {{"year", g.year},   {"month", g.month}, {"day", g.day},
-                                              {"hour", g.hour},   {"aging", g.aging}, {"level", g.level},
-                                              {"nx", g.nx},       {"ny", g.ny},       {"smooth", g.smooth}};
+  const std::pair<const char*, int> ints[] = {{"year", g.year}, {"month", g.month}, {"day", g.day},
+                                              {"hour", g.hour}, {"aging", g.aging}, {"level", g.level},
+                                              {"nx", g.nx},     {"ny", g.ny},       {"smooth", g.smooth}};
   for (const auto& [key, value] : ints) EXPECT_EQ(value, integer(e, key)) << key;
   const std::pair<const char*, double> doubles[] = {
-      {"dlon", g.dlon},         {"dlat", g.dlat},   {"lon1", g.lon1}, {"lon2", g.lon2},
-      {"lat1", g.lat1},         {"lat2", g.lat2},   {"interval", g.interval},
-      {"start", g.start},       {"end", g.end},     {"bold", g.bold}};
+      {"dlon", g.dlon}, {"dlat", g.dlat},         {"lon1", g.lon1},   {"lon2", g.lon2}, {"lat1", g.lat1},
+      {"lat2", g.lat2}, {"interval", g.interval}, {"start", g.start}, {"end", g.end},   {"bold", g.bold}};
   for (const auto& [key, value] : doubles) EXPECT_EQ(value, real(e, key)) << key;
   const std::vector<double> want = reals(e.at("values"));
   ASSERT_EQ(want.size(), size_t(g.nx) * g.ny);
@@ -192,12 +195,14 @@ TEST_P(Diamond13Files, ReadAsTheGeneratorDescribes) {
   }
   EXPECT_EQ(im.desc, e.at("desc"));
   EXPECT_EQ(im.text, e.at("text"));
-  const std::pair<const char*, int> ints[] = {{"year", im.year},   {"month", im.month},  {"day", im.day},
-                                              {"hour", im.hour},   {"width", im.width},  {"height", im.height},
-                                              {"value1", im.value1}, {"kind", im.kind}};
+  const std::pair<const char*, int> ints[] = {
+      {"year", im.year},   {"month", im.month},   {"day", im.day},       {"hour", im.hour},
+      {"width", im.width}, {"height", im.height}, {"value1", im.value1}, {"kind", im.kind}};
   for (const auto& [key, value] : ints) EXPECT_EQ(value, integer(e, key)) << key;
-  const std::pair<const char*, float> floats[] = {{"cornerLon", im.cornerLon}, {"cornerLat", im.cornerLat},
-                                                  {"value2", im.value2},       {"centreLon", im.centreLon},
+  const std::pair<const char*, float> floats[] = {{"cornerLon", im.cornerLon},
+                                                  {"cornerLat", im.cornerLat},
+                                                  {"value2", im.value2},
+                                                  {"centreLon", im.centreLon},
                                                   {"centreLat", im.centreLat}};
   for (const auto& [key, value] : floats) EXPECT_FLOAT_EQ(value, float(real(e, key))) << key;
   std::string hex;
@@ -215,10 +220,10 @@ void expect_same_grid(const tavrix_data4& a, const tavrix_data4& b) {
   EXPECT_STREQ(a.desc, b.desc);
   EXPECT_EQ(std::vector<int>({a.year, a.month, a.day, a.hour, a.aging, a.level, a.nx, a.ny, a.smooth}),
             std::vector<int>({b.year, b.month, b.day, b.hour, b.aging, b.level, b.nx, b.ny, b.smooth}));
-  EXPECT_EQ(std::vector<double>({a.dlon, a.dlat, a.lon1, a.lon2, a.lat1, a.lat2, a.interval, a.start, a.end,
-                                 a.bold}),
-            std::vector<double>({b.dlon, b.dlat, b.lon1, b.lon2, b.lat1, b.lat2, b.interval, b.start, b.end,
-                                 b.bold}));
+  EXPECT_EQ(std::vector<double>(
+                {a.dlon, a.dlat, a.lon1, a.lon2, a.lat1, a.lat2, a.interval, a.start, a.end, a.bold}),
+            std::vector<double>(
+                {b.dlon, b.dlat, b.lon1, b.lon2, b.lat1, b.lat2, b.interval, b.start, b.end, b.bold}));
   const size_t n = size_t(a.nx) * a.ny;
   ASSERT_EQ(size_t(b.nx) * b.ny, n);
   EXPECT_EQ(std::vector<double>(a.grid->array, a.grid->array + n),
@@ -358,7 +363,8 @@ TEST(DiamondWrite, FailedWriteLeavesTheOldFile) {
     const char* name;
     int (*write)(const char*, const tavrix_data4&, const tavrix_data11&);
   } writers[] = {
-      {"type 4", [](const char* p, const tavrix_data4& g4, const tavrix_data11&) { return write_datatype4(p, g4); }},
+      {"type 4",
+       [](const char* p, const tavrix_data4& g4, const tavrix_data11&) { return write_datatype4(p, g4); }},
       {"type 11",
        [](const char* p, const tavrix_data4&, const tavrix_data11& w11) { return write_datatype11(p, w11); }},
   };

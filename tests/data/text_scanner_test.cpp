@@ -17,13 +17,16 @@ TEST(TextScanner, NumbersAreWholeTokens) {
     bool is_real;
     double value;
   } cases[] = {
-      {"42", true, true, 42},          {"-7", true, true, -7},        {"+5", true, true, 5},
-      {"007", true, true, 7},          {"2.5", false, true, 2.5},     {"+.5", false, true, 0.5},
-      {"5.", false, true, 5},          {"-1e-05", false, true, -1e-05}, {"5.7E3", false, true, 5700},
-      {"", false, false, 0},           {"+", false, false, 0},        {"-", false, false, 0},
-      {"+-1", false, false, 0},        {"--1", false, false, 0},      {"1.5e", false, false, 0},
-      {"12abc", false, false, 0},      {"1,5", false, false, 0},      {"0x10", false, false, 0},
-      {"1e400", false, false, 0},      {"2147483648", false, true, 2147483648.0},
+      {"42", true, true, 42},       {"-7", true, true, -7},
+      {"+5", true, true, 5},        {"007", true, true, 7},
+      {"2.5", false, true, 2.5},    {"+.5", false, true, 0.5},
+      {"5.", false, true, 5},       {"-1e-05", false, true, -1e-05},
+      {"5.7E3", false, true, 5700}, {"", false, false, 0},
+      {"+", false, false, 0},       {"-", false, false, 0},
+      {"+-1", false, false, 0},     {"--1", false, false, 0},
+      {"1.5e", false, false, 0},    {"12abc", false, false, 0},
+      {"1,5", false, false, 0},     {"0x10", false, false, 0},
+      {"1e400", false, false, 0},   {"2147483648", false, true, 2147483648.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
