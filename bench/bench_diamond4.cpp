@@ -1,0 +1,130 @@
+// Reading a global 0.25-degree type-4 grid (1440 x 721 values, about 9 MB):
+// read_datatype4 side by side with a plain fscanf loop over the same file.
+// The run ends with the ratio of the two times.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "data/diamond_grid.h"
+
+namespace {
+
+constexpr int kNx = 1440;
+constexpr int kNy = 721;
+
+// The test file, made once in a private directory and removed at exit.
+const std::string& grid_file() {
+  static const std::string path = [] {
+    // A plain array: it outlives every static destructor the exit handler may follow.
+    static char dir_name[] = "/tmp/tvue-bench-XXXXXX";
+    if (!mkdtemp(dir_name)) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(dir_name, ec);
+    });
+    const std::string dir = dir_name;
+    tavrix_data4 g;
+    std::strcpy(g.desc, "500hPa_height");
+    g.year = 2024;
+    g.month = 1;
+    g.day = 15;
+    g.hour = 8;
+    g.level = 500;
+    g.dlon = 0.25;
+    g.dlat = -0.25;
+    g.lon1 = 0;
+    g.lon2 = 359.75;
+    g.lat1 = 90;
+    g.lat2 = -90;
+    g.nx = kNx;
+    g.ny = kNy;
+    g.interval = 4;
+    g.start = 480;
+    g.end = 600;
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * kNx * kNy));
+    for (int j = 0; j < kNy; ++j)
+      for (int i = 0; i < kNx; ++i)
+        v[j * kNx + i] = 5500 + 300 * std::cos(j * M_PI / (kNy - 1)) + 40 * std::sin(i * M_PI / 180);
+    g.set_gridPtr(v);
+    const std::string file = dir + "/grid.txt";
+    if (write_datatype4(file.c_str(), g) != 0) std::abort();
+    return file;
+  }();
+  return path;
+}
+
+void BM_read_datatype4(benchmark::State& state) {
+  const std::string& path = grid_file();
+  for (auto _ : state) {
+    tavrix_data4 g;
+    if (read_datatype4(path.c_str(), g) != 0) state.SkipWithError("read_datatype4 failed");
+    benchmark::DoNotOptimize(g.grid->array);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+
+// The plain way: the same header and values through fscanf into floats.
+void BM_fscanf_loop(benchmark::State& state) {
+  const std::string& path = grid_file();
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    char word[64], desc[128];
+    int type, year, month, day, hour, aging, level, nx, ny, smooth;
+    float dlon, dlat, lon1, lon2, lat1, lat2, interval, start, end, bold;
+    if (!f || std::fscanf(f, "%63s %d %127s", word, &type, desc) != 3 ||
+        std::fscanf(f, "%d %d %d %d %d %d %f %f %f %f %f %f %d %d %f %f %f %d %f", &year, &month, &day, &hour,
+                    &aging, &level, &dlon, &dlat, &lon1, &lon2, &lat1, &lat2, &nx, &ny, &interval, &start,
+                    &end, &smooth, &bold) != 19) {
+      state.SkipWithError("fscanf header failed");
+      if (f) std::fclose(f);
+      break;
+    }
+    auto* values = static_cast<float*>(std::malloc(sizeof(float) * size_t(nx) * ny));
+    for (long k = 0; k < long(nx) * ny; ++k)
+      if (std::fscanf(f, "%f", &values[k]) != 1) {
+        state.SkipWithError("fscanf value failed");
+        break;
+      }
+    benchmark::DoNotOptimize(values);
+    std::free(values);
+    std::fclose(f);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
+}
+
+BENCHMARK(BM_read_datatype4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fscanf_loop)->Unit(benchmark::kMillisecond);
+
+// Keeps the time of each benchmark to print the ratio after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  std::map<std::string, double> times;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto ours = reporter.times.find("BM_read_datatype4");
+  const auto peer = reporter.times.find("BM_fscanf_loop");
+  if (ours != reporter.times.end() && peer != reporter.times.end() && ours->second > 0)
+    std::printf("read_datatype4 is %.2fx as fast as the fscanf loop (goal: 2x)\n",
+                peer->second / ours->second);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,122 @@
+#include "data/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The process umask, read without changing it (umask() would, for a moment,
+// for every thread). Linux gives it in /proc/self/status; 022 otherwise.
+mode_t current_umask() {
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::strncmp(line, "Umask:", 6) == 0) {
+        mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8)) & 0777;
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return mask;
+}
+
+// Syncs a directory so that a rename in it survives a crash; best effort.
+void sync_directory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+mAtomicFile::~mAtomicFile() {
+  discard();
+}
+
+bool mAtomicFile::open(const char* path) {
+  discard();
+  if (!path || !*path) {
+    errno = ENOENT;
+    return false;
+  }
+  target_ = path;
+  const size_t slash = target_.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  if (base.empty()) {
+    errno = EISDIR;
+    return false;
+  }
+  // A file the user made read-only stays as it is, as it would for fopen.
+  if (::access(path, F_OK) == 0 && ::access(path, W_OK) != 0) return false;
+
+  // A hidden name that still says whose temporary it is; kept short of the
+  // 255-byte name limit whatever the target's name.
+  if (base.size() > 200) base.resize(200);
+  temp_ = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
+
+  // mkstemp: O_CREAT | O_EXCL, mode 0600, random suffix.
+  const int fd = mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd < 0) {
+    temp_.clear();
+    return false;
+  }
+  file_ = fdopen(fd, "w");
+  if (!file_) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    errno = saved;
+    return false;
+  }
+  return true;
+}
+
+bool mAtomicFile::commit() {
+  if (!file_) return false;
+  FILE* f = file_;
+  file_ = nullptr;
+  bool ok = std::fflush(f) == 0 && !std::ferror(f);
+
+  if (ok) {
+    struct stat st {};
+    const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
+    ok = ::fchmod(fileno(f), mode) == 0;
+  }
+  ok = ok && ::fsync(fileno(f)) == 0;
+  // fclose reports what the last write-back found (a full disk on NFS, say).
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
+
+  if (!ok) {
+    const int saved = errno;
+    ::unlink(temp_.c_str());
+    errno = saved;
+  } else {
+    const size_t slash = target_.rfind('/');
+    sync_directory(slash == std::string::npos ? std::string(".") : target_.substr(0, slash + 1));
+  }
+  temp_.clear();
+  target_.clear();
+  return ok;
+}
+
+void mAtomicFile::discard() {
+  if (file_) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+  target_.clear();
+}

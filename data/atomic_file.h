@@ -1,0 +1,37 @@
+#pragma once
+// Saving a file so that a failed write never costs the old one.
+//
+// open() creates a temporary file beside the target (same directory, so the
+// final rename stays on one file system), exclusively, mode 0600, with an
+// unpredictable name. The caller writes through file() with the stdio calls
+// it likes. commit() flushes, syncs and closes it, and only when every step
+// succeeded (and no stdio error is pending) renames it over the target. On
+// any failure, and when the object is dropped without commit(), the
+// temporary is removed and the target is left as it was.
+//
+// The saved file gets the old target's permission bits, or the usual
+// 0666 less umask for a new file, as a plain fopen would have given it.
+#include <cstdio>
+#include <string>
+
+class mAtomicFile {
+ public:
+  mAtomicFile() = default;
+  ~mAtomicFile();
+  mAtomicFile(const mAtomicFile&) = delete;
+  mAtomicFile& operator=(const mAtomicFile&) = delete;
+
+  // Starts saving to `path`; false (errno set) when no temporary can be made.
+  bool open(const char* path);
+  // The stream of the temporary; null when not open.
+  FILE* file() const { return file_; }
+  // Finishes the save; false when anything failed. The object is closed afterwards.
+  bool commit();
+  // Abandons the save: the temporary is removed, the target untouched.
+  void discard();
+
+ private:
+  FILE* file_ = nullptr;
+  std::string target_;
+  std::string temp_;
+};
