@@ -29,7 +29,9 @@ inline const char* write_input(const uint8_t* data, size_t size, const char* nam
   return path.c_str();
 }
 
-// Readers print their failure lines on stderr; a fuzzing run would drown in them.
+// Readers print their failure lines on stderr; a fuzzing run would drown in
+// them. scripts/fuzz also passes -close_fd_mask=2, which keeps libFuzzer's own
+// statistics and sanitizer reports on a duplicate of the original stderr.
 inline void silence_stderr() {
   static bool done = [] {
     std::freopen("/dev/null", "w", stderr);
