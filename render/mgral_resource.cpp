@@ -1,5 +1,8 @@
 #include "render/mgral_resource.h"
 
+#include "render/symbol_interpreter.h"
+#include "render/symbol_tables.h"
+
 
 mgral_symbol_ref mgral_weather_symbol_ref(int code, int index) {
   const mgral_symbol_ref none{mgral_symbol_group::none, 0};
@@ -86,14 +89,67 @@ void mgral_resource::init_resource() {
 
 namespace {
 
+struct named_table {
+  int code;
+  mgral_stroke_table table;
+  const int* count;
+};
+
+// The stroke-table chart symbols in build order (101, then 112..140).
+const named_table kNamedTables[] = {
+    {101, mgral_data_wind_calm, &mgral_data_wind_calm_count},
+    {112, mgral_data_rain_light, &mgral_data_rain_light_count},
+    {113, mgral_data_rain_moderate, &mgral_data_rain_moderate_count},
+    {114, mgral_data_rain_heavy, &mgral_data_rain_heavy_count},
+    {115, mgral_data_rain_storm, &mgral_data_rain_storm_count},
+    {116, mgral_data_rain_downpour, &mgral_data_rain_downpour_count},
+    {117, mgral_data_rain_extra_downpour, &mgral_data_rain_extra_downpour_count},
+    {118, mgral_data_rain_shower, &mgral_data_rain_shower_count},
+    {119, mgral_data_rain_freeze_light, &mgral_data_rain_freeze_light_count},
+    {120, mgral_data_rain_freeze, &mgral_data_rain_freeze_count},
+    {121, mgral_data_rain_snow, &mgral_data_rain_snow_count},
+    {122, mgral_data_snow_light, &mgral_data_snow_light_count},
+    {123, mgral_data_snow_moderate, &mgral_data_snow_moderate_count},
+    {124, mgral_data_snow_heavy, &mgral_data_snow_heavy_count},
+    {125, mgral_data_snow_blizzard, &mgral_data_snow_blizzard_count},
+    {126, mgral_data_snow_shower, &mgral_data_snow_shower_count},
+    {127, mgral_data_dust, &mgral_data_dust_count},
+    {128, mgral_data_sand, &mgral_data_sand_count},
+    {129, mgral_data_sand_storm, &mgral_data_sand_storm_count},
+    {130, mgral_data_sand_storm_light, &mgral_data_sand_storm_light_count},
+    {131, mgral_data_clear, &mgral_data_clear_count},
+    {132, mgral_data_cloudy, &mgral_data_cloudy_count},
+    {133, mgral_data_overcast, &mgral_data_overcast_count},
+    {134, mgral_data_fog_light, &mgral_data_fog_light_count},
+    {135, mgral_data_fog, &mgral_data_fog_count},
+    {136, mgral_data_thunderstorm, &mgral_data_thunderstorm_count},
+    {137, mgral_data_hail, &mgral_data_hail_count},
+    {138, mgral_data_frost, &mgral_data_frost_count},
+    {139, mgral_data_cyclostropic, &mgral_data_cyclostropic_count},
+    {140, mgral_data_typhoon, &mgral_data_typhoon_count},
+};
+
 // Pennants, barbs and half barbs of the named barbs 102..111.
 const int kNamedBarbs[10][3] = {{0, 1, 0}, {0, 2, 0}, {0, 2, 1}, {0, 3, 0}, {0, 4, 0},
                                 {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 3, 0}, {1, 4, 0}};
 
 }  // namespace
 
-void mgral_resource::create_weather_symbol_list() {
-  for (int k = 0; k < 10; ++k) named[1 + k] = create_one_wind_list(kNamedBarbs[k][0], kNamedBarbs[k][1], kNamedBarbs[k][2]);
+unsigned int mgral_resource::stroke_list(mgral_stroke_table table, int count) {
+  if (!interpreter) return 0;
+  interpreter->interpret(table, count);
+  return interpreter->getBatchList();
 }
 
-void mgral_resource::create_cloud_form_list() {}
+void mgral_resource::create_weather_symbol_list() {
+  for (const named_table& t : kNamedTables) named[t.code - 101] = stroke_list(t.table, *t.count);
+  for (int k = 0; k < 10; ++k) named[1 + k] = create_one_wind_list(kNamedBarbs[k][0], kNamedBarbs[k][1], kNamedBarbs[k][2]);
+  for (int k = 0; k < kWeather; ++k)
+    weather[k] = stroke_list(mgral_data_weather_symbols[k], mgral_data_weather_symbol_count[k]);
+}
+
+void mgral_resource::create_cloud_form_list() {
+  for (int k = 0; k < kCloudForm; ++k) MCL[k] = stroke_list(LowCloud[k], LowCloudCount[k]);
+  for (int k = 0; k < kCloudForm; ++k) MCM[k] = stroke_list(MiddleCloud[k], MiddleCloudCount[k]);
+  for (int k = 0; k < kCloudForm; ++k) MCH[k] = stroke_list(HighCloud[k], HighCloudCount[k]);
+}
