@@ -103,6 +103,9 @@ public:
   // endTesselation.
   virtual void addTesselationPolygon(const tag_mpoint* points, int n) = 0;
 
+  // The symbol lists; null in a toolkit without any.
+  const mgral_resource* getResource() const { return resource; }
+
 protected:
   mgral_resource* resource = nullptr;  // owned
   int font = 0;

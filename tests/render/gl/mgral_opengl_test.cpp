@@ -298,10 +298,7 @@ TEST_F(OpenGLToolkit, FramePixelsReadBottomRowFirst) {
 
 TEST_F(OpenGLToolkit, ResourceListsAreBuiltOnceAndFreedWithTheToolkit) {
   open(32, 32);
-  struct Peek : mgral_toolkit {
-    static const mgral_resource* of(mgral_toolkit* t) { return static_cast<Peek*>(t)->resource; }
-  };
-  const mgral_resource* r = Peek::of(mgral::_instance);
+  const mgral_resource* r = mgral::_instance->getResource();
   ASSERT_NE(r, nullptr);
   std::vector<unsigned int> ids;
   ids.insert(ids.end(), std::begin(r->wind), std::end(r->wind));
