@@ -327,15 +327,11 @@ void mgral_opengl::render_current(const std::wstring& text) {
 
 void mgral_opengl::drawStringAt(const std::wstring& text, std::size_t columns, float x, float y, float dx,
                                 float dy, float angle, float size, float scale) {
-  if (font == 5 || font == 6) {
-    dx *= 2;
-    dy *= 2;
-  }
-  // Offsets in 8-pixel character cells: -0.5 centres, -1 right-aligns.
-  const float ox = dx >= 0 ? dx * 8 : static_cast<float>(columns) * dx * 8;
+  float ox = 0, oy = 0;
+  mgral_text_offset(font, columns, dx, dy, scale, &ox, &oy);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
-  glTranslatef(x + ox / scale, y + dy * 10 / scale, 0);
+  glTranslatef(x + ox, y + oy, 0);
   glScalef(size / scale, size / scale, 1);
   glRotatef(180, 1, 0, 0);  // glyphs are y-up, the view is y-down
   glRotatef(angle, 0, 0, 1);

@@ -70,8 +70,39 @@ unsigned int mgral_resource::symbol_list(mgral_symbol_ref ref) const {
   return 0;
 }
 
+void mgral_wind_barb_parts(int i, int* pennants, int* barbs, int* halves) {
+  *pennants = i / 20;
+  *barbs = (i % 20) / 4;
+  *halves = (i % 4) / 2;
+}
+
+std::vector<tag_mpoint> mgral_wind_barb_segments(int pennants, int barbs, int halves) {
+  std::vector<tag_mpoint> s = {{0, 0, 0}, {0, 100, 0}};
+  for (int j = 0; j < pennants; ++j) {
+    const float y = 100.0f - 20.0f * j;
+    s.push_back({0, y, 0});
+    s.push_back({36, y, 0});
+    s.push_back({36, y, 0});
+    s.push_back({0, y - 20, 0});
+  }
+  float y = pennants <= 0 ? 100.0f : 100.0f - 20.0f * pennants - 20.0f;
+  for (int j = 0; j < barbs; ++j, y -= 20) {
+    s.push_back({0, y, 0});
+    s.push_back({36, y + 20, 0});
+  }
+  for (int j = 0; j < halves; ++j, y -= 20) {
+    s.push_back({0, y, 0});
+    s.push_back({20, y + 10, 0});
+  }
+  return s;
+}
+
 void mgral_resource::create_wind_list() {
-  for (int i = 0; i < kWind; ++i) wind[i] = create_one_wind_list(i / 20, (i % 20) / 4, (i % 4) / 2);
+  for (int i = 0; i < kWind; ++i) {
+    int p = 0, b = 0, h = 0;
+    mgral_wind_barb_parts(i, &p, &b, &h);
+    wind[i] = create_one_wind_list(p, b, h);
+  }
 }
 
 void mgral_resource::create_cloud_amount_list() {

@@ -7,6 +7,10 @@
 // List geometry is in symbol units with y upward (the toolkit flips it):
 // symbols span about -50..50, wind barbs 0..100 along the shaft.
 
+#include <vector>
+
+#include "render/mclip.h"
+
 class mgralSymbolInterpreter;
 
 // Where a symbol code draws from (see mgral_weather_symbol_ref).
@@ -29,6 +33,16 @@ mgral_symbol_ref mgral_weather_symbol_ref(int code, int index);
 // Named entry of a wind code: 102..111 the named barbs, 211 as 107, 139 the
 // cyclostropic symbol; -1 for any other code.
 int mgral_named_wind_entry(int code);
+
+// Wind barb i (speed units, i = 0..79): a pennant is 20 units, a barb 4 and a
+// half barb 2; odd speeds round down to the even value below.
+void mgral_wind_barb_parts(int i, int* pennants, int* barbs, int* halves);
+
+// The separate line segments (pairs of end points) of a wind barb: the shaft
+// from (0, 0) to (0, 100), each pennant's two outer sides from y = 100 down
+// in steps of 20, then after a 20-unit gap (none without pennants) the barbs
+// (0, y)-(36, y + 20) and half barbs (0, y)-(20, y + 10), y falling by 20.
+std::vector<tag_mpoint> mgral_wind_barb_segments(int pennants, int barbs, int halves);
 
 class mgral_resource {
 public:

@@ -114,25 +114,7 @@ unsigned int mgral_resource_gl::create_one_wind_list(int pennants, int barbs, in
   if (id == 0) return 0;
   glNewList(id, GL_COMPILE);
   glBegin(GL_LINES);
-  glVertex2f(0, 0);
-  glVertex2f(0, 100);
-  float y = 100;
-  for (int j = 0; j < pennants; ++j) {
-    y = 100.0f - 20.0f * j;
-    glVertex2f(0, y);
-    glVertex2f(36, y);
-    glVertex2f(36, y);
-    glVertex2f(0, y - 20);
-  }
-  y = pennants == 0 ? 100.0f : 100.0f - 20.0f * pennants - 20.0f;
-  for (int j = 0; j < barbs; ++j, y -= 20) {
-    glVertex2f(0, y);
-    glVertex2f(36, y + 20);
-  }
-  for (int j = 0; j < halves; ++j, y -= 20) {
-    glVertex2f(0, y);
-    glVertex2f(20, y + 10);
-  }
+  for (const tag_mpoint& p : mgral_wind_barb_segments(pennants, barbs, halves)) glVertex2f(p.x, p.y);
   glEnd();
   glEndList();
   return id;

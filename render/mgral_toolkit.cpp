@@ -39,3 +39,13 @@ std::wstring mgral_decode_text(const char* text) {
   const QString s = codec ? codec->toUnicode(text) : QString::fromLatin1(text);
   return s.toStdWString();
 }
+
+void mgral_text_offset(int font, std::size_t columns, float dx, float dy, float scale, float* ox, float* oy) {
+  if (font == 5 || font == 6) {
+    dx *= 2;
+    dy *= 2;
+  }
+  const float cells = dx >= 0 ? dx * 8 : static_cast<float>(columns) * dx * 8;
+  *ox = cells / scale;
+  *oy = dy * 10 / scale;
+}

@@ -125,3 +125,9 @@ int mgral_texture_dimension(int n, int max);
 
 // A narrow text of the system (GBK) as a wide string.
 std::wstring mgral_decode_text(const char* text);
+
+// Where drawString puts a text's origin relative to (x, y), in the caller's
+// units: offsets are in 8-pixel character cells across (dx < 0 counts whole
+// texts of `columns` cells, so -0.5 centres and -1 right-aligns) and 10 pixels
+// down, divided by the zoom; the 24-point raster slots 5 and 6 double them.
+void mgral_text_offset(int font, std::size_t columns, float dx, float dy, float scale, float* ox, float* oy);

@@ -160,4 +160,57 @@ TEST(MgralHelpers, WeatherSymbolCodesPickTheirList) {
   for (const auto& w : winds) EXPECT_EQ(mgral_named_wind_entry(w.code), w.entry) << w.code;
 }
 
+TEST(MgralHelpers, WindBarbGeometry) {
+  int p = 0, b = 0, h = 0;
+  mgral_wind_barb_parts(26, &p, &b, &h);
+  EXPECT_EQ(p, 1);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(h, 1);
+  mgral_wind_barb_parts(3, &p, &b, &h);
+  EXPECT_EQ(p + b, 0);
+  EXPECT_EQ(h, 1);
+  mgral_wind_barb_parts(79, &p, &b, &h);
+  EXPECT_EQ(p, 3);
+  EXPECT_EQ(b, 4);
+  EXPECT_EQ(h, 1);
+
+  auto seg = [](const std::vector<tag_mpoint>& s, std::size_t k) {
+    return std::vector<float>{s[2 * k].x, s[2 * k].y, s[2 * k + 1].x, s[2 * k + 1].y};
+  };
+  // List 3: the shaft and one half barb at the top.
+  const auto three = mgral_wind_barb_segments(0, 0, 1);
+  ASSERT_EQ(three.size(), 4u);
+  EXPECT_EQ(seg(three, 0), (std::vector<float>{0, 0, 0, 100}));
+  EXPECT_EQ(seg(three, 1), (std::vector<float>{0, 100, 20, 110}));
+  // List 26: a pennant, a 20-unit gap, a barb, then the half barb below it.
+  const auto s26 = mgral_wind_barb_segments(1, 1, 1);
+  ASSERT_EQ(s26.size(), 10u);
+  EXPECT_EQ(seg(s26, 1), (std::vector<float>{0, 100, 36, 100}));
+  EXPECT_EQ(seg(s26, 2), (std::vector<float>{36, 100, 0, 80}));
+  EXPECT_EQ(seg(s26, 3), (std::vector<float>{0, 60, 36, 80}));
+  EXPECT_EQ(seg(s26, 4), (std::vector<float>{0, 40, 20, 50}));
+}
+
+TEST(MgralHelpers, TextOffsetsInCharacterCells) {
+  struct {
+    const char* name;
+    int font;
+    std::size_t columns;
+    float dx, dy, scale, ox, oy;
+  } rows[] = {
+      {"centred six characters", 4, 6, -0.5f, 0, 1, -24, 0},
+      {"centred at zoom 4", 4, 6, -0.5f, 0, 4, -6, 0},
+      {"right-aligned", 3, 5, -1, 0, 1, -40, 0},
+      {"one cell right, one line down", 0, 9, 1, 1, 2, 4, 5},
+      {"24-point raster doubles", 5, 6, -0.5f, 1, 1, -48, 20},
+      {"24-point pixmap doubles", 6, 2, 1, 0, 1, 16, 0},
+  };
+  for (const auto& r : rows) {
+    float ox = 0, oy = 0;
+    mgral_text_offset(r.font, r.columns, r.dx, r.dy, r.scale, &ox, &oy);
+    EXPECT_FLOAT_EQ(ox, r.ox) << r.name;
+    EXPECT_FLOAT_EQ(oy, r.oy) << r.name;
+  }
+}
+
 }  // namespace

@@ -335,6 +335,19 @@ TEST_F(OpenGLToolkit, BatchListsReplayAndInvalidPrimitivesAreReported) {
   EXPECT_EQ(mgral::_instance->name(), "opengl");
 }
 
+TEST_F(OpenGLToolkit, SelectingIdTwoDeletesTheOpenGLToolkitAndLeavesNone) {
+  open(32, 32);
+  EXPECT_EQ(mgral::_render_toolkit, 1);
+  const unsigned int kept = mgral::_instance->getResource()->wind[10];
+  EXPECT_EQ(mgral::toolkit(2, nullptr), nullptr);
+  EXPECT_FALSE(glIsList(kept)) << "its lists went with it";
+  tvtest::StderrCapture err;
+  EXPECT_EQ(mgral::newBatchList(), 0u);
+  EXPECT_EQ(err.text(), "mgral::newBatchList(): no toolkit selected\n");
+  ASSERT_NE(mgral::toolkit(5, nullptr), nullptr) << "any other id is the OpenGL toolkit";
+  EXPECT_EQ(mgral::_instance->name(), "opengl");
+}
+
 TEST_F(OpenGLToolkit, MissingFontLeavesEverySlotEmptyAndSaysSo) {
   gl = std::make_unique<tvtest::GLHarness>(32, 32);
   ASSERT_TRUE(gl->ok()) << gl->why();

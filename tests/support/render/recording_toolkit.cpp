@@ -269,10 +269,9 @@ void recording_toolkit::text_item(const std::wstring& text, std::size_t columns,
   emit([=, this] {
     // As the OpenGL toolkit: a slot outside 0..6 draws nothing.
     if (font < 0 || font > 6) return;
-    float ddx = dx, ddy = dy;
-    if (font == 5 || font == 6) ddx *= 2, ddy *= 2;
-    const float ox = ddx >= 0 ? ddx * 8 : static_cast<float>(columns) * ddx * 8;
-    const mat4 local = modelview * mat4::translate(x + ox / scale, y + ddy * 10 / scale, 0) *
+    float ox = 0, oy = 0;
+    mgral_text_offset(font, columns, dx, dy, scale, &ox, &oy);
+    const mat4 local = modelview * mat4::translate(x + ox, y + oy, 0) *
                        mat4::scale(size / scale, size / scale, 1) * mat4::rotate(180, 1, 0, 0) *
                        mat4::rotate(angle, 0, 0, 1);
     rec_item i = make(rec_kind::text);
