@@ -11,7 +11,9 @@ mgral_toolkit* _instance = nullptr;
 int _render_toolkit = 0;
 
 namespace {
-void report(const char* function) { std::fprintf(stderr, "mgral::%s(): no toolkit selected\n", function); }
+void report(const char* function) {
+  std::fprintf(stderr, "mgral::%s(): no toolkit selected\n", function);
+}
 }  // namespace
 
 mgral_toolkit* toolkit(int id, void* window) {
@@ -207,12 +209,14 @@ const void* getRenderingContext() {
   return _instance->getRenderingContext();
 }
 
-void drawString(const char* text, float x, float y, float dx, float dy, float angle, float size, float scale) {
+void drawString(const char* text, float x, float y, float dx, float dy, float angle, float size,
+                float scale) {
   if (!_instance) return report("drawString");
   _instance->drawString(text, x, y, dx, dy, angle, size, scale);
 }
 
-void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle, float size, float scale) {
+void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle, float size,
+                float scale) {
   if (!_instance) return report("drawString");
   _instance->drawString(text, x, y, dx, dy, angle, size, scale);
 }

@@ -33,18 +33,29 @@ const struct {
 
 FTFont* make_font(font_kind kind, const char* path) {
   switch (kind) {
-    case OUTLINE: return new FTOutlineFont(path);
-    case POLYGON: return new FTPolygonFont(path);
-    case TEXTURE: return new FTTextureFont(path);
-    case BITMAP: return new FTBitmapFont(path);
-    case PIXMAP: return new FTPixmapFont(path);
+    case OUTLINE:
+      return new FTOutlineFont(path);
+    case POLYGON:
+      return new FTPolygonFont(path);
+    case TEXTURE:
+      return new FTTextureFont(path);
+    case BITMAP:
+      return new FTBitmapFont(path);
+    case PIXMAP:
+      return new FTPixmapFont(path);
   }
   return nullptr;
 }
 
-void GLAPIENTRY tess_vertex(void* data) { glVertex3dv(static_cast<const GLdouble*>(data)); }
-void GLAPIENTRY tess_begin(GLenum type) { glBegin(type); }
-void GLAPIENTRY tess_end() { glEnd(); }
+void GLAPIENTRY tess_vertex(void* data) {
+  glVertex3dv(static_cast<const GLdouble*>(data));
+}
+void GLAPIENTRY tess_begin(GLenum type) {
+  glBegin(type);
+}
+void GLAPIENTRY tess_end() {
+  glEnd();
+}
 
 }  // namespace
 
@@ -144,7 +155,7 @@ int mgral_opengl::getFramePixels(int* w, int* h, unsigned char** buffer) {
   if (*buffer == nullptr || *w != vw || *h != vh) {
     *w = vw;
     *h = vh;
-    delete[] *buffer;
+    delete[] * buffer;
     *buffer = new (std::nothrow) unsigned char[static_cast<std::size_t>(vw) * vh * 4];
     if (*buffer == nullptr) return 1;
   }
@@ -177,10 +188,18 @@ void mgral_opengl::applyStencilTest() {
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
-void mgral_opengl::foregroundColor3f(float r, float g, float b) { glColor3f(r, g, b); }
-void mgral_opengl::foregroundColor4f(float r, float g, float b, float a) { glColor4f(r, g, b, a); }
-void mgral_opengl::backgroundColor(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
-void mgral_opengl::updateBackgroundColor() { glClear(GL_COLOR_BUFFER_BIT); }
+void mgral_opengl::foregroundColor3f(float r, float g, float b) {
+  glColor3f(r, g, b);
+}
+void mgral_opengl::foregroundColor4f(float r, float g, float b, float a) {
+  glColor4f(r, g, b, a);
+}
+void mgral_opengl::backgroundColor(float r, float g, float b, float a) {
+  glClearColor(r, g, b, a);
+}
+void mgral_opengl::updateBackgroundColor() {
+  glClear(GL_COLOR_BUFFER_BIT);
+}
 
 float mgral_opengl::getLineWidth() {
   GLfloat w = 1.0f;
@@ -188,7 +207,9 @@ float mgral_opengl::getLineWidth() {
   return w;
 }
 
-void mgral_opengl::setLineWidth(float w) { glLineWidth(w); }
+void mgral_opengl::setLineWidth(float w) {
+  glLineWidth(w);
+}
 
 void mgral_opengl::setLineStyle(int enable, unsigned short style) {
   int factor = 1;
@@ -201,8 +222,12 @@ void mgral_opengl::setLineStyle(int enable, unsigned short style) {
   glLineStipple(factor, pattern);
 }
 
-bool mgral_opengl::getLighting() { return glIsEnabled(GL_LIGHTING) == GL_TRUE; }
-void mgral_opengl::setLighting(bool on) { on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING); }
+bool mgral_opengl::getLighting() {
+  return glIsEnabled(GL_LIGHTING) == GL_TRUE;
+}
+void mgral_opengl::setLighting(bool on) {
+  on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING);
+}
 
 int mgral_opengl::getMaxTextureSize() {
   GLint max = 0;
@@ -225,7 +250,8 @@ unsigned int mgral_opengl::generateTexture(std::vector<unsigned char>& pixels, i
   }
   if (nw != *w || nh != *h) {
     try {
-      const std::vector<unsigned char> old(pixels.begin(), pixels.begin() + static_cast<std::size_t>(*w) * *h * 4);
+      const std::vector<unsigned char> old(pixels.begin(),
+                                           pixels.begin() + static_cast<std::size_t>(*w) * *h * 4);
       std::vector<unsigned char> scaled(static_cast<std::size_t>(nw) * nh * 4);
       gluScaleImage(GL_RGBA, *w, *h, GL_UNSIGNED_BYTE, old.data(), nw, nh, GL_UNSIGNED_BYTE, scaled.data());
       pixels.swap(scaled);
@@ -430,15 +456,16 @@ unsigned int mgral_opengl::newBatchList() {
   const GLuint id = glGenLists(1);
   if (id == 0) {
     const GLenum err = glGetError();
-    if (err != GL_NO_ERROR)
-      std::fprintf(stderr, "%s\n", reinterpret_cast<const char*>(gluErrorString(err)));
+    if (err != GL_NO_ERROR) std::fprintf(stderr, "%s\n", reinterpret_cast<const char*>(gluErrorString(err)));
     return 0;
   }
   glNewList(id, GL_COMPILE);
   return id;
 }
 
-void mgral_opengl::endBatchList() { glEndList(); }
+void mgral_opengl::endBatchList() {
+  glEndList();
+}
 
 void mgral_opengl::tess_combine(const double coords[3], void* /*data*/[4], const float /*weight*/[4],
                                 void** out, void* self) {

@@ -20,7 +20,7 @@ class FTFont;
 class GLUtesselator;
 
 class mgral_opengl : public mgral_toolkit {
-public:
+ public:
   static constexpr int kFonts = 7;
   // The TrueType file every font slot is made from, relative to the working
   // directory.
@@ -52,7 +52,8 @@ public:
   void setLighting(bool on) override;
   unsigned int generateTexture(std::vector<unsigned char>& pixels, int* width, int* height) override;
   void deleteTextures(int n, const unsigned int* ids) override;
-  void drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips, int columns) override;
+  void drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips,
+                   int columns) override;
   void drawTexture(unsigned int texture, float x0, float y0, float x1, float y1) override;
   int getMaxTextureSize() override;
   void drawString(const char* text, float x, float y, float dx, float dy, float angle, float size,
@@ -81,7 +82,7 @@ public:
   // Whether font slot i could be loaded (tests; a null slot draws no text).
   bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }
 
-private:
+ private:
   void init_fonts();
   // Renders a wide text with the current font at the local origin; nothing
   // for a slot outside 0..6 or a slot that failed to load.

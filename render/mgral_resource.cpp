@@ -3,7 +3,6 @@
 #include "render/symbol_interpreter.h"
 #include "render/symbol_tables.h"
 
-
 mgral_symbol_ref mgral_weather_symbol_ref(int code, int index) {
   const mgral_symbol_ref none{mgral_symbol_group::none, 0};
   if (code == 223) code = 136;
@@ -17,8 +16,9 @@ mgral_symbol_ref mgral_weather_symbol_ref(int code, int index) {
     case 167:
     case 168:
       if (index < 0 || index >= mgral_resource::kCloudForm) return none;
-      return {code == 166 ? mgral_symbol_group::mcl
-                          : code == 167 ? mgral_symbol_group::mcm : mgral_symbol_group::mch,
+      return {code == 166   ? mgral_symbol_group::mcl
+              : code == 167 ? mgral_symbol_group::mcm
+                            : mgral_symbol_group::mch,
               index};
     case 169:
       if (index < 0 || index >= mgral_resource::kWeather) return none;
@@ -37,7 +37,9 @@ int mgral_named_wind_entry(int code) {
   return -1;
 }
 
-mgral_resource::mgral_resource() { zero_resource(); }
+mgral_resource::mgral_resource() {
+  zero_resource();
+}
 
 mgral_resource::~mgral_resource() = default;
 
@@ -174,7 +176,8 @@ unsigned int mgral_resource::stroke_list(mgral_stroke_table table, int count) {
 
 void mgral_resource::create_weather_symbol_list() {
   for (const named_table& t : kNamedTables) named[t.code - 101] = stroke_list(t.table, *t.count);
-  for (int k = 0; k < 10; ++k) named[1 + k] = create_one_wind_list(kNamedBarbs[k][0], kNamedBarbs[k][1], kNamedBarbs[k][2]);
+  for (int k = 0; k < 10; ++k)
+    named[1 + k] = create_one_wind_list(kNamedBarbs[k][0], kNamedBarbs[k][1], kNamedBarbs[k][2]);
   for (int k = 0; k < kWeather; ++k)
     weather[k] = stroke_list(mgral_data_weather_symbols[k], mgral_data_weather_symbol_count[k]);
 }

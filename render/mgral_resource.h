@@ -45,7 +45,7 @@ void mgral_wind_barb_parts(int i, int* pennants, int* barbs, int* halves);
 std::vector<tag_mpoint> mgral_wind_barb_segments(int pennants, int barbs, int halves);
 
 class mgral_resource {
-public:
+ public:
   static constexpr int kWind = 80;
   static constexpr int kCloudAmount = 11;
   static constexpr int kCloudForm = 9;
@@ -54,7 +54,14 @@ public:
   static constexpr int kNamed = 40;
 
   // Markers of drawGeometricShape are marks[shape + 1].
-  enum { MARK_STATION_DOT = 0, MARK_FILLED_CIRCLE, MARK_FILLED_SQUARE, MARK_FILLED_BAR, MARK_CROSS, MARK_FRAMED_BAR };
+  enum {
+    MARK_STATION_DOT = 0,
+    MARK_FILLED_CIRCLE,
+    MARK_FILLED_SQUARE,
+    MARK_FILLED_BAR,
+    MARK_CROSS,
+    MARK_FRAMED_BAR
+  };
 
   mgral_resource();
   mgral_resource(const mgral_resource&) = delete;
@@ -88,7 +95,7 @@ public:
   unsigned int marks[kMarks];
   unsigned int named[kNamed];
 
-protected:
+ protected:
   // Interprets one stroke table and compiles it; 0 when it cannot.
   unsigned int stroke_list(const int (*table)[3], int count);
 

@@ -12,7 +12,8 @@ namespace {
 constexpr double kDegree = M_PI / 180.0;
 
 void circle_point(float r, double degrees) {
-  glVertex2f(static_cast<float>(r * std::cos(degrees * kDegree)), static_cast<float>(r * std::sin(degrees * kDegree)));
+  glVertex2f(static_cast<float>(r * std::cos(degrees * kDegree)),
+             static_cast<float>(r * std::sin(degrees * kDegree)));
 }
 
 template <std::size_t N>

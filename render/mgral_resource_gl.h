@@ -4,7 +4,7 @@
 #include "render/mgral_resource.h"
 
 class mgral_resource_gl : public mgral_resource {
-public:
+ public:
   mgral_resource_gl();
   ~mgral_resource_gl() override;
 

@@ -7,7 +7,9 @@
 
 #include "render/mgral_resource.h"
 
-mgral_toolkit::~mgral_toolkit() { delete resource; }
+mgral_toolkit::~mgral_toolkit() {
+  delete resource;
+}
 
 bool mgral_line_stipple(int enable, unsigned short style, int* factor, unsigned short* pattern) {
   static const struct {

@@ -23,7 +23,7 @@
 class mgral_resource;
 
 class mgral_toolkit {
-public:
+ public:
   mgral_toolkit() = default;
   mgral_toolkit(const mgral_toolkit&) = delete;
   mgral_toolkit& operator=(const mgral_toolkit&) = delete;
@@ -74,8 +74,8 @@ public:
   // Narrow texts are in the system's GBK encoding.
   virtual void drawString(const char* text, float x, float y, float dx, float dy, float angle, float size,
                           float scale) = 0;
-  virtual void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle,
-                          float size, float scale) = 0;
+  virtual void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle, float size,
+                          float scale) = 0;
   virtual void drawStationAsDot(float x, float y, float dx, float dy, float size, float scale) = 0;
   // Direction in degrees the wind comes from; the barb's shaft points there.
   virtual void drawWind(float speed, float direction, float x, float y, float size, float scale) = 0;
@@ -106,7 +106,7 @@ public:
   // The symbol lists; null in a toolkit without any.
   const mgral_resource* getResource() const { return resource; }
 
-protected:
+ protected:
   mgral_resource* resource = nullptr;  // owned
   int font = 0;
 };

@@ -25,7 +25,7 @@
 class layoutManager;
 
 class mGraphicComponent {
-public:
+ public:
   // Takes the next element id.
   mGraphicComponent();
   // Copies keep the id and the layout and are not highlighted; the editing
@@ -96,7 +96,7 @@ public:
   // The geographic box of the viewport, from its corners and top middle.
   static void getGeographicRange(float* lonmin, float* lonmax, float* latmin, float* latmax);
 
-protected:
+ protected:
   // For the kinds that take id 0 instead of a new one.
   struct no_id_t {};
   static constexpr no_id_t no_id{};

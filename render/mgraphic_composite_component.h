@@ -7,7 +7,7 @@
 #include "render/mgraphic_component.h"
 
 class mGraphicCompositeComponent : public mGraphicComponent {
-public:
+ public:
   mGraphicCompositeComponent() = default;
   // The base copy, then a clone of every child of the source, in order.
   mGraphicCompositeComponent(const mGraphicCompositeComponent& other);
@@ -41,6 +41,6 @@ public:
 
   const std::vector<mGraphicComponent*>& getChildren() const { return children; }
 
-protected:
+ protected:
   std::vector<mGraphicComponent*> children;  // owned, in drawing order
 };

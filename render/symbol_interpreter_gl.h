@@ -4,7 +4,7 @@
 #include "render/symbol_interpreter.h"
 
 class mgralSymbolInterpreterGL : public mgralSymbolInterpreter {
-public:
+ public:
   // Each stroke in order as a line strip (a line loop when closed) of its
   // (x, y) points; 0 without output when no list id can be had.
   unsigned int getBatchList() override;

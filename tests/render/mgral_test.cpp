@@ -121,7 +121,8 @@ TEST(MgralHelpers, WindBarbBySpeed) {
   struct {
     float speed;
     int list;
-  } rows[] = {{2.4f, 2}, {2.5f, 3}, {0, 0}, {123.0f, 79}, {79.4f, 79}, {-3, 0}, {nan, 0}, {inf, 79}, {-inf, 0}};
+  } rows[] = {{2.4f, 2}, {2.5f, 3}, {0, 0},    {123.0f, 79}, {79.4f, 79},
+              {-3, 0},   {nan, 0},  {inf, 79}, {-inf, 0}};
   for (const auto& r : rows) EXPECT_EQ(mgral_wind_list_index(r.speed), r.list) << r.speed;
 }
 
@@ -140,12 +141,14 @@ TEST(MgralHelpers, WeatherSymbolCodesPickTheirList) {
     G group;
     int entry;
   } rows[] = {
-      {101, 0, G::named, 0},    {112, 0, G::named, 11},   {140, 0, G::named, 39},  {136, 0, G::named, 35},
-      {223, 0, G::named, 35},   {137, 0, G::named, 36},   {212, 0, G::named, 36},  {165, 0, G::weather, 105},
-      {165, 10, G::weather, 115}, {165, 11, G::none, 0},  {165, -1, G::none, 0},   {166, 0, G::mcl, 0},
-      {167, 8, G::mcm, 8},      {168, 4, G::mch, 4},      {168, 9, G::none, 0},    {169, 0, G::weather, 0},
-      {169, 115, G::weather, 115}, {169, 116, G::none, 0}, {224, 0, G::weather, 17}, {102, 0, G::none, 0},
-      {111, 0, G::none, 0},     {100, 0, G::none, 0},     {141, 0, G::none, 0},    {0, 0, G::none, 0},
+      {101, 0, G::named, 0},    {112, 0, G::named, 11},      {140, 0, G::named, 39},
+      {136, 0, G::named, 35},   {223, 0, G::named, 35},      {137, 0, G::named, 36},
+      {212, 0, G::named, 36},   {165, 0, G::weather, 105},   {165, 10, G::weather, 115},
+      {165, 11, G::none, 0},    {165, -1, G::none, 0},       {166, 0, G::mcl, 0},
+      {167, 8, G::mcm, 8},      {168, 4, G::mch, 4},         {168, 9, G::none, 0},
+      {169, 0, G::weather, 0},  {169, 115, G::weather, 115}, {169, 116, G::none, 0},
+      {224, 0, G::weather, 17}, {102, 0, G::none, 0},        {111, 0, G::none, 0},
+      {100, 0, G::none, 0},     {141, 0, G::none, 0},        {0, 0, G::none, 0},
   };
   for (const auto& r : rows) {
     const mgral_symbol_ref ref = mgral_weather_symbol_ref(r.code, r.index);

@@ -19,7 +19,8 @@ using tvtest::rec_kind;
 
 // A leaf that logs what is asked of it.
 struct Leaf : mGraphicComponent {
-  explicit Leaf(std::vector<std::string>* log = nullptr, int* deleted = nullptr) : log(log), deleted(deleted) {}
+  explicit Leaf(std::vector<std::string>* log = nullptr, int* deleted = nullptr)
+      : log(log), deleted(deleted) {}
   ~Leaf() override {
     if (deleted) ++*deleted;
   }

@@ -37,7 +37,9 @@ void clear_black() {
   mgral::updateBackgroundColor();
 }
 
-void polygon(std::vector<tag_mpoint> pts) { mgral::addTesselationPolygon(pts.data(), static_cast<int>(pts.size())); }
+void polygon(std::vector<tag_mpoint> pts) {
+  mgral::addTesselationPolygon(pts.data(), static_cast<int>(pts.size()));
+}
 
 void quad(float x0, float y0, float x1, float y1) {
   const tag_mpoint q[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
@@ -45,7 +47,7 @@ void quad(float x0, float y0, float x1, float y1) {
 }
 
 class OpenGLToolkit : public ::testing::Test {
-protected:
+ protected:
   void open(int w, int h) {
     gl = std::make_unique<tvtest::GLHarness>(w, h);
     ASSERT_TRUE(gl->ok()) << gl->why();
@@ -92,13 +94,22 @@ TEST_F(OpenGLToolkit, TessellationFillsConcaveAndHoledPolygons) {
   polygon({{10, 10, 0}, {110, 10, 0}, {110, 40, 0}, {40, 40, 0}, {40, 120, 0}, {10, 120, 0}});
   // A square ring as one contour: outer ring, a bridge, the inner ring the
   // other way round; under the positive winding rule the hole stays empty.
-  polygon({{140, 10, 0}, {240, 10, 0}, {240, 110, 0}, {140, 110, 0}, {140, 10, 0}, {170, 40, 0},
-           {170, 80, 0}, {210, 80, 0}, {210, 40, 0}, {170, 40, 0}});
+  polygon({{140, 10, 0},
+           {240, 10, 0},
+           {240, 110, 0},
+           {140, 110, 0},
+           {140, 10, 0},
+           {170, 40, 0},
+           {170, 80, 0},
+           {210, 80, 0},
+           {210, 40, 0},
+           {170, 40, 0}});
   // A star whose edges cross (new vertices are combined where they do).
   std::vector<tag_mpoint> star;
   for (int i = 0; i < 5; ++i) {
     const double a = (-90 + i * 144) * M_PI / 180;
-    star.push_back({static_cast<float>(128 + 70 * std::cos(a)), static_cast<float>(185 + 70 * std::sin(a)), 0});
+    star.push_back(
+        {static_cast<float>(128 + 70 * std::cos(a)), static_cast<float>(185 + 70 * std::sin(a)), 0});
   }
   polygon(star);
   mgral::endTesselation();
@@ -239,7 +250,8 @@ TEST_F(OpenGLToolkit, SymbolListsArePlacedScaledAndRotated) {
   mgral::foregroundColor3f(1, 1, 1);
   mgral::setLineWidth(1);
   // Markers 0..4 and a station dot.
-  for (int s = 0; s < 5; ++s) mgral::drawGeometricShape(s, 30.0f + 40 * s, 25, 0.4f, 1, s == 2 ? 45.0f : 0.0f);
+  for (int s = 0; s < 5; ++s)
+    mgral::drawGeometricShape(s, 30.0f + 40 * s, 25, 0.4f, 1, s == 2 ? 45.0f : 0.0f);
   mgral::drawStationAsDot(230, 25, 0, 0, 0.2f, 1);
   // Barbs by speed, all northerlies, then one speed turned round.
   const float speeds[] = {0, 2, 4, 6, 12, 20, 26, 50, 79};
@@ -365,7 +377,8 @@ TEST_F(OpenGLToolkit, MissingFontLeavesEverySlotEmptyAndSaysSo) {
   std::filesystem::current_path(cwd);
   const std::string text = err.text();
   for (int size : {24, 24, 24, 12, 12, 24, 24}) {
-    const std::string line = "Error: Unable to set point size (" + std::to_string(size) + ") for font ukai.ttf\n";
+    const std::string line =
+        "Error: Unable to set point size (" + std::to_string(size) + ") for font ukai.ttf\n";
     EXPECT_NE(text.find(line), std::string::npos) << text;
   }
 }

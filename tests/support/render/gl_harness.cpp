@@ -124,9 +124,9 @@ QImage GLHarness::grab() {
                                          << keep_render() << "; TVUE_REGENERATE_CONTROL=1 makes one)";
   control = control.convertToFormat(QImage::Format_RGBA8888);
   if (control.size() != render.size())
-    return ::testing::AssertionFailure() << "size " << render.width() << "x" << render.height()
-                                         << " differs from the control's " << control.width() << "x"
-                                         << control.height() << " (render written to " << keep_render() << ")";
+    return ::testing::AssertionFailure()
+           << "size " << render.width() << "x" << render.height() << " differs from the control's "
+           << control.width() << "x" << control.height() << " (render written to " << keep_render() << ")";
   QImage diff(render.size(), QImage::Format_RGBA8888);
   int differing = 0, worst = 0;
   for (int y = 0; y < render.height(); ++y) {
@@ -143,14 +143,14 @@ QImage GLHarness::grab() {
       d[4 * x + 3] = 255;
     }
   }
-  if (differing <= max_pixels)
-    return ::testing::AssertionSuccess() << differing << " pixels differ";
+  if (differing <= max_pixels) return ::testing::AssertionSuccess() << differing << " pixels differ";
   const std::string render_path = keep_render();
   const std::string diff_path = out_dir + "/" + name + "-diff.png";
   diff.save(QString::fromStdString(diff_path), "PNG");
-  return ::testing::AssertionFailure() << differing << " pixels differ from " << control_path << " by more than "
-                                       << channel_tolerance << " (allowed " << max_pixels << ", worst " << worst
-                                       << "); render " << render_path << ", diff " << diff_path;
+  return ::testing::AssertionFailure()
+         << differing << " pixels differ from " << control_path << " by more than " << channel_tolerance
+         << " (allowed " << max_pixels << ", worst " << worst << "); render " << render_path << ", diff "
+         << diff_path;
 }
 
 }  // namespace tvtest

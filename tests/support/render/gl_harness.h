@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -21,7 +21,7 @@ class QOpenGLFramebufferObject;
 namespace tvtest {
 
 class GLHarness {
-public:
+ public:
   // A context and an FBO of width x height, made current and bound, with the
   // viewport set to the whole FBO.
   GLHarness(int width, int height);
@@ -41,7 +41,7 @@ public:
   QImage grab();
   void makeCurrent();
 
-private:
+ private:
   std::unique_ptr<QOffscreenSurface> surface;
   std::unique_ptr<QOpenGLContext> context;
   std::unique_ptr<QOpenGLFramebufferObject> fbo;

@@ -50,8 +50,9 @@ mat4 mat4::rotate(float degrees, float ax, float ay, float az) {
   if (len == 0) return r;
   const double x = ax / len, y = ay / len, z = az / len;
   const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a), t = 1 - c;
-  const double v[9] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y, t * x * y - s * z, t * y * y + c,
-                       t * y * z + s * x, t * x * z + s * y, t * y * z - s * x, t * z * z + c};
+  const double v[9] = {t * x * x + c,     t * x * y + s * z, t * x * z - s * y,
+                       t * x * y - s * z, t * y * y + c,     t * y * z + s * x,
+                       t * x * z + s * y, t * y * z - s * x, t * z * z + c};
   for (int col = 0; col < 3; ++col)
     for (int row = 0; row < 3; ++row) r.m[col * 4 + row] = static_cast<float>(v[col * 3 + row]);
   return r;
@@ -70,7 +71,9 @@ rec_item kind_item(rec_kind kind) {
 }
 }  // namespace
 
-recording_toolkit::recording_toolkit() { font = 4; }
+recording_toolkit::recording_toolkit() {
+  font = 4;
+}
 
 std::vector<const rec_item*> recording_toolkit::of(rec_kind kind) const {
   std::vector<const rec_item*> r;
@@ -141,7 +144,7 @@ int recording_toolkit::getFramePixels(int* w, int* h, unsigned char** buffer) {
   if (*buffer == nullptr || *w != vw || *h != vh) {
     *w = vw;
     *h = vh;
-    delete[] *buffer;
+    delete[] * buffer;
     *buffer = new unsigned char[static_cast<std::size_t>(vw) * vh * 4];
   }
   std::memset(*buffer, 0, static_cast<std::size_t>(vw) * vh * 4);
@@ -158,7 +161,9 @@ void recording_toolkit::applyStencilTest() {
   });
 }
 
-void recording_toolkit::foregroundColor3f(float r, float g, float b) { foregroundColor4f(r, g, b, 1); }
+void recording_toolkit::foregroundColor3f(float r, float g, float b) {
+  foregroundColor4f(r, g, b, 1);
+}
 
 void recording_toolkit::foregroundColor4f(float r, float g, float b, float a) {
   emit([this, r, g, b, a] { state.color = {r, g, b, a}; });
@@ -206,7 +211,8 @@ unsigned int recording_toolkit::generateTexture(std::vector<unsigned char>& pixe
     std::vector<unsigned char> scaled(static_cast<std::size_t>(nw) * nh * 4);
     for (int r = 0; r < nh; ++r)
       for (int c = 0; c < nw; ++c) {
-        const std::size_t sr = static_cast<std::size_t>(r) * *h / nh, sc = static_cast<std::size_t>(c) * *w / nw;
+        const std::size_t sr = static_cast<std::size_t>(r) * *h / nh,
+                          sc = static_cast<std::size_t>(c) * *w / nw;
         std::memcpy(&scaled[(static_cast<std::size_t>(r) * nw + c) * 4], &pixels[(sr * *w + sc) * 4], 4);
       }
     pixels.swap(scaled);
@@ -363,7 +369,8 @@ void recording_toolkit::drawWeatherSymbol(int code, float x, float y, float dx, 
   symbol_item(p, x + dx * 10 / scale, y + dy * 10 / scale, size, scale, 0, true);
 }
 
-void recording_toolkit::drawGeometricShape(int shape, float x, float y, float size, float scale, float angle) {
+void recording_toolkit::drawGeometricShape(int shape, float x, float y, float size, float scale,
+                                           float angle) {
   if (shape < 0 || shape > 4) return;
   rec_item p = kind_item(rec_kind::shape);
   p.code = shape;
@@ -420,8 +427,12 @@ void recording_toolkit::endBatchList() {
   compiling_id = 0;
 }
 
-void recording_toolkit::newTesselation() { tessellating = true; }
-void recording_toolkit::endTesselation() { tessellating = false; }
+void recording_toolkit::newTesselation() {
+  tessellating = true;
+}
+void recording_toolkit::endTesselation() {
+  tessellating = false;
+}
 
 void recording_toolkit::addTesselationPolygon(const tag_mpoint* points, int n) {
   if (!tessellating || !points || n <= 0) return;
@@ -433,8 +444,12 @@ void recording_toolkit::addTesselationPolygon(const tag_mpoint* points, int n) {
   });
 }
 
-RecordingScope::RecordingScope() : tk(new recording_toolkit()) { mgral::install_toolkit_for_tests(tk); }
+RecordingScope::RecordingScope() : tk(new recording_toolkit()) {
+  mgral::install_toolkit_for_tests(tk);
+}
 
-RecordingScope::~RecordingScope() { mgral::uninit(); }
+RecordingScope::~RecordingScope() {
+  mgral::uninit();
+}
 
 }  // namespace tvtest

@@ -27,13 +27,13 @@ enum class rec_kind {
   geometry,  // drawGeometricObject; primitive is the GL primitive number
   polygon,   // one tessellated polygon (addTesselationPolygon)
   text,
-  station,   // drawStationAsDot
-  wind,      // drawWind by speed; wind_list is the barb drawn
-  wind_code, // drawWind by code; named_entry is the list drawn
-  weather,   // drawWeatherSymbol; symbol is the list drawn
-  shape,     // drawGeometricShape; code is the shape 0..4
-  texture,   // drawTexture, strip and quad forms, and drawTexture3
-  clear,     // updateBackgroundColor
+  station,    // drawStationAsDot
+  wind,       // drawWind by speed; wind_list is the barb drawn
+  wind_code,  // drawWind by code; named_entry is the list drawn
+  weather,    // drawWeatherSymbol; symbol is the list drawn
+  shape,      // drawGeometricShape; code is the shape 0..4
+  texture,    // drawTexture, strip and quad forms, and drawTexture3
+  clear,      // updateBackgroundColor
 };
 
 enum class rec_stencil { off, mask, test };
@@ -57,8 +57,8 @@ struct rec_item {
   int primitive = -1;
   int font = -1;
   std::wstring text;
-  float angle = 0;       // text angle, shape angle or wind direction (degrees)
-  float pixel_scale = 0; // window pixels per list unit of a symbol or text
+  float angle = 0;        // text angle, shape angle or wind direction (degrees)
+  float pixel_scale = 0;  // window pixels per list unit of a symbol or text
   int code = 0;
   int index = 0;
   int wind_list = -1;
@@ -69,7 +69,7 @@ struct rec_item {
 };
 
 class recording_toolkit : public mgral_toolkit {
-public:
+ public:
   recording_toolkit();
 
   std::vector<rec_item> items;
@@ -113,7 +113,8 @@ public:
   void setLighting(bool on) override { lighting = on; }
   unsigned int generateTexture(std::vector<unsigned char>& pixels, int* width, int* height) override;
   void deleteTextures(int n, const unsigned int* ids) override;
-  void drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips, int columns) override;
+  void drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips,
+                   int columns) override;
   void drawTexture(unsigned int texture, float x0, float y0, float x1, float y1) override;
   int getMaxTextureSize() override { return max_texture_size; }
   void drawString(const char* text, float x, float y, float dx, float dy, float angle, float size,
@@ -150,7 +151,7 @@ public:
     tag_mpoint apply(float x, float y, float z) const;
   };
 
-private:
+ private:
   struct draw_state {
     rec_color color;
     float line_width = 1;
@@ -181,7 +182,7 @@ private:
 // Installs a fresh recording toolkit in the facade for the scope's life and
 // leaves none selected afterwards.
 class RecordingScope {
-public:
+ public:
   RecordingScope();
   ~RecordingScope();
   RecordingScope(const RecordingScope&) = delete;
@@ -189,7 +190,7 @@ public:
   recording_toolkit& operator*() const { return *tk; }
   recording_toolkit* operator->() const { return tk; }
 
-private:
+ private:
   recording_toolkit* tk;
 };
 
