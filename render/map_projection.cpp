@@ -1,0 +1,293 @@
+#include "render/map_projection.h"
+
+#include <proj.h>
+
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <locale>
+#include <ostream>
+
+tavrixproj_param proj_param = {0, 110.0f, 30.0f, 120};
+int hMP = -1;
+
+void tavrixproj_param::init() {
+    ProjectionType = 0;
+    ProjectionCenterLon = 110.0f;
+    ProjectionCenterLat = 30.0f;
+    ScaleRuler = 120;
+}
+
+bool tavrixproj_param::operator==(const tavrixproj_param& o) const {
+    return ProjectionType == o.ProjectionType && ProjectionCenterLon == o.ProjectionCenterLon &&
+           ProjectionCenterLat == o.ProjectionCenterLat && ScaleRuler == o.ScaleRuler;
+}
+
+std::ostream& operator<<(std::ostream& os, const tavrixproj_param& p) {
+    const std::locale old = os.imbue(std::locale::classic());
+    os << "ProjectionType " << p.ProjectionType << '\n'
+       << "ProjectionCenterLon " << p.ProjectionCenterLon << '\n'
+       << "ProjectionCenterLat " << p.ProjectionCenterLat << '\n'
+       << "ScaleRuler " << p.ScaleRuler << '\n';
+    os.imbue(old);
+    return os;
+}
+
+std::istream& operator>>(std::istream& is, tavrixproj_param& p) {
+    const std::locale old = is.imbue(std::locale::classic());
+    tavrixproj_param r = p;
+    std::string keyword;
+    is >> keyword >> r.ProjectionType >> keyword >> r.ProjectionCenterLon >> keyword >>
+        r.ProjectionCenterLat >> keyword >> r.ScaleRuler;
+    is.imbue(old);
+    // A block the view cannot use would stop the program later (no projection
+    // handle, or a zero scale); start from the defaults instead.
+    const bool usable = !is.fail() && r.ProjectionType >= 0 && r.ProjectionType <= 7 &&
+                        std::isfinite(r.ProjectionCenterLon) && r.ProjectionCenterLon >= -180.0f &&
+                        r.ProjectionCenterLon <= 180.0f && std::isfinite(r.ProjectionCenterLat) &&
+                        r.ProjectionCenterLat >= -90.0f && r.ProjectionCenterLat <= 90.0f &&
+                        r.ScaleRuler > 0;
+    if (usable)
+        p = r;
+    else
+        p.init();
+    return is;
+}
+
+const tag_map_country mMapCountries[kMapCountryCount] = {
+    {0, "AL", "ALL", "", L"World", {2, 0.0f, 20.0f, 50}, 0},
+    {12, "DZ", "DZA", "", L"Algeria", {1, -5.0f, 30.0f, 240}, 49},
+    {10, "AQ", "ATA", "", L"Antarctica", {4, 0.0f, -90.0f, 200}, 0},
+    {32, "AR", "ARG", "", L"Argentina", {1, -60.0f, -36.0f, 160}, 25},
+    {36, "AU", "AUS", "", L"Australia", {1, 135.0f, -25.0f, 150}, 12},
+    {40, "AT", "AUT", "", L"Austria", {1, 14.0f, 50.0f, 640}, 10},
+    {48, "BH", "BHR", "", L"Bahrain", {1, 50.0f, 26.0f, 1600}, 6},
+    {56, "BE", "BEL", "", L"Belgium", {1, 5.0f, 50.7f, 640}, 12},
+    {76, "BR", "BRA", "", L"Brazil", {1, -60.0f, -20.0f, 140}, 28},
+    {100, "BG", "BGR", "", L"Bulgaria", {1, 26.0f, 42.0f, 460}, 29},
+    {124, "CA", "CAN", "", L"Canada", {1, -100.0f, 63.0f, 160}, 14},
+    {152, "CL", "CHL", "", L"Chile", {1, -60.0f, -35.0f, 160}, 14},
+    {156, "CN", "CHN", "", L"China", {1, 110.0f, 36.0f, 150}, 33},
+    {170, "CO", "COL", "", L"Colombia", {1, -70.0f, 0.0f, 240}, 33},
+    {188, "CR", "CRI", "", L"Costa Rica", {1, -85.0f, 10.0f, 540}, 8},
+    {191, "HR", "HRV", "", L"Croatia", {1, 15.0f, 45.0f, 680}, 22},
+    {196, "CY", "CYP", "", L"Cyprus", {1, 30.0f, 35.0f, 640}, 7},
+    {203, "CZ", "CZE", "", L"Czech Republic", {1, 15.0f, 50.0f, 640}, 15},
+    {208, "DK", "DNK", "", L"Denmark", {1, 10.0f, 55.0f, 640}, 15},
+    {818, "EG", "EGY", "", L"Egypt", {1, 25.0f, 26.0f, 240}, 27},
+    {233, "EE", "EST", "", L"Estonia", {1, 26.0f, 60.0f, 640}, 17},
+    {246, "FI", "FIN", "", L"Finland", {1, 30.0f, 65.0f, 480}, 6},
+    {250, "FR", "FRA", "", L"France", {1, 5.0f, 45.0f, 400}, 23},
+    {276, "DE", "DEU", "", L"Germany", {1, 10.0f, 50.0f, 400}, 33},
+    {300, "GR", "GRC", "", L"Greece", {1, 23.0f, 39.0f, 480}, 15},
+    {348, "HU", "HUN", "", L"Hungary", {1, 20.0f, 48.0f, 480}, 21},
+    {352, "IS", "ISL", "", L"Iceland", {1, -20.0f, 65.0f, 360}, 9},
+    {356, "IN", "IND", "", L"India", {2, 78.0f, 23.0f, 240}, 36},
+    {360, "ID", "IDN", "", L"Indonesia", {2, 120.0f, 0.0f, 220}, 34},
+    {368, "IQ", "IRQ", "", L"Iraq", {1, 45.0f, 30.0f, 240}, 19},
+    {372, "IE", "IRL", "", L"Ireland", {1, 0.0f, 55.0f, 480}, 27},
+    {376, "IL", "ISR", "", L"Israel", {1, 34.0f, 32.0f, 640}, 8},
+    {380, "IT", "ITA", "", L"Italy", {1, 12.0f, 42.0f, 320}, 21},
+    {392, "JP", "JPN", "", L"Japan", {1, 140.0f, 36.0f, 360}, 48},
+    {400, "JO", "JOR", "", L"Jordan", {1, 35.0f, 30.0f, 240}, 0},
+    {408, "KP", "PRK", "", L"Korea, Democratic People's Republic of", {1, 127.0f, 36.0f, 540}, 15},
+    {410, "KR", "KOR", "", L"Korea, Republic of", {1, 127.0f, 36.0f, 540}, 17},
+    {414, "KW", "KWT", "", L"Kuwait", {1, 47.0f, 29.0f, 640}, 6},
+    {428, "LV", "LVA", "", L"Latvia", {1, 25.0f, 57.0f, 480}, 6},
+    {422, "LB", "LBN", "", L"Lebanon", {1, 36.0f, 34.0f, 480}, 7},
+    {438, "LI", "LIE", "", L"Liechtenstein", {1, 10.0f, 47.0f, 950}, 12},
+    {440, "LT", "LTU", "", L"Lithuania", {1, 23.0f, 55.0f, 480}, 11},
+    {442, "LU", "LUX", "", L"Luxembourg", {1, 7.0f, 50.0f, 850}, 4},
+    {458, "MY", "MYS", "", L"Malaysia", {2, 106.0f, 0.0f, 220}, 14},
+    {470, "MT", "MLT", "", L"Malta", {1, 15.0f, 36.0f, 960}, 0},
+    {478, "MR", "MRT", "", L"Mauritania", {1, -12.0f, 22.0f, 240}, 14},
+    {484, "MX", "MEX", "", L"Mexico", {1, -100.0f, 20.0f, 240}, 33},
+    {496, "MN", "MNG", "", L"Mongolia", {1, 100.0f, 48.0f, 240}, 22},
+    {504, "MA", "MAR", "", L"Morocco", {1, -5.0f, 30.0f, 240}, 16},
+    {528, "NL", "NLD", "", L"Netherlands", {1, 5.0f, 52.0f, 500}, 15},
+    {554, "NZ", "NZL", "", L"New Zealand", {1, 170.0f, -45.0f, 320}, 17},
+    {578, "NO", "NOR", "", L"Norway", {1, 10.0f, 65.0f, 240}, 20},
+    {512, "OM", "OMN", "", L"Oman", {1, 56.0f, 20.0f, 640}, 9},
+    {604, "PE", "PER", "", L"Peru", {1, -75.0f, -10.0f, 240}, 26},
+    {608, "PH", "PHL", "", L"Philippines", {2, 122.0f, 11.0f, 240}, 83},
+    {616, "PL", "POL", "", L"Poland", {1, 15.0f, 50.0f, 250}, 17},
+    {620, "PT", "PRT", "", L"Portugal", {1, -5.0f, 40.0f, 420}, 21},
+    {634, "QA", "QAT", "", L"Qatar", {1, 45.0f, 25.0f, 480}, 10},
+    {642, "RO", "ROU", "", L"Romania", {1, 30.0f, 48.0f, 320}, 42},
+    {643, "RU", "RUS", "", L"Russia Federation", {1, 80.0f, 63.0f, 120}, 90},
+    {682, "SA", "SAU", "", L"Saudi Arabia", {1, 45.0f, 25.0f, 240}, 14},
+    {688, "RS", "SRB", "", L"Serbia", {1, 20.0f, 44.0f, 320}, 19},
+    {702, "SG", "SGP", "", L"Singapore", {2, 120.0f, 0.0f, 220}, 0},
+    {703, "SK", "SVK", "", L"Slovakia", {1, 20.0f, 48.0f, 320}, 9},
+    {705, "SI", "SVN", "", L"Slovenia", {1, 15.0f, 48.0f, 480}, 13},
+    {710, "ZA", "ZAF", "", L"South Africa", {1, 20.0f, -27.0f, 280}, 11},
+    {724, "ES", "ESP", "", L"Spain", {1, -5.0f, 40.0f, 320}, 19},
+    {752, "SE", "SWE", "", L"Sweden", {1, 15.0f, 63.0f, 240}, 22},
+    {756, "CH", "CHE", "", L"Switzerland", {1, 5.0f, 45.0f, 500}, 27},
+    {764, "TH", "THA", "", L"Thailand", {1, 104.0f, 12.0f, 320}, 79},
+    {780, "TT", "TTO", "", L"Trinidad and Tobago", {1, -65.0f, 5.0f, 240}, 15},
+    {792, "TR", "TUR", "", L"Turkey", {1, 35.0f, 40.0f, 320}, 82},
+    {804, "UA", "UKR", "", L"Ukraine", {1, 30.0f, 48.0f, 320}, 28},
+    {826, "GB", "GBR", "", L"United Kingdom", {1, 0.0f, 55.0f, 360}, 5},
+    {840, "US", "USA", "", L"United States", {1, -95.0f, 40.0f, 160}, 52},
+    {858, "UY", "URY", "", L"Uruguay", {1, -60.0f, -35.0f, 240}, 20},
+    {862, "VE", "VEN", "", L"Venezuela", {1, -65.0f, 5.0f, 240}, 25},
+    {704, "VN", "VNM", "", L"Viet Nam", {1, 107.0f, 15.0f, 320}, 9},
+    {887, "YE", "YEM", "", L"Yemen", {1, 48.0f, 15.0f, 240}, 22},
+};
+
+void set_map_projection(int country_code) {
+    for (const tag_map_country& row : mMapCountries) {
+        if (row.code == country_code) {
+            proj_param = row.proj;
+            return;
+        }
+    }
+    proj_param = mMapCountries[0].proj;
+}
+
+namespace {
+
+tag_proj_handle pmp[kMaxProjections] = {};
+int num_proj = 0;
+
+// One context for the cache, with the library's own log silenced: failures
+// are reported through our return values.
+PJ_CONTEXT* proj_ctx() {
+    static PJ_CONTEXT* ctx = [] {
+        PJ_CONTEXT* c = proj_context_create();
+        proj_log_level(c, PJ_LOG_NONE);
+        return c;
+    }();
+    return ctx;
+}
+
+PJ* slot_pj(int handle) {
+    if (handle < 0 || handle >= kMaxProjections) return nullptr;
+    if (pmp[handle].refcount <= 0) return nullptr;
+    return static_cast<PJ*>(pmp[handle].pj);
+}
+
+constexpr double kDegToRad = 0.017453292519943295;
+constexpr double kRadToDeg = 57.29577951308232;
+
+}  // namespace
+
+std::string projection_text(int type, float lon0, float lat0) {
+    static const char* const texts[] = {
+        "+proj=lcc +ellps=WGS84 +lon_0=%f +lat_0=%f +lat_1=30n +lat_2=60n +units=km",
+        "+proj=merc +ellps=WGS84 +lon_0=%f +lat_ts=%f  +units=km",
+        "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90n +lat_ts=%f +units=km",
+        "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90s +lat_ts=%f +units=km",
+        "+proj=eqc +ellps=WGS84 +lon_0=%f +lat_ts=%f +units=km",
+        "+proj=cea +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km",
+        "+proj=ortho +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km",
+    };
+    if (type < 1 || type > 7) return {};
+    // The numbers must read back with a decimal point, whatever LC_NUMERIC
+    // says; format the two values by hand in the classic locale.
+    char lon[64], lat[64];
+    std::snprintf(lon, sizeof lon, "%f", static_cast<double>(lon0));
+    std::snprintf(lat, sizeof lat, "%f", static_cast<double>(lat0));
+    for (char* s : {lon, lat})
+        for (char* q = s; *q; ++q)
+            if (*q == ',') *q = '.';
+    std::string text = texts[type - 1];
+    for (const char* v : {lon, lat}) {
+        const size_t at = text.find("%f");
+        text.replace(at, 2, v);
+    }
+    return text;
+}
+
+int GetMP(int type, int x0, int y0, float lon0, float lat0, float scale) {
+    if (num_proj > kMaxProjections) return -1;
+    for (int i = 0; i < kMaxProjections; ++i) {
+        tag_proj_handle& s = pmp[i];
+        if (s.pj && s.type == type && s.lon0 == lon0 && s.lat0 == lat0) {
+            ++s.refcount;
+            return i;
+        }
+    }
+    int free_slot = -1;
+    for (int i = 0; i < kMaxProjections; ++i) {
+        if (!pmp[i].pj) {
+            free_slot = i;
+            break;
+        }
+    }
+    if (free_slot < 0) return -1;
+    const std::string text = projection_text(type, lon0, lat0);
+    if (text.empty()) {
+        std::fputs("Invalid projection type.\n", stderr);
+        return -1;
+    }
+    PJ* pj = proj_create(proj_ctx(), text.c_str());
+    if (!pj) return -1;
+    pmp[free_slot] = tag_proj_handle{1, pj, type, lon0, lat0, scale, x0, y0};
+    ++num_proj;
+    return free_slot;
+}
+
+void ReleaseMP(int handle) {
+    if (!slot_pj(handle)) return;
+    tag_proj_handle& s = pmp[handle];
+    if (--s.refcount > 0) return;
+    proj_destroy(static_cast<PJ*>(s.pj));
+    s = tag_proj_handle{};
+    --num_proj;
+}
+
+int project_world2image(int handle, float* x, float* y, int scaled, float lon, float lat) {
+    PJ* pj = slot_pj(handle);
+    if (!pj) return 1;
+    const tag_proj_handle& s = pmp[handle];
+    // The older Mercator gave up at the poles; keep that, the point is at infinity.
+    if (s.type == PROJ_MERCATOR && !(std::fabs(lat) < 90.0f)) return 1;
+    PJ_COORD c = proj_coord(lon * kDegToRad, lat * kDegToRad, 0, 0);
+    proj_errno_reset(pj);
+    c = proj_trans(pj, PJ_FWD, c);
+    const double X = c.xy.x, Y = c.xy.y;
+    if (!std::isfinite(X) || !std::isfinite(Y)) return 1;
+    if (scaled) {
+        *x = static_cast<float>(X * s.scale + s.x0);
+        *y = static_cast<float>(s.y0 - Y * s.scale);
+    } else {
+        *x = static_cast<float>(X);
+        *y = static_cast<float>(Y);
+    }
+    return 0;
+}
+
+int project_image2world(int handle, float* lon, float* lat, int scaled, float x, float y) {
+    PJ* pj = slot_pj(handle);
+    if (!pj) return 1;
+    const tag_proj_handle& s = pmp[handle];
+    float X = x, Y = y;
+    if (scaled) {
+        X = (x - s.x0) / s.scale;
+        Y = (s.y0 - y) / s.scale;
+    }
+    PJ_COORD c = proj_coord(X, Y, 0, 0);
+    proj_errno_reset(pj);
+    c = proj_trans(pj, PJ_INV, c);
+    const double l = c.lp.lam, p = c.lp.phi;
+    if (!std::isfinite(l) || !std::isfinite(p)) return 1;
+    *lon = static_cast<float>(l * kRadToDeg);
+    *lat = static_cast<float>(p * kRadToDeg);
+    return 0;
+}
+
+int get_projection_type(int code, int kind) {
+    static const int awx[] = {0, 1, 2, 3, 5, 6};
+    static const int gpf[] = {0, 5, 2, 1, 3, 6};
+    if (kind != 101 && kind != 102) {
+        std::fputs("Invalid data type.\n", stderr);
+        return code;
+    }
+    if (code < 0 || code > 5) {
+        std::fputs(kind == 101 ? "Invalid AWX projection type.\n" : "Invalid GPF projection type.\n", stderr);
+        return code;
+    }
+    return kind == 101 ? awx[code] : gpf[code];
+}
