@@ -10,70 +10,84 @@
 #define TABLE_COUNT(t) const int t##_count = static_cast<int>(std::size(t))
 
 // Named chart symbols.
+// 101 calm
 const int mgral_data_wind_calm[][3] = {
     {999, 0, 0}, {888, 0, 30}, {888, -20, 0}, {888, 0, -80}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_wind_calm);
+// 112 light rain: one dot
 const int mgral_data_rain_light[][3] = {
     {999, 30, -35}, {777, 10, 0}, {777, 5, 0}, {999, 30, 35}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_light);
+// 113 moderate rain: two dots
 const int mgral_data_rain_moderate[][3] = {
     {777, 10, 0}, {777, 5, 0}, {999, 0, -28}, {777, 10, 0}, {777, 5, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_moderate);
+// 114 heavy rain: three dots
 const int mgral_data_rain_heavy[][3] = {
     {777, 10, 0}, {777, 5, 0}, {999, -16, -26}, {777, 10, 0}, {777, 5, 0}, {999, 32, 0}, {777, 10, 0},
     {777, 5, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_heavy);
+// 115 rainstorm: four dots
 const int mgral_data_rain_storm[][3] = {
     {777, 10, 0}, {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, 36, 0}, {777, 10, 0},
     {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_storm);
+// 116 downpour: four dots over a bar
 const int mgral_data_rain_downpour[][3] = {
     {777, 10, 0}, {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, 36, 0}, {777, 10, 0},
     {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, -30, -18}, {888, 60, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_downpour);
+// 117 extreme downpour: four dots over two bars
 const int mgral_data_rain_extra_downpour[][3] = {
     {777, 10, 0}, {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, 36, 0}, {777, 10, 0},
     {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, -30, -18}, {888, 60, 0}, {999, -60, -8},
     {888, 60, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_extra_downpour);
+// 118 rain shower
 const int mgral_data_rain_shower[][3] = {
     {999, 0, 20}, {777, 7, 0}, {777, 4, 0}, {999, -17, -14}, {888, 34, 0}, {888, -17, -32}, {888, -17, 32},
     {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_shower);
+// 119 light freezing rain
 const int mgral_data_rain_freeze_light[][3] = {
     {999, -28, -4}, {888, 9, 13}, {888, 10, 2}, {888, 9, -11}, {888, 9, -11}, {888, 10, 2}, {888, 9, 13},
     {999, -42, -6}, {777, 6, 0}, {777, 3, 0}, {999, 14, 2}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_freeze_light);
+// 120 freezing rain
 const int mgral_data_rain_freeze[][3] = {
     {999, -28, -4}, {888, 9, 13}, {888, 10, 2}, {888, 9, -11}, {888, 9, -11}, {888, 10, 2}, {888, 9, 13},
     {999, -42, -6}, {777, 6, 0}, {777, 3, 0}, {999, 28, 4}, {777, 6, 0}, {777, 3, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_freeze);
+// 121 rain and snow
 const int mgral_data_rain_snow[][3] = {
     {999, 0, 16}, {777, 7, 0}, {777, 4, 0}, {999, 0, -42}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12},
     {999, -20, 0}, {888, 20, -12}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_snow);
+// 122 light snow: one star
 const int mgral_data_snow_light[][3] = {
     {999, 0, -14}, {888, 0, 28}, {999, -12, -21}, {888, 24, 14}, {999, -24, 0}, {888, 24, -14},
     {999, -12, 7}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_light);
+// 123 moderate snow: two stars
 const int mgral_data_snow_moderate[][3] = {
     {999, 0, 2}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
     {999, -10, -34}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
     {999, -10, 20}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_moderate);
+// 124 heavy snow: three stars
 const int mgral_data_snow_heavy[][3] = {
     {999, 0, 2}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
     {999, -25, -32}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
@@ -81,6 +95,7 @@ const int mgral_data_snow_heavy[][3] = {
     {999, -25, 18}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_heavy);
+// 125 snowstorm: four stars
 const int mgral_data_snow_blizzard[][3] = {
     {999, 0, 15}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
     {999, -27, -29}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
@@ -89,38 +104,45 @@ const int mgral_data_snow_blizzard[][3] = {
     {999, -10, 28}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_blizzard);
+// 126 snow shower
 const int mgral_data_snow_shower[][3] = {
     {999, 0, 11}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
     {999, -27, -12}, {888, 34, 0}, {888, -17, -32}, {888, -17, 32}, {999, 17, -4}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_shower);
+// 127 dust in suspension
 const int mgral_data_dust[][3] = {
     {999, 11, 20}, {888, -10, 4}, {888, -11, -3}, {888, -5, -9}, {888, 4, -8}, {888, 11, -4}, {888, 11, -4},
     {888, 4, -8}, {888, -5, -9}, {888, -11, -3}, {888, -10, 4}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_dust);
+// 128 blowing sand
 const int mgral_data_sand[][3] = {
     {999, 11, 20}, {888, -8, 4}, {888, -10, -1}, {888, -7, -6}, {888, -1, -8}, {888, 6, -6}, {888, 9, -3},
     {888, 9, -3}, {888, 6, -6}, {888, -1, -8}, {888, -7, -6}, {888, -10, -1}, {888, -8, 4}, {999, 11, -12},
     {888, 0, 64}, {999, 0, -32}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_sand);
+// 129 severe sandstorm: the arrow doubled
 const int mgral_data_sand_storm[][3] = {
     {999, 11, 20}, {888, -13, 4}, {888, -12, -7}, {888, 1, -11}, {888, 13, -6}, {888, 13, -6},
     {888, 1, -11}, {888, -12, -7}, {888, -13, 4}, {999, -21, 24}, {888, 60, 0}, {999, -60, -8},
     {888, 60, 0}, {999, -4, -1}, {888, 10, 5}, {888, -10, 5}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_sand_storm);
+// 130 slight or moderate sandstorm
 const int mgral_data_sand_storm_light[][3] = {
     {999, 11, 20}, {888, -8, 4}, {888, -10, -1}, {888, -7, -6}, {888, -1, -8}, {888, 6, -6}, {888, 9, -3},
     {888, 9, -3}, {888, 6, -6}, {888, -1, -8}, {888, -7, -6}, {888, -10, -1}, {888, -8, 4}, {999, -21, 20},
     {888, 64, 0}, {888, -10, 7}, {999, 10, -7}, {888, -10, -7}, {999, -22, 7}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_sand_storm_light);
+// 131 clear
 const int mgral_data_clear[][3] = {
     {777, 30, 0}, {999, 0, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_clear);
+// 132 cloudy
 const int mgral_data_cloudy[][3] = {
     {999, -40, -15}, {888, -6, 9}, {888, 4, 10}, {888, 10, 4}, {888, 4, 10}, {888, 10, 6}, {888, 12, -2},
     {888, 6, 6}, {888, 12, 3}, {888, 12, -5}, {888, 6, -10}, {888, 10, -2}, {888, 7, -8}, {888, -1, -12},
@@ -128,6 +150,7 @@ const int mgral_data_cloudy[][3] = {
     {888, -8, 4}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_cloudy);
+// 133 overcast: the cloud hatched
 const int mgral_data_overcast[][3] = {
     {999, -40, -15}, {888, -6, 9}, {888, 4, 10}, {888, 10, 4}, {888, 4, 10}, {888, 10, 6}, {888, 12, -2},
     {888, 6, 6}, {888, 12, 3}, {888, 12, -5}, {888, 6, -10}, {888, 10, -2}, {888, 7, -8}, {888, -1, -12},
@@ -137,34 +160,41 @@ const int mgral_data_overcast[][3] = {
     {888, 0, 31}, {999, 7, -31}, {888, 0, 29}, {999, 7, -29}, {888, 0, 23}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_overcast);
+// 134 mist
 const int mgral_data_fog_light[][3] = {
     {999, -25, 7}, {888, 50, 0}, {999, -50, -14}, {888, 50, 0}, {999, -25, 7}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_fog_light);
+// 135 fog
 const int mgral_data_fog[][3] = {
     {999, -25, 13}, {888, 50, 0}, {999, -50, -13}, {888, 50, 0}, {999, -50, -13}, {888, 50, 0},
     {999, -25, 13}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_fog);
+// 136 thunderstorm
 const int mgral_data_thunderstorm[][3] = {
     {999, -18, -30}, {888, 0, 60}, {888, 36, 0}, {888, -16, -25}, {888, 16, 0}, {888, -18, -33},
     {999, 0, 10}, {888, 0, -10}, {888, 8, 5}, {888, -8, 5}, {999, 0, 18}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_thunderstorm);
+// 137 hail
 const int mgral_data_hail[][3] = {
     {999, 0, 29}, {888, 13, -22}, {888, -26, 0}, {888, 13, 22}, {999, -18, -24}, {888, 36, 0},
     {888, -18, -34}, {888, -18, 34}, {999, 18, -5}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_hail);
+// 138 frost
 const int mgral_data_frost[][3] = {
     {999, -22, 18}, {888, 0, -36}, {888, 44, 0}, {888, 0, 36}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_frost);
+// 139 cyclostropic wind: a ring between two turning arcs
 const int mgral_data_cyclostropic[][3] = {
     {777, 14, 0}, {999, 0, 30}, {888, -21, -9}, {888, -9, -21}, {999, 30, -30}, {888, 21, 9}, {888, 9, 21},
     {999, -30, 0}, {0, 0, 0},
 };
 TABLE_COUNT(mgral_data_cyclostropic);
+// 140 typhoon: a ring with two arms curving out clockwise, as the bands of a northern-hemisphere storm
 const int mgral_data_typhoon[][3] = {
     {777, 14, 0}, {999, 0, 14}, {888, 6, 16}, {888, 14, 8}, {999, -20, -52}, {888, -6, -16}, {888, -14, -8},
     {0, 0, 0},

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ TEST(SymbolInterpreter, CircleOfMN0IsOneOpenStrokeOf36PointsCentred) {
   EXPECT_FALSE(circle.closed);
   ASSERT_EQ(circle.points.size(), 36u);
   for (size_t k = 0; k < 36; ++k) {
-    const double a = k * 10.0 * M_PI / 180.0;
+    const double a = k * 10.0 * std::numbers::pi / 180.0;
     EXPECT_NEAR(circle.points[k].x, 40 * std::cos(a), 1e-4) << k;
     EXPECT_NEAR(circle.points[k].y, 40 * std::sin(a), 1e-4) << k;
   }
