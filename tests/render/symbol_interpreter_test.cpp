@@ -68,6 +68,11 @@ TEST(SymbolInterpreter, CircleOfMN0IsOneOpenStrokeOf36PointsCentred) {
   }
 }
 
+TEST(SymbolInterpreter, TwoDrawsWithAnEndAreCentredOnTheirBox) {
+  Interpreter in;
+  expect_strokes(run(in, {{888, 10, 0}, {888, 0, 10}, {0, 0, 0}}), {{{-5, -5}, {5, -5}, {5, 5}}});
+}
+
 // Expected strokes are given in the pen's own coordinates, before centring;
 // the centre of their bounding box is taken off, as interpret does.
 struct Case {
