@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace {
@@ -53,7 +54,7 @@ void mgralSymbolInterpreter::interpret(const int (*table)[3], int count) {
         tag_mline circle{false, {}};
         circle.points.reserve(circle_points);
         for (int k = 0; k < circle_points; ++k) {
-          const double a = k * 10.0 * M_PI / 180.0;
+          const double a = k * 10.0 * std::numbers::pi / 180.0;
           circle.points.push_back(tag_mpoint{static_cast<float>(pen_x + dx * std::cos(a)),
                                              static_cast<float>(pen_y + dx * std::sin(a)), 0.0f});
         }
