@@ -1,6 +1,7 @@
 #include "analysis/isoline_analysis.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +49,10 @@ bool isoline_analysis_gx::create_isoline(double* grid, int nx, int ny, double x0
   missing_ = missing;
   spacing_ = std::fmin(std::fabs(dx), std::fabs(dy)) <= 0.1 ? 0.1 : 0.25;
   if (grid && nx >= 2 && ny >= 2) {
+    row_ranges();
+    ranges_ready_ = true;
     for (double v : levels_) gxclev(grid, nx, ny, 1, nx, v, missing, 1, ny);
+    ranges_ready_ = false;
   }
   return builder_ && builder_->getContour() != nullptr;
 }
@@ -90,28 +94,66 @@ void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, d
   }
   plane_ = n;
   mid_ = (line_.size() / 2) & ~size_t(1);
-  std::memset(flags_.data(), 0, flags_.size() * sizeof(uint16_t));
+  // Every walk clears the sides it passes, so the flags are all clear again
+  // after a value unless a walk was cut short by the line buffer.
+  if (flags_dirty_ || flags_.size() != 2 * n || flags_nx_ != nx) {
+    std::memset(flags_.data(), 0, flags_.size() * sizeof(uint16_t));
+    flags_dirty_ = false;
+    flags_nx_ = nx;
+  }
+  if (!ranges_ready_) row_ranges();
+
+  // Only row pairs whose values straddle v can hold a crossed side.
+  auto straddles = [&](int j, int j_next) {
+    const double lo = std::min(row_min_[j], row_min_[j_next]), hi = std::max(row_max_[j], row_max_[j_next]);
+    return lo <= v && v < hi;
+  };
+  for (int j = j1; j < j2; ++j) {
+    if (!straddles(j, j + 1)) continue;
+    const double* row = grid + static_cast<size_t>(j - 1) * nx;
+    const double* up = row + nx;
+    uint16_t* h = &hflag(0, j);
+    uint16_t* w = &vflag(0, j);
+    for (int i = i1; i < i2; ++i) {
+      h[i] = crossed(row[i - 1], row[i], v);
+      w[i] = crossed(row[i - 1], up[i - 1], v);
+    }
+    w[i2] = crossed(row[i2 - 1], up[i2 - 1], v);
+  }
+  const bool last_row = straddles(j2, j2);
+  if (last_row)
+    for (int i = i1; i < i2; ++i) hflag(i, j2) = crossed(z(i, j2), z(i + 1, j2), v);
 
   for (int j = j1; j < j2; ++j) {
-    for (int i = i1; i < i2; ++i) {
-      hflag(i, j) = crossed(z(i, j), z(i + 1, j), v);
-      vflag(i, j) = crossed(z(i, j), z(i, j + 1), v);
-    }
-    vflag(i2, j) = crossed(z(i2, j), z(i2, j + 1), v);
-  }
-  for (int i = i1; i < i2; ++i) hflag(i, j2) = crossed(z(i, j2), z(i + 1, j2), v);
-
-  for (int j = j1; j < j2; ++j)
+    if (!straddles(j, j + 1)) continue;
     for (int i = i1; i < i2; ++i) {
       if (hflag(i, j)) trace_from(i, j, true, v);
       if (vflag(i, j)) trace_from(i, j, false, v);
     }
+  }
   // A line that only joins sides of the last row and the last column (a
   // corner cut off the grid) is reached by no walk from the scan above.
-  for (int i = i1; i < i2; ++i)
-    if (hflag(i, j2)) trace_from(i, j2, true, v);
+  if (last_row)
+    for (int i = i1; i < i2; ++i)
+      if (hflag(i, j2)) trace_from(i, j2, true, v);
   for (int j = j1; j < j2; ++j)
     if (vflag(i2, j)) trace_from(i2, j, false, v);
+}
+
+void isoline_analysis_gx::row_ranges() {
+  row_min_.assign(ny_ + 2, DBL_MAX);
+  row_max_.assign(ny_ + 2, -DBL_MAX);
+  for (int j = 1; j <= ny_; ++j) {
+    const double* row = grid_ + static_cast<size_t>(j - 1) * nx_;
+    double lo = DBL_MAX, hi = -DBL_MAX;
+    for (int i = 0; i < nx_; ++i) {
+      if (row[i] == missing_) continue;
+      lo = std::min(lo, row[i]);
+      hi = std::max(hi, row[i]);
+    }
+    row_min_[j] = lo;
+    row_max_[j] = hi;
+  }
 }
 
 void isoline_analysis_gx::trace_from(int i, int j, bool horizontal, double v) {
@@ -182,7 +224,10 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
     }
     // Room for the next point, two points short of either end.
     const bool room = forwards ? pos + 2 + 2 <= cap - 4 : pos >= 2 + 4;
-    if (!room) return false;
+    if (!room) {
+      flags_dirty_ = true;
+      return false;
+    }
 
     auto flagged = [&](int s) -> bool {
       switch (s) {
@@ -351,7 +396,12 @@ void contour_spline(const double* pts, size_t npts, double s, int nx, int ny, st
     const bool on_edge = (qy == 1 && ry == 1) || (qy == ny && ry == ny) || (qx == 1 && rx == 1) ||
                          (qx == nx && rx == nx);
     const double w = std::hypot(rx - qx, ry - qy);
-    if (on_edge || w <= 0) {
+    // With both tangents along the chord the curve is the chord itself: its
+    // samples would only repeat the straight line (long band edges of the
+    // shading would otherwise carry a point every spacing).
+    const double cx = rx - qx, cy = ry - qy;
+    const bool straight = tx[k] * cy == ty[k] * cx && tx[k + 1] * cy == ty[k + 1] * cx;
+    if (on_edge || straight || w <= 0) {
       out.push_back(qx);
       out.push_back(qy);
       continue;

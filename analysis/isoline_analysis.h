@@ -65,6 +65,7 @@ private:
   bool gxcflw(int i, int j, int state, bool forwards, double v);
   // Emits the line through the flagged side (i, j) with its labels.
   void trace_from(int i, int j, bool horizontal, double v);
+  void row_ranges();
   void gxcoord();
   void gxcline(double v);
   void gxclab(double v);
@@ -73,6 +74,12 @@ private:
   double spacing_ = 0.25;
   std::vector<uint16_t> flags_;  // plane 0 horizontal sides, plane 1 vertical
   size_t plane_ = 0;
+  bool flags_dirty_ = true;
+  int flags_nx_ = 0;
+  // Smallest and largest present value of each row (from 1) of the grid
+  // being traced; rows whose values do not straddle a level are skipped.
+  std::vector<double> row_min_, row_max_;
+  bool ranges_ready_ = false;
   std::vector<double> line_;  // x, y pairs growing outwards from mid_
   size_t mid_ = 0, first_ = 0, last_ = 0;  // double indices of the line's ends
   std::vector<double> cur_, work_;  // the current line, start at 0

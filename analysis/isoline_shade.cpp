@@ -169,12 +169,12 @@ void isoline_shade::trace_level(bool high2low, int h, int l, double t, int previ
     for (int i = 1; i < nx; ++i) {
       if (!valid(i, r)) continue;
       // Corners counter-clockwise from the south-west; side k runs from corner k to k+1.
-      const bool b[4] = {below[i - 1] != 0, below[i] != 0, above[i] != 0, above[i - 1] != 0};
-      const int bits = b[0] | b[1] << 1 | b[2] << 2 | b[3] << 3;
+      const int bits = below[i - 1] | below[i] << 1 | above[i] << 2 | above[i - 1] << 3;
+      if (bits == 0) continue;
       const bool edge[4] = {r == h || !valid(i, r - 1), i + 1 == nx || !valid(i + 1, r),
                             r + 1 == l || !valid(i, r + 1), i == 1 || !valid(i - 1, r)};
-      if (bits == 0) continue;
       if (bits == 15 && !edge[0] && !edge[1] && !edge[2] && !edge[3]) continue;
+      const bool b[4] = {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
       const int32_t corner[4] = {vkey(i, r), vkey(i + 1, r), vkey(i + 1, r + 1), vkey(i, r + 1)};
       const int32_t cross[4] = {hbase + vkey(i, r), vbase + vkey(i + 1, r), hbase + vkey(i, r + 1),
                                 vbase + vkey(i, r)};
@@ -182,6 +182,8 @@ void isoline_shade::trace_level(bool high2low, int h, int l, double t, int previ
       for (int k = 0; k < 4; ++k) {
         const int n = (k + 1) & 3;
         if (!edge[k]) continue;
+        // Whole sides along the band's bottom and top rows come as runs below.
+        if (b[k] && b[n] && ((k == 0 && r == h) || (k == 2 && r + 1 == l))) continue;
         if (b[k] && b[n])
           add_segment(corner[k], corner[n], true);
         else if (b[k])
@@ -214,6 +216,31 @@ void isoline_shade::trace_level(bool high2low, int h, int l, double t, int previ
     }
   }
 
+  // Runs of whole sides beyond t along the band's bottom row (eastwards) and
+  // top row (westwards), as one long segment between the points next to the
+  // run's ends: the inner grid points of a run meet no other segment.
+  auto run_along = [&](int row, int box_row, bool eastwards) {
+    const uint8_t* on = &beyond_[(row - h) * nx];
+    for (int i = 1; i < nx;) {
+      if (!(valid(i, box_row) && on[i - 1] && on[i])) {
+        ++i;
+        continue;
+      }
+      int e = i;
+      while (e + 1 < nx && valid(e + 1, box_row) && on[e + 1]) ++e;
+      // Grid points i .. e + 1 of the row.
+      std::vector<int>& pts = run_points_;
+      pts.clear();
+      for (int c : {i, i + 1, e, e + 1})
+        if (pts.empty() || c > pts.back()) pts.push_back(c);
+      if (!eastwards) std::reverse(pts.begin(), pts.end());
+      for (size_t k = 0; k + 1 < pts.size(); ++k) add_segment(vkey(pts[k], row), vkey(pts[k + 1], row), true);
+      i = e + 1;
+    }
+  };
+  run_along(h, h, true);
+  run_along(l, l - 1, false);
+
   used_.assign(segs_.size(), 0);
   for (size_t s = 0; s < segs_.size(); ++s) {
     if (used_[s]) continue;
@@ -240,6 +267,7 @@ void isoline_shade::trace_level(bool high2low, int h, int l, double t, int previ
 }
 
 void isoline_shade::close_polygon(bool touched, double t, int previous, int colour) {
+  drop_straight_runs();
   // Twice the signed area: positive for a boundary with its inside on the
   // left, negative for a loop around a region not beyond t.
   double area = 0;
@@ -274,6 +302,34 @@ void isoline_shade::close_polygon(bool touched, double t, int previous, int colo
     return;
   }
   add_line(ring_, t, colour, 0);
+}
+
+// Boundaries along band and grid edges pass every grid point of the edge.
+// The inner points of such an axis-parallel run carry no shape, so they are
+// dropped; the point next to each end of the run stays, so that a spline
+// still leaves the edge straight (with the tangents of both ends of the
+// remaining long segment along it) and turns into the contour as before.
+void isoline_shade::drop_straight_runs() {
+  const size_t n = ring_.size() / 2;
+  if (n < 5) return;
+  auto between = [](double a, double b, double c) { return (a <= b && b <= c) || (a >= b && b >= c); };
+  auto collinear = [&](size_t k) {
+    const size_t p = (k + n - 1) % n, q = (k + 1) % n;
+    const double px = ring_[2 * p], py = ring_[2 * p + 1], kx = ring_[2 * k], ky = ring_[2 * k + 1];
+    const double qx = ring_[2 * q], qy = ring_[2 * q + 1];
+    return (py == ky && ky == qy && between(px, kx, qx)) || (px == kx && kx == qx && between(py, ky, qy));
+  };
+  straight_.resize(n);
+  size_t keep = 0;
+  for (size_t k = 0; k < n; ++k) straight_[k] = collinear(k);
+  work_.clear();
+  for (size_t k = 0; k < n; ++k) {
+    if (straight_[k] && straight_[(k + n - 1) % n] && straight_[(k + 1) % n]) continue;
+    work_.push_back(ring_[2 * k]);
+    work_.push_back(ring_[2 * k + 1]);
+    ++keep;
+  }
+  if (keep >= 3) ring_.swap(work_);
 }
 
 void isoline_shade::add_line(const std::vector<double>& pts, double value, int colour, int kind) {

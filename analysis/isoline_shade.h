@@ -60,6 +60,7 @@ private:
   void trace_level(bool high2low, int h, int l, double t, int previous, int colour);
   void point_of(int32_t key, double t, double& x, double& y) const;
   void add_segment(int32_t from, int32_t to, bool edge);
+  void drop_straight_runs();
   void close_polygon(bool touched, double t, int previous, int colour);
   void add_line(const std::vector<double>& pts, double value, int colour, int kind);
   double z(int i, int j) const { return grid_[static_cast<size_t>(j - 1) * nx_ + (i - 1)]; }
@@ -81,5 +82,7 @@ private:
   uint32_t generation_ = 0;
   std::vector<uint8_t> used_;
   std::vector<double> ring_, work_;
+  std::vector<uint8_t> straight_;
+  std::vector<int> run_points_;
   std::vector<Pending> pending_;
 };
