@@ -269,3 +269,26 @@ TEST(IsolineTrace, LinesComeInLevelOrderAndWorldCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsolineTrace, LevelsEqualToGridValues) {
+  // A level through a plateau of equal values: the plateau counts as below,
+  // so the line runs along its edge towards the larger values; at the
+  // plateau's own value without larger neighbours there is no line at all.
+  const Picture ridge = picture({{5, 5, 9},
+                                 {5, 5, 9},
+                                 {5, 5, 9}});
+  Traced t;
+  trace(t, ridge, {5});
+  ASSERT_EQ(t.layer().nlines, 1);
+  for (const auto& n : t.layer().lines[0].points) EXPECT_EQ(n.x, 1);
+  EXPECT_EQ(t.layer().lines[0].npoints, 3);
+
+  const Picture flat = picture({{5, 5}, {5, 5}});
+  Traced none;
+  trace(none, flat, {5});
+  EXPECT_FALSE(none.ok);
+}
+
+}  // namespace

@@ -293,3 +293,33 @@ TEST(IsolineShade, SplinedBoundariesStillPaintTheBands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsolineShade, ValuesEqualToALevelAreNotBeyondIt) {
+  // A plateau exactly at level 5 beside a ridge of 9: the plateau boxes get
+  // the colour of level 1, not of level 5, in both directions.
+  const Picture p = picture({{5, 5, 5, 9, 9},
+                             {5, 5, 5, 9, 9},
+                             {5, 5, 5, 9, 9},
+                             {5, 5, 5, 9, 9}});
+  struct {
+    const char* name;
+    std::vector<double> levels;
+    bool high2low;
+    int plateau, ridge;
+  } cases[] = {
+      {"low_to_high", {1, 5}, false, 0, 1},
+      {"high_to_low", {9, 5}, true, 0, -1},
+  };
+  for (const auto& c : cases) {
+    Shaded s;
+    shade(s, p, c.levels, c.high2low);
+    ASSERT_TRUE(s.ok) << c.name;
+    EXPECT_EQ(tvtest::painted_colour(s.layer(), 0.5, 1.5), c.plateau) << c.name;
+    EXPECT_EQ(tvtest::painted_colour(s.layer(), 1.5, 2.5), c.plateau) << c.name;
+    EXPECT_EQ(tvtest::painted_colour(s.layer(), 3.5, 1.5), c.ridge) << c.name;
+  }
+}
+
+}  // namespace
