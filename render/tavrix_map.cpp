@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "render/map_projection.h"
@@ -60,6 +61,7 @@ bool write_replace(const char* path, const std::string& bytes) {
     std::string tmp = std::string(path) + ".XXXXXX";
     const int fd = mkstemp(tmp.data());
     if (fd < 0) return false;
+    ::fchmod(fd, 0644);  // a data file like any other, not a private one
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
