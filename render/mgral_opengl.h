@@ -1,0 +1,105 @@
+#pragma once
+// The OpenGL toolkit: fixed-function OpenGL 1.x and GLU in the current
+// (compatibility-profile) context of the view. An orthographic projection in
+// window pixels with the origin at the top-left corner, a model-view
+// transform that carries pan and zoom, display lists, a stencil mask for
+// clipping, RGBA textures, line stipples, GLU tessellation of filled polygons,
+// seven fonts made from one TrueType file, and the pre-built symbol lists of
+// the resource store.
+//
+// The context must be current when the toolkit is constructed (the resource
+// store compiles its lists), for every call, and when it is destroyed.
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "render/mgral_toolkit.h"
+
+class FTFont;
+class GLUtesselator;
+
+class mgral_opengl : public mgral_toolkit {
+public:
+  static constexpr int kFonts = 7;
+  // The TrueType file every font slot is made from, relative to the working
+  // directory.
+  static constexpr const char* kFontFile = "ukai.ttf";
+
+  // `window` is not used.
+  explicit mgral_opengl(void* window);
+  ~mgral_opengl() override;
+
+  std::string name() override { return "opengl"; }
+  int setupToolkit() override;
+  void exitToolkit(void*) override {}
+  void setupProjectionViewport(int width, int height) override;
+  void setupModelView(float tx, float ty, float sx, float sy) override;
+  void convertCoordDev2Toolkit(int dx, int dy, float* x, float* y) override;
+  void convertCoordToolkit2Dev(float x, float y, int* dx, int* dy) override;
+  void getViewport(int v[4]) override;
+  int getFramePixels(int* width, int* height, unsigned char** buffer) override;
+  void enableStencilTest(bool enable) override;
+  void applyStencilTest() override;
+  void foregroundColor3f(float r, float g, float b) override;
+  void foregroundColor4f(float r, float g, float b, float a) override;
+  void backgroundColor(float r, float g, float b, float a) override;
+  void updateBackgroundColor() override;
+  float getLineWidth() override;
+  void setLineWidth(float width) override;
+  void setLineStyle(int enable, unsigned short style) override;
+  bool getLighting() override;
+  void setLighting(bool on) override;
+  unsigned int generateTexture(std::vector<unsigned char>& pixels, int* width, int* height) override;
+  void deleteTextures(int n, const unsigned int* ids) override;
+  void drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips, int columns) override;
+  void drawTexture(unsigned int texture, float x0, float y0, float x1, float y1) override;
+  int getMaxTextureSize() override;
+  void drawString(const char* text, float x, float y, float dx, float dy, float angle, float size,
+                  float scale) override;
+  void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle, float size,
+                  float scale) override;
+  void drawStationAsDot(float x, float y, float dx, float dy, float size, float scale) override;
+  void drawWind(float speed, float direction, float x, float y, float size, float scale) override;
+  void drawWind(int code, float direction, float x, float y, float size, float scale) override;
+  void drawWeatherSymbol(int code, float x, float y, float dx, float dy, float size, float scale,
+                         int index) override;
+  void drawGeometricShape(int shape, float x, float y, float size, float scale, float angle) override;
+  void drawGeometricObject(int primitive, const tag_mpoint* points, int n) override;
+  void drawString3(const char* text, float x, float y, float z, float ax, float ay, float az,
+                   float size) override;
+  void drawTexture3(unsigned int texture, float** vertices, float** texcoords, int strips,
+                    int columns) override;
+  void executeBatchList(unsigned int list) override;
+  void deleteBatchLists(unsigned int first, int count) override;
+  unsigned int newBatchList() override;
+  void endBatchList() override;
+  void newTesselation() override;
+  void endTesselation() override;
+  void addTesselationPolygon(const tag_mpoint* points, int n) override;
+
+  // Whether font slot i could be loaded (tests; a null slot draws no text).
+  bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }
+
+private:
+  void init_fonts();
+  // Renders a wide text with the current font at the local origin; nothing
+  // for a slot outside 0..6 or a slot that failed to load.
+  void render_current(const std::wstring& text);
+  void drawStringAt(const std::wstring& text, std::size_t columns, float x, float y, float dx, float dy,
+                    float angle, float size, float scale);
+  void placeSymbol(unsigned int list, float x, float y, float size, float scale, float rotate_z, bool flip);
+
+  static void tess_combine(const double coords[3], void* data[4], const float weight[4], void** out,
+                           void* self);
+  static void tess_error(unsigned int code, void* self);
+
+  FTFont* fonts[kFonts] = {};
+  GLUtesselator* tessellator = nullptr;
+  float x0 = 0, x1 = 0;  // left and right edge of the toolkit range
+  float y0 = 0, y1 = 0;  // bottom and top edge (height and 0)
+  int width = 0, height = 0;
+  // Vertices the tessellator made where edges cross; they live until the
+  // polygon that needed them has ended.
+  std::deque<std::array<double, 3>> combined;
+};

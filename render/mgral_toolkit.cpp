@@ -1,0 +1,41 @@
+#include "render/mgral_toolkit.h"
+
+#include <cmath>
+
+#include <QString>
+#include <QTextCodec>
+
+#include "render/mgral_resource.h"
+
+mgral_toolkit::~mgral_toolkit() { delete resource; }
+
+bool mgral_line_stipple(int enable, unsigned short style, int* factor, unsigned short* pattern) {
+  static const struct {
+    int factor;
+    unsigned short pattern;
+  } styles[5] = {{2, 0x03FF}, {1, 0x00FF}, {1, 0x0F0F}, {2, 0x11FF}, {2, 0x24FF}};
+  if (enable == 0 || style == 0 || style > 5) return false;
+  *factor = styles[style - 1].factor;
+  *pattern = styles[style - 1].pattern;
+  return true;
+}
+
+int mgral_wind_list_index(float speed) {
+  if (std::isnan(speed) || speed <= 0.0f) return 0;
+  if (speed >= 79.0f) return 79;
+  return static_cast<int>(speed + 0.5f);
+}
+
+int mgral_texture_dimension(int n, int max) {
+  if (n <= 0 || max <= 0) return 0;
+  int p = 1;
+  while (p <= n / 2 && p <= max / 2) p *= 2;
+  return p;
+}
+
+std::wstring mgral_decode_text(const char* text) {
+  if (!text) return {};
+  static QTextCodec* codec = QTextCodec::codecForName("GBK");
+  const QString s = codec ? codec->toUnicode(text) : QString::fromLatin1(text);
+  return s.toStdWString();
+}

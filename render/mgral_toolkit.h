@@ -1,0 +1,124 @@
+#pragma once
+// The drawing toolkit interface. Everything the program draws goes through
+// the mgral facade (render/mgral.h), which forwards each call to the one
+// toolkit currently selected; mgral_opengl is the implementation used by the
+// program, tests install a recording one.
+//
+// Coordinates: the toolkit's coordinate system is the window in pixels, with
+// the origin at the top-left corner and y growing downward; the model-view
+// transform set by setupModelView carries the view's pan and zoom, so
+// components draw in projected image coordinates.
+//
+// Symbol sizes are in symbol units (a pre-built symbol spans about 100 list
+// units) and are divided by the view's zoom `scale`, so symbols keep their
+// size on screen at every zoom; offsets (dx, dy) are in tenths of a symbol
+// unit per zoom (moved by dx*10/scale).
+//
+// GUI thread only, with the view's OpenGL context current.
+#include <string>
+#include <vector>
+
+#include "render/mclip.h"
+
+class mgral_resource;
+
+class mgral_toolkit {
+public:
+  mgral_toolkit() = default;
+  mgral_toolkit(const mgral_toolkit&) = delete;
+  mgral_toolkit& operator=(const mgral_toolkit&) = delete;
+  // Deletes the resource store.
+  virtual ~mgral_toolkit();
+
+  virtual std::string name() = 0;
+  virtual int setupToolkit() = 0;
+  virtual void exitToolkit(void* arg) = 0;
+  virtual void setupProjectionViewport(int width, int height) = 0;
+  virtual void setupModelView(float tx, float ty, float sx, float sy) = 0;
+  virtual void convertCoordDev2Toolkit(int dx, int dy, float* x, float* y) = 0;
+  virtual void convertCoordToolkit2Dev(float x, float y, int* dx, int* dy) = 0;
+  virtual void getViewport(int v[4]) = 0;
+  // RGBA rows from the bottom of the window upward. *width and *height give
+  // the size of *buffer on entry (a buffer of another size, or none, is
+  // replaced with one of the viewport's size, allocated with new[]; the caller
+  // frees it with delete[]). 0 on success, 1 when no buffer can be had.
+  virtual int getFramePixels(int* width, int* height, unsigned char** buffer) = 0;
+  virtual void enableStencilTest(bool enable) = 0;
+  virtual void applyStencilTest() = 0;
+  virtual void foregroundColor3f(float r, float g, float b) = 0;
+  virtual void foregroundColor4f(float r, float g, float b, float a) = 0;
+  virtual void backgroundColor(float r, float g, float b, float a) = 0;
+  virtual void updateBackgroundColor() = 0;
+  virtual float getLineWidth() = 0;
+  virtual void setLineWidth(float width) = 0;
+  virtual void setLineStyle(int enable, unsigned short style) = 0;
+  virtual bool getLighting() = 0;
+  virtual void setLighting(bool on) = 0;
+  // pixels holds width*height RGBA bytes. A size that is not a power of two
+  // (or above the maximum texture size) is scaled down to the largest power
+  // of two that fits; pixels, *width and *height then describe the image as
+  // uploaded. Returns the texture name (0 on failure).
+  virtual unsigned int generateTexture(std::vector<unsigned char>& pixels, int* width, int* height) = 0;
+  virtual void deleteTextures(int n, const unsigned int* ids) = 0;
+  // strips rows of 2*columns vertices (x, y) with their texture coordinates.
+  virtual void drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips,
+                           int columns) = 0;
+  virtual void drawTexture(unsigned int texture, float x0, float y0, float x1, float y1) = 0;
+  virtual int getMaxTextureSize() = 0;
+  virtual void preDraw() {}
+  virtual void postDraw() {}
+  virtual void setDC(const void*) {}
+  virtual const void* getDC() { return nullptr; }
+  virtual void setRenderingContext(const void*) {}
+  virtual const void* getRenderingContext() { return nullptr; }
+  // Narrow texts are in the system's GBK encoding.
+  virtual void drawString(const char* text, float x, float y, float dx, float dy, float angle, float size,
+                          float scale) = 0;
+  virtual void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle,
+                          float size, float scale) = 0;
+  virtual void drawStationAsDot(float x, float y, float dx, float dy, float size, float scale) = 0;
+  // Direction in degrees the wind comes from; the barb's shaft points there.
+  virtual void drawWind(float speed, float direction, float x, float y, float size, float scale) = 0;
+  virtual void drawWind(int code, float direction, float x, float y, float size, float scale) = 0;
+  virtual void drawWeatherSymbol(int code, float x, float y, float dx, float dy, float size, float scale,
+                                 int index) = 0;
+  virtual void drawGeometricShape(int shape, float x, float y, float size, float scale, float angle) = 0;
+  // primitive 0..9 as the OpenGL primitive of the same number.
+  virtual void drawGeometricObject(int primitive, const tag_mpoint* points, int n) = 0;
+  virtual void drawString3(const char* text, float x, float y, float z, float ax, float ay, float az,
+                           float size) = 0;
+  virtual void drawTexture3(unsigned int texture, float** vertices, float** texcoords, int strips,
+                            int columns) = 0;
+  virtual void setFont(int index) { font = index; }
+  virtual int getFont() { return font; }
+  virtual void executeBatchList(unsigned int list) = 0;
+  virtual void deleteBatchLists(unsigned int first, int count) = 0;
+  // A new display list that records everything drawn until endBatchList;
+  // 0 when none can be had (the caller records 0 and later draws nothing).
+  virtual unsigned int newBatchList() = 0;
+  virtual void endBatchList() = 0;
+  virtual void newTesselation() = 0;
+  virtual void endTesselation() = 0;
+  // One filled polygon (positive winding) between newTesselation and
+  // endTesselation.
+  virtual void addTesselationPolygon(const tag_mpoint* points, int n) = 0;
+
+protected:
+  mgral_resource* resource = nullptr;  // owned
+  int font = 0;
+};
+
+// Line stipple of a line style: factor and 16-bit pattern; false for a solid
+// line (enable 0, style 0 or a style above 5).
+bool mgral_line_stipple(int enable, unsigned short style, int* factor, unsigned short* pattern);
+
+// Index of the pre-built wind barb for a speed: round half up, limited to
+// 0..79; a speed that is not a number draws as calm (0).
+int mgral_wind_list_index(float speed);
+
+// Largest power of two not above n and not above max (0 when either is not
+// positive).
+int mgral_texture_dimension(int n, int max);
+
+// A narrow text of the system (GBK) as a wide string.
+std::wstring mgral_decode_text(const char* text);

@@ -1,0 +1,163 @@
+// The drawing facade and the toolkit helpers shared by every toolkit.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "render/mgral.h"
+#include "render/mgral_resource.h"
+#include "render/mgral_toolkit.h"
+#include "tests/support/render/recording_toolkit.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+TEST(MgralFacade, WithoutToolkitEveryCallReportsAndReturnsItsDefault) {
+  mgral::uninit();
+  tvtest::StderrCapture err;
+  EXPECT_EQ(mgral::newBatchList(), 0u);
+  EXPECT_FLOAT_EQ(mgral::getLineWidth(), 1.0f);
+  int w = 7, h = 9;
+  unsigned char* buffer = nullptr;
+  EXPECT_EQ(mgral::getFramePixels(&w, &h, &buffer), 1);
+  EXPECT_EQ(w, 7);
+  EXPECT_EQ(h, 9);
+  EXPECT_EQ(buffer, nullptr);
+  mgral::applyStencilTest();
+  EXPECT_EQ(mgral::getFont(), 0);
+  EXPECT_FALSE(mgral::getLighting());
+  EXPECT_EQ(mgral::getDC(), nullptr);
+  EXPECT_EQ(mgral::getMaxTextureSize(), 0);
+  EXPECT_EQ(mgral::setupToolkit(), 0);
+  float x = 3, y = 4;
+  mgral::convertCoordDev2Toolkit(1, 2, &x, &y);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(y, 4);
+  mgral::drawString("a", 0, 0, 0, 0, 0, 1, 1);
+  mgral::drawWind(3.0f, 0, 0, 0, 1, 1);
+  std::vector<unsigned char> px(16);
+  int tw = 2, th = 2;
+  EXPECT_EQ(mgral::generateTexture(px, &tw, &th), 0u);
+  EXPECT_EQ(err.text(),
+            "mgral::newBatchList(): no toolkit selected\n"
+            "mgral::getLineWidth(): no toolkit selected\n"
+            "mgral::getFramePixels(): no toolkit selected\n"
+            "mgral::applyStencilTest(): no toolkit selected\n"
+            "mgral::getFont(): no toolkit selected\n"
+            "mgral::getLighting(): no toolkit selected\n"
+            "mgral::getDC(): no toolkit selected\n"
+            "mgral::getMaxTextureSize(): no toolkit selected\n"
+            "mgral::setupToolkit(): no toolkit selected\n"
+            "mgral::convertCoordDev2Toolkit(): no toolkit selected\n"
+            "mgral::drawString(): no toolkit selected\n"
+            "mgral::drawWind(): no toolkit selected\n"
+            "mgral::generateTexture(): no toolkit selected\n");
+}
+
+TEST(MgralFacade, IdsZeroAndTwoLeaveNoToolkitAndUninitTwiceIsHarmless) {
+  {
+    tvtest::RecordingScope rec;
+    EXPECT_EQ(mgral::_render_toolkit, 1);
+    EXPECT_EQ(mgral::toolkit(2, nullptr), nullptr);  // deletes the recorder
+    EXPECT_EQ(mgral::_render_toolkit, 2);
+    tvtest::StderrCapture err;
+    EXPECT_EQ(mgral::newBatchList(), 0u);
+    EXPECT_EQ(err.text(), "mgral::newBatchList(): no toolkit selected\n");
+    EXPECT_EQ(mgral::toolkit(0, nullptr), nullptr);
+    EXPECT_EQ(mgral::_instance, nullptr);
+  }
+  mgral::uninit();
+  mgral::uninit();
+  EXPECT_EQ(mgral::_instance, nullptr);
+}
+
+TEST(MgralFacade, ForwardsToTheSelectedToolkit) {
+  tvtest::RecordingScope rec;
+  mgral::setupProjectionViewport(800, 600);
+  int v[4];
+  mgral::getViewport(v);
+  EXPECT_EQ(v[2], 800);
+  EXPECT_EQ(v[3], 600);
+  mgral::setFont(3);
+  EXPECT_EQ(mgral::getFont(), 3);
+  mgral::setLineWidth(2.5f);
+  EXPECT_FLOAT_EQ(mgral::getLineWidth(), 2.5f);
+  float x = 0, y = 0;
+  mgral::convertCoordDev2Toolkit(15, 40, &x, &y);
+  EXPECT_EQ(x, 15);
+  EXPECT_EQ(y, 40);
+  int dx = 0, dy = 0;
+  mgral::convertCoordToolkit2Dev(15.9f, 40.7f, &dx, &dy);
+  EXPECT_EQ(dx, 15);
+  EXPECT_EQ(dy, 40);
+}
+
+TEST(MgralHelpers, LineStyles) {
+  struct {
+    int enable;
+    unsigned short style;
+    bool stippled;
+    int factor;
+    unsigned short pattern;
+  } rows[] = {{1, 1, true, 2, 0x03FF}, {1, 2, true, 1, 0x00FF}, {1, 3, true, 1, 0x0F0F},
+              {1, 4, true, 2, 0x11FF}, {1, 5, true, 2, 0x24FF}, {1, 6, false, 0, 0},
+              {0, 3, false, 0, 0},     {1, 0, false, 0, 0}};
+  for (const auto& r : rows) {
+    int factor = 0;
+    unsigned short pattern = 0;
+    const bool on = mgral_line_stipple(r.enable, r.style, &factor, &pattern);
+    EXPECT_EQ(on, r.stippled) << r.enable << "," << r.style;
+    if (on) {
+      EXPECT_EQ(factor, r.factor);
+      EXPECT_EQ(pattern, r.pattern);
+    }
+  }
+}
+
+TEST(MgralHelpers, WindBarbBySpeed) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct {
+    float speed;
+    int list;
+  } rows[] = {{2.4f, 2}, {2.5f, 3}, {0, 0}, {123.0f, 79}, {79.4f, 79}, {-3, 0}, {nan, 0}, {inf, 79}, {-inf, 0}};
+  for (const auto& r : rows) EXPECT_EQ(mgral_wind_list_index(r.speed), r.list) << r.speed;
+}
+
+TEST(MgralHelpers, TextureDimensions) {
+  struct {
+    int n, max, expect;
+  } rows[] = {{300, 2048, 256}, {200, 2048, 128}, {512, 2048, 512}, {4096, 2048, 2048},
+              {1, 2048, 1},     {0, 2048, 0},     {300, 0, 0},      {-5, 2048, 0}};
+  for (const auto& r : rows) EXPECT_EQ(mgral_texture_dimension(r.n, r.max), r.expect) << r.n << " " << r.max;
+}
+
+TEST(MgralHelpers, WeatherSymbolCodesPickTheirList) {
+  using G = mgral_symbol_group;
+  struct {
+    int code, index;
+    G group;
+    int entry;
+  } rows[] = {
+      {101, 0, G::named, 0},    {112, 0, G::named, 11},   {140, 0, G::named, 39},  {136, 0, G::named, 35},
+      {223, 0, G::named, 35},   {137, 0, G::named, 36},   {212, 0, G::named, 36},  {165, 0, G::weather, 105},
+      {165, 10, G::weather, 115}, {165, 11, G::none, 0},  {165, -1, G::none, 0},   {166, 0, G::mcl, 0},
+      {167, 8, G::mcm, 8},      {168, 4, G::mch, 4},      {168, 9, G::none, 0},    {169, 0, G::weather, 0},
+      {169, 115, G::weather, 115}, {169, 116, G::none, 0}, {224, 0, G::weather, 17}, {102, 0, G::none, 0},
+      {111, 0, G::none, 0},     {100, 0, G::none, 0},     {141, 0, G::none, 0},    {0, 0, G::none, 0},
+  };
+  for (const auto& r : rows) {
+    const mgral_symbol_ref ref = mgral_weather_symbol_ref(r.code, r.index);
+    EXPECT_EQ(ref.group, r.group) << r.code << "/" << r.index;
+    if (r.group != G::none) {
+      EXPECT_EQ(ref.entry, r.entry) << r.code << "/" << r.index;
+    }
+  }
+  struct {
+    int code, entry;
+  } winds[] = {{102, 1}, {111, 10}, {211, 6}, {139, 38}, {101, -1}, {112, -1}, {212, -1}};
+  for (const auto& w : winds) EXPECT_EQ(mgral_named_wind_entry(w.code), w.entry) << w.code;
+}
+
+}  // namespace
