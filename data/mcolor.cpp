@@ -22,31 +22,29 @@ unsigned int MCOLOR_ColorMap_WhiteBlue[254];
 unsigned int MCOLOR_ColorMap_WhiteYellowOrangeRed[254];
 unsigned int MCOLOR_ColorMap_WhiteGray[85];
 
-const unsigned int MCOLOR_ISOLINE[18] = {
-    0x00000000, 0xFF00B050, 0xFFFF0000, 0xFF00FFFF, 0xFFE6DC32, 0xFF984807,
-    0xFFFF00FF, 0xFF0000FF, 0xFF7030A0, 0xFFFF8040, 0xFF92D050, 0xFF00FF00,
-    0xFFC00000, 0xFF388E8E, 0xFF0080FF, 0xFFF00082, 0xFFFFFF00, 0xFF808080};
+const unsigned int MCOLOR_ISOLINE[18] = {0x00000000, 0xFF00B050, 0xFFFF0000, 0xFF00FFFF, 0xFFE6DC32,
+                                         0xFF984807, 0xFFFF00FF, 0xFF0000FF, 0xFF7030A0, 0xFFFF8040,
+                                         0xFF92D050, 0xFF00FF00, 0xFFC00000, 0xFF388E8E, 0xFF0080FF,
+                                         0xFFF00082, 0xFFFFFF00, 0xFF808080};
 
-const unsigned int MCOLOR_HEIGHT[12] = {
-    0xFF0000FF, 0xFF7030A0, 0xFF0080FF, 0xFF92D050, 0xFF00B050, 0xFFFFF59E,
-    0xFFFFFF00, 0xFF984807, 0xFFFF8040, 0xFFFF0000, 0xFFFF00FF, 0xFFC00000};
+const unsigned int MCOLOR_HEIGHT[12] = {0xFF0000FF, 0xFF7030A0, 0xFF0080FF, 0xFF92D050,
+                                        0xFF00B050, 0xFFFFF59E, 0xFFFFFF00, 0xFF984807,
+                                        0xFFFF8040, 0xFFFF0000, 0xFFFF00FF, 0xFFC00000};
 
-const unsigned int MCOLOR_SHADE_RAINBOW[20] = {
-    0x009933FF, 0xFF7030A0, 0x00002060, 0xFF0000FF, 0x000070C0,
-    0xFF0080FF, 0x0000B0F0, 0xFF00FFFF, 0xFF388E8E, 0xFF00B050,
-    0xFF92D050, 0xFF00FF00, 0x00FFFF66, 0xFFFFFF00, 0x00FFC000,
-    0xFFFF8040, 0xFFFF0000, 0xFFFF00FF, 0xFFC00000, 0xFF984807};
+const unsigned int MCOLOR_SHADE_RAINBOW[20] = {0x009933FF, 0xFF7030A0, 0x00002060, 0xFF0000FF, 0x000070C0,
+                                               0xFF0080FF, 0x0000B0F0, 0xFF00FFFF, 0xFF388E8E, 0xFF00B050,
+                                               0xFF92D050, 0xFF00FF00, 0x00FFFF66, 0xFFFFFF00, 0x00FFC000,
+                                               0xFFFF8040, 0xFFFF0000, 0xFFFF00FF, 0xFFC00000, 0xFF984807};
 
-const unsigned int MCOLOR_SHADE_AQUA[7] = {
-    0x00BEFAAA, 0x0078F06E, 0x0046D237, 0x001EB41E, 0x005CB4FA, 0x000000FF, 0x00FF00FF};
+const unsigned int MCOLOR_SHADE_AQUA[7] = {0x00BEFAAA, 0x0078F06E, 0x0046D237, 0x001EB41E,
+                                           0x005CB4FA, 0x000000FF, 0x00FF00FF};
 
 const unsigned int MCOLOR_TERRAIN[16] = {
-    0xFF0000FF, 0xFF002060, 0x00003C78, 0x00005CA4, 0x00005CA4, 0x000080C0,
-    0xFF0080FF, 0xFF00B0F0, 0x00189060, 0xFF00B050, 0x0000C85C, 0x00C4E8A0,
-    0x00FFD85A, 0x00FFC000, 0x00FF9900, 0x00558ED5};
+    0xFF0000FF, 0xFF002060, 0x00003C78, 0x00005CA4, 0x00005CA4, 0x000080C0, 0xFF0080FF, 0xFF00B0F0,
+    0x00189060, 0xFF00B050, 0x0000C85C, 0x00C4E8A0, 0x00FFD85A, 0x00FFC000, 0x00FF9900, 0x00558ED5};
 
-const unsigned int MCOLOR_SHADE_MAP[7] = {
-    0x00CCC1DA, 0x00FCD5C8, 0x00D7ECD2, 0x00FFFCBA, 0x00FAD2EB, 0x00DCE6F2, 0x00B6FCCD};
+const unsigned int MCOLOR_SHADE_MAP[7] = {0x00CCC1DA, 0x00FCD5C8, 0x00D7ECD2, 0x00FFFCBA,
+                                          0x00FAD2EB, 0x00DCE6F2, 0x00B6FCCD};
 
 void mcolor_get_component(unsigned int colour, int& r, int& g, int& b) {
   r = static_cast<int>((colour >> 16) & 0xFFu);
@@ -84,7 +82,7 @@ int find_terrain_color(float h1, float h2, float h3, float missing) {
   if (n == 0) return 0;
   const double m = sum / n;
   // Upper bounds of classes 1 to 14, each included; above the last is 15.
-  static const double bounds[14] = {-5000, -3000, -2000, -1000, -200, -50, 0,
+  static const double bounds[14] = {-5000, -3000, -2000, -1000, -200, -50,  0,
                                     50,    200,   500,   1000,  2000, 3000, 5000};
   for (int c = 0; c < 14; ++c) {
     if (m <= bounds[c]) return c + 1;
@@ -114,7 +112,9 @@ void put_le32(unsigned char* p, int32_t v) {
   p[3] = static_cast<unsigned char>(u >> 24);
 }
 
-bool is_component(int32_t v) { return v >= 0 && v <= 255; }
+bool is_component(int32_t v) {
+  return v >= 0 && v <= 255;
+}
 
 void fill_grey_ramp(unsigned int* colours, int count) {
   for (int i = 0; i < count; ++i) {
@@ -224,8 +224,8 @@ int read_ncl_colormap(const char* path, unsigned int* colours, unsigned count) {
       result = -1;
       break;
     }
-    colours[stored++] = static_cast<unsigned int>(r) << 16 | static_cast<unsigned int>(g) << 8 |
-                        static_cast<unsigned int>(b);
+    colours[stored++] =
+        static_cast<unsigned int>(r) << 16 | static_cast<unsigned int>(g) << 8 | static_cast<unsigned int>(b);
   }
   std::fclose(f);
   return result;
@@ -276,10 +276,8 @@ int mcolor_read_palette() {
     char letter;
     unsigned int (*palettes)[MCOLOR_PALETTE_SIZE];
   };
-  const family families[] = {{'I', palette_infrored},
-                             {'R', palette_radar},
-                             {'V', palette_visibility},
-                             {'W', palette_watervapour}};
+  const family families[] = {
+      {'I', palette_infrored}, {'R', palette_radar}, {'V', palette_visibility}, {'W', palette_watervapour}};
   char name[16];
   for (const family& fam : families) {
     std::snprintf(name, sizeof name, "%c-00.dll", fam.letter);
@@ -299,12 +297,20 @@ int mcolor_read_palette() {
 }
 
 int mcolor_select_palette(enum_palette_theme theme, int number) {
-  unsigned int (*palettes)[MCOLOR_PALETTE_SIZE] = nullptr;
+  unsigned int(*palettes)[MCOLOR_PALETTE_SIZE] = nullptr;
   switch (theme) {
-    case PALETTE_THEME_INFRARED: palettes = palette_infrored; break;
-    case PALETTE_THEME_RADAR: palettes = palette_radar; break;
-    case PALETTE_THEME_VISIBILITY: palettes = palette_visibility; break;
-    case PALETTE_THEME_WATERVAPOUR: palettes = palette_watervapour; break;
+    case PALETTE_THEME_INFRARED:
+      palettes = palette_infrored;
+      break;
+    case PALETTE_THEME_RADAR:
+      palettes = palette_radar;
+      break;
+    case PALETTE_THEME_VISIBILITY:
+      palettes = palette_visibility;
+      break;
+    case PALETTE_THEME_WATERVAPOUR:
+      palettes = palette_watervapour;
+      break;
   }
   // Negative numbers are refused like those above 9.
   if (!palettes || number < 0 || number >= MCOLOR_PALETTE_FAMILY_SIZE) {

@@ -1,14 +1,15 @@
 #include "data/view_util.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 
@@ -139,6 +140,14 @@ double round_to(double v, int decimals) {
   return scale10(std::round(scale10(v, decimals)), -decimals);
 }
 
+// Fixed-point text with `decimals` decimals, always with a '.' whatever the
+// locale (std::to_chars ignores LC_NUMERIC); correctly rounded like printf.
+std::string fixed(double v, int decimals) {
+  char text[400];  // |v| < 1e309 with at most 19 decimals
+  const auto res = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, decimals);
+  return res.ec == std::errc() ? std::string(text, res.ptr) : std::string();
+}
+
 // Copies text into buf when it fits whole; false (buf untouched) otherwise.
 bool put_if_fits(char* buf, int size, const char* text) {
   const size_t n = std::strlen(text);
@@ -158,15 +167,12 @@ std::string exponent_form(double value, int e, int decimals) {
     ++decimals;
     m = scale10(value, -e);
   }
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, m);
-  std::string s(text);
+  std::string s = fixed(m, decimals);
   if (s.find('.') != std::string::npos) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
   }
-  std::snprintf(text, sizeof text, "e%d", e);
-  return s + text;
+  return s + "e" + std::to_string(e);
 }
 
 }  // namespace
@@ -186,10 +192,10 @@ char* ConvertDoubleToString(char* buf, int size, double value, double precision)
     put_if_fits(buf, size, "0");
     return buf;
   }
+  if (!(precision > 0)) precision = 0;  // negative or NaN: as exact as a double allows
   const int e = decimal_exponent(value);
   // Smallest k whose nearest rounding lies within the precision; capped at
-  // the digits a double holds, which also ends the search for a zero,
-  // negative or NaN precision.
+  // the digits a double holds, which also ends the search for a zero precision.
   const int kmax = std::max(0, max_significant_decimals - e);
   int k = 0;
   while (k < kmax && !(std::fabs(round_to(value, k) - value) <= precision)) ++k;
@@ -200,10 +206,8 @@ char* ConvertDoubleToString(char* buf, int size, double value, double precision)
       if (put_if_fits(buf, size, exponent_form(value, e, decimals).c_str()) || decimals == 0) break;
     }
   } else {
-    char text[64];
     for (int decimals = k;; --decimals) {
-      std::snprintf(text, sizeof text, "%.*f", decimals, value);
-      if (put_if_fits(buf, size, text) || decimals == 0) break;
+      if (put_if_fits(buf, size, fixed(value, decimals).c_str()) || decimals == 0) break;
     }
   }
   // A text that cannot fit even without decimals is left empty rather than
