@@ -184,6 +184,26 @@ bool read_shape_parts(const std::string& path, std::vector<Ring>& parts) {
     return true;
 }
 
+// A ring that runs once round the globe (Antarctica) is open along the pole
+// in the chart; it is closed here by a run of points along the pole in the
+// other direction, so the clipper sees it cross the clip meridian twice.
+void close_around_pole(Ring& r) {
+    if (r.size() < 3) return;
+    double turn = 0, lat = 0;
+    for (size_t i = 1; i < r.size(); ++i) {
+        double dx = double(r[i].x) - r[i - 1].x;
+        if (dx > 180) dx -= 360;
+        if (dx < -180) dx += 360;
+        turn += dx;
+        lat += r[i].y;
+    }
+    if (std::fabs(turn) < 300) return;
+    const float pole = lat < 0 ? -90.0f : 90.0f;
+    const double dir = turn > 0 ? 1 : -1;
+    const double start = r.back().x;
+    for (int k = 0; k <= 36; ++k) r.push_back({wrap_lon(start - dir * 10.0 * k), pole, 0});
+}
+
 // Polygons of one chart entry (XX for a country, XXYY for a state). The
 // coordinates are 16-bit steps above a minimum, min + value / scale; a
 // longitude of 65535 starts a new ring.
@@ -211,6 +231,7 @@ public:
             return false;
         Ring r;
         auto flush = [&] {
+            close_around_pole(r);
             if (r.size() >= 3) {
                 if (r.front().x != r.back().x || r.front().y != r.back().y) r.push_back(r.front());
                 out.push_back(std::move(r));
