@@ -3,7 +3,12 @@
 // the map-line and terrain readers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <cstdio>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 #include "render/tavrix_map.h"
 #include "tests/support/test_env.h"
@@ -87,6 +92,33 @@ TEST(BaseMapFiles, ProvinceFilesAndTerrain) {
     EXPECT_FLOAT_EQ(t.yllcorner, -90.0f);
     EXPECT_GT(t.cellsize, 0.0f);
     EXPECT_EQ(t.xllcorner + t.cellsize * (t.ncols - 1), 180.0f);
+}
+
+// The terrain grid against ecCodes' own reading of the GFS orography it was
+// made from: the height at grid points, by latitude and longitude.
+TEST(BaseMapFiles, TerrainMatchesTheGribTool) {
+    const char* grib = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
+    if (std::system("command -v grib_get >/dev/null") != 0) GTEST_FAIL() << "grib_get (libeccodes-tools) is needed";
+    tavrix_terrain_map t;
+    ASSERT_EQ(read_terrain_bin(tvtest::rundir("terrain.dll").c_str(), t), 0);
+    ASSERT_EQ(t.ncols, 145) << "not the GFS grid: was terrain.dll made as a placeholder?";
+    struct Point {
+        float lat, lon;
+    } points[] = {{30, 90}, {-10, -60}, {47.5f, 10}, {0, 0}, {-80, 180}, {65, -40}};
+    for (const Point& p : points) {
+        char cmd[512];
+        std::snprintf(cmd, sizeof cmd, "grib_get -w shortName=orog -l %g,%g,1 %s", p.lat, p.lon < 0 ? p.lon + 360 : p.lon,
+                      grib);
+        FILE* f = popen(cmd, "r");
+        ASSERT_NE(f, nullptr);
+        double want = 0;
+        const int got = std::fscanf(f, "%lf", &want);
+        pclose(f);
+        ASSERT_EQ(got, 1) << cmd;
+        const int row = int(std::lround((t.yllcorner + t.cellsize * (t.nrows - 1) - p.lat) / t.cellsize));
+        const int col = int(std::lround((p.lon - t.xllcorner) / t.cellsize));
+        EXPECT_NEAR(t.data[row * t.ncols + col], want, 0.05) << p.lat << "," << p.lon;
+    }
 }
 
 }  // namespace
