@@ -16,258 +16,265 @@ namespace {
 
 // Every handle a test takes is released before it ends: the cache is process-wide.
 struct Handles {
-    std::vector<int> held;
-    int get(int type, float lon0, float lat0, int x0 = 0, int y0 = 0, float scale = 1.0f) {
-        int h = GetMP(type, x0, y0, lon0, lat0, scale);
-        if (h >= 0) held.push_back(h);
-        return h;
-    }
-    ~Handles() {
-        for (int h : held) ReleaseMP(h);
-    }
+  std::vector<int> held;
+  int get(int type, float lon0, float lat0, int x0 = 0, int y0 = 0, float scale = 1.0f) {
+    int h = GetMP(type, x0, y0, lon0, lat0, scale);
+    if (h >= 0) held.push_back(h);
+    return h;
+  }
+  ~Handles() {
+    for (int h : held) ReleaseMP(h);
+  }
 };
 
 TEST(MapProjection, SameRequestSharesOneSlotUntilLastRelease) {
-    int h1 = GetMP(PROJ_LAMBERT, 10, 20, 110.0f, 36.0f, 0.5f);
-    ASSERT_GE(h1, 0);
-    // Same type and centre but another scale and origin: the slot keeps its own.
-    int h2 = GetMP(PROJ_LAMBERT, 99, 99, 110.0f, 36.0f, 7.0f);
-    EXPECT_EQ(h1, h2);
-    float x = 0, y = 0;
-    ASSERT_EQ(project_world2image(h1, &x, &y, 1, 110.0f, 36.0f), 0);
-    EXPECT_NEAR(x, 10.0f, 1e-3);
-    EXPECT_NEAR(y, 20.0f, 1e-3);
-    ReleaseMP(h1);
-    EXPECT_EQ(project_world2image(h1, &x, &y, 0, 110.0f, 36.0f), 0) << "one reference left";
-    ReleaseMP(h2);
-    x = y = -1;
-    EXPECT_EQ(project_world2image(h1, &x, &y, 0, 110.0f, 36.0f), 1) << "freed handle";
-    EXPECT_EQ(project_image2world(h1, &x, &y, 0, 0, 0), 1);
-    EXPECT_EQ(x, -1);
-    ReleaseMP(-1);
-    ReleaseMP(h1);  // already free: ignored
-    for (int bad : {-1, 8, 1000}) EXPECT_EQ(project_world2image(bad, &x, &y, 0, 0, 0), 1);
+  int h1 = GetMP(PROJ_LAMBERT, 10, 20, 110.0f, 36.0f, 0.5f);
+  ASSERT_GE(h1, 0);
+  // Same type and centre but another scale and origin: the slot keeps its own.
+  int h2 = GetMP(PROJ_LAMBERT, 99, 99, 110.0f, 36.0f, 7.0f);
+  EXPECT_EQ(h1, h2);
+  float x = 0, y = 0;
+  ASSERT_EQ(project_world2image(h1, &x, &y, 1, 110.0f, 36.0f), 0);
+  EXPECT_NEAR(x, 10.0f, 1e-3);
+  EXPECT_NEAR(y, 20.0f, 1e-3);
+  ReleaseMP(h1);
+  EXPECT_EQ(project_world2image(h1, &x, &y, 0, 110.0f, 36.0f), 0) << "one reference left";
+  ReleaseMP(h2);
+  x = y = -1;
+  EXPECT_EQ(project_world2image(h1, &x, &y, 0, 110.0f, 36.0f), 1) << "freed handle";
+  EXPECT_EQ(project_image2world(h1, &x, &y, 0, 0, 0), 1);
+  EXPECT_EQ(x, -1);
+  ReleaseMP(-1);
+  ReleaseMP(h1);  // already free: ignored
+  for (int bad : {-1, 8, 1000}) EXPECT_EQ(project_world2image(bad, &x, &y, 0, 0, 0), 1);
 }
 
 TEST(MapProjection, EightSlotsThenRefusedThenFreedSlotReused) {
-    Handles hs;
-    for (int i = 0; i < 8; ++i) ASSERT_EQ(hs.get(PROJ_MERCATOR, float(i), 0.0f), i);
-    EXPECT_EQ(GetMP(PROJ_MERCATOR, 0, 0, 50.0f, 0.0f, 1.0f), -1);
-    ReleaseMP(3);
-    hs.held.erase(hs.held.begin() + 3);
-    EXPECT_EQ(hs.get(PROJ_ORTHOGRAPHIC, 50.0f, 10.0f), 3);
+  Handles hs;
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(hs.get(PROJ_MERCATOR, float(i), 0.0f), i);
+  EXPECT_EQ(GetMP(PROJ_MERCATOR, 0, 0, 50.0f, 0.0f, 1.0f), -1);
+  ReleaseMP(3);
+  hs.held.erase(hs.held.begin() + 3);
+  EXPECT_EQ(hs.get(PROJ_ORTHOGRAPHIC, 50.0f, 10.0f), 3);
 }
 
 TEST(MapProjection, InvalidTypeIsReported) {
-    for (int type : {0, 8}) {
-        tvtest::StderrCapture err;
-        EXPECT_EQ(GetMP(type, 0, 0, 0, 0, 1), -1);
-        EXPECT_EQ(err.text(), "Invalid projection type.\n");
-    }
+  for (int type : {0, 8}) {
+    tvtest::StderrCapture err;
+    EXPECT_EQ(GetMP(type, 0, 0, 0, 0, 1), -1);
+    EXPECT_EQ(err.text(), "Invalid projection type.\n");
+  }
 }
 
 TEST(MapProjection, ScaledRoundTripAndUnreachablePoints) {
-    Handles hs;
-    for (int type = 1; type <= 7; ++type) {
-        const float lat0 = type == 3 ? 70.0f : type == 4 ? -70.0f : 30.0f;
-        const int h = hs.get(type, 110.0f, lat0, 640, 512, 0.25f);
-        ASSERT_GE(h, 0) << type;
-        const float lat = type == 4 ? -40.0f : 40.0f;
-        float x, y, lon2, lat2;
-        ASSERT_EQ(project_world2image(h, &x, &y, 1, 120.0f, lat), 0) << type;
-        ASSERT_EQ(project_image2world(h, &lon2, &lat2, 1, x, y), 0) << type;
-        EXPECT_NEAR(lon2, 120.0f, 2e-3) << type;
-        EXPECT_NEAR(lat2, lat, 2e-3) << type;
-    }
-    const int ortho = hs.get(PROJ_ORTHOGRAPHIC, 110.0f, 30.0f);
-    float x = 5, y = 6;
-    EXPECT_EQ(project_world2image(ortho, &x, &y, 1, -70.0f, -30.0f), 1);
-    EXPECT_EQ(x, 5);
-    EXPECT_EQ(y, 6);
-    const int merc = hs.get(PROJ_MERCATOR, 0.0f, 0.0f);
-    EXPECT_EQ(project_world2image(merc, &x, &y, 1, 10.0f, 90.0f), 1);
-    EXPECT_EQ(project_image2world(ortho, &x, &y, 0, 1e6f, 1e6f), 1);
+  Handles hs;
+  for (int type = 1; type <= 7; ++type) {
+    const float lat0 = type == 3 ? 70.0f : type == 4 ? -70.0f : 30.0f;
+    const int h = hs.get(type, 110.0f, lat0, 640, 512, 0.25f);
+    ASSERT_GE(h, 0) << type;
+    const float lat = type == 4 ? -40.0f : 40.0f;
+    float x, y, lon2, lat2;
+    ASSERT_EQ(project_world2image(h, &x, &y, 1, 120.0f, lat), 0) << type;
+    ASSERT_EQ(project_image2world(h, &lon2, &lat2, 1, x, y), 0) << type;
+    EXPECT_NEAR(lon2, 120.0f, 2e-3) << type;
+    EXPECT_NEAR(lat2, lat, 2e-3) << type;
+  }
+  const int ortho = hs.get(PROJ_ORTHOGRAPHIC, 110.0f, 30.0f);
+  float x = 5, y = 6;
+  EXPECT_EQ(project_world2image(ortho, &x, &y, 1, -70.0f, -30.0f), 1);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 6);
+  const int merc = hs.get(PROJ_MERCATOR, 0.0f, 0.0f);
+  EXPECT_EQ(project_world2image(merc, &x, &y, 1, 10.0f, 90.0f), 1);
+  EXPECT_EQ(project_image2world(ortho, &x, &y, 0, 1e6f, 1e6f), 1);
 }
 
 // Points on the meridian opposite the centre keep the edge they were given
 // for: the clipper shifts the eastern piece's points to centre + 180.
 TEST(MapProjection, AntimeridianKeepsItsSide) {
-    Handles hs;
-    const int h = hs.get(PROJ_EQUIDISTANT, 110.0f, 0.0f);
-    float west = 0, east = 0, y = 0;
-    ASSERT_EQ(project_world2image(h, &west, &y, 0, -70.0f, 10.0f), 0);
-    ASSERT_EQ(project_world2image(h, &east, &y, 0, 290.0f, 10.0f), 0);
-    // Half the equator of the WGS84 ellipsoid: 20037.508 km.
-    EXPECT_NEAR(west, -20037.508f, 0.01f);
-    EXPECT_NEAR(east, 20037.508f, 0.01f);
-    ASSERT_EQ(project_world2image(h, &east, &y, 0, -100.0f, 10.0f), 0) << "ordinary wrap: 210 degrees east";
-    EXPECT_NEAR(east, 20037.508f * 150.0f / 180.0f, 0.01f);
+  Handles hs;
+  const int h = hs.get(PROJ_EQUIDISTANT, 110.0f, 0.0f);
+  float west = 0, east = 0, y = 0;
+  ASSERT_EQ(project_world2image(h, &west, &y, 0, -70.0f, 10.0f), 0);
+  ASSERT_EQ(project_world2image(h, &east, &y, 0, 290.0f, 10.0f), 0);
+  // Half the equator of the WGS84 ellipsoid: 20037.508 km.
+  EXPECT_NEAR(west, -20037.508f, 0.01f);
+  EXPECT_NEAR(east, 20037.508f, 0.01f);
+  ASSERT_EQ(project_world2image(h, &east, &y, 0, -100.0f, 10.0f), 0) << "ordinary wrap: 210 degrees east";
+  EXPECT_NEAR(east, 20037.508f * 150.0f / 180.0f, 0.01f);
 }
 
 TEST(MapProjection, CountryDefaults) {
-    const tavrixproj_param saved = proj_param;
-    struct Row {
-        int code;
-        tavrixproj_param want;
-    } rows[] = {
-        {156, {1, 110.0f, 36.0f, 150}},
-        {999, {2, 0.0f, 20.0f, 50}},
-        {10, {4, 0.0f, -90.0f, 200}},
-        {704, {1, 107.0f, 15.0f, 320}},
-    };
-    for (const Row& r : rows) {
-        set_map_projection(r.code);
-        EXPECT_EQ(proj_param, r.want) << r.code;
-    }
-    proj_param = saved;
-    EXPECT_EQ(mMapCountries[0].code, 0);
-    EXPECT_EQ(mMapCountries[kMapCountryCount - 1].code, 887);
-    EXPECT_STREQ(mMapCountries[12].a3, "CHN");
-    EXPECT_EQ(mMapCountries[12].provinces, 33);
+  const tavrixproj_param saved = proj_param;
+  struct Row {
+    int code;
+    tavrixproj_param want;
+  } rows[] = {
+      {156, {1, 110.0f, 36.0f, 150}},
+      {999, {2, 0.0f, 20.0f, 50}},
+      {10, {4, 0.0f, -90.0f, 200}},
+      {704, {1, 107.0f, 15.0f, 320}},
+  };
+  for (const Row& r : rows) {
+    set_map_projection(r.code);
+    EXPECT_EQ(proj_param, r.want) << r.code;
+  }
+  proj_param = saved;
+  EXPECT_EQ(mMapCountries[0].code, 0);
+  EXPECT_EQ(mMapCountries[kMapCountryCount - 1].code, 887);
+  EXPECT_STREQ(mMapCountries[12].a3, "CHN");
+  EXPECT_EQ(mMapCountries[12].provinces, 33);
 }
 
 TEST(MapProjection, SatelliteProjectionCodes) {
-    struct Row {
-        int code, kind, want;
-        const char* err;
-    } rows[] = {
-        {0, 101, 0, ""}, {1, 101, 1, ""}, {4, 101, 5, ""}, {5, 101, 6, ""}, {1, 102, 5, ""},
-        {3, 102, 1, ""}, {4, 102, 3, ""}, {7, 101, 7, "Invalid AWX projection type.\n"},
-        {-1, 102, -1, "Invalid GPF projection type.\n"}, {2, 105, 2, "Invalid data type.\n"},
-    };
-    for (const Row& r : rows) {
-        tvtest::StderrCapture err;
-        EXPECT_EQ(get_projection_type(r.code, r.kind), r.want) << r.code << "/" << r.kind;
-        EXPECT_EQ(err.text(), r.err);
-    }
+  struct Row {
+    int code, kind, want;
+    const char* err;
+  } rows[] = {
+      {0, 101, 0, ""},
+      {1, 101, 1, ""},
+      {4, 101, 5, ""},
+      {5, 101, 6, ""},
+      {1, 102, 5, ""},
+      {3, 102, 1, ""},
+      {4, 102, 3, ""},
+      {7, 101, 7, "Invalid AWX projection type.\n"},
+      {-1, 102, -1, "Invalid GPF projection type.\n"},
+      {2, 105, 2, "Invalid data type.\n"},
+  };
+  for (const Row& r : rows) {
+    tvtest::StderrCapture err;
+    EXPECT_EQ(get_projection_type(r.code, r.kind), r.want) << r.code << "/" << r.kind;
+    EXPECT_EQ(err.text(), r.err);
+  }
 }
 
 struct CommaNumpunct : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
+  char do_decimal_point() const override { return ','; }
 };
 
 TEST(MapProjection, BlockRoundTripInAnyLocale) {
-    tavrixproj_param d;
-    d.init();
-    std::ostringstream os;
-    os.imbue(std::locale(std::locale::classic(), new CommaNumpunct));
-    os << d;
-    EXPECT_EQ(os.str(), "ProjectionType 0\nProjectionCenterLon 110\nProjectionCenterLat 30\nScaleRuler 120\n");
+  tavrixproj_param d;
+  d.init();
+  std::ostringstream os;
+  os.imbue(std::locale(std::locale::classic(), new CommaNumpunct));
+  os << d;
+  EXPECT_EQ(os.str(), "ProjectionType 0\nProjectionCenterLon 110\nProjectionCenterLat 30\nScaleRuler 120\n");
 
-    const tavrixproj_param p = {7, -72.5f, 41.25f, 300};
-    tvtest::TempDir dir;
-    {
-        std::ofstream f(dir.file("proj.txt"));
-        f.imbue(std::locale(std::locale::classic(), new CommaNumpunct));
-        f << p;
-    }
-    std::ifstream f(dir.file("proj.txt"));
+  const tavrixproj_param p = {7, -72.5f, 41.25f, 300};
+  tvtest::TempDir dir;
+  {
+    std::ofstream f(dir.file("proj.txt"));
     f.imbue(std::locale(std::locale::classic(), new CommaNumpunct));
-    tavrixproj_param q;
-    q.init();
-    f >> q;
-    EXPECT_FALSE(f.fail());
-    EXPECT_FALSE(q != p);
+    f << p;
+  }
+  std::ifstream f(dir.file("proj.txt"));
+  f.imbue(std::locale(std::locale::classic(), new CommaNumpunct));
+  tavrixproj_param q;
+  q.init();
+  f >> q;
+  EXPECT_FALSE(f.fail());
+  EXPECT_FALSE(q != p);
 }
 
 TEST(MapProjection, BadBlockFallsBackToDefaults) {
-    const char* blocks[] = {
-        "ProjectionType 1\nProjectionCenterLon abc\nProjectionCenterLat 30\nScaleRuler 120\n",
-        "ProjectionType 9\nProjectionCenterLon 10\nProjectionCenterLat 30\nScaleRuler 120\n",
-        "ProjectionType 1\nProjectionCenterLon 10\nProjectionCenterLat 95\nScaleRuler 120\n",
-        "ProjectionType 1\nProjectionCenterLon 10\nProjectionCenterLat 30\nScaleRuler 0\n",
-        "ProjectionType 1\nProjectionCenterLon nan\nProjectionCenterLat 30\nScaleRuler 50\n",
-        "ProjectionType 1\n",
-    };
-    tavrixproj_param d;
-    d.init();
-    for (const char* b : blocks) {
-        std::istringstream is(b);
-        tavrixproj_param p = {3, 1.0f, 2.0f, 3};
-        is >> p;
-        EXPECT_EQ(p, d) << b;
-    }
+  const char* blocks[] = {
+      "ProjectionType 1\nProjectionCenterLon abc\nProjectionCenterLat 30\nScaleRuler 120\n",
+      "ProjectionType 9\nProjectionCenterLon 10\nProjectionCenterLat 30\nScaleRuler 120\n",
+      "ProjectionType 1\nProjectionCenterLon 10\nProjectionCenterLat 95\nScaleRuler 120\n",
+      "ProjectionType 1\nProjectionCenterLon 10\nProjectionCenterLat 30\nScaleRuler 0\n",
+      "ProjectionType 1\nProjectionCenterLon nan\nProjectionCenterLat 30\nScaleRuler 50\n",
+      "ProjectionType 1\n",
+  };
+  tavrixproj_param d;
+  d.init();
+  for (const char* b : blocks) {
+    std::istringstream is(b);
+    tavrixproj_param p = {3, 1.0f, 2.0f, 3};
+    is >> p;
+    EXPECT_EQ(p, d) << b;
+  }
 }
 
 // Forward and inverse projection against PROJ's own command-line tools on a
 // lattice of points, for every projection type, in kilometres.
 struct ToolPoint {
-    bool ok;
-    double a, b;
+  bool ok;
+  double a, b;
 };
 
 std::vector<ToolPoint> run_tool(const std::string& tool, const std::string& text,
                                 const std::vector<std::pair<double, double>>& in, tvtest::TempDir& dir) {
-    std::string input;
-    char buf[128];
-    for (auto [a, b] : in) {
-        std::snprintf(buf, sizeof buf, "%.6f %.6f\n", a, b);
-        input += buf;
-    }
-    const std::string path = dir.file(tool + ".in");
-    EXPECT_TRUE(tvtest::write_file(path, input));
-    const std::string cmd = tool + " -f %.6f " + text + " < " + path;
-    std::vector<ToolPoint> out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    while (std::fgets(buf, sizeof buf, p)) {
-        ToolPoint t{false, 0, 0};
-        t.ok = std::sscanf(buf, "%lf %lf", &t.a, &t.b) == 2;
-        out.push_back(t);
-    }
-    pclose(p);
-    return out;
+  std::string input;
+  char buf[128];
+  for (auto [a, b] : in) {
+    std::snprintf(buf, sizeof buf, "%.6f %.6f\n", a, b);
+    input += buf;
+  }
+  const std::string path = dir.file(tool + ".in");
+  EXPECT_TRUE(tvtest::write_file(path, input));
+  const std::string cmd = tool + " -f %.6f " + text + " < " + path;
+  std::vector<ToolPoint> out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  while (std::fgets(buf, sizeof buf, p)) {
+    ToolPoint t{false, 0, 0};
+    t.ok = std::sscanf(buf, "%lf %lf", &t.a, &t.b) == 2;
+    out.push_back(t);
+  }
+  pclose(p);
+  return out;
 }
 
 TEST(MapProjection, MatchesProjCommandLineTools) {
-    if (std::system("command -v proj >/dev/null && command -v invproj >/dev/null") != 0)
-        GTEST_FAIL() << "proj and invproj (proj-bin) are needed for this comparison";
-    tvtest::TempDir dir;
-    Handles hs;
-    struct Case {
-        int type;
-        float lon0, lat0;
-    } cases[] = {{1, 110, 36}, {2, 0, 20}, {3, 110, 70}, {4, 0, -70}, {5, 110, 30}, {6, -95, 40}, {7, 110, 36}};
-    for (const Case& k : cases) {
-        const int h = hs.get(k.type, k.lon0, k.lat0);
-        ASSERT_GE(h, 0);
-        std::vector<std::pair<double, double>> lattice;
-        for (int lat = -80; lat <= 80; lat += 20)
-            for (int lon = -180; lon <= 180; lon += 30) lattice.push_back({lon, lat});
-        const std::string text = projection_text(k.type, k.lon0, k.lat0);
-        const auto fwd = run_tool("proj", text, lattice, dir);
-        ASSERT_EQ(fwd.size(), lattice.size()) << text;
-        std::vector<std::pair<double, double>> xy;
-        std::vector<size_t> xy_index;
-        int projected = 0;
-        for (size_t i = 0; i < lattice.size(); ++i) {
-            float x = 0, y = 0;
-            const int r = project_world2image(h, &x, &y, 0, float(lattice[i].first), float(lattice[i].second));
-            if (!fwd[i].ok) {
-                EXPECT_EQ(r, 1) << text << " at " << lattice[i].first << "," << lattice[i].second;
-                continue;
-            }
-            ASSERT_EQ(r, 0) << text << " at " << lattice[i].first << "," << lattice[i].second;
-            ++projected;
-            // Single-precision outputs: about 7 significant digits.
-            const double tol = 1e-3 + 2e-7 * std::max(std::fabs(fwd[i].a), std::fabs(fwd[i].b));
-            EXPECT_NEAR(x, fwd[i].a, tol) << text;
-            EXPECT_NEAR(y, fwd[i].b, tol) << text;
-            xy.push_back({fwd[i].a, fwd[i].b});
-            xy_index.push_back(i);
-        }
-        EXPECT_GT(projected, 20) << text;
-        const auto inv = run_tool("invproj", text, xy, dir);
-        ASSERT_EQ(inv.size(), xy.size());
-        for (size_t j = 0; j < xy.size(); ++j) {
-            float lon = 0, lat = 0;
-            ASSERT_TRUE(inv[j].ok);
-            ASSERT_EQ(project_image2world(h, &lon, &lat, 0, float(xy[j].first), float(xy[j].second)), 0);
-            // Longitudes at +-180 may come back on either side.
-            EXPECT_NEAR(std::remainder(lon - inv[j].a, 360.0), 0.0, 1e-3) << text << " point " << xy_index[j];
-            EXPECT_NEAR(lat, inv[j].b, 1e-3) << text;
-        }
+  if (std::system("command -v proj >/dev/null && command -v invproj >/dev/null") != 0)
+    GTEST_FAIL() << "proj and invproj (proj-bin) are needed for this comparison";
+  tvtest::TempDir dir;
+  Handles hs;
+  struct Case {
+    int type;
+    float lon0, lat0;
+  } cases[] = {{1, 110, 36}, {2, 0, 20}, {3, 110, 70}, {4, 0, -70}, {5, 110, 30}, {6, -95, 40}, {7, 110, 36}};
+  for (const Case& k : cases) {
+    const int h = hs.get(k.type, k.lon0, k.lat0);
+    ASSERT_GE(h, 0);
+    std::vector<std::pair<double, double>> lattice;
+    for (int lat = -80; lat <= 80; lat += 20)
+      for (int lon = -180; lon <= 180; lon += 30) lattice.push_back({lon, lat});
+    const std::string text = projection_text(k.type, k.lon0, k.lat0);
+    const auto fwd = run_tool("proj", text, lattice, dir);
+    ASSERT_EQ(fwd.size(), lattice.size()) << text;
+    std::vector<std::pair<double, double>> xy;
+    std::vector<size_t> xy_index;
+    int projected = 0;
+    for (size_t i = 0; i < lattice.size(); ++i) {
+      float x = 0, y = 0;
+      const int r = project_world2image(h, &x, &y, 0, float(lattice[i].first), float(lattice[i].second));
+      if (!fwd[i].ok) {
+        EXPECT_EQ(r, 1) << text << " at " << lattice[i].first << "," << lattice[i].second;
+        continue;
+      }
+      ASSERT_EQ(r, 0) << text << " at " << lattice[i].first << "," << lattice[i].second;
+      ++projected;
+      // Single-precision outputs: about 7 significant digits.
+      const double tol = 1e-3 + 2e-7 * std::max(std::fabs(fwd[i].a), std::fabs(fwd[i].b));
+      EXPECT_NEAR(x, fwd[i].a, tol) << text;
+      EXPECT_NEAR(y, fwd[i].b, tol) << text;
+      xy.push_back({fwd[i].a, fwd[i].b});
+      xy_index.push_back(i);
     }
+    EXPECT_GT(projected, 20) << text;
+    const auto inv = run_tool("invproj", text, xy, dir);
+    ASSERT_EQ(inv.size(), xy.size());
+    for (size_t j = 0; j < xy.size(); ++j) {
+      float lon = 0, lat = 0;
+      ASSERT_TRUE(inv[j].ok);
+      ASSERT_EQ(project_image2world(h, &lon, &lat, 0, float(xy[j].first), float(xy[j].second)), 0);
+      // Longitudes at +-180 may come back on either side.
+      EXPECT_NEAR(std::remainder(lon - inv[j].a, 360.0), 0.0, 1e-3) << text << " point " << xy_index[j];
+      EXPECT_NEAR(lat, inv[j].b, 1e-3) << text;
+    }
+  }
 }
 
 }  // namespace
