@@ -146,8 +146,9 @@ long BDS_NValues(const unsigned char* bds) {
   const long length = static_cast<long>(u3(bds));
   const int nbits = bds[10];
   if (nbits == 0) return 0;
+  // Packed data begin after octet 11 (octet 14 with extended flags).
   const long start = (bds[3] & 0x10) ? 14 : 11;
-  const long bits = (length - start + 1) * 8 - (bds[3] & 0x0f);
+  const long bits = (length - start) * 8 - (bds[3] & 0x0f);
   return bits > 0 ? bits / nbits : 0;
 }
 
@@ -166,10 +167,10 @@ int BDS_unpack(float* flt, const unsigned char* bds, const unsigned char* bitmap
   const long present = bitmap ? npts - missing_points(bitmap, npts) : npts;
   const long length = static_cast<long>(u3(bds));
   const long start = (bds[3] & 0x10) ? 14 : 11;
-  const uint64_t available = length >= start ? static_cast<uint64_t>(length - start + 1) * 8 : 0;
+  const uint64_t available = length >= start ? static_cast<uint64_t>(length - start) * 8 : 0;
   if (static_cast<uint64_t>(present) * static_cast<uint64_t>(nbits) > available) return 1;
   const float fref = static_cast<float>(ref), fscale = static_cast<float>(scale);
-  const unsigned char* data = bds + start - 1;
+  const unsigned char* data = bds + start;
   uint64_t bit = 0;
   for (long i = 0; i < npts; ++i) {
     if (bitmap && !(bitmap[i >> 3] & (0x80 >> (i & 7)))) {

@@ -467,6 +467,20 @@ int grib2_scanner::unpk_grib(const sections& sec, std::vector<float>& data) {
       return 1;
     }
   }
+  if (nx > 0 && ny > 0 && static_cast<uint64_t>(nx) * static_cast<uint64_t>(ny) != npts) {
+    std::fprintf(stderr, "unpk_grib: %d x %d grid with %u points\n", nx, ny, npts);
+    return 1;
+  }
+  // Packed values: one per point, or one per point the bit map keeps.
+  const uint64_t ndpts = has(sec[5], 9) ? u4(sec[5] + 5) : 0;
+  if ((!bitmap_for(sec) && ndpts != npts) || ndpts > npts) {
+    std::fprintf(stderr, "unpk_grib: %lu packed values for %u points\n", static_cast<unsigned long>(ndpts), npts);
+    return 1;
+  }
+  if (drt == 0 && has(sec[5], 21) && (ndpts * sec[5][19] + 7) / 8 > sec_len(sec[7]) - 5) {
+    std::fputs("unpk_grib: packed data shorter than the grid\n", stderr);
+    return 1;
+  }
   try {
     data.assign(npts, GB2_UNDEFINED);
   } catch (const std::bad_alloc&) {
@@ -596,17 +610,6 @@ int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
     if (p[4] == 7) ++field;
     if (p == sec[7]) break;
     p += l;
-  }
-  // Simple packing must have the bytes it needs; g2c does not check.
-  const int drt = code_table_5_0(sec);
-  if (drt == 0) {
-    if (!has(sec[5], 21)) return 1;
-    const uint64_t ndpts = u4(sec[5] + 5);
-    const uint64_t nbits = sec[5][19];
-    if ((ndpts * nbits + 7) / 8 > sec_len(sec[7]) - 5 || ndpts > data.size()) {
-      std::fputs("unpk_grib: packed data shorter than the grid\n", stderr);
-      return 1;
-    }
   }
   gribfield* gfld = nullptr;
   const g2int rc = g2_getfld(msg_.data(), field, 1, 1, &gfld);
