@@ -1,5 +1,6 @@
 #include "data/grib2_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +179,17 @@ double* convert_values(const std::vector<float>& in, int row, int id, int level,
   return out;
 }
 
+// With scanning-mode flag 0x10 every second row runs the other way; the
+// record's rows all run in the direction of dlon.
+void straighten_rows(std::vector<float>& v, int nx, int ny, int scan) {
+  if (!(scan & 0x10) || nx <= 1 || ny <= 1 || v.size() != static_cast<size_t>(nx) * static_cast<size_t>(ny))
+    return;
+  for (int j = 1; j < ny; j += 2) {
+    auto row = v.begin() + static_cast<long>(j) * nx;
+    std::reverse(row, row + nx);
+  }
+}
+
 // Packing templates we cannot decode: the field is skipped, not failed.
 bool undecodable(const grib2_scanner::sections& sec, long msgCount, int field) {
   const int drt = grib2_scanner::code_table_5_0(sec);
@@ -340,6 +352,7 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
   if (!indexOnly) {
     rc = st.kit.unpk_grib(st.sec, st.values);
     if (rc) return rc == 2 ? 2 : 4;
+    straighten_rows(st.values, st.nx, st.ny, st.scan);
   }
 
   char name[32];
@@ -480,6 +493,7 @@ int read_grib2_direct(const char* path, tavrix_data4* grid) {
   }
   const int rc = st.kit.unpk_grib(st.sec, st.values);
   if (rc) return rc == 2 ? 2 : 4;
+  straighten_rows(st.values, st.nx, st.ny, st.scan);
 
   char name[32];
   grib2_scanner::f_ext_name(st.sec, name, sizeof name);
