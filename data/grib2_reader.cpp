@@ -154,15 +154,12 @@ double* convert_values(const std::vector<float>& in, int row, int id, int level,
   if (!out) return nullptr;
   double mn = 0, mx = 0;
   bool any = false;
+  // Pa to hPa, gpm to dagpm, K to degrees Celsius.
+  const double a = id == 0 ? 0.01 : (id == 1 ? 0.1 : 1.0), b = id == 2 ? -273.15 : 0.0;
   for (size_t i = 0; i < in.size(); ++i) {
-    double v = in[i];
-    if (id == 0)
-      v *= 0.01;
-    else if (id == 1)
-      v *= 0.1;
-    else if (id == 2)
-      v -= 273.15;
-    if (std::fabs(v - 9.999e20) < 9.999e16 || std::fabs(v) >= 9.999e16 || !std::isfinite(v)) {
+    const double v = in[i] * a + b;
+    // Missing: 9.999e20 and anything of its size (also NaN and infinities).
+    if (!(std::fabs(v) < 9.999e16)) {
       out[i] = TAVRIX_UNDEF;
       continue;
     }

@@ -138,20 +138,26 @@ const unsigned char* grib2_scanner::rd_grib2_msg(FILE* file, long* offset, long*
       return nullptr;
     }
     try {
-      msg_.assign(static_cast<size_t>(l2) + kPadding, 0);
+      if (capacity_ < l2 + kPadding) {
+        msg_.reset();
+        capacity_ = 0;
+        msg_.reset(new unsigned char[l2 + kPadding]);
+        capacity_ = l2 + kPadding;
+      }
+      std::memset(msg_.get() + l2, 0, kPadding);
     } catch (const std::bad_alloc&) {
       std::fputs("read_grib2: memory allocation error.\n", stderr);
       error_ = true;
       return nullptr;
     }
-    if (std::fseek(file, pos, SEEK_SET) != 0 || std::fread(msg_.data(), 1, l2, file) != l2) {
+    if (std::fseek(file, pos, SEEK_SET) != 0 || std::fread(msg_.get(), 1, l2, file) != l2) {
       std::fprintf(stderr, "rd_grib2_msg: message at offset %ld is cut short or has a bad length.\n", pos);
       error_ = true;
       return nullptr;
     }
     len_ = static_cast<long>(l2);
     // Validate the section chain and count the fields.
-    const unsigned char* m = msg_.data();
+    const unsigned char* m = msg_.get();
     long p = 16;
     int fields = 0;
     bool sound = false;
@@ -186,8 +192,8 @@ const unsigned char* grib2_scanner::rd_grib2_msg(FILE* file, long* offset, long*
 }
 
 int grib2_scanner::walk(sections& sec) {
-  if (!next_ || msg_.empty()) return 1;
-  const unsigned char* m = msg_.data();
+  if (!next_ || !msg_) return 1;
+  const unsigned char* m = msg_.get();
   const unsigned char* end = m + len_ - 4;
   const unsigned char* p = next_;
   sec[0] = m;
@@ -214,8 +220,8 @@ int grib2_scanner::walk(sections& sec) {
 
 int grib2_scanner::parse_1st_msg(sections& sec) {
   for (auto& s : sec) s = nullptr;
-  if (msg_.empty()) return 1;
-  next_ = msg_.data() + 16;
+  if (!msg_) return 1;
+  next_ = msg_.get() + 16;
   bitmap_ = nullptr;
   return walk(sec);
 }
@@ -488,7 +494,11 @@ int grib2_scanner::unpk_grib(const sections& sec, std::vector<float>& data) {
     return 2;
   }
   int rc;
-  if (drt == 4)
+  if (drt == 0)
+    rc = unpk_simple(sec, data);
+  else if (drt == 2 || drt == 3)
+    rc = unpk_complex(sec, data);
+  else if (drt == 4)
     rc = unpk_ieee(sec, data);
   else if (drt == 42)
     rc = unpk_ccsds(sec, data);
@@ -517,6 +527,217 @@ uint64_t present_points(const unsigned char* bm, size_t npts) {
 
 }  // namespace
 
+namespace {
+
+// Big-endian bit reader over [p, end); reads past the end fail.
+class bit_reader {
+public:
+  bit_reader(const unsigned char* p, const unsigned char* end) : p_(p), bits_(static_cast<uint64_t>(end - p) * 8) {}
+  bool read(unsigned width, uint32_t* out) {
+    if (width > 32 || pos_ + width > bits_) return false;
+    uint64_t x = 0;
+    unsigned left = width;
+    while (left) {
+      const unsigned byte = p_[pos_ >> 3];
+      const unsigned off = static_cast<unsigned>(pos_ & 7);
+      const unsigned take = std::min(left, 8 - off);
+      x = (x << take) | ((byte >> (8 - off - take)) & ((1u << take) - 1));
+      pos_ += take;
+      left -= take;
+    }
+    *out = static_cast<uint32_t>(x);
+    return true;
+  }
+  void align() { pos_ = (pos_ + 7) & ~uint64_t{7}; }
+  // True when `count` values of `width` bits remain.
+  bool holds(uint64_t count, unsigned width) const { return width <= 32 && count * width <= bits_ - pos_; }
+  // Reads without a bounds check: the caller checked holds(), and the
+  // message buffer has padding after it, so the 8-byte load stays inside.
+  uint32_t fast(unsigned width) {
+    if (!width) return 0;
+    uint64_t w;
+    std::memcpy(&w, p_ + (pos_ >> 3), sizeof w);
+    w = __builtin_bswap64(w);  // big-endian in the file
+    const unsigned off = static_cast<unsigned>(pos_ & 7);
+    pos_ += width;
+    return static_cast<uint32_t>((w << off) >> (64 - width));
+  }
+
+private:
+  const unsigned char* p_;
+  uint64_t bits_;
+  uint64_t pos_ = 0;
+};
+
+// Y = (R + X * 2^E) / 10^D of GRIB2 grid-point packings.
+struct simple_scaling {
+  double ref, bscale, dscale;
+  explicit simple_scaling(const unsigned char* s5)
+      : ref(ieee32(s5 + 11)), bscale(std::ldexp(1.0, sm2(s5 + 15))), dscale(std::pow(10.0, -sm2(s5 + 17))) {}
+  float operator()(double x) const { return static_cast<float>((ref + x * bscale) * dscale); }
+};
+
+}  // namespace
+
+int grib2_scanner::unpk_simple(const sections& sec, std::vector<float>& data) {
+  const unsigned char* s5 = sec[5];
+  const unsigned char* s7 = sec[7];
+  if (!has(s5, 21)) {
+    std::fputs("unpk_grib: simple packing section too short\n", stderr);
+    return 1;
+  }
+  const size_t ndpts = u4(s5 + 5);
+  const unsigned nbits = s5[19];
+  const simple_scaling y(s5);
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size()) || nbits > 32) {
+    std::fputs("unpk_grib: simple packing does not match the grid\n", stderr);
+    return 1;
+  }
+  std::vector<float> packed;
+  std::vector<float>& out = bm ? packed : data;
+  out.resize(ndpts);
+  if (nbits == 0) {
+    std::fill(out.begin(), out.end(), y(0));
+  } else {
+    bit_reader bits(s7 + 5, s7 + sec_len(s7));
+    if (!bits.holds(ndpts, nbits)) {
+      std::fputs("unpk_grib: packed data shorter than the grid\n", stderr);
+      return 1;
+    }
+    // y = (R + X 2^E) 10^-D as one multiply-add.
+    const double a = y.bscale * y.dscale, b = y.ref * y.dscale;
+    for (size_t i = 0; i < ndpts; ++i) out[i] = static_cast<float>(b + bits.fast(nbits) * a);
+  }
+  if (bm) apply_bitmap(sec, packed, data);
+  return 0;
+}
+
+// Complex packing (5.2) and complex packing with spatial differencing (5.3):
+// groups of values, each a reference plus values of its own bit width, and
+// for 5.3 first- or second-order differences undone after unpacking.
+int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
+  const unsigned char* s5 = sec[5];
+  const unsigned char* s7 = sec[7];
+  const int drt = code_table_5_0(sec);
+  if (!has(s5, drt == 3 ? 49 : 47)) {
+    std::fputs("unpk_grib: complex packing section too short\n", stderr);
+    return 1;
+  }
+  auto fail = [](const char* why) {
+    std::fprintf(stderr, "unpk_grib: complex packing %s\n", why);
+    return 1;
+  };
+  const size_t ndpts = u4(s5 + 5);
+  const simple_scaling y(s5);
+  const unsigned nbits = s5[19];
+  const int missingMode = s5[22];
+  const uint32_t ngroups = u4(s5 + 31);
+  const uint32_t widthRef = s5[35];
+  const unsigned widthBits = s5[36];
+  const uint32_t lengthRef = u4(s5 + 37);
+  const uint32_t lengthInc = s5[41];
+  const uint32_t lastLength = u4(s5 + 42);
+  const unsigned lengthBits = s5[46];
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size())) return fail("does not match the grid");
+  if (nbits > 32 || widthBits > 32 || lengthBits > 32 || missingMode > 2) return fail("has a bad header");
+  if (ngroups > ndpts || (ngroups == 0 && ndpts > 0)) return fail("has a bad group count");
+
+  bit_reader bits(s7 + 5, s7 + sec_len(s7));
+  // Spatial differencing: the first values and the minimum of the differences.
+  int order = 0;
+  long first[2] = {0, 0}, minimum = 0;
+  if (drt == 3) {
+    // Order 0 (written by some encoders) means no differences to undo.
+    order = s5[47];
+    const unsigned octets = s5[48];
+    if (order > 2 || (order && (octets == 0 || octets > 4))) return fail("has a bad differencing order");
+    auto read_signed = [&](long* v) {
+      uint32_t raw;
+      if (!bits.read(8 * octets, &raw)) return false;
+      const uint32_t sign = 1u << (8 * octets - 1);
+      *v = (raw & sign) ? -static_cast<long>(raw & (sign - 1)) : static_cast<long>(raw);
+      return true;
+    };
+    for (int k = 0; k < order; ++k)
+      if (!read_signed(&first[k])) return fail("data are cut short");
+    if (!read_signed(&minimum)) return fail("data are cut short");
+  }
+
+  std::vector<uint32_t> refs(ngroups), widths(ngroups), lengths(ngroups);
+  for (auto& r : refs)
+    if (!bits.read(nbits, &r)) return fail("data are cut short");
+  bits.align();
+  for (auto& w : widths) {
+    if (!bits.read(widthBits, &w)) return fail("data are cut short");
+    w += widthRef;
+    if (w > 32) return fail("has a group wider than 32 bits");
+  }
+  bits.align();
+  uint64_t total = 0;
+  for (uint32_t g = 0; g < ngroups; ++g) {
+    uint32_t l;
+    if (!bits.read(lengthBits, &l)) return fail("data are cut short");
+    lengths[g] = g + 1 == ngroups ? lastLength : static_cast<uint32_t>(uint64_t{lengthRef} + uint64_t{lengthInc} * l);
+    total += lengths[g];
+  }
+  if (total != ndpts) return fail("groups do not add up to the values");
+  bits.align();
+
+  // Integer values; missing ones are flagged separately.
+  std::vector<int64_t> ival(ndpts);
+  std::vector<unsigned char> missing(ndpts, 0);
+  size_t n = 0;
+  const uint32_t refAllOnes = nbits ? static_cast<uint32_t>((uint64_t{1} << nbits) - 1) : 0;
+  for (uint32_t g = 0; g < ngroups; ++g) {
+    const unsigned w = widths[g];
+    const uint32_t allOnes = w ? static_cast<uint32_t>((uint64_t{1} << w) - 1) : 0;
+    if (!bits.holds(lengths[g], w)) return fail("data are cut short");
+    for (uint32_t k = 0; k < lengths[g]; ++k, ++n) {
+      if (w == 0) {
+        // A constant group is missing when its reference is all ones.
+        if (missingMode >= 1 && nbits && refs[g] == refAllOnes) missing[n] = 1;
+        if (missingMode == 2 && nbits && refs[g] == refAllOnes - 1) missing[n] = 1;
+        ival[n] = refs[g];
+        continue;
+      }
+      const uint32_t x = bits.fast(w);
+      if (missingMode >= 1 && x == allOnes) missing[n] = 1;
+      if (missingMode == 2 && x == allOnes - 1) missing[n] = 1;
+      ival[n] = int64_t{refs[g]} + x;
+    }
+  }
+
+  if (order) {
+    // Undo the differences over the values that are present, in order.
+    size_t seen = 0;
+    int64_t prev1 = 0, prev2 = 0;
+    for (size_t i = 0; i < ndpts; ++i) {
+      if (missing[i]) continue;
+      int64_t v;
+      if (seen < static_cast<size_t>(order)) {
+        v = first[seen];
+      } else if (order == 1) {
+        v = ival[i] + minimum + prev1;
+      } else {
+        v = ival[i] + minimum + 2 * prev1 - prev2;
+      }
+      ival[i] = v;
+      prev2 = prev1;
+      prev1 = v;
+      ++seen;
+    }
+  }
+
+  std::vector<float> packed;
+  std::vector<float>& out = bm ? packed : data;
+  out.resize(ndpts);
+  for (size_t i = 0; i < ndpts; ++i) out[i] = missing[i] ? GB2_UNDEFINED : y(static_cast<double>(ival[i]));
+  if (bm) apply_bitmap(sec, packed, data);
+  return 0;
+}
+
 int grib2_scanner::unpk_ieee(const sections& sec, std::vector<float>& data) {
   const unsigned char* s5 = sec[5];
   const unsigned char* s7 = sec[7];
@@ -536,11 +757,16 @@ int grib2_scanner::unpk_ieee(const sections& sec, std::vector<float>& data) {
     std::fputs("unpk_grib: IEEE data do not match the grid\n", stderr);
     return 1;
   }
-  std::vector<float> packed(static_cast<size_t>(ndpts));
+  std::vector<float> packed;
+  std::vector<float>& out = bm ? packed : data;
+  out.resize(static_cast<size_t>(ndpts));
   const unsigned char* p = s7 + 5;
-  for (size_t i = 0; i < packed.size(); ++i, p += width)
-    packed[i] = width == 4 ? ieee32(p) : static_cast<float>(ieee64(p));
-  apply_bitmap(sec, packed, data);
+  if (width == 4) {
+    for (size_t i = 0; i < out.size(); ++i, p += 4) out[i] = ieee32(p);
+  } else {
+    for (size_t i = 0; i < out.size(); ++i, p += 8) out[i] = static_cast<float>(ieee64(p));
+  }
+  if (bm) apply_bitmap(sec, packed, data);
   return 0;
 }
 
@@ -603,7 +829,7 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
 
 int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
   // The field number within the message: count the section 7s up to ours.
-  const unsigned char* m = msg_.data();
+  const unsigned char* m = msg_.get();
   g2int field = 0;
   for (const unsigned char* p = m + 16; p < sec[8];) {
     const unsigned l = u4(p);
@@ -612,7 +838,7 @@ int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
     p += l;
   }
   gribfield* gfld = nullptr;
-  const g2int rc = g2_getfld(msg_.data(), field, 1, 1, &gfld);
+  const g2int rc = g2_getfld(msg_.get(), field, 1, 1, &gfld);
   if (rc != 0) {
     // g2c has already freed the field on some error paths: never free it here.
     std::fprintf(stderr, "Fatal decode err=%ld\n", static_cast<long>(rc));

@@ -4,13 +4,15 @@
 // time, and its values. All scan state lives in the object, so two scanners
 // never disturb each other.
 //
-// Unpacking: simple, complex, JPEG 2000, PNG and spectral packings go to g2c;
-// IEEE (5.4) and CCSDS (5.42, through libaec) are decoded here. A message is
+// Unpacking: simple (5.0), complex (5.2, 5.3) and IEEE (5.4) are decoded
+// here, CCSDS (5.42) through libaec; JPEG 2000, PNG and spectral packings go
+// to g2c. A message is
 // validated (edition, section chain, lengths, "7777") before g2c sees it, and
 // g2c is only called on templates it knows: on others it frees the field
 // itself, and freeing it again aborts the program.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 // Missing value of unpacked fields.
@@ -77,7 +79,10 @@ public:
   static bool f_grid(const sections& sec, grid_geometry* g);
 
 private:
-  std::vector<unsigned char> msg_;
+  // The current message, followed by zero padding (see kPadding); not
+  // zero-filled where the message goes, it is read over at once.
+  std::unique_ptr<unsigned char[]> msg_;
+  size_t capacity_ = 0;
   long len_ = 0;
   const unsigned char* next_ = nullptr;  // where parse_next_msg goes on
   const unsigned char* bitmap_ = nullptr;  // last bit-map section defined in this message
@@ -86,6 +91,8 @@ private:
   int walk(sections& sec);
   const unsigned char* bitmap_for(const sections& sec) const;
   int unpk_ieee(const sections& sec, std::vector<float>& data);
+  int unpk_simple(const sections& sec, std::vector<float>& data);
+  int unpk_complex(const sections& sec, std::vector<float>& data);
   int unpk_ccsds(const sections& sec, std::vector<float>& data);
   int unpk_g2c(const sections& sec, std::vector<float>& data);
   void apply_bitmap(const sections& sec, const std::vector<float>& packed, std::vector<float>& data) const;
