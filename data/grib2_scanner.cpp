@@ -662,7 +662,7 @@ int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
     };
     for (int k = 0; k < order; ++k)
       if (!read_signed(&first[k])) return fail("data are cut short");
-    if (!read_signed(&minimum)) return fail("data are cut short");
+    if (order && !read_signed(&minimum)) return fail("data are cut short");
   }
 
   std::vector<uint32_t> refs(ngroups), widths(ngroups), lengths(ngroups);
@@ -836,6 +836,37 @@ int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
     if (p[4] == 7) ++field;
     if (p == sec[7]) break;
     p += l;
+  }
+  // g2c copies a decoded JPEG 2000 or PNG image into an array of the
+  // field's size without comparing the image's size: check it first.
+  const int drt = code_table_5_0(sec);
+  if ((drt == 40 || drt == 40000 || drt == 41 || drt == 40010) && has(sec[5], 20) && sec[5][19] != 0) {
+    const uint64_t ndpts = u4(sec[5] + 5);
+    const unsigned char* d = sec[7] + 5;
+    const uint64_t avail = sec_len(sec[7]) - 5;
+    uint64_t w = 0, h = 0;
+    if (drt == 40 || drt == 40000) {
+      // Raw code stream: SOC, then SIZ with the image and offset sizes and
+      // the first component's subsampling.
+      if (avail >= 4 + 41 && d[0] == 0xff && d[1] == 0x4f && d[2] == 0xff && d[3] == 0x51) {
+        const unsigned char* z = d + 4;
+        // Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, tile sizes, Csiz, then
+        // Ssiz, XRsiz, YRsiz of component 0.
+        const uint64_t xs = u4(z + 4), ys = u4(z + 8), xo = u4(z + 12), yo = u4(z + 16);
+        const unsigned xr = z[39], yr = z[40];
+        if (xr && yr && xs > xo && ys > yo) {
+          w = (xs + xr - 1) / xr - (xo + xr - 1) / xr;
+          h = (ys + yr - 1) / yr - (yo + yr - 1) / yr;
+        }
+      }
+    } else if (avail >= 24 && std::memcmp(d, "\x89PNG", 4) == 0) {
+      w = u4(d + 16);
+      h = u4(d + 20);
+    }
+    if (w * h != ndpts || w == 0 || w > 0xffffffffu || h > 0xffffffffu) {
+      std::fprintf(stderr, "unpk_grib: image of packing type %d does not match the field\n", drt);
+      return 1;
+    }
   }
   gribfield* gfld = nullptr;
   const g2int rc = g2_getfld(msg_.get(), field, 1, 1, &gfld);

@@ -232,6 +232,26 @@ TEST(Grib2Reader, CorruptSectionsFailWithoutCrashing) {
   }
 }
 
+// A JPEG 2000 code stream whose image is larger than the field: the
+// decoder library would write past the field's array.
+TEST(Grib2Reader, JpegImageLargerThanFieldIsRefused) {
+  const std::string path = fx("jpeg_image_too_large.grib2");
+  UniversalModel m;
+  read_grib2(path.c_str(), m, true);
+  int refused = 0;
+  for (const auto* g : all_grids(m)) {
+    tvtest::StderrCapture cap;
+    tavrix_data4 c = *g;
+    if (read_grib2_direct(path.c_str(), &c) != 0) {
+      ++refused;
+      EXPECT_EQ(c.grid->array, nullptr);
+      EXPECT_NE(cap.text().find("image of packing type 40 does not match the field"), std::string::npos)
+          << cap.text();
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
 TEST(Grib2Reader, DirectReadAtWrongPlaceLeavesRecordUnchanged) {
   UniversalModel m;
   ASSERT_EQ(read_grib2(fx("multi_field.grib2").c_str(), m, true), 0);
