@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "data/grib1_decode.h"
-#include "data/model_time.h"
 
 const tagNcepImportRow NcepImportTable[26] = {
     {0, "PRES"}, {0, "PRMSL"}, {0, "MSL"}, {1, "HGT"}, {1, "GH"},   {2, "TMP"},  {2, "T"},
@@ -404,7 +403,7 @@ int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
     // Keyed on the valid time: the grids of one run's forecast steps differ
     // only there.
     int y = g.year, mo = g.month, d = g.day, h = g.hour, mi = m.pds[16];
-    um_time::add_hours(&y, &mo, &d, &h, &mi, g.aging);
+    um_shift_hours(&y, &mo, &d, &h, &mi, g.aging);
     model.AddGridField(id, name.c_str(), k5_comments(m.pds), g.level, m.pds[9], codec ? codec->name : unknownLevel,
                        codec ? codec->unit : "UnknownLevelUnit", 1, "unit", y, mo, d, h, mi, g);
     pos += len;

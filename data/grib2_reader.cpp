@@ -8,7 +8,6 @@
 #include <new>
 #include <string>
 
-#include "data/model_time.h"
 
 const tagGB2ImportRow GB2NcepImportTable[13] = {
     {0, "PRES", "Pressure [hPa]"},
@@ -402,7 +401,7 @@ int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
     int y, mo, d, h, mi, s;
     grib2_scanner::reftime(st.sec, &y, &mo, &d, &h, &mi, &s);
     minute = mi;
-    if (g.aging != 0) um_time::add_hours(&y, &mo, &d, &h, &mi, g.aging);
+    if (g.aging != 0) um_shift_hours(&y, &mo, &d, &h, &mi, g.aging);
 
     int t1, t2, m1, m2;
     double v1, v2;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/model_time.h"
+#include "data/time_util.h"
 
 const tagLevelCodec levelCodecTable[16] = {
     {1, "Surface", "Unitless"},
@@ -56,6 +56,14 @@ const tagUMDerivedElement umDerivedElements[21] = {
     {37, "TVAR", "Temperature variation", 100, 1, {2}, 100, 0, {}},
 };
 
+void um_shift_hours(int* year, int* month, int* day, int* hour, int* minute, long hours) {
+  int second = 0;
+  if (hours > 0)
+    timeadd(year, month, day, hour, minute, &second, static_cast<unsigned>(hours), TIME_UNIT_HOUR);
+  else if (hours < 0)
+    timesub(year, month, day, hour, minute, &second, static_cast<unsigned>(-hours), TIME_UNIT_HOUR);
+}
+
 void um_copy_text(char* field, size_t width, const char* text) {
   if (!width) return;
   if (!text) text = "";
@@ -77,8 +85,7 @@ int width_for(long count) {
 }
 
 int cmp_time(int y1, int m1, int d1, int h1, int mi1, int y2, int m2, int d2, int h2, int mi2) {
-  const int64_t a = um_time::minutes_of(y1, m1, d1, h1, mi1), b = um_time::minutes_of(y2, m2, d2, h2, mi2);
-  return a > b ? 1 : (a < b ? -1 : 0);
+  return timecmp(y1, m1, d1, h1, mi1, 0, y2, m2, d2, h2, mi2, 0);
 }
 
 bool same_time(const tagUniversalModelTemporalData& e, int year, int month, int day, int hour, int minute) {
@@ -205,7 +212,7 @@ int UniversalModel::FindTimeIndexAtRelativeInterval(int id, int lt, int t, int k
   const tagUniversalModelTemporalData* e = entry(id, lt, t);
   if (!el || !e) return -1;
   int y = e->year, mo = e->month, d = e->day, h = e->hour, mi = e->minute;
-  um_time::add_hours(&y, &mo, &d, &h, &mi, hours);
+  um_shift_hours(&y, &mo, &d, &h, &mi, hours);
   for (size_t i = 0; i < el->times.size(); ++i) {
     const auto& te = el->times[i];
     if (same_time(te, y, mo, d, h, mi)) {
@@ -348,9 +355,9 @@ void UniversalModel::AddGridField(int id, const char* name, const char* longname
   }
   el->times.insert(el->times.begin() + static_cast<long>(at), std::move(fresh));
   if (at == 0) {
-    const int step = static_cast<int>(um_time::minutes_of(year, month, day, hour, minute) -
-                                      um_time::minutes_of(el->firstYear, el->firstMonth, el->firstDay,
-                                                          el->firstHour, el->firstMinute));
+    int step = 0;
+    timediff(year, month, day, hour, minute, 0, el->firstYear, el->firstMonth, el->firstDay, el->firstHour,
+             el->firstMinute, 0, TIME_UNIT_MINUTE, &step);
     el->firstYear = year;
     el->firstMonth = month;
     el->firstDay = day;

@@ -138,5 +138,9 @@ private:
   int neighbourLevel(int id, int lt, int year, int month, int day, int hour, int minute, int level, int dir) const;
 };
 
+// Shifts a time by `hours` (either sign) on the calendar; a time the
+// calendar cannot shift (a month outside 1 to 12) stays as it is.
+void um_shift_hours(int* year, int* month, int* day, int* hour, int* minute, long hours);
+
 // Copies a C string into a fixed field, cut to the field's width - 1.
 void um_copy_text(char* field, size_t width, const char* text);
