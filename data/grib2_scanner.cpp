@@ -828,20 +828,20 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
 }
 
 int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
-  // The field number within the message: count the section 7s up to ours.
-  const unsigned char* m = msg_.get();
-  g2int field = 0;
-  for (const unsigned char* p = m + 16; p < sec[8];) {
-    const unsigned l = u4(p);
-    if (p[4] == 7) ++field;
-    if (p == sec[7]) break;
-    p += l;
+  if (!has(sec[5], 21)) {
+    std::fputs("unpk_grib: packing section too short\n", stderr);
+    return 1;
+  }
+  const uint64_t ndpts = u4(sec[5] + 5);
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size())) {
+    std::fputs("unpk_grib: packed values do not match the grid\n", stderr);
+    return 1;
   }
   // g2c copies a decoded JPEG 2000 or PNG image into an array of the
   // field's size without comparing the image's size: check it first.
   const int drt = code_table_5_0(sec);
-  if ((drt == 40 || drt == 40000 || drt == 41 || drt == 40010) && has(sec[5], 20) && sec[5][19] != 0) {
-    const uint64_t ndpts = u4(sec[5] + 5);
+  if ((drt == 40 || drt == 40000 || drt == 41 || drt == 40010) && sec[5][19] != 0) {
     const unsigned char* d = sec[7] + 5;
     const uint64_t avail = sec_len(sec[7]) - 5;
     uint64_t w = 0, h = 0;
@@ -868,21 +868,63 @@ int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
       return 1;
     }
   }
+  // g2c is given a message of our own around the field's packing and data
+  // sections: one row of the packed values, a plain product definition and
+  // no bit map. It then never parses the file's grid and product sections
+  // (it leaks or fails on templates it does not know), and the bit map is
+  // applied here.
+  const size_t len1 = sec_len(sec[1]), len5 = sec_len(sec[5]), len7 = sec_len(sec[7]);
+  const size_t total = 16 + len1 + 72 + 34 + len5 + 6 + len7 + 4;
+  std::vector<unsigned char> m(total + kPadding, 0);
+  auto put4 = [](unsigned char* p, uint64_t v) {
+    for (int k = 3; k >= 0; --k, v >>= 8) p[k] = static_cast<unsigned char>(v & 0xff);
+  };
+  unsigned char* p = m.data();
+  std::memcpy(p, "GRIB", 4);
+  p[6] = sec[0][6];  // discipline
+  p[7] = 2;
+  put4(p + 8, total >> 32);
+  put4(p + 12, total & 0xffffffffu);
+  p += 16;
+  std::memcpy(p, sec[1], len1);
+  p += len1;
+  put4(p, 72);  // section 3, template 3.0: ndpts x 1 points
+  p[4] = 3;
+  put4(p + 6, ndpts);
+  p[14] = 6;  // spherical earth of radius 6371229 m
+  put4(p + 30, ndpts);
+  put4(p + 34, 1);
+  put4(p + 42, 0xffffffffu);
+  p += 72;
+  put4(p, 34);  // section 4, template 4.0, all zero
+  p[4] = 4;
+  p[22] = 1;
+  p[28] = 255;
+  p += 34;
+  std::memcpy(p, sec[5], len5);
+  p += len5;
+  put4(p, 6);
+  p[4] = 6;
+  p[5] = 255;
+  p += 6;
+  std::memcpy(p, sec[7], len7);
+  p += len7;
+  std::memcpy(p, "7777", 4);
+
   gribfield* gfld = nullptr;
-  const g2int rc = g2_getfld(msg_.get(), field, 1, 1, &gfld);
+  const g2int rc = g2_getfld(m.data(), 1, 1, 1, &gfld);
   if (rc != 0) {
     // g2c has already freed the field on some error paths: never free it here.
     std::fprintf(stderr, "Fatal decode err=%ld\n", static_cast<long>(rc));
     return 1;
   }
   int result = 0;
-  if (!gfld || !gfld->fld || gfld->ngrdpts != static_cast<g2int>(data.size()) ||
-      (gfld->ibmap != 255 && (!gfld->expanded || !gfld->bmap))) {
+  if (!gfld || !gfld->fld || gfld->ngrdpts != static_cast<g2int>(ndpts)) {
     std::fputs("unpk_grib: decoded field does not match the grid\n", stderr);
     result = 1;
   } else {
-    const bool masked = gfld->ibmap == 0 || gfld->ibmap == 254;
-    for (size_t i = 0; i < data.size(); ++i) data[i] = (masked && !gfld->bmap[i]) ? GB2_UNDEFINED : gfld->fld[i];
+    std::vector<float> packed(gfld->fld, gfld->fld + ndpts);
+    apply_bitmap(sec, packed, data);
   }
   if (gfld) g2_free(gfld);
   return result;
