@@ -6,10 +6,10 @@
 //
 // Unpacking: simple (5.0), complex (5.2, 5.3) and IEEE (5.4) are decoded
 // here, CCSDS (5.42) through libaec; JPEG 2000, PNG and spectral packings go
-// to g2c. A message is
-// validated (edition, section chain, lengths, "7777") before g2c sees it, and
-// g2c is only called on templates it knows: on others it frees the field
-// itself, and freeing it again aborts the program.
+// to g2c. A message is validated (edition, section chain, lengths, "7777")
+// first, and g2c is only called on packing templates it knows (on others it
+// frees the field itself, and freeing it again aborts the program), with a
+// message of our own around the field's packing and data sections.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
