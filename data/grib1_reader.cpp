@@ -320,7 +320,9 @@ bool grow(std::vector<unsigned char>& buf, long need) {
 }  // namespace
 
 int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  // The model keeps the path in a fixed field: a longer one cannot be kept.
+  const bool fits = path && std::strlen(path) < sizeof model.path;
+  FILE* file = fits ? std::fopen(path, "rb") : nullptr;
   if (!file) {
     std::fprintf(stderr, "could not open file: %s\n", path ? path : "");
     return 1;

@@ -374,7 +374,9 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
 }
 
 int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  // The model keeps the path in a fixed field: a longer one cannot be kept.
+  const bool fits = path && std::strlen(path) < sizeof model.path;
+  FILE* file = fits ? std::fopen(path, "rb") : nullptr;
   if (!file) {
     std::fprintf(stderr, "read_grib2: could not open file: %s\n", path ? path : "");
     return 1;

@@ -136,6 +136,7 @@ TEST(Grib1Reader, BadAndUnsupportedFiles) {
       {"empty", dir.file("empty.grib1"), 3, "missing GRIB record(s)\n"},
       {"edition 2", tvtest::fixture("grib2/multi_field.grib2"), 3, "missing GRIB record(s)\n"},
       {"missing", dir.file("none.grib1"), 1, "could not open file: "},
+      {"path too long", dir.path() + "/" + std::string(300, 'x'), 1, "could not open file: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

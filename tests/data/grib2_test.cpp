@@ -189,6 +189,7 @@ TEST(Grib2Reader, BadFilesFailCleanly) {
       {"empty", dir.file("empty.grib2"), -1, ""},
       {"edition 1", tvtest::fixture("grib1/hgt_runs.grib1"), -1, ""},
       {"missing", dir.file("none.grib2"), 1, "read_grib2: could not open file: "},
+      {"path too long", dir.path() + "/" + std::string(300, 'x'), 1, "read_grib2: could not open file: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
