@@ -170,8 +170,12 @@ int BDS_unpack(float* flt, const unsigned char* bds, const unsigned char* bitmap
   const uint64_t available = length >= start ? static_cast<uint64_t>(length - start) * 8 : 0;
   if (static_cast<uint64_t>(present) * static_cast<uint64_t>(nbits) > available) return 1;
   const float fref = static_cast<float>(ref), fscale = static_cast<float>(scale);
-  const unsigned char* data = bds + start;
-  uint64_t bit = 0;
+  const unsigned char* q = bds + start;
+  // Bits are taken from the top of `acc`, refilled a byte at a time; the
+  // check above keeps every refill inside the section.
+  uint64_t acc = 0;
+  int have = 0;
+  const uint64_t mask = nbits ? (uint64_t{1} << nbits) - 1 : 0;
   for (long i = 0; i < npts; ++i) {
     if (bitmap && !(bitmap[i >> 3] & (0x80 >> (i & 7)))) {
       flt[i] = GB1_UNDEFINED;
@@ -181,8 +185,12 @@ int BDS_unpack(float* flt, const unsigned char* bds, const unsigned char* bitmap
       flt[i] = fref;
       continue;
     }
-    uint64_t x = 0;
-    for (int b = 0; b < nbits; ++b, ++bit) x = (x << 1) | ((data[bit >> 3] >> (7 - (bit & 7))) & 1u);
+    while (have < nbits) {
+      acc = (acc << 8) | *q++;
+      have += 8;
+    }
+    have -= nbits;
+    const uint64_t x = (acc >> have) & mask;
     flt[i] = fref + static_cast<float>(x) * fscale;
   }
   return 0;
