@@ -794,6 +794,12 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
     apply_bitmap(sec, packed, data);
     return 0;
   }
+  // The CCSDS block sizes and reference-sample intervals; libaec does not
+  // refuse all others and then writes past its output.
+  if ((block != 8 && block != 16 && block != 32 && block != 64) || rsi < 1 || rsi > 4096) {
+    std::fputs("unpk_grib: CCSDS block size or reference sample interval out of range\n", stderr);
+    return 1;
+  }
   const unsigned bytes = nbits <= 8 ? 1 : nbits <= 16 ? 2 : (nbits <= 24 && (flags & AEC_DATA_3BYTE)) ? 3 : 4;
   std::vector<unsigned char> out;
   try {

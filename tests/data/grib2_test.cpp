@@ -233,24 +233,34 @@ TEST(Grib2Reader, CorruptSectionsFailWithoutCrashing) {
   }
 }
 
-// A JPEG 2000 code stream whose image is larger than the field: the
-// decoder library would write past the field's array.
-TEST(Grib2Reader, JpegImageLargerThanFieldIsRefused) {
-  const std::string path = fx("jpeg_image_too_large.grib2");
-  UniversalModel m;
-  read_grib2(path.c_str(), m, true);
-  int refused = 0;
-  for (const auto* g : all_grids(m)) {
-    tvtest::StderrCapture cap;
-    tavrix_data4 c = *g;
-    if (read_grib2_direct(path.c_str(), &c) != 0) {
-      ++refused;
-      EXPECT_EQ(c.grid->array, nullptr);
-      EXPECT_NE(cap.text().find("image of packing type 40 does not match the field"), std::string::npos)
-          << cap.text();
+// Inputs found by fuzzing on which a decoder library would write past its
+// output: a JPEG 2000 code stream describing a larger image than the field,
+// and a CCSDS field with block size 0.
+TEST(Grib2Reader, DecoderLibraryInputsAreCheckedFirst) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"jpeg_image_too_large.grib2", "image of packing type 40 does not match the field"},
+      {"ccsds_block_size_zero.grib2", "CCSDS block size or reference sample interval out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = fx(c.file);
+    UniversalModel m;
+    read_grib2(path.c_str(), m, true);
+    int refused = 0;
+    for (const auto* g : all_grids(m)) {
+      tvtest::StderrCapture cap;
+      tavrix_data4 copy = *g;
+      if (read_grib2_direct(path.c_str(), &copy) != 0) {
+        ++refused;
+        EXPECT_EQ(copy.grid->array, nullptr);
+        EXPECT_NE(cap.text().find(c.message), std::string::npos) << cap.text();
+      }
     }
+    EXPECT_GT(refused, 0);
   }
-  EXPECT_GT(refused, 0);
 }
 
 TEST(Grib2Reader, DirectReadAtWrongPlaceLeavesRecordUnchanged) {
