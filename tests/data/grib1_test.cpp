@@ -120,6 +120,39 @@ TEST(Grib1Reader, UnknownParametersNumberedPerFile) {
   EXPECT_EQ(m.elements[1].id, 41);
 }
 
+// Forecast hours from the time unit, P1, P2 and the time range indicator
+// (GRIB edition 1 code tables 4 and 5), on a patched copy of one message.
+TEST(Grib1Reader, ForecastHours) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);
+  const struct {
+    int unit, p1, p2, tri, hours;
+    const char* text;
+  } cases[] = {
+      {1, 24, 0, 0, 24, "_024"},   {0, 90, 0, 0, 1, "_001"},  {1, 1, 8, 10, 264, "_264"},
+      {2, 2, 0, 0, 48, "_048"},    {1, 6, 12, 4, 12, "_012"}, {1, 6, 0, 7, -6, "_00-6"},
+      {10, 2, 0, 0, 2, "_002"},
+  };
+  tvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hours);
+    std::string one = msg;
+    one[8 + 17] = static_cast<char>(c.unit);
+    one[8 + 18] = static_cast<char>(c.p1);
+    one[8 + 19] = static_cast<char>(c.p2);
+    one[8 + 20] = static_cast<char>(c.tri);
+    ASSERT_TRUE(tvtest::write_file(dir.file("f.grib1"), one));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    ASSERT_EQ(read_grib1(dir.file("f.grib1").c_str(), m, true), 0);
+    const tavrix_data4& g = m.elements[0].times[0].grids[0];
+    EXPECT_EQ(g.aging, c.hours);
+    EXPECT_NE(std::strstr(g.desc, c.text), nullptr) << g.desc;
+    EXPECT_EQ(cap.text(), c.unit > 2 ? "Unreasonalbe forcast time period (unit=10).\n" : "");
+  }
+}
+
 struct FailCase {
   const char* name;
   std::string path;
