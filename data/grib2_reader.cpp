@@ -1,0 +1,511 @@
+#include "data/grib2_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+
+
+const tagGB2ImportRow GB2NcepImportTable[13] = {
+    {0, "PRES", "Pressure [hPa]"},
+    {0, "PRMSL", "Pressure [hPa]"},
+    {1, "HGT", "Geopotential height [10gpm]"},
+    {2, "TMP", "Temperature [C]"},
+    {4, "DPT", "Dewpoint Temperature [C]"},
+    {5, "UGRD", "u wind [m/s]"},
+    {6, "VGRD", "v wind [m/s]"},
+    {7, "VVEL", "Pressure vertical velocity [Pa/s]"},
+    {14, "RH", "Relative humidity [%]"},
+    {18, "ABSV", "Absolute vorticity [/s]"},
+    {9, "TCDC", "Total Cloud Coverage"},
+    {30, "TPRATE", "Precipitation"},
+    {31, "CAPE", "CAPE"},
+};
+
+const tagLevelCodec GB2_levelCodecTable[24] = {
+    {1, "Surface", ""},
+    {2, "CloudBaseLevel", ""},
+    {3, "CloudTopLevel", ""},
+    {4, "0CIsothermLevel", ""},
+    {6, "MaxWindLevel", ""},
+    {7, "TropopauseLevel", ""},
+    {10, "EntireAtmosphere", ""},
+    {100, "Isobaric", "hPa"},
+    {101, "MeanSeaLevel", ""},
+    {102, "MetersAboveMSL", "meters"},
+    {103, "MetersAboveGround", "meters"},
+    {104, "SigmaLevel", "1e-6 sigma"},
+    {106, "CentimetersBelowGround", "cm"},
+    {107, "IsentropicLevel", "K"},
+    {108, "hPaAboveGround", "hPa"},
+    {109, "PVsurface", "PV unit"},
+    {200, "EntireAtmosphere", ""},
+    {204, "TroposphericFreezingLevel", ""},
+    {212, "LowCloudBottom", ""},
+    {213, "LowCloudTop", ""},
+    {222, "MidCloudBottom", ""},
+    {223, "MidCloudTop", ""},
+    {232, "HighCloudBottom", ""},
+    {233, "HighCloudTop", ""},
+};
+
+namespace {
+
+struct level_name {
+  std::string name, unit;
+};
+
+level_name gb2_level(int code) {
+  for (int i = 23; i >= 0; --i)
+    if (GB2_levelCodecTable[i].code == code) return {GB2_levelCodecTable[i].name, GB2_levelCodecTable[i].unit};
+  char text[40];
+  std::snprintf(text, sizeof text, "UnknownLevel(%d)", code);
+  return {text, "UnknownLevelUnit"};
+}
+
+const char* centre_name(const grib2_scanner::sections& sec) {
+  if (!sec[1]) return "UnknownCenter";
+  const int raw = (sec[1][5] << 8) | sec[1][6];
+  const int centre = (raw & 0x8000) ? -(raw & 0x7fff) : raw;
+  switch (centre) {
+    case 7: return "NCEP";
+    case 38: return "BABJ";
+    case 54: return "CMC";
+    default: return "UnknownCenter";
+  }
+}
+
+int normalize_time_range_to_hour(int unit, int value) {
+  switch (unit) {
+    case 0: return value / 60;
+    case 1: return value;
+    case 2: return value * 24;
+    case 10: return value * 3;
+    case 11: return value * 6;
+    case 12: return value * 12;
+    case 13: return value / 3600;
+    default:
+      std::fprintf(stderr, "Unreasonable time range code (code=%d).\n", unit);
+      return value;
+  }
+}
+
+int import_row(const char* name) {
+  for (int i = 0; i < 13; ++i)
+    if (std::strcmp(GB2NcepImportTable[i].name, name) == 0) return i;
+  return -1;
+}
+
+// "00%1d", "0%2d" or "%3d", as descriptions write forecast hours.
+void append_hours(std::string& s, int hours) {
+  char text[24];
+  if (hours < 10)
+    std::snprintf(text, sizeof text, "00%1d", hours);
+  else if (hours > 99)
+    std::snprintf(text, sizeof text, "%3d", hours);
+  else
+    std::snprintf(text, sizeof text, "0%2d", hours);
+  s += text;
+}
+
+void append_2d(std::string& s, int v) {
+  char text[24];
+  std::snprintf(text, sizeof text, v > 9 ? "%2d" : "0%1d", v);
+  s += text;
+}
+
+long round_half_away(double v) { return static_cast<long>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+
+int clamp_level(double v) {
+  if (!std::isfinite(v) || std::fabs(v) > 2e9) return 0;
+  return static_cast<int>(round_half_away(v));
+}
+
+// Contour defaults of a GRIB2 grid: fixed intervals for the import table's
+// elements, the general rule for the rest.
+void gb2_contour_defaults(int row, int id, int level, double mn, double mx, tavrix_data4& g) {
+  if (row < 0) {
+    calccontourvalues(-1, level, mn, mx, &g.start, &g.interval, &g.end);
+    return;
+  }
+  double step;
+  switch (id) {
+    case 0: step = 5; break;
+    case 1: step = level <= 500 ? 8 : 4; break;
+    case 2: step = 4; break;
+    case 7: step = 0.08; break;
+    case 14: step = 10; break;
+    case 18: step = 0.00001; break;
+    default: step = 8; break;
+  }
+  g.interval = step;
+  g.start = std::floor((mn + step) / step) * step;
+  g.end = std::floor(mx / step) * step;
+}
+
+// Converts the unpacked floats of element `id` into a new malloc'd array of
+// doubles with 9999 at missing points; null when out of memory.
+double* convert_values(const std::vector<float>& in, int row, int id, int level, tavrix_data4& g) {
+  double* out = static_cast<double*>(std::malloc(in.size() * sizeof(double)));
+  if (!out) return nullptr;
+  double mn = 0, mx = 0;
+  bool any = false;
+  // Pa to hPa, gpm to dagpm, K to degrees Celsius.
+  const double a = id == 0 ? 0.01 : (id == 1 ? 0.1 : 1.0), b = id == 2 ? -273.15 : 0.0;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const double v = in[i] * a + b;
+    // Missing: 9.999e20 and anything of its size (also NaN and infinities).
+    if (!(std::fabs(v) < 9.999e16)) {
+      out[i] = TAVRIX_UNDEF;
+      continue;
+    }
+    out[i] = v;
+    if (!any) {
+      mn = mx = v;
+      any = true;
+    } else {
+      mn = std::min(mn, v);
+      mx = std::max(mx, v);
+    }
+  }
+  gb2_contour_defaults(row, id, level, mn, mx, g);
+  return out;
+}
+
+// With scanning-mode flag 0x10 every second row runs the other way; the
+// record's rows all run in the direction of dlon.
+void straighten_rows(std::vector<float>& v, int nx, int ny, int scan) {
+  if (!(scan & 0x10) || nx <= 1 || ny <= 1 || v.size() != static_cast<size_t>(nx) * static_cast<size_t>(ny))
+    return;
+  for (int j = 1; j < ny; j += 2) {
+    auto row = v.begin() + static_cast<long>(j) * nx;
+    std::reverse(row, row + nx);
+  }
+}
+
+// Packing templates we cannot decode: the field is skipped, not failed.
+bool undecodable(const grib2_scanner::sections& sec, long msgCount, int field) {
+  const int drt = grib2_scanner::code_table_5_0(sec);
+  if (grib2_scanner::can_unpack(drt)) return false;
+  std::fprintf(stderr, "read_grib2: field %ld.%d skipped, packing template 5.%d is not supported.\n", msgCount,
+               field, drt);
+  return true;
+}
+
+// Fills the header of `grid` from the current field (Part of mode 1).
+int fill_header(grib2_scan_state& st, int row, const char* kitName, tavrix_data4& grid) {
+  const auto& sec = st.sec;
+  // Time.
+  char t[32];
+  grib2_scanner::f_t(sec, t, sizeof t);
+  int y, mo, d, h, mi, s;
+  grib2_scanner::reftime(sec, &y, &mo, &d, &h, &mi, &s);
+  grid.year = y;
+  grid.month = mo;
+  grid.day = d;
+  grid.hour = h;
+  grid.aging = normalize_time_range_to_hour(grib2_scanner::code_table_4_4(sec),
+                                            grib2_scanner::forecast_time_in_units(sec));
+  std::string desc(t + 2, std::min<size_t>(std::strlen(t + 2), 10));
+  desc += "_";
+  append_hours(desc, grid.aging);
+  desc += centre_name(sec);
+
+  // Level.
+  int t1, t2, m1, m2;
+  double v1, v2;
+  grib2_scanner::fixed_surfaces(sec, &t1, &v1, &m1, &t2, &v2, &m2);
+  if (t2 != 255) {
+    // Layers: the upper value in display units. Rounded, as 0.29 m times 100
+    // is 28.999... in binary.
+    grid.level = m1 ? 0 : clamp_level(t1 == 108 ? v1 * 0.01 : v1 * 100);
+  } else if (t1 == 109) {
+    grid.level = m1 ? 0 : clamp_level(v1 * 1e6);
+  } else {
+    grid.level = grib2_scanner::f_lev(sec);
+  }
+  desc += "_";
+  desc += std::to_string(grid.level);
+  desc += gb2_level(t1).unit;
+  desc += row >= 0 ? GB2NcepImportTable[row].name : kitName;
+  um_copy_text(grid.desc, sizeof grid.desc, desc.c_str());
+
+  // Grid.
+  const int gdt = grib2_scanner::code_table_3_1(sec);
+  grib2_scanner::grid_geometry g{};
+  grid.lat1 = grid.lat2 = grid.lon1 = grid.lon2 = grid.dlat = grid.dlon = 0;
+  if (gdt == 0 || gdt == 20) {
+    if (!grib2_scanner::f_grid(sec, &g)) {
+      std::fputs(gdt == 0 ? "read_grib2: read lat-lon grid information error.\n"
+                          : "read_grib2: read polar stereographic grid information error.\n",
+                 stderr);
+      return 1;
+    }
+    grid.lat1 = g.lat1;
+    grid.lat2 = g.lat2;
+    grid.lon1 = g.lon1;
+    grid.lon2 = g.lon2;
+    grid.dlon = (st.scan & 0x80) ? -g.dlon : g.dlon;
+    grid.dlat = (st.scan & 0x40) ? g.dlat : -g.dlat;
+  }
+  grid.nx = st.nx;
+  grid.ny = st.ny;
+  grid.smooth = gdt;
+  grid.bold = 0;
+  return 0;
+}
+
+// Reads the next message; false when there is none (or it is bad: then *rc is 4).
+bool next_message(FILE* file, grib2_scan_state& st, int* rc) {
+  long len = 0;
+  int nf = 0;
+  st.msg = st.kit.rd_grib2_msg(file, &st.offset, &len, &nf);
+  if (!st.msg) {
+    *rc = st.kit.error() ? 4 : 0;
+    return false;
+  }
+  st.length = len;
+  st.nfields = nf;
+  st.fieldNum = 1;
+  if (st.kit.parse_1st_msg(st.sec)) {
+    std::fputs("illegal format: parsing 1st submessage\n", stderr);
+    *rc = 4;
+    return false;
+  }
+  return true;
+}
+
+// Grid section bookkeeping and the point count of the current field.
+int track_grid(grib2_scan_state& st) {
+  const unsigned char* s3 = st.sec[3];
+  const size_t len = grib2_scanner::uint4(s3);
+  if (st.gds.size() != len || std::memcmp(st.gds.data(), s3, len) != 0) {
+    try {
+      st.gds.assign(s3, s3 + len);
+    } catch (const std::bad_alloc&) {
+      std::fputs("read_grib2: memory allocation error.\n", stderr);
+      return 2;
+    }
+    ++st.gridChanges;
+    grib2_scanner::get_nxny(st.sec, &st.nx, &st.ny, &st.npoints, &st.res, &st.scan);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow, tavrix_data4& grid,
+                      bool indexOnly) {
+  if (mode == 0) {
+    st.msg = nullptr;
+    st.msgCount = 1;
+    st.fieldNum = 0;
+    st.nfields = 0;
+    st.offset = 0;
+    st.length = 0;
+    st.lastMessage = false;
+    st.skipped = false;
+    st.gds.clear();
+    st.gridChanges = 0;
+    st.values.clear();
+    return 0;
+  }
+
+  *tableRow = -1;
+  st.skipped = false;
+  int rc = 0;
+  if (!st.msg) {
+    if (!next_message(file, st, &rc)) {
+      if (rc) return rc;
+      st.lastMessage = true;
+      return -1;
+    }
+  } else if (st.fieldNum >= st.nfields) {
+    st.offset += st.length;
+    ++st.msgCount;
+    if (!next_message(file, st, &rc)) {
+      if (rc) return rc;
+      st.lastMessage = true;
+      return 0;
+    }
+  } else {
+    ++st.fieldNum;
+    if (st.kit.parse_next_msg(st.sec)) {
+      std::fputs("illegal format: parsing submessages\n", stderr);
+      return 4;
+    }
+  }
+
+  if ((rc = track_grid(st)) != 0) return rc;
+
+  if (undecodable(st.sec, st.msgCount, st.fieldNum)) {
+    st.skipped = true;
+    return 0;
+  }
+  if (!indexOnly) {
+    rc = st.kit.unpk_grib(st.sec, st.values);
+    if (rc) return rc == 2 ? 2 : 4;
+    straighten_rows(st.values, st.nx, st.ny, st.scan);
+  }
+
+  char name[32];
+  grib2_scanner::f_ext_name(st.sec, name, sizeof name);
+  *tableRow = import_row(name);
+  const int id = *tableRow >= 0 ? GB2NcepImportTable[*tableRow].id : -1;
+  if ((rc = fill_header(st, *tableRow, name, grid)) != 0) return rc;
+
+  if (indexOnly) {
+    grid.start = st.offset;
+    grid.interval = st.fieldNum;
+    grid.end = st.nfields;
+    grid.set_gridPtr(nullptr);
+  } else {
+    double* values = convert_values(st.values, *tableRow, id, grid.level, grid);
+    if (!values) {
+      std::fputs("read_grib2: memory allocation error.\n", stderr);
+      return 2;
+    }
+    grid.set_gridPtr(values);
+  }
+  return 0;
+}
+
+int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
+  // The model keeps the path in a fixed field: a longer one cannot be kept.
+  const bool fits = path && std::strlen(path) < sizeof model.path;
+  FILE* file = fits ? std::fopen(path, "rb") : nullptr;
+  if (!file) {
+    std::fprintf(stderr, "read_grib2: could not open file: %s\n", path ? path : "");
+    return 1;
+  }
+  grib2_scan_state st;
+  tavrix_data4 grid;
+  int row = -1;
+  read_grib2_common(0, file, st, &row, grid, indexOnly);
+  std::map<std::string, int> unknown;
+  int nextId = 40;
+  const char* centre = "UnknownCenter";
+  int minute = 0;
+  for (;;) {
+    tavrix_data4 g;
+    const int rc = read_grib2_common(1, file, st, &row, g, indexOnly);
+    if (rc != 0) {
+      std::fclose(file);
+      return rc;
+    }
+    if (st.lastMessage) break;
+    if (st.skipped) continue;
+    grid = g;
+    centre = centre_name(st.sec);
+    int y, mo, d, h, mi, s;
+    grib2_scanner::reftime(st.sec, &y, &mo, &d, &h, &mi, &s);
+    minute = mi;
+    if (g.aging != 0) um_shift_hours(&y, &mo, &d, &h, &mi, g.aging);
+
+    int t1, t2, m1, m2;
+    double v1, v2;
+    grib2_scanner::fixed_surfaces(st.sec, &t1, &v1, &m1, &t2, &v2, &m2);
+    const level_name lev = gb2_level(t1);
+    if (row >= 0) {
+      const auto& r = GB2NcepImportTable[row];
+      model.AddGridField(r.id, r.name, r.description, g.level, t1, lev.name.c_str(), lev.unit.c_str(), 1, "unit",
+                         y, mo, d, h, mi, g);
+    } else {
+      char name[32];
+      grib2_scanner::f_ext_name(st.sec, name, sizeof name);
+      auto it = unknown.find(name);
+      if (it == unknown.end()) it = unknown.emplace(name, nextId++).first;
+      model.AddGridField(it->second, name, name, g.level, t1, lev.name.c_str(), lev.unit.c_str(), 1, "unit", y, mo,
+                         d, h, mi, g);
+    }
+  }
+  std::fclose(file);
+
+  std::string desc;
+  char year[16];
+  std::snprintf(year, sizeof year, "%4d", grid.year);
+  desc += year;
+  desc += "\xC4\xEA";
+  append_2d(desc, grid.month);
+  desc += "\xD4\xC2";
+  append_2d(desc, grid.day);
+  desc += "\xC8\xD5";
+  append_2d(desc, grid.hour);
+  desc += "\xCA\xB1";
+  append_2d(desc, minute);
+  desc += "\xB7\xD6";
+  desc += centre;
+  desc += "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
+  um_copy_text(model.desc, sizeof model.desc, desc.c_str());
+  um_copy_text(model.path, sizeof model.path, path);
+  model.modelType = UM_MODEL_GRIB2;
+  return 0;
+}
+
+int read_grib2_direct(const char* path, tavrix_data4* grid) {
+  if (!grid) return 4;
+  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) {
+    std::fprintf(stderr, "read_grib2_direct: could not open file: %s\n", path ? path : "");
+    return 1;
+  }
+  struct closer {
+    FILE* f;
+    ~closer() { std::fclose(f); }
+  } close_on_return{file};
+
+  grib2_scan_state st;
+  st.offset = static_cast<long>(grid->start);
+  const int wanted = static_cast<int>(grid->interval);
+  long len = 0;
+  int nf = 0;
+  st.msg = st.kit.rd_grib2_msg(file, &st.offset, &len, &nf);
+  if (!st.msg || st.offset != static_cast<long>(grid->start) || wanted < 1 || wanted > nf) {
+    std::fprintf(stderr, "read_grib2_direct: no field %d in a message at offset %ld.\n", wanted,
+                 static_cast<long>(grid->start));
+    return 4;
+  }
+  if (st.kit.parse_1st_msg(st.sec)) {
+    std::fputs("illegal format: parsing 1st submessage\n", stderr);
+    return 4;
+  }
+  for (int f = 2; f <= wanted; ++f) {
+    if (st.kit.parse_next_msg(st.sec)) {
+      std::fputs("illegal format: parsing submessages\n", stderr);
+      return 4;
+    }
+  }
+  grib2_scanner::get_nxny(st.sec, &st.nx, &st.ny, &st.npoints, &st.res, &st.scan);
+  if (st.nx <= 0 || st.ny <= 0 || static_cast<uint64_t>(st.nx) * static_cast<uint64_t>(st.ny) != st.npoints ||
+      grid->nx != st.nx || grid->ny != st.ny) {
+    std::fputs("read_grib2_direct: the field has no regular grid of the record's size.\n", stderr);
+    return 4;
+  }
+  const int drt = grib2_scanner::code_table_5_0(st.sec);
+  if (!grib2_scanner::can_unpack(drt)) {
+    std::fprintf(stderr, "Fatal decode packing type %d\n", drt);
+    return 4;
+  }
+  const int rc = st.kit.unpk_grib(st.sec, st.values);
+  if (rc) return rc == 2 ? 2 : 4;
+  straighten_rows(st.values, st.nx, st.ny, st.scan);
+
+  char name[32];
+  grib2_scanner::f_ext_name(st.sec, name, sizeof name);
+  const int row = import_row(name);
+  const int id = row >= 0 ? GB2NcepImportTable[row].id : -1;
+  tavrix_data4 filled = *grid;
+  double* values = convert_values(st.values, row, id, grid->level, filled);
+  if (!values) {
+    std::fputs("read_grib2_direct: memory allocation error.\n", stderr);
+    return 2;
+  }
+  grid->interval = filled.interval;
+  grid->start = filled.start;
+  grid->end = filled.end;
+  grid->set_gridPtr(values);
+  return 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// GRIB edition 2 reader: every field of a file as one grid of a
+// UniversalModel (model type 107), keyed by element, level type, valid time
+// and level. Index-only grids keep the message offset in `start`, the field
+// number within the message (from 1) in `interval` and the number of fields
+// in `end`; read_grib2_direct fills a copy of such a record with its values.
+#include <cstdio>
+#include <vector>
+
+#include "data/grib2_scanner.h"
+#include "data/grid_record.h"
+#include "data/universal_model.h"
+
+struct tagGB2ImportRow {
+  int id;
+  const char* name;
+  const char* description;
+};
+extern const tagGB2ImportRow GB2NcepImportTable[13];
+
+// Fixed-surface types with their names and units (24 rows; empty unit text
+// where a type has no unit).
+extern const tagLevelCodec GB2_levelCodecTable[24];
+
+// Scan state of one reading pass (one per call, never shared).
+struct grib2_scan_state {
+  grib2_scanner kit;
+  grib2_scanner::sections sec = {};
+  const unsigned char* msg = nullptr;
+  long msgCount = 0;   // messages read, from 1
+  int fieldNum = 0;    // current field within its message, from 1
+  int nfields = 0;     // fields in the current message
+  long offset = 0;     // current message's file offset
+  long length = 0;
+  bool lastMessage = false;
+  bool skipped = false;  // the last field read was skipped (packing we cannot decode)
+  std::vector<unsigned char> gds;  // grid section of the last field, to count grid changes
+  int gridChanges = 0;
+  int nx = -1, ny = -1, res = 0, scan = 0;
+  unsigned npoints = 0;
+  std::vector<float> values;
+};
+
+// 0 success; 1 the file cannot be opened or a grid cannot be described;
+// 2 memory exhausted; 4 a message or field cannot be parsed or decoded;
+// -1 the file holds no message.
+int read_grib2(const char* path, UniversalModel& model, bool indexOnly);
+
+// Mode 0 resets the scan state; mode 1 reads the next field into `grid`
+// and sets *tableRow to its GB2NcepImportTable row (-1 when none).
+int read_grib2_common(int mode, FILE* file, grib2_scan_state& state, int* tableRow, tavrix_data4& grid,
+                      bool indexOnly);
+
+// Decodes field `interval` of the message at file offset `start` into
+// `grid`. 0 success, 1 the file cannot be opened, 2 memory exhausted, 4 no
+// message there or a parse or decode failure (the record is then unchanged).
+int read_grib2_direct(const char* path, tavrix_data4* grid);

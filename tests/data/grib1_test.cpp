@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/grib1_decode.h"
+#include "data/grib1_reader.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::string fx(const std::string& name) { return tvtest::fixture("grib1/" + name); }
+
+const char* kExamples = "/usr/share/doc/python-grib-doc/examples/";
+
+tavrix_data4 filled(const std::string& path, const tavrix_data4& index) {
+  tavrix_data4 c = index;
+  EXPECT_EQ(read_grib1_direct(path.c_str(), &c), 0);
+  return c;
+}
+
+// Analysis and 24 h forecast of one run: two grids at their valid times,
+// each keeping the run's reference time and its forecast period.
+TEST(Grib1Reader, ForecastStepsOfOneRunAreKeptApart) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  const std::string path = fx("hgt_runs.grib1");
+  ASSERT_EQ(read_grib1(path.c_str(), m, true), 0);
+  EXPECT_EQ(cap.text(), "");
+  EXPECT_EQ(m.modelType, 106);
+  const auto* hgt = m.FindModelElement(1, 100);
+  ASSERT_NE(hgt, nullptr);
+  EXPECT_STREQ(hgt->name, "HGT");
+  EXPECT_STREQ(hgt->levelTypeName, "Isobaric");
+  ASSERT_EQ(hgt->times.size(), 2u);
+  EXPECT_EQ(hgt->times[0].day, 15);
+  EXPECT_EQ(hgt->times[1].day, 16);
+  EXPECT_EQ(hgt->timeStep, 0);
+  const tavrix_data4& f24 = hgt->times[1].grids[0];
+  EXPECT_EQ(f24.day, 15);
+  EXPECT_EQ(f24.aging, 24);
+  EXPECT_STREQ(f24.desc, "2010011500_024NCEP-FNL_500hPaHGT");
+  EXPECT_EQ(f24.start, hgt->times[0].grids[0].interval);  // second message follows the first
+  EXPECT_GT(f24.interval, 0);
+  EXPECT_EQ(f24.end, 0);
+  EXPECT_EQ(f24.grid->array, nullptr);
+
+  // Geometry: 5 degree steps from 60N 70E, rows southward.
+  EXPECT_EQ(f24.nx, 12);
+  EXPECT_EQ(f24.ny, 7);
+  EXPECT_DOUBLE_EQ(f24.dlon, 5);
+  EXPECT_DOUBLE_EQ(f24.dlat, -5);
+  EXPECT_DOUBLE_EQ(f24.lon2, 125);
+  EXPECT_DOUBLE_EQ(f24.lat2, 30);
+
+  const tavrix_data4 c = filled(path, f24);
+  EXPECT_EQ(c.interval, 8);  // 500 hPa height, dagpm
+  EXPECT_GT(c.grid->array[0], 500);
+  EXPECT_LT(c.grid->array[0], 600);
+  EXPECT_STREQ(m.desc, "2010\xC4\xEA" "01\xD4\xC2" "15\xC8\xD5" "00\xCA\xB1" "00\xB7\xD6"
+                       "NCEP-FNL\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD");
+}
+
+TEST(Grib1Reader, SimplePackingCases) {
+  const std::string path = fx("simple_cases.grib1");
+  UniversalModel m;
+  ASSERT_EQ(read_grib1(path.c_str(), m, true), 0);
+
+  // Decimal scaling, in degrees Celsius.
+  const tavrix_data4 t = filled(path, m.FindModelElement(2, 100)->times[0].grids[0]);
+  EXPECT_NEAR(t.grid->array[0], 250.0 + 2 + 10 * std::sin(2.0) + 3 - 273.15, 0.01);
+
+  // A bit map: 9999 at the masked points.
+  const tavrix_data4 rh = filled(path, m.FindModelElement(14, 100)->times[0].grids[0]);
+  for (int i : {5, 17, 40, 83}) EXPECT_EQ(rh.grid->array[i], TAVRIX_UNDEF) << i;
+  EXPECT_NE(rh.grid->array[0], TAVRIX_UNDEF);
+
+  // A constant field (no packed bits), in hPa.
+  const tavrix_data4 p = filled(path, m.FindModelElement(0, 1)->times[0].grids[0]);
+  for (int i = 0; i < 84; ++i) EXPECT_NEAR(p.grid->array[i], 1013.25, 1e-3);
+
+  // Time range indicator 10 with P1 1 and P2 8: 264 hours.
+  const auto* u = m.FindModelElement(5, 100);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->times[0].grids[0].aging, 264);
+  EXPECT_NE(std::strstr(u->times[0].grids[0].desc, "_264"), nullptr);
+  EXPECT_EQ(u->times[0].day, 26);
+
+  // ECMWF table 128 for centre 98.
+  const auto* t2 = m.FindModelElement(2, 1);
+  ASSERT_NE(t2, nullptr);
+  EXPECT_STREQ(t2->name, "2T");
+}
+
+// Parameters without a name get one id per name, in order of appearance.
+TEST(Grib1Reader, UnknownParametersNumberedPerFile) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);  // the first message
+  const unsigned char codes[] = {200, 201, 200};
+  std::string file;
+  for (int i = 0; i < 3; ++i) {
+    std::string one = msg;
+    one[8 + 8] = static_cast<char>(codes[i]);  // PDS octet 9
+    one[8 + 10] = 0;
+    one[8 + 11] = static_cast<char>(10 + i);   // a level each
+    file += one;
+  }
+  tvtest::TempDir dir;
+  ASSERT_TRUE(tvtest::write_file(dir.file("unknown.grib1"), file));
+  UniversalModel m;
+  ASSERT_EQ(read_grib1(dir.file("unknown.grib1").c_str(), m, true), 0);
+  ASSERT_EQ(m.elements.size(), 2u);
+  EXPECT_EQ(m.elements[0].id, 40);
+  EXPECT_STREQ(m.elements[0].name, "var200");
+  EXPECT_STREQ(m.elements[0].longname, "undefined");
+  EXPECT_EQ(m.elements[0].times[0].levels, (std::vector<int>{10, 12}));
+  EXPECT_EQ(m.elements[1].id, 41);
+}
+
+// Forecast hours from the time unit, P1, P2 and the time range indicator
+// (GRIB edition 1 code tables 4 and 5), on a patched copy of one message.
+TEST(Grib1Reader, ForecastHours) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);
+  const struct {
+    int unit, p1, p2, tri, hours;
+    const char* text;
+  } cases[] = {
+      {1, 24, 0, 0, 24, "_024"},   {0, 90, 0, 0, 1, "_001"},  {1, 1, 8, 10, 264, "_264"},
+      {2, 2, 0, 0, 48, "_048"},    {1, 6, 12, 4, 12, "_012"}, {1, 6, 0, 7, -6, "_00-6"},
+      {10, 2, 0, 0, 2, "_002"},
+  };
+  tvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hours);
+    std::string one = msg;
+    one[8 + 17] = static_cast<char>(c.unit);
+    one[8 + 18] = static_cast<char>(c.p1);
+    one[8 + 19] = static_cast<char>(c.p2);
+    one[8 + 20] = static_cast<char>(c.tri);
+    ASSERT_TRUE(tvtest::write_file(dir.file("f.grib1"), one));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    ASSERT_EQ(read_grib1(dir.file("f.grib1").c_str(), m, true), 0);
+    const tavrix_data4& g = m.elements[0].times[0].grids[0];
+    EXPECT_EQ(g.aging, c.hours);
+    EXPECT_NE(std::strstr(g.desc, c.text), nullptr) << g.desc;
+    EXPECT_EQ(cap.text(), c.unit > 2 ? "Unreasonalbe forcast time period (unit=10).\n" : "");
+  }
+}
+
+struct FailCase {
+  const char* name;
+  std::string path;
+  int result;
+  const char* message;
+};
+
+TEST(Grib1Reader, BadAndUnsupportedFiles) {
+  tvtest::TempDir dir;
+  ASSERT_TRUE(tvtest::write_file(dir.file("empty.grib1"), ""));
+  const FailCase cases[] = {
+      {"truncated", fx("truncated.grib1"), 1, "error, could not read to end of record 1\n"},
+      {"bad length", fx("bad_length.grib1"), 4, "Len of grib message is inconsistent.\n"},
+      {"empty", dir.file("empty.grib1"), 3, "missing GRIB record(s)\n"},
+      {"edition 2", tvtest::fixture("grib2/multi_field.grib2"), 3, "missing GRIB record(s)\n"},
+      {"missing", dir.file("none.grib1"), 1, "could not open file: "},
+      {"path too long", dir.path() + "/" + std::string(300, 'x'), 1, "could not open file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    EXPECT_EQ(read_grib1(c.path.c_str(), m, true), c.result);
+    EXPECT_EQ(cap.text().substr(0, std::strlen(c.message)), c.message);
+    EXPECT_EQ(m.modelType, 0);
+  }
+
+  // Grids other than regular latitude-longitude are skipped with their type.
+  const struct {
+    const char* file;
+    const char* message;
+  } skipped[] = {
+      {"CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib", "Unsupported grid type: 5\n"},
+      {"rotated_ll.grib1", "Unsupported grid type: 10\n"},
+      {"spherical_pressure_level.grib1", "Unsupported grid type: 50\n"},
+  };
+  for (const auto& s : skipped) {
+    SCOPED_TRACE(s.file);
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    EXPECT_EQ(read_grib1((std::string(kExamples) + s.file).c_str(), m, true), 0);
+    EXPECT_TRUE(m.elements.empty());
+    EXPECT_EQ(cap.text(), s.message);
+  }
+}
+
+// Second-order and complex packing is refused, not decoded into garbage.
+TEST(Grib1Reader, UnsupportedPackingIsRefused) {
+  const std::string path = fx("second_order.grib1");
+  UniversalModel m;
+  ASSERT_EQ(read_grib1(path.c_str(), m, true), 0);
+  ASSERT_EQ(m.elements.size(), 1u);
+  tavrix_data4 g = m.elements[0].times[0].grids[0];
+  tvtest::StderrCapture cap;
+  EXPECT_EQ(read_grib1_direct(path.c_str(), &g), 4);
+  // Its packed-value count does not match the grid either, which is said first.
+  EXPECT_NE(cap.text().find("unsupported GRIB1 packing\n"), std::string::npos) << cap.text();
+  EXPECT_EQ(g.grid->array, nullptr);
+
+  UniversalModel full;
+  tvtest::StderrCapture cap2;
+  EXPECT_EQ(read_grib1(path.c_str(), full, false), 4);
+  EXPECT_NE(cap2.text().find("unsupported GRIB1 packing\n"), std::string::npos);
+}
+
+TEST(Grib1Reader, DirectReadAtWrongPlaceLeavesRecordUnchanged) {
+  UniversalModel m;
+  const std::string path = fx("hgt_runs.grib1");
+  ASSERT_EQ(read_grib1(path.c_str(), m, true), 0);
+  tavrix_data4 g = m.elements[0].times[0].grids[0];
+  g.start = 3;
+  tvtest::StderrCapture cap;
+  EXPECT_EQ(read_grib1_direct(path.c_str(), &g), 3);
+  EXPECT_EQ(cap.text(), "missing GRIB record(s)\n");
+  EXPECT_EQ(g.grid->array, nullptr);
+  EXPECT_EQ(g.start, 3);
+}
+
+// Values of the decoding routines; sources: IBM System/360 float format
+// (0x42640000 is 100, 0xC1100000 is -1), GRIB edition 1 BDS layout.
+TEST(Grib1Decode, Routines) {
+  const unsigned char hundred[] = {0x42, 0x64, 0x00, 0x00};
+  const unsigned char minus_one[] = {0xC1, 0x10, 0x00, 0x00};
+  const unsigned char zero[] = {0, 0, 0, 0};
+  EXPECT_DOUBLE_EQ(ibm2flt(hundred), 100.0);
+  EXPECT_DOUBLE_EQ(ibm2flt(minus_one), -1.0);
+  EXPECT_DOUBLE_EQ(ibm2flt(zero), 0.0);
+  EXPECT_DOUBLE_EQ(int_power(10, -2), 0.01);
+  EXPECT_DOUBLE_EQ(int_power(2, 10), 1024);
+  EXPECT_DOUBLE_EQ(int_power(3, 0), 1);
+
+  // BDS of 14 octets: 3 values of 8 bits after octet 11, reference 100, E 0.
+  const unsigned char bds[] = {0, 0, 14, 0, 0, 0, 0x42, 0x64, 0, 0, 8, 1, 2, 3};
+  EXPECT_EQ(BDS_NValues(bds), 3);
+  const unsigned char bitmap[] = {0xA0};  // points 0 and 2 present
+  EXPECT_EQ(missing_points(bitmap, 3), 1);
+  float out[3];
+  ASSERT_EQ(BDS_unpack(out, bds, nullptr, 8, 3, 100.0, 0.5), 0);
+  EXPECT_FLOAT_EQ(out[0], 100.5);
+  EXPECT_FLOAT_EQ(out[2], 101.5);
+  ASSERT_EQ(BDS_unpack(out, bds, bitmap, 8, 3, 100.0, 1.0), 0);
+  EXPECT_FLOAT_EQ(out[1], GB1_UNDEFINED);
+  EXPECT_FLOAT_EQ(out[2], 102);
+  EXPECT_NE(BDS_unpack(out, bds, nullptr, 16, 3, 0, 1), 0);  // more bits than the section holds
+
+  unsigned char complex[sizeof bds];
+  std::memcpy(complex, bds, sizeof bds);
+  complex[3] = 0x40;
+  EXPECT_NE(BDS_unpack(out, complex, nullptr, 8, 3, 0, 1), 0);
+  complex[3] = 0x80;
+  EXPECT_NE(BDS_unpack(out, complex, nullptr, 8, 3, 0, 1), 0);
+
+  unsigned char pds[28] = {};
+  pds[4] = 7;
+  pds[8] = 11;
+  EXPECT_STREQ(k5toa(pds), "TMP");
+  pds[4] = 98;
+  pds[3] = 128;
+  pds[8] = 167;
+  EXPECT_STREQ(k5toa(pds), "2T");
+  pds[8] = 250;
+  EXPECT_STREQ(k5toa(pds), "var250");
+  EXPECT_STREQ(k5_comments(pds), "undefined");
+}
+
+}  // namespace

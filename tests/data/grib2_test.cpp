@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/grib2_reader.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::string fx(const std::string& name) { return tvtest::fixture("grib2/" + name); }
+
+const char* kExamples = "/usr/share/doc/python-grib-doc/examples/";
+
+// Every grid record of a model, in element, time and level order.
+std::vector<const tavrix_data4*> all_grids(const UniversalModel& m) {
+  std::vector<const tavrix_data4*> out;
+  for (const auto& e : m.elements)
+    for (const auto& t : e.times)
+      for (const auto& g : t.grids) out.push_back(&g);
+  return out;
+}
+
+// Values of the one field of a fixture, read in two stages as the layers do.
+std::vector<double> field_values(const std::string& path) {
+  UniversalModel m;
+  EXPECT_EQ(read_grib2(path.c_str(), m, true), 0) << path;
+  const auto grids = all_grids(m);
+  if (grids.size() != 1) {
+    ADD_FAILURE() << path << ": " << grids.size() << " grids";
+    return {};
+  }
+  tavrix_data4 copy = *grids[0];
+  EXPECT_EQ(copy.grid->array, nullptr);
+  EXPECT_EQ(read_grib2_direct(path.c_str(), &copy), 0) << path;
+  if (!copy.grid->array) return {};
+  return std::vector<double>(copy.grid->array, copy.grid->array + copy.nx * copy.ny);
+}
+
+TEST(Grib2Reader, MultiFieldMessageGivesOneRecordPerField) {
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("multi_field.grib2").c_str(), m, true), 0);
+  EXPECT_EQ(m.modelType, 107);
+  const char* names[] = {"UGRD", "VGRD", "TMP"};
+  const int ids[] = {5, 6, 2};
+  ASSERT_EQ(m.elements.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const auto& e = m.elements[static_cast<size_t>(i)];
+    EXPECT_STREQ(e.name, names[i]);
+    EXPECT_EQ(e.id, ids[i]);
+    EXPECT_EQ(e.levelType, 100);
+    EXPECT_STREQ(e.levelTypeName, "Isobaric");
+    const tavrix_data4& g = e.times[0].grids[0];
+    EXPECT_EQ(g.start, 0);
+    EXPECT_EQ(g.interval, i + 1);
+    EXPECT_EQ(g.end, 3);
+    EXPECT_EQ(g.nx, 12);
+    EXPECT_EQ(g.ny, 7);
+    EXPECT_DOUBLE_EQ(g.lat1, 60);
+    EXPECT_DOUBLE_EQ(g.lon1, 70);
+    EXPECT_DOUBLE_EQ(g.lat2, 30);
+    EXPECT_DOUBLE_EQ(g.lon2, 125);
+    EXPECT_DOUBLE_EQ(g.dlon, 5);
+    EXPECT_DOUBLE_EQ(g.dlat, -5);
+    EXPECT_EQ(g.smooth, 0);
+  }
+  // The third field decodes by its number within the message.
+  tavrix_data4 t = m.elements[2].times[0].grids[0];
+  ASSERT_EQ(read_grib2_direct(fx("multi_field.grib2").c_str(), &t), 0);
+  EXPECT_EQ(t.interval, 4);  // temperature contour interval
+  EXPECT_LT(t.grid->array[0], 0);  // degrees Celsius
+  // The model's description: reference time and centre, in GBK.
+  EXPECT_STREQ(m.desc, "2010\xC4\xEA" "01\xD4\xC2" "15\xC8\xD5" "18\xCA\xB1" "00\xB7\xD6"
+                       "NCEP\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD");
+}
+
+TEST(Grib2Reader, TimesLevelsAndNames) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("mixed.grib2").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text().find("duplicate"), std::string::npos);
+
+  // A 6 h forecast from 2010-01-15 18:00 is entered at its valid time.
+  const auto* hgt = m.FindModelElement(1, 100);
+  ASSERT_NE(hgt, nullptr);
+  const auto& te = hgt->times[0];
+  EXPECT_EQ(te.year * 1000000 + te.month * 10000 + te.day * 100 + te.hour, 2010011600);
+  const tavrix_data4& g = te.grids[0];
+  EXPECT_EQ(g.year, 2010);
+  EXPECT_EQ(g.month, 1);
+  EXPECT_EQ(g.day, 15);
+  EXPECT_EQ(g.hour, 18);
+  EXPECT_EQ(g.aging, 6);
+  EXPECT_STREQ(g.desc, "2010011518_006NCEP_500hPaHGT");
+
+  // Soil layer 0.1 m to 0.4 m: level 10 cm. Unknown names get 40, 41, ...
+  struct Row {
+    const char* name;
+    int id, levelType, level;
+    const char* unit;
+  } rows[] = {
+      {"SOILW", 40, 106, 10, "cm"},
+      {"POT", 41, 109, 2, "PV unit"},  // 2e-6 on a PV surface
+      {"var0_19_150", 42, 100, 500, "hPa"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto* e = m.FindModelElement(r.id, r.levelType);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->name, r.name);
+    EXPECT_STREQ(e->longname, r.name);
+    EXPECT_STREQ(e->levelUnit, r.unit);
+    EXPECT_EQ(e->times[0].levels[0], r.level);
+  }
+
+  // Dew point stays in kelvin and gets contour interval 8.
+  const auto* dpt = m.FindModelElement(4, 100);
+  ASSERT_NE(dpt, nullptr);
+  tavrix_data4 d = dpt->times[0].grids[0];
+  ASSERT_EQ(read_grib2_direct(fx("mixed.grib2").c_str(), &d), 0);
+  EXPECT_EQ(d.interval, 8);
+  EXPECT_GT(d.grid->array[0], 200);
+}
+
+// Packings that keep the values of the simple one (within its precision)
+// decode to them; the bit-mapped copies have 9999 at the four masked points.
+// The complex packings (whose encoder changes some values) are checked point
+// by point against the independent decoder by the comparison tests.
+TEST(Grib2Reader, EveryPackingGivesTheSameValues) {
+  const std::vector<double> ref = field_values(fx("packing_simple.grib2"));
+  ASSERT_EQ(ref.size(), 84u);
+  const char* packings[] = {"packing_jpeg.grib2", "packing_ccsds.grib2", "packing_ieee.grib2"};
+  for (const char* name : packings) {
+    SCOPED_TRACE(name);
+    const std::vector<double> v = field_values(fx(name));
+    ASSERT_EQ(v.size(), ref.size());
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], ref[i], 0.02) << i;
+  }
+
+  const std::vector<double> masked_ref = field_values(fx("bitmap_simple.grib2"));
+  ASSERT_EQ(masked_ref.size(), 84u);
+  const char* masked[] = {"bitmap_ieee.grib2", "bitmap_ccsds.grib2"};
+  for (const char* name : masked) {
+    SCOPED_TRACE(name);
+    const std::vector<double> v = field_values(fx(name));
+    ASSERT_EQ(v.size(), masked_ref.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      const bool hole = i == 5 || i == 17 || i == 40 || i == 83;
+      EXPECT_EQ(masked_ref[i] == TAVRIX_UNDEF, hole) << i;
+      if (hole)
+        EXPECT_EQ(v[i], TAVRIX_UNDEF) << i;
+      else
+        EXPECT_NEAR(v[i], masked_ref[i], 0.02) << i;
+    }
+  }
+}
+
+// A packing we cannot decode is skipped with its template named; a file
+// read with values behaves the same and keeps the other fields.
+TEST(Grib2Reader, UndecodablePackingIsSkipped) {
+  for (bool indexOnly : {true, false}) {
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    EXPECT_EQ(read_grib2(fx("packing_second_order.grib2").c_str(), m, indexOnly), 0);
+    EXPECT_TRUE(m.elements.empty());
+    EXPECT_NE(cap.text().find("packing template 5.50002 is not supported"), std::string::npos) << cap.text();
+  }
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("multi_field.grib2").c_str(), m, false), 0);
+  ASSERT_EQ(m.elements.size(), 3u);
+  EXPECT_NE(m.elements[0].times[0].grids[0].grid->array, nullptr);
+}
+
+struct FailCase {
+  const char* name;
+  std::string path;
+  int result;
+  const char* message;
+};
+
+TEST(Grib2Reader, BadFilesFailCleanly) {
+  tvtest::TempDir dir;
+  ASSERT_TRUE(tvtest::write_file(dir.file("empty.grib2"), ""));
+  const FailCase cases[] = {
+      {"truncated", fx("truncated.grib2"), 4, "rd_grib2_msg: message at offset 0 is cut short or has a bad length.\n"},
+      {"bad length", fx("bad_length.grib2"), 4, "rd_grib2_msg: message at offset 0 is cut short or has a bad length.\n"},
+      {"empty", dir.file("empty.grib2"), -1, ""},
+      {"edition 1", tvtest::fixture("grib1/hgt_runs.grib1"), -1, ""},
+      {"missing", dir.file("none.grib2"), 1, "read_grib2: could not open file: "},
+      {"path too long", dir.path() + "/" + std::string(300, 'x'), 1, "read_grib2: could not open file: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    EXPECT_EQ(read_grib2(c.path.c_str(), m, true), c.result);
+    EXPECT_EQ(cap.text().substr(0, std::strlen(c.message)), c.message);
+    EXPECT_EQ(m.modelType, 0);
+    EXPECT_TRUE(m.elements.empty());
+  }
+}
+
+// Corruptions inside the sections of a sound message: section lengths,
+// section numbers, the grid size and the packed data length.
+TEST(Grib2Reader, CorruptSectionsFailWithoutCrashing) {
+  const std::string good = tvtest::read_file(fx("multi_field.grib2"));
+  ASSERT_FALSE(good.empty());
+  tvtest::TempDir dir;
+  struct Patch {
+    const char* name;
+    size_t at;
+    std::string bytes;
+  } patches[] = {
+      {"section 1 length", 16, std::string("\x00\x00\x7f\x00", 4)},
+      {"section number", 20, std::string("\x09", 1)},
+      {"no end section", good.size() - 2, "xx"},
+      {"points", 16 + 21 + 6, std::string("\x7f\xff\xff\xff", 4)},
+      {"packed count", 16 + 21 + 72 + 34 + 5, std::string("\x00\x10\x00\x00", 4)},
+  };
+  for (const auto& p : patches) {
+    SCOPED_TRACE(p.name);
+    std::string bad = good;
+    bad.replace(p.at, p.bytes.size(), p.bytes);
+    const std::string path = dir.file("bad.grib2");
+    ASSERT_TRUE(tvtest::write_file(path, bad));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    const int rc = read_grib2(path.c_str(), m, false);
+    EXPECT_NE(rc, 0);
+    EXPECT_FALSE(cap.text().empty());
+  }
+}
+
+// Inputs found by fuzzing on which a decoder library would write past its
+// output: a JPEG 2000 code stream describing a larger image than the field,
+// and a CCSDS field with block size 0.
+TEST(Grib2Reader, DecoderLibraryInputsAreCheckedFirst) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"jpeg_image_too_large.grib2", "image of packing type 40 does not match the field"},
+      {"ccsds_block_size_zero.grib2", "CCSDS block size or reference sample interval out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = fx(c.file);
+    UniversalModel m;
+    read_grib2(path.c_str(), m, true);
+    int refused = 0;
+    for (const auto* g : all_grids(m)) {
+      tvtest::StderrCapture cap;
+      tavrix_data4 copy = *g;
+      if (read_grib2_direct(path.c_str(), &copy) != 0) {
+        ++refused;
+        EXPECT_EQ(copy.grid->array, nullptr);
+        EXPECT_NE(cap.text().find(c.message), std::string::npos) << cap.text();
+      }
+    }
+    EXPECT_GT(refused, 0);
+  }
+}
+
+TEST(Grib2Reader, DirectReadAtWrongPlaceLeavesRecordUnchanged) {
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("multi_field.grib2").c_str(), m, true), 0);
+  tavrix_data4 g = m.elements[0].times[0].grids[0];
+  const std::string path = fx("multi_field.grib2");
+  struct {
+    double start, field;
+  } places[] = {{5, 1}, {0, 4}, {0, 0}, {-3, 1}};
+  for (const auto& p : places) {
+    tvtest::StderrCapture cap;
+    tavrix_data4 c = g;
+    c.start = p.start;
+    c.interval = p.field;
+    EXPECT_EQ(read_grib2_direct(path.c_str(), &c), 4);
+    EXPECT_EQ(c.grid->array, nullptr);
+    EXPECT_EQ(c.start, p.start);
+    EXPECT_FALSE(cap.text().empty());
+  }
+}
+
+// The real GFS forecast: 307 messages, 343 fields on the 2.5 degree grid.
+TEST(Grib2Reader, GfsForecastIndexAndOneField) {
+  const std::string path = std::string(kExamples) + "gfs.t12z.pgrbf120.2p5deg.grib2";
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto* hgt = m.FindModelElement(1, 100);
+  ASSERT_NE(hgt, nullptr);
+  EXPECT_EQ(hgt->times[0].levels.size(), 26u);
+  EXPECT_EQ(hgt->times[0].levels.front(), 10);
+  EXPECT_EQ(hgt->times[0].levels.back(), 1000);
+  // 2011-01-10 12 UTC plus 120 h.
+  EXPECT_EQ(hgt->times[0].day, 15);
+  EXPECT_EQ(hgt->times[0].hour, 12);
+  tavrix_data4* g500 = m.FindGridField(1, 100, 2011, 1, 15, 12, 0, 500);
+  ASSERT_NE(g500, nullptr);
+  EXPECT_STREQ(g500->desc, "2011011012_120NCEP_500hPaHGT");
+  EXPECT_EQ(g500->nx, 144);
+  EXPECT_EQ(g500->ny, 73);
+  EXPECT_DOUBLE_EQ(g500->lat1, 90);
+  EXPECT_DOUBLE_EQ(g500->dlat, -2.5);
+  EXPECT_DOUBLE_EQ(g500->lon2, 357.5);
+  tavrix_data4 c = *g500;
+  ASSERT_EQ(read_grib2_direct(path.c_str(), &c), 0);
+  double mn = 1e9, mx = -1e9;
+  for (int i = 0; i < 144 * 73; ++i) {
+    mn = std::min(mn, c.grid->array[i]);
+    mx = std::max(mx, c.grid->array[i]);
+  }
+  EXPECT_GT(mn, 450);  // dagpm
+  EXPECT_LT(mx, 600);
+  EXPECT_EQ(c.interval, 8);
+  size_t total = 0;
+  for (const auto& e : m.elements)
+    for (const auto& t : e.times) total += t.grids.size();
+  EXPECT_GT(total, 300u);
+}
+
+// Grids of other templates are entered without geometry; those without
+// regular rows cannot be filled and say so.
+TEST(Grib2Reader, OtherGridTemplates) {
+  struct Case {
+    const char* file;
+    int templ;
+    int direct;
+  } cases[] = {
+      {"eta.grb", 30, 0},              // Lambert conformal
+      {"ngm.grb", 20, 0},              // polar stereographic
+      {"reduced_latlon_surface.grib2", 0, 4},
+      {"ecmwf_tigge.grb", 40, 4},      // reduced Gaussian
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = std::string(kExamples) + c.file;
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+    const auto grids = all_grids(m);
+    ASSERT_FALSE(grids.empty());
+    EXPECT_EQ(grids[0]->smooth, c.templ);
+    tavrix_data4 g = *grids[0];
+    EXPECT_EQ(read_grib2_direct(path.c_str(), &g), c.direct);
+  }
+}
+
+}  // namespace
