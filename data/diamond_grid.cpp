@@ -12,47 +12,41 @@
 #include "data/atomic_file.h"
 #include "data/text_scanner.h"
 
+namespace {
+
+void copy_wind_header(tavrix_data11& to, const tavrix_data11& from) {
+  std::memcpy(to.desc, from.desc, sizeof to.desc);
+  to.year = from.year;
+  to.month = from.month;
+  to.day = from.day;
+  to.hour = from.hour;
+  to.aging = from.aging;
+  to.level = from.level;
+  to.dlon = from.dlon;
+  to.dlat = from.dlat;
+  to.lon1 = from.lon1;
+  to.lon2 = from.lon2;
+  to.lat1 = from.lat1;
+  to.lat2 = from.lat2;
+  to.nx = from.nx;
+  to.ny = from.ny;
+}
+
+}  // namespace
+
 tavrix_data11::tavrix_data11()
     : gridU(data_smartPtr<double>::create()), gridV(data_smartPtr<double>::create()) {}
 
 tavrix_data11::tavrix_data11(const tavrix_data11& other)
     : gridU(data_smartPtr<double>::retain(other.gridU)), gridV(data_smartPtr<double>::retain(other.gridV)) {
-  std::memcpy(desc, other.desc, sizeof desc);
-  year = other.year;
-  month = other.month;
-  day = other.day;
-  hour = other.hour;
-  aging = other.aging;
-  level = other.level;
-  dlon = other.dlon;
-  dlat = other.dlat;
-  lon1 = other.lon1;
-  lon2 = other.lon2;
-  lat1 = other.lat1;
-  lat2 = other.lat2;
-  nx = other.nx;
-  ny = other.ny;
+  copy_wind_header(*this, other);
 }
 
 tavrix_data11& tavrix_data11::operator=(const tavrix_data11& other) {
   if (this == &other) return *this;
   data_smartPtr_share(gridU, other.gridU);
   data_smartPtr_share(gridV, other.gridV);
-  std::memcpy(desc, other.desc, sizeof desc);
-  year = other.year;
-  month = other.month;
-  day = other.day;
-  hour = other.hour;
-  aging = other.aging;
-  level = other.level;
-  dlon = other.dlon;
-  dlat = other.dlat;
-  lon1 = other.lon1;
-  lon2 = other.lon2;
-  lat1 = other.lat1;
-  lat2 = other.lat2;
-  nx = other.nx;
-  ny = other.ny;
+  copy_wind_header(*this, other);
   return *this;
 }
 

@@ -167,12 +167,6 @@ const char* model_name(const unsigned char* pds) {
   }
 }
 
-void append_2d(std::string& s, int v) {
-  char text[24];
-  std::snprintf(text, sizeof text, v > 9 ? "%2d" : "0%1d", v);
-  s += text;
-}
-
 void append_hours(std::string& s, int hours) {
   char text[24];
   if (hours < 10)
@@ -208,9 +202,9 @@ void fill_header(const gb1_message& m, tavrix_data4& g) {
   char year[16];
   std::snprintf(year, sizeof year, "%4d", g.year);
   desc += year;
-  append_2d(desc, g.month);
-  append_2d(desc, g.day);
-  append_2d(desc, g.hour);
+  um_append_2d(desc, g.month);
+  um_append_2d(desc, g.day);
+  um_append_2d(desc, g.hour);
   desc += "_";
   append_hours(desc, g.aging);
   desc += model_name(pds);
@@ -412,22 +406,8 @@ int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
   }
 
   const unsigned char* pds = last.data();
-  std::string desc;
-  char year[16];
-  std::snprintf(year, sizeof year, "%4d", pds[12] + 100 * pds[24] - 100);
-  desc += year;
-  desc += "\xC4\xEA";
-  append_2d(desc, pds[13]);
-  desc += "\xD4\xC2";
-  append_2d(desc, pds[14]);
-  desc += "\xC8\xD5";
-  append_2d(desc, pds[15]);
-  desc += "\xCA\xB1";
-  append_2d(desc, pds[16]);
-  desc += "\xB7\xD6";
-  desc += model_name(pds);
-  desc += "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
-  um_copy_text(model.desc, sizeof model.desc, desc.c_str());
+  um_model_description(model.desc, sizeof model.desc, pds[12] + 100 * pds[24] - 100, pds[13], pds[14], pds[15],
+                       pds[16], model_name(pds));
   um_copy_text(model.path, sizeof model.path, path);
   model.modelType = UM_MODEL_GRIB1;
   return 0;

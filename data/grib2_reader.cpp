@@ -111,12 +111,6 @@ void append_hours(std::string& s, int hours) {
   s += text;
 }
 
-void append_2d(std::string& s, int v) {
-  char text[24];
-  std::snprintf(text, sizeof text, v > 9 ? "%2d" : "0%1d", v);
-  s += text;
-}
-
 long round_half_away(double v) { return static_cast<long>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 
 int clamp_level(double v) {
@@ -424,22 +418,8 @@ int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
   }
   std::fclose(file);
 
-  std::string desc;
-  char year[16];
-  std::snprintf(year, sizeof year, "%4d", grid.year);
-  desc += year;
-  desc += "\xC4\xEA";
-  append_2d(desc, grid.month);
-  desc += "\xD4\xC2";
-  append_2d(desc, grid.day);
-  desc += "\xC8\xD5";
-  append_2d(desc, grid.hour);
-  desc += "\xCA\xB1";
-  append_2d(desc, minute);
-  desc += "\xB7\xD6";
-  desc += centre;
-  desc += "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";
-  um_copy_text(model.desc, sizeof model.desc, desc.c_str());
+  um_model_description(model.desc, sizeof model.desc, grid.year, grid.month, grid.day, grid.hour, minute,
+                       centre);
   um_copy_text(model.path, sizeof model.path, path);
   model.modelType = UM_MODEL_GRIB2;
   return 0;

@@ -72,6 +72,31 @@ void um_copy_text(char* field, size_t width, const char* text) {
   field[n] = 0;
 }
 
+void um_append_2d(std::string& text, int value) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, value > 9 ? "%2d" : "0%1d", value);
+  text += digits;
+}
+
+void um_model_description(char* field, size_t width, int year, int month, int day, int hour, int minute,
+                          const char* centre) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%4d", year);
+  std::string desc = digits;
+  desc += "\xC4\xEA";  // year
+  um_append_2d(desc, month);
+  desc += "\xD4\xC2";  // month
+  um_append_2d(desc, day);
+  desc += "\xC8\xD5";  // day
+  um_append_2d(desc, hour);
+  desc += "\xCA\xB1";  // hour
+  um_append_2d(desc, minute);
+  desc += "\xB7\xD6";  // minute
+  desc += centre ? centre : "";
+  desc += "\xC4\xA3\xCA\xBD\xCA\xFD\xBE\xDD";  // model data
+  um_copy_text(field, width, desc.c_str());
+}
+
 namespace {
 
 // Mask of a field n bits wide.

@@ -7,6 +7,7 @@
 // values, and start/interval/end/bold say where the values lie in the file
 // (see the model types below). A layer copies a record and hands the copy to
 // the direct reader of the model type, which fills it.
+#include <string>
 #include <vector>
 
 #include "data/grid_record.h"
@@ -144,3 +145,11 @@ void um_shift_hours(int* year, int* month, int* day, int* hour, int* minute, lon
 
 // Copies a C string into a fixed field, cut to the field's width - 1.
 void um_copy_text(char* field, size_t width, const char* text);
+
+// Appends a day, month, hour or minute as two digits ("07", "12").
+void um_append_2d(std::string& text, int value);
+
+// The model description the model list shows for a file, in GBK:
+// "YYYY<year>MM<month>DD<day>HH<hour>MM<minute><centre><model data>".
+void um_model_description(char* field, size_t width, int year, int month, int day, int hour, int minute,
+                          const char* centre);
