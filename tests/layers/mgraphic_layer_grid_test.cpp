@@ -363,3 +363,36 @@ TEST_F(GridLayer, ContourBlockRoundTripsWithoutBuildingContours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContourBlock, FixturesReadWholeOrNotAtAll) {
+  struct {
+    const char* file;
+    bool reads;
+    std::size_t entries;
+  } rows[] = {{"two_entries.txt", true, 2}, {"empty.txt", true, 0}, {"cut.txt", false, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    mGraphicLayerContour layer;
+    std::istringstream in(tvtest::read_file(tvtest::fixture(std::string("contour_block/") + r.file)));
+    EXPECT_EQ(layer.read_contour_block(in), r.reads);
+    EXPECT_EQ(layer.contours.size(), r.entries);
+  }
+  mGraphicLayerContour layer;
+  std::istringstream in(tvtest::read_file(tvtest::fixture("contour_block/two_entries.txt")));
+  ASSERT_TRUE(layer.read_contour_block(in));
+  EXPECT_EQ(layer.contours[1].element, 40);
+  EXPECT_EQ(layer.contours[1].shown, 0);
+  EXPECT_EQ(layer.contours[1].ia.values, (std::vector<double>{5, 15, 25}));
+  EXPECT_EQ(layer.contours[1].param.color, 0xff00ff00u);
+  EXPECT_TRUE(layer.contours[1].param.grid_value);
+  EXPECT_EQ(layer.contours[0].ia.value_end, 40);
+  EXPECT_EQ(layer.contours[0].oa.algorithm, 3);
+  // Written back, the block is the same text.
+  std::ostringstream out;
+  out << layer;
+  EXPECT_EQ(out.str(), tvtest::read_file(tvtest::fixture("contour_block/two_entries.txt")));
+}
+
+}  // namespace
