@@ -142,7 +142,7 @@ TEST_F(LayerList, RemovingLayersKeepsPageTitleAndLegendOnTheSameLayers) {
   struct row {
     const char* name;
     std::vector<int> removed;
-    int title, legend;          // before, as positions
+    int title, legend;              // before, as positions
     int title_after, legend_after;  // -1: none
   } rows[] = {
       {"layers before them", {0, 1}, 2, 3, 0, 1},

@@ -287,7 +287,7 @@ TEST_F(GridLayer, ReplacingAGridRecomputesTheOldContoursWithTheOldLooks) {
   graphicsLayerManager list;
   mGraphicLayerGrid* old = new mGraphicLayerGrid("old.txt", ramp());
   ASSERT_TRUE(old->ComputeIsoline(1, oa_defaults(), unset()));  // colour 0
-  mGraphicLayerContour::assign_contour_color();                  // 1 taken elsewhere
+  mGraphicLayerContour::assign_contour_color();                 // 1 taken elsewhere
   tagGraphicContourParam look = *old->get_contour_param(1);
   look.line_width = 5;
   look.dash = 4;

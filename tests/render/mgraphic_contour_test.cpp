@@ -60,8 +60,8 @@ tag_isoline_layer layer_of(std::vector<tag_isoline> lines, std::vector<tag_shade
   return l;
 }
 
-tagGraphicContourParam params(int index, unsigned int colour, int width, int dash, int scheme, bool values = false,
-                              bool bar = true) {
+tagGraphicContourParam params(int index, unsigned int colour, int width, int dash, int scheme,
+                              bool values = false, bool bar = true) {
   tagGraphicContourParam p;
   p.color_index = index;
   p.color = colour;
@@ -303,11 +303,11 @@ TEST_F(Contour, ColourBarBlocksInPageViewReadAsRanges) {
   layoutManager page;
   page.LayoutView = 1;
   page.SetLegendRect(900, 100, 20, 300);
-  mGraphicContourMap c(grid,
-                       layer_of({}, {shade(0, 0, {{100, 0}, {101, 0}, {101, 1}}),
-                                     shade(1, 5, {{100, 0}, {101, 0}, {101, 1}}),
-                                     shade(2, 10, {{100, 0}, {101, 0}, {101, 1}})}),
-                       params(1, 0, 1, 0, 1), conv());
+  mGraphicContourMap c(
+      grid,
+      layer_of({}, {shade(0, 0, {{100, 0}, {101, 0}, {101, 1}}), shade(1, 5, {{100, 0}, {101, 0}, {101, 1}}),
+                    shade(2, 10, {{100, 0}, {101, 0}, {101, 1}})}),
+      params(1, 0, 1, 0, 1), conv());
   c.SetLayout(&page);
   rec->items.clear();
   c.drawColorbar(4);
@@ -331,9 +331,9 @@ TEST_F(Contour, ColourBarBlocksInPageViewReadAsRanges) {
 
 TEST_F(Contour, ClosedLineAcrossTheClipMeridianBecomesTwoClosedLinesWithLabels) {
   // Centre 110E: the clip meridian is 70W (290E).
-  mGraphicContourMap c(grid,
-                       layer_of({line(3, true, {{280, 0}, {300, 0}, {300, 10}, {280, 10}, {280, 0}}, {{285, 5}})}),
-                       params(1, 0, 1, 0, 0), conv());
+  mGraphicContourMap c(
+      grid, layer_of({line(3, true, {{280, 0}, {300, 0}, {300, 10}, {280, 10}, {280, 0}}, {{285, 5}})}),
+      params(1, 0, 1, 0, 0), conv());
   const tag_isoline_layer& clipped = c.clipped_layer();
   ASSERT_EQ(clipped.lines.size(), 2u);
   for (const tag_isoline& l : clipped.lines) {
@@ -352,8 +352,9 @@ TEST_F(Contour, ClosedLineAcrossTheClipMeridianBecomesTwoClosedLinesWithLabels) 
 }
 
 TEST_F(Contour, ShadedPolygonAcrossTheClipMeridianIsSplitThere) {
-  mGraphicContourMap c(grid, layer_of({}, {shade(0, 1, {{280, 0}, {300, 0}, {300, 10}, {280, 10}}),
-                                          shade(1, 2, {{100, 0}, {120, 0}, {120, 10}})}),
+  mGraphicContourMap c(grid,
+                       layer_of({}, {shade(0, 1, {{280, 0}, {300, 0}, {300, 10}, {280, 10}}),
+                                     shade(1, 2, {{100, 0}, {120, 0}, {120, 10}})}),
                        params(1, 0, 1, 0, 1, false, false), conv());
   ASSERT_EQ(c.shade_pieces().size(), 3u);  // two pieces of the first polygon, one of the second
   c.Draw();
