@@ -216,6 +216,7 @@ void mGraphicContour::DrawAlwaysOn() {
 }
 
 void mGraphicContour::drawIsoline() {
+  if (!converter) return;
   std::vector<tag_mpoint> buf;
   for (const tag_isoline& line : clipped.lines) {
     try {
@@ -232,6 +233,7 @@ void mGraphicContour::drawIsoline() {
 }
 
 void mGraphicContour::drawLabels() {
+  if (!converter) return;
   set_line_color(1.0f);
   const int font = mgral::getFont();
   mgral::setFont(4);
@@ -292,7 +294,7 @@ void mGraphicContour::drawShadedIsoline() {
     }
 
     for (; next_piece < pieces.size() && pieces[next_piece].source == static_cast<int>(k); ++next_piece) {
-      if (s.points.empty() || k >= shown_shades) continue;
+      if (s.points.empty() || k >= shown_shades || !converter) continue;
       buf.clear();
       for (const tag_mpoint& q : pieces[next_piece].points) {
         tag_mpoint p{0, 0, 0};
@@ -422,7 +424,7 @@ void draw_value(CoordinateConverter* conv, double v, float x, float y) {
 }  // namespace
 
 void mGraphicContour::drawGridField() {
-  if (!grid.grid || !grid.grid->array || grid.nx <= 0 || grid.ny <= 0) return;
+  if (!converter || !grid.grid || !grid.grid->array || grid.nx <= 0 || grid.ny <= 0) return;
   set_line_color(0.5f);
   float lonmin, lonmax, latmin, latmax;
   getGeographicRange(&lonmin, &lonmax, &latmin, &latmax);

@@ -449,3 +449,37 @@ TEST(ContourParam, TextFormRoundTripsAndFlagsAreTrueOnlyForOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
+  // A polar stereographic grid: origin 100E 50N, steps of 100 km.
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 110.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  {
+    CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+    tavrix_data4 g;
+    g.lon1 = 100, g.lat1 = 50, g.dlon = 100000, g.dlat = 100000;
+    mGraphicContourPreproject c(g, layer_of({line(2, false, {{0, 0}, {3, 0}}, {{0, 0}})}),
+                                params(1, 0, 1, 0, 0), &conv);
+    float x0, y0;
+    ASSERT_EQ(project_world2image(source, &x0, &y0, 0, 100, 50), 0);
+    const tag_isoline& drawn = c.clipped_layer().lines.at(0);
+    EXPECT_NEAR(drawn.points.front().x, x0, 1e-2);
+    EXPECT_NEAR(drawn.points.back().x, x0 + 300, 1e-2);
+    EXPECT_NEAR(drawn.points.back().y, y0, 1e-2);
+    c.Draw();
+    const auto s = strokes();
+    ASSERT_EQ(s.size(), 1u);
+    float mx, my;
+    ASSERT_EQ(project_world2image(hMP, &mx, &my, 1, 100, 50), 0);
+    EXPECT_NEAR(s[0]->points.front().x, mx, 0.05);
+    EXPECT_NEAR(s[0]->points.front().y, my, 0.05);
+    // The label follows its line.
+    ASSERT_EQ(rec->count(rec_kind::text), 1u);
+    EXPECT_NEAR(rec->of(rec_kind::text)[0]->points[0].x, mx, 0.05);
+  }
+  ReleaseMP(source);
+}
+
+}  // namespace
