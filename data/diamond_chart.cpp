@@ -1,5 +1,6 @@
 #include "data/diamond_chart.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -379,9 +380,12 @@ class ChartOut {
   explicit ChartOut(FILE* f) : f_(f) {}
   bool ok() const { return ok_; }
 
-  template <typename... T>
-  void printf(const char* format, T... values) {
-    if (ok_ && std::fprintf(f_, format, values...) < 0) ok_ = false;
+  __attribute__((format(printf, 2, 3))) void printf(const char* format, ...) {
+    if (!ok_) return;
+    va_list args;
+    va_start(args, format);
+    if (std::vfprintf(f_, format, args) < 0) ok_ = false;
+    va_end(args);
   }
 
   // x, y and 0 in ten columns with three decimals each, four points a line,
@@ -389,10 +393,21 @@ class ChartOut {
   template <typename P>
   void points(const std::vector<P>& list) {
     for (size_t k = 0; k < list.size(); ++k) {
-      printf("%10.3f%10.3f%10.3f", list[k].x, list[k].y, 0.0);
+      coordinate(list[k].x);
+      coordinate(list[k].y);
+      coordinate(0.0);
       if (k % 4 == 3) printf("\n");
     }
     printf("\n");
+  }
+
+  // "%10.3f", except that a value of ten or more characters (a million and
+  // more, as projected coordinates may be) gets a blank before it: the
+  // columns have no separator, and it would run into the value before it.
+  void coordinate(double v) {
+    char t[400];
+    const int n = std::snprintf(t, sizeof t, "%10.3f", v);
+    printf(n >= 10 && t[0] != ' ' ? " %s" : "%s", t);
   }
 
   void isoline(const tag_isolinex& l) {

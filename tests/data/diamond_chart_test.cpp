@@ -230,6 +230,26 @@ TEST(Chart14, EveryTextSurvivesASave) {
   EXPECT_STREQ(back.lines[0].labels[0].text, "high 1");
 }
 
+// Points are written in ten columns without a separator: coordinates of a
+// million and more (projected charts) must still read back apart.
+TEST(Chart14, WideCoordinatesStayApart) {
+  tavrix_data14 c;
+  tag_isolinex line;
+  line.points = {{2500000.5, -1234567.25, true}, {-99999.5, 999999.999, true}};
+  c.closedContours = {line};
+  tvtest::TempDir dir;
+  const std::string out = dir.file("chart.txt");
+  ASSERT_EQ(write_datatype14(out.c_str(), c), 0);
+  tavrix_data14 back;
+  ASSERT_EQ(read_datatype14(out.c_str(), back), 0);
+  ASSERT_EQ(back.nclosed, 1);
+  ASSERT_EQ(back.closedContours[0].points.size(), 2u);
+  EXPECT_EQ(back.closedContours[0].points[0].x, 2500000.5);
+  EXPECT_EQ(back.closedContours[0].points[0].y, -1234567.25);
+  EXPECT_EQ(back.closedContours[0].points[1].x, -99999.5);
+  EXPECT_EQ(back.closedContours[0].points[1].y, 999999.999);
+}
+
 TEST(Chart14, FailedSaveReportsAndKeepsNothingHalfWritten) {
   tvtest::TempDir dir;
   const std::string missing = dir.file("no/such/dir/chart.txt");
