@@ -409,7 +409,8 @@ double theta_se_s_once(double p, double t) {
 // nearby leaf: with f increasing in t the leaf is the number of nodes where
 // f < target, so checking the two nodes around it is enough.
 struct MoistLeaf {
-  int m = -1;
+  int m = -1;     // leaf of the last solve; -1: none yet (bisect in full)
+  int step = 0;   // leaves moved by the last solve, the guess for the next
   double solve(double p, double target) {
     auto ge = [&](int j) { return theta_se_s_once(p, node(j)) >= target; };
     if (m < 0) {
@@ -417,14 +418,20 @@ struct MoistLeaf {
       m = static_cast<int>(std::floor((t + 100) / BSTEP));
       if (m < 0) m = 0;
       if (m > 2047) m = 2047;
+      step = 0;
       return t;
     }
+    int from = m;
+    m += step;
+    if (m < 0) m = 0;
+    if (m > 2047) m = 2047;
     if (m > 0 && ge(m)) {
       do --m;
       while (m > 0 && ge(m));
     } else {
       while (m < 2047 && !ge(m + 1)) ++m;
     }
+    step = m - from;
     return (node(m) + node(m + 1)) / 2;
   }
 };
