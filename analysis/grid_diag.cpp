@@ -2,7 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "analysis/thermo_func.h"
@@ -357,21 +360,13 @@ int compute_field_isentropic_pv(double* out, double* min, double* max, const dou
   return surface_search(out, min, max, th, pv, nlevels, target, missing, nx, ny);
 }
 
-int compute_field_cape(double* out, double* min, double* max, const double* const* t, const double* const* td,
-                       const double* levels, int nlevels, int nx, int ny) {
-  if (!out || !min || !max || !t || !td || !levels || nlevels <= 0 || nx <= 0 || ny <= 0) return 1;
-  for (int k = 0; k < nlevels; ++k)
-    if (!t[k] || !td[k]) return 1;
-  std::vector<tag_physics_layer> profile;
-  try {
-    profile.resize(nlevels);
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
+namespace {
+
+// CAPE of the columns begin..end into out, with their range.
+void cape_columns(double* out, Range* range, tag_physics_layer* profile, const double* const* t,
+                  const double* const* td, const double* levels, int nlevels, size_t begin, size_t end) {
   bool reverse = levels[nlevels - 1] > levels[0];
-  size_t n = points(nx, ny);
-  Range r;
-  for (size_t x = 0; x < n; ++x) {
+  for (size_t x = begin; x < end; ++x) {
     for (int k = 0; k < nlevels; ++k) {
       int src = reverse ? nlevels - 1 - k : k;
       tag_physics_layer& l = profile[k];
@@ -381,11 +376,57 @@ int compute_field_cape(double* out, double* min, double* max, const double* cons
       l.Td = td[src][x];
       l.valid = known(l.p) && known(l.T) && known(l.Td);
     }
-    double c = column_cape_fast(profile.data(), nlevels);
+    double c = column_cape_fast(profile, nlevels);
     out[x] = c;
-    r.add(c);
+    range->add(c);
   }
-  r.put(min, max);
+}
+
+}  // namespace
+
+// Columns are independent: a large grid is shared out to a few worker
+// threads, each with its own profile, joined before returning.
+int compute_field_cape(double* out, double* min, double* max, const double* const* t, const double* const* td,
+                       const double* levels, int nlevels, int nx, int ny) {
+  if (!out || !min || !max || !t || !td || !levels || nlevels <= 0 || nx <= 0 || ny <= 0) return 1;
+  for (int k = 0; k < nlevels; ++k)
+    if (!t[k] || !td[k]) return 1;
+  size_t n = points(nx, ny);
+  unsigned workers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  if (n < 4096) workers = 1;
+  std::vector<Range> ranges;
+  std::vector<std::vector<tag_physics_layer>> profiles;
+  std::vector<std::thread> threads;
+  try {
+    ranges.resize(workers);
+    profiles.assign(workers, std::vector<tag_physics_layer>(nlevels));
+    threads.reserve(workers);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  size_t chunk = (n + workers - 1) / workers;
+  // Worker 0 is this thread; a share whose thread cannot start is done here too.
+  std::pair<size_t, size_t> shares[8];
+  size_t nshares = 0;
+  shares[nshares++] = {0, std::min(n, chunk)};
+  for (unsigned w = 1; w < workers; ++w) {
+    size_t b = std::min(n, w * chunk), e = std::min(n, b + chunk);
+    if (b >= e) continue;
+    try {
+      threads.emplace_back(cape_columns, out, &ranges[w], profiles[w].data(), t, td, levels, nlevels, b, e);
+    } catch (const std::system_error&) {
+      shares[nshares++] = {b, e};
+    }
+  }
+  for (size_t i = 0; i < nshares; ++i)
+    cape_columns(out, &ranges[0], profiles[0].data(), t, td, levels, nlevels, shares[i].first, shares[i].second);
+  for (auto& th : threads) th.join();
+  Range all;
+  for (const Range& r : ranges) {
+    all.add(r.lo == DBL_MAX ? U : r.lo);
+    all.add(r.hi == -DBL_MAX ? U : r.hi);
+  }
+  all.put(min, max);
   return 0;
 }
 
@@ -525,7 +566,11 @@ void lcl_fast(double* p_lcl, double* t_lcl, double p, double t, double td) {
 
 double column_cape_fast(const tag_physics_layer* profile, int count) {
   Column c;
-  if (!c.build(profile, count)) return CAPE(profile, count);
+  try {
+    if (!c.build(profile, count)) return CAPE(profile, count);
+  } catch (const std::bad_alloc&) {
+    return CAPE(profile, count);
+  }
   double ps = c.p[0];
 
   // LFC: the first 0.1 hPa step above the LCL where the parcel is at least as warm.

@@ -1,7 +1,8 @@
 // Sounding physics speed: every index of one sounding, and grid CAPE over
 // model grids of 26 pressure levels (144 x 73 and 1440 x 721 columns),
-// reported as columns per second, beside the column CAPE of the sounding
-// indices run on a sample of the same columns.
+// reported as columns per second: the grid function in wall time, the column
+// search on one core, and the column CAPE of the sounding indices on a
+// sample of the same columns.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -108,8 +109,31 @@ void BM_grid_cape(benchmark::State& state) {
   state.counters["columns_per_second"] =
       benchmark::Counter(static_cast<double>(m.nx) * m.ny, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_grid_cape)->Args({144, 73})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_grid_cape)->Args({1440, 721})->Unit(benchmark::kSecond)->Iterations(1);
+// Wall time: large grids are shared out to worker threads.
+BENCHMARK(BM_grid_cape)->Args({144, 73})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_grid_cape)->Args({1440, 721})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// One core: the column search alone over the 144 x 73 columns.
+void BM_column_cape_one_core(benchmark::State& state) {
+  Model m(144, 73);
+  std::vector<tag_physics_layer> pr(levels.size());
+  size_t n = static_cast<size_t>(m.nx) * m.ny;
+  for (auto _ : state) {
+    for (size_t x = 0; x < n; ++x) {
+      for (size_t k = 0; k < levels.size(); ++k) {
+        init_physics_layer(pr[k]);
+        pr[k].p = levels[k];
+        pr[k].T = m.t[k][x];
+        pr[k].Td = m.td[k][x];
+        pr[k].valid = true;
+      }
+      benchmark::DoNotOptimize(column_cape_fast(pr.data(), static_cast<int>(pr.size())));
+    }
+  }
+  state.counters["columns_per_second"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_column_cape_one_core)->Unit(benchmark::kMillisecond);
 
 // The column CAPE of the sounding indices on every 97th column of the 144 x 73 grid.
 void BM_column_cape_reference(benchmark::State& state) {

@@ -293,37 +293,42 @@ TEST(GridDiag, FastColumnCapeKeepsTheAnswer) {
 
 TEST(GridDiag, GridCapeIsTheColumnCape) {
   make_columns();
-  int nx = static_cast<int>(columns_t.size()), ny = 2, nl = static_cast<int>(model_levels.size());
-  // Row 1 holds the same columns; the level order is given top-down once.
-  for (bool reversed : {false, true}) {
-    std::vector<std::vector<double>> t(nl, std::vector<double>(nx * ny)), td = t;
-    std::vector<double> lev(nl);
-    for (int k = 0; k < nl; ++k) {
-      int src = reversed ? nl - 1 - k : k;
-      lev[k] = model_levels[src];
-      for (int c = 0; c < nx; ++c)
-        for (int r = 0; r < ny; ++r) {
-          t[k][r * nx + c] = columns_t[c][src];
-          td[k][r * nx + c] = columns_td[c][src];
+  int nc = static_cast<int>(columns_t.size()), nl = static_cast<int>(model_levels.size());
+  std::vector<double> want(nc);
+  double want_hi = -1;
+  for (int c = 0; c < nc; ++c) {
+    auto pr = column(model_levels, columns_t[c], columns_td[c]);
+    want[c] = CAPE(pr.data(), nl);
+    if (want[c] != 9999) want_hi = std::max(want_hi, want[c]);
+  }
+  // A small grid, and one large enough to be shared out to worker threads;
+  // the levels given from the ground up, then from the top down.
+  for (int repeat : {1, 150}) {
+    for (bool reversed : {false, true}) {
+      int nx = nc * repeat, ny = 2;
+      std::vector<std::vector<double>> t(nl, std::vector<double>(nx * ny)), td = t;
+      std::vector<double> lev(nl);
+      for (int k = 0; k < nl; ++k) {
+        int src = reversed ? nl - 1 - k : k;
+        lev[k] = model_levels[src];
+        for (int x = 0; x < nx * ny; ++x) {
+          t[k][x] = columns_t[x % nc][src];
+          td[k][x] = columns_td[x % nc][src];
         }
+      }
+      std::vector<const double*> tp, tdp;
+      for (int k = 0; k < nl; ++k) {
+        tp.push_back(t[k].data());
+        tdp.push_back(td[k].data());
+      }
+      std::vector<double> out(nx * ny);
+      double lo, hi;
+      ASSERT_EQ(compute_field_cape(out.data(), &lo, &hi, tp.data(), tdp.data(), lev.data(), nl, nx, ny), 0);
+      for (int x = 0; x < nx * ny; ++x)
+        ASSERT_NEAR(out[x], want[x % nc], 1e-9 * std::max(1.0, want[x % nc])) << "point " << x;
+      EXPECT_NEAR(hi, want_hi, 1e-6);
+      EXPECT_NE(lo, 9999);
     }
-    std::vector<const double*> tp, tdp;
-    for (int k = 0; k < nl; ++k) {
-      tp.push_back(t[k].data());
-      tdp.push_back(td[k].data());
-    }
-    std::vector<double> out(nx * ny);
-    double lo, hi;
-    ASSERT_EQ(compute_field_cape(out.data(), &lo, &hi, tp.data(), tdp.data(), lev.data(), nl, nx, ny), 0);
-    double want_hi = -1;
-    for (int c = 0; c < nx; ++c) {
-      auto pr = column(model_levels, columns_t[c], columns_td[c]);
-      double want = CAPE(pr.data(), nl);
-      for (int r = 0; r < ny; ++r) EXPECT_NEAR(out[r * nx + c], want, 1e-9 * std::max(1.0, want)) << c;
-      if (want != 9999) want_hi = std::max(want_hi, want);
-    }
-    EXPECT_NEAR(hi, want_hi, 1e-6);
-    EXPECT_NE(lo, 9999);
   }
 }
 
