@@ -374,7 +374,7 @@ void cape_columns(double* out, Range* range, tag_physics_layer* profile, const d
       l.p = levels[src];
       l.T = t[src][x];
       l.Td = td[src][x];
-      l.valid = known(l.p) && known(l.T) && known(l.Td);
+      l.valid = known(l.p) && plausible_pressure(l.p) && known(l.T) && known(l.Td);
     }
     double c = column_cape_fast(profile, nlevels);
     out[x] = c;

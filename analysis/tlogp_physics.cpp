@@ -15,6 +15,11 @@ bool known(double x) { return x != U; }
 
 }  // namespace
 
+// No potential temperature or humidity exists at zero pressure, and no air
+// is denser than 2000 hPa; outside that a level would only send the 0.1 hPa
+// parcel searches through millions of steps.
+bool plausible_pressure(double p) { return p > 0 && p <= 2000; }
+
 void init_physics_layer(tag_physics_layer& r) {
   r.valid = false;
   r.p = r.h = r.T = r.Td = r.wind_dir = r.wind_speed = U;
@@ -131,8 +136,7 @@ void compute_tlogp_physics_levels(const int (*obs)[6], int nlevels, int id, tag_
     r.Td = obs[i][3];
     r.wind_dir = obs[i][4];
     r.wind_speed = obs[i][5];
-    // A pressure of zero or below has no potential temperature or humidity.
-    r.valid = known(r.p) && r.p > 0 && known(r.T) && known(r.Td);
+    r.valid = known(r.p) && plausible_pressure(r.p) && known(r.T) && known(r.Td);
     if (!r.valid) continue;
     r.e_s = E(r.T);
     r.q = q(r.p, r.Td);

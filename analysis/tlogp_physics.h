@@ -70,6 +70,9 @@ void create_tlogp_physics(const tag_tavrix_data5& data, std::vector<tag_physics_
 // a station, usable without a type-5 record.
 void compute_tlogp_physics_levels(const int (*observations)[6], int nlevels, int id, tag_physics_station& out);
 
+// A level pressure (hPa) the parcel searches can work with: above 0, at most 2000.
+bool plausible_pressure(double p);
+
 // Special levels (the profile functions of the thermodynamic library).
 bool LFC(const tag_physics_layer* profile, int count, double* p, double* t, double* td);
 bool EL(const tag_physics_layer* profile, int count, double* p, double* t, double* td);

@@ -170,6 +170,15 @@ TEST(TlogpPhysics, LevelsAndSpecialLevels) {
   EXPECT_NEAR(c.st.p_at_height[0], 1000 - 150 * (100 - 11) / 137.0, 1e-9);
   EXPECT_NEAR(c.st.p_at_height[4], 400 - 100 * (900 - 752) / 208.0, 1e-9);
 
+  // A pressure no air has (a corrupt file) leaves the level out instead of
+  // sending the parcel searches through billions of steps.
+  Obs corrupt = hand;
+  corrupt[0][0] = 2000000000;
+  Computed k(corrupt);
+  EXPECT_FALSE(k.st.levels[0].valid);
+  EXPECT_LE(k.st.special[SPECIAL_LCL].p, 925);  // lifted from the next valid level
+  EXPECT_EQ(k[PI_K], 34);
+
   // A computed record is left alone.
   tag_physics_station copy = c.st;
   compute_tlogp_physics_levels(nullptr, 0, 99, c.st);
