@@ -1,8 +1,8 @@
 #include "analysis/grid_diag.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <algorithm>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -11,21 +11,22 @@
 #include "analysis/thermo_func.h"
 #include "analysis/tlogp_index.h"
 
-const double tavrix_physics_unit[40] = {
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,                     // 0-9
-    1, 1, 1, 0.001, 1, 1e-6, 1e-5, 1e-5, 1e-5, 1e-10,  // 10-19
-    1, 1, 1, 1, 1e-4, 1e-11, 1e-10, 1e-6, 1e-6, 1e-6,  // 20-29
-    1, 1, 1, 1, 1, 1, 1, 1, 0, 0};                    // 30-39
+const double tavrix_physics_unit[40] = {1, 1, 1, 1,     1,    1,     1,     1,    1,    1,      // 0-9
+                                        1, 1, 1, 0.001, 1,    1e-6,  1e-5,  1e-5, 1e-5, 1e-10,  // 10-19
+                                        1, 1, 1, 1,     1e-4, 1e-11, 1e-10, 1e-6, 1e-6, 1e-6,   // 20-29
+                                        1, 1, 1, 1,     1,    1,     1,     1,    0,    0};     // 30-39
 
 namespace {
 
 constexpr double U = THERMO_UNDEF;
 constexpr double D2R = 0.017453292519943;
-constexpr double EARTH_R = 6371110;              // m
+constexpr double EARTH_R = 6371110;                   // m
 constexpr double M_PER_DEG_LAT = 111196.84650673404;  // EARTH_R * D2R
-constexpr double OMEGA2 = 0.0001458423;          // 2 Omega, 1/s
+constexpr double OMEGA2 = 0.0001458423;               // 2 Omega, 1/s
 
-bool known(double x) { return x != U; }
+bool known(double x) {
+  return x != U;
+}
 
 // Running minimum and maximum of the formed values.
 struct Range {
@@ -48,7 +49,8 @@ struct Spacing {
   std::vector<double> dx;
   double dy = 0;
   bool init(double lat1, double dlat, double dlon, int nx, int ny) {
-    if (nx < 2 || ny < 2 || !(dlat != 0) || !(dlon != 0) || !std::isfinite(dlat) || !std::isfinite(dlon)) return false;
+    if (nx < 2 || ny < 2 || !(dlat != 0) || !(dlon != 0) || !std::isfinite(dlat) || !std::isfinite(dlon))
+      return false;
     try {
       dx.resize(ny);
     } catch (const std::bad_alloc&) {
@@ -81,7 +83,9 @@ bool ddy(const double* f, int i, int j, int nx, int ny, double dy, double* out) 
   return true;
 }
 
-double coriolis(double lat) { return OMEGA2 * std::sin(lat * D2R); }
+double coriolis(double lat) {
+  return OMEGA2 * std::sin(lat * D2R);
+}
 
 // Relative vorticity dv/dx - du/dy (1/s) at every point, 9999 where its stencil has a gap.
 void vorticity(double* out, const double* u, const double* v, const Spacing& s, int nx, int ny) {
@@ -104,12 +108,14 @@ void divergence(double* out, const double* u, const double* v, const Spacing& s,
   }
 }
 
-void advection(double* out, const double* f, const double* u, const double* v, const Spacing& s, int nx, int ny) {
+void advection(double* out, const double* f, const double* u, const double* v, const Spacing& s, int nx,
+               int ny) {
   for (int i = 0; i < ny; ++i) {
     for (int j = 0; j < nx; ++j) {
       size_t k = static_cast<size_t>(i) * nx + j;
       double dfdx, dfdy;
-      bool ok = known(u[k]) && known(v[k]) && ddx(f, i, j, nx, s.dx[i], &dfdx) && ddy(f, i, j, nx, ny, s.dy, &dfdy);
+      bool ok =
+          known(u[k]) && known(v[k]) && ddx(f, i, j, nx, s.dx[i], &dfdx) && ddy(f, i, j, nx, ny, s.dy, &dfdy);
       out[k] = ok ? -(u[k] * dfdx + v[k] * dfdy) : U;
     }
   }
@@ -134,7 +140,9 @@ bool scratch(std::vector<double>& v, size_t n) {
   return true;
 }
 
-size_t points(int nx, int ny) { return static_cast<size_t>(nx) * static_cast<size_t>(ny); }
+size_t points(int nx, int ny) {
+  return static_cast<size_t>(nx) * static_cast<size_t>(ny);
+}
 
 // Point by point from up to three inputs; f sees only known values.
 template <class F>
@@ -191,8 +199,9 @@ int compute_field_div(double* out, double* min, double* max, const double* u, co
   return 0;
 }
 
-int compute_field_adv(double* out, double* min, double* max, const double* f, const double* u, const double* v,
-                      double lat1, double dlat, double /*lon1*/, double dlon, double scale, int nx, int ny) {
+int compute_field_adv(double* out, double* min, double* max, const double* f, const double* u,
+                      const double* v, double lat1, double dlat, double /*lon1*/, double dlon, double scale,
+                      int nx, int ny) {
   Spacing s;
   if (!out || !min || !max || !f || !u || !v || !s.init(lat1, dlat, dlon, nx, ny)) return 1;
   advection(out, f, u, v, s, nx, ny);
@@ -212,9 +221,9 @@ int compute_field_voradv(double* out, double* min, double* max, const double* u,
   return 0;
 }
 
-int compute_field_qflux(double* out, double* min, double* max, const double* u, const double* v, const double* t,
-                        const double* r, double p, double /*lat1*/, double /*dlat*/, double /*lon1*/,
-                        double /*dlon*/, double scale, int nx, int ny) {
+int compute_field_qflux(double* out, double* min, double* max, const double* u, const double* v,
+                        const double* t, const double* r, double p, double /*lat1*/, double /*dlat*/,
+                        double /*lon1*/, double /*dlon*/, double scale, int nx, int ny) {
   if (!out || !min || !max || !u || !v || !t || !r || nx <= 0 || ny <= 0) return 1;
   size_t n = points(nx, ny);
   Range rg;
@@ -231,9 +240,9 @@ int compute_field_qflux(double* out, double* min, double* max, const double* u, 
 
 // Divergence of the water-vapour flux (q r/100 u / g, q r/100 v / g), then
 // divided by 100 with its range.
-int compute_field_qdiv(double* out, double* min, double* max, const double* u, const double* v, const double* t,
-                       const double* r, double p, double lat1, double dlat, double /*lon1*/, double dlon,
-                       double scale, int nx, int ny) {
+int compute_field_qdiv(double* out, double* min, double* max, const double* u, const double* v,
+                       const double* t, const double* r, double p, double lat1, double dlat, double /*lon1*/,
+                       double dlon, double scale, int nx, int ny) {
   Spacing s;
   std::vector<double> fx, fy;
   size_t n = points(nx, ny);
@@ -254,15 +263,15 @@ int compute_field_qdiv(double* out, double* min, double* max, const double* u, c
   return 0;
 }
 
-int compute_field_theta(double* out, double* min, double* max, const double* t, double p, double, double, double,
-                        double, double scale, int nx, int ny) {
+int compute_field_theta(double* out, double* min, double* max, const double* t, double p, double, double,
+                        double, double, double scale, int nx, int ny) {
   if (!(p > 0)) return 1;
   return pointwise(out, min, max, nx, ny, t, nullptr, nullptr,
                    [&](double tt, double, double) { return t2T(theta(p, tt)) * scale; });
 }
 
-int compute_field_thetase(double* out, double* min, double* max, const double* t, double p, double, double, double,
-                          double, double scale, int nx, int ny) {
+int compute_field_thetase(double* out, double* min, double* max, const double* t, double p, double, double,
+                          double, double, double scale, int nx, int ny) {
   if (!(p > 0)) return 1;
   return pointwise(out, min, max, nx, ny, t, nullptr, nullptr,
                    [&](double tt, double, double) { return t2T(theta_se_s(p, tt)) * scale; });
@@ -275,8 +284,8 @@ int compute_field_q(double* out, double* min, double* max, const double* t, doub
                    [&](double tt, double, double) { return q(p, tt) * scale; });
 }
 
-int compute_field_isotachs(double* out, double* min, double* max, const double* u, const double* v, double factor,
-                           int nx, int ny) {
+int compute_field_isotachs(double* out, double* min, double* max, const double* u, const double* v,
+                           double factor, int nx, int ny) {
   if (!v || !(factor != 0) || !std::isfinite(factor)) return 1;
   return pointwise(out, min, max, nx, ny, u, v, nullptr,
                    [&](double a, double b, double) { return std::sqrt(a * a + b * b) / factor; });
@@ -285,13 +294,14 @@ int compute_field_isotachs(double* out, double* min, double* max, const double* 
 int compute_field_diff(double* out, double* min, double* max, const double* a, const double* b, double factor,
                        int nx, int ny) {
   if (!b || !(factor != 0) || !std::isfinite(factor)) return 1;
-  return pointwise(out, min, max, nx, ny, a, b, nullptr, [&](double x, double y, double) { return (x - y) / factor; });
+  return pointwise(out, min, max, nx, ny, a, b, nullptr,
+                   [&](double x, double y, double) { return (x - y) / factor; });
 }
 
 // Potential vorticity in pressure coordinates, -g (zeta + f) dtheta/dp (Hoskins et al. 1985, eq. 10).
-int compute_field_isop_pv(double* out, double* min, double* max, const double* u, const double* v, const double* t1,
-                          const double* t2, double p1, double p2, double lat1, double dlat, double /*lon1*/,
-                          double dlon, double scale, int nx, int ny) {
+int compute_field_isop_pv(double* out, double* min, double* max, const double* u, const double* v,
+                          const double* t1, const double* t2, double p1, double p2, double lat1, double dlat,
+                          double /*lon1*/, double dlon, double scale, int nx, int ny) {
   Spacing s;
   if (!out || !min || !max || !u || !v || !t1 || !t2 || !(p1 != p2) || !(p1 > 0) || !(p2 > 0) ||
       !s.init(lat1, dlat, dlon, nx, ny))
@@ -349,8 +359,8 @@ int surface_search(double* out, double* min, double* max, const double* const* S
 }  // namespace
 
 int compute_field_height_pvunit(double* out, double* min, double* max, const double* const* pv,
-                                const double* const* height, const double* /*levels*/, int nlevels, double target,
-                                double missing, int nx, int ny) {
+                                const double* const* height, const double* /*levels*/, int nlevels,
+                                double target, double missing, int nx, int ny) {
   return surface_search(out, min, max, pv, height, nlevels, target, missing, nx, ny);
 }
 
@@ -419,7 +429,8 @@ int compute_field_cape(double* out, double* min, double* max, const double* cons
     }
   }
   for (size_t i = 0; i < nshares; ++i)
-    cape_columns(out, &ranges[0], profiles[0].data(), t, td, levels, nlevels, shares[i].first, shares[i].second);
+    cape_columns(out, &ranges[0], profiles[0].data(), t, td, levels, nlevels, shares[i].first,
+                 shares[i].second);
   for (auto& th : threads) th.join();
   Range all;
   for (const Range& r : ranges) {
@@ -435,7 +446,9 @@ namespace {
 // Trial temperatures of thermo_bisect: node j at -100 + j 200/2048, leaves
 // 0..2047 between nodes j and j + 1.
 constexpr double BSTEP = 200.0 / 2048;
-double node(int j) { return -100 + j * BSTEP; }
+double node(int j) {
+  return -100 + j * BSTEP;
+}
 
 // theta_se_s with the vapour pressure evaluated once; the same operations in
 // the same order, so the same bits.
@@ -450,8 +463,8 @@ double theta_se_s_once(double p, double t) {
 // nearby leaf: with f increasing in t the leaf is the number of nodes where
 // f < target, so checking the two nodes around it is enough.
 struct MoistLeaf {
-  int m = -1;     // leaf of the last solve; -1: none yet (bisect in full)
-  int step = 0;   // leaves moved by the last solve, the guess for the next
+  int m = -1;    // leaf of the last solve; -1: none yet (bisect in full)
+  int step = 0;  // leaves moved by the last solve, the guess for the next
   double solve(double p, double target) {
     auto ge = [&](int j) { return theta_se_s_once(p, node(j)) >= target; };
     if (m < 0) {

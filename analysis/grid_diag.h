@@ -15,28 +15,32 @@ extern const double tavrix_physics_unit[40];
 
 #define TVUE_GRID_ARGS double lat1, double dlat, double lon1, double dlon, double scale, int nx, int ny
 
-int compute_field_vor(double* out, double* min, double* max, const double* u, const double* v, TVUE_GRID_ARGS);
-int compute_field_absvor(double* out, double* min, double* max, const double* u, const double* v, TVUE_GRID_ARGS);
-int compute_field_div(double* out, double* min, double* max, const double* u, const double* v, TVUE_GRID_ARGS);
-int compute_field_adv(double* out, double* min, double* max, const double* f, const double* u, const double* v,
+int compute_field_vor(double* out, double* min, double* max, const double* u, const double* v,
                       TVUE_GRID_ARGS);
-int compute_field_voradv(double* out, double* min, double* max, const double* u, const double* v, TVUE_GRID_ARGS);
+int compute_field_absvor(double* out, double* min, double* max, const double* u, const double* v,
+                         TVUE_GRID_ARGS);
+int compute_field_div(double* out, double* min, double* max, const double* u, const double* v,
+                      TVUE_GRID_ARGS);
+int compute_field_adv(double* out, double* min, double* max, const double* f, const double* u,
+                      const double* v, TVUE_GRID_ARGS);
+int compute_field_voradv(double* out, double* min, double* max, const double* u, const double* v,
+                         TVUE_GRID_ARGS);
 // t in degC, r relative humidity in %, p the level's pressure in hPa.
-int compute_field_qflux(double* out, double* min, double* max, const double* u, const double* v, const double* t,
-                        const double* r, double p, TVUE_GRID_ARGS);
-int compute_field_qdiv(double* out, double* min, double* max, const double* u, const double* v, const double* t,
-                       const double* r, double p, TVUE_GRID_ARGS);
+int compute_field_qflux(double* out, double* min, double* max, const double* u, const double* v,
+                        const double* t, const double* r, double p, TVUE_GRID_ARGS);
+int compute_field_qdiv(double* out, double* min, double* max, const double* u, const double* v,
+                       const double* t, const double* r, double p, TVUE_GRID_ARGS);
 int compute_field_theta(double* out, double* min, double* max, const double* t, double p, TVUE_GRID_ARGS);
 int compute_field_thetase(double* out, double* min, double* max, const double* t, double p, TVUE_GRID_ARGS);
 int compute_field_q(double* out, double* min, double* max, const double* t, double p, TVUE_GRID_ARGS);
 // Divided by `factor` (no scale).
-int compute_field_isotachs(double* out, double* min, double* max, const double* u, const double* v, double factor,
-                           int nx, int ny);
-int compute_field_diff(double* out, double* min, double* max, const double* a, const double* b, double factor, int nx,
-                       int ny);
+int compute_field_isotachs(double* out, double* min, double* max, const double* u, const double* v,
+                           double factor, int nx, int ny);
+int compute_field_diff(double* out, double* min, double* max, const double* a, const double* b, double factor,
+                       int nx, int ny);
 // Potential vorticity between pressure levels p1 and p2 (hPa) with temperatures t1, t2 (degC).
-int compute_field_isop_pv(double* out, double* min, double* max, const double* u, const double* v, const double* t1,
-                          const double* t2, double p1, double p2, TVUE_GRID_ARGS);
+int compute_field_isop_pv(double* out, double* min, double* max, const double* u, const double* v,
+                          const double* t1, const double* t2, double p1, double p2, TVUE_GRID_ARGS);
 // Per point over nlevels stacked grids: the height where PV first falls below
 // `target`, resp. the PV where theta first falls below `target`; `missing` otherwise.
 int compute_field_height_pvunit(double* out, double* min, double* max, const double* const* pv,

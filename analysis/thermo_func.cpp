@@ -9,10 +9,14 @@ constexpr double EPS = 0.622;
 constexpr double ONE_MINUS_EPS = 0.378;
 constexpr double RAD2DEG = 57.29577951308232;
 
-bool known(double x) { return x != THERMO_UNDEF; }
+bool known(double x) {
+  return x != THERMO_UNDEF;
+}
 
 // (1000/p)^kappa, the Exner factor's inverse.
-double exner_inv(double p) { return std::pow(1000.0 / p, THERMO_KAPPA); }
+double exner_inv(double p) {
+  return std::pow(1000.0 / p, THERMO_KAPPA);
+}
 
 // Linear interpolation of b at x between (x0, b0) and (x1, b1); 9999 when an end is missing.
 double lerp_known(double x, double x0, double x1, double b0, double b1) {
@@ -24,8 +28,12 @@ double lerp_known(double x, double x0, double x1, double b0, double b1) {
 
 extern "C" {
 
-double t2T(double t) { return t + K0; }
-double T2t(double T) { return T - K0; }
+double t2T(double t) {
+  return t + K0;
+}
+double T2t(double T) {
+  return T - K0;
+}
 
 // Magnus form with Tetens' constants over water, Murray's over ice (Tetens 1930; Murray 1967).
 double E(double t) {
@@ -40,17 +48,27 @@ double q(double p, double t) {
 }
 
 // Virtual temperature, Tv = T (1 + 0.6077 q) (Wallace & Hobbs 2006, 3.59).
-double Tv(double p, double t) { return (t + K0) * (1 + 0.6077 * q(p, t)) - K0; }
+double Tv(double p, double t) {
+  return (t + K0) * (1 + 0.6077 * q(p, t)) - K0;
+}
 
 // Poisson's equation for potential temperature (Wallace & Hobbs 2006, 3.54).
-double theta(double p, double t) { return (t + K0) * exner_inv(p) - K0; }
+double theta(double p, double t) {
+  return (t + K0) * exner_inv(p) - K0;
+}
 
-double theta_v(double p, double t) { return (t + K0) * (1 + 0.6077 * q(p, t)) * exner_inv(p) - K0; }
+double theta_v(double p, double t) {
+  return (t + K0) * (1 + 0.6077 * q(p, t)) * exner_inv(p) - K0;
+}
 
 // Poisson's equation solved for T.
-double t_dry_adiabat(double p, double th) { return (th + K0) / exner_inv(p) - K0; }
+double t_dry_adiabat(double p, double th) {
+  return (th + K0) / exner_inv(p) - K0;
+}
 
-double q_dry_adiabat(double p, double th) { return q(p, t_dry_adiabat(p, th)); }
+double q_dry_adiabat(double p, double th) {
+  return q(p, t_dry_adiabat(p, th));
+}
 
 // Pseudo-equivalent potential temperature of saturated air, theta of the dry
 // air times exp(L qs / (cp T)) (the classic approximation, Holton 2004 sec. 2.9).
@@ -61,7 +79,9 @@ double theta_se_s(double p, double t) {
   return T * std::pow(1000.0 / (p - e), THERMO_KAPPA) * std::exp(THERMO_L * qs / (THERMO_CP * T)) - K0;
 }
 
-double theta_w(double p, double t) { return theta_se_s(p, t); }
+double theta_w(double p, double t) {
+  return theta_se_s(p, t);
+}
 
 double theta_se(double p, double t, double td) {
   double pl, tl;
@@ -126,11 +146,15 @@ double t_lift2p(double p, double t, double td, double p_to) {
 }
 
 // Latent heat of vaporisation, linear in t (Bolton 1980, eq. 2).
-double Lw(double t) { return 2501000.0 - 2370.0 * t; }
+double Lw(double t) {
+  return 2501000.0 - 2370.0 * t;
+}
 
 // Isobaric wet-bulb temperature by Normand's rule: down the moist adiabat of
 // the parcel's theta_se from its LCL to p (Wallace & Hobbs 2006, 3.7.3).
-double Tw(double p, double t, double td) { return t_wet_adiabat(p, theta_se(p, t, td)); }
+double Tw(double p, double t, double td) {
+  return t_wet_adiabat(p, theta_se(p, t, td));
+}
 
 // Static and total energies divided by cp (AMS Glossary, "static energy").
 // Heights come in dam: g z uses 10 z metres.
@@ -150,13 +174,17 @@ double Tsigmas(double p, double t, double /*td*/, double z) {
   return t + THERMO_G * 10.0 * z / THERMO_CP + THERMO_L * q(p, t) / THERMO_CP;
 }
 
-double Esd(double t, double z) { return (t + K0) * THERMO_CP + THERMO_G * 10.0 * z; }
+double Esd(double t, double z) {
+  return (t + K0) * THERMO_CP + THERMO_G * 10.0 * z;
+}
 
 double Es(double p, double t, double td, double z) {
   return (t + K0) * THERMO_CP + THERMO_G * 10.0 * z + THERMO_L * q(p, td);
 }
 
-double Ess(double p, double t, double z) { return (t + K0) * THERMO_CP + THERMO_G * 10.0 * z + THERMO_L * q(p, t); }
+double Ess(double p, double t, double z) {
+  return (t + K0) * THERMO_CP + THERMO_G * 10.0 * z + THERMO_L * q(p, t);
+}
 
 // Condensation function dqs/dp along the moist adiabat, with L R = 718329717
 // and cp Rv = 463734.583 (Clausius-Clapeyron, Rogers & Yau 1989 ch. 2).
@@ -167,8 +195,12 @@ double Fc(double p, double t) {
 }
 
 // Wind components from speed and meteorological direction (WMO-No. 8, wind).
-double u(double V, double dir) { return V * std::sin((dir - 180) * THERMO_DEG2RAD); }
-double v(double V, double dir) { return V * std::cos((dir - 180) * THERMO_DEG2RAD); }
+double u(double V, double dir) {
+  return V * std::sin((dir - 180) * THERMO_DEG2RAD);
+}
+double v(double V, double dir) {
+  return V * std::cos((dir - 180) * THERMO_DEG2RAD);
+}
 
 void uv2magdir(double* speed, double* dir, double uu, double vv) {
   *speed = std::sqrt(uu * uu + vv * vv);
@@ -225,7 +257,8 @@ bool usable_for_layer(const tag_physics_layer& r) {
 
 // A record at x (pressure or height) interpolated linearly in that coordinate
 // between the first pair of usable records that brackets it.
-void interpolate_layer(tag_physics_layer* out, const tag_physics_layer* profile, int count, double x, bool by_p) {
+void interpolate_layer(tag_physics_layer* out, const tag_physics_layer* profile, int count, double x,
+                       bool by_p) {
   init_physics_layer(*out);
   auto coord = [by_p](const tag_physics_layer& r) { return by_p ? r.p : r.h; };
   int prev = -1;
@@ -256,7 +289,8 @@ void interpolate_layer(tag_physics_layer* out, const tag_physics_layer* profile,
 
 // Temperature and dew point at p, linear in ln p; `near` pairs the bracketing
 // record with the valid one below it, otherwise with the first valid record.
-bool interpolate_t_at_p(const tag_physics_layer* profile, int count, double* t, double* td, double p, bool near) {
+bool interpolate_t_at_p(const tag_physics_layer* profile, int count, double* t, double* td, double p,
+                        bool near) {
   int first = -1, prev = -1;
   for (int i = 0; i < count; ++i) {
     const tag_physics_layer& b = profile[i];

@@ -8,10 +8,10 @@
 
 inline constexpr double THERMO_UNDEF = 9999.0;
 inline constexpr double THERMO_KAPPA = 0.286;
-inline constexpr double THERMO_CP = 1004.842;   // J/(kg K)
-inline constexpr double THERMO_G = 9.81;        // m/s^2
-inline constexpr double THERMO_L = 2501000.0;   // J/kg
-inline constexpr double THERMO_R = 287.05;      // J/(kg K), parcel energy integrals
+inline constexpr double THERMO_CP = 1004.842;     // J/(kg K)
+inline constexpr double THERMO_G = 9.81;          // m/s^2
+inline constexpr double THERMO_L = 2501000.0;     // J/kg
+inline constexpr double THERMO_R = 287.05;        // J/(kg K), parcel energy integrals
 inline constexpr double THERMO_R_WIND = 287.217;  // J/(kg K), shear and rising-velocity formulas
 inline constexpr double THERMO_DEG2RAD = 0.017453292519943;
 

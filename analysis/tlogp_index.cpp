@@ -13,7 +13,9 @@ constexpr double CP = THERMO_CP;
 constexpr double G = THERMO_G;
 constexpr double L = THERMO_L;
 
-bool known(double x) { return x != U; }
+bool known(double x) {
+  return x != U;
+}
 
 // The valid record at exactly p hPa, or null.
 const tag_physics_layer* at_p(const tag_physics_layer* profile, int count, double p) {
@@ -28,13 +30,17 @@ const tag_physics_layer* surface(const tag_physics_layer* profile, int count) {
 }
 
 // Temperature at 500 hPa of a parcel lifted from (p, t, td).
-double lift500(double p, double t, double td) { return t_lift2p(p, t, td, 500); }
+double lift500(double p, double t, double td) {
+  return t_lift2p(p, t, td, 500);
+}
 
 double dry_to(double p_from, double t_from, double p_to) {
   return (t_from + K0) * std::pow(1000.0 / p_from, THERMO_KAPPA) / std::pow(1000.0 / p_to, THERMO_KAPPA) - K0;
 }
 
-double finite_or_undef(double x) { return std::isfinite(x) ? x : U; }
+double finite_or_undef(double x) {
+  return std::isfinite(x) ? x : U;
+}
 
 // Interpolated record at p with temperature, height and wind speed known, or false.
 bool layer_at_p_hv(const tag_physics_layer* profile, int count, double p, tag_physics_layer& out) {
@@ -48,7 +54,9 @@ double total_energy_t(const tag_physics_layer& r) {
 }
 
 // The convective condensation level of the first valid level (pressure, temperature).
-bool ccl_of(const tag_physics_layer* profile, int count, double* p, double* t) { return CCL(profile, count, p, t); }
+bool ccl_of(const tag_physics_layer* profile, int count, double* p, double* t) {
+  return CCL(profile, count, p, t);
+}
 
 // Wind components of a record with known direction and speed, taken from
 // the record at p or else interpolated at p.
@@ -71,16 +79,18 @@ bool wind_at(const tag_physics_layer* profile, int count, double p, double* uu, 
 
 }  // namespace
 
-double parcel_area::lnp(double p) { return std::log(p); }
+double parcel_area::lnp(double p) {
+  return std::log(p);
+}
 
 const char* const tlogp_index_names[PHYSICS_INDEX_COUNT] = {
-    "A",      "Tc",     "IQ",      "TT",      "LI",    "SI",    "K",     "mK",    "DCI",   "SLW",
-    "Wd_C",   "Wd_D",   "Wd_L",    "Wd_P",    "Wd_S",  "BLI",   "",      "",      "Faust", "IC",
-    "ICC",    "ILC",    "JI",      "TMJ",     "Teffer", "ChTT", "mKO",   "Shr",   "Ls",    "w_cape",
-    "w_cin",  "Wm",     "MDPI",    "VV",      "SWEAT", "SSI",   "SWISS00", "SWISS12", "TQG", "SRH",
-    "Dm",     "BRN",    "CAPE",    "CIN",     "GCAPE", "EHI",   "WCAPE", "Dc",    "aa4",   "aa8",
-    "ZH",     "Zm20H",  "Zm30H",   "LCL_P",   "LCL_T", "ELC_P", "ELC_T", "LFC_P", "LFC_T", "CCL_P",
-    "CCL_T",  "",       "YDC_P",   "YDC_T",   "Wd_EL", "Ld_EL", "Hd_020", "Hd_204"};
+    "A",     "Tc",    "IQ",    "TT",    "LI",     "SI",    "K",       "mK",      "DCI",   "SLW",
+    "Wd_C",  "Wd_D",  "Wd_L",  "Wd_P",  "Wd_S",   "BLI",   "",        "",        "Faust", "IC",
+    "ICC",   "ILC",   "JI",    "TMJ",   "Teffer", "ChTT",  "mKO",     "Shr",     "Ls",    "w_cape",
+    "w_cin", "Wm",    "MDPI",  "VV",    "SWEAT",  "SSI",   "SWISS00", "SWISS12", "TQG",   "SRH",
+    "Dm",    "BRN",   "CAPE",  "CIN",   "GCAPE",  "EHI",   "WCAPE",   "Dc",      "aa4",   "aa8",
+    "ZH",    "Zm20H", "Zm30H", "LCL_P", "LCL_T",  "ELC_P", "ELC_T",   "LFC_P",   "LFC_T", "CCL_P",
+    "CCL_T", "",      "YDC_P", "YDC_T", "Wd_EL",  "Ld_EL", "Hd_020",  "Hd_204"};
 
 // Lapse rate and moisture index: (T850 - T500) minus the three dew-point depressions.
 double A(const tag_physics_layer* profile, int count) {
@@ -151,7 +161,8 @@ double K(const tag_physics_layer* profile, int count) {
 
 // Mean temperature and dew point from the first record up to the 850 hPa
 // record (all valid); null mean when that layer does not exist.
-static bool mean_to_850(const tag_physics_layer* profile, int count, bool all_valid, double* mt, double* mtd) {
+static bool mean_to_850(const tag_physics_layer* profile, int count, bool all_valid, double* mt,
+                        double* mtd) {
   double st = 0, std_ = 0;
   int n = 0;
   for (int i = 0; i < count; ++i) {
@@ -203,12 +214,19 @@ double SLW(const tag_physics_layer* profile, int count) {
   double qstar = 0.622 * e850 / (P - 0.378 * e850);
   double q700 = q(700, l700->Td);
   double d = tp - l500->T;
-  return finite_or_undef(d - (l850->T - l500->T + l850->Td - l700->Td) * d * (qstar - q700) / (1 + 0.2 * qstar));
+  return finite_or_undef(d -
+                         (l850->T - l500->T + l850->Td - l700->Td) * d * (qstar - q700) / (1 + 0.2 * qstar));
 }
 
-double sigma_C(const tag_physics_layer*, int) { return U; }
-double sigma_P(const tag_physics_layer*, int) { return U; }
-double Teffer(const tag_physics_layer*, int) { return U; }
+double sigma_C(const tag_physics_layer*, int) {
+  return U;
+}
+double sigma_P(const tag_physics_layer*, int) {
+  return U;
+}
+double Teffer(const tag_physics_layer*, int) {
+  return U;
+}
 
 // Difference of the dry total-energy temperature between 800 and 850 hPa.
 double sigma_D(const tag_physics_layer* profile, int count) {
@@ -404,7 +422,8 @@ double SWEAT(const tag_physics_layer* profile, int count) {
   auto* l850 = at_p(profile, count, 850);
   auto* l500 = at_p(profile, count, 500);
   if (!l850 || !l500) return U;
-  if (!known(l850->wind_dir) || !known(l850->wind_speed) || !known(l500->wind_dir) || !known(l500->wind_speed))
+  if (!known(l850->wind_dir) || !known(l850->wind_speed) || !known(l500->wind_dir) ||
+      !known(l500->wind_speed))
     return U;
   double tt = l850->T + l850->Td - 2 * l500->T;
   double s = 1.944 * (2 * l850->wind_speed + l500->wind_speed);
@@ -569,7 +588,8 @@ void compute_tlogp_indices(tag_physics_station& st) {
     val[PI_VV] = 2 * (dry_to(pc, tc, s->p) - tm);
   }
   val[PI_SWEAT] = SWEAT(pr, n);
-  if (known(shr) && shr > 0 && known(cape)) val[PI_SSI] = 100 * (2 + 0.276 * std::log(shr) + 0.0002011 * cape);
+  if (known(shr) && shr > 0 && known(cape))
+    val[PI_SSI] = 100 * (2 + 0.276 * std::log(shr) + 0.0002011 * cape);
   double si = val[PI_SI], li = val[PI_LI];
   tag_physics_layer l600, l650;
   interpolate_layer_at_p(&l600, pr, n, 600);
@@ -600,7 +620,8 @@ void compute_tlogp_indices(tag_physics_station& st) {
   val[PI_LFC_T] = st.special[SPECIAL_LFC].T;
   val[PI_CCL_P] = st.special[SPECIAL_CCL].p;
   val[PI_CCL_T] = st.special[SPECIAL_CCL].T;
-  double z0 = interpolate_z_at_t(pr, n, 0), z20 = interpolate_z_at_t(pr, n, -20), z40 = interpolate_z_at_t(pr, n, -40);
+  double z0 = interpolate_z_at_t(pr, n, 0), z20 = interpolate_z_at_t(pr, n, -20),
+         z40 = interpolate_z_at_t(pr, n, -40);
   if (known(z0) && known(z20)) val[PI_Hd_020] = z20 - z0;
   if (known(z20) && known(z40)) val[PI_Hd_204] = z40 - z20;
   for (double& d : x.value) {

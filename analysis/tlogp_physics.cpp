@@ -11,14 +11,18 @@ namespace {
 
 constexpr double U = THERMO_UNDEF;
 
-bool known(double x) { return x != U; }
+bool known(double x) {
+  return x != U;
+}
 
 }  // namespace
 
 // No potential temperature or humidity exists at zero pressure, and no air
 // is denser than 2000 hPa; outside that a level would only send the 0.1 hPa
 // parcel searches through millions of steps.
-bool plausible_pressure(double p) { return p > 0 && p <= 2000; }
+bool plausible_pressure(double p) {
+  return p > 0 && p <= 2000;
+}
 
 void init_physics_layer(tag_physics_layer& r) {
   r.valid = false;
@@ -122,7 +126,8 @@ bool EL(const tag_physics_layer* profile, int count, double* p, double* t, doubl
 void compute_tlogp_physics_levels(const int (*obs)[6], int nlevels, int id, tag_physics_station& out) {
   if (out.levels) return;
   if (nlevels < 0) nlevels = 0;
-  auto* levels = static_cast<tag_physics_layer*>(std::malloc(sizeof(tag_physics_layer) * (nlevels > 0 ? nlevels : 1)));
+  auto* levels =
+      static_cast<tag_physics_layer*>(std::malloc(sizeof(tag_physics_layer) * (nlevels > 0 ? nlevels : 1)));
   if (!levels) return;
   out.levels = levels;
   out.id = id;
@@ -197,7 +202,7 @@ void compute_tlogp_physics(const tag_tlogp_station& station, tag_physics_station
   if (out.levels) return;
   // The list is the truth; nlevels is only what the file announced.
   int n = static_cast<int>(station.levels.size());
-  int (*obs)[6] = static_cast<int(*)[6]>(std::malloc(sizeof(int[6]) * (n > 0 ? n : 1)));
+  int(*obs)[6] = static_cast<int(*)[6]>(std::malloc(sizeof(int[6]) * (n > 0 ? n : 1)));
   if (!obs) return;
   for (int i = 0; i < n; ++i) {
     const tag_tlogp_observe& o = station.levels[i];

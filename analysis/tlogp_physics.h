@@ -39,12 +39,22 @@ struct tag_physics_index {
   double value[PHYSICS_INDEX_COUNT];
 };
 
-enum { SPECIAL_LCL = 0, SPECIAL_CCL, SPECIAL_LFC, SPECIAL_EL, SPECIAL_T0, SPECIAL_T10, SPECIAL_T20, SPECIAL_T30 };
+enum {
+  SPECIAL_LCL = 0,
+  SPECIAL_CCL,
+  SPECIAL_LFC,
+  SPECIAL_EL,
+  SPECIAL_T0,
+  SPECIAL_T10,
+  SPECIAL_T20,
+  SPECIAL_T30
+};
 
 struct tag_physics_station {
   int id;
   int count;
-  tag_physics_layer* levels;  // `count` records from malloc, owned by the holder of the record; null until computed
+  tag_physics_layer*
+      levels;  // `count` records from malloc, owned by the holder of the record; null until computed
   tag_physics_layer special[8];  // LCL, CCL, LFC, EL, 0, -10, -20, -30 degC levels (valid stays false)
   double p_at_height[5];         // pressure at 100, 200, 300, 600, 900 dam; 9999 outside the profile
   tag_physics_index indices;
@@ -68,7 +78,8 @@ void create_tlogp_physics(const tag_tavrix_data5& data, std::vector<tag_physics_
 // Levels computed from observations of six values each (p, h, T, Td, wind
 // direction, wind speed; 9999 missing): what compute_tlogp_physics does for
 // a station, usable without a type-5 record.
-void compute_tlogp_physics_levels(const int (*observations)[6], int nlevels, int id, tag_physics_station& out);
+void compute_tlogp_physics_levels(const int (*observations)[6], int nlevels, int id,
+                                  tag_physics_station& out);
 
 // A level pressure (hPa) the parcel searches can work with: above 0, at most 2000.
 bool plausible_pressure(double p);

@@ -28,7 +28,8 @@ void weisman_klemp(double qv0, std::vector<double>& t, std::vector<double>& td) 
   double p = 1000, z = 0;
   size_t k = 0;
   while (k < levels.size()) {
-    double th = z <= 12000 ? 300 + 43 * std::pow(z / 12000, 1.25) : 343 * std::exp(g * (z - 12000) / (cp * 213));
+    double th =
+        z <= 12000 ? 300 + 43 * std::pow(z / 12000, 1.25) : 343 * std::exp(g * (z - 12000) / (cp * 213));
     double rh = z <= 12000 ? 1 - 0.75 * std::pow(z / 12000, 1.25) : 0.25;
     double T = th * std::pow(p / 1000, 0.286);
     while (k < levels.size() && p <= levels[k]) {
@@ -82,15 +83,15 @@ void BM_sounding_all_indices(benchmark::State& state) {
   weisman_klemp(0.014, t, td);
   std::vector<int> obs;
   for (size_t k = 0; k < levels.size(); ++k) {
-    int row[6] = {int(levels[k]), int(100 + 60 * k), int(std::lround(t[k])), int(std::lround(td[k])),
-                  int(200 + 3 * k), int(5 + k)};
+    int row[6] = {int(levels[k]),          int(100 + 60 * k), int(std::lround(t[k])),
+                  int(std::lround(td[k])), int(200 + 3 * k),  int(5 + k)};
     obs.insert(obs.end(), row, row + 6);
   }
   for (auto _ : state) {
     tag_physics_station st;
     init_physics_station(st);
-    compute_tlogp_physics_levels(reinterpret_cast<const int(*)[6]>(obs.data()), static_cast<int>(levels.size()), 1,
-                                 st);
+    compute_tlogp_physics_levels(reinterpret_cast<const int(*)[6]>(obs.data()),
+                                 static_cast<int>(levels.size()), 1, st);
     benchmark::DoNotOptimize(st.indices.value[PI_CAPE]);
     free_physics_station(st);
   }
@@ -102,8 +103,8 @@ void BM_grid_cape(benchmark::State& state) {
   std::vector<double> out(static_cast<size_t>(m.nx) * m.ny);
   for (auto _ : state) {
     double lo, hi;
-    compute_field_cape(out.data(), &lo, &hi, m.tp.data(), m.tdp.data(), levels.data(), static_cast<int>(levels.size()),
-                       m.nx, m.ny);
+    compute_field_cape(out.data(), &lo, &hi, m.tp.data(), m.tdp.data(), levels.data(),
+                       static_cast<int>(levels.size()), m.nx, m.ny);
     benchmark::DoNotOptimize(hi);
   }
   state.counters["columns_per_second"] =
@@ -153,7 +154,8 @@ void BM_column_cape_reference(benchmark::State& state) {
       ++done;
     }
   }
-  state.counters["columns_per_second"] = benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
+  state.counters["columns_per_second"] =
+      benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_column_cape_reference)->Unit(benchmark::kMillisecond);
 

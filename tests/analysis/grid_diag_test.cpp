@@ -29,22 +29,22 @@ TEST(GridDiag, UniformFieldsGiveZeroEverywhere) {
   for (const Grid& g : {north, south}) {
     std::vector<double> u(g.n(), 7.5), v(g.n(), -3), f(g.n(), 285), out(g.n(), 1);
     double lo, hi;
-    ASSERT_EQ(compute_field_vor(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e5, g.nx,
-                                g.ny),
+    ASSERT_EQ(compute_field_vor(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e5,
+                                g.nx, g.ny),
               0);
     for (double x : out) EXPECT_EQ(x, 0);
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 0);
-    ASSERT_EQ(compute_field_div(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e5, g.nx,
-                                g.ny),
-              0);
-    for (double x : out) EXPECT_EQ(x, 0);
-    ASSERT_EQ(compute_field_adv(out.data(), &lo, &hi, f.data(), u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e6,
+    ASSERT_EQ(compute_field_div(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e5,
                                 g.nx, g.ny),
               0);
     for (double x : out) EXPECT_EQ(x, 0);
-    ASSERT_EQ(compute_field_voradv(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e10,
-                                   g.nx, g.ny),
+    ASSERT_EQ(compute_field_adv(out.data(), &lo, &hi, f.data(), u.data(), v.data(), g.lat1, g.dlat, g.lon1,
+                                g.dlon, 1e6, g.nx, g.ny),
+              0);
+    for (double x : out) EXPECT_EQ(x, 0);
+    ASSERT_EQ(compute_field_voradv(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon,
+                                   1e10, g.nx, g.ny),
               0);
     for (double x : out) EXPECT_EQ(x, 0);
   }
@@ -63,11 +63,13 @@ TEST(GridDiag, LinearFieldsAreExactIncludingEdges) {
   double lo, hi;
   compute_field_vor(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1, g.nx, g.ny);
   for (int i = 0; i < g.ny; ++i)
-    for (int j = 0; j < g.nx; ++j) EXPECT_NEAR(out[i * g.nx + j], 0.75 / g.dx(i) - 0.5 / g.dy(), 1e-15) << i << j;
+    for (int j = 0; j < g.nx; ++j)
+      EXPECT_NEAR(out[i * g.nx + j], 0.75 / g.dx(i) - 0.5 / g.dy(), 1e-15) << i << j;
   compute_field_div(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1, g.nx, g.ny);
   for (int i = 0; i < g.ny; ++i)
     for (int j = 0; j < g.nx; ++j) EXPECT_NEAR(out[i * g.nx + j], 0.25 / g.dx(i) - 0.1 / g.dy(), 1e-15);
-  compute_field_adv(out.data(), &lo, &hi, f.data(), u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1, g.nx, g.ny);
+  compute_field_adv(out.data(), &lo, &hi, f.data(), u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1,
+                    g.nx, g.ny);
   double want_lo = 1e300, want_hi = -1e300;
   for (int i = 0; i < g.ny; ++i)
     for (int j = 0; j < g.nx; ++j) {
@@ -90,10 +92,10 @@ TEST(GridDiag, RowOrderDoesNotChangeTheVorticity) {
       us[i * south.nx + j] = 2 * south.lat(i);
     }
   double lo, hi;
-  compute_field_vor(a.data(), &lo, &hi, un.data(), v.data(), north.lat1, north.dlat, north.lon1, north.dlon, 1,
-                    north.nx, north.ny);
-  compute_field_vor(b.data(), &lo, &hi, us.data(), v.data(), south.lat1, south.dlat, south.lon1, south.dlon, 1,
-                    south.nx, south.ny);
+  compute_field_vor(a.data(), &lo, &hi, un.data(), v.data(), north.lat1, north.dlat, north.lon1, north.dlon,
+                    1, north.nx, north.ny);
+  compute_field_vor(b.data(), &lo, &hi, us.data(), v.data(), south.lat1, south.dlat, south.lon1, south.dlon,
+                    1, south.nx, south.ny);
   for (int i = 0; i < north.ny; ++i)
     for (int j = 0; j < north.nx; ++j) {
       double x = a[i * north.nx + j];
@@ -126,7 +128,8 @@ TEST(GridDiag, MissingPointsStayOutOfStencilsAndRanges) {
   v[2 * g.nx + 3] = 9999;
   u[0] = 9999;  // a corner
   double lo, hi;
-  compute_field_vor(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e5, g.nx, g.ny);
+  compute_field_vor(out.data(), &lo, &hi, u.data(), v.data(), g.lat1, g.dlat, g.lon1, g.dlon, 1e5, g.nx,
+                    g.ny);
   // v's gap spoils d/dx of its row neighbours; u's corner spoils d/dy at rows 0 and 1 of column 0.
   EXPECT_EQ(out[2 * g.nx + 2], 9999);
   EXPECT_EQ(out[2 * g.nx + 4], 9999);
@@ -157,21 +160,22 @@ TEST(GridDiag, MoistureFluxAndThermodynamicFields) {
   // Westward wind with uniform humidity: zero divergence where u is uniform,
   // the opposite sign of an eastward wind where u varies.
   const Grid& g = north;
-  std::vector<double> t(g.n(), 15), r(g.n(), 80), v(g.n(), 0), uw(g.n(), -10), ue(g.n()), uwv(g.n()), out(g.n());
+  std::vector<double> t(g.n(), 15), r(g.n(), 80), v(g.n(), 0), uw(g.n(), -10), ue(g.n()), uwv(g.n()),
+      out(g.n());
   for (int i = 0; i < g.ny; ++i)
     for (int j = 0; j < g.nx; ++j) {
       ue[i * g.nx + j] = 5 + j;
       uwv[i * g.nx + j] = -(5 + j);
     }
   double lo, hi;
-  compute_field_qdiv(out.data(), &lo, &hi, uw.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat, g.lon1,
-                     g.dlon, 1e11, g.nx, g.ny);
+  compute_field_qdiv(out.data(), &lo, &hi, uw.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat,
+                     g.lon1, g.dlon, 1e11, g.nx, g.ny);
   for (double x : out) EXPECT_EQ(x, 0);
   std::vector<double> oe(g.n());
-  compute_field_qdiv(oe.data(), &lo, &hi, ue.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat, g.lon1,
-                     g.dlon, 1e11, g.nx, g.ny);
-  compute_field_qdiv(out.data(), &lo, &hi, uwv.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat, g.lon1,
-                     g.dlon, 1e11, g.nx, g.ny);
+  compute_field_qdiv(oe.data(), &lo, &hi, ue.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat,
+                     g.lon1, g.dlon, 1e11, g.nx, g.ny);
+  compute_field_qdiv(out.data(), &lo, &hi, uwv.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat,
+                     g.lon1, g.dlon, 1e11, g.nx, g.ny);
   double w = q(850, 15) * 0.8 / 9.81;
   for (int i = 0; i < g.ny; ++i)
     for (int j = 0; j < g.nx; ++j) {
@@ -179,8 +183,8 @@ TEST(GridDiag, MoistureFluxAndThermodynamicFields) {
       EXPECT_NEAR(out[i * g.nx + j], -oe[i * g.nx + j], 1e-12);
       EXPECT_NEAR(oe[i * g.nx + j], w / g.dx(i) * 1e11 / 100, 1e-9);
     }
-  compute_field_qflux(out.data(), &lo, &hi, ue.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat, g.lon1,
-                      g.dlon, 1e4, g.nx, g.ny);
+  compute_field_qflux(out.data(), &lo, &hi, ue.data(), v.data(), t.data(), r.data(), 850, g.lat1, g.dlat,
+                      g.lon1, g.dlon, 1e4, g.nx, g.ny);
   EXPECT_NEAR(out[3], wvflux(8, 0, 850, 15, 80) * 1e4, 1e-12);
 
   std::vector<double> tt = {-20, 9999, 30};
@@ -199,8 +203,8 @@ TEST(GridDiag, PotentialVorticityAndItsSurfaces) {
   Grid g{3, 3, 45, 1, 0, 1};
   std::vector<double> u(g.n(), 0), v(g.n(), 0), t1(g.n(), -50), t2(g.n(), -40), out(g.n());
   double lo, hi;
-  ASSERT_EQ(compute_field_isop_pv(out.data(), &lo, &hi, u.data(), v.data(), t1.data(), t2.data(), 300, 400, g.lat1,
-                                  g.dlat, g.lon1, g.dlon, 1e6, g.nx, g.ny),
+  ASSERT_EQ(compute_field_isop_pv(out.data(), &lo, &hi, u.data(), v.data(), t1.data(), t2.data(), 300, 400,
+                                  g.lat1, g.dlat, g.lon1, g.dlon, 1e6, g.nx, g.ny),
             0);
   double dth = theta(300, -50) - theta(400, -40);
   EXPECT_NEAR(out[4], -9.81 * 0.0001458423 * std::sin(46 * D2R) * dth * 0.01 / (300 - 400) * 1e6, 1e-9);

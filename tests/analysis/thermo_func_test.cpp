@@ -95,10 +95,10 @@ TEST(ThermoFunc, WindComponents) {
   struct Row {
     double u, v, speed, dir;
   } rows[] = {
-      {0, -5, 5, 360},   // from the north
-      {5, 0, 5, 270},    // from the west
-      {-3, 0, 3, 90},    // from the east
-      {0, 4, 4, 180},    // from the south
+      {0, -5, 5, 360},  // from the north
+      {5, 0, 5, 270},   // from the west
+      {-3, 0, 3, 90},   // from the east
+      {0, 4, 4, 180},   // from the south
   };
   for (const auto& r : rows) {
     double s = 0, d = 0;
@@ -127,7 +127,7 @@ tag_physics_layer level(double p, double h, double t, double td, double dir = 99
 TEST(ThermoFunc, ProfileLookups) {
   std::vector<tag_physics_layer> pr = {
       level(1000, 10, 20, 15, 180, 5), level(925, 80, 9999, 9999, 190, 7),  // no temperature: invalid
-      level(850, 150, 10, 5, 200, 10), level(700, 300, -2, -10, 250, 16), level(500, 560, -20, -30, 270, 24),
+      level(850, 150, 10, 5, 200, 10), level(700, 300, -2, -10, 250, 16),  level(500, 560, -20, -30, 270, 24),
   };
   int n = static_cast<int>(pr.size());
   EXPECT_EQ(get_layer_p(pr.data(), n, 850), 2);
@@ -140,7 +140,7 @@ TEST(ThermoFunc, ProfileLookups) {
   // 0 degC between 850 (10 degC) and 700 (-2 degC): 10/12 of the way.
   EXPECT_NEAR(interpolate_p_at_t(pr.data(), n, 0), 850 - 150 * 10.0 / 12, 1e-9);
   EXPECT_NEAR(interpolate_z_at_t(pr.data(), n, 0), 150 + 150 * 10.0 / 12, 1e-9);
-  EXPECT_EQ(interpolate_p_at_t(pr.data(), n, 25), 9999);  // the ground is colder already
+  EXPECT_EQ(interpolate_p_at_t(pr.data(), n, 25), 9999);   // the ground is colder already
   EXPECT_EQ(interpolate_p_at_t(pr.data(), n, -40), 9999);  // never reached
   EXPECT_NEAR(interpolate_p_at_z(pr.data(), n, 430), 700 - 200 * 130.0 / 260, 1e-9);
   EXPECT_EQ(interpolate_p_at_z(pr.data(), n, 5), 9999);

@@ -22,8 +22,8 @@ struct Computed {
     init_physics_station(st);
     std::vector<int> flat;
     for (const auto& o : obs) flat.insert(flat.end(), o.begin(), o.end());
-    compute_tlogp_physics_levels(reinterpret_cast<const int(*)[6]>(flat.data()), static_cast<int>(obs.size()), id,
-                                 st);
+    compute_tlogp_physics_levels(reinterpret_cast<const int(*)[6]>(flat.data()), static_cast<int>(obs.size()),
+                                 id, st);
   }
   ~Computed() { free_physics_station(st); }
   double operator[](int slot) const { return st.indices.value[slot]; }
@@ -31,8 +31,8 @@ struct Computed {
 
 // p, h (dam), T, Td, wind direction, speed.
 const Obs hand = {
-    {1000, 11, 26, 20, 160, 4},   {925, 78, 22, 18, 170, 6},   {850, 148, 18, 14, 180, 10},
-    {700, 310, 8, 2, 210, 12},    {500, 582, -8, -20, 240, 10}, {400, 752, -18, -32, 250, 18},
+    {1000, 11, 26, 20, 160, 4},    {925, 78, 22, 18, 170, 6},      {850, 148, 18, 14, 180, 10},
+    {700, 310, 8, 2, 210, 12},     {500, 582, -8, -20, 240, 10},   {400, 752, -18, -32, 250, 18},
     {300, 960, -32, -45, 260, 25}, {200, 1230, -52, -62, 265, 30}, {100, 1650, -70, -80, 270, 20},
 };
 
@@ -56,7 +56,8 @@ TEST(TlogpIndex, HandComputedArithmeticIndices) {
       {PI_ZH, 310 + (582 - 310) * 8.0 / 16, "0 degC at 8/16 of 700-500"},
       {PI_Hd_020, (752 + (960 - 752) * 2.0 / 14) - (310 + (582 - 310) * 8.0 / 16), "-20 less 0 degC heights"},
   };
-  for (const auto& r : rows) EXPECT_NEAR(c[r.slot], r.expected, 1e-9) << tlogp_index_names[r.slot] << ": " << r.formula;
+  for (const auto& r : rows)
+    EXPECT_NEAR(c[r.slot], r.expected, 1e-9) << tlogp_index_names[r.slot] << ": " << r.formula;
 
   // Showalter: the 850 parcel (18, 14) lifted to 500 hPa; its LCL lies
   // near 800 hPa (Bolton 1980 eq. 15 gives T_L = 13.0 degC) and the moist
@@ -78,8 +79,8 @@ TEST(TlogpIndex, ReservedSlotsAreAlwaysMissing) {
   auto wk = tvtest::weisman_klemp();
   Obs obs;
   for (const auto& l : wk)
-    obs.push_back({int(std::lround(l.p)), int(std::lround(l.z)), int(std::lround(l.t)), int(std::lround(l.td)), 270,
-                   int(5 + l.z / 100)});
+    obs.push_back({int(std::lround(l.p)), int(std::lround(l.z)), int(std::lround(l.t)),
+                   int(std::lround(l.td)), 270, int(5 + l.z / 100)});
   Computed b(obs);
   for (int s : reserved) {
     EXPECT_EQ(a[s], 9999) << s;
@@ -110,8 +111,8 @@ TEST(TlogpIndex, NoFreeConvectionWithoutAWarmParcel) {
   Obs cold = {{1000, 11, 0, -30, 90, 3}, {850, 140, 0, -30, 90, 3}, {700, 290, 0, -30, 90, 3},
               {500, 540, 0, -35, 90, 3}, {300, 880, 0, -40, 90, 3}, {100, 1550, 0, -50, 90, 3}};
   Computed c(cold);
-  for (int s : {PI_CAPE, PI_CIN, PI_w_cape, PI_w_cin, PI_Wm, PI_Dm, PI_EHI, PI_BRN, PI_SSI, PI_LFC_P, PI_LFC_T,
-                PI_ELC_P, PI_ELC_T})
+  for (int s : {PI_CAPE, PI_CIN, PI_w_cape, PI_w_cin, PI_Wm, PI_Dm, PI_EHI, PI_BRN, PI_SSI, PI_LFC_P,
+                PI_LFC_T, PI_ELC_P, PI_ELC_T})
     EXPECT_EQ(c[s], 9999) << tlogp_index_names[s];
   EXPECT_NE(c[PI_LCL_P], 9999);
 }
@@ -141,7 +142,7 @@ TEST(TlogpIndex, WeismanKlempCapeAndCinArePlausible) {
 
 TEST(TlogpPhysics, LevelsAndSpecialLevels) {
   Obs obs = hand;
-  obs[1][3] = 9999;  // 925 hPa without dew point
+  obs[1][3] = 9999;       // 925 hPa without dew point
   obs[0][3] = obs[0][2];  // saturated ground
   Computed c(obs);
   ASSERT_NE(c.st.levels, nullptr);
