@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "analysis/thermo_func.h"
 #include "analysis/tlogp_index.h"
 #include "sounding_profiles.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -334,6 +336,55 @@ TEST(GridDiag, GridCapeIsTheColumnCape) {
       EXPECT_NE(lo, 9999);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The absolute vorticity of a real forecast against the model's own field
+// (spectral, so independent of our differences): GFS 500 hPa, 2.5 degrees,
+// rows running southward; see tests/fixtures/gfs_absv/README.md.
+TEST(GridDiag, AbsoluteVorticityMatchesTheModelsOwnField) {
+  std::FILE* f = std::fopen(tvtest::fixture("gfs_absv/gfs500_absv.txt").c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  int nx = 0, ny = 0;
+  double lat1, dlat, lon1, dlon;
+  ASSERT_EQ(std::fscanf(f, "%d %d %lf %lf %lf %lf", &nx, &ny, &lat1, &dlat, &lon1, &dlon), 6);
+  size_t n = static_cast<size_t>(nx) * ny;
+  std::vector<double> u(n), v(n), absv(n), out(n);
+  for (auto* a : {&u, &v, &absv})
+    for (double& x : *a) ASSERT_EQ(std::fscanf(f, "%lf", &x), 1);
+  std::fclose(f);
+  double lo, hi;
+  ASSERT_EQ(
+      compute_field_absvor(out.data(), &lo, &hi, u.data(), v.data(), lat1, dlat, lon1, dlon, 1e5, nx, ny), 0);
+  // Inside the edges. The model's field holds scales its 2.5-degree copy of
+  // the winds cannot resolve (its spread is nearly twice that of centred
+  // differences of those winds; numpy differences give the same r), so the
+  // check is of conventions: the sign and orientation of the differences on
+  // rows running southward (a flip gives r < 0) and the Coriolis term (the means).
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0, sdd = 0;
+  int m = 0;
+  for (int i = 1; i < ny - 1; ++i)
+    for (int j = 1; j < nx - 1; ++j) {
+      double a = out[i * nx + j], b = absv[i * nx + j] * 1e5;
+      sa += a;
+      sb += b;
+      saa += a * a;
+      sbb += b * b;
+      sab += a * b;
+      sdd += (a - b) * (a - b);
+      ++m;
+    }
+  double cov = sab / m - sa / m * sb / m;
+  double r = cov / std::sqrt((saa / m - sa / m * sa / m) * (sbb / m - sb / m * sb / m));
+  double rms_diff = std::sqrt(sdd / m);
+  EXPECT_GT(r, 0.7);
+  EXPECT_NEAR(sa / m, sb / m, 0.02 * sb / m);
+  std::printf(
+      "absolute vorticity against the model: r = %.3f, means %.3f and %.3f, rms difference %.3f (1e-5/s)\n",
+      r, sa / m, sb / m, rms_diff);
 }
 
 }  // namespace
