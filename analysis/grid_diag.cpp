@@ -173,7 +173,7 @@ int compute_field_vor(double* out, double* min, double* max, const double* u, co
   return 0;
 }
 
-// Absolute vorticity, relative plus f = 2 Omega sin(latitude) (Holton 2004, 4.1).
+// Absolute vorticity, relative plus f = 2 Omega sin(latitude) (Holton 2004, ch. 4).
 int compute_field_absvor(double* out, double* min, double* max, const double* u, const double* v, double lat1,
                          double dlat, double /*lon1*/, double dlon, double scale, int nx, int ny) {
   Spacing s;
@@ -298,7 +298,7 @@ int compute_field_diff(double* out, double* min, double* max, const double* a, c
                    [&](double x, double y, double) { return (x - y) / factor; });
 }
 
-// Potential vorticity in pressure coordinates, -g (zeta + f) dtheta/dp (Hoskins et al. 1985, eq. 10).
+// Potential vorticity in pressure coordinates, -g (zeta + f) dtheta/dp (Hoskins, McIntyre & Robertson 1985).
 int compute_field_isop_pv(double* out, double* min, double* max, const double* u, const double* v,
                           const double* t1, const double* t2, double p1, double p2, double lat1, double dlat,
                           double /*lon1*/, double dlon, double scale, int nx, int ny) {

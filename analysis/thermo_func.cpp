@@ -41,18 +41,18 @@ double E(double t) {
   return 6.112 * std::pow(10.0, 9.5 * t / (265.5 + t));
 }
 
-// Specific humidity from vapour pressure, q = eps e / (p - (1 - eps) e) (Wallace & Hobbs 2006, 3.60).
+// Specific humidity from vapour pressure, q = eps e / (p - (1 - eps) e) (Wallace & Hobbs 2006, ch. 3).
 double q(double p, double t) {
   double e = E(t);
   return EPS * e / (p - ONE_MINUS_EPS * e);
 }
 
-// Virtual temperature, Tv = T (1 + 0.6077 q) (Wallace & Hobbs 2006, 3.59).
+// Virtual temperature, Tv = T (1 + 0.6077 q) (Wallace & Hobbs 2006, ch. 3).
 double Tv(double p, double t) {
   return (t + K0) * (1 + 0.6077 * q(p, t)) - K0;
 }
 
-// Poisson's equation for potential temperature (Wallace & Hobbs 2006, 3.54).
+// Poisson's equation for potential temperature (Wallace & Hobbs 2006, ch. 3).
 double theta(double p, double t) {
   return (t + K0) * exner_inv(p) - K0;
 }
@@ -71,7 +71,7 @@ double q_dry_adiabat(double p, double th) {
 }
 
 // Pseudo-equivalent potential temperature of saturated air, theta of the dry
-// air times exp(L qs / (cp T)) (the classic approximation, Holton 2004 sec. 2.9).
+// air times exp(L qs / (cp T)) (the classic approximation, Holton 2004, ch. 2).
 double theta_se_s(double p, double t) {
   double e = E(t);
   double T = t + K0;
@@ -151,7 +151,7 @@ double Lw(double t) {
 }
 
 // Isobaric wet-bulb temperature by Normand's rule: down the moist adiabat of
-// the parcel's theta_se from its LCL to p (Wallace & Hobbs 2006, 3.7.3).
+// the parcel's theta_se from its LCL to p (Wallace & Hobbs 2006, ch. 3).
 double Tw(double p, double t, double td) {
   return t_wet_adiabat(p, theta_se(p, t, td));
 }
@@ -187,14 +187,14 @@ double Ess(double p, double t, double z) {
 }
 
 // Condensation function dqs/dp along the moist adiabat, with L R = 718329717
-// and cp Rv = 463734.583 (Clausius-Clapeyron, Rogers & Yau 1989 ch. 2).
+// and cp Rv = 463734.583 (from Clausius-Clapeyron, Rogers & Yau 1989, ch. 2).
 double Fc(double p, double t) {
   double T = t + K0;
   double qs = q(p, t);
   return qs * T / p * (718329717.0 - 463734.583 * T) / (463734.583 * T * T + THERMO_L * THERMO_L * qs);
 }
 
-// Wind components from speed and meteorological direction (WMO-No. 8, wind).
+// Wind components from speed and meteorological direction (WMO-No. 8, ch. 5).
 double u(double V, double dir) {
   return V * std::sin((dir - 180) * THERMO_DEG2RAD);
 }

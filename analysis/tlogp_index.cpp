@@ -261,7 +261,7 @@ double Iconve(const tag_physics_layer* profile, int count) {
   return l500->theta_se - low->theta_se;
 }
 
-// Jefferson index (Jefferson 1963, as used by Cheng & Shen).
+// Jefferson index (Jefferson 1963).
 double JI(const tag_physics_layer* profile, int count) {
   auto* l500 = at_p(profile, count, 500);
   if (count < 2 || !profile[1].valid || !l500) return U;

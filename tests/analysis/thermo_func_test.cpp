@@ -22,22 +22,22 @@ TEST(ThermoFunc, PublishedValues) {
   pt_LCL(&pl, &tl, 1000, 30, 20);
   const Published rows[] = {
       {"E(0)", E(0), 6.112, 1e-12, "Tetens constants, E(0) = 6.112 hPa"},
-      {"E(20)", E(20), 23.37, 0.05, "WMO-No. 8 (2008) table, water, 20 degC: 23.37 hPa"},
-      {"E(30)", E(30), 42.43, 0.15, "WMO-No. 8 (2008) table, water, 30 degC: 42.43 hPa"},
-      {"E(-10) ice", E(-10), 2.597, 0.005, "Goff-Gratch over ice, -10 degC: 2.597 hPa"},
-      {"E(-20) ice", E(-20), 1.032, 0.005, "Goff-Gratch over ice, -20 degC: 1.032 hPa"},
-      {"theta(800, -0.15)", theta(800, -0.15) + 273.15, 290.96, 0.05,
-       "MetPy potential_temperature(800 hPa, 273 K) = 290.96 K"},
+      {"E(20)", E(20), 23.393, 0.05, "CRC Handbook, vapour pressure of water, 20 degC: 2.3393 kPa"},
+      {"E(30)", E(30), 42.470, 0.05, "CRC Handbook, vapour pressure of water, 30 degC: 4.2470 kPa"},
+      {"E(-10) ice", E(-10), 2.5990, 0.006, "CRC Handbook, vapour pressure of ice, -10 degC: 0.25990 kPa"},
+      {"E(-20) ice", E(-20), 1.0324, 0.006, "CRC Handbook, vapour pressure of ice, -20 degC: 0.10324 kPa"},
+      {"theta(800, -0.15)", theta(800, -0.15) + 273.15, 290.97, 0.05,
+       "MetPy potential_temperature(800 hPa, 273 K) = 290.97 K (kappa 2/7)"},
       {"LCL p of (1000, 30, 20)", pl, 864.55, 1.5, "Bolton 1980 eqs. 15 and 22: 864.5 hPa"},
       {"LCL t of (1000, 30, 20)", tl, 17.67, 0.2, "Bolton 1980 eq. 15: T_L = 290.82 K"},
       {"theta_se(1000, 30, 20)", theta_se(1000, 30, 20) + 273.15, 347.5, 2.0,
        "Bolton 1980 eq. 43: 347.5 K (our form is the classic approximation)"},
       {"Tw(1000, 20, 9.27)", Tw(1000, 20, 9.27), 13.7, 0.3,
-       "psychrometric tables, 20 degC and 50 % at 1000 hPa: wet bulb 13.7 degC"},
+       "sea-level psychrometric chart, 20 degC and 50 %: wet bulb 13.7 degC"},
       {"Lw(0)", Lw(0), 2.501e6, 1e-6, "Bolton 1980 eq. 2"},
       {"Lw(20)", Lw(20), 2.4536e6, 1, "Bolton 1980 eq. 2: (2.501 - 0.00237 t) 1e6"},
       {"dry static over 1 km", Td(1000, 0, 100, 0), 9.763, 0.001,
-       "g/cp = 9.76 K/km, the dry adiabatic lapse rate (Wallace & Hobbs 2006, 3.67); z = 100 dam"},
+       "g/cp = 9.76 K/km, the dry adiabatic lapse rate (Wallace & Hobbs 2006, ch. 3); z = 100 dam"},
   };
   for (const auto& r : rows) EXPECT_NEAR(r.got, r.expected, r.tolerance) << r.name << ": " << r.source;
 }
