@@ -57,6 +57,7 @@ double theta(double p, double t) {
   return (t + K0) * exner_inv(p) - K0;
 }
 
+// Virtual potential temperature, theta of Tv (Wallace & Hobbs 2006, ch. 3).
 double theta_v(double p, double t) {
   return (t + K0) * (1 + 0.6077 * q(p, t)) * exner_inv(p) - K0;
 }
@@ -89,7 +90,8 @@ double theta_se(double p, double t, double td) {
   return theta_se_s(pl, tl);
 }
 
-// Moist adiabat: the saturated parcel temperature at p with the given theta_se_s.
+// Moist (pseudo-)adiabat, Holton 2004, ch. 2: the saturated parcel temperature at p with the given
+// theta_se_s.
 double t_wet_adiabat(double p, double th_se) {
   return thermo_bisect([p](double t) { return theta_se_s(p, t); }, th_se);
 }
@@ -131,6 +133,7 @@ bool pt_LCL(double* p_lcl, double* t_lcl, double p, double t, double td) {
   return true;
 }
 
+// The lifting condensation level of the surface parcel.
 bool LCL(const tag_physics_layer* profile, int count, double* p_lcl, double* t_lcl) {
   for (int i = 0; i < count; ++i) {
     if (profile[i].valid) return pt_LCL(p_lcl, t_lcl, profile[i].p, profile[i].T, profile[i].Td);
@@ -138,6 +141,7 @@ bool LCL(const tag_physics_layer* profile, int count, double* p_lcl, double* t_l
   return false;
 }
 
+// Parcel theory: dry adiabat to the LCL, moist adiabat above it (Wallace & Hobbs 2006, ch. 3).
 double t_lift2p(double p, double t, double td, double p_to) {
   double pl, tl;
   pt_LCL(&pl, &tl, p, t, td);
@@ -202,6 +206,7 @@ double v(double V, double dir) {
   return V * std::cos((dir - 180) * THERMO_DEG2RAD);
 }
 
+// Speed and meteorological direction of (u, v), the inverse of u() and v().
 void uv2magdir(double* speed, double* dir, double uu, double vv) {
   *speed = std::sqrt(uu * uu + vv * vv);
   double d = std::atan2(uu, vv) * RAD2DEG + 180;
@@ -210,7 +215,7 @@ void uv2magdir(double* speed, double* dir, double uu, double vv) {
   *dir = d;
 }
 
-// Horizontal water-vapour flux per unit pressure, q (f/100) |V| / g.
+// Horizontal water-vapour flux per unit pressure, q (f/100) |V| / g (Peixoto & Oort 1992, ch. 12).
 double wvflux(double uu, double vv, double p, double td, double f) {
   return q(p, td) * f / 100 * std::sqrt(uu * uu + vv * vv) / THERMO_G;
 }

@@ -339,7 +339,7 @@ double Shr(const tag_physics_layer* profile, int count, double z1, double z2) {
 }
 
 // Convective available potential energy of the parcel on the moist adiabat
-// through the LFC, the positive area over ln p times Rd (J/kg).
+// through the LFC, the positive area over ln p times Rd (J/kg) (Moncrieff & Miller 1976).
 double CAPE(const tag_physics_layer* profile, int count) {
   double pl, tl, tdl;
   if (!LFC(profile, count, &pl, &tl, &tdl)) return U;
@@ -376,7 +376,8 @@ double CIN(const tag_physics_layer* profile, int count) {
   return THERMO_R * area.sum();
 }
 
-// Maximum rising velocity from the largest parcel excess (m/s).
+// Maximum rising velocity from the largest parcel excess (m/s), parcel theory
+// with the buoyancy work 2 R dT ln(p1/p2) (Holton 2004, ch. 9).
 double Wm(const tag_physics_layer* profile, int count) {
   double pL, tL, tdL;
   if (!LFC(profile, count, &pL, &tL, &tdL)) return U;
@@ -402,7 +403,8 @@ double Wm(const tag_physics_layer* profile, int count) {
   return std::sqrt(arg);
 }
 
-// Largest minus smallest theta_se of the valid records, over 20.
+// Microburst day potential index: largest minus smallest theta_se of the
+// valid records, over 20 (Wheeler & Roeder 1996).
 double MDPI(const tag_physics_layer* profile, int count) {
   double lo = 0, hi = 0;
   bool any = false;
