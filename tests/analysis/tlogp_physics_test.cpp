@@ -140,6 +140,34 @@ TEST(TlogpIndex, WeismanKlempCapeAndCinArePlausible) {
   EXPECT_LT(CAPE(dry.data(), n), cape);
 }
 
+TEST(TlogpIndex, WindAndMoistureIntegrals) {
+  // One wind at every level: no shear, no helicity, no vector difference.
+  Obs calm = hand;
+  for (auto& o : calm) {
+    o[4] = 270;
+    o[5] = 10;
+  }
+  Computed c(calm);
+  EXPECT_NEAR(c[PI_Shr], 0, 1e-12);
+  EXPECT_NEAR(c[PI_SRH], 0, 1e-12);
+  EXPECT_NEAR(c[PI_TQG], 0, 1e-12);
+  EXPECT_EQ(c[PI_BRN], 9999);  // no shear to divide by
+  // Veering with height (180 to 240 degrees below 500 hPa) gives the
+  // clockwise hodograph of positive helicity.
+  Computed h(hand);
+  EXPECT_GT(h[PI_SRH], 0);
+  double u8 = u(10, 180), v8 = v(10, 180), u3 = u(25, 260), v3 = v(25, 260);
+  EXPECT_NEAR(h[PI_TQG], (u8 - u3) * (u8 - u3) + (v8 - v3) * (v8 - v3), 1e-9);
+
+  // Integrated humidity by hand over two levels, in kg/kg times dam.
+  Obs two = {{1000, 10, 20, 15, 9999, 9999}, {900, 100, 14, 10, 9999, 9999}};
+  Computed w(two);
+  EXPECT_NEAR(w[PI_IQ], 0.5 * (q(1000, 15) + q(900, 10)) * 90, 1e-12);
+  Obs one = {{1000, 10, 20, 15, 9999, 9999}};
+  Computed o(one);
+  EXPECT_EQ(o[PI_IQ], 9999);
+}
+
 TEST(TlogpPhysics, LevelsAndSpecialLevels) {
   Obs obs = hand;
   obs[1][3] = 9999;       // 925 hPa without dew point
