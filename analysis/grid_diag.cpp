@@ -494,8 +494,8 @@ struct MoistLeaf {
 // environment between them as interpolate_t_at_p_near gives it.
 struct Column {
   std::vector<double> p, t, lnp;
-  double cool = 0;  // largest fall of temperature per unit of ln p between records
-  size_t seg = 1;
+  std::vector<double> cool;  // fall of temperature per unit of ln p from record i - 1 to i, 0 when it warms
+  size_t seg = 1;            // the record the environment was last interpolated towards
 
   bool build(const tag_physics_layer* profile, int count) {
     for (int i = 0; i < count; ++i) {
@@ -506,9 +506,10 @@ struct Column {
       t.push_back(r.T);
       lnp.push_back(std::log(r.p));
     }
+    cool.assign(p.size(), 0);
     for (size_t i = 1; i < p.size(); ++i) {
       double c = (t[i - 1] - t[i]) / (lnp[i - 1] - lnp[i]);
-      if (c > cool) cool = c;
+      if (c > 0) cool[i] = c;
     }
     return !p.empty();
   }
@@ -523,13 +524,23 @@ struct Column {
     *te = t[seg - 1] + (t[seg] - t[seg - 1]) * w;
     return true;
   }
-  // Index of the first step k > from of P_k = base - step k that a parcel
-  // colder than its environment by gap at P could possibly reach: the parcel
-  // never warms going up and the environment cools at most `cool` per ln p.
+  // Index of the first step k > from of P_k = base - step k where a parcel
+  // colder than its environment by `gap` at P (just interpolated) could be
+  // as warm as it: the parcel never warms going up, and the environment cools
+  // at most as its records say, segment by segment.
   long next_step(long from, double base, double step, double P, double gap) const {
     const double margin = 1e-3;
     if (!(gap > margin)) return from + 1;
-    double bound = cool > 0 ? P * std::exp(-(gap - margin) / cool) : 0;
+    double budget = gap - margin, at = std::log(P), bound = 0;
+    for (size_t s = seg; s < p.size(); ++s) {
+      double fall = cool[s] * (at - lnp[s]);
+      if (fall >= budget) {
+        bound = std::exp(at - budget / cool[s]);
+        break;
+      }
+      budget -= fall;
+      at = lnp[s];
+    }
     long k = static_cast<long>(std::floor((base - bound) / step));
     return k > from + 1 ? k : from + 1;
   }
