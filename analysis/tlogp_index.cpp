@@ -53,11 +53,6 @@ double total_energy_t(const tag_physics_layer& r) {
   return r.T + G * 10.0 * r.h / CP + L * q(r.p, r.Td) / CP + r.wind_speed * r.wind_speed / (2 * CP);
 }
 
-// The convective condensation level of the first valid level (pressure, temperature).
-bool ccl_of(const tag_physics_layer* profile, int count, double* p, double* t) {
-  return CCL(profile, count, p, t);
-}
-
 // Wind components of a record with known direction and speed, taken from
 // the record at p or else interpolated at p.
 bool wind_at(const tag_physics_layer* profile, int count, double p, double* uu, double* vv) {
@@ -160,7 +155,8 @@ double K(const tag_physics_layer* profile, int count) {
 }
 
 // Mean temperature and dew point from the first record up to the 850 hPa
-// record (all valid); null mean when that layer does not exist.
+// record; with all_valid every record on the way must be valid, otherwise
+// the invalid ones are passed over. False when there is no 850 hPa record.
 static bool mean_to_850(const tag_physics_layer* profile, int count, bool all_valid, double* mt,
                         double* mtd) {
   double st = 0, std_ = 0;
@@ -539,7 +535,7 @@ void compute_tlogp_indices(tag_physics_station& st) {
 
   val[PI_A] = A(pr, n);
   double pc, tc;
-  if (s && ccl_of(pr, n, &pc, &tc)) val[PI_Tc] = dry_to(pc, tc, s->p);
+  if (s && CCL(pr, n, &pc, &tc)) val[PI_Tc] = dry_to(pc, tc, s->p);
   val[PI_IQ] = IntQ(pr, n);
   val[PI_TT] = TT(pr, n);
   val[PI_LI] = LI(pr, n);
@@ -585,7 +581,7 @@ void compute_tlogp_indices(tag_physics_station& st) {
   val[PI_MDPI] = MDPI(pr, n);
 
   double p0 = st.special[SPECIAL_T0].p;
-  if (s && known(p0) && ccl_of(pr, n, &pc, &tc)) {
+  if (s && known(p0) && CCL(pr, n, &pc, &tc)) {
     double tm = t_wet_adiabat(s->p, theta_se_s(p0, 0));
     val[PI_VV] = 2 * (dry_to(pc, tc, s->p) - tm);
   }
