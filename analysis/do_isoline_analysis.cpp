@@ -1,0 +1,202 @@
+#include "analysis/do_isoline_analysis.h"
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "analysis/contour_builder.h"
+#include "analysis/isoline_analysis.h"
+#include "analysis/isoline_shade.h"
+#include "data/geometry.h"
+
+namespace {
+
+// More levels than this cannot be told apart on a chart; a longer list is a
+// bad parameter (a tiny interval), not a request.
+constexpr size_t max_levels = 1000;
+
+// Bands of three boxes keep every missing-value area on a band edge.
+constexpr int shade_band_height = 3;
+
+// The part of the grid to contour and its world coordinates.
+struct Area {
+  const double* values = nullptr;
+  int nx = 0, ny = 0;
+  double x0 = 0, y0 = 0, dx = 0, dy = 0;
+  std::vector<double> sub;  // the extracted sub-grid, when one is needed
+};
+
+bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const double* values, Area& a) {
+  if (g.smooth != 0) {
+    a = Area{values, g.nx, g.ny, p.lon_start, p.lat_start, p.lon_interval, p.lat_interval, {}};
+    return true;
+  }
+  const double tol = 0.001;
+  if (std::fabs(p.lon_start - g.lon1) < tol && std::fabs(p.lon_end - g.lon2) < tol &&
+      std::fabs(p.lat_start - g.lat1) < tol && std::fabs(p.lat_end - g.lat2) < tol &&
+      std::fabs(p.lon_interval - g.dlon) < tol && std::fabs(p.lat_interval - g.dlat) < tol) {
+    a = Area{values, g.nx, g.ny, g.lon1, g.lat1, g.dlon, g.dlat, {}};
+    return true;
+  }
+  const double s = g.dlat > 0 ? 1 : -1;
+  if (!(p.lon_start >= g.lon1 && p.lon_end <= g.lon2 && s * p.lat_start >= s * g.lat1 &&
+        s * g.lat2 >= s * p.lat_end && p.lon_interval >= g.dlon && s * p.lat_interval >= s * g.dlat))
+    return false;
+  if (g.dlon == 0 || g.dlat == 0 || p.lon_interval == 0 || p.lat_interval == 0) return false;
+  const double rows = std::fabs((p.lat_end - p.lat_start) / p.lat_interval) + 1;
+  const double cols = std::fabs((p.lon_end - p.lon_start) / p.lon_interval) + 1;
+  const double c0 = (p.lon_start - g.lon1) / g.dlon, r0 = (p.lat_start - g.lat1) / g.dlat;
+  const double cs = p.lon_interval / g.dlon, rs = p.lat_interval / g.dlat;
+  // The header may disagree with nx/ny: every index must fall inside the values.
+  for (double v : {rows, cols, c0, r0, cs, rs})
+    if (!std::isfinite(v) || v < 0 || v > 2147483647.0) return false;
+  const long long R = static_cast<long long>(rows), C = static_cast<long long>(cols);
+  const long long ic0 = static_cast<long long>(c0), ir0 = static_cast<long long>(r0);
+  const long long ics = static_cast<long long>(cs), irs = static_cast<long long>(rs);
+  if (R < 1 || C < 1 || ics < 1 || irs < 1) return false;
+  if (ic0 + (C - 1) * ics >= g.nx || ir0 + (R - 1) * irs >= g.ny) return false;
+  try {
+    a.sub.resize(static_cast<size_t>(R) * C);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (long long r = 0; r < R; ++r)
+    for (long long c = 0; c < C; ++c)
+      a.sub[r * C + c] = values[(ir0 + r * irs) * g.nx + ic0 + c * ics];
+  a.values = a.sub.data();
+  a.nx = static_cast<int>(C);
+  a.ny = static_cast<int>(R);
+  a.x0 = p.lon_start;
+  a.y0 = p.lat_start;
+  a.dx = p.lon_interval;
+  a.dy = p.lat_interval;
+  return true;
+}
+
+bool build_levels(const isoline_analysis_param& p, std::vector<double>& levels) {
+  if (!p.use_triplet) {
+    if (p.values.size() > max_levels) return false;
+    levels = p.values;
+    return true;
+  }
+  if (!std::isfinite(p.value_interval) || p.value_interval == 0) return false;
+  const double span = (p.value_end - p.value_start) / p.value_interval;
+  if (!std::isfinite(span) || span + 1 > static_cast<double>(max_levels)) return false;
+  const long long n = static_cast<long long>(span);  // towards zero
+  double v = p.value_start;
+  for (long long k = 0; k < n + 1; ++k, v += p.value_interval) levels.push_back(v);
+  return true;
+}
+
+}  // namespace
+
+template <typename T>
+void nr_create_gaussian_1d(double sigma, nr_gaussian_1d<T>* kernel) {
+  if (!kernel) return;
+  if (!(sigma > 0) || !std::isfinite(sigma)) {
+    kernel->size = 0;
+    return;
+  }
+  int size = static_cast<int>(3 * sigma) + 1;
+  if (size > kernel->capacity) {
+    std::fprintf(stderr, "Warning: mask size (%d) is greater than capacity (%d)\n", size, kernel->capacity);
+    size = kernel->capacity;
+  }
+  kernel->size = size;
+  for (int k = 0; k < size; ++k)
+    kernel->weights[k] = static_cast<T>(std::exp(-(k * k) / (2 * sigma * sigma)) / (sigma * 2.5066282746310002));
+}
+
+template void nr_create_gaussian_1d<double>(double, nr_gaussian_1d<double>*);
+template void nr_create_gaussian_1d<float>(double, nr_gaussian_1d<float>*);
+
+void do_smoothing(double* values, int nx, int ny, ENUM_SMOOTH_METHOD method) {
+  if (!values || nx <= 0 || ny <= 0) return;
+  std::vector<double> weights;
+  switch (method) {
+    case SMOOTH_MEAN3: weights = {1.0 / 3, 1.0 / 3}; break;
+    case SMOOTH_MEAN5: weights = {0.2, 0.2, 0.2}; break;
+    case SMOOTH_GAUSSIAN: {
+      weights.resize(32);
+      nr_gaussian_1d<double> kernel{32, 0, weights.data()};
+      nr_create_gaussian_1d(1.4, &kernel);
+      weights.resize(kernel.size);
+      break;
+    }
+    default: return;
+  }
+  if (weights.empty()) return;
+  convolve(values, weights.data(), static_cast<int>(weights.size()), ny, nx, 0, ny, 0, nx);
+}
+
+bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, const isoline_analysis_param& param) {
+  isolineContourBuilder builder;
+  isoline_analysis_gx tracer(&builder);
+  std::vector<double> levels;
+  std::vector<double> smoothed;
+  const double* values = grid.grid ? grid.grid->array : nullptr;
+  const bool grid_ok = values && grid.nx >= 1 && grid.ny >= 1 &&
+                       static_cast<long long>(grid.nx) * grid.ny <= 2147483647LL;
+  try {
+    if (!build_levels(param, levels) || !grid_ok) {
+      std::fprintf(stderr, "Isoline analysis fails.\n");
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  tracer.set_spline(param.spline_lines);
+
+  if (param.smooth_method != SMOOTH_NONE) {
+    try {
+      smoothed.assign(values, values + static_cast<size_t>(grid.nx) * grid.ny);
+      do_smoothing(smoothed.data(), grid.nx, grid.ny, static_cast<ENUM_SMOOTH_METHOD>(param.smooth_method));
+      values = smoothed.data();
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "Memory allocation error, smoothing is disabled\n");
+    }
+  }
+
+  Area area;
+  bool traced = false;
+  if (choose_area(grid, param, values, area)) {
+    // The tracers take a writable pointer but only read the values.
+    traced = tracer.create_isoline(const_cast<double*>(area.values), area.nx, area.ny, area.x0, area.y0, area.dx,
+                                   area.dy, levels, TAVRIX_UNDEF);
+  }
+  if (!traced) {
+    std::fprintf(stderr, "Isoline analysis fails.\n");
+    builder.releaseContour();
+    return false;
+  }
+
+  if (param.shade) {
+    isoline_shade shade(&builder);
+    shade.init();
+    shade.set_spline(param.spline_shades);
+    std::vector<int> colours(levels.size());
+    for (size_t k = 0; k < colours.size(); ++k) colours[k] = static_cast<int>(k);
+    Area sarea;
+    bool ok = choose_area(grid, param, values, sarea);
+    if (ok) {
+      double* v = const_cast<double*>(sarea.values);
+      const int n = static_cast<int>(levels.size());
+      ok = param.value_interval > 0
+               ? shade.create_isoshade(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx, sarea.dy,
+                                       levels.data(), colours.data(), n, TAVRIX_UNDEF, shade_band_height)
+               : shade.create_isoshade_high2low(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx, sarea.dy,
+                                                levels.data(), colours.data(), n, TAVRIX_UNDEF, shade_band_height);
+    }
+    if (!ok) std::fprintf(stderr, "Shaded isoline analysis fails.\n");
+    shade.release();
+  }
+
+  tag_isoline_layer* collected = builder.getContour();
+  result.nlines = collected->nlines;
+  result.lines = std::move(collected->lines);
+  result.nshades = collected->nshades;
+  result.shades = std::move(collected->shades);
+  builder.releaseContour();
+  return true;
+}

@@ -1,0 +1,339 @@
+#include "analysis/isoline_shade.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "analysis/contour_builder.h"
+#include "analysis/isoline_analysis.h"
+
+void isoline_shade::init() {
+  grid_ = nullptr;
+  release();
+}
+
+void isoline_shade::release() {
+  std::vector<uint8_t>().swap(valid_);
+  std::vector<uint8_t>().swap(beyond_);
+  std::vector<Segment>().swap(segs_);
+  std::vector<int32_t>().swap(head_);
+  std::vector<uint32_t>().swap(stamp_);
+  std::vector<uint8_t>().swap(used_);
+  std::vector<double>().swap(ring_);
+  std::vector<double>().swap(work_);
+  std::vector<Pending>().swap(pending_);
+}
+
+bool isoline_shade::create_isoshade(double* grid, int nx, int ny, double x0, double y0, double dx, double dy,
+                                    double* levels, int* colours, int count, double missing, int band) {
+  return shade(false, grid, nx, ny, x0, y0, dx, dy, levels, colours, count, missing, band);
+}
+
+bool isoline_shade::create_isoshade_high2low(double* grid, int nx, int ny, double x0, double y0, double dx,
+                                             double dy, double* levels, int* colours, int count, double missing,
+                                             int band) {
+  return shade(true, grid, nx, ny, x0, y0, dx, dy, levels, colours, count, missing, band);
+}
+
+bool isoline_shade::shade(bool high2low, double* grid, int nx, int ny, double x0, double y0, double dx, double dy,
+                          const double* levels, const int* colours, int count, double missing, int band) {
+  grid_ = grid;
+  nx_ = nx;
+  ny_ = ny;
+  x0_ = x0;
+  y0_ = y0;
+  dx_ = dx;
+  dy_ = dy;
+  missing_ = missing;
+  spacing_ = std::fmin(std::fabs(dx), std::fabs(dy)) > 0.1 ? 0.1 : 0.5;
+  pending_.clear();
+  if (!grid || nx < 2 || ny < 2 || count <= 0 || !levels || !colours || dy == 0) {
+    release();
+    return true;
+  }
+  band = std::max(band, 1);
+  try {
+    const size_t rows = static_cast<size_t>(std::min(band, ny - 1)) + 1;
+    const size_t keys = 3 * rows * static_cast<size_t>(nx);
+    if (keys > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
+    kbase_ = static_cast<int32_t>(rows * nx);
+    head_.assign(keys, -1);
+    stamp_.assign(keys, 0);
+    generation_ = 0;
+    beyond_.assign(rows * nx, 0);
+    valid_.assign(rows * nx, 0);
+  } catch (const std::bad_alloc&) {
+    std::printf("Error in isoline_shade: Unable to allocate xy coord buffer\n");
+    release();
+    return false;
+  }
+  try {
+    if (dy > 0) {
+      for (int h = 1; h < ny; h += band) shade_band(high2low, h, std::min(h + band, ny), levels, colours, count);
+    } else {
+      for (int l = ny; l >= 2; l -= band) shade_band(high2low, std::max(l - band, 1), l, levels, colours, count);
+    }
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "Memory allocation error in tavrixCntrShad: stack buffer\n");
+    release();
+    return false;
+  }
+  release();
+  return true;
+}
+
+void isoline_shade::shade_band(bool high2low, int h, int l, const double* levels, const int* colours, int count) {
+  h_ = h;
+  double m = DBL_MAX, M = -DBL_MAX;
+  for (int r = h; r <= l; ++r)
+    for (int i = 1; i <= nx_; ++i) {
+      const double v = z(i, r);
+      if (v == missing_) continue;
+      m = std::min(m, v);
+      M = std::max(M, v);
+    }
+  for (int r = h; r < l; ++r)
+    for (int i = 1; i < nx_; ++i)
+      valid_[(r - h) * nx_ + (i - 1)] = z(i, r) != missing_ && z(i + 1, r) != missing_ &&
+                                        z(i, r + 1) != missing_ && z(i + 1, r + 1) != missing_;
+
+  int previous = 0;  // colour carried from the level before
+  for (int k = 0; k < count; ++k) {
+    const double t = levels[k];
+    const int colour = colours[k];
+    const bool last = k + 1 == count;
+    // The next level already covers the whole band.
+    if (!last && (high2low ? M < levels[k + 1] : m > levels[k + 1])) {
+      previous = colour;
+      continue;
+    }
+    // Nothing in the band lies beyond this level.
+    if (high2low ? m > t : M < t) continue;
+    trace_level(high2low, h, l, t, previous, colour);
+    previous = colour;
+  }
+
+  // Holes of this band, last found first: inner holes come from lower levels.
+  while (!pending_.empty()) {
+    Pending p = std::move(pending_.back());
+    pending_.pop_back();
+    add_line(p.points, p.value, p.colour, 1);
+  }
+}
+
+void isoline_shade::point_of(int32_t key, double t, double& x, double& y) const {
+  const int part = key / kbase_;
+  const int rest = key % kbase_;
+  const int r = h_ + rest / nx_, i = rest % nx_ + 1;
+  if (part == 0) {
+    x = i, y = r;
+  } else if (part == 1) {
+    const double a = z(i, r), b = z(i + 1, r);
+    x = i + (t - a) / (b - a), y = r;
+  } else {
+    const double a = z(i, r), b = z(i, r + 1);
+    x = i, y = r + (t - a) / (b - a);
+  }
+}
+
+void isoline_shade::add_segment(int32_t from, int32_t to, bool edge) {
+  if (stamp_[from] != generation_) {
+    stamp_[from] = generation_;
+    head_[from] = -1;
+  }
+  segs_.push_back({from, to, head_[from], edge});
+  head_[from] = static_cast<int32_t>(segs_.size() - 1);
+}
+
+void isoline_shade::trace_level(bool high2low, int h, int l, double t, int previous, int colour) {
+  const int nx = nx_;
+  for (int r = h; r <= l; ++r)
+    for (int i = 1; i <= nx; ++i) {
+      const double v = z(i, r);
+      beyond_[(r - h) * nx + (i - 1)] = v != missing_ && (high2low ? v < t : v > t);
+    }
+  if (++generation_ == 0) {
+    std::fill(stamp_.begin(), stamp_.end(), 0);
+    generation_ = 1;
+  }
+  segs_.clear();
+  auto valid = [&](int i, int r) { return valid_[(r - h) * nx + (i - 1)] != 0; };
+  auto vkey = [&](int i, int r) { return static_cast<int32_t>((r - h) * nx + (i - 1)); };
+  const int32_t hbase = kbase_, vbase = 2 * kbase_;
+
+  for (int r = h; r < l; ++r) {
+    const uint8_t* below = &beyond_[(r - h) * nx];
+    const uint8_t* above = below + nx;
+    for (int i = 1; i < nx; ++i) {
+      if (!valid(i, r)) continue;
+      // Corners counter-clockwise from the south-west; side k runs from corner k to k+1.
+      const int bits = below[i - 1] | below[i] << 1 | above[i] << 2 | above[i - 1] << 3;
+      if (bits == 0) continue;
+      const bool edge[4] = {r == h || !valid(i, r - 1), i + 1 == nx || !valid(i + 1, r),
+                            r + 1 == l || !valid(i, r + 1), i == 1 || !valid(i - 1, r)};
+      if (bits == 15 && !edge[0] && !edge[1] && !edge[2] && !edge[3]) continue;
+      const bool b[4] = {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+      const int32_t corner[4] = {vkey(i, r), vkey(i + 1, r), vkey(i + 1, r + 1), vkey(i, r + 1)};
+      const int32_t cross[4] = {hbase + vkey(i, r), vbase + vkey(i + 1, r), hbase + vkey(i, r + 1),
+                                vbase + vkey(i, r)};
+      // The region beyond t lies to the left of every segment.
+      for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) & 3;
+        if (!edge[k]) continue;
+        // Whole sides along the band's bottom and top rows come as runs below.
+        if (b[k] && b[n] && ((k == 0 && r == h) || (k == 2 && r + 1 == l))) continue;
+        if (b[k] && b[n])
+          add_segment(corner[k], corner[n], true);
+        else if (b[k])
+          add_segment(corner[k], cross[k], true);
+        else if (b[n])
+          add_segment(cross[k], corner[n], true);
+      }
+      if (bits == 5 || bits == 10) {
+        // Saddle: the shorter pairing of the crossings, as the isolines take it.
+        const double sw = z(i, r), se = z(i + 1, r), ne = z(i + 1, r + 1), nw = z(i, r + 1);
+        const double fb = (t - sw) / (se - sw), fr = (t - se) / (ne - se);
+        const double fl = (t - sw) / (nw - sw), ft = (t - nw) / (ne - nw);
+        const bool pair_a = std::hypot(1 - fb, fr) + std::hypot(1 - fl, ft) <=
+                            std::hypot(fb, fl) + std::hypot(1 - fr, 1 - ft);
+        // Pairing A joins bottom with right and top with left, B bottom with left and top with right.
+        static constexpr int partner_a[4] = {1, 0, 3, 2};
+        static constexpr int partner_b[4] = {3, 2, 1, 0};
+        for (int k = 0; k < 4; ++k) {
+          if (b[k] && !b[(k + 1) & 3]) add_segment(cross[k], cross[pair_a ? partner_a[k] : partner_b[k]], false);
+        }
+      } else {
+        int exit = -1, entry = -1;
+        for (int k = 0; k < 4; ++k) {
+          const bool bn = b[(k + 1) & 3];
+          if (b[k] && !bn) exit = k;
+          if (!b[k] && bn) entry = k;
+        }
+        if (exit >= 0 && entry >= 0) add_segment(cross[exit], cross[entry], false);
+      }
+    }
+  }
+
+  // Runs of whole sides beyond t along the band's bottom row (eastwards) and
+  // top row (westwards), as one long segment between the points next to the
+  // run's ends: the inner grid points of a run meet no other segment.
+  auto run_along = [&](int row, int box_row, bool eastwards) {
+    const uint8_t* on = &beyond_[(row - h) * nx];
+    for (int i = 1; i < nx;) {
+      if (!(valid(i, box_row) && on[i - 1] && on[i])) {
+        ++i;
+        continue;
+      }
+      int e = i;
+      while (e + 1 < nx && valid(e + 1, box_row) && on[e + 1]) ++e;
+      // Grid points i .. e + 1 of the row.
+      std::vector<int>& pts = run_points_;
+      pts.clear();
+      for (int c : {i, i + 1, e, e + 1})
+        if (pts.empty() || c > pts.back()) pts.push_back(c);
+      if (!eastwards) std::reverse(pts.begin(), pts.end());
+      for (size_t k = 0; k + 1 < pts.size(); ++k) add_segment(vkey(pts[k], row), vkey(pts[k + 1], row), true);
+      i = e + 1;
+    }
+  };
+  run_along(h, h, true);
+  run_along(l, l - 1, false);
+
+  used_.assign(segs_.size(), 0);
+  for (size_t s = 0; s < segs_.size(); ++s) {
+    if (used_[s]) continue;
+    const int32_t start = segs_[s].from;
+    ring_.clear();
+    bool touched = false;
+    int32_t cur = static_cast<int32_t>(s);
+    for (;;) {
+      used_[cur] = 1;
+      touched |= segs_[cur].edge;
+      double x, y;
+      point_of(segs_[cur].from, t, x, y);
+      ring_.push_back(x);
+      ring_.push_back(y);
+      const int32_t key = segs_[cur].to;
+      if (key == start) break;
+      int32_t e = stamp_[key] == generation_ ? head_[key] : -1;
+      while (e >= 0 && used_[e]) e = segs_[e].next;
+      if (e < 0) break;
+      cur = e;
+    }
+    close_polygon(touched, t, previous, colour);
+  }
+}
+
+void isoline_shade::close_polygon(bool touched, double t, int previous, int colour) {
+  drop_straight_runs();
+  // Twice the signed area: positive for a boundary with its inside on the
+  // left, negative for a loop around a region not beyond t.
+  double area = 0;
+  const size_t n = ring_.size() / 2;
+  for (size_t k = 0, j = n - 1; k < n; j = k++) area += ring_[2 * j] * ring_[2 * k + 1] - ring_[2 * k] * ring_[2 * j + 1];
+
+  if (spline_ && n >= 3) {
+    ring_.push_back(ring_[0]);
+    ring_.push_back(ring_[1]);
+    contour_spline(ring_.data(), ring_.size() / 2, spacing_, nx_, ny_, work_);
+    ring_.swap(work_);
+    ring_.resize(ring_.size() - 2);
+  }
+  // Drop repeated points, the closing repeat of the first one included.
+  size_t o = 0;
+  for (size_t k = 0; k < ring_.size() / 2; ++k) {
+    const double x = ring_[2 * k], y = ring_[2 * k + 1];
+    if (o > 0 && ring_[2 * o - 2] == x && ring_[2 * o - 1] == y) continue;
+    ring_[2 * o] = x, ring_[2 * o + 1] = y;
+    ++o;
+  }
+  while (o > 1 && ring_[0] == ring_[2 * o - 2] && ring_[1] == ring_[2 * o - 1]) --o;
+  ring_.resize(2 * o);
+  if (o < 3) return;
+
+  for (size_t k = 0; k < o; ++k) {
+    ring_[2 * k] = (ring_[2 * k] - 1) * dx_ + x0_;
+    ring_[2 * k + 1] = (ring_[2 * k + 1] - 1) * dy_ + y0_;
+  }
+  if (!touched && area < 0) {
+    pending_.push_back({previous, t, ring_});
+    return;
+  }
+  add_line(ring_, t, colour, 0);
+}
+
+// Boundaries along band and grid edges pass every grid point of the edge.
+// The inner points of such an axis-parallel run carry no shape, so they are
+// dropped; the point next to each end of the run stays, so that a spline
+// still leaves the edge straight (with the tangents of both ends of the
+// remaining long segment along it) and turns into the contour as before.
+void isoline_shade::drop_straight_runs() {
+  const size_t n = ring_.size() / 2;
+  if (n < 5) return;
+  auto between = [](double a, double b, double c) { return (a <= b && b <= c) || (a >= b && b >= c); };
+  auto collinear = [&](size_t k) {
+    const size_t p = (k + n - 1) % n, q = (k + 1) % n;
+    const double px = ring_[2 * p], py = ring_[2 * p + 1], kx = ring_[2 * k], ky = ring_[2 * k + 1];
+    const double qx = ring_[2 * q], qy = ring_[2 * q + 1];
+    return (py == ky && ky == qy && between(px, kx, qx)) || (px == kx && kx == qx && between(py, ky, qy));
+  };
+  straight_.resize(n);
+  size_t keep = 0;
+  for (size_t k = 0; k < n; ++k) straight_[k] = collinear(k);
+  work_.clear();
+  for (size_t k = 0; k < n; ++k) {
+    if (straight_[k] && straight_[(k + n - 1) % n] && straight_[(k + 1) % n]) continue;
+    work_.push_back(ring_[2 * k]);
+    work_.push_back(ring_[2 * k + 1]);
+    ++keep;
+  }
+  if (keep >= 3) ring_.swap(work_);
+}
+
+void isoline_shade::add_line(const std::vector<double>& pts, double value, int colour, int kind) {
+  builder_->newShadedLine(value, std::clamp(colour, 0, 99), kind);
+  for (size_t k = 0; k + 1 < pts.size(); k += 2) builder_->addShadedPoint(pts[k], pts[k + 1], false);
+  builder_->addShadedLine();
+}

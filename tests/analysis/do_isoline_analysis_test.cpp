@@ -1,0 +1,329 @@
+#include "analysis/do_isoline_analysis.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/contour_builder.h"
+#include "analysis/isoline_analysis.h"
+#include "contour_grid.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::M;
+using tvtest::Picture;
+
+isoline_analysis_param matching(const tavrix_data4& g) {
+  isoline_analysis_param p;
+  p.is_set = true;
+  p.lon_start = g.lon1;
+  p.lon_end = g.lon2;
+  p.lat_start = g.lat1;
+  p.lat_end = g.lat2;
+  p.lon_interval = g.dlon;
+  p.lat_interval = g.dlat;
+  p.use_triplet = true;
+  p.value_start = 0;
+  p.value_interval = 10;
+  p.value_end = 100;
+  p.spline_lines = false;
+  p.spline_shades = false;
+  return p;
+}
+
+// A layer that must stay as it was after a failed analysis.
+tag_isoline_layer sentinel() {
+  tag_isoline_layer l;
+  l.lines.resize(1);
+  l.lines[0].value = -42;
+  l.nlines = 1;
+  return l;
+}
+
+std::vector<double> line_values(const tag_isoline_layer& l) {
+  std::vector<double> v;
+  for (const auto& line : l.lines)
+    if (v.empty() || v.back() != line.value) v.push_back(line.value);
+  return v;
+}
+
+TEST(IsolineAnalysis, TripletLevels) {
+  // A ramp from 0 to 30 along x: each level gives one line.
+  Picture p;
+  p.nx = 31;
+  p.ny = 3;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 31; ++i) p.v.push_back(i + 0.5);
+  const tavrix_data4 g = tvtest::record(p, 100, 30, 1, 1);
+  struct {
+    const char* name;
+    double start, interval, end;
+    std::vector<double> want;
+  } cases[] = {
+      {"truncated_end", 0, 5, 12, {0, 5, 10}},  // n = 2 (from 2.4)
+      {"negative_interval", 20, -5, 8, {20, 15, 10}},
+      {"single", 7, 5, 9, {7}},  // n = 0 from 0.4
+  };
+  for (const auto& c : cases) {
+    isoline_analysis_param prm = matching(g);
+    prm.value_start = c.start;
+    prm.value_interval = c.interval;
+    prm.value_end = c.end;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm)) << c.name;
+    std::vector<double> want = c.want;
+    want.erase(std::remove(want.begin(), want.end(), 0.0), want.end());  // 0 lies below the ramp
+    EXPECT_EQ(line_values(out), want) << c.name;
+    EXPECT_EQ(out.nlines, static_cast<int64_t>(out.lines.size()));
+  }
+}
+
+TEST(IsolineAnalysis, FailuresLeaveResultUntouched) {
+  const Picture field = tvtest::weather_field(20, 15);
+  const tavrix_data4 g = tvtest::record(field, 0, 0, 1, 1);
+  Picture flat = field;
+  for (double& v : flat.v) v = 42;
+  Picture missing = field;
+  for (double& v : missing.v) v = M;
+  const tavrix_data4 flat_g = tvtest::record(flat, 0, 0, 1, 1);
+  const tavrix_data4 missing_g = tvtest::record(missing, 0, 0, 1, 1);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+
+  struct {
+    const char* name;
+    const tavrix_data4* grid;
+    double start, interval, end;
+    size_t list;  // explicit values instead of the triplet when non-zero
+    double lon_start;
+  } cases[] = {
+      {"end_below_start", &g, 50, 5, 20, 0, 0},
+      {"zero_interval", &g, 0, 0, 100, 0, 0},
+      {"nan_interval", &g, 0, nan, 100, 0, 0},
+      {"infinite_end", &g, 0, 5, inf, 0, 0},
+      {"too_many_levels", &g, 0, 1e-6, 100, 0, 0},
+      {"list_too_long", &g, 0, 5, 100, 1001, 0},
+      {"constant_grid", &flat_g, 0, 10, 100, 0, 0},
+      {"all_missing", &missing_g, 0, 10, 100, 0, 0},
+      {"area_outside_grid", &g, 0, 10, 100, 0, -30},
+  };
+  for (const auto& c : cases) {
+    isoline_analysis_param prm = matching(*c.grid);
+    prm.value_start = c.start;
+    prm.value_interval = c.interval;
+    prm.value_end = c.end;
+    prm.lon_start = c.lon_start;
+    if (c.list) {
+      prm.use_triplet = false;
+      for (size_t k = 0; k < c.list; ++k) prm.values.push_back(static_cast<double>(k) / 10);
+    }
+    tag_isoline_layer out = sentinel();
+    tvtest::StderrCapture err;
+    EXPECT_FALSE(do_isoline_analysis(*c.grid, out, prm)) << c.name;
+    EXPECT_EQ(err.text(), "Isoline analysis fails.\n") << c.name;
+    ASSERT_EQ(out.lines.size(), 1u) << c.name;
+    EXPECT_EQ(out.lines[0].value, -42) << c.name;
+  }
+}
+
+TEST(IsolineAnalysis, AreaMatchingWithinToleranceUsesGridCoordinates) {
+  const Picture field = tvtest::weather_field(20, 15);
+  const tavrix_data4 g = tvtest::record(field, 70, 55, 0.5, -0.5);
+  isoline_analysis_param prm = matching(g);
+  prm.lon_start += 0.0009;
+  prm.lat_end -= 0.0009;
+  prm.lat_interval += 0.0009;
+  tag_isoline_layer out;
+  ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+
+  isolineContourBuilder b;
+  isoline_analysis_gx gx(&b);
+  gx.set_spline(false);
+  std::vector<double> levels;
+  for (int k = 0; k <= 10; ++k) levels.push_back(10.0 * k);
+  ASSERT_TRUE(gx.create_isoline(g.grid->array, 20, 15, 70, 55, 0.5, -0.5, levels, M));
+  ASSERT_EQ(out.lines.size(), b.getContour()->lines.size());
+  for (size_t k = 0; k < out.lines.size(); ++k) {
+    ASSERT_EQ(out.lines[k].points.size(), b.getContour()->lines[k].points.size());
+    EXPECT_EQ(out.lines[k].points.front().x, b.getContour()->lines[k].points.front().x);
+    EXPECT_EQ(out.lines[k].points.back().y, b.getContour()->lines[k].points.back().y);
+  }
+  b.releaseContour();
+}
+
+TEST(IsolineAnalysis, SubGridTakesEverySecondSample) {
+  const Picture field = tvtest::weather_field(21, 17);
+  const tavrix_data4 g = tvtest::record(field, 100, 20, 0.25, 0.25);
+  isoline_analysis_param prm = matching(g);
+  // Offset 1.2 samples truncates to 1; spacing twice the grid's.
+  prm.lon_start = 100.3;
+  prm.lon_end = 100.3 + 8 * 0.5;
+  prm.lat_start = 20.5;
+  prm.lat_end = 20.5 + 6 * 0.5;
+  prm.lon_interval = 0.5;
+  prm.lat_interval = 0.5;
+  tag_isoline_layer out;
+  ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+
+  std::vector<double> sub;
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 9; ++c) sub.push_back(field.at(1 + 2 * c, 2 + 2 * r));
+  isolineContourBuilder b;
+  isoline_analysis_gx gx(&b);
+  gx.set_spline(false);
+  std::vector<double> levels;
+  for (int k = 0; k <= 10; ++k) levels.push_back(10.0 * k);
+  ASSERT_TRUE(gx.create_isoline(sub.data(), 9, 7, 100.3, 20.5, 0.5, 0.5, levels, M));
+  ASSERT_EQ(out.lines.size(), b.getContour()->lines.size());
+  for (size_t k = 0; k < out.lines.size(); ++k) {
+    ASSERT_EQ(out.lines[k].points.size(), b.getContour()->lines[k].points.size());
+    for (size_t n = 0; n < out.lines[k].points.size(); ++n) {
+      EXPECT_EQ(out.lines[k].points[n].x, b.getContour()->lines[k].points[n].x);
+      EXPECT_EQ(out.lines[k].points[n].y, b.getContour()->lines[k].points[n].y);
+    }
+  }
+  b.releaseContour();
+}
+
+TEST(IsolineAnalysis, SubGridOfAHeaderLargerThanItsValuesFails) {
+  // The header claims 40 columns and rows, the values hold 10 x 10: the
+  // sub-grid would read past them.
+  Picture p = tvtest::weather_field(10, 10);
+  tavrix_data4 g = tvtest::record(p, 0, 0, 1, 1);
+  g.lon2 = 39;
+  g.lat2 = 39;
+  isoline_analysis_param prm = matching(g);
+  prm.lon_start = 20;
+  prm.lat_start = 20;
+  prm.lon_end = 38;
+  prm.lat_end = 38;
+  prm.shade = true;
+  tag_isoline_layer out = sentinel();
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(do_isoline_analysis(g, out, prm));
+  EXPECT_EQ(err.text(), "Isoline analysis fails.\n");
+  EXPECT_EQ(out.lines[0].value, -42);
+}
+
+TEST(IsolineAnalysis, ShadingDirectionFollowsIntervalSign) {
+  const Picture field = tvtest::weather_field(30, 24);
+  const tavrix_data4 g = tvtest::record(field, 0, 0, 1, 1);
+  for (double interval : {-1.0, 5.0}) {
+    isoline_analysis_param prm = matching(g);
+    prm.use_triplet = false;
+    prm.values = {70, 50, 30};
+    prm.value_interval = interval;
+    prm.shade = true;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+    ASSERT_GT(out.nshades, 0);
+    EXPECT_EQ(out.nshades, static_cast<int64_t>(out.shades.size()));
+    // Find a grid point below 30 and one above 70, away from the edges.
+    int low = -1, high = -1;
+    for (int k = 0; k < 30 * 24; ++k) {
+      const int i = k % 30, j = k / 30;
+      if (i < 2 || j < 2 || i > 27 || j > 21) continue;
+      if (field.v[k] < 25 && low < 0) low = k;
+      if (field.v[k] > 75 && high < 0) high = k;
+    }
+    ASSERT_GE(low, 0);
+    ASSERT_GE(high, 0);
+    const int at_low = tvtest::painted_colour(out, low % 30 + 1e-3, low / 30 + 1e-3);
+    const int at_high = tvtest::painted_colour(out, high % 30 + 1e-3, high / 30 + 1e-3);
+    if (interval < 0) {
+      EXPECT_EQ(at_low, 2);  // below 30, the third level of the descending list
+      EXPECT_EQ(at_high, -1);
+    } else {
+      EXPECT_EQ(at_high, 2);  // the low-to-high tracer: the last level passed paints
+      for (const auto& s : out.shades) EXPECT_TRUE(s.value == 70 || s.value == 50 || s.value == 30);
+    }
+  }
+}
+
+TEST(IsolineAnalysis, ProjectedGridUsesParameterCoordinates) {
+  const Picture field = tvtest::weather_field(16, 12);
+  tavrix_data4 g = tvtest::record(field, 100, 20, 0.25, 0.25);
+  g.smooth = 30;  // a grid template number: stored in a projection
+  isoline_analysis_param prm = matching(g);
+  prm.lon_start = 0;
+  prm.lat_start = 0;
+  prm.lon_interval = 1;
+  prm.lat_interval = 1;
+  tag_isoline_layer out;
+  ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+  for (const auto& l : out.lines)
+    for (const auto& n : l.points) {
+      EXPECT_TRUE(n.x >= 0 && n.x <= 15 && n.y >= 0 && n.y <= 11) << n.x << "," << n.y;
+    }
+}
+
+TEST(IsolineAnalysis, SmoothingWorksOnACopy) {
+  const Picture field = tvtest::weather_field(25, 20);
+  const tavrix_data4 g = tvtest::record(field, 0, 0, 1, 1);
+  for (int method : {1, 2, 3, 7}) {
+    isoline_analysis_param prm = matching(g);
+    prm.smooth_method = method;
+    tag_isoline_layer out;
+    tvtest::StderrCapture err;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm)) << method;
+    EXPECT_EQ(err.text(), "") << method;
+    for (int k = 0; k < 25 * 20; ++k) ASSERT_EQ(g.grid->array[k], field.v[k]) << method;
+
+    std::vector<double> v = field.v;
+    do_smoothing(v.data(), 25, 20, static_cast<ENUM_SMOOTH_METHOD>(method));
+    isolineContourBuilder b;
+    isoline_analysis_gx gx(&b);
+    gx.set_spline(false);
+    std::vector<double> levels;
+    for (int k = 0; k <= 10; ++k) levels.push_back(10.0 * k);
+    ASSERT_TRUE(gx.create_isoline(v.data(), 25, 20, 0, 0, 1, 1, levels, M));
+    ASSERT_EQ(out.lines.size(), b.getContour()->lines.size()) << method;
+    EXPECT_EQ(out.lines[0].points[0].x, b.getContour()->lines[0].points[0].x) << method;
+    b.releaseContour();
+  }
+}
+
+TEST(GridSmoothing, RunningMeansAndGaussianKernel) {
+  // A row ramp v = c^2: the three-point mean of an interior column is c^2 + 2/3.
+  std::vector<double> v(7 * 6);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 7; ++c) v[r * 7 + c] = c * c;
+  std::vector<double> m3 = v;
+  do_smoothing(m3.data(), 7, 6, SMOOTH_MEAN3);
+  EXPECT_NEAR(m3[2 * 7 + 3], 9 + 2.0 / 3, 1e-12);
+  EXPECT_EQ(m3[0 * 7 + 3], 9);  // first and last row keep their values
+  EXPECT_EQ(m3[5 * 7 + 3], 9);
+  std::vector<double> m5 = v;
+  do_smoothing(m5.data(), 7, 6, SMOOTH_MEAN5);
+  // Five-point mean of (c-2)^2..(c+2)^2 is c^2 + 2.
+  EXPECT_NEAR(m5[2 * 7 + 3], 11, 1e-12);
+  EXPECT_EQ(m5[1 * 7 + 3], 9);
+  std::vector<double> none = v;
+  do_smoothing(none.data(), 7, 6, static_cast<ENUM_SMOOTH_METHOD>(9));
+  EXPECT_EQ(none, v);
+
+  double w[32];
+  nr_gaussian_1d<double> k{32, 0, w};
+  {
+    tvtest::StderrCapture err;
+    nr_create_gaussian_1d(1.4, &k);
+    EXPECT_EQ(err.text(), "");
+  }
+  ASSERT_EQ(k.size, 5);
+  // exp(-k^2 / 3.92) / (1.4 sqrt(2 pi)), unnormalised (evaluated with Python math).
+  const double want[] = {0.284959, 0.220797, 0.102713, 0.028686, 0.004810};
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(w[i], want[i], 1e-6) << i;
+  {
+    tvtest::StderrCapture err;
+    nr_create_gaussian_1d(20, &k);
+    EXPECT_EQ(err.text(), "Warning: mask size (61) is greater than capacity (32)\n");
+  }
+  EXPECT_EQ(k.size, 32);
+  EXPECT_NEAR(w[31], std::exp(-961 / 800.0) / (20 * 2.5066282746310002), 1e-15);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include "analysis/isoline_analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/contour_builder.h"
+#include "contour_grid.h"
+
+namespace {
+
+using tvtest::M;
+using tvtest::picture;
+using tvtest::Picture;
+
+struct Traced {
+  isolineContourBuilder builder;
+  bool ok = false;
+  ~Traced() { builder.releaseContour(); }
+  const tag_isoline_layer& layer() { return *builder.getContour(); }
+};
+
+// Traces with origin (0, 0) and unit spacing, so world x = column, y = row from 0.
+void trace(Traced& t, const Picture& p, std::vector<double> levels, bool spline = false) {
+  isoline_analysis_gx gx(&t.builder);
+  gx.set_spline(spline);
+  t.ok = gx.create_isoline(const_cast<double*>(p.v.data()), p.nx, p.ny, 0, 0, 1, 1, levels, M);
+}
+
+// The line's vertices as (x, y) pairs, in either direction, for order-free comparison.
+std::vector<std::pair<double, double>> ends(const tag_isoline& l) {
+  std::vector<std::pair<double, double>> e{{l.points.front().x, l.points.front().y},
+                                           {l.points.back().x, l.points.back().y}};
+  std::sort(e.begin(), e.end());
+  return e;
+}
+
+TEST(IsolineTrace, SaddleTieTakesBottomRightPairing) {
+  const Picture p = picture({{1, 0},
+                             {0, 1}});
+  Traced t;
+  trace(t, p, {0.5});
+  ASSERT_TRUE(t.ok);
+  ASSERT_EQ(t.layer().nlines, 2);
+  std::vector<std::vector<std::pair<double, double>>> got;
+  for (const auto& l : t.layer().lines) {
+    EXPECT_EQ(l.npoints, 2);
+    EXPECT_FALSE(l.closed);
+    got.push_back(ends(l));
+  }
+  std::sort(got.begin(), got.end());
+  // Bottom crossing (0.5, 0) with right (1, 0.5); left (0, 0.5) with top (0.5, 1).
+  const std::vector<std::vector<std::pair<double, double>>> want{{{0, 0.5}, {0.5, 1}}, {{0.5, 0}, {1, 0.5}}};
+  EXPECT_EQ(got, want);
+}
+
+TEST(IsolineTrace, SaddleTakesShorterPairing) {
+  // Low corners south-west and north-east. Near the low value the short
+  // pairing cuts off the low corners, near the high value the high corners.
+  const Picture p = picture({{10, 0},
+                             {0, 10}});
+  using Ends = std::vector<std::vector<std::pair<double, double>>>;
+  struct {
+    double v;
+    Ends want;
+  } cases[] = {
+      {1, {{{0, 0.1}, {0.1, 0}}, {{0.9, 1}, {1, 0.9}}}},
+      {9, {{{0, 0.9}, {0.1, 1}}, {{0.9, 0}, {1, 0.1}}}},
+  };
+  for (const auto& c : cases) {
+    Traced t;
+    trace(t, p, {c.v});
+    ASSERT_EQ(t.layer().nlines, 2) << c.v;
+    Ends got;
+    for (const auto& l : t.layer().lines) got.push_back(ends(l));
+    std::sort(got.begin(), got.end());
+    ASSERT_EQ(got.size(), 2u);
+    for (size_t k = 0; k < 2; ++k)
+      for (size_t e = 0; e < 2; ++e) {
+        EXPECT_NEAR(got[k][e].first, c.want[k][e].first, 1e-12) << c.v;
+        EXPECT_NEAR(got[k][e].second, c.want[k][e].second, 1e-12) << c.v;
+      }
+  }
+}
+
+TEST(IsolineTrace, ValueEqualToGridValueCountsAsBelow) {
+  // v = 1 equals the middle column: the side to the larger neighbour is
+  // crossed (at its low end), the side to the smaller one is not.
+  const Picture p = picture({{0, 1, 2},
+                             {0, 1, 2}});
+  Traced t;
+  trace(t, p, {1});
+  ASSERT_EQ(t.layer().nlines, 1);
+  const auto& l = t.layer().lines[0];
+  ASSERT_EQ(l.npoints, 2);
+  for (const auto& n : l.points) EXPECT_EQ(n.x, 1);
+  EXPECT_EQ(ends(l), (std::vector<std::pair<double, double>>{{1, 0}, {1, 1}}));
+}
+
+TEST(IsolineTrace, ClosedRingRepeatsItsFirstPoint) {
+  const Picture p = picture({{0, 0, 0, 0},
+                             {0, 8, 8, 0},
+                             {0, 8, 8, 0},
+                             {0, 0, 0, 0}});
+  Traced t;
+  trace(t, p, {4});
+  ASSERT_EQ(t.layer().nlines, 1);
+  const auto& l = t.layer().lines[0];
+  EXPECT_TRUE(l.closed);
+  ASSERT_EQ(l.npoints, 9);  // eight crossings and the repeat
+  EXPECT_EQ(l.points.front().x, l.points.back().x);
+  EXPECT_EQ(l.points.front().y, l.points.back().y);
+  EXPECT_TRUE(l.points.front().flag);
+  EXPECT_TRUE(l.points.back().flag);
+  for (size_t k = 1; k + 1 < l.points.size(); ++k) EXPECT_FALSE(l.points[k].flag);
+  // Every crossing lies half way along its side.
+  for (const auto& n : l.points) {
+    const bool on_half = n.x == 0.5 || n.x == 2.5 || n.y == 0.5 || n.y == 2.5;
+    EXPECT_TRUE(on_half) << n.x << "," << n.y;
+  }
+}
+
+TEST(IsolineTrace, MissingValueStopsTheLine) {
+  // The 5 contour runs up the western column; the missing point (1, 2) takes
+  // away the side (0, 2)-(1, 2), so the line stops at row 1, the last side
+  // whose two ends are present. The crossing on the top row has no
+  // neighbouring crossing and makes no line of its own.
+  const Picture p = picture({{0, 10, 10},
+                             {0, M, 10},
+                             {0, 10, 10},
+                             {0, 10, 10}});
+  Traced t;
+  trace(t, p, {5});
+  ASSERT_TRUE(t.ok);
+  ASSERT_EQ(t.layer().nlines, 1);
+  EXPECT_EQ(ends(t.layer().lines[0]), (std::vector<std::pair<double, double>>{{0.5, 0}, {0.5, 1}}));
+}
+
+TEST(IsolineTrace, CornerLineOnLastRowAndColumnIsKept) {
+  // The north-east corner is cut off by a line joining the top side of the
+  // last box row to the right side of the last column: neither side is
+  // scanned as an ordinary start side, and the line must not be lost.
+  const Picture p = picture({{5, 5, 0},
+                             {5, 5, 5},
+                             {5, 5, 5}});
+  Traced t;
+  trace(t, p, {2});
+  ASSERT_EQ(t.layer().nlines, 1);
+  EXPECT_EQ(ends(t.layer().lines[0]), (std::vector<std::pair<double, double>>{{1.6, 2}, {2, 1.6}}));
+}
+
+TEST(IsolineTrace, ConstantOrMissingGridGivesNoLine) {
+  for (double value : {7.0, M}) {
+    const Picture p = picture({{value, value}, {value, value}});
+    Traced t;
+    trace(t, p, {7, 5});
+    EXPECT_FALSE(t.ok) << value;
+    EXPECT_EQ(t.builder.getContour(), nullptr);
+  }
+}
+
+TEST(IsolineTrace, SplineSpacingFollowsGridStep) {
+  isolineContourBuilder b;
+  isoline_analysis_gx gx(&b);
+  const Picture p = picture({{0, 1}, {0, 1}});
+  double* v = const_cast<double*>(p.v.data());
+  gx.create_isoline(v, 2, 2, 0, 0, 0.5, -0.5, {0.5}, M);
+  EXPECT_EQ(gx.spline_spacing(), 0.25);
+  gx.create_isoline(v, 2, 2, 0, 0, 0.05, 1, {0.5}, M);
+  EXPECT_EQ(gx.spline_spacing(), 0.1);
+  b.releaseContour();
+}
+
+TEST(IsolineTrace, SplineKeepsGridEdgeSegmentsStraight) {
+  // Grid coordinates on a 5 x 4 grid: the first two segments lie on row 1.
+  const double pts[] = {1, 1, 2, 1, 3, 1, 3.5, 1.6, 3.8, 2.5};
+  std::vector<double> out;
+  contour_spline(pts, 5, 0.25, 5, 4, out);
+  ASSERT_GT(out.size(), 10u);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[1], 1);
+  EXPECT_EQ(out[out.size() - 2], 3.8);
+  EXPECT_EQ(out.back(), 2.5);
+  size_t on_row1 = 0;
+  for (size_t k = 0; k < out.size(); k += 2) {
+    if (out[k] <= 3) {
+      EXPECT_EQ(out[k + 1], 1) << out[k];
+      ++on_row1;
+    }
+  }
+  EXPECT_EQ(on_row1, 3u);  // the three vertices only, nothing sampled between
+  // The curved part is densified at about the spacing.
+  EXPECT_GT(out.size() / 2, 5u);
+}
+
+TEST(IsolineTrace, SplinedRingStaysClosed) {
+  const Picture p = tvtest::weather_field(30, 20);
+  Traced t;
+  trace(t, p, {70, 30}, true);
+  ASSERT_TRUE(t.ok);
+  int rings = 0;
+  for (const auto& l : t.layer().lines) {
+    ASSERT_GE(l.npoints, 2);
+    EXPECT_EQ(l.closed, l.points.front().x == l.points.back().x && l.points.front().y == l.points.back().y);
+    rings += l.closed;
+    for (const auto& n : l.points) {
+      EXPECT_TRUE(n.x >= -1e-9 && n.x <= 29 + 1e-9 && n.y >= -1e-9 && n.y <= 19 + 1e-9) << n.x << "," << n.y;
+    }
+  }
+  EXPECT_GE(rings, 2);  // around the high and around the low
+}
+
+TEST(IsolineTrace, LabelsAtStartAndEveryFortyUnits) {
+  // A straight contour from x = 0 to x = 100 with a vertex every 10 units.
+  Picture p;
+  p.nx = 11;
+  p.ny = 2;
+  p.v.assign(22, -10);
+  for (int i = 0; i < 11; ++i) p.v[11 + i] = 25;
+  struct {
+    double value;
+    const char* text;
+  } cases[] = {{12, "12"}, {12.5, "12.5"}, {-3.25, "-3.2"}};
+  for (const auto& c : cases) {
+    isolineContourBuilder b;
+    isoline_analysis_gx gx(&b);
+    gx.set_spline(false);
+    ASSERT_TRUE(gx.create_isoline(p.v.data(), 11, 2, 0, 0, 10, 1, {c.value}, M));
+    const auto& line = b.getContour()->lines.at(0);
+    ASSERT_EQ(line.npoints, 11);
+    ASSERT_EQ(line.nlabels, 2);
+    EXPECT_STREQ(line.labels[0].text, c.text);
+    EXPECT_EQ(line.labels[0].x, line.points[0].x);
+    EXPECT_EQ(line.labels[0].angle, 0);
+    // Beyond 40 units from the first label: the vertex at 50 units, along the line.
+    EXPECT_EQ(line.labels[1].x, 50);
+    const double along = line.points[0].x < line.points[10].x ? 0 : 180;
+    EXPECT_DOUBLE_EQ(line.labels[1].angle, along);
+    b.releaseContour();
+  }
+  // A line of 0.05 world units gets no label.
+  isolineContourBuilder b;
+  isoline_analysis_gx gx(&b);
+  gx.set_spline(false);
+  const Picture small = picture({{1, 1}, {0, 0}});
+  ASSERT_TRUE(gx.create_isoline(const_cast<double*>(small.v.data()), 2, 2, 0, 0, 0.05, 0.05, {0.5}, M));
+  EXPECT_EQ(b.getContour()->lines.at(0).nlabels, 0);
+  b.releaseContour();
+}
+
+TEST(IsolineTrace, LinesComeInLevelOrderAndWorldCoordinates) {
+  const Picture p = picture({{0, 10, 20},
+                             {0, 10, 20}});
+  isolineContourBuilder b;
+  isoline_analysis_gx gx(&b);
+  gx.set_spline(false);
+  const double levels[] = {15, 5};
+  ASSERT_TRUE(gx.create_isoline(const_cast<double*>(p.v.data()), 3, 2, 100, 40, 2.5, -1.5, levels, 2, M));
+  const auto& lines = b.getContour()->lines;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].value, 15);
+  EXPECT_EQ(lines[1].value, 5);
+  // 15 lies half way between columns 2 and 3: x = 100 + 1.5 * 2.5.
+  for (const auto& n : lines[0].points) EXPECT_DOUBLE_EQ(n.x, 103.75);
+  EXPECT_EQ(ends(lines[0]), (std::vector<std::pair<double, double>>{{103.75, 38.5}, {103.75, 40}}));
+  b.releaseContour();
+}
+
+}  // namespace

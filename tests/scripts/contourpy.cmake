@@ -1,0 +1,8 @@
+# Traced isolines and shaded bands compared with an independent contouring
+# library (Debian's python3-contourpy) on a few real-looking fields.
+add_executable(contour_dump ${CMAKE_CURRENT_LIST_DIR}/contour_dump.cpp)
+target_link_libraries(contour_dump PRIVATE tvue_analysis tvue_warnings)
+add_test(NAME analysis.contourpy_comparison
+         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/compare_contourpy.py $<TARGET_FILE:contour_dump>
+                 ${CMAKE_CURRENT_BINARY_DIR}/contourpy)
+set_tests_properties(analysis.contourpy_comparison PROPERTIES LABELS unit)
