@@ -244,7 +244,17 @@ int project_world2image(int handle, float* x, float* y, int scaled, float lon, f
     const tag_proj_handle& s = pmp[handle];
     // The older Mercator gave up at the poles; keep that, the point is at infinity.
     if (s.type == PROJ_MERCATOR && !(std::fabs(lat) < 90.0f)) return 1;
-    PJ_COORD c = proj_coord(lon * kDegToRad, lat * kDegToRad, 0, 0);
+    // Clipped lines put points exactly on the meridian opposite the centre,
+    // each meant for one edge of the map. PROJ wraps a longitude that lies a
+    // rounding error beyond that meridian onto the other edge; keep the side
+    // the point was given on, as the older library did.
+    double d = double(lon) - s.lon0;
+    if (d > 180.0 + 1e-9) d -= 360.0 * std::ceil((d - 180.0) / 360.0);
+    if (d < -180.0 - 1e-9) d += 360.0 * std::ceil((-180.0 - d) / 360.0);
+    constexpr double kEdge = 180.0 - 1e-7;
+    if (d > kEdge) d = kEdge;
+    if (d < -kEdge) d = -kEdge;
+    PJ_COORD c = proj_coord((s.lon0 + d) * kDegToRad, lat * kDegToRad, 0, 0);
     proj_errno_reset(pj);
     c = proj_trans(pj, PJ_FWD, c);
     const double X = c.xy.x, Y = c.xy.y;

@@ -1,0 +1,93 @@
+#pragma once
+// Map-line sets and terrain grids: the base-map files, ESRI shapefile
+// geometry, and the preparation of lines for drawing (clip, project, net).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct tag_mappoint {
+    float x;  // longitude (degrees) in geographic lines, image x in draw lines
+    float y;  // latitude (degrees) or image y
+    float z;  // unused
+};
+
+enum enum_mapline_kind {
+    MAPLINE_COAST = 1,  // coastline or shapefile outline
+    MAPLINE_RIVER = 2,
+    MAPLINE_COUNTRY = 3,
+    MAPLINE_PROVINCE = 4,
+    MAPLINE_COUNTY = 5,
+    MAPLINE_MERIDIAN = 11,
+    MAPLINE_PARALLEL = 12,
+};
+
+struct tag_mapline {
+    float value = 0;  // degree value of a grid line, 0 for lines from files
+    int kind = 0;     // enum_mapline_kind
+    uint32_t colour = 0;  // 0xAARRGGBB
+    int width = 1;        // pixels
+    int closed = 0;       // nonzero: a ring
+    uint32_t pattern = 0xffff;  // stipple
+    int npoints = 0;
+    int country = 0;  // ISO 3166-1 numeric code
+    int region = 0;   // province number within the country, 0 for the outline
+    std::vector<tag_mappoint> points;
+};
+
+struct tavrix_map {
+    std::string path;
+    std::string description;
+    // Largest point count among the lines (the buffer, in points, that filling
+    // a closed line needs).
+    size_t max_points = 0;
+    std::vector<tag_mapline> geo_lines;   // as read: longitude, latitude
+    std::vector<tag_mapline> draw_lines;  // clipped and projected
+    std::vector<tag_mapline> grid_lines;  // the longitude-latitude net
+};
+
+// Terrain heights in metres, nrows rows of ncols cells, the first row
+// northernmost, each row west to east; the header follows the ESRI ASCII grid.
+// The record owns its heights.
+struct tavrix_terrain_map {
+    int ncols = 0;
+    int nrows = 0;
+    float xllcorner = 0;  // longitude of the first column
+    float yllcorner = 0;  // latitude of the southernmost row
+    float cellsize = 0;   // degrees
+    float NODATA_value = 0;
+    float* data = nullptr;
+
+    tavrix_terrain_map() = default;
+    tavrix_terrain_map(const tavrix_terrain_map&) = delete;
+    tavrix_terrain_map& operator=(const tavrix_terrain_map&) = delete;
+    ~tavrix_terrain_map() { delete[] data; }
+};
+
+// The description bytes of every binary map-line file: GBK for "world map".
+extern const char kMapDescription[8];
+
+// Appends the records of a binary map-line file to map.geo_lines; 0 or -1.
+int read_map_bin(const char* path, tavrix_map& map);
+// Writes map.geo_lines in the binary form; 0 or -1.
+int write_map_bin(const char* path, tavrix_map& map);
+// 0 on success; -1 with grid unchanged on any failure.
+int read_terrain_bin(const char* path, tavrix_terrain_map& grid);
+int write_terrain_bin(const char* path, tavrix_terrain_map& grid);
+
+// Reads an ESRI shapefile into map.geo_lines; kind: 1 points, 2 lines,
+// 3 polygons, 0 other. 0 or -1.
+int read_shape(const char* path, tavrix_map& map, int& kind);
+
+// Rebuilds the draw lines from the geographic lines, cut at clip_lon.
+void clip_map(tavrix_map& map, float clip_lon);
+// Projects the draw lines in place through a projection handle (scaled).
+void proj_map(tavrix_map& map, int handle);
+// Rebuilds the grid lines; handle -1 leaves them in degrees. A step that is
+// not a positive finite number is refused and the previous net kept.
+void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon, float dlat);
+
+// The clip longitude for a central longitude: the meridian opposite it.
+inline float clip_lon_for(float center_lon) {
+    return center_lon > 0 ? center_lon - 180.0f : center_lon + 180.0f;
+}
