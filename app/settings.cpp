@@ -68,9 +68,10 @@ bool load_app_data(const char* path, bool projection_only) {
 
   tavrixproj_param proj;
   proj.init();
-  in >> proj;  // a block that does not parse leaves the defaults in proj
+  in >> proj;  // a block that does not parse, or is refused, leaves the defaults in proj
   const bool proj_read = !in.fail();
-  if (proj_read && proj != proj_param) {
+  // Type 0 is "not chosen": the view keeps the projection it has.
+  if (proj_read && proj.ProjectionType != 0 && proj != proj_param) {
     const tavrixproj_param before = proj_param;
     proj_param = proj;
     if (get_proj_handle(0.25f)) {
