@@ -1,0 +1,23 @@
+#include "mgui2/mgui_qt_adaptor.h"
+
+#include <QOpenGLWidget>
+
+#include "render/mgral.h"
+
+void mguiQt4Adaptor::convert_coordinate_dev2gl(int x, int y, float* gx, float* gy) {
+  mgral::convertCoordDev2Toolkit(x, y, gx, gy);
+}
+
+void mguiQt4Adaptor::post_redraw(bool) {
+  if (widget) widget->update();
+}
+
+void mguiQt4Adaptor::make_current() {
+  if (widget) widget->makeCurrent();
+}
+
+void mguiQt4Adaptor::swap_buffer() {
+  if (widget) widget->update();
+}
+
+int mguiQt4Adaptor::produce_textentry_dialog(const char*, char*, std::size_t) { return 0; }
