@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/file_kind.h"
@@ -20,10 +21,18 @@
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_map.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "mgui2/mgui_qt_adaptor.h"
+#include "mgui2/mgui_rubberband_view.h"
+#include "app/graphlayer_dialog.h"
+
+mguiNavigateView viewer(1, nullptr, nullptr);
+mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
 
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
   setMouseTracking(true);
   setMinimumSize(800, 560);
+  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession);
 }
 
 GLWidget::~GLWidget() {
@@ -31,6 +40,12 @@ GLWidget::~GLWidget() {
   // the base map still holds its options.
   if (!firstInit) save_app_data(settingsPath);
   gSettingsTargets = tagSettingsTargets{nullptr, nullptr, nullptr, nullptr, nullptr};
+  // The views outlive the widget: they must not keep its adaptor.
+  viewer.set_adaptor(nullptr);
+  viewer.set_client(nullptr);
+  rubberband.set_adaptor(nullptr);
+  rubberband.set_client(nullptr);
+  rubberband.navigate_view = nullptr;
   makeCurrent();
   release_gl();
   doneCurrent();
@@ -78,8 +93,19 @@ void GLWidget::initializeGL() {
   mGraphicComponent::theme = 2;  // Modern
   map_graph = new mGraphicMap(region);
 
+  viewer.scale = 1.0f;
+  viewer.offsetX = viewer.offsetY = 0.0f;
+  viewer.mode = render_toolkit;
+  auto adaptor = std::make_shared<mguiQt4Adaptor>(this);
+  viewer.set_adaptor(adaptor);
+  viewer.set_client(std::make_unique<mguiHostClient>(nullptr, map_graph));
+  rubberband.mode = render_toolkit;
+  rubberband.set_adaptor(adaptor);
+  rubberband.set_client(std::make_unique<mguiRubberbandClient>(nullptr, map_graph, nullptr));
+  rubberband.navigate_view = &viewer;
+
   if (firstInit) {
-    gSettingsTargets = tagSettingsTargets{&viewOffsetX, &viewOffsetY, &viewScale, &isolinePreview, map_graph};
+    gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale, &rubberband.isoline_preview, map_graph};
     if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
   } else {
     gSettingsTargets.map = map_graph;
@@ -89,6 +115,8 @@ void GLWidget::initializeGL() {
 
 void GLWidget::resizeGL(int w, int h) {
   mgral::setupProjectionViewport(w, h);
+  viewer.width = w;
+  viewer.height = h;
   if (fitPending) {
     fit_scale_ruler(w, h);
     fitPending = false;
@@ -96,33 +124,33 @@ void GLWidget::resizeGL(int w, int h) {
 }
 
 void GLWidget::fit_scale_ruler(int w, int h) {
-  viewScale = 1.0f;
-  viewOffsetX = viewOffsetY = 0.0f;
+  viewer.scale = 1.0f;
+  viewer.offsetX = viewer.offsetY = 0.0f;
   const float lon = proj_param.ProjectionCenterLon, lat = proj_param.ProjectionCenterLat;
   float x0, y0, x1, y1;
   if (project_world2image(hMP, &x0, &y0, 1, lon, lat - 5.0f) ||
       project_world2image(hMP, &x1, &y1, 1, lon, lat + 5.0f))
     return;
   int px0, py0, px1, py1;
-  mgral::convertCoordToolkit2Dev(x0 * viewScale + viewOffsetX, y0 * viewScale + viewOffsetY, &px0, &py0);
-  mgral::convertCoordToolkit2Dev(x1 * viewScale + viewOffsetX, y1 * viewScale + viewOffsetY, &px1, &py1);
+  mgral::convertCoordToolkit2Dev(x0 * viewer.scale + viewer.offsetX, y0 * viewer.scale + viewer.offsetY, &px0, &py0);
+  mgral::convertCoordToolkit2Dev(x1 * viewer.scale + viewer.offsetX, y1 * viewer.scale + viewer.offsetY, &px1, &py1);
   const double d = std::hypot(double(px1 - px0), double(py1 - py0));
   // Points closer than a pixel cannot give a scale: keep the unscaled view.
-  if (d >= 1.0) viewScale = static_cast<float>(proj_param.ScaleRuler / d);
+  if (d >= 1.0) viewer.scale = static_cast<float>(proj_param.ScaleRuler / d);
   float cx, cy;
   if (project_world2image(hMP, &cx, &cy, 1, lon, lat)) return;
   float tx, ty;
   mgral::convertCoordDev2Toolkit(w / 2, h / 2, &tx, &ty);
-  viewOffsetX = tx - cx * viewScale;
-  viewOffsetY = ty - cy * viewScale;
+  viewer.offsetX = tx - cx * viewer.scale;
+  viewer.offsetY = ty - cy * viewer.scale;
 }
 
 void GLWidget::paintGL() {
   mgral::setupProjectionViewport(width(), height());
-  mgral::setupModelView(viewOffsetX, viewOffsetY, viewScale, viewScale);
-  mGraphicComponent::scale = viewScale;
-  mGraphicComponent::offsetx = viewOffsetX;
-  mGraphicComponent::offsety = viewOffsetY;
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  mGraphicComponent::scale = viewer.scale;
+  mGraphicComponent::offsetx = viewer.offsetX;
+  mGraphicComponent::offsety = viewer.offsetY;
   mgral::backgroundColor(1, 1, 1, 1);
   mgral::updateBackgroundColor();
   if (!map_graph) return;
@@ -131,6 +159,9 @@ void GLWidget::paintGL() {
   map_graph->DrawTerrain();
   map_graph->ApplyMask(false);
   map_graph->Draw();
+  // Zoom box and drawing previews over the finished scene, in its transform.
+  rubberband.draw_overlay();
+  viewer.draw_overlay();
 }
 
 void GLWidget::restoreHomeView() {
@@ -169,16 +200,84 @@ void GLWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   float tx, ty, ix, iy, lon = 0, lat = 0;
   mgral::convertCoordDev2Toolkit(p.x(), p.y(), &tx, &ty);
-  convert_coordinate_gl2im(tx, ty, &ix, &iy, viewOffsetX, viewOffsetY, viewScale);
+  convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
   char text[128];
   if (project_image2world(hMP, &lon, &lat, 1, ix, iy) == 0)
     std::snprintf(text, sizeof text, "(x = %d, y = %d), (lon = %.1f, lat = %.1f)", p.x(), p.y(), lon, lat);
   else  // outside the projection's domain
     std::snprintf(text, sizeof text, "(x = %d, y = %d)", p.x(), p.y());
   mainWindow->showStatusText(QString::fromLatin1(text));
+  do_mouse(event);
 }
 
-void GLWidget::mousePressEvent(QMouseEvent*) {}
-void GLWidget::mouseReleaseEvent(QMouseEvent*) {}
-void GLWidget::mouseDoubleClickEvent(QMouseEvent*) {}
-void GLWidget::wheelEvent(QWheelEvent* event) { event->accept(); }
+void GLWidget::mousePressEvent(QMouseEvent* event) { do_mouse(event); }
+void GLWidget::mouseReleaseEvent(QMouseEvent* event) { do_mouse(event); }
+void GLWidget::mouseDoubleClickEvent(QMouseEvent* event) { do_mouse(event); }
+
+namespace {
+
+mgui_modifier single_modifier(Qt::KeyboardModifiers held) {
+  // Only one modifier alone counts; a combination is none.
+  if (held == Qt::ControlModifier) return mgui_CTRL;
+  if (held == Qt::ShiftModifier) return mgui_SHIFT;
+  if (held == Qt::AltModifier) return mgui_ALT;
+  return mgui_MODIFIER_NULL;
+}
+
+mgui_button button_of(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return mgui_LEFT;
+    case Qt::MiddleButton: return mgui_MIDDLE;
+    case Qt::RightButton: return mgui_RIGHT;
+    default: return mgui_BUTTON_NULL;
+  }
+}
+
+}  // namespace
+
+void GLWidget::do_mouse(QMouseEvent* event) {
+  mgui_event e;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: e.type = BUTTON_DOWN; break;
+    case QEvent::MouseButtonDblClick: e.type = DOUBLE_DOWN; break;
+    case QEvent::MouseButtonRelease: e.type = BUTTON_UP; break;
+    case QEvent::MouseMove: e.type = MOTION; break;
+    default: e.type = EVENT_NULL; break;
+  }
+  // The button that caused the event, not the ones held: a move has none.
+  e.button = button_of(event->button());
+  e.modifier = single_modifier(event->modifiers());
+  const QPoint p = event->position().toPoint();
+  e.wx = p.x();
+  e.wy = p.y();
+  e.wy_float = static_cast<float>(p.y());
+  dispatch(e);
+}
+
+void GLWidget::dispatch(const mgui_event& e) {
+  if (rubberband.handle(e)) {
+    mainWindow->layerManager()->updateGraphicsLayers();
+    return;
+  }
+  viewer.handle(e);
+}
+
+void GLWidget::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  // Fine-stepping wheels and touch pads report fractions of the usual
+  // 120-eighths notch; each whole notch is one zoom step.
+  wheelRemainder += event->angleDelta().y();
+  const QPoint p = event->position().toPoint();
+  while (wheelRemainder >= 120 || wheelRemainder <= -120) {
+    const bool away = wheelRemainder > 0;
+    wheelRemainder += away ? -120 : 120;
+    mgui_event e;
+    e.type = DOUBLE_DOWN;
+    // Turned away from the user zooms in (left), towards the user out (right).
+    e.button = away ? mgui_LEFT : mgui_RIGHT;
+    e.wx = p.x();
+    e.wy = p.y();
+    e.wy_float = static_cast<float>(p.y());
+    dispatch(e);
+  }
+}

@@ -7,8 +7,19 @@
 #include <QRectF>
 
 #include "app/app_globals.h"
+#include "mgui2/mgui_event.h"
 
 class MainWindow;
+class QMouseEvent;
+class mguiNavigateView;
+class mguiRubberbandView;
+
+// The two interaction views of the map: the drawing view gets every mouse
+// event first, the pan and zoom view what it declines. The navigate view's
+// scale and offsets are the view transform (a map image point p is drawn at
+// p * scale + offset, in window pixels).
+extern mguiNavigateView viewer;
+extern mguiRubberbandView rubberband;
 
 class GLWidget : public QOpenGLWidget {
   Q_OBJECT
@@ -27,13 +38,6 @@ class GLWidget : public QOpenGLWidget {
 
   const char* settings_path() const { return settingsPath; }
 
-  // Zoom and pan: a map image point p is drawn at p * scale + offset, in
-  // window pixels.
-  float viewScale = 1.0f;
-  float viewOffsetX = 0.0f;
-  float viewOffsetY = 0.0f;
-  int isolinePreview = 0;
-
  signals:
   void sessionCrashDetected();
 
@@ -49,6 +53,10 @@ class GLWidget : public QOpenGLWidget {
 
  private:
   void fit_scale_ruler(int w, int h);
+  // One Qt mouse event, as an interaction event, to the drawing view and,
+  // when it declines, to the navigate view.
+  void do_mouse(QMouseEvent* event);
+  void dispatch(const mgui_event& e);
   // Frees everything held in the GL context; run with it current, before
   // the context goes and before the static layer list is destroyed.
   void release_gl();
