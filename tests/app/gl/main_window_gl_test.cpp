@@ -1,0 +1,235 @@
+// The main window on a real X display (run under xvfb-run): its size, the
+// base map on the first frame, pan and zoom under the mouse, files that make
+// no layer, image export, and settings that survive a restart.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_main.h"
+#include "app/command_line.h"
+#include "app/gl_widget.h"
+#include "app/graphlayer_dialog.h"
+#include "app/main_window.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "render/map_projection.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+QApplication* app = nullptr;
+
+void pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class MainWindowGL : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!app) {
+      static int argc = 1;
+      static char arg0[] = "tvue";
+      static char* argv[] = {arg0, nullptr};
+      prepare_application();
+      app = new QApplication(argc, argv);
+      after_application_created();
+    }
+  }
+  void SetUp() override {
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    // The base map, palettes and font are read from the run directory.
+    ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
+    settings = std::string(std::getenv("HOME")) + "/tvconfig.ini";
+    std::remove(settings.c_str());
+  }
+  void TearDown() override {
+    window.reset();
+    EXPECT_EQ(chdir(cwd), 0);
+  }
+  // A main window sized and shown as the program does, its first frame painted.
+  void open_window() {
+    window = std::make_unique<MainWindow>();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    window->setGeometry(main_window_geometry(screen->geometry()));
+    window->show();
+    QElapsedTimer t;
+    t.start();
+    while (!window->view()->isValid() && t.elapsed() < 5000) pump(20);
+    ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
+    pump(200);
+  }
+  QImage frame() { return window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+  void send_mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                  Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QMouseEvent e(type, QPointF(at), QPointF(window->view()->mapToGlobal(at)), button, held, mods);
+    QApplication::sendEvent(window->view(), &e);
+  }
+  void send_wheel(QPoint at, int delta) {
+    QWheelEvent e(QPointF(at), QPointF(window->view()->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->view(), &e);
+  }
+
+  char cwd[4096];
+  std::string settings;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowGL, TakesNinetyPercentOfTheScreenWithTitle) {
+  open_window();
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect want = main_window_geometry(screen);
+  EXPECT_EQ(window->geometry().size(), want.size());
+  EXPECT_EQ(window->geometry().width(), int(0.9 * (screen.width() > 2 * screen.height() ? screen.width() / 2 : screen.width())));
+  EXPECT_EQ(window->windowTitle(), "Tarnvue");
+  EXPECT_TRUE(window->layerManager()->isHidden());
+}
+
+// Without a settings file the first frame shows the projection centre in the
+// middle of the view, ScaleRuler pixels between 5 degrees south and north of
+// it, and the base map drawn over the white background.
+TEST_F(MainWindowGL, FirstFrameShowsTheFittedBaseMap) {
+  open_window();
+  const QImage img = frame();
+  const int w = window->view()->width(), h = window->view()->height();
+  float cx, cy, sx, sy, nx, ny;
+  ASSERT_EQ(project_world2image(hMP, &cx, &cy, 1, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat), 0);
+  ASSERT_EQ(project_world2image(hMP, &sx, &sy, 1, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat - 5), 0);
+  ASSERT_EQ(project_world2image(hMP, &nx, &ny, 1, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat + 5), 0);
+  EXPECT_NEAR(cx * viewer.scale + viewer.offsetX, w / 2, 1.0);
+  EXPECT_NEAR(cy * viewer.scale + viewer.offsetY, h / 2, 1.0);
+  EXPECT_NEAR(std::hypot(nx - sx, ny - sy) * viewer.scale, proj_param.ScaleRuler, 2.0);
+
+  long coloured = 0, total = 0;
+  for (int y = 0; y < img.height(); y += 8)
+    for (int x = 0; x < img.width(); x += 8, ++total) coloured += img.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_GT(coloured, total / 2) << "the shaded base map covers most of the view";
+}
+
+TEST_F(MainWindowGL, DragPansAndWheelNotchesZoom) {
+  open_window();
+  const float x0 = viewer.offsetX, y0 = viewer.offsetY, s0 = viewer.scale;
+  send_mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+  send_mouse(QEvent::MouseMove, {340, 280}, Qt::NoButton, Qt::LeftButton);
+  send_mouse(QEvent::MouseButtonRelease, {340, 280}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_NEAR(viewer.offsetX - x0, 40.0f, 0.01f);
+  EXPECT_NEAR(viewer.offsetY - y0, -20.0f, 0.01f);
+  EXPECT_FLOAT_EQ(viewer.scale, s0);
+
+  // Half notches add up to one zoom step; turning back zooms out again.
+  send_wheel({200, 200}, 60);
+  EXPECT_FLOAT_EQ(viewer.scale, s0);
+  send_wheel({200, 200}, 60);
+  EXPECT_NEAR(viewer.scale, s0 * 1.2f, 1e-4f * s0);
+  send_wheel({200, 200}, -120);
+  EXPECT_NEAR(viewer.scale, s0, 1e-4f * s0);
+  pump(100);
+  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("(x = 340, y = 280), (lon = "))
+      << window->statusBar()->currentMessage().toStdString();
+}
+
+TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
+  open_window();
+  tvtest::TempDir dir;
+  const std::string path = dir.file("notes");
+  ASSERT_TRUE(tvtest::write_file(path, "not a data file\n"));
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(window->fileOpen(path.c_str()));
+  EXPECT_EQ(window->layerManager()->refreshes(), 0);
+  EXPECT_NE(err.text().find("This data type cannot be processed yet"), std::string::npos);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  EXPECT_EQ(std::string(here), tvtest::rundir("").substr(0, std::string(here).size()));
+}
+
+// The exported file is the view as it is on the screen: its size, upright,
+// with the colours read back from the frame buffer.
+TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {
+  open_window();
+  tvtest::TempDir dir;
+  const std::string path = dir.file("view.png");
+  ASSERT_TRUE(window->fileExport(path.c_str()));
+  QImage saved(QString::fromStdString(path));
+  ASSERT_FALSE(saved.isNull());
+  saved = saved.convertToFormat(QImage::Format_RGB32);
+
+  GLWidget* view = window->view();
+  const int w = int(view->width() * view->devicePixelRatio()), h = int(view->height() * view->devicePixelRatio());
+  ASSERT_EQ(saved.width(), w);
+  ASSERT_EQ(saved.height(), h);
+  // Read the frame buffer ourselves (makeCurrent binds the widget's own):
+  // rows come bottom first.
+  view->makeCurrent();
+  view->update();
+  std::vector<unsigned char> rgba(size_t(w) * h * 4);
+  QImage again = view->grabFramebuffer();  // repaints into the widget's buffer
+  (void)again;
+  view->makeCurrent();
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  view->doneCurrent();
+  long differ = 0, total = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 7, ++total) {
+      const unsigned char* p = &rgba[(size_t(h - 1 - y) * w + x) * 4];
+      const QRgb s = saved.pixel(x, y);
+      if (std::abs(qRed(s) - p[0]) > 8 || std::abs(qGreen(s) - p[1]) > 8 || std::abs(qBlue(s) - p[2]) > 8) ++differ;
+    }
+  EXPECT_LT(differ, total / 100) << differ << " of " << total << " sampled pixels differ";
+  // The map is not symmetric top to bottom, so an upside-down file would not pass.
+  long flipped = 0;
+  for (int y = 0; y < h; y += 7)
+    for (int x = 0; x < w; x += 7) {
+      const unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
+      const QRgb s = saved.pixel(x, y);
+      flipped += std::abs(qRed(s) - p[0]) > 8 || std::abs(qGreen(s) - p[1]) > 8 || std::abs(qBlue(s) - p[2]) > 8;
+    }
+  EXPECT_GT(flipped, total / 20);
+}
+
+TEST_F(MainWindowGL, ExportWithoutExtensionIsRefused) {
+  open_window();
+  tvtest::TempDir dir;
+  const std::string path = dir.file("view");
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(window->fileExport(path.c_str()));
+  EXPECT_NE(err.text().find("extension"), std::string::npos);
+  EXPECT_TRUE(tvtest::read_file(path).empty());
+}
+
+TEST_F(MainWindowGL, SettingsSurviveARestart) {
+  open_window();
+  send_mouse(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+  send_mouse(QEvent::MouseMove, {260, 330}, Qt::NoButton, Qt::LeftButton);
+  send_mouse(QEvent::MouseButtonRelease, {260, 330}, Qt::LeftButton, Qt::NoButton);
+  send_wheel({100, 100}, 120);
+  const float ox = viewer.offsetX, oy = viewer.offsetY, s = viewer.scale;
+  const tavrixproj_param proj = proj_param;
+  window.reset();  // destroying the view writes the settings file
+  ASSERT_FALSE(tvtest::read_file(settings).empty());
+
+  viewer.offsetX = viewer.offsetY = 0;
+  viewer.scale = 1;
+  open_window();
+  // Written with six significant digits.
+  EXPECT_NEAR(viewer.offsetX, ox, std::abs(ox) * 1e-5 + 1e-3);
+  EXPECT_NEAR(viewer.offsetY, oy, std::abs(oy) * 1e-5 + 1e-3);
+  EXPECT_NEAR(viewer.scale, s, s * 1e-5);
+  EXPECT_EQ(proj_param, proj);
+}
+
+}  // namespace
