@@ -42,5 +42,8 @@ class mGraphicCompositeComponent : public mGraphicComponent {
   const std::vector<mGraphicComponent*>& getChildren() const { return children; }
 
  protected:
+  // For containers that take id 0 (data layers).
+  explicit mGraphicCompositeComponent(no_id_t) : mGraphicComponent(no_id) {}
+
   std::vector<mGraphicComponent*> children;  // owned, in drawing order
 };

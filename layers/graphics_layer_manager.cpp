@@ -1,0 +1,357 @@
+#include "layers/graphics_layer_manager.h"
+
+#include <cstdio>
+
+#include "data/mcolor.h"
+#include "layers/mgraphic_layer_contour.h"
+#include "render/layout_manager.h"
+#include "render/mgral.h"
+#include "render/mgraphic_image2d.h"
+
+graphicsLayerManager::~graphicsLayerManager() {
+  for (tag_graphics_layer& e : layers) delete e.layer;
+  for (mGraphicThumbnail* t : thumbnails) delete t;
+}
+
+int graphicsLayerManager::add_graphic_layer(int kind, mGraphicLayer* layer) {
+  return add_graphic_layer(kind, true, layer);
+}
+
+int graphicsLayerManager::add_graphic_layer(int kind, bool visible, mGraphicLayer* layer) {
+  tag_graphics_layer e;
+  e.kind = kind;
+  e.drawable = kind == LAYER_SYNOPTIC_CHART || kind == LAYER_CROSS_SECTION;
+  e.visible = visible;
+  e.selected = false;
+  e.layer = layer;
+  layers.push_back(e);
+  const int index = static_cast<int>(layers.size()) - 1;
+  if (e.drawable) drawing_index = index;
+  current_index = index;
+  return index;
+}
+
+graphicsLayerManager* graphicsLayerManager::nested(int) const {
+  // Model and cross-section layers bring their nested lists with them.
+  return nullptr;
+}
+
+void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
+  if (!inside(current_index)) {
+    std::fprintf(stderr, "graphicsLayerManager::replace_graphic_layer(): no current layer.\n");
+    delete layer;
+    return;
+  }
+  tag_graphics_layer& e = layers[current_index];
+  mGraphicLayer* old = e.layer;
+
+  // The settings are handed over by what the old layer really is, never by
+  // the kind recorded in the entry: a wrong kind must not reinterpret it.
+  auto* old_contour = dynamic_cast<mGraphicLayerContour*>(old);
+  auto* new_contour = dynamic_cast<mGraphicLayerContour*>(layer);
+  switch (e.kind) {
+    case LAYER_GRID:
+    case LAYER_SYNOPTIC_CHART:
+    case LAYER_GENERAL_GRID:
+      if (old_contour && new_contour) new_contour->update_graph_param(old_contour, 2);
+      break;
+    // The surface, upper-air, station and stream layers hand over the
+    // contour masks of their own parameters; the sounding, city-forecast,
+    // image, multichannel and model layers their own settings. Each arrives
+    // with its layer; until then nothing is handed over for those kinds.
+    default:
+      break;
+  }
+
+  if (old && old != layer) delete old;
+  e.layer = layer;
+}
+
+void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
+  if (!inside(index)) return;
+  tag_graphics_layer& e = layers[index];
+  delete e.layer;
+  e.layer = nullptr;
+  e.visible = e.drawable = e.selected = false;
+  if (index == drawing_index) find_drawing_layer();
+  if (!keep_slot) remove_zombie_layers();
+}
+
+void graphicsLayerManager::remove_layer(int index, int sub, bool keep_slot) {
+  if (!inside(index)) return;
+  graphicsLayerManager* n = IsUniversalModelLayer(layers[index].kind) ? nested(index) : nullptr;
+  if (n && !n->layers.empty()) {
+    n->remove_layer(sub, true);
+    return;
+  }
+  remove_layer(index, keep_slot);
+}
+
+int graphicsLayerManager::renumber(int packed, const std::vector<bool>& erased) {
+  if (packed < 0) return packed;
+  const int position = packed >> 16;
+  if (position >= static_cast<int>(erased.size())) return packed;
+  if (erased[position]) return -1;
+  int before = 0;
+  for (int i = 0; i < position; ++i) before += erased[i] ? 1 : 0;
+  return ((position - before) << 16) | (packed & 0xffff);
+}
+
+void graphicsLayerManager::remove_zombie_layers() {
+  mGraphicLayer* drawing = inside(drawing_index) ? layers[drawing_index].layer : nullptr;
+  std::vector<bool> erased(layers.size(), false);
+  std::vector<tag_graphics_layer> kept;
+  kept.reserve(layers.size());
+  for (std::size_t position = 0; position < layers.size(); ++position) {
+    tag_graphics_layer& e = layers[position];
+    if (!e.layer) {
+      erased[position] = true;
+      continue;
+    }
+    if (IsUniversalModelLayer(e.kind)) {
+      if (graphicsLayerManager* n = nested(static_cast<int>(position))) {
+        n->remove_zombie_layers();
+        if (n->layers.empty() && e.layer->layout) {
+          layoutManager* l = e.layer->layout;
+          if (l->TitleLayerIndex >= 0 && (l->TitleLayerIndex >> 16) == static_cast<int>(position))
+            l->SetTitleGraphicsLayerIndex(-1);
+          if (l->LegendLayerIndex >= 0 && (l->LegendLayerIndex >> 16) == static_cast<int>(position))
+            l->LegendLayerIndex = -1;
+        }
+      }
+    }
+    kept.push_back(e);
+  }
+  layers = std::move(kept);
+
+  // The page title and legend keep naming the same layers (or none).
+  if (layout) {
+    const int title = renumber(layout->TitleLayerIndex, erased);
+    if (title != layout->TitleLayerIndex) {
+      if (title < 0)
+        layout->SetTitleGraphicsLayerIndex(-1);
+      else
+        layout->TitleLayerIndex = title;
+    }
+    layout->LegendLayerIndex = renumber(layout->LegendLayerIndex, erased);
+  }
+
+  drawing_index = -1;
+  if (drawing) {
+    for (std::size_t i = 0; i < layers.size(); ++i)
+      if (layers[i].visible && layers[i].drawable && layers[i].layer == drawing) {
+        drawing_index = static_cast<int>(i);
+        break;
+      }
+  }
+  if (drawing_index == -1) find_drawing_layer();
+}
+
+void graphicsLayerManager::remove_all_thumbnails() {
+  for (mGraphicThumbnail* t : thumbnails) delete t;
+  thumbnails.clear();
+}
+
+void graphicsLayerManager::show_layer(int index) {
+  if (!inside(index)) return;
+  layers[index].visible = true;
+  if (drawing_index == -1 && layers[index].drawable) drawing_index = index;
+}
+
+void graphicsLayerManager::show_layer(int index, int sub) {
+  show_layer(index);
+  if (!inside(index) || !IsUniversalModelLayer(layers[index].kind)) return;
+  if (graphicsLayerManager* n = nested(index)) n->show_layer(sub);
+}
+
+void graphicsLayerManager::hide_layer(int index) {
+  if (!inside(index)) return;
+  layers[index].visible = false;
+  if (index == drawing_index) find_drawing_layer();
+}
+
+void graphicsLayerManager::hide_layer(int index, int sub) {
+  if (!inside(index)) return;
+  if (!IsUniversalModelLayer(layers[index].kind)) return hide_layer(index);
+  if (graphicsLayerManager* n = nested(index)) n->hide_layer(sub);
+}
+
+void graphicsLayerManager::select_all_layers() {
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    layers[i].selected = true;
+    if (graphicsLayerManager* n = IsUniversalModelLayer(layers[i].kind) ? nested(int(i)) : nullptr)
+      n->select_all_layers();
+  }
+}
+
+void graphicsLayerManager::deselect_all_layers() {
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    layers[i].selected = false;
+    if (graphicsLayerManager* n = IsUniversalModelLayer(layers[i].kind) ? nested(int(i)) : nullptr)
+      n->deselect_all_layers();
+  }
+}
+
+void graphicsLayerManager::toggle_layer_selection_state(int index, int sub) {
+  if (!inside(index)) return;
+  graphicsLayerManager* n = IsUniversalModelLayer(layers[index].kind) ? nested(index) : nullptr;
+  if (sub > 0) {
+    if (n && n->inside(sub - 1)) n->layers[sub - 1].selected = !n->layers[sub - 1].selected;
+    return;
+  }
+  layers[index].selected = !layers[index].selected;
+  if (n)
+    for (tag_graphics_layer& e : n->layers) e.selected = layers[index].selected;
+}
+
+bool graphicsLayerManager::is_layer_selected(int index, int sub) {
+  if (!inside(index)) return false;
+  if (sub == 0) return layers[index].selected;
+  graphicsLayerManager* n = IsUniversalModelLayer(layers[index].kind) ? nested(index) : nullptr;
+  return n && n->inside(sub - 1) && n->layers[sub - 1].selected;
+}
+
+void graphicsLayerManager::set_selected_layers(const std::vector<int>& indices) {
+  for (tag_graphics_layer& e : layers) e.selected = false;
+  for (int i : indices)
+    if (inside(i)) layers[i].selected = true;
+}
+
+std::vector<int> graphicsLayerManager::get_selected_layers() const {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].selected) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+mGraphicLayer* graphicsLayerManager::get_current_graphics() {
+  return inside(current_index) ? layers[current_index].layer : nullptr;
+}
+
+mGraphicLayer* graphicsLayerManager::get_drawing_graphics() {
+  return inside(drawing_index) ? layers[drawing_index].layer : nullptr;
+}
+
+void graphicsLayerManager::set_drawing_layer(int index) {
+  if (inside(index) && layers[index].drawable) drawing_index = index;
+}
+
+void graphicsLayerManager::set_drawing_graphics(int kind, mGraphicLayer* layer) {
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].kind == kind && layers[i].layer == layer) {
+      drawing_index = static_cast<int>(i);
+      return;
+    }
+}
+
+void graphicsLayerManager::find_drawing_layer() {
+  drawing_index = -1;
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].visible && layers[i].drawable) {
+      drawing_index = static_cast<int>(i);
+      return;
+    }
+}
+
+void graphicsLayerManager::find_current_layer() {
+  current_index = -1;
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (layers[i].visible) {
+      current_index = static_cast<int>(i);
+      return;
+    }
+}
+
+std::vector<mGraphicLayer*> graphicsLayerManager::get_all_drawn_graphics() {
+  std::vector<mGraphicLayer*> out;
+  for (const tag_graphics_layer& e : layers)
+    if (e.drawable && e.kind == LAYER_SYNOPTIC_CHART) out.push_back(e.layer);
+  return out;
+}
+
+int graphicsLayerManager::get_layer_type(int index) const { return inside(index) ? layers[index].kind : 0; }
+
+std::string graphicsLayerManager::get_layer_filename(int index) const {
+  if (!inside(index) || !layers[index].layer) return std::string();
+  return layers[index].layer->filename();
+}
+
+void graphicsLayerManager::draw_graphics(bool always_on) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (tag_graphics_layer& e : layers) {
+      if (!e.visible || !e.layer) continue;
+      if (IsBitmapGraphicsLayer(e.kind) != (pass == 0)) continue;
+      if (always_on)
+        e.layer->DrawAlwaysOn();
+      else
+        e.layer->Draw();
+    }
+  }
+}
+
+void graphicsLayerManager::draw_thumbnails(bool show_names) {
+  if (thumbnails.empty()) return;
+  float r, g, b;
+  mcolor_get_norm_component(mGraphicComponent::theme == 1 ? 0xff202020u : 0xffffffffu, r, g, b);
+  mgral::backgroundColor(r, g, b, 0);
+  mgral::updateBackgroundColor();
+  for (mGraphicThumbnail* t : thumbnails) {
+    if (!t) continue;
+    t->show_name = show_names;
+    t->Draw();
+  }
+}
+
+void graphicsLayerManager::draw_layer_titles() {
+  int x, y, w, h;
+  if (layout) {
+    const layoutManager::rect r = layout->GetActualCanvasRect();
+    x = r.x, y = r.y, w = r.w, h = r.h;
+  } else {
+    int v[4] = {0, 0, 0, 0};
+    mgral::getViewport(v);
+    x = v[0], y = v[1], w = v[2], h = v[3];
+  }
+  (void)w;
+  float ax = 0, ay = 0;
+  mGraphicComponent::convertCoordDev2Image(x + 10, y + h - 50, &ax, &ay);
+  int k = 0;
+  for (auto it = layers.rbegin(); it != layers.rend(); ++it, ++k) {
+    if (!it->layer) continue;
+    unsigned int c = it->layer->color();
+    if (c == 0 && mGraphicComponent::theme == 0) c = 0xffffffffu;
+    float r, g, b;
+    mcolor_get_norm_component(c, r, g, b);
+    mgral::foregroundColor3f(r, g, b);
+    const std::string name = it->layer->name();
+    mGraphicComponent::drawString(name.c_str(), ax, ay, 0, static_cast<float>(-2 * k), 0, 0);
+  }
+}
+
+void graphicsLayerManager::set_graphics_theme(int theme) {
+  mGraphicComponent::theme = theme;
+  mGraphicComponent::highlight_color = theme == 0 ? 0xffffffffu : 0xff7030a0u;
+}
+
+void graphicsLayerManager::OnProjChange() {
+  for (tag_graphics_layer& e : layers)
+    if (e.layer) e.layer->OnProjChange();
+}
+
+void graphicsLayerManager::OnRenderToolkitChanged() {
+  for (tag_graphics_layer& e : layers)
+    if (e.layer) e.layer->GenBatchList();
+  for (mGraphicThumbnail* t : thumbnails)
+    if (t) t->GenBatchList();
+}
+
+void graphicsLayerManager::IncreContourShadeCount() {
+  if (!inside(current_index)) return;
+  // Only contour-bearing layers have shaded bands to step through.
+  if (auto* c = dynamic_cast<mGraphicLayerContour*>(layers[current_index].layer)) c->IncreContourShadeCount();
+}
+
+void graphicsLayerManager::DecreContourShadeCount() {
+  if (!inside(current_index)) return;
+  if (auto* c = dynamic_cast<mGraphicLayerContour*>(layers[current_index].layer)) c->DecreContourShadeCount();
+}

@@ -1,0 +1,163 @@
+#pragma once
+// Drawing of one contoured grid: its isolines with their labels, its shaded
+// polygons with a colour bar, and optionally the grid values. The contour
+// keeps the analysed result as given and the lines as drawn (prepared for
+// the frame by the subclass), records both into display lists and replays
+// them each frame.
+//
+//   mGraphicContourMap        longitude-latitude grids on the base map; lines
+//                             and shaded polygons are split at the meridian
+//                             opposite the projection centre
+//   mGraphicContourTlogp      grids in a distance / log-pressure frame; used
+//                             as they are
+//   mGraphicContourPreproject grids in kilometres of a projection of their
+//                             own; split like the map's after a round trip
+//                             through longitude and latitude
+#include <cfloat>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "data/grid_record.h"
+#include "data/isoline_record.h"
+#include "render/coordinate_converter.h"
+#include "render/mclip.h"
+#include "render/mgraphic_component.h"
+
+// How one contour is drawn.
+struct tagGraphicContourParam {
+  int color_index = 0;     // into MCOLOR_ISOLINE; -1: use `color`
+  unsigned int color = 0;  // 0xAARRGGBB
+  int line_width = 2;      // pixels; 0 or less draws neither lines nor labels
+  int dash = 0;            // mgral::setLineStyle number, 0 solid
+  int shade = 0;           // 0 none; 1 rainbow, 2 aqua, 3 white-green, 4 white-blue,
+                           // 5 white-yellow-orange-red, other white-gray
+  bool grid_value = false;
+  bool color_bar = false;
+};
+
+// The seven values on one line separated by blanks, no line end.
+std::ostream& operator<<(std::ostream& os, const tagGraphicContourParam& p);
+// Reads the seven values; a flag is true exactly when its value is 1. On a
+// failed read the stream is failed and the record keeps its former values.
+std::istream& operator>>(std::istream& is, tagGraphicContourParam& p);
+
+// Colour-bar layouts: horizontal with square or pointed ends, vertical with
+// square or pointed ends, separate blocks with range labels.
+typedef int LEGEND_STYLE;
+
+struct tag_contour_legend {
+  int index = -1;  // table index of the class; -1 unused
+  double value = DBL_MAX;
+};
+
+class mGraphicContour : public mGraphicComponent {
+ public:
+  static constexpr int kLegendSize = 20;
+
+  ~mGraphicContour() override;
+  mGraphicContour(const mGraphicContour&) = delete;
+  mGraphicContour& operator=(const mGraphicContour&) = delete;
+
+  void Draw() override;
+  void DrawAlwaysOn() override;
+  unsigned int color() override;
+  std::string name() override;
+  void OnProjChange() override = 0;
+  void GenBatchList() override = 0;
+
+  // Fills the clipped layer (and the split shaded polygons) from the analysed one.
+  virtual void clip_contour() = 0;
+  virtual void drawGridField();
+
+  void set_contour_graph_param(const tagGraphicContourParam& p);
+  const tagGraphicContourParam& get_contour_graph_param() const { return param; }
+  // One more / one fewer shaded polygon filled, wrapping; the new count.
+  unsigned int IncreShownShadeCount();
+  unsigned int DecreShownShadeCount();
+  unsigned int shown_shade_count() const { return shown_shades; }
+
+  void create_isoline_list();
+  void create_shade_isoline_list();
+  void drawColorbar(LEGEND_STYLE style);
+
+  const tag_isoline_layer& analysed_layer() const { return analysed; }
+  const tag_isoline_layer& clipped_layer() const { return clipped; }
+  const tag_contour_legend* legend() const { return legend_entries; }
+  unsigned int line_list() const { return line_list_id; }
+  unsigned int shade_list() const { return shade_list_id; }
+  CoordinateConverter* get_converter() const { return converter; }
+
+  // One piece of a shaded polygon as filled: the polygon's position in the
+  // analysed layer and its boundary in the analysed coordinates.
+  struct shade_piece {
+    int source;
+    std::vector<tag_mpoint> points;
+  };
+  const std::vector<shade_piece>& shade_pieces() const { return pieces; }
+
+ protected:
+  mGraphicContour(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
+                  CoordinateConverter* conv);
+  void init();
+  void rebuild_lists();
+  void drawIsoline();
+  void drawLabels();
+  void drawShadedIsoline();
+  void set_line_color(float factor);
+  unsigned int line_color() const;
+
+  // Splits at the clip meridian; to_world/from_world carry the points
+  // between the contour's coordinates and longitude-latitude (null: the
+  // coordinates are longitude-latitude already).
+  using point_map = bool (*)(const mGraphicContour*, float, float, float*, float*);
+  void split_at_meridian(point_map to_world, point_map from_world);
+
+  tag_isoline_layer analysed;
+  tag_isoline_layer clipped;  // lines only
+  std::vector<shade_piece> pieces;
+  unsigned int line_list_id = 0;
+  unsigned int shade_list_id = 0;
+  tavrix_data4 grid;
+  tagGraphicContourParam param;
+  CoordinateConverter* converter;  // not owned
+  tag_contour_legend legend_entries[kLegendSize];
+  unsigned int shown_shades = 0;
+};
+
+class mGraphicContourMap : public mGraphicContour {
+ public:
+  mGraphicContourMap(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
+                     CoordinateConverter* conv);
+  void clip_contour() override;
+  void OnProjChange() override;
+  void GenBatchList() override;
+};
+
+class mGraphicContourTlogp : public mGraphicContour {
+ public:
+  mGraphicContourTlogp(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
+                       CoordinateConverter* conv);
+  void clip_contour() override;
+  void OnProjChange() override {}
+  void GenBatchList() override;
+};
+
+class mGraphicContourPreproject : public mGraphicContour {
+ public:
+  // conv must be a CoordinateConverterPreproject.
+  mGraphicContourPreproject(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
+                            CoordinateConverter* conv);
+  void clip_contour() override;
+  void drawGridField() override;
+  void OnProjChange() override;
+  void GenBatchList() override;
+
+ private:
+  void cs2cs_transform();
+  // Grid origin in source kilometres and steps in kilometres; false when
+  // the origin cannot be projected.
+  bool grid_frame(float* x0, float* y0, float* sx, float* sy) const;
+  static bool km_to_world(const mGraphicContour* c, float x, float y, float* lon, float* lat);
+  static bool world_to_km(const mGraphicContour* c, float lon, float lat, float* x, float* y);
+};
