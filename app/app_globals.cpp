@@ -4,6 +4,20 @@
 
 #include "data/dir_list.h"
 #include "data/mcolor.h"
+#include "render/mgral.h"
+
+namespace {
+
+// Constructed before the layer list, so destroyed after it: the toolkit is
+// shut down last.
+struct toolkit_exit_hook {
+  ~toolkit_exit_hook() { mgral::uninit(); }
+} exit_hook;
+
+}  // namespace
+
+graphicsLayerManager gl_man;
+layoutManager gMainWindowLayoutMan;
 
 tagAppPreferences gAppPreferences{kDefaultDrawLayerTitles, kDefaultAnimationPeriod,
                                   kDefaultAnimationInterval, "/mnt/nfs"};

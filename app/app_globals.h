@@ -3,8 +3,14 @@
 // file, the main window and its commands. Static objects living for the
 // whole run; GUI thread only.
 #include "analysis/analysis_param.h"
+#include "layers/graphics_layer_manager.h"
+#include "render/layout_manager.h"
 
 constexpr int kAppPathSize = 260;
+
+// The data layers of the main view, and its page layout.
+extern graphicsLayerManager gl_man;
+extern layoutManager gMainWindowLayoutMan;
 
 struct tagAppPreferences {
   bool DrawLayerTitles;

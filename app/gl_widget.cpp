@@ -38,6 +38,8 @@ GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(paren
 GLWidget::~GLWidget() {
   // The saved page never names a layer; then the settings are written while
   // the base map still holds its options.
+  gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
+  gMainWindowLayoutMan.LegendLayerIndex = -1;
   if (!firstInit) save_app_data(settingsPath);
   gSettingsTargets = tagSettingsTargets{nullptr, nullptr, nullptr, nullptr, nullptr};
   // The views outlive the widget: they must not keep its adaptor.
@@ -54,6 +56,10 @@ GLWidget::~GLWidget() {
 void GLWidget::release_gl() {
   if (context()) disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
   if (gSettingsTargets.map == map_graph) gSettingsTargets.map = nullptr;
+  // The layers hold display lists of this context; the list itself is a
+  // static object that would outlive it.
+  for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
+  gl_man.remove_all_thumbnails();
   delete map_graph;
   map_graph = nullptr;
   mgral::uninit();
@@ -82,6 +88,7 @@ void GLWidget::initializeGL() {
   const int region = FindGeographicRegion();
   if (!firstInit && map_graph) {
     map_graph->GenBatchList();
+    gl_man.OnRenderToolkitChanged();
     return;
   }
   if (proj_param.ProjectionType == 0) set_map_projection(region);
@@ -90,18 +97,20 @@ void GLWidget::initializeGL() {
     set_map_projection(region);
     get_proj_handle(0.25f);
   }
-  mGraphicComponent::theme = 2;  // Modern
+  gl_man.set_graphics_theme(2);  // Modern
   map_graph = new mGraphicMap(region);
+  map_graph->SetLayout(&gMainWindowLayoutMan);
+  gl_man.layout = &gMainWindowLayoutMan;
 
   viewer.scale = 1.0f;
   viewer.offsetX = viewer.offsetY = 0.0f;
   viewer.mode = render_toolkit;
   auto adaptor = std::make_shared<mguiQt4Adaptor>(this);
   viewer.set_adaptor(adaptor);
-  viewer.set_client(std::make_unique<mguiHostClient>(nullptr, map_graph));
+  viewer.set_client(std::make_unique<mguiHostClient>(&gl_man, map_graph));
   rubberband.mode = render_toolkit;
   rubberband.set_adaptor(adaptor);
-  rubberband.set_client(std::make_unique<mguiRubberbandClient>(nullptr, map_graph, nullptr));
+  rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, nullptr));
   rubberband.navigate_view = &viewer;
 
   if (firstInit) {
@@ -121,6 +130,7 @@ void GLWidget::resizeGL(int w, int h) {
     fit_scale_ruler(w, h);
     fitPending = false;
   }
+  gMainWindowLayoutMan.SetWindowRect(0, 0, w, h);
 }
 
 void GLWidget::fit_scale_ruler(int w, int h) {
@@ -157,7 +167,10 @@ void GLWidget::paintGL() {
   map_graph->DrawShadeMap();
   map_graph->ApplyMask(true);
   map_graph->DrawTerrain();
+  gl_man.draw_graphics(false);
   map_graph->ApplyMask(false);
+  gl_man.draw_graphics(true);
+  if (gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
   map_graph->Draw();
   // Zoom box and drawing previews over the finished scene, in its transform.
   rubberband.draw_overlay();

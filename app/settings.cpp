@@ -114,6 +114,10 @@ bool load_app_data(const char* path, bool projection_only) {
   }
   if (in.fail()) return true;
 
+  // The page-layout block comes with the page view; the list draws in the
+  // main view's layout.
+  gl_man.layout = &gMainWindowLayoutMan;
+
   int preview = 0;
   if (!item(in, preview)) return true;
   *gSettingsTargets.drawIsolinePreview = preview;

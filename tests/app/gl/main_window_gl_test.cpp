@@ -23,6 +23,7 @@
 #include "app/gl_widget.h"
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
+#include "layers/mgraphic_layer_grid.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "tests/support/test_env.h"
@@ -141,6 +142,46 @@ TEST_F(MainWindowGL, DragPansAndWheelNotchesZoom) {
   pump(100);
   EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("(x = 340, y = 280), (lon = "))
       << window->statusBar()->currentMessage().toStdString();
+}
+
+// A grid file opened through the window becomes a contoured layer drawn over
+// the map: the meridian isoline of the ramp grid shows where PROJ puts it,
+// and the map away from the grid is as it was.
+TEST_F(MainWindowGL, GridFileIsContouredOverTheMap) {
+  open_window();
+  const QImage before = frame();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("app/ramp_grid.txt").c_str()));
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(gl_man.layers[0].kind, 4);
+  EXPECT_NE(dynamic_cast<mGraphicLayerGrid*>(gl_man.layers[0].layer), nullptr);
+  EXPECT_EQ(window->layerManager()->refreshes(), 1);
+  pump(200);
+  const QImage after = frame();
+  ASSERT_EQ(before.size(), after.size());
+
+  auto pixel_of = [](float lon, float lat) {
+    float ix, iy;
+    EXPECT_EQ(project_world2image(hMP, &ix, &iy, 1, lon, lat), 0);
+    return QPoint(int(std::lround(ix * viewer.scale + viewer.offsetX)),
+                  int(std::lround(iy * viewer.scale + viewer.offsetY)));
+  };
+  // Changed within two pixels of the point, or not at all.
+  auto changed_near = [&](QPoint p) {
+    int n = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const QPoint q = p + QPoint(dx, dy);
+        if (after.rect().contains(q)) n += after.pixel(q) != before.pixel(q);
+      }
+    return n;
+  };
+  // The 20-degree isoline lies on a contour value whatever interval is taken
+  // (the file's 10 or the default 4); sample it away from its label.
+  int on_line = 0;
+  for (float lat : {8.0f, 13.0f, 27.0f, 33.0f}) on_line += changed_near(pixel_of(20.0f, lat)) > 0;
+  EXPECT_GE(on_line, 3) << "the isoline at 20 E is drawn where the projection puts it";
+  EXPECT_EQ(changed_near(pixel_of(-30.0f, 20.0f)), 0) << "outside the grid nothing changed";
+  EXPECT_EQ(changed_near(pixel_of(20.0f, -20.0f)), 0);
 }
 
 TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
