@@ -66,6 +66,9 @@ void MainWindow::createActions() {
   copyAct->setShortcut(QKeySequence(tr("Ctrl+C")));
   connect(copyAct, &QAction::triggered, this, &MainWindow::editCopy);
 
+  homeAct = new QAction(QIcon(":images/stock-home.png"), tr("Default View"), this);
+  connect(homeAct, &QAction::triggered, this, &MainWindow::viewHome);
+
   graphlayerAct = new QAction(QIcon(":images/stock-graphlayer.png"), tr("Graph Layer Manager"), this);
   connect(graphlayerAct, &QAction::triggered, this, &MainWindow::viewGraphslayerManager);
 }
@@ -90,6 +93,7 @@ void MainWindow::createToolBars() {
   editToolBar = addToolBar(tr("&Edit"));
   editToolBar->addAction(copyAct);
   viewToolBar = addToolBar(tr("&View"));
+  viewToolBar->addAction(homeAct);
   viewToolBar->addAction(graphlayerAct);
 }
 
@@ -138,6 +142,8 @@ void MainWindow::editCopy() {
 }
 
 void MainWindow::viewGraphslayerManager() { graphlayerDialog->show(); }
+
+void MainWindow::viewHome() { glWidget->restoreHomeView(); }
 
 void MainWindow::doAppLogging() {
   std::fputs("MainWindow::doAppLogging() is called.\n", stdout);

@@ -36,6 +36,7 @@ class MainWindow : public QMainWindow {
   void fileExport();
   void editCopy();
   void viewGraphslayerManager();
+  void viewHome();
   void doAppLogging();
   void restoreLastSession();
 
@@ -61,6 +62,7 @@ class MainWindow : public QMainWindow {
   QAction* exitAct = nullptr;
   QAction* copyAct = nullptr;
   QAction* graphlayerAct = nullptr;
+  QAction* homeAct = nullptr;
 
   GLWidget* glWidget = nullptr;
   GraphlayerDialog* graphlayerDialog = nullptr;

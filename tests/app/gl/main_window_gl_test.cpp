@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QClipboard>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QScreen>
 #include <QStatusBar>
 #include <QWheelEvent>
@@ -182,6 +185,79 @@ TEST_F(MainWindowGL, GridFileIsContouredOverTheMap) {
   EXPECT_GE(on_line, 3) << "the isoline at 20 E is drawn where the projection puts it";
   EXPECT_EQ(changed_near(pixel_of(-30.0f, 20.0f)), 0) << "outside the grid nothing changed";
   EXPECT_EQ(changed_near(pixel_of(20.0f, -20.0f)), 0);
+}
+
+// What the interaction views receive: the button that caused the event (a
+// move has none, whatever is held) and a modifier only when exactly one is held.
+TEST_F(MainWindowGL, MouseEventsReachTheViewsAsInteractionEvents) {
+  open_window();
+  struct row {
+    QEvent::Type type;
+    Qt::MouseButton button;
+    Qt::MouseButtons held;
+    Qt::KeyboardModifiers mods;
+    mgui_event_type want_type;
+    mgui_button want_button;
+    mgui_modifier want_mod;
+  };
+  const row rows[] = {
+      {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier, BUTTON_DOWN, mgui_RIGHT, mgui_SHIFT},
+      {QEvent::MouseMove, Qt::NoButton, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier, MOTION, mgui_BUTTON_NULL, mgui_MODIFIER_NULL},
+      {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::AltModifier, BUTTON_UP, mgui_RIGHT, mgui_ALT},
+      {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, Qt::ControlModifier, BUTTON_DOWN, mgui_MIDDLE, mgui_CTRL},
+      {QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, Qt::NoModifier, BUTTON_UP, mgui_MIDDLE, mgui_MODIFIER_NULL},
+      {QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, Qt::NoModifier, BUTTON_DOWN, mgui_BUTTON_NULL, mgui_MODIFIER_NULL},
+  };
+  for (const row& r : rows) {
+    send_mouse(r.type, {123, 234}, r.button, r.held, r.mods);
+    const mgui_event& e = viewer.last_event;
+    EXPECT_EQ(e.type, r.want_type) << int(r.type);
+    EXPECT_EQ(e.button, r.want_button) << int(r.type);
+    EXPECT_EQ(e.modifier, r.want_mod) << int(r.type);
+    EXPECT_EQ(e.wx, 123);
+    EXPECT_EQ(e.wy, 234);
+    EXPECT_FLOAT_EQ(e.wy_float, 234.0f);
+  }
+}
+
+// Dropped files open in the order of the drop; a URL that is not a local
+// file opens nothing.
+TEST_F(MainWindowGL, DroppedFilesOpenInOrder) {
+  open_window();
+  const QString grid = QString::fromStdString(tvtest::fixture("app/ramp_grid.txt"));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(grid), QUrl("http://example.invalid/x.txt"), QUrl::fromLocalFile(grid)});
+  QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  ASSERT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_EQ(window->layerManager()->refreshes(), 2);
+
+  QMimeData text;
+  text.setText("just words");
+  QDragEnterEvent other(QPoint(50, 50), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  other.setAccepted(false);
+  QApplication::sendEvent(window.get(), &other);
+  EXPECT_FALSE(other.isAccepted());
+}
+
+TEST_F(MainWindowGL, CopyPutsTheViewOnTheClipboardAndHomeFitsAgain) {
+  open_window();
+  window->editCopy();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  const QImage shown = frame();
+  EXPECT_EQ(copied.size(), shown.size());
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32).pixel(shown.width() / 3, shown.height() / 3),
+            shown.pixel(shown.width() / 3, shown.height() / 3));
+
+  const float s = viewer.scale, x = viewer.offsetX;
+  send_wheel({10, 10}, 240);
+  EXPECT_NE(viewer.scale, s);
+  window->viewHome();
+  EXPECT_FLOAT_EQ(viewer.scale, s);
+  EXPECT_FLOAT_EQ(viewer.offsetX, x);
 }
 
 TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
