@@ -8,7 +8,10 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "app/command_line.h"
@@ -20,6 +23,7 @@
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
+#include "render/mgraphic_image2d.h"
 #include "render/mgraphic_map.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
@@ -155,6 +159,22 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   viewer.offsetY = ty - cy * viewer.scale;
 }
 
+void GLWidget::draw_scene() {
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  mGraphicComponent::scale = viewer.scale;
+  mGraphicComponent::offsetx = viewer.offsetX;
+  mGraphicComponent::offsety = viewer.offsetY;
+  if (!map_graph) return;
+  map_graph->DrawShadeMap();
+  map_graph->ApplyMask(true);
+  map_graph->DrawTerrain();
+  gl_man.draw_graphics(false);
+  map_graph->ApplyMask(false);
+  gl_man.draw_graphics(true);
+  if (!thumbnailMode && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
+  map_graph->Draw();
+}
+
 void GLWidget::paintGL() {
   mgral::setupProjectionViewport(width(), height());
   mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
@@ -163,15 +183,11 @@ void GLWidget::paintGL() {
   mGraphicComponent::offsety = viewer.offsetY;
   mgral::backgroundColor(1, 1, 1, 1);
   mgral::updateBackgroundColor();
-  if (!map_graph) return;
-  map_graph->DrawShadeMap();
-  map_graph->ApplyMask(true);
-  map_graph->DrawTerrain();
-  gl_man.draw_graphics(false);
-  map_graph->ApplyMask(false);
-  gl_man.draw_graphics(true);
-  if (gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
-  map_graph->Draw();
+  if (thumbnailMode) {
+    gl_man.draw_thumbnails(true);
+  } else {
+    draw_scene();
+  }
   // Zoom box and drawing previews over the finished scene, in its transform.
   rubberband.draw_overlay();
   viewer.draw_overlay();
@@ -210,6 +226,10 @@ bool GLWidget::saveScreenToFile(const char* path) {
 }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (thumbnailMode) {
+    do_mouse(event);
+    return;
+  }
   const QPoint p = event->position().toPoint();
   float tx, ty, ix, iy, lon = 0, lat = 0;
   mgral::convertCoordDev2Toolkit(p.x(), p.y(), &tx, &ty);
@@ -293,4 +313,140 @@ void GLWidget::wheelEvent(QWheelEvent* event) {
     e.wy_float = static_cast<float>(p.y());
     dispatch(e);
   }
+}
+
+bool GLWidget::window_to_world(int x, int y, double* lon, double* lat) const {
+  float tx, ty, ix, iy, lo, la;
+  mgral::convertCoordDev2Toolkit(x, y, &tx, &ty);
+  convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+  if (project_image2world(hMP, &lo, &la, 1, ix, iy) != 0) return false;
+  *lon = lo;
+  *lat = la;
+  return true;
+}
+
+bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
+  float ix, iy, vx, vy;
+  if (project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)) != 0) return false;
+  convert_coordinate_im2gl(ix, iy, &vx, &vy, viewer.offsetX, viewer.offsetY, viewer.scale);
+  mgral::convertCoordToolkit2Dev(vx, vy, x, y);
+  return true;
+}
+
+QRectF GLWidget::getZoomArea() {
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  double left, top, right, bottom, unused;
+  // Midpoints of the canvas edges; a point outside the projection's domain
+  // leaves the last area as it was.
+  if (window_to_world(c.x, c.y + c.h / 2, &left, &unused) && window_to_world(c.x + c.w, c.y + c.h / 2, &right, &unused) &&
+      window_to_world(c.x + c.w / 2, c.y, &unused, &top) && window_to_world(c.x + c.w / 2, c.y + c.h, &unused, &bottom))
+    zoomArea = QRectF(left, top, right - left, bottom - top);
+  return zoomArea;
+}
+
+void GLWidget::setZoomArea(const QRectF& area) {
+  if (qFuzzyCompare(area.x(), zoomArea.x()) && qFuzzyCompare(area.y(), zoomArea.y()) &&
+      qFuzzyCompare(area.width(), zoomArea.width()) && qFuzzyCompare(area.height(), zoomArea.height()))
+    return;
+  zoomArea = area;
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  if (c.w <= 0 || c.h <= 0) return;
+  const double x = area.x(), y = area.y(), w = area.width(), h = area.height();
+  const float latMid = static_cast<float>((y + (y + h)) * 0.5);
+  const float lonMid = static_cast<float>((x + (x + w)) * 0.5);
+  int ax, ay, bx, by, cx, cy, dx, dy;
+  if (!world_to_window(x, latMid, &ax, &ay) || !world_to_window(x + w, latMid, &bx, &by) ||
+      !world_to_window(lonMid, y, &cx, &cy) || !world_to_window(lonMid, y + h, &dx, &dy))
+    return;
+  const double dH = std::hypot(double(bx - ax), double(by - ay));
+  const double dV = std::hypot(double(dx - cx), double(dy - cy));
+  // An area less than a pixel across in either direction has no zoom factor.
+  if (dH < 1.0 || dV < 1.0) return;
+  if (dH / c.w > dV / c.h)
+    viewer.scale = static_cast<float>(viewer.scale * c.h / dV);
+  else
+    viewer.scale = static_cast<float>(viewer.scale * c.w / dH);
+  float ix, iy, tx, ty;
+  if (project_world2image(hMP, &ix, &iy, 1, lonMid, latMid) != 0) return;
+  mgral::convertCoordDev2Toolkit(c.x + c.w / 2, c.y + c.h / 2, &tx, &ty);
+  const float gx = ix * viewer.scale + viewer.offsetX, gy = iy * viewer.scale + viewer.offsetY;
+  viewer.offsetX = viewer.offsetX - gx + tx;
+  viewer.offsetY = viewer.offsetY - gy + ty;
+}
+
+bool GLWidget::viewThumbnails() {
+  if (!thumbnailMode) {
+    if (!createThumbnailViews()) return false;
+    mainWindow->showStatusText(QString());
+  }
+  thumbnailMode = !thumbnailMode;
+  update();
+  return thumbnailMode;
+}
+
+bool GLWidget::createThumbnailViews() {
+  if (gl_man.layers.empty()) return false;
+  std::vector<bool> saved;
+  for (tag_graphics_layer& e : gl_man.layers) {
+    saved.push_back(e.visible);
+    e.visible = false;
+  }
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  const int tw = (c.w - 128) / 3;
+  const int th = c.w > 0 ? static_cast<int>(double(c.h) / c.w * tw) : 0;
+  gl_man.remove_all_thumbnails();
+  int x = c.x + 32, y = c.y + 64, column = 0;
+  unsigned char* pixels = nullptr;
+
+  makeCurrent();
+  auto snapshot = [&](const std::string& name) {
+    mgral::preDraw();
+    mgral::setupProjectionViewport(width(), height());
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+    draw_scene();
+    mgral::postDraw();
+    int fw = 0, fh = 0;
+    if (mgral::getFramePixels(&fw, &fh, &pixels) != 0) return;
+    float x0, y0, x1, y1;
+    mgral::convertCoordDev2Toolkit(x, y, &x0, &y0);
+    mgral::convertCoordDev2Toolkit(x + tw, y + th, &x1, &y1);
+    if (mgral::_render_toolkit == 1 || mgral::_render_toolkit == 2) {
+      convert_coordinate_gl2im(x0, y0, &x0, &y0, viewer.offsetX, viewer.offsetY, viewer.scale);
+      convert_coordinate_gl2im(x1, y1, &x1, &y1, viewer.offsetX, viewer.offsetY, viewer.scale);
+    }
+    gl_man.thumbnails.push_back(new mGraphicThumbnail(name.c_str(), pixels, fw, fh, x0, y0, x1, y1));
+    if (++column == 3) {
+      column = 0;
+      x = c.x + 32;
+      y += th + 32;
+    } else {
+      x += tw + 32;
+    }
+  };
+  for (size_t i = 0; i < gl_man.layers.size(); ++i) {
+    tag_graphics_layer& e = gl_man.layers[i];
+    if (!saved[i] || !e.layer) continue;
+    e.visible = true;
+    graphicsLayerManager* subs = IsUniversalModelLayer(e.kind) ? gl_man.nested(static_cast<int>(i)) : nullptr;
+    if (IsUniversalModelLayer(e.kind)) {
+      if (subs) {
+        std::vector<bool> sub_saved;
+        for (tag_graphics_layer& s : subs->layers) sub_saved.push_back(s.visible);
+        for (size_t k = 0; k < subs->layers.size(); ++k) {
+          if (!sub_saved[k] || !subs->layers[k].layer) continue;
+          for (size_t m = 0; m < subs->layers.size(); ++m) subs->layers[m].visible = m == k;
+          snapshot(subs->layers[k].layer->name());
+        }
+        for (size_t k = 0; k < subs->layers.size(); ++k) subs->layers[k].visible = sub_saved[k];
+      }
+    } else {
+      snapshot(e.layer->name());
+    }
+    e.visible = false;
+  }
+  doneCurrent();
+  for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.layers[i].visible = saved[i];
+  std::free(pixels);
+  return true;
 }

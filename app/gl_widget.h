@@ -36,6 +36,18 @@ class GLWidget : public QOpenGLWidget {
   // false, with a line on standard error, when it cannot be written.
   bool saveScreenToFile(const char* path);
 
+  // The longitude-latitude area the canvas shows: x the western longitude,
+  // y the northern latitude, w and h the extents (h negative on a north-up
+  // map).
+  QRectF getZoomArea();
+  // Zooms so that the area covers the whole canvas (overflowing it in one
+  // direction), centred. The same area again, or one less than a pixel
+  // across, changes nothing.
+  void setZoomArea(const QRectF& area);
+  // Toggles the view of one thumbnail per visible layer; returns the new
+  // mode. With no layer the view stays as it is and false is returned.
+  bool viewThumbnails();
+
   const char* settings_path() const { return settingsPath; }
 
  signals:
@@ -53,6 +65,11 @@ class GLWidget : public QOpenGLWidget {
 
  private:
   void fit_scale_ruler(int w, int h);
+  bool createThumbnailViews();
+  // One frame of the map and the visible layers, without titles or layout.
+  void draw_scene();
+  bool window_to_world(int x, int y, double* lon, double* lat) const;
+  bool world_to_window(double lon, double lat, int* x, int* y) const;
   // One Qt mouse event, as an interaction event, to the drawing view and,
   // when it declines, to the navigate view.
   void do_mouse(QMouseEvent* event);
@@ -65,5 +82,7 @@ class GLWidget : public QOpenGLWidget {
   char settingsPath[kAppPathSize] = {};
   bool firstInit = true;
   bool fitPending = true;
+  bool thumbnailMode = false;
+  QRectF zoomArea;
   int wheelRemainder = 0;  // eighths of a degree not yet a whole step
 };

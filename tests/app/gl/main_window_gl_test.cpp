@@ -27,6 +27,7 @@
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "layers/mgraphic_layer_grid.h"
+#include "render/mgraphic_image2d.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "tests/support/test_env.h"
@@ -258,6 +259,54 @@ TEST_F(MainWindowGL, CopyPutsTheViewOnTheClipboardAndHomeFitsAgain) {
   window->viewHome();
   EXPECT_FLOAT_EQ(viewer.scale, s);
   EXPECT_FLOAT_EQ(viewer.offsetX, x);
+}
+
+TEST_F(MainWindowGL, ZoomAreaCoversTheCanvasCentred) {
+  open_window();
+  GLWidget* view = window->view();
+  // The area just read, set again, changes nothing.
+  const QRectF shown = view->getZoomArea();
+  const float s0 = viewer.scale, x0 = viewer.offsetX;
+  view->setZoomArea(shown);
+  EXPECT_EQ(viewer.scale, s0);
+  EXPECT_EQ(viewer.offsetX, x0);
+
+  // 40 by 10 degrees about (20 E, 15 N) on the Mercator world map: wider than
+  // the canvas's shape, so its height fills the canvas and its width overflows.
+  const QRectF area(0.0, 20.0, 40.0, -10.0);
+  view->setZoomArea(area);
+  const QRectF now = view->getZoomArea();
+  EXPECT_NEAR(now.center().x(), 20.0, 0.2);
+  EXPECT_NEAR(now.center().y(), 15.0, 0.2);
+  EXPECT_NEAR(now.height(), -10.0, 0.2) << "the area's height fills the canvas";
+  EXPECT_LT(now.width(), 40.0) << "the width overflows the canvas";
+
+  // An area less than a pixel across is refused.
+  const float s1 = viewer.scale;
+  view->setZoomArea(QRectF(10.0, 10.0, 1e-7, -1e-7));
+  EXPECT_EQ(viewer.scale, s1);
+}
+
+TEST_F(MainWindowGL, ThumbnailsOfTheVisibleLayers) {
+  open_window();
+  GLWidget* view = window->view();
+  EXPECT_FALSE(view->viewThumbnails()) << "no layer: no thumbnails";
+  const std::string grid = tvtest::fixture("app/ramp_grid.txt");
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(window->fileOpen(grid.c_str()));
+  gl_man.hide_layer(2);
+  EXPECT_TRUE(view->viewThumbnails());
+  ASSERT_EQ(gl_man.thumbnails.size(), 4u);
+  // Three to a row, then the next row.
+  EXPECT_FLOAT_EQ(gl_man.thumbnails[0]->y0, gl_man.thumbnails[2]->y0);
+  EXPECT_GT(gl_man.thumbnails[3]->y0, gl_man.thumbnails[0]->y0);
+  EXPECT_FLOAT_EQ(gl_man.thumbnails[3]->x0, gl_man.thumbnails[0]->x0);
+  EXPECT_FALSE(gl_man.layers[2].visible) << "a hidden layer stays hidden";
+  EXPECT_TRUE(gl_man.layers[0].visible);
+  pump(100);
+  const QImage thumbs = frame();
+  EXPECT_FALSE(view->viewThumbnails());
+  pump(100);
+  EXPECT_NE(frame(), thumbs);
 }
 
 TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
