@@ -21,7 +21,12 @@
 #include "data/dir_list.h"
 #include "render/mgraphic_component.h"
 
+// The icon lives in the library's resources, which a static library must
+// register itself (outside any namespace, as the macro declares a function).
+static void init_app_resources() { Q_INIT_RESOURCE(tvue); }
+
 MainWindow::MainWindow() {
+  init_app_resources();
   glWidget = new GLWidget(this);
   setCentralWidget(glWidget);
   setAcceptDrops(true);

@@ -30,6 +30,8 @@
 #include "render/mgraphic_image2d.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
+#include "render/mgral.h"
+#include "render/mgraphic_map.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -102,6 +104,7 @@ TEST_F(MainWindowGL, TakesNinetyPercentOfTheScreenWithTitle) {
   EXPECT_EQ(window->geometry().size(), want.size());
   EXPECT_EQ(window->geometry().width(), int(0.9 * (screen.width() > 2 * screen.height() ? screen.width() / 2 : screen.width())));
   EXPECT_EQ(window->windowTitle(), "Tarnvue");
+  EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_TRUE(window->layerManager()->isHidden());
 }
 
@@ -307,6 +310,20 @@ TEST_F(MainWindowGL, ThumbnailsOfTheVisibleLayers) {
   EXPECT_FALSE(view->viewThumbnails());
   pump(100);
   EXPECT_NE(frame(), thumbs);
+}
+
+// The layers and the base map hold display lists of the view's context: they
+// go with it, while it is current, rather than with the static layer list
+// at exit.
+TEST_F(MainWindowGL, ClosingTheViewFreesWhatItsContextHolds) {
+  open_window();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("app/ramp_grid.txt").c_str()));
+  ASSERT_NE(map_graph, nullptr);
+  window.reset();
+  EXPECT_EQ(map_graph, nullptr);
+  EXPECT_TRUE(gl_man.layers.empty());
+  EXPECT_EQ(mgral::_instance, nullptr);
+  EXPECT_FALSE(tvtest::read_file(settings).empty()) << "the settings were written";
 }
 
 TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
