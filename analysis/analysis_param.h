@@ -7,14 +7,15 @@
 #include <ostream>
 #include <vector>
 
-// No constructor: every owner sets all fields.
+// Every owner sets all fields; they start at zero so that a record nobody
+// filled never writes indeterminate values into a session file.
 struct obj_analysis_param {
-  double lon_start, lon_end;  // degrees
-  double lat_start, lat_end;
-  double interval;  // grid interval in degrees, both directions
-  int algorithm;  // 1 Cressman, 2 Barnes, 5 surface fit, otherwise customised Cressman
-  int background_model;  // 0 none, 1..5 "t639", "newecmwf", "japan", "NCEP_GFS", "wrf"
-  bool smooth_field;
+  double lon_start = 0, lon_end = 0;  // degrees
+  double lat_start = 0, lat_end = 0;
+  double interval = 0;  // grid interval in degrees, both directions
+  int algorithm = 0;  // 1 Cressman, 2 Barnes, 5 surface fit, otherwise customised Cressman
+  int background_model = 0;  // 0 none, 1..5 "t639", "newecmwf", "japan", "NCEP_GFS", "wrf"
+  bool smooth_field = false;
 };
 
 enum ENUM_SMOOTH_METHOD { SMOOTH_NONE = 0, SMOOTH_MEAN3 = 1, SMOOTH_MEAN5 = 2, SMOOTH_GAUSSIAN = 3 };
@@ -22,15 +23,17 @@ enum ENUM_SMOOTH_METHOD { SMOOTH_NONE = 0, SMOOTH_MEAN3 = 1, SMOOTH_MEAN5 = 2, S
 struct isoline_analysis_param {
   // While false the owner fills the area and the levels from the grid first.
   bool is_set = false;
-  double lon_start, lon_end;
-  double lat_start, lat_end;  // of the first and the last row
-  double lon_interval;
-  double lat_interval;  // signed like the grid's: negative when rows run southward
+  // The fields below without a documented default are the owner's to set;
+  // they start at zero only so that an unset record is never indeterminate.
+  double lon_start = 0, lon_end = 0;
+  double lat_start = 0, lat_end = 0;  // of the first and the last row
+  double lon_interval = 0;
+  double lat_interval = 0;  // signed like the grid's: negative when rows run southward
   // Levels value_start, +value_interval, ... up to value_end; else `values`.
-  bool use_triplet;
-  double value_start;
-  double value_interval;  // its sign also chooses the shading direction
-  double value_end;
+  bool use_triplet = false;
+  double value_start = 0;
+  double value_interval = 0;  // its sign also chooses the shading direction
+  double value_end = 0;
   std::vector<double> values;
   bool shade = false;
   bool spline_lines = true;

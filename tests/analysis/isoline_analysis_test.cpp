@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,76 @@ TEST(IsolineTrace, LinesComeInLevelOrderAndWorldCoordinates) {
   for (const auto& n : lines[0].points) EXPECT_DOUBLE_EQ(n.x, 103.75);
   EXPECT_EQ(ends(lines[0]), (std::vector<std::pair<double, double>>{{103.75, 38.5}, {103.75, 40}}));
   b.releaseContour();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsolineTrace, LevelsEqualToGridValues) {
+  // A level through a plateau of equal values: the plateau counts as below,
+  // so the line runs along its edge towards the larger values; at the
+  // plateau's own value without larger neighbours there is no line at all.
+  const Picture ridge = picture({{5, 5, 9},
+                                 {5, 5, 9},
+                                 {5, 5, 9}});
+  Traced t;
+  trace(t, ridge, {5});
+  ASSERT_EQ(t.layer().nlines, 1);
+  for (const auto& n : t.layer().lines[0].points) EXPECT_EQ(n.x, 1);
+  EXPECT_EQ(t.layer().lines[0].npoints, 3);
+
+  const Picture flat = picture({{5, 5}, {5, 5}});
+  Traced none;
+  trace(none, flat, {5});
+  EXPECT_FALSE(none.ok);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsolineTrace, RandomGridsVisitEachCrossedSideOnce) {
+  // Every vertex lies on a crossed side at its interpolated place, and no
+  // side is passed twice (a ring repeats only its first point), on small
+  // grids full of saddles and missing points.
+  unsigned state = 777;
+  auto next = [&]() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    Picture p;
+    p.nx = 2 + next() % 11;
+    p.ny = 2 + next() % 11;
+    const int missing_percent = round % 3 == 0 ? 0 : 5 + next() % 20;
+    for (int k = 0; k < p.nx * p.ny; ++k)
+      p.v.push_back(static_cast<int>(next() % 100) < missing_percent ? M : next() % 10);
+    Traced t;
+    trace(t, p, {2.5, 4.5, 6.5});
+    if (!t.ok) continue;
+    std::vector<std::tuple<double, double, double>> seen;
+    for (const auto& l : t.layer().lines) {
+      ASSERT_GE(l.npoints, 2);
+      const size_t n = l.closed ? l.points.size() - 1 : l.points.size();
+      for (size_t k = 0; k < n; ++k) {
+        const double x = l.points[k].x, y = l.points[k].y;
+        seen.emplace_back(l.value, x, y);
+        // On a horizontal side (integer y) or a vertical one (integer x).
+        const bool horizontal = y == std::floor(y);
+        const int i = static_cast<int>(std::floor(x)), j = static_cast<int>(std::floor(y));
+        const double a = p.at(i, j);
+        const double b = horizontal ? p.at(std::min(i + 1, p.nx - 1), j) : p.at(i, std::min(j + 1, p.ny - 1));
+        ASSERT_NE(a, M);
+        ASSERT_NE(b, M);
+        const double f = horizontal ? x - i : y - j;
+        ASSERT_NEAR(a + f * (b - a), l.value, 1e-9);
+      }
+    }
+    std::sort(seen.begin(), seen.end());
+    ASSERT_TRUE(std::adjacent_find(seen.begin(), seen.end()) == seen.end()) << "a side passed twice";
+  }
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(IsolineShade, PaintedBandsMatchGridValues) {
     SCOPED_TRACE(c.name);
     std::vector<double> levels;
     for (double l = 20; l <= 100; l += 7.5) levels.push_back(l);
-    if (c.high2low) levels.assign(levels.rbegin(), levels.rend());
+    if (c.high2low) levels = std::vector<double>(levels.rbegin(), levels.rend());
     Shaded s;
     shade(s, c.p, levels, c.high2low, c.dy);
     ASSERT_TRUE(s.ok);
@@ -290,6 +290,88 @@ TEST(IsolineShade, SplinedBoundariesStillPaintTheBands) {
     }
   EXPECT_GT(checked, 100);
   b.releaseContour();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsolineShade, ValuesEqualToALevelAreNotBeyondIt) {
+  // A plateau exactly at level 5 beside a ridge of 9: the plateau boxes get
+  // the colour of level 1, not of level 5, in both directions.
+  const Picture p = picture({{5, 5, 5, 9, 9},
+                             {5, 5, 5, 9, 9},
+                             {5, 5, 5, 9, 9},
+                             {5, 5, 5, 9, 9}});
+  struct {
+    const char* name;
+    std::vector<double> levels;
+    bool high2low;
+    int plateau, ridge;
+  } cases[] = {
+      {"low_to_high", {1, 5}, false, 0, 1},
+      {"high_to_low", {9, 5}, true, 0, -1},
+  };
+  for (const auto& c : cases) {
+    Shaded s;
+    shade(s, p, c.levels, c.high2low);
+    ASSERT_TRUE(s.ok) << c.name;
+    EXPECT_EQ(tvtest::painted_colour(s.layer(), 0.5, 1.5), c.plateau) << c.name;
+    EXPECT_EQ(tvtest::painted_colour(s.layer(), 1.5, 2.5), c.plateau) << c.name;
+    EXPECT_EQ(tvtest::painted_colour(s.layer(), 3.5, 1.5), c.ridge) << c.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IsolineShade, RandomSmallGridsPaintTheirBands) {
+  // Small grids of one-digit values with missing points scattered through
+  // them: saddles, diagonal missing boxes, thin strips and grid corners in
+  // every combination. Levels lie between the digits, so no value ties.
+  unsigned state = 12345;
+  auto next = [&]() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    Picture p;
+    p.nx = 2 + next() % 11;
+    p.ny = 2 + next() % 11;
+    const int missing_percent = round % 3 == 0 ? 0 : 5 + next() % 20;
+    for (int k = 0; k < p.nx * p.ny; ++k)
+      p.v.push_back(static_cast<int>(next() % 100) < missing_percent ? M : next() % 10);
+    const bool high2low = round % 2 == 1;
+    const double dy = round % 4 < 2 ? 1 : -1;
+    std::vector<double> levels{1.5, 3.5, 5.5, 7.5};
+    if (high2low) levels = std::vector<double>(levels.rbegin(), levels.rend());
+    Shaded s;
+    shade(s, p, levels, high2low, dy);
+    ASSERT_TRUE(s.ok) << round;
+    SCOPED_TRACE(round);
+    // A hole of the first level is painted with colour 0: leave such grids'
+    // lowest band out of the comparison by checking it only where painted.
+    const double e = 1e-3;
+    for (int j = 0; j + 1 < p.ny; ++j)
+      for (int i = 0; i + 1 < p.nx; ++i) {
+        const bool has_missing = p.at(i, j) == M || p.at(i + 1, j) == M || p.at(i, j + 1) == M ||
+                                 p.at(i + 1, j + 1) == M;
+        for (int c = 0; c < 4; ++c) {
+          const int ci = i + (c == 1 || c == 2), cj = j + (c >= 2);
+          const double sx = ci + (ci == i ? e : -e), sj = cj + (cj == j ? e : -e);
+          const double y = dy > 0 ? sj : (p.ny - 1) - sj;
+          const int got = tvtest::painted_colour(s.layer(), sx, y);
+          if (has_missing) {
+            ASSERT_EQ(got, -1) << "box " << i << "," << j;
+            continue;
+          }
+          const int want = tvtest::band_of(p.at(ci, cj), levels, high2low);
+          if (want == -1 && got == 0) continue;
+          ASSERT_EQ(got, want) << "box " << i << "," << j << " corner " << c << " value " << p.at(ci, cj) << " size " << p.nx << "x" << p.ny;
+        }
+      }
+  }
 }
 
 }  // namespace
