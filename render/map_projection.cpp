@@ -12,46 +12,45 @@ tavrixproj_param proj_param = {0, 110.0f, 30.0f, 120};
 int hMP = -1;
 
 void tavrixproj_param::init() {
-    ProjectionType = 0;
-    ProjectionCenterLon = 110.0f;
-    ProjectionCenterLat = 30.0f;
-    ScaleRuler = 120;
+  ProjectionType = 0;
+  ProjectionCenterLon = 110.0f;
+  ProjectionCenterLat = 30.0f;
+  ScaleRuler = 120;
 }
 
 bool tavrixproj_param::operator==(const tavrixproj_param& o) const {
-    return ProjectionType == o.ProjectionType && ProjectionCenterLon == o.ProjectionCenterLon &&
-           ProjectionCenterLat == o.ProjectionCenterLat && ScaleRuler == o.ScaleRuler;
+  return ProjectionType == o.ProjectionType && ProjectionCenterLon == o.ProjectionCenterLon &&
+         ProjectionCenterLat == o.ProjectionCenterLat && ScaleRuler == o.ScaleRuler;
 }
 
 std::ostream& operator<<(std::ostream& os, const tavrixproj_param& p) {
-    const std::locale old = os.imbue(std::locale::classic());
-    os << "ProjectionType " << p.ProjectionType << '\n'
-       << "ProjectionCenterLon " << p.ProjectionCenterLon << '\n'
-       << "ProjectionCenterLat " << p.ProjectionCenterLat << '\n'
-       << "ScaleRuler " << p.ScaleRuler << '\n';
-    os.imbue(old);
-    return os;
+  const std::locale old = os.imbue(std::locale::classic());
+  os << "ProjectionType " << p.ProjectionType << '\n'
+     << "ProjectionCenterLon " << p.ProjectionCenterLon << '\n'
+     << "ProjectionCenterLat " << p.ProjectionCenterLat << '\n'
+     << "ScaleRuler " << p.ScaleRuler << '\n';
+  os.imbue(old);
+  return os;
 }
 
 std::istream& operator>>(std::istream& is, tavrixproj_param& p) {
-    const std::locale old = is.imbue(std::locale::classic());
-    tavrixproj_param r = p;
-    std::string keyword;
-    is >> keyword >> r.ProjectionType >> keyword >> r.ProjectionCenterLon >> keyword >>
-        r.ProjectionCenterLat >> keyword >> r.ScaleRuler;
-    is.imbue(old);
-    // A block the view cannot use would stop the program later (no projection
-    // handle, or a zero scale); start from the defaults instead.
-    const bool usable = !is.fail() && r.ProjectionType >= 0 && r.ProjectionType <= 7 &&
-                        std::isfinite(r.ProjectionCenterLon) && r.ProjectionCenterLon >= -180.0f &&
-                        r.ProjectionCenterLon <= 180.0f && std::isfinite(r.ProjectionCenterLat) &&
-                        r.ProjectionCenterLat >= -90.0f && r.ProjectionCenterLat <= 90.0f &&
-                        r.ScaleRuler > 0;
-    if (usable)
-        p = r;
-    else
-        p.init();
-    return is;
+  const std::locale old = is.imbue(std::locale::classic());
+  tavrixproj_param r = p;
+  std::string keyword;
+  is >> keyword >> r.ProjectionType >> keyword >> r.ProjectionCenterLon >> keyword >> r.ProjectionCenterLat >>
+      keyword >> r.ScaleRuler;
+  is.imbue(old);
+  // A block the view cannot use would stop the program later (no projection
+  // handle, or a zero scale); start from the defaults instead.
+  const bool usable = !is.fail() && r.ProjectionType >= 0 && r.ProjectionType <= 7 &&
+                      std::isfinite(r.ProjectionCenterLon) && r.ProjectionCenterLon >= -180.0f &&
+                      r.ProjectionCenterLon <= 180.0f && std::isfinite(r.ProjectionCenterLat) &&
+                      r.ProjectionCenterLat >= -90.0f && r.ProjectionCenterLat <= 90.0f && r.ScaleRuler > 0;
+  if (usable)
+    p = r;
+  else
+    p.init();
+  return is;
 }
 
 const tag_map_country mMapCountries[kMapCountryCount] = {
@@ -137,13 +136,13 @@ const tag_map_country mMapCountries[kMapCountryCount] = {
 };
 
 void set_map_projection(int country_code) {
-    for (const tag_map_country& row : mMapCountries) {
-        if (row.code == country_code) {
-            proj_param = row.proj;
-            return;
-        }
+  for (const tag_map_country& row : mMapCountries) {
+    if (row.code == country_code) {
+      proj_param = row.proj;
+      return;
     }
-    proj_param = mMapCountries[0].proj;
+  }
+  proj_param = mMapCountries[0].proj;
 }
 
 namespace {
@@ -154,18 +153,18 @@ int num_proj = 0;
 // One context for the cache, with the library's own log silenced: failures
 // are reported through our return values.
 PJ_CONTEXT* proj_ctx() {
-    static PJ_CONTEXT* ctx = [] {
-        PJ_CONTEXT* c = proj_context_create();
-        proj_log_level(c, PJ_LOG_NONE);
-        return c;
-    }();
-    return ctx;
+  static PJ_CONTEXT* ctx = [] {
+    PJ_CONTEXT* c = proj_context_create();
+    proj_log_level(c, PJ_LOG_NONE);
+    return c;
+  }();
+  return ctx;
 }
 
 PJ* slot_pj(int handle) {
-    if (handle < 0 || handle >= kMaxProjections) return nullptr;
-    if (pmp[handle].refcount <= 0) return nullptr;
-    return static_cast<PJ*>(pmp[handle].pj);
+  if (handle < 0 || handle >= kMaxProjections) return nullptr;
+  if (pmp[handle].refcount <= 0) return nullptr;
+  return static_cast<PJ*>(pmp[handle].pj);
 }
 
 constexpr double kDegToRad = 0.017453292519943295;
@@ -174,130 +173,130 @@ constexpr double kRadToDeg = 57.29577951308232;
 }  // namespace
 
 std::string projection_text(int type, float lon0, float lat0) {
-    static const char* const texts[] = {
-        "+proj=lcc +ellps=WGS84 +lon_0=%f +lat_0=%f +lat_1=30n +lat_2=60n +units=km",
-        "+proj=merc +ellps=WGS84 +lon_0=%f +lat_ts=%f  +units=km",
-        "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90n +lat_ts=%f +units=km",
-        "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90s +lat_ts=%f +units=km",
-        "+proj=eqc +ellps=WGS84 +lon_0=%f +lat_ts=%f +units=km",
-        "+proj=cea +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km",
-        "+proj=ortho +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km",
-    };
-    if (type < 1 || type > 7) return {};
-    // The numbers must read back with a decimal point, whatever LC_NUMERIC
-    // says; format the two values by hand in the classic locale.
-    char lon[64], lat[64];
-    std::snprintf(lon, sizeof lon, "%f", static_cast<double>(lon0));
-    std::snprintf(lat, sizeof lat, "%f", static_cast<double>(lat0));
-    for (char* s : {lon, lat})
-        for (char* q = s; *q; ++q)
-            if (*q == ',') *q = '.';
-    std::string text = texts[type - 1];
-    for (const char* v : {lon, lat}) {
-        const size_t at = text.find("%f");
-        text.replace(at, 2, v);
-    }
-    return text;
+  static const char* const texts[] = {
+      "+proj=lcc +ellps=WGS84 +lon_0=%f +lat_0=%f +lat_1=30n +lat_2=60n +units=km",
+      "+proj=merc +ellps=WGS84 +lon_0=%f +lat_ts=%f  +units=km",
+      "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90n +lat_ts=%f +units=km",
+      "+proj=stere +ellps=WGS84 +lon_0=%f +lat_0=90s +lat_ts=%f +units=km",
+      "+proj=eqc +ellps=WGS84 +lon_0=%f +lat_ts=%f +units=km",
+      "+proj=cea +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km",
+      "+proj=ortho +ellps=WGS84 +lon_0=%f +lat_0=%f +units=km",
+  };
+  if (type < 1 || type > 7) return {};
+  // The numbers must read back with a decimal point, whatever LC_NUMERIC
+  // says; format the two values by hand in the classic locale.
+  char lon[64], lat[64];
+  std::snprintf(lon, sizeof lon, "%f", static_cast<double>(lon0));
+  std::snprintf(lat, sizeof lat, "%f", static_cast<double>(lat0));
+  for (char* s : {lon, lat})
+    for (char* q = s; *q; ++q)
+      if (*q == ',') *q = '.';
+  std::string text = texts[type - 1];
+  for (const char* v : {lon, lat}) {
+    const size_t at = text.find("%f");
+    text.replace(at, 2, v);
+  }
+  return text;
 }
 
 int GetMP(int type, int x0, int y0, float lon0, float lat0, float scale) {
-    if (num_proj > kMaxProjections) return -1;
-    for (int i = 0; i < kMaxProjections; ++i) {
-        tag_proj_handle& s = pmp[i];
-        if (s.pj && s.type == type && s.lon0 == lon0 && s.lat0 == lat0) {
-            ++s.refcount;
-            return i;
-        }
+  if (num_proj > kMaxProjections) return -1;
+  for (int i = 0; i < kMaxProjections; ++i) {
+    tag_proj_handle& s = pmp[i];
+    if (s.pj && s.type == type && s.lon0 == lon0 && s.lat0 == lat0) {
+      ++s.refcount;
+      return i;
     }
-    int free_slot = -1;
-    for (int i = 0; i < kMaxProjections; ++i) {
-        if (!pmp[i].pj) {
-            free_slot = i;
-            break;
-        }
+  }
+  int free_slot = -1;
+  for (int i = 0; i < kMaxProjections; ++i) {
+    if (!pmp[i].pj) {
+      free_slot = i;
+      break;
     }
-    if (free_slot < 0) return -1;
-    const std::string text = projection_text(type, lon0, lat0);
-    if (text.empty()) {
-        std::fputs("Invalid projection type.\n", stderr);
-        return -1;
-    }
-    PJ* pj = proj_create(proj_ctx(), text.c_str());
-    if (!pj) return -1;
-    pmp[free_slot] = tag_proj_handle{1, pj, type, lon0, lat0, scale, x0, y0};
-    ++num_proj;
-    return free_slot;
+  }
+  if (free_slot < 0) return -1;
+  const std::string text = projection_text(type, lon0, lat0);
+  if (text.empty()) {
+    std::fputs("Invalid projection type.\n", stderr);
+    return -1;
+  }
+  PJ* pj = proj_create(proj_ctx(), text.c_str());
+  if (!pj) return -1;
+  pmp[free_slot] = tag_proj_handle{1, pj, type, lon0, lat0, scale, x0, y0};
+  ++num_proj;
+  return free_slot;
 }
 
 void ReleaseMP(int handle) {
-    if (!slot_pj(handle)) return;
-    tag_proj_handle& s = pmp[handle];
-    if (--s.refcount > 0) return;
-    proj_destroy(static_cast<PJ*>(s.pj));
-    s = tag_proj_handle{};
-    --num_proj;
+  if (!slot_pj(handle)) return;
+  tag_proj_handle& s = pmp[handle];
+  if (--s.refcount > 0) return;
+  proj_destroy(static_cast<PJ*>(s.pj));
+  s = tag_proj_handle{};
+  --num_proj;
 }
 
 int project_world2image(int handle, float* x, float* y, int scaled, float lon, float lat) {
-    PJ* pj = slot_pj(handle);
-    if (!pj) return 1;
-    const tag_proj_handle& s = pmp[handle];
-    // The older Mercator gave up at the poles; keep that, the point is at infinity.
-    if (s.type == PROJ_MERCATOR && !(std::fabs(lat) < 90.0f)) return 1;
-    // Clipped lines put points exactly on the meridian opposite the centre,
-    // each meant for one edge of the map. PROJ wraps a longitude that lies a
-    // rounding error beyond that meridian onto the other edge; keep the side
-    // the point was given on, as the older library did.
-    double d = double(lon) - s.lon0;
-    if (d > 180.0 + 1e-9) d -= 360.0 * std::ceil((d - 180.0) / 360.0);
-    if (d < -180.0 - 1e-9) d += 360.0 * std::ceil((-180.0 - d) / 360.0);
-    constexpr double kEdge = 180.0 - 1e-7;
-    if (d > kEdge) d = kEdge;
-    if (d < -kEdge) d = -kEdge;
-    PJ_COORD c = proj_coord((s.lon0 + d) * kDegToRad, lat * kDegToRad, 0, 0);
-    proj_errno_reset(pj);
-    c = proj_trans(pj, PJ_FWD, c);
-    const double X = c.xy.x, Y = c.xy.y;
-    if (!std::isfinite(X) || !std::isfinite(Y)) return 1;
-    if (scaled) {
-        *x = static_cast<float>(X * s.scale + s.x0);
-        *y = static_cast<float>(s.y0 - Y * s.scale);
-    } else {
-        *x = static_cast<float>(X);
-        *y = static_cast<float>(Y);
-    }
-    return 0;
+  PJ* pj = slot_pj(handle);
+  if (!pj) return 1;
+  const tag_proj_handle& s = pmp[handle];
+  // The older Mercator gave up at the poles; keep that, the point is at infinity.
+  if (s.type == PROJ_MERCATOR && !(std::fabs(lat) < 90.0f)) return 1;
+  // Clipped lines put points exactly on the meridian opposite the centre,
+  // each meant for one edge of the map. PROJ wraps a longitude that lies a
+  // rounding error beyond that meridian onto the other edge; keep the side
+  // the point was given on, as the older library did.
+  double d = double(lon) - s.lon0;
+  if (d > 180.0 + 1e-9) d -= 360.0 * std::ceil((d - 180.0) / 360.0);
+  if (d < -180.0 - 1e-9) d += 360.0 * std::ceil((-180.0 - d) / 360.0);
+  constexpr double kEdge = 180.0 - 1e-7;
+  if (d > kEdge) d = kEdge;
+  if (d < -kEdge) d = -kEdge;
+  PJ_COORD c = proj_coord((s.lon0 + d) * kDegToRad, lat * kDegToRad, 0, 0);
+  proj_errno_reset(pj);
+  c = proj_trans(pj, PJ_FWD, c);
+  const double X = c.xy.x, Y = c.xy.y;
+  if (!std::isfinite(X) || !std::isfinite(Y)) return 1;
+  if (scaled) {
+    *x = static_cast<float>(X * s.scale + s.x0);
+    *y = static_cast<float>(s.y0 - Y * s.scale);
+  } else {
+    *x = static_cast<float>(X);
+    *y = static_cast<float>(Y);
+  }
+  return 0;
 }
 
 int project_image2world(int handle, float* lon, float* lat, int scaled, float x, float y) {
-    PJ* pj = slot_pj(handle);
-    if (!pj) return 1;
-    const tag_proj_handle& s = pmp[handle];
-    float X = x, Y = y;
-    if (scaled) {
-        X = (x - s.x0) / s.scale;
-        Y = (s.y0 - y) / s.scale;
-    }
-    PJ_COORD c = proj_coord(X, Y, 0, 0);
-    proj_errno_reset(pj);
-    c = proj_trans(pj, PJ_INV, c);
-    const double l = c.lp.lam, p = c.lp.phi;
-    if (!std::isfinite(l) || !std::isfinite(p)) return 1;
-    *lon = static_cast<float>(l * kRadToDeg);
-    *lat = static_cast<float>(p * kRadToDeg);
-    return 0;
+  PJ* pj = slot_pj(handle);
+  if (!pj) return 1;
+  const tag_proj_handle& s = pmp[handle];
+  float X = x, Y = y;
+  if (scaled) {
+    X = (x - s.x0) / s.scale;
+    Y = (s.y0 - y) / s.scale;
+  }
+  PJ_COORD c = proj_coord(X, Y, 0, 0);
+  proj_errno_reset(pj);
+  c = proj_trans(pj, PJ_INV, c);
+  const double l = c.lp.lam, p = c.lp.phi;
+  if (!std::isfinite(l) || !std::isfinite(p)) return 1;
+  *lon = static_cast<float>(l * kRadToDeg);
+  *lat = static_cast<float>(p * kRadToDeg);
+  return 0;
 }
 
 int get_projection_type(int code, int kind) {
-    static const int awx[] = {0, 1, 2, 3, 5, 6};
-    static const int gpf[] = {0, 5, 2, 1, 3, 6};
-    if (kind != 101 && kind != 102) {
-        std::fputs("Invalid data type.\n", stderr);
-        return code;
-    }
-    if (code < 0 || code > 5) {
-        std::fputs(kind == 101 ? "Invalid AWX projection type.\n" : "Invalid GPF projection type.\n", stderr);
-        return code;
-    }
-    return kind == 101 ? awx[code] : gpf[code];
+  static const int awx[] = {0, 1, 2, 3, 5, 6};
+  static const int gpf[] = {0, 5, 2, 1, 3, 6};
+  if (kind != 101 && kind != 102) {
+    std::fputs("Invalid data type.\n", stderr);
+    return code;
+  }
+  if (code < 0 || code > 5) {
+    std::fputs(kind == 101 ? "Invalid AWX projection type.\n" : "Invalid GPF projection type.\n", stderr);
+    return code;
+  }
+  return kind == 101 ? awx[code] : gpf[code];
 }

@@ -8,28 +8,28 @@
 #include <string>
 
 enum enum_projection_type {
-    PROJ_LAMBERT = 1,
-    PROJ_MERCATOR = 2,
-    PROJ_POLAR_NORTH = 3,
-    PROJ_POLAR_SOUTH = 4,
-    PROJ_EQUIDISTANT = 5,
-    PROJ_EQUAL_AREA = 6,
-    PROJ_ORTHOGRAPHIC = 7,
+  PROJ_LAMBERT = 1,
+  PROJ_MERCATOR = 2,
+  PROJ_POLAR_NORTH = 3,
+  PROJ_POLAR_SOUTH = 4,
+  PROJ_EQUIDISTANT = 5,
+  PROJ_EQUAL_AREA = 6,
+  PROJ_ORTHOGRAPHIC = 7,
 };
 
 struct tavrixproj_param {
-    int ProjectionType;         // enum_projection_type; 0 = not chosen yet
-    float ProjectionCenterLon;  // degrees east
-    float ProjectionCenterLat;  // degrees north
-    // Device pixels that 10 degrees of latitude through the centre take in
-    // the initial view.
-    int ScaleRuler;
+  int ProjectionType;         // enum_projection_type; 0 = not chosen yet
+  float ProjectionCenterLon;  // degrees east
+  float ProjectionCenterLat;  // degrees north
+  // Device pixels that 10 degrees of latitude through the centre take in
+  // the initial view.
+  int ScaleRuler;
 
-    void init();
-    bool operator==(const tavrixproj_param& o) const;
-    bool operator!=(const tavrixproj_param& o) const { return !(*this == o); }
-    // Every projection needs its geometry clipped again at the new centre.
-    bool is_clip_required() const { return true; }
+  void init();
+  bool operator==(const tavrixproj_param& o) const;
+  bool operator!=(const tavrixproj_param& o) const { return !(*this == o); }
+  // Every projection needs its geometry clipped again at the new centre.
+  bool is_clip_required() const { return true; }
 };
 
 // Four keyword lines; numbers in the "C" locale whatever the stream's locale.
@@ -42,13 +42,13 @@ std::istream& operator>>(std::istream& is, tavrixproj_param& p);
 extern tavrixproj_param proj_param;
 
 struct tag_map_country {
-    int code;             // ISO 3166-1 numeric
-    char a2[3];           // ISO 3166-1 alpha-2
-    char a3[4];           // ISO 3166-1 alpha-3
-    char local_name[128];
-    wchar_t name[64];     // English name, shown in the projection dialog
-    tavrixproj_param proj;
-    int provinces;        // regions the country's region map outlines (at most 90)
+  int code;    // ISO 3166-1 numeric
+  char a2[3];  // ISO 3166-1 alpha-2
+  char a3[4];  // ISO 3166-1 alpha-3
+  char local_name[128];
+  wchar_t name[64];  // English name, shown in the projection dialog
+  tavrixproj_param proj;
+  int provinces;  // regions the country's region map outlines (at most 90)
 };
 
 // Row 0 is the world; lookups scan in table order and take the first match.
@@ -61,13 +61,13 @@ void set_map_projection(int country_code);
 
 // One slot of the projection cache.
 struct tag_proj_handle {
-    int refcount;
-    void* pj;      // the projection object; null when the slot is free
-    int type;
-    float lon0;
-    float lat0;    // the second value of the projection text
-    float scale;   // image units per kilometre
-    int x0, y0;    // image position of the projected origin
+  int refcount;
+  void* pj;  // the projection object; null when the slot is free
+  int type;
+  float lon0;
+  float lat0;   // the second value of the projection text
+  float scale;  // image units per kilometre
+  int x0, y0;   // image position of the projected origin
 };
 
 constexpr int kMaxProjections = 8;

@@ -7,56 +7,56 @@ namespace {
 
 // Longitude a point not on the clip meridian takes in the piece's range.
 float translated(float x, float c) {
-    if (c <= 0.0f) return x < c ? x + 360.0f : x;
-    return x > c ? x - 360.0f : x;
+  if (c <= 0.0f) return x < c ? x + 360.0f : x;
+  return x > c ? x - 360.0f : x;
 }
 
 // Brings a piece into the turn around the map centre. Points on the clip
 // meridian may stand for either edge of the map; each follows its nearest
 // neighbour that is off the meridian (previous first, then next, widening).
 void translate_piece(std::vector<tag_mpoint>& piece, float c) {
-    const float e = c <= 0.0f ? 360.0f : -360.0f;
-    const std::vector<tag_mpoint> original = piece;
-    const long n = static_cast<long>(piece.size());
-    for (long i = 0; i < n; ++i) {
-        const float x = original[i].x;
-        if (x != c) {
-            piece[i].x = translated(x, c);
-            continue;
-        }
-        for (long d = 1; d < n; ++d) {
-            float neighbour;
-            bool found = false;
-            if (i - d >= 0 && original[i - d].x != c) {
-                neighbour = piece[i - d].x;  // already translated
-                found = true;
-            } else if (i + d < n && original[i + d].x != c) {
-                neighbour = translated(original[i + d].x, c);
-                found = true;
-            }
-            if (!found) continue;
-            const float keep = std::fabs(neighbour - x);
-            const float moved = std::fabs(neighbour - (x + e));
-            if (moved < keep) piece[i].x = x + e;
-            break;
-        }
+  const float e = c <= 0.0f ? 360.0f : -360.0f;
+  const std::vector<tag_mpoint> original = piece;
+  const long n = static_cast<long>(piece.size());
+  for (long i = 0; i < n; ++i) {
+    const float x = original[i].x;
+    if (x != c) {
+      piece[i].x = translated(x, c);
+      continue;
     }
+    for (long d = 1; d < n; ++d) {
+      float neighbour;
+      bool found = false;
+      if (i - d >= 0 && original[i - d].x != c) {
+        neighbour = piece[i - d].x;  // already translated
+        found = true;
+      } else if (i + d < n && original[i + d].x != c) {
+        neighbour = translated(original[i + d].x, c);
+        found = true;
+      }
+      if (!found) continue;
+      const float keep = std::fabs(neighbour - x);
+      const float moved = std::fabs(neighbour - (x + e));
+      if (moved < keep) piece[i].x = x + e;
+      break;
+    }
+  }
 }
 
 // Latitude where the segment from a to b meets meridian c; interpolated from
 // its west end to its east end so the direction of the segment does not matter.
 float crossing_lat(const tag_mpoint& a, const tag_mpoint& b, float c) {
-    const tag_mpoint& w = a.x <= b.x ? a : b;
-    const tag_mpoint& east = a.x <= b.x ? b : a;
-    const double lo = w.x, hi = east.x;
-    const double span = hi - lo;
-    if (span < 180.0) {
-        return static_cast<float>(w.y + (east.y - w.y) * (c - lo) / (hi - lo));
-    }
-    // The segment runs the short way across 180: unwrap its west end.
-    const double lo2 = lo + 360.0;
-    const double c2 = c < 0.0f ? c + 360.0 : c;
-    return static_cast<float>(w.y + (east.y - w.y) * (c2 - lo2) / (hi - lo2));
+  const tag_mpoint& w = a.x <= b.x ? a : b;
+  const tag_mpoint& east = a.x <= b.x ? b : a;
+  const double lo = w.x, hi = east.x;
+  const double span = hi - lo;
+  if (span < 180.0) {
+    return static_cast<float>(w.y + (east.y - w.y) * (c - lo) / (hi - lo));
+  }
+  // The segment runs the short way across 180: unwrap its west end.
+  const double lo2 = lo + 360.0;
+  const double c2 = c < 0.0f ? c + 360.0 : c;
+  return static_cast<float>(w.y + (east.y - w.y) * (c2 - lo2) / (hi - lo2));
 }
 
 }  // namespace
@@ -64,45 +64,44 @@ float crossing_lat(const tag_mpoint& a, const tag_mpoint& b, float c) {
 mclip::mclip() : clip_lon(-70.0f) {}
 
 void mclip::setClipLon(float lon) {
-    if (!(lon >= -180.0f && lon <= 180.0f)) {
-        std::fputs("Invalid longitude value.\n", stderr);
-        return;
-    }
-    clip_lon = lon;
+  if (!(lon >= -180.0f && lon <= 180.0f)) {
+    std::fputs("Invalid longitude value.\n", stderr);
+    return;
+  }
+  clip_lon = lon;
 }
 
 int mclip::clip(const std::vector<tag_mpoint>& points, std::vector<tag_mpoint>* parts, bool closed) {
-    std::vector<tag_mpoint> a, b;
-    std::vector<tag_mpoint>* cur = &a;
-    const float c = clip_lon;
-    const size_t n = points.size();
-    if (n == 0) {
-        parts[0].clear();
-        return 1;
+  std::vector<tag_mpoint> a, b;
+  std::vector<tag_mpoint>* cur = &a;
+  const float c = clip_lon;
+  const size_t n = points.size();
+  if (n == 0) {
+    parts[0].clear();
+    return 1;
+  }
+  if (!closed) a.push_back(points[0]);
+
+  auto segment = [&](const tag_mpoint& p, const tag_mpoint& q) {
+    const float lo = p.x < q.x ? p.x : q.x;
+    const float hi = p.x < q.x ? q.x : p.x;
+    const float span = hi - lo;
+    const bool crosses = (span < 180.0f && lo <= c && c < hi) || (span > 180.0f && (c < lo || c >= hi));
+    if (crosses) {
+      const tag_mpoint x{c, crossing_lat(p, q, c), 0.0f};
+      cur->push_back(x);
+      cur = cur == &a ? &b : &a;
+      cur->push_back(x);
     }
-    if (!closed) a.push_back(points[0]);
+    cur->push_back(q);
+  };
+  for (size_t i = 0; i + 1 < n; ++i) segment(points[i], points[i + 1]);
+  if (closed) segment(points[n - 1], points[0]);
 
-    auto segment = [&](const tag_mpoint& p, const tag_mpoint& q) {
-        const float lo = p.x < q.x ? p.x : q.x;
-        const float hi = p.x < q.x ? q.x : p.x;
-        const float span = hi - lo;
-        const bool crosses = (span < 180.0f && lo <= c && c < hi) ||
-                             (span > 180.0f && (c < lo || c >= hi));
-        if (crosses) {
-            const tag_mpoint x{c, crossing_lat(p, q, c), 0.0f};
-            cur->push_back(x);
-            cur = cur == &a ? &b : &a;
-            cur->push_back(x);
-        }
-        cur->push_back(q);
-    };
-    for (size_t i = 0; i + 1 < n; ++i) segment(points[i], points[i + 1]);
-    if (closed) segment(points[n - 1], points[0]);
-
-    translate_piece(a, c);
-    parts[0] = std::move(a);
-    if (b.empty()) return 1;
-    translate_piece(b, c);
-    parts[1] = std::move(b);
-    return 2;
+  translate_piece(a, c);
+  parts[0] = std::move(a);
+  if (b.empty()) return 1;
+  translate_piece(b, c);
+  parts[1] = std::move(b);
+  return 2;
 }

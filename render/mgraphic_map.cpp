@@ -53,22 +53,18 @@ const tag_map_city mMapCities[kMapCityCount] = {
 };
 
 const int mWorldBorderCodes[kWorldBorderCount] = {
-    28, 12, 31, 8, 51, 24, 16, 32, 36, 48, 52, 60, 44, 50, 84, 70,
-    68, 104, 204, 90, 76, 100, 96, 124, 116, 144, 178, 180, 108, 156, 4, 64,
-    152, 136, 120, 148, 174, 170, 188, 140, 192, 132, 184, 196, 208, 262, 212, 214,
-    218, 818, 372, 226, 233, 232, 222, 231, 40, 203, 254, 246, 242, 238, 583, 258,
-    250, 270, 266, 268, 288, 308, 304, 276, 316, 300, 320, 324, 328, 332, 340, 191,
-    348, 352, 356, 364, 376, 380, 384, 368, 392, 388, 400, 404, 417, 408, 296, 410,
-    414, 398, 418, 422, 428, 112, 440, 430, 703, 438, 434, 450, 474, 496, 500, 807,
-    466, 504, 480, 478, 470, 512, 462, 484, 458, 508, 454, 540, 570, 562, 533, 660,
-    56, 344, 580, 234, 20, 292, 833, 442, 446, 492, 275, 499, 175, 248, 574, 166,
-    10, 74, 260, 334, 86, 162, 581, 548, 566, 528, 578, 524, 520, 740, 558, 554,
-    600, 604, 586, 616, 591, 620, 598, 624, 634, 638, 642, 498, 608, 630, 643, 646,
-    682, 659, 690, 710, 426, 72, 686, 705, 694, 702, 706, 724, 662, 736, 752, 760,
-    756, 780, 764, 762, 772, 776, 768, 678, 788, 792, 798, 795, 834, 800, 826, 804,
-    840, 854, 858, 860, 670, 862, 92, 704, 850, 516, 876, 882, 748, 887, 894, 716,
-    360, 312, 530, 784, 626, 612, 585, 584, 666, 654, 674, 796, 732, 688, 336, 744,
-    663, 652, 831, 832, 239, 158,
+    28,  12,  31,  8,   51,  24,  16,  32,  36,  48,  52,  60,  44,  50,  84,  70,  68,  104, 204, 90,  76,
+    100, 96,  124, 116, 144, 178, 180, 108, 156, 4,   64,  152, 136, 120, 148, 174, 170, 188, 140, 192, 132,
+    184, 196, 208, 262, 212, 214, 218, 818, 372, 226, 233, 232, 222, 231, 40,  203, 254, 246, 242, 238, 583,
+    258, 250, 270, 266, 268, 288, 308, 304, 276, 316, 300, 320, 324, 328, 332, 340, 191, 348, 352, 356, 364,
+    376, 380, 384, 368, 392, 388, 400, 404, 417, 408, 296, 410, 414, 398, 418, 422, 428, 112, 440, 430, 703,
+    438, 434, 450, 474, 496, 500, 807, 466, 504, 480, 478, 470, 512, 462, 484, 458, 508, 454, 540, 570, 562,
+    533, 660, 56,  344, 580, 234, 20,  292, 833, 442, 446, 492, 275, 499, 175, 248, 574, 166, 10,  74,  260,
+    334, 86,  162, 581, 548, 566, 528, 578, 524, 520, 740, 558, 554, 600, 604, 586, 616, 591, 620, 598, 624,
+    634, 638, 642, 498, 608, 630, 643, 646, 682, 659, 690, 710, 426, 72,  686, 705, 694, 702, 706, 724, 662,
+    736, 752, 760, 756, 780, 764, 762, 772, 776, 768, 678, 788, 792, 798, 795, 834, 800, 826, 804, 840, 854,
+    858, 860, 670, 862, 92,  704, 850, 516, 876, 882, 748, 887, 894, 716, 360, 312, 530, 784, 626, 612, 585,
+    584, 666, 654, 674, 796, 732, 688, 336, 744, 663, 652, 831, 832, 239, 158,
 };
 
 namespace {
@@ -78,514 +74,540 @@ constexpr int kLineStrip = 3;  // GL_LINE_STRIP
 constexpr int kQuads = 7;      // GL_QUADS
 
 const unsigned int kColours[3][9] = {
-    {0xFF000000, 0xFF00FFFF, 0xFF000000, 0xFF0000FF, 0xFF00FFFF, 0xFF00B050, 0xFF00FFFF, 0xFFFFF59E, 0xFFFFFFFF},
-    {0xFFFFFFFF, 0xFF808080, 0xFFFFFFFF, 0xFF0000FF, 0xFF808080, 0xFF808080, 0xFFA0A0A0, 0xFFC0C0C0, 0xFF000000},
-    {0xFFF2EFE8, 0xFFC0C0C0, 0xFF99B3CC, 0xFF99B3CC, 0xFF808080, 0xFFB49688, 0xFFA0A0A0, 0xFFC0C0C0, 0xFF000000},
+    {0xFF000000, 0xFF00FFFF, 0xFF000000, 0xFF0000FF, 0xFF00FFFF, 0xFF00B050, 0xFF00FFFF, 0xFFFFF59E,
+     0xFFFFFFFF},
+    {0xFFFFFFFF, 0xFF808080, 0xFFFFFFFF, 0xFF0000FF, 0xFF808080, 0xFF808080, 0xFFA0A0A0, 0xFFC0C0C0,
+     0xFF000000},
+    {0xFFF2EFE8, 0xFFC0C0C0, 0xFF99B3CC, 0xFF99B3CC, 0xFF808080, 0xFFB49688, 0xFFA0A0A0, 0xFFC0C0C0,
+     0xFF000000},
 };
 
 void colour3(unsigned int c) {
-    mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
+  mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
 }
 
 // Lines are drawn through one reused buffer of toolkit points.
 void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
-    if (l.points.empty()) return;
-    buf.resize(l.points.size());
-    for (size_t i = 0; i < l.points.size(); ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
-    mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, buf.data(), int(buf.size()));
+  if (l.points.empty()) return;
+  buf.resize(l.points.size());
+  for (size_t i = 0; i < l.points.size(); ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
+  mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, buf.data(), int(buf.size()));
 }
 
 template <class Pred>
 void draw_lines(const tavrix_map& map, Pred pred) {
-    std::vector<tag_mpoint> buf;
-    for (const tag_mapline& l : map.draw_lines)
-        if (pred(l)) draw_line(l, buf);
+  std::vector<tag_mpoint> buf;
+  for (const tag_mapline& l : map.draw_lines)
+    if (pred(l)) draw_line(l, buf);
 }
 
 template <class Pred>
 void fill_lines(const tavrix_map& map, Pred pred) {
-    std::vector<tag_mpoint> buf;
-    mgral::newTesselation();
-    for (const tag_mapline& l : map.draw_lines) {
-        if (!l.closed || l.points.size() <= 2 || !pred(l)) continue;
-        buf.resize(l.points.size());
-        for (size_t i = 0; i < l.points.size(); ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
-        mgral::addTesselationPolygon(buf.data(), int(buf.size()));
-    }
-    mgral::endTesselation();
+  std::vector<tag_mpoint> buf;
+  mgral::newTesselation();
+  for (const tag_mapline& l : map.draw_lines) {
+    if (!l.closed || l.points.size() <= 2 || !pred(l)) continue;
+    buf.resize(l.points.size());
+    for (size_t i = 0; i < l.points.size(); ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
+    mgral::addTesselationPolygon(buf.data(), int(buf.size()));
+  }
+  mgral::endTesselation();
 }
 
 // Records a display list; when none can be made the caller draws directly
 // every time (id 0).
 template <class F>
 unsigned int record(F draw) {
-    const unsigned int id = mgral::newBatchList();
-    if (!id) return 0;
-    draw();
-    mgral::endBatchList();
-    return id;
+  const unsigned int id = mgral::newBatchList();
+  if (!id) return 0;
+  draw();
+  mgral::endBatchList();
+  return id;
 }
 
 template <class F>
 void replay(unsigned int id, F draw) {
-    if (id)
-        mgral::executeBatchList(id);
-    else
-        draw();
+  if (id)
+    mgral::executeBatchList(id);
+  else
+    draw();
 }
 
-bool lambert() { return proj_param.ProjectionType == PROJ_LAMBERT; }
+bool lambert() {
+  return proj_param.ProjectionType == PROJ_LAMBERT;
+}
 
 bool main_line(const tag_mapline& l) {
-    return l.kind != MAPLINE_RIVER && l.kind != MAPLINE_COUNTRY && l.kind != MAPLINE_PROVINCE &&
-           !(lambert() && l.country == 7);
+  return l.kind != MAPLINE_RIVER && l.kind != MAPLINE_COUNTRY && l.kind != MAPLINE_PROVINCE &&
+         !(lambert() && l.country == 7);
 }
 
 int read_flag_value(std::istream& is) {
-    int v = 0;
-    is >> v;
-    return v;
+  int v = 0;
+  is >> v;
+  return v;
 }
 
 }  // namespace
 
 void tagGraphicMapParam::init(int country) {
-    for (int i = 0; i < 8; ++i) colours[i] = kColours[0][i];
-    colours[8] = 0xFFFFFFFF;
-    colours[9] = 0;
-    ShowCountry = country;
-    ShowProvince = 0;
-    ShowWorldBorder = false;
-    ShadeProvince = false;
-    ShowCounty = false;
-    ShowChinaSouthSea = false;
-    ShowTerrain = false;
-    ShowLonLatGrid = true;
-    DrawInProvince = false;
-    ShowCity = false;
-    ShowScale = true;
-    GridLonInterval = 10.0f;
-    GridLatInterval = 10.0f;
+  for (int i = 0; i < 8; ++i) colours[i] = kColours[0][i];
+  colours[8] = 0xFFFFFFFF;
+  colours[9] = 0;
+  ShowCountry = country;
+  ShowProvince = 0;
+  ShowWorldBorder = false;
+  ShadeProvince = false;
+  ShowCounty = false;
+  ShowChinaSouthSea = false;
+  ShowTerrain = false;
+  ShowLonLatGrid = true;
+  DrawInProvince = false;
+  ShowCity = false;
+  ShowScale = true;
+  GridLonInterval = 10.0f;
+  GridLatInterval = 10.0f;
 }
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicMapParam& p) {
-    const std::locale old = os.imbue(std::locale::classic());
-    os << "ShowCountry " << p.ShowCountry << '\n'
-       << "ShowProvince " << p.ShowProvince << '\n'
-       << "ShowWorldBorder " << int(p.ShowWorldBorder) << '\n'
-       << "ShadeProvince " << int(p.ShadeProvince) << '\n'
-       << "ShowCounty " << int(p.ShowCounty) << '\n'
-       << "ShowChinaSouthSea " << int(p.ShowChinaSouthSea) << '\n'
-       << "ShowTerrain " << int(p.ShowTerrain) << '\n'
-       << "ShowLonLatGrid " << int(p.ShowLonLatGrid) << '\n'
-       << "DrawInProvince " << int(p.DrawInProvince) << '\n'
-       << "ShowCity " << int(p.ShowCity) << '\n'
-       << "ShowScale " << int(p.ShowScale) << '\n'
-       << "GridLonInterval " << p.GridLonInterval << '\n'
-       << "GridLatInterval " << p.GridLatInterval << '\n';
-    os.imbue(old);
-    return os;
+  const std::locale old = os.imbue(std::locale::classic());
+  os << "ShowCountry " << p.ShowCountry << '\n'
+     << "ShowProvince " << p.ShowProvince << '\n'
+     << "ShowWorldBorder " << int(p.ShowWorldBorder) << '\n'
+     << "ShadeProvince " << int(p.ShadeProvince) << '\n'
+     << "ShowCounty " << int(p.ShowCounty) << '\n'
+     << "ShowChinaSouthSea " << int(p.ShowChinaSouthSea) << '\n'
+     << "ShowTerrain " << int(p.ShowTerrain) << '\n'
+     << "ShowLonLatGrid " << int(p.ShowLonLatGrid) << '\n'
+     << "DrawInProvince " << int(p.DrawInProvince) << '\n'
+     << "ShowCity " << int(p.ShowCity) << '\n'
+     << "ShowScale " << int(p.ShowScale) << '\n'
+     << "GridLonInterval " << p.GridLonInterval << '\n'
+     << "GridLatInterval " << p.GridLatInterval << '\n';
+  os.imbue(old);
+  return os;
 }
 
 std::istream& operator>>(std::istream& is, tagGraphicMapParam& p) {
-    const std::locale old = is.imbue(std::locale::classic());
-    std::string k;
-    is >> k >> p.ShowCountry >> k >> p.ShowProvince;
-    bool* flags[] = {&p.ShowWorldBorder, &p.ShadeProvince, &p.ShowCounty,   &p.ShowChinaSouthSea, &p.ShowTerrain,
-                     &p.ShowLonLatGrid,  &p.DrawInProvince, &p.ShowCity,    &p.ShowScale};
-    for (bool* f : flags) {
-        is >> k;
-        const int v = read_flag_value(is);
-        if (!is.fail()) *f = v == 1;
-    }
-    float dlon = p.GridLonInterval, dlat = p.GridLatInterval;
-    is >> k >> dlon >> k >> dlat;
-    // A step of zero or less would never finish the net.
-    if (!is.fail() && std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0) {
-        p.GridLonInterval = dlon;
-        p.GridLatInterval = dlat;
-    }
-    is.imbue(old);
-    return is;
+  const std::locale old = is.imbue(std::locale::classic());
+  std::string k;
+  is >> k >> p.ShowCountry >> k >> p.ShowProvince;
+  bool* flags[] = {&p.ShowWorldBorder, &p.ShadeProvince,  &p.ShowCounty, &p.ShowChinaSouthSea, &p.ShowTerrain,
+                   &p.ShowLonLatGrid,  &p.DrawInProvince, &p.ShowCity,   &p.ShowScale};
+  for (bool* f : flags) {
+    is >> k;
+    const int v = read_flag_value(is);
+    if (!is.fail()) *f = v == 1;
+  }
+  float dlon = p.GridLonInterval, dlat = p.GridLatInterval;
+  is >> k >> dlon >> k >> dlat;
+  // A step of zero or less would never finish the net.
+  if (!is.fail() && std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0) {
+    p.GridLonInterval = dlon;
+    p.GridLatInterval = dlat;
+  }
+  is.imbue(old);
+  return is;
 }
 
 std::string mGraphicMap::region_file(const char* series, int country) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s_%03d.dll", series, country);
-    return name;
+  char name[32];
+  std::snprintf(name, sizeof name, "%s_%03d.dll", series, country);
+  return name;
 }
 
 mGraphicMap::mGraphicMap(int country) : mGraphicComponent(no_id) {
-    param.init(country);
-    for (int t = 0; t < 3; ++t)
-        for (int s = 0; s < 9; ++s) colour_table[t][s] = kColours[t][s];
-    init(country);
-    if (loaded_) create_batch_list();
+  param.init(country);
+  for (int t = 0; t < 3; ++t)
+    for (int s = 0; s < 9; ++s) colour_table[t][s] = kColours[t][s];
+  init(country);
+  if (loaded_) create_batch_list();
 }
 
 mGraphicMap::~mGraphicMap() {
-    delete_lists();
-    delete terrain_image;
+  delete_lists();
+  delete terrain_image;
 }
 
-float mGraphicMap::clip_lon() const { return clip_lon_for(proj_param.ProjectionCenterLon); }
+float mGraphicMap::clip_lon() const {
+  return clip_lon_for(proj_param.ProjectionCenterLon);
+}
 
 void mGraphicMap::set_colour(int slot) {
-    const int t = theme >= 0 && theme <= 2 ? theme : 0;
-    colour3(colour_table[t][slot]);
+  const int t = theme >= 0 && theme <= 2 ? theme : 0;
+  colour3(colour_table[t][slot]);
 }
 
 int mGraphicMap::shown_province() const {
-    const int k = param.ShowProvince;
-    if (k < 1 || k >= kMaxRegions) return 0;
-    // A number the country map holds no region for shows the whole country.
-    for (const tag_mapline& l : country_map.geo_lines)
-        if (l.kind == MAPLINE_PROVINCE && l.region == k) return k;
-    return 0;
+  const int k = param.ShowProvince;
+  if (k < 1 || k >= kMaxRegions) return 0;
+  // A number the country map holds no region for shows the whole country.
+  for (const tag_mapline& l : country_map.geo_lines)
+    if (l.kind == MAPLINE_PROVINCE && l.region == k) return k;
+  return 0;
 }
 
 void mGraphicMap::init(int country) {
-    if (read_map_bin("map1.dll", main_map) != 0) return;
-    loaded_ = true;
-    const float c = clip_lon();
-    clip_map(main_map, c);
-    proj_map(main_map, hMP);
-    param.init(country);
-    create_lonlat_lines(main_map, hMP, c, 10.0f, 10.0f);
-    load_country_maps();
-    if (param.ShowWorldBorder && read_map_bin("worldborder.dll", world_border) == 0) {
-        clip_map(world_border, c);
-        proj_map(world_border, hMP);
-    }
-    if (param.ShowTerrain) init_terrain();
-    if (param.ShowChinaSouthSea) init_southsea();
+  if (read_map_bin("map1.dll", main_map) != 0) return;
+  loaded_ = true;
+  const float c = clip_lon();
+  clip_map(main_map, c);
+  proj_map(main_map, hMP);
+  param.init(country);
+  create_lonlat_lines(main_map, hMP, c, 10.0f, 10.0f);
+  load_country_maps();
+  if (param.ShowWorldBorder && read_map_bin("worldborder.dll", world_border) == 0) {
+    clip_map(world_border, c);
+    proj_map(world_border, hMP);
+  }
+  if (param.ShowTerrain) init_terrain();
+  if (param.ShowChinaSouthSea) init_southsea();
 }
 
 void mGraphicMap::load_country_maps() {
-    if (param.ShowCountry == 0) return;
-    const float c = clip_lon();
-    // A missing file leaves the map empty; that is normal for most countries.
-    auto load = [c](tavrix_map& m, const std::string& file) {
-        if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-            std::fclose(f);
-            if (read_map_bin(file.c_str(), m) == 0) {
-                clip_map(m, c);
-                proj_map(m, hMP);
-            }
-        }
-    };
-    load(country_map, region_file("map3", param.ShowCountry));
-    if (param.ShowCounty) load(county_map, region_file("map4", param.ShowCountry));
+  if (param.ShowCountry == 0) return;
+  const float c = clip_lon();
+  // A missing file leaves the map empty; that is normal for most countries.
+  auto load = [c](tavrix_map& m, const std::string& file) {
+    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+      std::fclose(f);
+      if (read_map_bin(file.c_str(), m) == 0) {
+        clip_map(m, c);
+        proj_map(m, hMP);
+      }
+    }
+  };
+  load(country_map, region_file("map3", param.ShowCountry));
+  if (param.ShowCounty) load(county_map, region_file("map4", param.ShowCountry));
 }
 
 void mGraphicMap::delete_lists() {
-    for (unsigned int* id : {&list_main, &list_ocean, &list_land, &list_country, &list_province, &list_county,
-                             &list_river, &list_net}) {
-        if (*id) mgral::deleteBatchLists(*id, 1);
-        *id = 0;
-    }
-    for (unsigned int& id : world_lists) {
-        if (id) mgral::deleteBatchLists(id, 1);
-        id = 0;
-    }
-    for (int k = 0; k < kMaxRegions; ++k) {
-        if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
-        if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
-        region_lists[k] = region_fill_lists[k] = 0;
-    }
-    region_built = world_built = county_built = false;
+  for (unsigned int* id : {&list_main, &list_ocean, &list_land, &list_country, &list_province, &list_county,
+                           &list_river, &list_net}) {
+    if (*id) mgral::deleteBatchLists(*id, 1);
+    *id = 0;
+  }
+  for (unsigned int& id : world_lists) {
+    if (id) mgral::deleteBatchLists(id, 1);
+    id = 0;
+  }
+  for (int k = 0; k < kMaxRegions; ++k) {
+    if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
+    if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
+    region_lists[k] = region_fill_lists[k] = 0;
+  }
+  region_built = world_built = county_built = false;
 }
 
 void mGraphicMap::create_batch_list() {
-    delete_lists();
-    list_main = record([this] { draw_lines(main_map, main_line); });
-    list_ocean = record([] {
-        tag_mpoint q[4];
-        const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
-        for (int k = 0; k < 4; ++k) convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
-        mgral::drawGeometricObject(kQuads, q, 4);
-    });
-    list_land = record([this] { fill_lines(main_map, main_line); });
-    list_country = record([this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
-    list_province = record([this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
-    list_river = record([this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
-    list_net = record([this] {
-        std::vector<tag_mpoint> buf;
-        for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
-    });
+  delete_lists();
+  list_main = record([this] { draw_lines(main_map, main_line); });
+  list_ocean = record([] {
+    tag_mpoint q[4];
+    const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
+    for (int k = 0; k < 4; ++k)
+      convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
+    mgral::drawGeometricObject(kQuads, q, 4);
+  });
+  list_land = record([this] { fill_lines(main_map, main_line); });
+  list_country = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
+  list_province = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
+  list_river = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
+  list_net = record([this] {
+    std::vector<tag_mpoint> buf;
+    for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
+  });
 }
 
 void mGraphicMap::GenBatchList() {
-    if (!loaded_) return;
-    create_batch_list();
-    delete terrain_image;
-    terrain_image = nullptr;
+  if (!loaded_) return;
+  create_batch_list();
+  delete terrain_image;
+  terrain_image = nullptr;
 }
 
 void mGraphicMap::build_world_lists() {
-    for (int i = 0; i < kWorldBorderCount; ++i) {
-        const int code = mWorldBorderCodes[i];
-        if (world_lists[i]) mgral::deleteBatchLists(world_lists[i], 1);
-        world_lists[i] = record([this, code] {
-            if (lambert() && code == 10) return;
-            draw_lines(world_border, [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
-        });
-    }
-    world_built = true;
+  for (int i = 0; i < kWorldBorderCount; ++i) {
+    const int code = mWorldBorderCodes[i];
+    if (world_lists[i]) mgral::deleteBatchLists(world_lists[i], 1);
+    world_lists[i] = record([this, code] {
+      if (lambert() && code == 10) return;
+      draw_lines(world_border,
+                 [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
+    });
+  }
+  world_built = true;
 }
 
 void mGraphicMap::build_county_list() {
-    if (list_county) mgral::deleteBatchLists(list_county, 1);
-    list_county = record([this] { draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; }); });
-    county_built = true;
+  if (list_county) mgral::deleteBatchLists(list_county, 1);
+  list_county = record(
+      [this] { draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; }); });
+  county_built = true;
 }
 
 namespace {
 
 bool in_region(const tag_mapline& l, int k) {
-    return k == 0 ? l.kind == MAPLINE_COUNTRY && l.region == 0 : l.kind == MAPLINE_PROVINCE && l.region == k;
+  return k == 0 ? l.kind == MAPLINE_COUNTRY && l.region == 0 : l.kind == MAPLINE_PROVINCE && l.region == k;
 }
 
 int province_count(int country) {
-    for (const tag_map_country& row : mMapCountries)
-        if (row.code == country) return row.provinces;
-    return -1;
+  for (const tag_map_country& row : mMapCountries)
+    if (row.code == country) return row.provinces;
+  return -1;
 }
 
 }  // namespace
 
 void mGraphicMap::create_chinaprovince_list() {
-    for (int k = 0; k < kMaxRegions; ++k) {
-        if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
-        if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
-        region_lists[k] = region_fill_lists[k] = 0;
-    }
-    const int n = std::min(province_count(param.ShowCountry), kMaxRegions);
-    for (int k = 0; k < n; ++k) {
-        region_lists[k] = record([this, k] { draw_lines(country_map, [k](const tag_mapline& l) { return in_region(l, k); }); });
-        region_fill_lists[k] = record([this, k] { draw_shade_onechinaprovince(k); });
-    }
-    region_built = true;
+  for (int k = 0; k < kMaxRegions; ++k) {
+    if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
+    if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
+    region_lists[k] = region_fill_lists[k] = 0;
+  }
+  const int n = std::min(province_count(param.ShowCountry), kMaxRegions);
+  for (int k = 0; k < n; ++k) {
+    region_lists[k] =
+        record([this, k] { draw_lines(country_map, [k](const tag_mapline& l) { return in_region(l, k); }); });
+    region_fill_lists[k] = record([this, k] { draw_shade_onechinaprovince(k); });
+  }
+  region_built = true;
 }
 
 void mGraphicMap::draw_shade_onechinaprovince(int k) {
-    bool any = false;
-    for (const tag_mapline& l : country_map.draw_lines)
-        if (in_region(l, k)) {
-            any = true;
-            break;
-        }
-    if (!any) return;
-    const unsigned int c = MCOLOR_SHADE_MAP[k % 7];
-    const float r = ((c >> 16) & 0xff) / 255.0f, g = ((c >> 8) & 0xff) / 255.0f, b = (c & 0xff) / 255.0f;
-    if (k > 0)
-        mgral::foregroundColor4f(r, g, b, 1.0f);
-    else
-        mgral::foregroundColor4f(r, g, b, ((c >> 24) & 0xff) / 255.0f);
-    fill_lines(country_map, [k](const tag_mapline& l) { return in_region(l, k); });
+  bool any = false;
+  for (const tag_mapline& l : country_map.draw_lines)
+    if (in_region(l, k)) {
+      any = true;
+      break;
+    }
+  if (!any) return;
+  const unsigned int c = MCOLOR_SHADE_MAP[k % 7];
+  const float r = ((c >> 16) & 0xff) / 255.0f, g = ((c >> 8) & 0xff) / 255.0f, b = (c & 0xff) / 255.0f;
+  if (k > 0)
+    mgral::foregroundColor4f(r, g, b, 1.0f);
+  else
+    mgral::foregroundColor4f(r, g, b, ((c >> 24) & 0xff) / 255.0f);
+  fill_lines(country_map, [k](const tag_mapline& l) { return in_region(l, k); });
 }
 
 void mGraphicMap::Draw() {
-    if (!loaded_) return;
-    const float width = mgral::getLineWidth();
-    const int province = shown_province();
+  if (!loaded_) return;
+  const float width = mgral::getLineWidth();
+  const int province = shown_province();
+  mgral::setLineWidth(1);
+  set_colour(6);
+  if (province == 0) replay(list_main, [this] { draw_lines(main_map, main_line); });
+
+  mgral::setLineWidth(2);
+  if (param.ShowWorldBorder) {
+    if (world_border.geo_lines.empty() && read_map_bin("worldborder.dll", world_border) == 0) {
+      clip_map(world_border, clip_lon());
+      proj_map(world_border, hMP);
+    }
+    if (!world_built) build_world_lists();
+    set_colour(4);
+    for (int i = 0; i < kWorldBorderCount; ++i) {
+      const int code = mWorldBorderCodes[i];
+      replay(world_lists[i], [this, code] {
+        if (lambert() && code == 10) return;
+        draw_lines(world_border,
+                   [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
+      });
+    }
+  }
+
+  draw_scale(param.ShowScale);
+
+  if (param.ShowCounty) {
+    if (county_map.geo_lines.empty() && param.ShowCountry != 0) {
+      const std::string file = region_file("map4", param.ShowCountry);
+      if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        std::fclose(f);
+        if (read_map_bin(file.c_str(), county_map) == 0) {
+          clip_map(county_map, clip_lon());
+          proj_map(county_map, hMP);
+        }
+      }
+    }
+    if (!county_built) build_county_list();
+    if (!apply_dynamic_content || scale_value < 400000.0f) {
+      mgral::setLineWidth(1);
+      set_colour(7);
+      replay(list_county, [this] {
+        draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; });
+      });
+    }
+  }
+
+  if (param.ShowCountry != 0) {
     mgral::setLineWidth(1);
     set_colour(6);
-    if (province == 0) replay(list_main, [this] { draw_lines(main_map, main_line); });
-
-    mgral::setLineWidth(2);
-    if (param.ShowWorldBorder) {
-        if (world_border.geo_lines.empty() && read_map_bin("worldborder.dll", world_border) == 0) {
-            clip_map(world_border, clip_lon());
-            proj_map(world_border, hMP);
-        }
-        if (!world_built) build_world_lists();
-        set_colour(4);
-        for (int i = 0; i < kWorldBorderCount; ++i) {
-            const int code = mWorldBorderCodes[i];
-            replay(world_lists[i], [this, code] {
-                if (lambert() && code == 10) return;
-                draw_lines(world_border, [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
-            });
-        }
+    if (province != 0) {
+      if (!region_built) create_chinaprovince_list();
+      replay(region_lists[province], [this, province] {
+        draw_lines(country_map, [province](const tag_mapline& l) { return in_region(l, province); });
+      });
+    } else {
+      replay(list_province, [this] {
+        draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; });
+      });
+      mgral::setLineWidth(2);
+      set_colour(5);
+      replay(list_country, [this] {
+        draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; });
+      });
     }
+  }
 
-    draw_scale(param.ShowScale);
+  mgral::setLineWidth(1);
+  set_colour(3);
+  replay(list_river,
+         [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
 
-    if (param.ShowCounty) {
-        if (county_map.geo_lines.empty() && param.ShowCountry != 0) {
-            const std::string file = region_file("map4", param.ShowCountry);
-            if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-                std::fclose(f);
-                if (read_map_bin(file.c_str(), county_map) == 0) {
-                    clip_map(county_map, clip_lon());
-                    proj_map(county_map, hMP);
-                }
-            }
-        }
-        if (!county_built) build_county_list();
-        if (!apply_dynamic_content || scale_value < 400000.0f) {
-            mgral::setLineWidth(1);
-            set_colour(7);
-            replay(list_county, [this] { draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; }); });
-        }
-    }
-
-    if (param.ShowCountry != 0) {
-        mgral::setLineWidth(1);
-        set_colour(6);
-        if (province != 0) {
-            if (!region_built) create_chinaprovince_list();
-            replay(region_lists[province], [this, province] {
-                draw_lines(country_map, [province](const tag_mapline& l) { return in_region(l, province); });
-            });
-        } else {
-            replay(list_province, [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
-            mgral::setLineWidth(2);
-            set_colour(5);
-            replay(list_country, [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
-        }
-    }
-
-    mgral::setLineWidth(1);
-    set_colour(3);
-    replay(list_river, [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
-
-    if (param.ShowLonLatGrid) {
-        set_colour(1);
-        replay(list_net, [this] {
-            std::vector<tag_mpoint> buf;
-            for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
-        });
-        drawLonlatNumber();
-    }
-    if (param.ShowChinaSouthSea) draw_chinasouthsea(0);
-    if (param.ShowCity) draw_cities();
-    mgral::setLineWidth(width);
+  if (param.ShowLonLatGrid) {
+    set_colour(1);
+    replay(list_net, [this] {
+      std::vector<tag_mpoint> buf;
+      for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
+    });
+    drawLonlatNumber();
+  }
+  if (param.ShowChinaSouthSea) draw_chinasouthsea(0);
+  if (param.ShowCity) draw_cities();
+  mgral::setLineWidth(width);
 }
 
 void mGraphicMap::DrawShadeMap() {
-    if (!loaded_) return;
-    set_colour(2);
-    replay(list_ocean, [] {
-        tag_mpoint q[4];
-        const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
-        for (int k = 0; k < 4; ++k) convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
-        mgral::drawGeometricObject(kQuads, q, 4);
-    });
-    if (theme != 2) return;
-    set_colour(0);
-    replay(list_land, [this] { fill_lines(main_map, main_line); });
-    if (!param.ShadeProvince) return;
-    if (!region_built) create_chinaprovince_list();
-    const int province = shown_province();
-    auto fill = [this](int k) { replay(region_fill_lists[k], [this, k] { draw_shade_onechinaprovince(k); }); };
-    if (province != 0) {
-        fill(province);
-    } else {
-        for (int k = kMaxRegions - 1; k >= 1; --k) fill(k);
-    }
+  if (!loaded_) return;
+  set_colour(2);
+  replay(list_ocean, [] {
+    tag_mpoint q[4];
+    const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
+    for (int k = 0; k < 4; ++k)
+      convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
+    mgral::drawGeometricObject(kQuads, q, 4);
+  });
+  if (theme != 2) return;
+  set_colour(0);
+  replay(list_land, [this] { fill_lines(main_map, main_line); });
+  if (!param.ShadeProvince) return;
+  if (!region_built) create_chinaprovince_list();
+  const int province = shown_province();
+  auto fill = [this](int k) { replay(region_fill_lists[k], [this, k] { draw_shade_onechinaprovince(k); }); };
+  if (province != 0) {
+    fill(province);
+  } else {
+    for (int k = kMaxRegions - 1; k >= 1; --k) fill(k);
+  }
 }
 
 void mGraphicMap::ApplyMask(bool on) {
-    if (!param.DrawInProvince || !loaded_) return;
-    if (!on) {
-        mgral::enableStencilTest(false);
-        return;
-    }
-    if (!region_built) create_chinaprovince_list();
-    mgral::enableStencilTest(true);
-    const int province = shown_province();
-    replay(region_fill_lists[province], [this, province] { draw_shade_onechinaprovince(province); });
-    mgral::applyStencilTest();
+  if (!param.DrawInProvince || !loaded_) return;
+  if (!on) {
+    mgral::enableStencilTest(false);
+    return;
+  }
+  if (!region_built) create_chinaprovince_list();
+  mgral::enableStencilTest(true);
+  const int province = shown_province();
+  replay(region_fill_lists[province], [this, province] { draw_shade_onechinaprovince(province); });
+  mgral::applyStencilTest();
 }
 
 void mGraphicMap::init_terrain() {
-    if (!terrain.data && read_terrain_bin("terrain.dll", terrain) != 0) return;
-    const int nc = terrain.ncols, nr = terrain.nrows;
-    std::vector<unsigned char> rgba;
-    try {
-        rgba.resize(size_t(nc) * size_t(nr) * 4);
-    } catch (const std::bad_alloc&) {
-        std::fputs("mGraphicMap::init_terrain(): memory allocation error.\n", stderr);
-        return;
+  if (!terrain.data && read_terrain_bin("terrain.dll", terrain) != 0) return;
+  const int nc = terrain.ncols, nr = terrain.nrows;
+  std::vector<unsigned char> rgba;
+  try {
+    rgba.resize(size_t(nc) * size_t(nr) * 4);
+  } catch (const std::bad_alloc&) {
+    std::fputs("mGraphicMap::init_terrain(): memory allocation error.\n", stderr);
+    return;
+  }
+  for (int r = 0; r < nr; ++r) {
+    const float* src = terrain.data + size_t(nr - 1 - r) * size_t(nc);  // south first
+    for (int c = 0; c < nc; ++c) {
+      const float h = src[c];
+      const unsigned int col = MCOLOR_TERRAIN[find_terrain_color(h, h, h, terrain.NODATA_value)];
+      unsigned char* p = &rgba[(size_t(r) * size_t(nc) + size_t(c)) * 4];
+      p[0] = (col >> 16) & 0xff;
+      p[1] = (col >> 8) & 0xff;
+      p[2] = col & 0xff;
+      p[3] = 255;
     }
-    for (int r = 0; r < nr; ++r) {
-        const float* src = terrain.data + size_t(nr - 1 - r) * size_t(nc);  // south first
-        for (int c = 0; c < nc; ++c) {
-            const float h = src[c];
-            const unsigned int col = MCOLOR_TERRAIN[find_terrain_color(h, h, h, terrain.NODATA_value)];
-            unsigned char* p = &rgba[(size_t(r) * size_t(nc) + size_t(c)) * 4];
-            p[0] = (col >> 16) & 0xff;
-            p[1] = (col >> 8) & 0xff;
-            p[2] = col & 0xff;
-            p[3] = 255;
-        }
-    }
-    delete terrain_image;
-    terrain_image = new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, nc, nr, rgba.data(), terrain.xllcorner,
-                                        terrain.xllcorner + terrain.cellsize * (nc - 1), terrain.yllcorner,
-                                        terrain.yllcorner + terrain.cellsize * (nr - 1));
+  }
+  delete terrain_image;
+  terrain_image = new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, nc, nr, rgba.data(), terrain.xllcorner,
+                                      terrain.xllcorner + terrain.cellsize * (nc - 1), terrain.yllcorner,
+                                      terrain.yllcorner + terrain.cellsize * (nr - 1));
 }
 
 void mGraphicMap::DrawTerrain() {
-    if (!param.ShowTerrain || !loaded_) return;
-    if (!terrain_image) init_terrain();
-    if (terrain_image) terrain_image->Draw();
+  if (!param.ShowTerrain || !loaded_) return;
+  if (!terrain_image) init_terrain();
+  if (terrain_image) terrain_image->Draw();
 }
 
 void mGraphicMap::OnProjChange() {
-    if (!loaded_) return;
-    delete_lists();
-    const float c = clip_lon();
-    for (tavrix_map* m : {&main_map, &world_border, &country_map, &county_map}) {
-        clip_map(*m, c);
-        proj_map(*m, hMP);
-    }
-    create_lonlat_lines(main_map, hMP, c, param.GridLonInterval, param.GridLatInterval);
-    create_batch_list();
-    delete terrain_image;
-    terrain_image = nullptr;
+  if (!loaded_) return;
+  delete_lists();
+  const float c = clip_lon();
+  for (tavrix_map* m : {&main_map, &world_border, &country_map, &county_map}) {
+    clip_map(*m, c);
+    proj_map(*m, hMP);
+  }
+  create_lonlat_lines(main_map, hMP, c, param.GridLonInterval, param.GridLatInterval);
+  create_batch_list();
+  delete terrain_image;
+  terrain_image = nullptr;
 }
 
 void mGraphicMap::SetGridInterval(float dlon, float dlat) {
-    if (!(std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0)) {
-        std::fputs("Invalid grid interval.\n", stderr);
-        return;
-    }
-    if (dlon == param.GridLonInterval && dlat == param.GridLatInterval) return;
-    param.GridLonInterval = dlon;
-    param.GridLatInterval = dlat;
-    if (!loaded_) return;
-    create_lonlat_lines(main_map, hMP, clip_lon(), dlon, dlat);
-    if (list_net) mgral::deleteBatchLists(list_net, 1);
-    list_net = record([this] {
-        std::vector<tag_mpoint> buf;
-        for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
-    });
+  if (!(std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0)) {
+    std::fputs("Invalid grid interval.\n", stderr);
+    return;
+  }
+  if (dlon == param.GridLonInterval && dlat == param.GridLatInterval) return;
+  param.GridLonInterval = dlon;
+  param.GridLatInterval = dlat;
+  if (!loaded_) return;
+  create_lonlat_lines(main_map, hMP, clip_lon(), dlon, dlat);
+  if (list_net) mgral::deleteBatchLists(list_net, 1);
+  list_net = record([this] {
+    std::vector<tag_mpoint> buf;
+    for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
+  });
 }
 
 void mGraphicMap::SetGeographicRegion(int country) {
-    if (country == param.ShowCountry) return;
-    param.ShowCountry = country;
-    country_map = tavrix_map{};
-    county_map = tavrix_map{};
-    load_country_maps();
-    if (!loaded_) return;
-    for (unsigned int* id : {&list_river, &list_country, &list_province}) {
-        if (*id) mgral::deleteBatchLists(*id, 1);
-        *id = 0;
-    }
-    for (int k = 0; k < kMaxRegions; ++k) {
-        if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
-        if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
-        region_lists[k] = region_fill_lists[k] = 0;
-    }
-    region_built = false;
-    list_country = record([this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
-    list_province = record([this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
-    list_river = record([this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
-    if (list_county) mgral::deleteBatchLists(list_county, 1);
-    list_county = 0;
-    county_built = false;
+  if (country == param.ShowCountry) return;
+  param.ShowCountry = country;
+  country_map = tavrix_map{};
+  county_map = tavrix_map{};
+  load_country_maps();
+  if (!loaded_) return;
+  for (unsigned int* id : {&list_river, &list_country, &list_province}) {
+    if (*id) mgral::deleteBatchLists(*id, 1);
+    *id = 0;
+  }
+  for (int k = 0; k < kMaxRegions; ++k) {
+    if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
+    if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
+    region_lists[k] = region_fill_lists[k] = 0;
+  }
+  region_built = false;
+  list_country = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
+  list_province = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
+  list_river = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
+  if (list_county) mgral::deleteBatchLists(list_county, 1);
+  list_county = 0;
+  county_built = false;
 }

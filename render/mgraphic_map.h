@@ -13,22 +13,22 @@
 #include "render/tavrix_map.h"
 
 struct tagGraphicMapParam {
-    unsigned int colours[10];  // not written; nothing draws with them
-    int ShowCountry;           // ISO 3166-1 numeric; 0 the world view
-    int ShowProvince;          // region of ShowCountry; 0 the whole country
-    bool ShowWorldBorder;
-    bool ShadeProvince;
-    bool ShowCounty;
-    bool ShowChinaSouthSea;
-    bool ShowTerrain;
-    bool ShowLonLatGrid;
-    bool DrawInProvince;
-    bool ShowCity;
-    bool ShowScale;
-    float GridLonInterval;  // degrees
-    float GridLatInterval;
+  unsigned int colours[10];  // not written; nothing draws with them
+  int ShowCountry;           // ISO 3166-1 numeric; 0 the world view
+  int ShowProvince;          // region of ShowCountry; 0 the whole country
+  bool ShowWorldBorder;
+  bool ShadeProvince;
+  bool ShowCounty;
+  bool ShowChinaSouthSea;
+  bool ShowTerrain;
+  bool ShowLonLatGrid;
+  bool DrawInProvince;
+  bool ShowCity;
+  bool ShowScale;
+  float GridLonInterval;  // degrees
+  float GridLatInterval;
 
-    void init(int country);
+  void init(int country);
 };
 
 // 13 keyword lines, numbers in the "C" locale.
@@ -38,11 +38,11 @@ std::ostream& operator<<(std::ostream& os, const tagGraphicMapParam& p);
 std::istream& operator>>(std::istream& is, tagGraphicMapParam& p);
 
 struct tag_map_city {
-    int country;
-    int region;
-    wchar_t name[32];
-    wchar_t name_cn[32];
-    float lon, lat;
+  int country;
+  int region;
+  wchar_t name[32];
+  wchar_t name_cn[32];
+  float lon, lat;
 };
 constexpr int kMapCityCount = 185;
 extern const tag_map_city mMapCities[kMapCityCount];
@@ -54,73 +54,73 @@ extern const int mWorldBorderCodes[kWorldBorderCount];
 constexpr int kMaxRegions = 90;
 
 class mGraphicMap : public mGraphicComponent {
-public:
-    mGraphicMap() : mGraphicMap(156) {}
-    explicit mGraphicMap(int country);
-    mGraphicMap(const mGraphicMap&) = delete;
-    mGraphicMap& operator=(const mGraphicMap&) = delete;
-    ~mGraphicMap() override;
+ public:
+  mGraphicMap() : mGraphicMap(156) {}
+  explicit mGraphicMap(int country);
+  mGraphicMap(const mGraphicMap&) = delete;
+  mGraphicMap& operator=(const mGraphicMap&) = delete;
+  ~mGraphicMap() override;
 
-    void Draw() override;
-    void OnProjChange() override;
-    void GenBatchList() override;
-    std::string name() override { return "map"; }
+  void Draw() override;
+  void OnProjChange() override;
+  void GenBatchList() override;
+  std::string name() override { return "map"; }
 
-    void DrawShadeMap();
-    void ApplyMask(bool on);
-    void DrawTerrain();
-    // Steps that are zero, negative or not finite are refused and the
-    // previous net kept.
-    void SetGridInterval(float dlon, float dlat);
-    void SetGeographicRegion(int country);
-    // Edge labels of the net for the page layout; the canvas in window pixels.
-    void DrawLonLatTicks(float left, float top, float right, float bottom);
+  void DrawShadeMap();
+  void ApplyMask(bool on);
+  void DrawTerrain();
+  // Steps that are zero, negative or not finite are refused and the
+  // previous net kept.
+  void SetGridInterval(float dlon, float dlat);
+  void SetGeographicRegion(int country);
+  // Edge labels of the net for the page layout; the canvas in window pixels.
+  void DrawLonLatTicks(float left, float top, float right, float bottom);
 
-    // The file name of a country's region map ("map3") or county map ("map4").
-    static std::string region_file(const char* series, int country);
+  // The file name of a country's region map ("map3") or county map ("map4").
+  static std::string region_file(const char* series, int country);
 
-    tavrix_map main_map, world_border, south_sea, country_map, county_map;
-    tavrix_terrain_map terrain;
-    tagGraphicMapParam param;
-    unsigned int colour_table[3][9];
+  tavrix_map main_map, world_border, south_sea, country_map, county_map;
+  tavrix_terrain_map terrain;
+  tagGraphicMapParam param;
+  unsigned int colour_table[3][9];
 
-    unsigned int list_main = 0, list_ocean = 0, list_land = 0, list_country = 0, list_province = 0,
-                 list_county = 0, list_river = 0, list_net = 0;
-    unsigned int world_lists[kWorldBorderCount] = {};
-    unsigned int region_lists[kMaxRegions] = {};
-    unsigned int region_fill_lists[kMaxRegions] = {};
-    bool region_built = false, world_built = false, county_built = false;
-    mGraphicImage2D* terrain_image = nullptr;  // owned
-    int inset_width = -65535, inset_height = -65535;
-    // Metres that 120 window pixels cover at the view centre, one significant digit.
-    float scale_value = 0;
+  unsigned int list_main = 0, list_ocean = 0, list_land = 0, list_country = 0, list_province = 0,
+               list_county = 0, list_river = 0, list_net = 0;
+  unsigned int world_lists[kWorldBorderCount] = {};
+  unsigned int region_lists[kMaxRegions] = {};
+  unsigned int region_fill_lists[kMaxRegions] = {};
+  bool region_built = false, world_built = false, county_built = false;
+  mGraphicImage2D* terrain_image = nullptr;  // owned
+  int inset_width = -65535, inset_height = -65535;
+  // Metres that 120 window pixels cover at the view centre, one significant digit.
+  float scale_value = 0;
 
-    // Overlays (drawn from Draw).
-    void drawLonlatNumber();
-    void draw_scale(bool show);
-    void draw_cities();
-    void init_southsea();
-    void create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1);
-    void draw_chinasouthsea(int corner);
-    // The region that ShowProvince names, or 0 when it names none.
-    int shown_province() const;
-    // Metres to the scale value (one significant digit) and the count of
-    // divisions by ten; exposed for tests of the rounding.
-    static double round_scale(double metres, int* divisions);
+  // Overlays (drawn from Draw).
+  void drawLonlatNumber();
+  void draw_scale(bool show);
+  void draw_cities();
+  void init_southsea();
+  void create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1);
+  void draw_chinasouthsea(int corner);
+  // The region that ShowProvince names, or 0 when it names none.
+  int shown_province() const;
+  // Metres to the scale value (one significant digit) and the count of
+  // divisions by ten; exposed for tests of the rounding.
+  static double round_scale(double metres, int* divisions);
 
-private:
-    void init(int country);
-    void create_batch_list();
-    void delete_lists();
-    void load_country_maps();
-    void build_world_lists();
-    void build_county_list();
-    void create_chinaprovince_list();
-    void draw_shade_onechinaprovince(int k);
-    void init_terrain();
-    float clip_lon() const;
-    void set_colour(int slot);
-    bool loaded_ = false;
+ private:
+  void init(int country);
+  void create_batch_list();
+  void delete_lists();
+  void load_country_maps();
+  void build_world_lists();
+  void build_county_list();
+  void create_chinaprovince_list();
+  void draw_shade_onechinaprovince(int k);
+  void init_terrain();
+  float clip_lon() const;
+  void set_colour(int slot);
+  bool loaded_ = false;
 };
 
 extern mGraphicMap* map_graph;

@@ -22,304 +22,304 @@ constexpr double kMetresPerDegree = 111321.4;
 constexpr double kDegToRad = 0.017453292519943295;
 
 void colour3(unsigned int c) {
-    mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
+  mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
 }
 
 // The rectangle the overlays are placed in: the viewport, in window pixels.
 void reference_rect(int* x, int* y, int* w, int* h) {
-    int v[4] = {0, 0, 0, 0};
-    mgral::getViewport(v);
-    *x = v[0];
-    *y = v[1];
-    *w = v[2];
-    *h = v[3];
+  int v[4] = {0, 0, 0, 0};
+  mgral::getViewport(v);
+  *x = v[0];
+  *y = v[1];
+  *w = v[2];
+  *h = v[3];
 }
 
 tag_mpoint window_point(int px, int py) {
-    tag_mpoint p{0, 0, 0};
-    mGraphicComponent::convertCoordDev2Image(px, py, &p.x, &p.y);
-    return p;
+  tag_mpoint p{0, 0, 0};
+  mGraphicComponent::convertCoordDev2Image(px, py, &p.x, &p.y);
+  return p;
 }
 
 // Where segments p1-p2 and q1-q2 cross, if they do.
 bool segment_cross(tag_mpoint p1, tag_mpoint p2, tag_mpoint q1, tag_mpoint q2, tag_mpoint* at) {
-    const double rx = p2.x - p1.x, ry = p2.y - p1.y, sx = q2.x - q1.x, sy = q2.y - q1.y;
-    const double d = rx * sy - ry * sx;
-    if (d == 0) return false;
-    const double t = ((q1.x - p1.x) * sy - (q1.y - p1.y) * sx) / d;
-    const double u = ((q1.x - p1.x) * ry - (q1.y - p1.y) * rx) / d;
-    if (t < 0 || t > 1 || u < 0 || u > 1) return false;
-    *at = {float(p1.x + t * rx), float(p1.y + t * ry), 0};
-    return true;
+  const double rx = p2.x - p1.x, ry = p2.y - p1.y, sx = q2.x - q1.x, sy = q2.y - q1.y;
+  const double d = rx * sy - ry * sx;
+  if (d == 0) return false;
+  const double t = ((q1.x - p1.x) * sy - (q1.y - p1.y) * sx) / d;
+  const double u = ((q1.x - p1.x) * ry - (q1.y - p1.y) * rx) / d;
+  if (t < 0 || t > 1 || u < 0 || u > 1) return false;
+  *at = {float(p1.x + t * rx), float(p1.y + t * ry), 0};
+  return true;
 }
 
 }  // namespace
 
 double mGraphicMap::round_scale(double metres, int* divisions) {
-    int m = 0;
-    double l = std::isfinite(metres) && metres > 0 ? metres : 0.0;
-    while (l > 10) {
-        l /= 10;
-        ++m;
-    }
-    *divisions = m;
-    return std::floor(l + 0.5) * std::pow(10.0, m);
+  int m = 0;
+  double l = std::isfinite(metres) && metres > 0 ? metres : 0.0;
+  while (l > 10) {
+    l /= 10;
+    ++m;
+  }
+  *divisions = m;
+  return std::floor(l + 0.5) * std::pow(10.0, m);
 }
 
 void mGraphicMap::drawLonlatNumber() {
-    const int font = mgral::getFont();
-    mgral::setFont(3);
-    const int c = int(clip_lon());
-    const int start = c <= 0 ? c : c - 360;
-    const float centre = proj_param.ProjectionCenterLon;
-    char text[32];
-    float x, y;
-    // Labels of points the projection cannot reach are left out rather than
-    // piled on the last label drawn.
-    for (int L = start; L <= start + 360; L += 10) {
-        std::snprintf(text, sizeof text, "%d", L);
-        for (float la : {0.0f, 60.0f})
-            if (project_world2image(hMP, &x, &y, 1, float(L), la) == 0)
-                drawString(text, x, y, 1.0f, -1.0f, (L - centre) * 0.75f, 0.8f);
-    }
-    for (int la = -80; la <= 80; la += 10) {
-        std::snprintf(text, sizeof text, "%d", la);
-        for (int lo = 0; lo < 360; lo += 60)
-            if (project_world2image(hMP, &x, &y, 1, float(lo), float(la)) == 0)
-                drawString(text, x, y, -1.0f, -1.0f, (lo - centre) * 0.75f, 0.8f);
-    }
-    mgral::setFont(font);
+  const int font = mgral::getFont();
+  mgral::setFont(3);
+  const int c = int(clip_lon());
+  const int start = c <= 0 ? c : c - 360;
+  const float centre = proj_param.ProjectionCenterLon;
+  char text[32];
+  float x, y;
+  // Labels of points the projection cannot reach are left out rather than
+  // piled on the last label drawn.
+  for (int L = start; L <= start + 360; L += 10) {
+    std::snprintf(text, sizeof text, "%d", L);
+    for (float la : {0.0f, 60.0f})
+      if (project_world2image(hMP, &x, &y, 1, float(L), la) == 0)
+        drawString(text, x, y, 1.0f, -1.0f, (L - centre) * 0.75f, 0.8f);
+  }
+  for (int la = -80; la <= 80; la += 10) {
+    std::snprintf(text, sizeof text, "%d", la);
+    for (int lo = 0; lo < 360; lo += 60)
+      if (project_world2image(hMP, &x, &y, 1, float(lo), float(la)) == 0)
+        drawString(text, x, y, -1.0f, -1.0f, (lo - centre) * 0.75f, 0.8f);
+  }
+  mgral::setFont(font);
 }
 
 void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bottom) {
-    if (!param.ShowLonLatGrid || !loaded_) return;
-    colour3(0xFF000000);
-    const tag_mpoint b0 = window_point(int(left), int(bottom)), b1 = window_point(int(right), int(bottom));
-    const tag_mpoint l0 = window_point(int(left), int(top)), l1 = window_point(int(left), int(bottom));
-    char text[32];
-    for (const tag_mapline& l : main_map.grid_lines) {
-        const bool meridian = l.kind == MAPLINE_MERIDIAN;
-        if (!meridian && l.kind != MAPLINE_PARALLEL) continue;
-        for (size_t i = 0; i + 1 < l.points.size(); ++i) {
-            tag_mpoint at;
-            const tag_mpoint p{l.points[i].x, l.points[i].y, 0}, q{l.points[i + 1].x, l.points[i + 1].y, 0};
-            if (!segment_cross(p, q, meridian ? b0 : l0, meridian ? b1 : l1, &at)) continue;
-            const int v = int(l.value);
-            if (v >= 1)
-                std::snprintf(text, sizeof text, meridian ? "%dE" : "%dN", v);
-            else if (v < 0)
-                std::snprintf(text, sizeof text, meridian ? "%dW" : "%dS", -v);
-            else
-                std::snprintf(text, sizeof text, "%d", v);
-            if (meridian)
-                drawString(text, at.x, at.y, -0.5f, 1.0f, 0.0f, 1.0f);
-            else
-                drawString(text, at.x, at.y, -1.0f, 0.5f, 0.0f, 1.0f);
-            break;
-        }
+  if (!param.ShowLonLatGrid || !loaded_) return;
+  colour3(0xFF000000);
+  const tag_mpoint b0 = window_point(int(left), int(bottom)), b1 = window_point(int(right), int(bottom));
+  const tag_mpoint l0 = window_point(int(left), int(top)), l1 = window_point(int(left), int(bottom));
+  char text[32];
+  for (const tag_mapline& l : main_map.grid_lines) {
+    const bool meridian = l.kind == MAPLINE_MERIDIAN;
+    if (!meridian && l.kind != MAPLINE_PARALLEL) continue;
+    for (size_t i = 0; i + 1 < l.points.size(); ++i) {
+      tag_mpoint at;
+      const tag_mpoint p{l.points[i].x, l.points[i].y, 0}, q{l.points[i + 1].x, l.points[i + 1].y, 0};
+      if (!segment_cross(p, q, meridian ? b0 : l0, meridian ? b1 : l1, &at)) continue;
+      const int v = int(l.value);
+      if (v >= 1)
+        std::snprintf(text, sizeof text, meridian ? "%dE" : "%dN", v);
+      else if (v < 0)
+        std::snprintf(text, sizeof text, meridian ? "%dW" : "%dS", -v);
+      else
+        std::snprintf(text, sizeof text, "%d", v);
+      if (meridian)
+        drawString(text, at.x, at.y, -0.5f, 1.0f, 0.0f, 1.0f);
+      else
+        drawString(text, at.x, at.y, -1.0f, 0.5f, 0.0f, 1.0f);
+      break;
     }
+  }
 }
 
 void mGraphicMap::draw_scale(bool show) {
-    int x, y, w, h;
-    reference_rect(&x, &y, &w, &h);
-    const tag_mpoint i1 = window_point(x + w / 2, y + h / 2), i2 = window_point(x + w / 2 + 120, y + h / 2);
-    float lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
-    project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y);
-    project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y);
-    const double coslat = std::cos(lat1 * kDegToRad);
-    const double L = std::hypot(double(lon1) - lon2, double(lat1) - lat2) * kMetresPerDegree * coslat;
-    int m = 0;
-    const double S = round_scale(L, &m);
-    scale_value = float(S);
-    if (!show) return;
+  int x, y, w, h;
+  reference_rect(&x, &y, &w, &h);
+  const tag_mpoint i1 = window_point(x + w / 2, y + h / 2), i2 = window_point(x + w / 2 + 120, y + h / 2);
+  float lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
+  project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y);
+  project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y);
+  const double coslat = std::cos(lat1 * kDegToRad);
+  const double L = std::hypot(double(lon1) - lon2, double(lat1) - lat2) * kMetresPerDegree * coslat;
+  int m = 0;
+  const double S = round_scale(L, &m);
+  scale_value = float(S);
+  if (!show) return;
 
-    wchar_t label[32];
-    if (m > 2)
-        std::swprintf(label, 32, L"%.0fkm", S * 0.001);
-    else
-        std::swprintf(label, 32, L"%.0fm", S);
-    int B = 0;
-    if (coslat > 1e-6) {
-        const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(lon1 + S / coslat / kMetresPerDegree), lat1);
-        B = int(std::lround(std::sqrt(d2)));
-    }
-    const int right = x + w - 20;
-    int top = y + h - 26;
-    if (param.ShowChinaSouthSea) {
-        if (south_sea.draw_lines.empty()) init_southsea();
-        top -= std::max(inset_height, 0);
-    }
-    const tag_mpoint box[4] = {window_point(right - B, top), window_point(right, top), window_point(right, top + 6),
-                               window_point(right - B, top + 6)};
-    set_colour(0);
-    mgral::drawGeometricObject(kQuads, box, 4);
-    const float width = mgral::getLineWidth();
-    mgral::setLineWidth(1);
-    set_colour(6);
-    mgral::drawGeometricObject(kLineLoop, box, 4);
-    mgral::setLineWidth(width);
-    set_colour(8);
-    drawString(label, box[1].x, box[1].y, -1.0f, -0.5f, 0.0f, 0.6f);
+  wchar_t label[32];
+  if (m > 2)
+    std::swprintf(label, 32, L"%.0fkm", S * 0.001);
+  else
+    std::swprintf(label, 32, L"%.0fm", S);
+  int B = 0;
+  if (coslat > 1e-6) {
+    const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(lon1 + S / coslat / kMetresPerDegree), lat1);
+    B = int(std::lround(std::sqrt(d2)));
+  }
+  const int right = x + w - 20;
+  int top = y + h - 26;
+  if (param.ShowChinaSouthSea) {
+    if (south_sea.draw_lines.empty()) init_southsea();
+    top -= std::max(inset_height, 0);
+  }
+  const tag_mpoint box[4] = {window_point(right - B, top), window_point(right, top),
+                             window_point(right, top + 6), window_point(right - B, top + 6)};
+  set_colour(0);
+  mgral::drawGeometricObject(kQuads, box, 4);
+  const float width = mgral::getLineWidth();
+  mgral::setLineWidth(1);
+  set_colour(6);
+  mgral::drawGeometricObject(kLineLoop, box, 4);
+  mgral::setLineWidth(width);
+  set_colour(8);
+  drawString(label, box[1].x, box[1].y, -1.0f, -0.5f, 0.0f, 0.6f);
 }
 
 void mGraphicMap::draw_cities() {
-    set_colour(8);
-    for (const tag_map_city& c : mMapCities) {
-        if (c.country == 0) continue;
-        if (param.DrawInProvince) {
-            if (c.country != param.ShowCountry) continue;
-            if (c.country == 156 && param.ShowProvince != 0 && c.region != param.ShowProvince) continue;
-        }
-        float x, y;
-        if (project_world2image(hMP, &x, &y, 1, c.lon, c.lat) != 0) continue;
-        drawString(use_chinese_charset && c.name_cn[0] ? c.name_cn : c.name, x, y, -0.5f, -0.5f, 0.0f, 1.0f);
-        drawStation(x, y, 0.0f, 0.0f);
+  set_colour(8);
+  for (const tag_map_city& c : mMapCities) {
+    if (c.country == 0) continue;
+    if (param.DrawInProvince) {
+      if (c.country != param.ShowCountry) continue;
+      if (c.country == 156 && param.ShowProvince != 0 && c.region != param.ShowProvince) continue;
     }
+    float x, y;
+    if (project_world2image(hMP, &x, &y, 1, c.lon, c.lat) != 0) continue;
+    drawString(use_chinese_charset && c.name_cn[0] ? c.name_cn : c.name, x, y, -0.5f, -0.5f, 0.0f, 1.0f);
+    drawStation(x, y, 0.0f, 0.0f);
+  }
 }
 
 void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1) {
-    using namespace ClipperLib;
-    const Path box = {IntPoint(cInt(lon0 * 10), cInt(lat0 * 10)), IntPoint(cInt(lon0 * 10), cInt(lat1 * 10)),
-                      IntPoint(cInt(lon1 * 10), cInt(lat1 * 10)), IntPoint(cInt(lon1 * 10), cInt(lat0 * 10))};
-    auto attributes = [](const tag_mapline& src) {
-        tag_mapline d;
-        d.value = src.value;
-        d.kind = src.kind;
-        d.colour = src.colour;
-        d.width = src.width;
-        d.closed = src.closed;
-        d.pattern = src.pattern;
-        d.country = src.country;
-        d.region = src.region;
-        return d;
-    };
-    for (const tag_mapline& l : map.draw_lines) {
-        if (l.points.empty()) continue;
-        float lo = 0, la = 0;  // a point that cannot be inverted keeps the previous result
-        if (l.closed) {
-            Path subject;
-            for (const tag_mappoint& p : l.points) {
-                project_image2world(hMP, &lo, &la, 1, p.x, p.y);
-                subject.push_back(IntPoint(cInt(lo * 10), cInt(la * 10)));
-            }
-            Clipper clipper;
-            clipper.AddPath(subject, ptSubject, true);
-            clipper.AddPath(box, ptClip, true);
-            Paths result;
-            clipper.Execute(ctIntersection, result, pftNonZero, pftNonZero);
-            for (const Path& r : result) {
-                tag_mapline d = attributes(l);
-                float x = 0, y = 0;
-                for (const IntPoint& q : r) {
-                    project_world2image(hMP, &x, &y, 1, q.X / 10.0f, q.Y / 10.0f);
-                    d.points.push_back({x, y, 0});
-                }
-                if (d.points.empty()) continue;
-                d.npoints = int(d.points.size());
-                south_sea.max_points = std::max(south_sea.max_points, d.points.size());
-                south_sea.draw_lines.push_back(std::move(d));
-            }
-        } else {
-            tag_mapline run = attributes(l);
-            auto flush = [&] {
-                if (!run.points.empty()) {
-                    run.npoints = int(run.points.size());
-                    south_sea.max_points = std::max(south_sea.max_points, run.points.size());
-                    south_sea.draw_lines.push_back(run);
-                }
-                run.points.clear();
-            };
-            for (const tag_mappoint& p : l.points) {
-                project_image2world(hMP, &lo, &la, 1, p.x, p.y);
-                if (lo >= lon0 && lo <= lon1 && la >= lat0 && la <= lat1)
-                    run.points.push_back(p);
-                else
-                    flush();
-            }
-            flush();
+  using namespace ClipperLib;
+  const Path box = {IntPoint(cInt(lon0 * 10), cInt(lat0 * 10)), IntPoint(cInt(lon0 * 10), cInt(lat1 * 10)),
+                    IntPoint(cInt(lon1 * 10), cInt(lat1 * 10)), IntPoint(cInt(lon1 * 10), cInt(lat0 * 10))};
+  auto attributes = [](const tag_mapline& src) {
+    tag_mapline d;
+    d.value = src.value;
+    d.kind = src.kind;
+    d.colour = src.colour;
+    d.width = src.width;
+    d.closed = src.closed;
+    d.pattern = src.pattern;
+    d.country = src.country;
+    d.region = src.region;
+    return d;
+  };
+  for (const tag_mapline& l : map.draw_lines) {
+    if (l.points.empty()) continue;
+    float lo = 0, la = 0;  // a point that cannot be inverted keeps the previous result
+    if (l.closed) {
+      Path subject;
+      for (const tag_mappoint& p : l.points) {
+        project_image2world(hMP, &lo, &la, 1, p.x, p.y);
+        subject.push_back(IntPoint(cInt(lo * 10), cInt(la * 10)));
+      }
+      Clipper clipper;
+      clipper.AddPath(subject, ptSubject, true);
+      clipper.AddPath(box, ptClip, true);
+      Paths result;
+      clipper.Execute(ctIntersection, result, pftNonZero, pftNonZero);
+      for (const Path& r : result) {
+        tag_mapline d = attributes(l);
+        float x = 0, y = 0;
+        for (const IntPoint& q : r) {
+          project_world2image(hMP, &x, &y, 1, q.X / 10.0f, q.Y / 10.0f);
+          d.points.push_back({x, y, 0});
         }
+        if (d.points.empty()) continue;
+        d.npoints = int(d.points.size());
+        south_sea.max_points = std::max(south_sea.max_points, d.points.size());
+        south_sea.draw_lines.push_back(std::move(d));
+      }
+    } else {
+      tag_mapline run = attributes(l);
+      auto flush = [&] {
+        if (!run.points.empty()) {
+          run.npoints = int(run.points.size());
+          south_sea.max_points = std::max(south_sea.max_points, run.points.size());
+          south_sea.draw_lines.push_back(run);
+        }
+        run.points.clear();
+      };
+      for (const tag_mappoint& p : l.points) {
+        project_image2world(hMP, &lo, &la, 1, p.x, p.y);
+        if (lo >= lon0 && lo <= lon1 && la >= lat0 && la <= lat1)
+          run.points.push_back(p);
+        else
+          flush();
+      }
+      flush();
     }
+  }
 }
 
 void mGraphicMap::init_southsea() {
-    south_sea.draw_lines.clear();
-    south_sea.max_points = 0;
-    create_southsea(main_map, 107.0f, 122.0f, 4.5f, 22.5f);
-    if (param.ShowCountry == 156) create_southsea(country_map, 107.0f, 122.0f, 4.5f, 22.5f);
-    int minx = 0, miny = 0, maxx = 0, maxy = 0;
-    bool any = false;
-    for (tag_mapline& l : south_sea.draw_lines)
-        for (tag_mappoint& p : l.points) {
-            float vx = 0, vy = 0;
-            convert_coordinate_im2gl(p.x, p.y, &vx, &vy, 0.0f, 0.0f, 0.8f);
-            int px = 0, py = 0;
-            mgral::convertCoordToolkit2Dev(vx, vy, &px, &py);
-            p.x = float(px);
-            p.y = float(py);
-            if (!any) {
-                minx = maxx = px;
-                miny = maxy = py;
-                any = true;
-            }
-            minx = std::min(minx, px);
-            maxx = std::max(maxx, px);
-            miny = std::min(miny, py);
-            maxy = std::max(maxy, py);
-        }
-    if (!any) {
-        inset_width = inset_height = -65535;
-        return;
+  south_sea.draw_lines.clear();
+  south_sea.max_points = 0;
+  create_southsea(main_map, 107.0f, 122.0f, 4.5f, 22.5f);
+  if (param.ShowCountry == 156) create_southsea(country_map, 107.0f, 122.0f, 4.5f, 22.5f);
+  int minx = 0, miny = 0, maxx = 0, maxy = 0;
+  bool any = false;
+  for (tag_mapline& l : south_sea.draw_lines)
+    for (tag_mappoint& p : l.points) {
+      float vx = 0, vy = 0;
+      convert_coordinate_im2gl(p.x, p.y, &vx, &vy, 0.0f, 0.0f, 0.8f);
+      int px = 0, py = 0;
+      mgral::convertCoordToolkit2Dev(vx, vy, &px, &py);
+      p.x = float(px);
+      p.y = float(py);
+      if (!any) {
+        minx = maxx = px;
+        miny = maxy = py;
+        any = true;
+      }
+      minx = std::min(minx, px);
+      maxx = std::max(maxx, px);
+      miny = std::min(miny, py);
+      maxy = std::max(maxy, py);
     }
-    inset_width = maxx - minx;
-    inset_height = maxy - miny;
-    for (tag_mapline& l : south_sea.draw_lines)
-        for (tag_mappoint& p : l.points) {
-            p.x -= float(minx);
-            p.y -= float(miny);
-        }
+  if (!any) {
+    inset_width = inset_height = -65535;
+    return;
+  }
+  inset_width = maxx - minx;
+  inset_height = maxy - miny;
+  for (tag_mapline& l : south_sea.draw_lines)
+    for (tag_mappoint& p : l.points) {
+      p.x -= float(minx);
+      p.y -= float(miny);
+    }
 }
 
 void mGraphicMap::draw_chinasouthsea(int corner) {
-    if (south_sea.draw_lines.empty()) init_southsea();
-    // An empty inset has no size and nothing to draw.
-    if (south_sea.draw_lines.empty() || inset_width <= 0 || inset_height <= 0) return;
-    int x, y, w, h;
-    reference_rect(&x, &y, &w, &h);
-    const int W = inset_width, H = inset_height;
-    const int top = y + h - H - 1;
-    const int left = corner == 0 ? x + w - W - 1 : x + 1;
-    const float width = mgral::getLineWidth();
-    const tag_mpoint box[4] = {window_point(left, top), window_point(left + W, top), window_point(left + W, top + H),
-                               window_point(left, top + H)};
-    set_colour(2);
-    mgral::drawGeometricObject(kQuads, box, 4);
-    mgral::setLineWidth(2);
-    colour3(theme == 0 ? 0xFFFFFFFF : 0xFF000000);
-    mgral::drawGeometricObject(kLineLoop, box, 4);
+  if (south_sea.draw_lines.empty()) init_southsea();
+  // An empty inset has no size and nothing to draw.
+  if (south_sea.draw_lines.empty() || inset_width <= 0 || inset_height <= 0) return;
+  int x, y, w, h;
+  reference_rect(&x, &y, &w, &h);
+  const int W = inset_width, H = inset_height;
+  const int top = y + h - H - 1;
+  const int left = corner == 0 ? x + w - W - 1 : x + 1;
+  const float width = mgral::getLineWidth();
+  const tag_mpoint box[4] = {window_point(left, top), window_point(left + W, top),
+                             window_point(left + W, top + H), window_point(left, top + H)};
+  set_colour(2);
+  mgral::drawGeometricObject(kQuads, box, 4);
+  mgral::setLineWidth(2);
+  colour3(theme == 0 ? 0xFFFFFFFF : 0xFF000000);
+  mgral::drawGeometricObject(kLineLoop, box, 4);
 
-    std::vector<tag_mpoint> buf;
-    auto place = [&](const tag_mapline& l) {
-        buf.resize(l.points.size());
-        for (size_t i = 0; i < l.points.size(); ++i)
-            buf[i] = window_point(left + int(l.points[i].x), top + int(l.points[i].y));
-    };
-    if (theme == 2) {
-        set_colour(0);
-        mgral::newTesselation();
-        for (const tag_mapline& l : south_sea.draw_lines) {
-            if (!l.closed || l.kind == MAPLINE_RIVER || l.kind == MAPLINE_PROVINCE || l.points.size() < 3) continue;
-            place(l);
-            mgral::addTesselationPolygon(buf.data(), int(buf.size()));
-        }
-        mgral::endTesselation();
-    }
-    mgral::setLineWidth(1);
+  std::vector<tag_mpoint> buf;
+  auto place = [&](const tag_mapline& l) {
+    buf.resize(l.points.size());
+    for (size_t i = 0; i < l.points.size(); ++i)
+      buf[i] = window_point(left + int(l.points[i].x), top + int(l.points[i].y));
+  };
+  if (theme == 2) {
+    set_colour(0);
+    mgral::newTesselation();
     for (const tag_mapline& l : south_sea.draw_lines) {
-        if (l.points.empty()) continue;
-        set_colour(l.kind == MAPLINE_COAST ? 0 : 6);
-        place(l);
-        mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, buf.data(), int(buf.size()));
+      if (!l.closed || l.kind == MAPLINE_RIVER || l.kind == MAPLINE_PROVINCE || l.points.size() < 3) continue;
+      place(l);
+      mgral::addTesselationPolygon(buf.data(), int(buf.size()));
     }
-    mgral::setLineWidth(width);
+    mgral::endTesselation();
+  }
+  mgral::setLineWidth(1);
+  for (const tag_mapline& l : south_sea.draw_lines) {
+    if (l.points.empty()) continue;
+    set_colour(l.kind == MAPLINE_COAST ? 0 : 6);
+    place(l);
+    mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, buf.data(), int(buf.size()));
+  }
+  mgral::setLineWidth(width);
 }

@@ -10,111 +10,119 @@
 namespace {
 
 int shape_kind(int type) {
-    switch (type) {
-    case SHPT_POINT: case SHPT_MULTIPOINT: case SHPT_POINTZ:
-    case SHPT_MULTIPOINTZ: case SHPT_POINTM: case SHPT_MULTIPOINTM:
-        return 1;
-    case SHPT_ARC: case SHPT_ARCZ: case SHPT_ARCM:
-        return 2;
-    case SHPT_POLYGON: case SHPT_POLYGONZ: case SHPT_POLYGONM:
-        return 3;
+  switch (type) {
+    case SHPT_POINT:
+    case SHPT_MULTIPOINT:
+    case SHPT_POINTZ:
+    case SHPT_MULTIPOINTZ:
+    case SHPT_POINTM:
+    case SHPT_MULTIPOINTM:
+      return 1;
+    case SHPT_ARC:
+    case SHPT_ARCZ:
+    case SHPT_ARCM:
+      return 2;
+    case SHPT_POLYGON:
+    case SHPT_POLYGONZ:
+    case SHPT_POLYGONM:
+      return 3;
     default:
-        return 0;
-    }
+      return 0;
+  }
 }
 
 // Point budget for thinning a part of h vertices (h above 50).
 size_t thinning_budget(int h) {
-    if (h <= 99) return static_cast<size_t>(h / 2);
-    if (h <= 199) return static_cast<size_t>(h / 4);
-    return static_cast<size_t>(h / 8);
+  if (h <= 99) return static_cast<size_t>(h / 2);
+  if (h <= 199) return static_cast<size_t>(h / 4);
+  return static_cast<size_t>(h / 8);
 }
 
 void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool polygon) {
-    tag_mapline line;
-    line.value = 0;
-    line.kind = 1;
-    line.colour = 0x808080;
-    line.width = 1;
-    line.closed = polygon ? 1 : 0;
-    line.pattern = 0xffff;
-    const int h = last - first + 1;
-    auto vertex = [s](int i) {
-        return tag_mappoint{static_cast<float>(s->padfX[i]), static_cast<float>(s->padfY[i]), 0.0f};
-    };
-    if (h > 50) {
-        std::vector<float> interior;
-        interior.reserve(static_cast<size_t>(h - 2) * 2);
-        for (int i = first + 1; i < last; ++i) {
-            interior.push_back(static_cast<float>(s->padfX[i]));
-            interior.push_back(static_cast<float>(s->padfY[i]));
-        }
-        std::vector<float> kept;
-        simplify_douglas_peucker_n(interior.data(), interior.size() / 2, thinning_budget(h), kept);
-        line.points.push_back(vertex(first));
-        for (size_t k = 0; k + 1 < kept.size(); k += 2) line.points.push_back({kept[k], kept[k + 1], 0.0f});
-        line.points.push_back(vertex(last));
-    } else {
-        for (int i = first; i <= last; ++i) line.points.push_back(vertex(i));
+  tag_mapline line;
+  line.value = 0;
+  line.kind = 1;
+  line.colour = 0x808080;
+  line.width = 1;
+  line.closed = polygon ? 1 : 0;
+  line.pattern = 0xffff;
+  const int h = last - first + 1;
+  auto vertex = [s](int i) {
+    return tag_mappoint{static_cast<float>(s->padfX[i]), static_cast<float>(s->padfY[i]), 0.0f};
+  };
+  if (h > 50) {
+    std::vector<float> interior;
+    interior.reserve(static_cast<size_t>(h - 2) * 2);
+    for (int i = first + 1; i < last; ++i) {
+      interior.push_back(static_cast<float>(s->padfX[i]));
+      interior.push_back(static_cast<float>(s->padfY[i]));
     }
-    if (polygon) {
-        const tag_mappoint a = line.points.front(), b = line.points.back();
-        if (a.x != b.x || a.y != b.y) line.points.push_back(a);
-    }
-    line.npoints = static_cast<int>(line.points.size());
-    if (polygon && line.points.size() > map.max_points) map.max_points = line.points.size();
-    map.geo_lines.push_back(std::move(line));
+    std::vector<float> kept;
+    simplify_douglas_peucker_n(interior.data(), interior.size() / 2, thinning_budget(h), kept);
+    line.points.push_back(vertex(first));
+    for (size_t k = 0; k + 1 < kept.size(); k += 2) line.points.push_back({kept[k], kept[k + 1], 0.0f});
+    line.points.push_back(vertex(last));
+  } else {
+    for (int i = first; i <= last; ++i) line.points.push_back(vertex(i));
+  }
+  if (polygon) {
+    const tag_mappoint a = line.points.front(), b = line.points.back();
+    if (a.x != b.x || a.y != b.y) line.points.push_back(a);
+  }
+  line.npoints = static_cast<int>(line.points.size());
+  if (polygon && line.points.size() > map.max_points) map.max_points = line.points.size();
+  map.geo_lines.push_back(std::move(line));
 }
 
 }  // namespace
 
 int read_shape(const char* path, tavrix_map& map, int& kind) {
-    map.path = path;
-    map.description = path;
-    map.max_points = 0;
-    map.geo_lines.clear();
-    map.draw_lines.clear();
-    map.grid_lines.clear();
+  map.path = path;
+  map.description = path;
+  map.max_points = 0;
+  map.geo_lines.clear();
+  map.draw_lines.clear();
+  map.grid_lines.clear();
 
-    // shapelib reports its own failures through the hooks; our one line says it.
-    SAHooks hooks;
-    SASetupDefaultHooks(&hooks);
-    hooks.Error = [](const char*) {};
-    SHPHandle shp = SHPOpenLL(path, "rb", &hooks);
-    if (!shp) {
-        std::fprintf(stderr, "SHPOpen fails to open %s\n", path);
-        return -1;
+  // shapelib reports its own failures through the hooks; our one line says it.
+  SAHooks hooks;
+  SASetupDefaultHooks(&hooks);
+  hooks.Error = [](const char*) {};
+  SHPHandle shp = SHPOpenLL(path, "rb", &hooks);
+  if (!shp) {
+    std::fprintf(stderr, "SHPOpen fails to open %s\n", path);
+    return -1;
+  }
+  int count = 0, type = 0;
+  SHPGetInfo(shp, &count, &type, nullptr, nullptr);
+  kind = shape_kind(type);
+  const bool polygon = kind == 3;
+  for (int i = 0; i < count; ++i) {
+    SHPObject* s = SHPReadObject(shp, i);
+    if (!s) {
+      std::fputs("SHPReadObject failed\n", stderr);
+      SHPClose(shp);
+      return -1;
     }
-    int count = 0, type = 0;
-    SHPGetInfo(shp, &count, &type, nullptr, nullptr);
-    kind = shape_kind(type);
-    const bool polygon = kind == 3;
-    for (int i = 0; i < count; ++i) {
-        SHPObject* s = SHPReadObject(shp, i);
-        if (!s) {
-            std::fputs("SHPReadObject failed\n", stderr);
-            SHPClose(shp);
-            return -1;
+    if (s->nSHPType != SHPT_NULL && s->nSHPType == type && s->nParts >= 0 && s->nVertices > 0) {
+      if (s->nParts == 0) {
+        add_part(map, s, 0, s->nVertices - 1, polygon);
+      } else {
+        for (int j = 0; j < s->nParts; ++j) {
+          const int first = s->panPartStart[j];
+          const int last = j + 1 < s->nParts ? s->panPartStart[j + 1] - 1 : s->nVertices - 1;
+          // Part starts out of order or out of range describe no
+          // vertices; skip the part rather than read past the arrays.
+          if (first < 0 || last >= s->nVertices || last < first) continue;
+          add_part(map, s, first, last, polygon);
         }
-        if (s->nSHPType != SHPT_NULL && s->nSHPType == type && s->nParts >= 0 && s->nVertices > 0) {
-            if (s->nParts == 0) {
-                add_part(map, s, 0, s->nVertices - 1, polygon);
-            } else {
-                for (int j = 0; j < s->nParts; ++j) {
-                    const int first = s->panPartStart[j];
-                    const int last = j + 1 < s->nParts ? s->panPartStart[j + 1] - 1 : s->nVertices - 1;
-                    // Part starts out of order or out of range describe no
-                    // vertices; skip the part rather than read past the arrays.
-                    if (first < 0 || last >= s->nVertices || last < first) continue;
-                    add_part(map, s, first, last, polygon);
-                }
-            }
-        }
-        SHPDestroyObject(s);
+      }
     }
-    SHPClose(shp);
-    const std::string p = path;
-    const size_t slash = p.rfind('/');
-    map.description = slash == std::string::npos ? p : p.substr(slash + 1);
-    return 0;
+    SHPDestroyObject(s);
+  }
+  SHPClose(shp);
+  const std::string p = path;
+  const size_t slash = p.rfind('/');
+  map.description = slash == std::string::npos ? p : p.substr(slash + 1);
+  return 0;
 }

@@ -1,11 +1,11 @@
 #include "render/tavrix_map.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "render/map_projection.h"
 #include "render/mclip.h"
@@ -21,237 +21,238 @@ constexpr size_t kTerrainHeaderBytes = 24;
 constexpr size_t kMaxCells = size_t(1) << 31;
 
 bool read_whole(const char* path, std::string& bytes) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
 }
 
 int32_t get_i32(const char* p) {
-    const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<int32_t>(uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 | uint32_t(u[3]) << 24);
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<int32_t>(uint32_t(u[0]) | uint32_t(u[1]) << 8 | uint32_t(u[2]) << 16 |
+                              uint32_t(u[3]) << 24);
 }
 
 float get_f32(const char* p) {
-    const uint32_t u = static_cast<uint32_t>(get_i32(p));
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
+  const uint32_t u = static_cast<uint32_t>(get_i32(p));
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
 }
 
 void put_i32(std::string& out, int32_t v) {
-    const uint32_t u = static_cast<uint32_t>(v);
-    const char b[4] = {char(u & 0xff), char(u >> 8 & 0xff), char(u >> 16 & 0xff), char(u >> 24 & 0xff)};
-    out.append(b, 4);
+  const uint32_t u = static_cast<uint32_t>(v);
+  const char b[4] = {char(u & 0xff), char(u >> 8 & 0xff), char(u >> 16 & 0xff), char(u >> 24 & 0xff)};
+  out.append(b, 4);
 }
 
 void put_f32(std::string& out, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    put_i32(out, static_cast<int32_t>(u));
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  put_i32(out, static_cast<int32_t>(u));
 }
 
 // Writes beside the target and renames over it, so a failed write leaves the
 // old file whole.
 bool write_replace(const char* path, const std::string& bytes) {
-    std::string tmp = std::string(path) + ".XXXXXX";
-    const int fd = mkstemp(tmp.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644);  // a data file like any other, not a private one
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w <= 0) break;
-        done += static_cast<size_t>(w);
-    }
-    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok || std::rename(tmp.c_str(), path) != 0) {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+  std::string tmp = std::string(path) + ".XXXXXX";
+  const int fd = mkstemp(tmp.data());
+  if (fd < 0) return false;
+  ::fchmod(fd, 0644);  // a data file like any other, not a private one
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) break;
+    done += static_cast<size_t>(w);
+  }
+  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !ok || std::rename(tmp.c_str(), path) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int read_map_bin(const char* path, tavrix_map& map) {
-    std::string bytes;
-    if (!read_whole(path, bytes)) {
-        std::fprintf(stderr, "Could not open file %s\n", path);
-        return -1;
-    }
-    if (bytes.size() < kMapHeaderBytes || bytes.compare(0, 5, "March") != 0 || get_i32(&bytes[5]) != kMapVersion ||
-        std::memcmp(&bytes[9], kMapDescription, 8) != 0) {
-        std::fputs("Invalid map data.\n", stderr);
-        return -1;
-    }
-    map.path = path;
-    map.description.assign(&bytes[9], 8);
-    map.max_points = 0;
+  std::string bytes;
+  if (!read_whole(path, bytes)) {
+    std::fprintf(stderr, "Could not open file %s\n", path);
+    return -1;
+  }
+  if (bytes.size() < kMapHeaderBytes || bytes.compare(0, 5, "March") != 0 ||
+      get_i32(&bytes[5]) != kMapVersion || std::memcmp(&bytes[9], kMapDescription, 8) != 0) {
+    std::fputs("Invalid map data.\n", stderr);
+    return -1;
+  }
+  map.path = path;
+  map.description.assign(&bytes[9], 8);
+  map.max_points = 0;
 
-    size_t at = kMapHeaderBytes;
-    while (bytes.size() - at >= kRecordHeaderBytes) {
-        const char* r = &bytes[at];
-        const int32_t npoints = get_i32(r);
-        const size_t left = bytes.size() - at - kRecordHeaderBytes;
-        // A count that is negative or runs past the end is a record cut short:
-        // the file ends there.
-        if (npoints < 0 || static_cast<size_t>(npoints) > left / 8) break;
-        at += kRecordHeaderBytes;
-        if (npoints == 0) continue;  // nothing to draw or clip
-        tag_mapline line;
-        line.value = 0;
-        line.kind = get_i32(r + 4);
-        line.closed = get_i32(r + 8);
-        line.colour = static_cast<uint32_t>(get_i32(r + 12));
-        line.width = get_i32(r + 16);
-        line.pattern = static_cast<uint32_t>(get_i32(r + 20));
-        line.country = get_i32(r + 24);
-        line.region = get_i32(r + 28);
-        line.npoints = npoints;
-        line.points.resize(static_cast<size_t>(npoints));
-        for (int32_t i = 0; i < npoints; ++i, at += 8) {
-            float lon = get_f32(&bytes[at]);
-            float lat = get_f32(&bytes[at + 4]);
-            if (lon > 180.0f)
-                lon -= 360.0f;
-            else if (lon < -180.0f)
-                lon += 360.0f;
-            if (lat > 90.0f) lat = 90.0f;
-            if (lat < -90.0f) lat = -90.0f;
-            line.points[static_cast<size_t>(i)] = {lon, lat, 0.0f};
-        }
-        if (static_cast<size_t>(npoints) > map.max_points) map.max_points = static_cast<size_t>(npoints);
-        map.geo_lines.push_back(std::move(line));
+  size_t at = kMapHeaderBytes;
+  while (bytes.size() - at >= kRecordHeaderBytes) {
+    const char* r = &bytes[at];
+    const int32_t npoints = get_i32(r);
+    const size_t left = bytes.size() - at - kRecordHeaderBytes;
+    // A count that is negative or runs past the end is a record cut short:
+    // the file ends there.
+    if (npoints < 0 || static_cast<size_t>(npoints) > left / 8) break;
+    at += kRecordHeaderBytes;
+    if (npoints == 0) continue;  // nothing to draw or clip
+    tag_mapline line;
+    line.value = 0;
+    line.kind = get_i32(r + 4);
+    line.closed = get_i32(r + 8);
+    line.colour = static_cast<uint32_t>(get_i32(r + 12));
+    line.width = get_i32(r + 16);
+    line.pattern = static_cast<uint32_t>(get_i32(r + 20));
+    line.country = get_i32(r + 24);
+    line.region = get_i32(r + 28);
+    line.npoints = npoints;
+    line.points.resize(static_cast<size_t>(npoints));
+    for (int32_t i = 0; i < npoints; ++i, at += 8) {
+      float lon = get_f32(&bytes[at]);
+      float lat = get_f32(&bytes[at + 4]);
+      if (lon > 180.0f)
+        lon -= 360.0f;
+      else if (lon < -180.0f)
+        lon += 360.0f;
+      if (lat > 90.0f) lat = 90.0f;
+      if (lat < -90.0f) lat = -90.0f;
+      line.points[static_cast<size_t>(i)] = {lon, lat, 0.0f};
     }
-    return 0;
+    if (static_cast<size_t>(npoints) > map.max_points) map.max_points = static_cast<size_t>(npoints);
+    map.geo_lines.push_back(std::move(line));
+  }
+  return 0;
 }
 
 int write_map_bin(const char* path, tavrix_map& map) {
-    std::string out = "March";
-    put_i32(out, kMapVersion);
-    // Readers accept only this description; a set read from a shapefile
-    // carries its file name instead, which would make the file unreadable.
-    out.append(kMapDescription, 8);
-    for (int i = 0; i < 10; ++i) put_i32(out, 0);
-    for (const tag_mapline& l : map.geo_lines) {
-        put_i32(out, static_cast<int32_t>(l.points.size()));
-        put_i32(out, l.kind);
-        put_i32(out, l.closed);
-        put_i32(out, static_cast<int32_t>(l.colour));
-        put_i32(out, l.width);
-        put_i32(out, static_cast<int32_t>(l.pattern));
-        put_i32(out, l.country);
-        put_i32(out, l.region);
-        for (const tag_mappoint& p : l.points) {
-            put_f32(out, p.x);
-            put_f32(out, p.y);
-        }
+  std::string out = "March";
+  put_i32(out, kMapVersion);
+  // Readers accept only this description; a set read from a shapefile
+  // carries its file name instead, which would make the file unreadable.
+  out.append(kMapDescription, 8);
+  for (int i = 0; i < 10; ++i) put_i32(out, 0);
+  for (const tag_mapline& l : map.geo_lines) {
+    put_i32(out, static_cast<int32_t>(l.points.size()));
+    put_i32(out, l.kind);
+    put_i32(out, l.closed);
+    put_i32(out, static_cast<int32_t>(l.colour));
+    put_i32(out, l.width);
+    put_i32(out, static_cast<int32_t>(l.pattern));
+    put_i32(out, l.country);
+    put_i32(out, l.region);
+    for (const tag_mappoint& p : l.points) {
+      put_f32(out, p.x);
+      put_f32(out, p.y);
     }
-    if (!write_replace(path, out)) {
-        std::fprintf(stderr, "Could not open file %s\n", path);
-        return -1;
-    }
-    return 0;
+  }
+  if (!write_replace(path, out)) {
+    std::fprintf(stderr, "Could not open file %s\n", path);
+    return -1;
+  }
+  return 0;
 }
 
 int read_terrain_bin(const char* path, tavrix_terrain_map& grid) {
-    std::string bytes;
-    if (!read_whole(path, bytes)) {
-        std::fprintf(stderr, "Could not open file %s\n", path);
-        return -1;
-    }
-    // The whole file is checked before anything is kept: a terrain image made
-    // from a half-read grid would show wrong heights without a sign.
-    bool valid = bytes.size() >= kTerrainHeaderBytes;
-    int32_t ncols = 0, nrows = 0;
-    float xll = 0, yll = 0, cell = 0, nodata = 0;
-    if (valid) {
-        ncols = get_i32(&bytes[0]);
-        nrows = get_i32(&bytes[4]);
-        xll = get_f32(&bytes[8]);
-        yll = get_f32(&bytes[12]);
-        cell = get_f32(&bytes[16]);
-        nodata = get_f32(&bytes[20]);
-        valid = ncols > 0 && nrows > 0 && size_t(ncols) * size_t(nrows) <= kMaxCells && std::isfinite(xll) &&
-                std::isfinite(yll) && std::isfinite(cell) && cell > 0 &&
-                bytes.size() - kTerrainHeaderBytes == size_t(ncols) * size_t(nrows) * 4;
-    }
-    if (!valid) {
-        std::fprintf(stderr, "Invalid terrain data in %s\n", path);
-        return -1;
-    }
-    const size_t n = size_t(ncols) * size_t(nrows);
-    float* heights = new (std::nothrow) float[n];
-    if (!heights) {
-        std::fputs("Memory allocation failure.\n", stderr);
-        return -1;
-    }
-    for (size_t i = 0; i < n; ++i) heights[i] = get_f32(&bytes[kTerrainHeaderBytes + 4 * i]);
-    delete[] grid.data;
-    grid.data = heights;
-    grid.ncols = ncols;
-    grid.nrows = nrows;
-    grid.xllcorner = xll;
-    grid.yllcorner = yll;
-    grid.cellsize = cell;
-    grid.NODATA_value = nodata;
-    return 0;
+  std::string bytes;
+  if (!read_whole(path, bytes)) {
+    std::fprintf(stderr, "Could not open file %s\n", path);
+    return -1;
+  }
+  // The whole file is checked before anything is kept: a terrain image made
+  // from a half-read grid would show wrong heights without a sign.
+  bool valid = bytes.size() >= kTerrainHeaderBytes;
+  int32_t ncols = 0, nrows = 0;
+  float xll = 0, yll = 0, cell = 0, nodata = 0;
+  if (valid) {
+    ncols = get_i32(&bytes[0]);
+    nrows = get_i32(&bytes[4]);
+    xll = get_f32(&bytes[8]);
+    yll = get_f32(&bytes[12]);
+    cell = get_f32(&bytes[16]);
+    nodata = get_f32(&bytes[20]);
+    valid = ncols > 0 && nrows > 0 && size_t(ncols) * size_t(nrows) <= kMaxCells && std::isfinite(xll) &&
+            std::isfinite(yll) && std::isfinite(cell) && cell > 0 &&
+            bytes.size() - kTerrainHeaderBytes == size_t(ncols) * size_t(nrows) * 4;
+  }
+  if (!valid) {
+    std::fprintf(stderr, "Invalid terrain data in %s\n", path);
+    return -1;
+  }
+  const size_t n = size_t(ncols) * size_t(nrows);
+  float* heights = new (std::nothrow) float[n];
+  if (!heights) {
+    std::fputs("Memory allocation failure.\n", stderr);
+    return -1;
+  }
+  for (size_t i = 0; i < n; ++i) heights[i] = get_f32(&bytes[kTerrainHeaderBytes + 4 * i]);
+  delete[] grid.data;
+  grid.data = heights;
+  grid.ncols = ncols;
+  grid.nrows = nrows;
+  grid.xllcorner = xll;
+  grid.yllcorner = yll;
+  grid.cellsize = cell;
+  grid.NODATA_value = nodata;
+  return 0;
 }
 
 int write_terrain_bin(const char* path, tavrix_terrain_map& grid) {
-    if (grid.ncols <= 0 || grid.nrows <= 0 || !grid.data) {
-        std::fprintf(stderr, "Invalid terrain data in %s\n", path);
-        return -1;
-    }
-    std::string out;
-    put_i32(out, grid.ncols);
-    put_i32(out, grid.nrows);
-    put_f32(out, grid.xllcorner);
-    put_f32(out, grid.yllcorner);
-    put_f32(out, grid.cellsize);
-    put_f32(out, grid.NODATA_value);
-    const size_t n = size_t(grid.ncols) * size_t(grid.nrows);
-    for (size_t i = 0; i < n; ++i) put_f32(out, grid.data[i]);
-    if (!write_replace(path, out)) {
-        std::fprintf(stderr, "Could not open file %s\n", path);
-        return -1;
-    }
-    return 0;
+  if (grid.ncols <= 0 || grid.nrows <= 0 || !grid.data) {
+    std::fprintf(stderr, "Invalid terrain data in %s\n", path);
+    return -1;
+  }
+  std::string out;
+  put_i32(out, grid.ncols);
+  put_i32(out, grid.nrows);
+  put_f32(out, grid.xllcorner);
+  put_f32(out, grid.yllcorner);
+  put_f32(out, grid.cellsize);
+  put_f32(out, grid.NODATA_value);
+  const size_t n = size_t(grid.ncols) * size_t(grid.nrows);
+  for (size_t i = 0; i < n; ++i) put_f32(out, grid.data[i]);
+  if (!write_replace(path, out)) {
+    std::fprintf(stderr, "Could not open file %s\n", path);
+    return -1;
+  }
+  return 0;
 }
 
 void clip_map(tavrix_map& map, float clip_lon) {
-    mclip clipper;
-    clipper.setClipLon(clip_lon);
-    map.draw_lines.clear();
-    map.max_points = 0;
-    std::vector<tag_mpoint> in, parts[2];
-    for (const tag_mapline& g : map.geo_lines) {
-        if (g.points.empty()) continue;  // the clipper needs a point
-        in.clear();
-        for (const tag_mappoint& p : g.points) in.push_back({p.x, p.y, 0.0f});
-        const int n = clipper.clip(in, parts, g.closed != 0);
-        for (int k = 0; k < n; ++k) {
-            tag_mapline d;
-            d.value = g.value;
-            d.kind = g.kind;
-            d.colour = g.colour;
-            d.width = g.width;
-            d.closed = g.closed;
-            d.pattern = g.pattern;
-            d.country = g.country;
-            d.region = g.region;
-            d.points.reserve(parts[k].size());
-            for (const tag_mpoint& p : parts[k]) d.points.push_back({p.x, p.y, 0.0f});
-            d.npoints = static_cast<int>(d.points.size());
-            if (d.points.size() > map.max_points) map.max_points = d.points.size();
-            map.draw_lines.push_back(std::move(d));
-        }
+  mclip clipper;
+  clipper.setClipLon(clip_lon);
+  map.draw_lines.clear();
+  map.max_points = 0;
+  std::vector<tag_mpoint> in, parts[2];
+  for (const tag_mapline& g : map.geo_lines) {
+    if (g.points.empty()) continue;  // the clipper needs a point
+    in.clear();
+    for (const tag_mappoint& p : g.points) in.push_back({p.x, p.y, 0.0f});
+    const int n = clipper.clip(in, parts, g.closed != 0);
+    for (int k = 0; k < n; ++k) {
+      tag_mapline d;
+      d.value = g.value;
+      d.kind = g.kind;
+      d.colour = g.colour;
+      d.width = g.width;
+      d.closed = g.closed;
+      d.pattern = g.pattern;
+      d.country = g.country;
+      d.region = g.region;
+      d.points.reserve(parts[k].size());
+      for (const tag_mpoint& p : parts[k]) d.points.push_back({p.x, p.y, 0.0f});
+      d.npoints = static_cast<int>(d.points.size());
+      if (d.points.size() > map.max_points) map.max_points = d.points.size();
+      map.draw_lines.push_back(std::move(d));
     }
+  }
 }
 
 namespace {
@@ -261,93 +262,93 @@ namespace {
 // reachable one take the first reachable position (the image origin of the
 // lines stays unknown to us otherwise).
 class PointProjector {
-public:
-    explicit PointProjector(int handle) : handle_(handle) {}
-    void project(tag_mappoint& p) {
-        float x, y;
-        if (project_world2image(handle_, &x, &y, 1, p.x, p.y) == 0) {
-            if (!have_last_) {
-                for (tag_mappoint* q : pending_) *q = {x, y, 0.0f};
-                pending_.clear();
-                have_last_ = true;
-            }
-            last_ = {x, y, 0.0f};
-            p = last_;
-        } else if (have_last_) {
-            p = last_;
-        } else {
-            pending_.push_back(&p);
-        }
-    }
-    // Points no projection reached at all collapse on 0, 0.
-    void finish() {
-        for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, 0.0f};
+ public:
+  explicit PointProjector(int handle) : handle_(handle) {}
+  void project(tag_mappoint& p) {
+    float x, y;
+    if (project_world2image(handle_, &x, &y, 1, p.x, p.y) == 0) {
+      if (!have_last_) {
+        for (tag_mappoint* q : pending_) *q = {x, y, 0.0f};
         pending_.clear();
+        have_last_ = true;
+      }
+      last_ = {x, y, 0.0f};
+      p = last_;
+    } else if (have_last_) {
+      p = last_;
+    } else {
+      pending_.push_back(&p);
     }
+  }
+  // Points no projection reached at all collapse on 0, 0.
+  void finish() {
+    for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, 0.0f};
+    pending_.clear();
+  }
 
-private:
-    int handle_;
-    bool have_last_ = false;
-    tag_mappoint last_{0, 0, 0};
-    std::vector<tag_mappoint*> pending_;
+ private:
+  int handle_;
+  bool have_last_ = false;
+  tag_mappoint last_{0, 0, 0};
+  std::vector<tag_mappoint*> pending_;
 };
 
 }  // namespace
 
 void proj_map(tavrix_map& map, int handle) {
-    PointProjector pr(handle);
-    for (tag_mapline& l : map.draw_lines)
-        for (tag_mappoint& p : l.points) pr.project(p);
-    pr.finish();
+  PointProjector pr(handle);
+  for (tag_mapline& l : map.draw_lines)
+    for (tag_mappoint& p : l.points) pr.project(p);
+  pr.finish();
 }
 
 void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon, float dlat) {
-    // Zero or negative steps never reach the end; steps so fine that the net
-    // would hold millions of points are no better.
-    constexpr double kMaxSteps = 36000;
-    if (!(std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0) || 360.0 / dlon > kMaxSteps ||
-        160.0 / dlat > kMaxSteps) {
-        std::fputs("Invalid grid interval.\n", stderr);
-        return;
-    }
-    map.grid_lines.clear();
-    const double lon_start = clip_lon > 0 ? clip_lon - 360.0 : clip_lon;
-    const double lon_end = lon_start + 360.0;
-    // Stepped by index, with a little slack, so the far end is reached even
-    // when the step does not add up exactly in binary.
-    const double slack = 1e-6;
-    std::vector<float> lons, lats;
-    for (long i = 0;; ++i) {
-        const double v = lon_start + i * double(dlon);
-        if (v > lon_end + slack) break;
-        lons.push_back(static_cast<float>(v));
-    }
-    for (long j = 0;; ++j) {
-        const double v = -80.0 + j * double(dlat);
-        if (v > 80.0 + slack) break;
-        lats.push_back(static_cast<float>(v));
-    }
-    for (float lon : lons) {
-        tag_mapline l;
-        l.value = lon;
-        l.kind = MAPLINE_MERIDIAN;
-        l.closed = 0;
-        for (float lat : lats) l.points.push_back({lon, lat, 0.0f});
-        l.npoints = static_cast<int>(l.points.size());
-        map.grid_lines.push_back(std::move(l));
-    }
-    for (float lat : lats) {
-        tag_mapline l;
-        l.value = lat;
-        l.kind = MAPLINE_PARALLEL;
-        l.closed = 1;
-        for (float lon : lons) l.points.push_back({lon, lat, 0.0f});
-        l.npoints = static_cast<int>(l.points.size());
-        map.grid_lines.push_back(std::move(l));
-    }
-    if (handle == -1) return;
-    PointProjector pr(handle);
-    for (tag_mapline& l : map.grid_lines)
-        for (tag_mappoint& p : l.points) pr.project(p);
-    pr.finish();
+  // Zero or negative steps never reach the end; steps so fine that the net
+  // would hold millions of points are no better.
+  constexpr double kMaxSteps = 36000;
+  if (!(std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0) || 360.0 / dlon > kMaxSteps ||
+      160.0 / dlat > kMaxSteps) {
+    std::fputs("Invalid grid interval.\n", stderr);
+    return;
+  }
+  map.grid_lines.clear();
+  const double lon_start = clip_lon > 0 ? clip_lon - 360.0 : clip_lon;
+  const double lon_end = lon_start + 360.0;
+  // Stepped by index, with a little slack, so the far end is reached even
+  // when the step does not add up exactly in binary.
+  const double slack = 1e-6;
+  std::vector<float> lons, lats;
+  for (long i = 0;; ++i) {
+    const double v = lon_start + i * double(dlon);
+    if (v > lon_end + slack) break;
+    lons.push_back(static_cast<float>(v));
+  }
+  for (long j = 0;; ++j) {
+    const double v = -80.0 + j * double(dlat);
+    if (v > 80.0 + slack) break;
+    lats.push_back(static_cast<float>(v));
+  }
+  for (float lon : lons) {
+    tag_mapline l;
+    l.value = lon;
+    l.kind = MAPLINE_MERIDIAN;
+    l.closed = 0;
+    for (float lat : lats) l.points.push_back({lon, lat, 0.0f});
+    l.npoints = static_cast<int>(l.points.size());
+    map.grid_lines.push_back(std::move(l));
+  }
+  for (float lat : lats) {
+    tag_mapline l;
+    l.value = lat;
+    l.kind = MAPLINE_PARALLEL;
+    l.closed = 1;
+    for (float lon : lons) l.points.push_back({lon, lat, 0.0f});
+    l.npoints = static_cast<int>(l.points.size());
+    map.grid_lines.push_back(std::move(l));
+  }
+  if (handle == -1) return;
+  PointProjector pr(handle);
+  for (tag_mapline& l : map.grid_lines)
+    for (tag_mappoint& p : l.points) pr.project(p);
+  pr.finish();
 }

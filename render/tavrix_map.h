@@ -7,61 +7,61 @@
 #include <vector>
 
 struct tag_mappoint {
-    float x;  // longitude (degrees) in geographic lines, image x in draw lines
-    float y;  // latitude (degrees) or image y
-    float z;  // unused
+  float x;  // longitude (degrees) in geographic lines, image x in draw lines
+  float y;  // latitude (degrees) or image y
+  float z;  // unused
 };
 
 enum enum_mapline_kind {
-    MAPLINE_COAST = 1,  // coastline or shapefile outline
-    MAPLINE_RIVER = 2,
-    MAPLINE_COUNTRY = 3,
-    MAPLINE_PROVINCE = 4,
-    MAPLINE_COUNTY = 5,
-    MAPLINE_MERIDIAN = 11,
-    MAPLINE_PARALLEL = 12,
+  MAPLINE_COAST = 1,  // coastline or shapefile outline
+  MAPLINE_RIVER = 2,
+  MAPLINE_COUNTRY = 3,
+  MAPLINE_PROVINCE = 4,
+  MAPLINE_COUNTY = 5,
+  MAPLINE_MERIDIAN = 11,
+  MAPLINE_PARALLEL = 12,
 };
 
 struct tag_mapline {
-    float value = 0;  // degree value of a grid line, 0 for lines from files
-    int kind = 0;     // enum_mapline_kind
-    uint32_t colour = 0;  // 0xAARRGGBB
-    int width = 1;        // pixels
-    int closed = 0;       // nonzero: a ring
-    uint32_t pattern = 0xffff;  // stipple
-    int npoints = 0;
-    int country = 0;  // ISO 3166-1 numeric code
-    int region = 0;   // province number within the country, 0 for the outline
-    std::vector<tag_mappoint> points;
+  float value = 0;            // degree value of a grid line, 0 for lines from files
+  int kind = 0;               // enum_mapline_kind
+  uint32_t colour = 0;        // 0xAARRGGBB
+  int width = 1;              // pixels
+  int closed = 0;             // nonzero: a ring
+  uint32_t pattern = 0xffff;  // stipple
+  int npoints = 0;
+  int country = 0;  // ISO 3166-1 numeric code
+  int region = 0;   // province number within the country, 0 for the outline
+  std::vector<tag_mappoint> points;
 };
 
 struct tavrix_map {
-    std::string path;
-    std::string description;
-    // Largest point count among the lines (the buffer, in points, that filling
-    // a closed line needs).
-    size_t max_points = 0;
-    std::vector<tag_mapline> geo_lines;   // as read: longitude, latitude
-    std::vector<tag_mapline> draw_lines;  // clipped and projected
-    std::vector<tag_mapline> grid_lines;  // the longitude-latitude net
+  std::string path;
+  std::string description;
+  // Largest point count among the lines (the buffer, in points, that filling
+  // a closed line needs).
+  size_t max_points = 0;
+  std::vector<tag_mapline> geo_lines;   // as read: longitude, latitude
+  std::vector<tag_mapline> draw_lines;  // clipped and projected
+  std::vector<tag_mapline> grid_lines;  // the longitude-latitude net
 };
 
 // Terrain heights in metres, nrows rows of ncols cells, the first row
 // northernmost, each row west to east; the header follows the ESRI ASCII grid.
 // The record owns its heights.
 struct tavrix_terrain_map {
-    int ncols = 0;
-    int nrows = 0;
-    float xllcorner = 0;  // longitude of the first column
-    float yllcorner = 0;  // latitude of the southernmost row
-    float cellsize = 0;   // degrees
-    float NODATA_value = 0;
-    float* data = nullptr;
+  int ncols = 0;
+  int nrows = 0;
+  float xllcorner = 0;  // longitude of the first column
+  float yllcorner = 0;  // latitude of the southernmost row
+  float cellsize = 0;   // degrees
+  float NODATA_value = 0;
+  float* data = nullptr;
 
-    tavrix_terrain_map() = default;
-    tavrix_terrain_map(const tavrix_terrain_map&) = delete;
-    tavrix_terrain_map& operator=(const tavrix_terrain_map&) = delete;
-    ~tavrix_terrain_map() { delete[] data; }
+  tavrix_terrain_map() = default;
+  tavrix_terrain_map(const tavrix_terrain_map&) = delete;
+  tavrix_terrain_map& operator=(const tavrix_terrain_map&) = delete;
+  ~tavrix_terrain_map() { delete[] data; }
 };
 
 // The description bytes of every binary map-line file: GBK for "world map".
@@ -89,5 +89,5 @@ void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon
 
 // The clip longitude for a central longitude: the meridian opposite it.
 inline float clip_lon_for(float center_lon) {
-    return center_lon > 0 ? center_lon - 180.0f : center_lon + 180.0f;
+  return center_lon > 0 ? center_lon - 180.0f : center_lon + 180.0f;
 }

@@ -92,16 +92,16 @@ TEST(MapProjection, ScaledRoundTripAndUnreachablePoints) {
 // Points on the meridian opposite the centre keep the edge they were given
 // for: the clipper shifts the eastern piece's points to centre + 180.
 TEST(MapProjection, AntimeridianKeepsItsSide) {
-    Handles hs;
-    const int h = hs.get(PROJ_EQUIDISTANT, 110.0f, 0.0f);
-    float west = 0, east = 0, y = 0;
-    ASSERT_EQ(project_world2image(h, &west, &y, 0, -70.0f, 10.0f), 0);
-    ASSERT_EQ(project_world2image(h, &east, &y, 0, 290.0f, 10.0f), 0);
-    // Half the equator of the WGS84 ellipsoid: 20037.508 km.
-    EXPECT_NEAR(west, -20037.508f, 0.01f);
-    EXPECT_NEAR(east, 20037.508f, 0.01f);
-    ASSERT_EQ(project_world2image(h, &east, &y, 0, -100.0f, 10.0f), 0) << "ordinary wrap: 210 degrees east";
-    EXPECT_NEAR(east, 20037.508f * 150.0f / 180.0f, 0.01f);
+  Handles hs;
+  const int h = hs.get(PROJ_EQUIDISTANT, 110.0f, 0.0f);
+  float west = 0, east = 0, y = 0;
+  ASSERT_EQ(project_world2image(h, &west, &y, 0, -70.0f, 10.0f), 0);
+  ASSERT_EQ(project_world2image(h, &east, &y, 0, 290.0f, 10.0f), 0);
+  // Half the equator of the WGS84 ellipsoid: 20037.508 km.
+  EXPECT_NEAR(west, -20037.508f, 0.01f);
+  EXPECT_NEAR(east, 20037.508f, 0.01f);
+  ASSERT_EQ(project_world2image(h, &east, &y, 0, -100.0f, 10.0f), 0) << "ordinary wrap: 210 degrees east";
+  EXPECT_NEAR(east, 20037.508f * 150.0f / 180.0f, 0.01f);
 }
 
 TEST(MapProjection, CountryDefaults) {

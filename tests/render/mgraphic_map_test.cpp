@@ -18,324 +18,328 @@ namespace {
 
 using tvtest::rec_kind;
 
-tag_mapline line(int kind, int closed, int country, int region, std::initializer_list<std::pair<float, float>> xy) {
-    tag_mapline l;
-    l.kind = kind;
-    l.closed = closed;
-    l.country = country;
-    l.region = region;
-    for (auto [x, y] : xy) l.points.push_back({x, y, 0});
-    l.npoints = int(l.points.size());
-    return l;
+tag_mapline line(int kind, int closed, int country, int region,
+                 std::initializer_list<std::pair<float, float>> xy) {
+  tag_mapline l;
+  l.kind = kind;
+  l.closed = closed;
+  l.country = country;
+  l.region = region;
+  for (auto [x, y] : xy) l.points.push_back({x, y, 0});
+  l.npoints = int(l.points.size());
+  return l;
 }
 
 void write(const std::string& path, std::vector<tag_mapline> lines) {
-    tavrix_map m;
-    m.geo_lines = std::move(lines);
-    ASSERT_EQ(write_map_bin(path.c_str(), m), 0);
+  tavrix_map m;
+  m.geo_lines = std::move(lines);
+  ASSERT_EQ(write_map_bin(path.c_str(), m), 0);
 }
 
 // A scratch working directory holding the base-map files, a recording
 // toolkit of 800 x 600 pixels, and the base-map projection (Lambert, China).
 class BaseMap : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        // A coastline across the inset box, Antarctica (country 7), and an
-        // island wholly inside the box.
-        write(dir.file("map1.dll"), {line(1, 1, 0, 0, {{100, 20}, {115, 15}, {130, 30}, {110, 40}}),
-                                     line(1, 1, 7, 0, {{0, -70}, {90, -70}, {180, -75}, {-90, -70}}),
-                                     line(1, 1, 0, 0, {{110, 18}, {111, 18}, {111, 19}, {110, 19}})});
-        std::vector<tag_mapline> cn = {line(3, 1, 156, 0, {{100, 25}, {120, 25}, {120, 40}, {100, 40}})};
-        for (int k = 1; k <= 5; ++k)
-            cn.push_back(line(4, 1, 156, k, {{100.0f + 2 * k, 30}, {101.0f + 2 * k, 30}, {101.0f + 2 * k, 31}}));
-        // A river crossing the inset box twice.
-        cn.push_back(line(2, 0, 156, 0, {{105, 10}, {110, 10}, {125, 10}, {115, 12}, {112, 14}}));
-        write(dir.file("map3_156.dll"), cn);
-        write(dir.file("map3_036.dll"), {line(3, 1, 36, 0, {{120, -30}, {140, -30}, {140, -20}})});
-        write(dir.file("worldborder.dll"), {line(3, 1, 156, 0, {{100, 25}, {120, 25}, {120, 40}}),
-                                            line(3, 1, 10, 0, {{0, -70}, {90, -70}, {180, -75}})});
-        ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        saved = proj_param;
-        proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-        hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
-        ASSERT_GE(hMP, 0);
-        rec->setupProjectionViewport(800, 600);
-        mGraphicComponent::scale = 1;
-        mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-        mGraphicComponent::theme = 0;
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    // A coastline across the inset box, Antarctica (country 7), and an
+    // island wholly inside the box.
+    write(dir.file("map1.dll"), {line(1, 1, 0, 0, {{100, 20}, {115, 15}, {130, 30}, {110, 40}}),
+                                 line(1, 1, 7, 0, {{0, -70}, {90, -70}, {180, -75}, {-90, -70}}),
+                                 line(1, 1, 0, 0, {{110, 18}, {111, 18}, {111, 19}, {110, 19}})});
+    std::vector<tag_mapline> cn = {line(3, 1, 156, 0, {{100, 25}, {120, 25}, {120, 40}, {100, 40}})};
+    for (int k = 1; k <= 5; ++k)
+      cn.push_back(line(4, 1, 156, k, {{100.0f + 2 * k, 30}, {101.0f + 2 * k, 30}, {101.0f + 2 * k, 31}}));
+    // A river crossing the inset box twice.
+    cn.push_back(line(2, 0, 156, 0, {{105, 10}, {110, 10}, {125, 10}, {115, 12}, {112, 14}}));
+    write(dir.file("map3_156.dll"), cn);
+    write(dir.file("map3_036.dll"), {line(3, 1, 36, 0, {{120, -30}, {140, -30}, {140, -20}})});
+    write(dir.file("worldborder.dll"), {line(3, 1, 156, 0, {{100, 25}, {120, 25}, {120, 40}}),
+                                        line(3, 1, 10, 0, {{0, -70}, {90, -70}, {180, -75}})});
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    saved = proj_param;
+    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
+    hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
+    ASSERT_GE(hMP, 0);
+    rec->setupProjectionViewport(800, 600);
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+    mGraphicComponent::theme = 0;
+  }
+  void TearDown() override {
+    ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+    mGraphicComponent::theme = 0;
+    EXPECT_EQ(chdir(cwd), 0);
+  }
+  // Line items drawn in a colour (0xRRGGBB).
+  size_t lines_in(unsigned int rgb) const {
+    size_t n = 0;
+    for (const auto* it : rec->of(rec_kind::geometry)) {
+      const unsigned int c = unsigned(std::lround(it->color.r * 255)) << 16 |
+                             unsigned(std::lround(it->color.g * 255)) << 8 |
+                             unsigned(std::lround(it->color.b * 255));
+      if (c == rgb && (it->primitive == 2 || it->primitive == 3)) ++n;
     }
-    void TearDown() override {
-        ReleaseMP(hMP);
-        hMP = -1;
-        proj_param = saved;
-        mGraphicComponent::theme = 0;
-        EXPECT_EQ(chdir(cwd), 0);
-    }
-    // Line items drawn in a colour (0xRRGGBB).
-    size_t lines_in(unsigned int rgb) const {
-        size_t n = 0;
-        for (const auto* it : rec->of(rec_kind::geometry)) {
-            const unsigned int c = unsigned(std::lround(it->color.r * 255)) << 16 |
-                                   unsigned(std::lround(it->color.g * 255)) << 8 | unsigned(std::lround(it->color.b * 255));
-            if (c == rgb && (it->primitive == 2 || it->primitive == 3)) ++n;
-        }
-        return n;
-    }
-    tvtest::TempDir dir;
-    char cwd[4096];
-    tavrix_map dummy;
-    tavrixproj_param saved;
-    tvtest::RecordingScope rec;
+    return n;
+  }
+  tvtest::TempDir dir;
+  char cwd[4096];
+  tavrix_map dummy;
+  tavrixproj_param saved;
+  tvtest::RecordingScope rec;
 };
 
 TEST_F(BaseMap, ProvinceSelectsWhatIsDrawn) {
-    struct Row {
-        const char* name;
-        int country, province;
-        size_t main_and_provinces;  // slot 6 (cyan in theme 0)
-        size_t outline;             // slot 5
-        size_t rivers;              // slot 3
-    } rows[] = {
-        // Lambert: the main map without Antarctica (2 lines)
-        {"world", 0, 0, 2, 0, 0},
-        // main map and 5 province borders; the country outline
-        {"china", 156, 0, 2 + 5, 1, 1},
-        // region 5's outline only: no main map, no outline
-        {"province_5", 156, 5, 1, 0, 1},
-        // no region 77: the whole country
-        {"province_out_of_range", 156, 77, 2 + 5, 1, 1},
-        {"province_negative", 156, -3, 2 + 5, 1, 1},
-        {"australia", 36, 0, 2, 1, 0},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        rec->items.clear();
-        mGraphicMap map(r.country);
-        map.param.ShowProvince = r.province;
-        map.param.ShowLonLatGrid = false;
-        map.param.ShowScale = false;
-        map.Draw();
-        EXPECT_EQ(lines_in(0x00FFFF), r.main_and_provinces);
-        EXPECT_EQ(lines_in(0x00B050), r.outline);
-        EXPECT_EQ(lines_in(0x0000FF), r.rivers);
-        if (r.country == 0) {
-            EXPECT_TRUE(map.country_map.geo_lines.empty());
-        }
+  struct Row {
+    const char* name;
+    int country, province;
+    size_t main_and_provinces;  // slot 6 (cyan in theme 0)
+    size_t outline;             // slot 5
+    size_t rivers;              // slot 3
+  } rows[] = {
+      // Lambert: the main map without Antarctica (2 lines)
+      {"world", 0, 0, 2, 0, 0},
+      // main map and 5 province borders; the country outline
+      {"china", 156, 0, 2 + 5, 1, 1},
+      // region 5's outline only: no main map, no outline
+      {"province_5", 156, 5, 1, 0, 1},
+      // no region 77: the whole country
+      {"province_out_of_range", 156, 77, 2 + 5, 1, 1},
+      {"province_negative", 156, -3, 2 + 5, 1, 1},
+      {"australia", 36, 0, 2, 1, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rec->items.clear();
+    mGraphicMap map(r.country);
+    map.param.ShowProvince = r.province;
+    map.param.ShowLonLatGrid = false;
+    map.param.ShowScale = false;
+    map.Draw();
+    EXPECT_EQ(lines_in(0x00FFFF), r.main_and_provinces);
+    EXPECT_EQ(lines_in(0x00B050), r.outline);
+    EXPECT_EQ(lines_in(0x0000FF), r.rivers);
+    if (r.country == 0) {
+      EXPECT_TRUE(map.country_map.geo_lines.empty());
     }
+  }
 }
 
 TEST_F(BaseMap, LambertLeavesOutAntarctica) {
-    mGraphicMap map(0);
-    map.param.ShowLonLatGrid = false;
-    map.param.ShowWorldBorder = true;
-    map.param.ShowScale = false;  // its outline shares the colour
-    map.Draw();
-    // Main map without Antarctica (2) plus China's world border; the
-    // Antarctic border (code 10) is left out too.
-    EXPECT_EQ(lines_in(0x00FFFF), 2u + 1u);
-    rec->items.clear();
-    proj_param.ProjectionType = PROJ_MERCATOR;
-    const int lambert = hMP;
-    hMP = GetMP(PROJ_MERCATOR, 400, 300, 110.0f, 36.0f, 0.1f);
-    map.OnProjChange();
-    map.Draw();
-    // The ring round the pole crosses the clip meridian once: two pieces.
-    EXPECT_EQ(lines_in(0x00FFFF), 2u + 2u + 2u);
-    ReleaseMP(hMP);
-    hMP = lambert;
+  mGraphicMap map(0);
+  map.param.ShowLonLatGrid = false;
+  map.param.ShowWorldBorder = true;
+  map.param.ShowScale = false;  // its outline shares the colour
+  map.Draw();
+  // Main map without Antarctica (2) plus China's world border; the
+  // Antarctic border (code 10) is left out too.
+  EXPECT_EQ(lines_in(0x00FFFF), 2u + 1u);
+  rec->items.clear();
+  proj_param.ProjectionType = PROJ_MERCATOR;
+  const int lambert = hMP;
+  hMP = GetMP(PROJ_MERCATOR, 400, 300, 110.0f, 36.0f, 0.1f);
+  map.OnProjChange();
+  map.Draw();
+  // The ring round the pole crosses the clip meridian once: two pieces.
+  EXPECT_EQ(lines_in(0x00FFFF), 2u + 2u + 2u);
+  ReleaseMP(hMP);
+  hMP = lambert;
 }
 
 TEST_F(BaseMap, LandFillOnlyInModernTheme) {
-    for (int theme : {0, 1, 2}) {
-        rec->items.clear();
-        mGraphicComponent::theme = theme;
-        mGraphicMap map(156);
-        map.param.ShadeProvince = true;
-        map.DrawShadeMap();
-        const size_t polygons = rec->count(rec_kind::polygon);
-        if (theme == 2)
-            EXPECT_EQ(polygons, 2u /* land */ + 5u /* regions 5..1 */) << theme;
-        else
-            EXPECT_EQ(polygons, 0u) << theme;
-    }
+  for (int theme : {0, 1, 2}) {
+    rec->items.clear();
+    mGraphicComponent::theme = theme;
+    mGraphicMap map(156);
+    map.param.ShadeProvince = true;
+    map.DrawShadeMap();
+    const size_t polygons = rec->count(rec_kind::polygon);
+    if (theme == 2)
+      EXPECT_EQ(polygons, 2u /* land */ + 5u /* regions 5..1 */) << theme;
+    else
+      EXPECT_EQ(polygons, 0u) << theme;
+  }
 }
 
 TEST_F(BaseMap, OptionBlockRoundTrip) {
-    tagGraphicMapParam p;
-    p.init(156);
-    std::ostringstream os;
-    os << p;
-    EXPECT_EQ(os.str(),
-              "ShowCountry 156\nShowProvince 0\nShowWorldBorder 0\nShadeProvince 0\nShowCounty 0\n"
-              "ShowChinaSouthSea 0\nShowTerrain 0\nShowLonLatGrid 1\nDrawInProvince 0\nShowCity 0\n"
-              "ShowScale 1\nGridLonInterval 10\nGridLatInterval 10\n");
-    tagGraphicMapParam q;
-    q.init(0);
-    std::istringstream is(os.str());
-    is >> q;
-    EXPECT_FALSE(is.fail());
-    std::ostringstream again;
-    again << q;
-    EXPECT_EQ(again.str(), os.str());
-    // A flag reads true only for 1; a zero interval keeps the previous one.
-    std::istringstream odd("ShowCountry 36\nShowProvince 2\nShowWorldBorder 2\nShadeProvince 1\nShowCounty 0\n"
-                           "ShowChinaSouthSea 0\nShowTerrain 0\nShowLonLatGrid 1\nDrawInProvince 0\nShowCity 0\n"
-                           "ShowScale 1\nGridLonInterval 0\nGridLatInterval 5\n");
-    odd >> q;
-    EXPECT_FALSE(q.ShowWorldBorder);
-    EXPECT_TRUE(q.ShadeProvince);
-    EXPECT_EQ(q.GridLonInterval, 10.0f);
-    EXPECT_EQ(q.GridLatInterval, 10.0f);
+  tagGraphicMapParam p;
+  p.init(156);
+  std::ostringstream os;
+  os << p;
+  EXPECT_EQ(os.str(),
+            "ShowCountry 156\nShowProvince 0\nShowWorldBorder 0\nShadeProvince 0\nShowCounty 0\n"
+            "ShowChinaSouthSea 0\nShowTerrain 0\nShowLonLatGrid 1\nDrawInProvince 0\nShowCity 0\n"
+            "ShowScale 1\nGridLonInterval 10\nGridLatInterval 10\n");
+  tagGraphicMapParam q;
+  q.init(0);
+  std::istringstream is(os.str());
+  is >> q;
+  EXPECT_FALSE(is.fail());
+  std::ostringstream again;
+  again << q;
+  EXPECT_EQ(again.str(), os.str());
+  // A flag reads true only for 1; a zero interval keeps the previous one.
+  std::istringstream odd(
+      "ShowCountry 36\nShowProvince 2\nShowWorldBorder 2\nShadeProvince 1\nShowCounty 0\n"
+      "ShowChinaSouthSea 0\nShowTerrain 0\nShowLonLatGrid 1\nDrawInProvince 0\nShowCity 0\n"
+      "ShowScale 1\nGridLonInterval 0\nGridLatInterval 5\n");
+  odd >> q;
+  EXPECT_FALSE(q.ShowWorldBorder);
+  EXPECT_TRUE(q.ShadeProvince);
+  EXPECT_EQ(q.GridLonInterval, 10.0f);
+  EXPECT_EQ(q.GridLatInterval, 10.0f);
 }
 
 TEST_F(BaseMap, GridInterval) {
-    mGraphicMap map(156);
-    ASSERT_EQ(map.main_map.grid_lines.size(), 37u + 17u);
-    const unsigned int net = map.list_net;
-    map.SetGridInterval(10, 10);
-    EXPECT_EQ(map.list_net, net) << "unchanged interval: nothing rebuilt";
-    map.SetGridInterval(5, 10);
+  mGraphicMap map(156);
+  ASSERT_EQ(map.main_map.grid_lines.size(), 37u + 17u);
+  const unsigned int net = map.list_net;
+  map.SetGridInterval(10, 10);
+  EXPECT_EQ(map.list_net, net) << "unchanged interval: nothing rebuilt";
+  map.SetGridInterval(5, 10);
+  EXPECT_EQ(map.main_map.grid_lines.size(), 73u + 17u);
+  for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
+    tvtest::StderrCapture err;
+    map.SetGridInterval(bad, 10);
+    EXPECT_EQ(err.text(), "Invalid grid interval.\n");
+    EXPECT_EQ(map.param.GridLonInterval, 5.0f);
     EXPECT_EQ(map.main_map.grid_lines.size(), 73u + 17u);
-    for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
-        tvtest::StderrCapture err;
-        map.SetGridInterval(bad, 10);
-        EXPECT_EQ(err.text(), "Invalid grid interval.\n");
-        EXPECT_EQ(map.param.GridLonInterval, 5.0f);
-        EXPECT_EQ(map.main_map.grid_lines.size(), 73u + 17u);
-    }
+  }
 }
 
 TEST(BaseMapNames, RegionFiles) {
-    EXPECT_EQ(mGraphicMap::region_file("map3", 156), "map3_156.dll");
-    EXPECT_EQ(mGraphicMap::region_file("map3", 36), "map3_036.dll");
-    EXPECT_EQ(mGraphicMap::region_file("map3", 4), "map3_004.dll");
-    EXPECT_EQ(mGraphicMap::region_file("map4", 840), "map4_840.dll");
+  EXPECT_EQ(mGraphicMap::region_file("map3", 156), "map3_156.dll");
+  EXPECT_EQ(mGraphicMap::region_file("map3", 36), "map3_036.dll");
+  EXPECT_EQ(mGraphicMap::region_file("map3", 4), "map3_004.dll");
+  EXPECT_EQ(mGraphicMap::region_file("map4", 840), "map4_840.dll");
 }
 
 // Scale values: ground metres per 120 pixels to one significant digit.
 TEST(BaseMapNames, ScaleRounding) {
-    struct Row {
-        double metres, want;
-        int divisions;
-    } rows[] = {{345678, 300000, 5}, {8.4, 8, 0}, {96, 100, 1}, {10, 10, 0}, {15, 20, 1}, {0, 0, 0}, {INFINITY, 0, 0}};
-    for (const Row& r : rows) {
-        int m = -1;
-        EXPECT_EQ(mGraphicMap::round_scale(r.metres, &m), r.want) << r.metres;
-        EXPECT_EQ(m, r.divisions) << r.metres;
-    }
+  struct Row {
+    double metres, want;
+    int divisions;
+  } rows[] = {{345678, 300000, 5}, {8.4, 8, 0}, {96, 100, 1},    {10, 10, 0},
+              {15, 20, 1},         {0, 0, 0},   {INFINITY, 0, 0}};
+  for (const Row& r : rows) {
+    int m = -1;
+    EXPECT_EQ(mGraphicMap::round_scale(r.metres, &m), r.want) << r.metres;
+    EXPECT_EQ(m, r.divisions) << r.metres;
+  }
 }
 
 TEST_F(BaseMap, ScaleBarSitsAboveInset) {
-    mGraphicMap map(156);
-    map.param.ShowLonLatGrid = false;
-    map.Draw();
-    auto bar_top = [&] {
-        for (const auto* it : rec->of(rec_kind::geometry))
-            if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
-                return it->points[0].y;
-        return -1.0f;
-    };
-    const float plain = bar_top();
-    EXPECT_NEAR(plain, 600 - 26, 1.0f);
-    EXPECT_GT(map.scale_value, 0);
-    const auto texts = rec->of(rec_kind::text);
-    ASSERT_FALSE(texts.empty());
-    const std::wstring label = texts.front()->text;
-    EXPECT_TRUE(label.size() > 2 && (label.substr(label.size() - 2) == L"km" || label.back() == L'm'));
+  mGraphicMap map(156);
+  map.param.ShowLonLatGrid = false;
+  map.Draw();
+  auto bar_top = [&] {
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
+        return it->points[0].y;
+    return -1.0f;
+  };
+  const float plain = bar_top();
+  EXPECT_NEAR(plain, 600 - 26, 1.0f);
+  EXPECT_GT(map.scale_value, 0);
+  const auto texts = rec->of(rec_kind::text);
+  ASSERT_FALSE(texts.empty());
+  const std::wstring label = texts.front()->text;
+  EXPECT_TRUE(label.size() > 2 && (label.substr(label.size() - 2) == L"km" || label.back() == L'm'));
 
-    rec->items.clear();
-    map.param.ShowChinaSouthSea = true;
-    map.Draw();
-    ASSERT_GT(map.inset_height, 0);
-    EXPECT_NEAR(bar_top(), 600 - 26 - map.inset_height, 1.0f);
+  rec->items.clear();
+  map.param.ShowChinaSouthSea = true;
+  map.Draw();
+  ASSERT_GT(map.inset_height, 0);
+  EXPECT_NEAR(bar_top(), 600 - 26 - map.inset_height, 1.0f);
 }
 
 TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
-    mGraphicMap map(156);
-    map.init_southsea();
-    size_t coast = 0, rivers = 0;
-    for (const tag_mapline& l : map.south_sea.draw_lines) {
-        if (l.kind == 1) ++coast;
-        if (l.kind == 2) ++rivers;
+  mGraphicMap map(156);
+  map.init_southsea();
+  size_t coast = 0, rivers = 0;
+  for (const tag_mapline& l : map.south_sea.draw_lines) {
+    if (l.kind == 1) ++coast;
+    if (l.kind == 2) ++rivers;
+  }
+  EXPECT_EQ(coast, 2u) << "the crossing coastline cut to the box, and the island";
+  EXPECT_EQ(rivers, 2u) << "the river enters the box twice";
+  EXPECT_GT(map.inset_width, 0);
+  EXPECT_GT(map.inset_height, 0);
+  for (const tag_mapline& l : map.south_sea.draw_lines)
+    for (const tag_mappoint& p : l.points) {
+      EXPECT_GE(p.x, 0);
+      EXPECT_LE(p.x, map.inset_width);
     }
-    EXPECT_EQ(coast, 2u) << "the crossing coastline cut to the box, and the island";
-    EXPECT_EQ(rivers, 2u) << "the river enters the box twice";
-    EXPECT_GT(map.inset_width, 0);
-    EXPECT_GT(map.inset_height, 0);
-    for (const tag_mapline& l : map.south_sea.draw_lines)
-        for (const tag_mappoint& p : l.points) {
-            EXPECT_GE(p.x, 0);
-            EXPECT_LE(p.x, map.inset_width);
-        }
 }
 
 TEST_F(BaseMap, EmptyInsetHasNoHeightAndIsNotDrawn) {
-    write(dir.file("map1.dll"), {line(1, 1, 0, 0, {{0, 40}, {10, 40}, {10, 50}})});
-    mGraphicMap map(0);
-    map.param.ShowChinaSouthSea = true;
-    map.param.ShowLonLatGrid = false;
-    map.Draw();
-    EXPECT_TRUE(map.south_sea.draw_lines.empty());
-    // Only the scale bar's fill: no inset box.
-    size_t quads = 0;
-    for (const auto* it : rec->of(rec_kind::geometry))
-        if (it->primitive == 7) ++quads;
-    EXPECT_EQ(quads, 1u);
+  write(dir.file("map1.dll"), {line(1, 1, 0, 0, {{0, 40}, {10, 40}, {10, 50}})});
+  mGraphicMap map(0);
+  map.param.ShowChinaSouthSea = true;
+  map.param.ShowLonLatGrid = false;
+  map.Draw();
+  EXPECT_TRUE(map.south_sea.draw_lines.empty());
+  // Only the scale bar's fill: no inset box.
+  size_t quads = 0;
+  for (const auto* it : rec->of(rec_kind::geometry))
+    if (it->primitive == 7) ++quads;
+  EXPECT_EQ(quads, 1u);
 }
 
 TEST_F(BaseMap, Cities) {
-    struct Row {
-        bool in_province;
-        int country, province;
-        size_t stations;
-    } rows[] = {{false, 392, 0, 34}, {true, 392, 0, 0}, {true, 156, 0, 34}, {true, 156, 5, 1}};
-    for (const Row& r : rows) {
-        rec->items.clear();
-        mGraphicMap map(r.country);
-        map.param.DrawInProvince = r.in_province;
-        map.param.ShowProvince = r.province;
-        map.draw_cities();
-        EXPECT_EQ(rec->count(rec_kind::station), r.stations) << r.country << "/" << r.province;
-    }
+  struct Row {
+    bool in_province;
+    int country, province;
+    size_t stations;
+  } rows[] = {{false, 392, 0, 34}, {true, 392, 0, 0}, {true, 156, 0, 34}, {true, 156, 5, 1}};
+  for (const Row& r : rows) {
+    rec->items.clear();
+    mGraphicMap map(r.country);
+    map.param.DrawInProvince = r.in_province;
+    map.param.ShowProvince = r.province;
+    map.draw_cities();
+    EXPECT_EQ(rec->count(rec_kind::station), r.stations) << r.country << "/" << r.province;
+  }
 }
 
 TEST_F(BaseMap, MaskUsesTheRegionFill) {
-    mGraphicMap map(156);
-    map.param.DrawInProvince = true;
-    map.ApplyMask(true);
-    const auto polys = rec->of(rec_kind::polygon);
-    ASSERT_EQ(polys.size(), 1u) << "the country's region-0 fill";
-    map.ApplyMask(false);
+  mGraphicMap map(156);
+  map.param.DrawInProvince = true;
+  map.ApplyMask(true);
+  const auto polys = rec->of(rec_kind::polygon);
+  ASSERT_EQ(polys.size(), 1u) << "the country's region-0 fill";
+  map.ApplyMask(false);
 }
 
 TEST_F(BaseMap, NetNumbersAndEdgeLabels) {
-    mGraphicMap map(156);
-    map.drawLonlatNumber();
-    std::set<std::wstring> texts;
-    for (const auto* it : rec->of(rec_kind::text)) texts.insert(it->text);
-    EXPECT_TRUE(texts.count(L"-70"));
-    EXPECT_TRUE(texts.count(L"290"));
-    EXPECT_TRUE(texts.count(L"40"));
-    rec->items.clear();
-    // With the view as it is, the canvas edges cross the net near China.
-    map.DrawLonLatTicks(0, 0, 800, 600);
-    std::set<std::wstring> ticks;
-    for (const auto* it : rec->of(rec_kind::text)) ticks.insert(it->text);
-    EXPECT_TRUE(ticks.count(L"110E")) << "meridian through the centre";
-    bool north = false;
-    for (const auto& t : ticks) north |= !t.empty() && t.back() == L'N';
-    EXPECT_TRUE(north);
+  mGraphicMap map(156);
+  map.drawLonlatNumber();
+  std::set<std::wstring> texts;
+  for (const auto* it : rec->of(rec_kind::text)) texts.insert(it->text);
+  EXPECT_TRUE(texts.count(L"-70"));
+  EXPECT_TRUE(texts.count(L"290"));
+  EXPECT_TRUE(texts.count(L"40"));
+  rec->items.clear();
+  // With the view as it is, the canvas edges cross the net near China.
+  map.DrawLonLatTicks(0, 0, 800, 600);
+  std::set<std::wstring> ticks;
+  for (const auto* it : rec->of(rec_kind::text)) ticks.insert(it->text);
+  EXPECT_TRUE(ticks.count(L"110E")) << "meridian through the centre";
+  bool north = false;
+  for (const auto& t : ticks) north |= !t.empty() && t.back() == L'N';
+  EXPECT_TRUE(north);
 }
 
 TEST_F(BaseMap, MissingMainMapLeavesAnEmptyMap) {
-    ASSERT_EQ(std::remove(dir.file("map1.dll").c_str()), 0);
-    tvtest::StderrCapture err;
-    mGraphicMap map(156);
-    map.Draw();
-    map.DrawShadeMap();
-    EXPECT_EQ(rec->items.size(), 0u);
-    EXPECT_EQ(err.text(), "Could not open file map1.dll\n");
+  ASSERT_EQ(std::remove(dir.file("map1.dll").c_str()), 0);
+  tvtest::StderrCapture err;
+  mGraphicMap map(156);
+  map.Draw();
+  map.DrawShadeMap();
+  EXPECT_EQ(rec->items.size(), 0u);
+  EXPECT_EQ(err.text(), "Could not open file map1.dll\n");
 }
 
 }  // namespace

@@ -9,30 +9,34 @@
 
 namespace {
 
-std::string mapline(const char* name) { return tvtest::fixture(std::string("mapline/") + name); }
-std::string terrain(const char* name) { return tvtest::fixture(std::string("terrain/") + name); }
+std::string mapline(const char* name) {
+  return tvtest::fixture(std::string("mapline/") + name);
+}
+std::string terrain(const char* name) {
+  return tvtest::fixture(std::string("terrain/") + name);
+}
 
 struct MapFileCase {
-    const char* name;
-    int result;
-    size_t lines;
-    const char* err;
+  const char* name;
+  int result;
+  size_t lines;
+  const char* err;
 };
 
 class MapFiles : public ::testing::TestWithParam<MapFileCase> {};
 
 // Files made by tests/fixtures/mapline/make_fixtures.py.
 TEST_P(MapFiles, Read) {
-    const MapFileCase& k = GetParam();
-    tavrix_map map;
-    tvtest::StderrCapture err;
-    EXPECT_EQ(read_map_bin(mapline((std::string(k.name) + ".dll").c_str()).c_str(), map), k.result);
-    EXPECT_EQ(err.text(), k.err);
-    EXPECT_EQ(map.geo_lines.size(), k.lines);
-    for (const tag_mapline& l : map.geo_lines) {
-        EXPECT_GT(l.npoints, 0);
-        EXPECT_EQ(size_t(l.npoints), l.points.size());
-    }
+  const MapFileCase& k = GetParam();
+  tavrix_map map;
+  tvtest::StderrCapture err;
+  EXPECT_EQ(read_map_bin(mapline((std::string(k.name) + ".dll").c_str()).c_str(), map), k.result);
+  EXPECT_EQ(err.text(), k.err);
+  EXPECT_EQ(map.geo_lines.size(), k.lines);
+  for (const tag_mapline& l : map.geo_lines) {
+    EXPECT_GT(l.npoints, 0);
+    EXPECT_EQ(size_t(l.npoints), l.points.size());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,96 +51,96 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapLine, MissingFile) {
-    tavrix_map map;
-    tvtest::StderrCapture err;
-    EXPECT_EQ(read_map_bin("/nonexistent/map1.dll", map), -1);
-    EXPECT_EQ(err.text(), "Could not open file /nonexistent/map1.dll\n");
+  tavrix_map map;
+  tvtest::StderrCapture err;
+  EXPECT_EQ(read_map_bin("/nonexistent/map1.dll", map), -1);
+  EXPECT_EQ(err.text(), "Could not open file /nonexistent/map1.dll\n");
 }
 
 TEST(MapLine, RecordFieldsAndWrapping) {
-    tavrix_map map;
-    ASSERT_EQ(read_map_bin(mapline("two_lines.dll").c_str(), map), 0);
-    ASSERT_EQ(map.geo_lines.size(), 2u);
-    EXPECT_EQ(map.max_points, 4u);
-    EXPECT_EQ(map.description, std::string(kMapDescription, 8));
-    const tag_mapline& r = map.geo_lines[1];
-    EXPECT_EQ(r.kind, 2);
-    EXPECT_EQ(r.closed, 0);
-    EXPECT_EQ(r.colour, 0xFF0000FFu);
-    EXPECT_EQ(r.width, 2);
-    EXPECT_EQ(r.pattern, 0xF0F0u);
-    EXPECT_EQ(r.country, 724);
-    EXPECT_EQ(r.region, 3);
-    EXPECT_FLOAT_EQ(r.points[0].x, -10.5f);
-    EXPECT_FLOAT_EQ(r.points[0].y, 40.25f);
+  tavrix_map map;
+  ASSERT_EQ(read_map_bin(mapline("two_lines.dll").c_str(), map), 0);
+  ASSERT_EQ(map.geo_lines.size(), 2u);
+  EXPECT_EQ(map.max_points, 4u);
+  EXPECT_EQ(map.description, std::string(kMapDescription, 8));
+  const tag_mapline& r = map.geo_lines[1];
+  EXPECT_EQ(r.kind, 2);
+  EXPECT_EQ(r.closed, 0);
+  EXPECT_EQ(r.colour, 0xFF0000FFu);
+  EXPECT_EQ(r.width, 2);
+  EXPECT_EQ(r.pattern, 0xF0F0u);
+  EXPECT_EQ(r.country, 724);
+  EXPECT_EQ(r.region, 3);
+  EXPECT_FLOAT_EQ(r.points[0].x, -10.5f);
+  EXPECT_FLOAT_EQ(r.points[0].y, 40.25f);
 
-    tavrix_map w;
-    ASSERT_EQ(read_map_bin(mapline("wrap.dll").c_str(), w), 0);
-    ASSERT_EQ(w.geo_lines.size(), 1u);
-    const auto& p = w.geo_lines[0].points;
-    EXPECT_FLOAT_EQ(p[0].x, -170.0f);
-    EXPECT_FLOAT_EQ(p[0].y, 90.0f);
-    EXPECT_FLOAT_EQ(p[1].x, 170.0f);
-    EXPECT_FLOAT_EQ(p[1].y, -90.0f);
-    EXPECT_FLOAT_EQ(p[2].x, 180.0f);
+  tavrix_map w;
+  ASSERT_EQ(read_map_bin(mapline("wrap.dll").c_str(), w), 0);
+  ASSERT_EQ(w.geo_lines.size(), 1u);
+  const auto& p = w.geo_lines[0].points;
+  EXPECT_FLOAT_EQ(p[0].x, -170.0f);
+  EXPECT_FLOAT_EQ(p[0].y, 90.0f);
+  EXPECT_FLOAT_EQ(p[1].x, 170.0f);
+  EXPECT_FLOAT_EQ(p[1].y, -90.0f);
+  EXPECT_FLOAT_EQ(p[2].x, 180.0f);
 }
 
 TEST(MapLine, WriteReadBackUnchanged) {
-    tavrix_map map;
-    ASSERT_EQ(read_map_bin(mapline("two_lines.dll").c_str(), map), 0);
-    tvtest::TempDir dir;
-    const std::string out = dir.file("out.dll");
-    ASSERT_EQ(write_map_bin(out.c_str(), map), 0);
-    EXPECT_EQ(tvtest::read_file(out), tvtest::read_file(mapline("two_lines.dll")));
-    tavrix_map back;
-    ASSERT_EQ(read_map_bin(out.c_str(), back), 0);
-    ASSERT_EQ(back.geo_lines.size(), 2u);
+  tavrix_map map;
+  ASSERT_EQ(read_map_bin(mapline("two_lines.dll").c_str(), map), 0);
+  tvtest::TempDir dir;
+  const std::string out = dir.file("out.dll");
+  ASSERT_EQ(write_map_bin(out.c_str(), map), 0);
+  EXPECT_EQ(tvtest::read_file(out), tvtest::read_file(mapline("two_lines.dll")));
+  tavrix_map back;
+  ASSERT_EQ(read_map_bin(out.c_str(), back), 0);
+  ASSERT_EQ(back.geo_lines.size(), 2u);
 
-    // A set read from elsewhere carries another description; the file written
-    // from it must still read.
-    map.description = "coast.shp";
-    ASSERT_EQ(write_map_bin(out.c_str(), map), 0);
-    tavrix_map again;
-    EXPECT_EQ(read_map_bin(out.c_str(), again), 0);
-    EXPECT_EQ(again.geo_lines.size(), 2u);
+  // A set read from elsewhere carries another description; the file written
+  // from it must still read.
+  map.description = "coast.shp";
+  ASSERT_EQ(write_map_bin(out.c_str(), map), 0);
+  tavrix_map again;
+  EXPECT_EQ(read_map_bin(out.c_str(), again), 0);
+  EXPECT_EQ(again.geo_lines.size(), 2u);
 
-    tvtest::StderrCapture err;
-    EXPECT_EQ(write_map_bin("/nonexistent/dir/x.dll", map), -1);
-    EXPECT_EQ(err.text(), "Could not open file /nonexistent/dir/x.dll\n");
+  tvtest::StderrCapture err;
+  EXPECT_EQ(write_map_bin("/nonexistent/dir/x.dll", map), -1);
+  EXPECT_EQ(err.text(), "Could not open file /nonexistent/dir/x.dll\n");
 }
 
 struct TerrainCase {
-    const char* name;
-    bool ok;
+  const char* name;
+  bool ok;
 };
 
 class TerrainFiles : public ::testing::TestWithParam<TerrainCase> {};
 
 // Files made by tests/fixtures/terrain/make_fixtures.py.
 TEST_P(TerrainFiles, Read) {
-    const TerrainCase& k = GetParam();
-    tavrix_terrain_map grid;
-    tvtest::StderrCapture err;
-    const std::string path = terrain((std::string(k.name) + ".dll").c_str());
-    const int r = read_terrain_bin(path.c_str(), grid);
-    const std::string text = err.text();
-    if (k.ok) {
-        EXPECT_EQ(r, 0);
-        EXPECT_EQ(text, "");
-        EXPECT_EQ(grid.ncols, 3);
-        EXPECT_EQ(grid.nrows, 2);
-        EXPECT_FLOAT_EQ(grid.xllcorner, 100.0f);
-        EXPECT_FLOAT_EQ(grid.yllcorner, 20.0f);
-        EXPECT_FLOAT_EQ(grid.cellsize, 0.5f);
-        EXPECT_FLOAT_EQ(grid.NODATA_value, -9999.0f);
-        const float want[] = {1000, 2000, -9999, 0, 15.5, 4500};
-        for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(grid.data[i], want[i]);
-    } else {
-        EXPECT_EQ(r, -1);
-        EXPECT_EQ(text, "Invalid terrain data in " + path + "\n");
-        EXPECT_EQ(grid.data, nullptr);
-        EXPECT_EQ(grid.ncols, 0);
-    }
+  const TerrainCase& k = GetParam();
+  tavrix_terrain_map grid;
+  tvtest::StderrCapture err;
+  const std::string path = terrain((std::string(k.name) + ".dll").c_str());
+  const int r = read_terrain_bin(path.c_str(), grid);
+  const std::string text = err.text();
+  if (k.ok) {
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(grid.ncols, 3);
+    EXPECT_EQ(grid.nrows, 2);
+    EXPECT_FLOAT_EQ(grid.xllcorner, 100.0f);
+    EXPECT_FLOAT_EQ(grid.yllcorner, 20.0f);
+    EXPECT_FLOAT_EQ(grid.cellsize, 0.5f);
+    EXPECT_FLOAT_EQ(grid.NODATA_value, -9999.0f);
+    const float want[] = {1000, 2000, -9999, 0, 15.5, 4500};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(grid.data[i], want[i]);
+  } else {
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(text, "Invalid terrain data in " + path + "\n");
+    EXPECT_EQ(grid.data, nullptr);
+    EXPECT_EQ(grid.ncols, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terrain, TerrainFiles,
@@ -148,96 +152,96 @@ INSTANTIATE_TEST_SUITE_P(Terrain, TerrainFiles,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Terrain, FailedReadKeepsPreviousGridAndWriteRoundTrips) {
-    tavrix_terrain_map grid;
-    ASSERT_EQ(read_terrain_bin(terrain("small.dll").c_str(), grid), 0);
-    {
-        tvtest::StderrCapture err;
-        EXPECT_EQ(read_terrain_bin(terrain("truncated.dll").c_str(), grid), -1);
-    }
-    ASSERT_NE(grid.data, nullptr);
-    EXPECT_FLOAT_EQ(grid.data[5], 4500.0f);
-    tvtest::TempDir dir;
-    ASSERT_EQ(write_terrain_bin(dir.file("t.dll").c_str(), grid), 0);
-    EXPECT_EQ(tvtest::read_file(dir.file("t.dll")), tvtest::read_file(terrain("small.dll")));
+  tavrix_terrain_map grid;
+  ASSERT_EQ(read_terrain_bin(terrain("small.dll").c_str(), grid), 0);
+  {
     tvtest::StderrCapture err;
-    EXPECT_EQ(read_terrain_bin("/nonexistent/terrain.dll", grid), -1);
-    EXPECT_EQ(err.text(), "Could not open file /nonexistent/terrain.dll\n");
+    EXPECT_EQ(read_terrain_bin(terrain("truncated.dll").c_str(), grid), -1);
+  }
+  ASSERT_NE(grid.data, nullptr);
+  EXPECT_FLOAT_EQ(grid.data[5], 4500.0f);
+  tvtest::TempDir dir;
+  ASSERT_EQ(write_terrain_bin(dir.file("t.dll").c_str(), grid), 0);
+  EXPECT_EQ(tvtest::read_file(dir.file("t.dll")), tvtest::read_file(terrain("small.dll")));
+  tvtest::StderrCapture err;
+  EXPECT_EQ(read_terrain_bin("/nonexistent/terrain.dll", grid), -1);
+  EXPECT_EQ(err.text(), "Could not open file /nonexistent/terrain.dll\n");
 }
 
 tag_mapline geo(std::initializer_list<std::pair<float, float>> xy, bool closed, int kind = 1) {
-    tag_mapline l;
-    l.kind = kind;
-    l.closed = closed;
-    l.country = 156;
-    l.region = 4;
-    for (auto [x, y] : xy) l.points.push_back({x, y, 0});
-    l.npoints = int(l.points.size());
-    return l;
+  tag_mapline l;
+  l.kind = kind;
+  l.closed = closed;
+  l.country = 156;
+  l.region = 4;
+  for (auto [x, y] : xy) l.points.push_back({x, y, 0});
+  l.npoints = int(l.points.size());
+  return l;
 }
 
 TEST(MapLine, ClipKeepsAttributesAndSkipsEmptyLines) {
-    tavrix_map map;
-    map.geo_lines.push_back(geo({{-80, 10}, {-60, 20}, {-50, 20}}, false, 2));
-    map.geo_lines.push_back(geo({{0, 0}, {10, 0}, {10, 10}}, true));
-    map.geo_lines.push_back(tag_mapline{});
-    clip_map(map, -70.0f);
-    ASSERT_EQ(map.draw_lines.size(), 3u);
-    EXPECT_EQ(map.draw_lines[0].npoints, 2);
-    EXPECT_EQ(map.draw_lines[1].npoints, 3);
-    EXPECT_FLOAT_EQ(map.draw_lines[0].points[0].x, 280.0f);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(map.draw_lines[i].kind, 2);
-        EXPECT_EQ(map.draw_lines[i].country, 156);
-        EXPECT_EQ(map.draw_lines[i].region, 4);
-    }
-    EXPECT_EQ(map.max_points, 3u);
-    EXPECT_EQ(map.draw_lines[2].closed, 1);
+  tavrix_map map;
+  map.geo_lines.push_back(geo({{-80, 10}, {-60, 20}, {-50, 20}}, false, 2));
+  map.geo_lines.push_back(geo({{0, 0}, {10, 0}, {10, 10}}, true));
+  map.geo_lines.push_back(tag_mapline{});
+  clip_map(map, -70.0f);
+  ASSERT_EQ(map.draw_lines.size(), 3u);
+  EXPECT_EQ(map.draw_lines[0].npoints, 2);
+  EXPECT_EQ(map.draw_lines[1].npoints, 3);
+  EXPECT_FLOAT_EQ(map.draw_lines[0].points[0].x, 280.0f);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(map.draw_lines[i].kind, 2);
+    EXPECT_EQ(map.draw_lines[i].country, 156);
+    EXPECT_EQ(map.draw_lines[i].region, 4);
+  }
+  EXPECT_EQ(map.max_points, 3u);
+  EXPECT_EQ(map.draw_lines[2].closed, 1);
 }
 
 TEST(MapLine, LonLatNet) {
-    tavrix_map map;
-    create_lonlat_lines(map, -1, -70.0f, 10.0f, 10.0f);
-    ASSERT_EQ(map.grid_lines.size(), 37u + 17u);
-    EXPECT_EQ(map.grid_lines.front().value, -70.0f);
-    EXPECT_EQ(map.grid_lines[36].value, 290.0f);
-    EXPECT_EQ(map.grid_lines[0].kind, 11);
-    EXPECT_EQ(map.grid_lines[0].npoints, 17);
-    EXPECT_EQ(map.grid_lines[37].kind, 12);
-    EXPECT_EQ(map.grid_lines[37].closed, 1);
-    EXPECT_EQ(map.grid_lines[37].npoints, 37);
-    EXPECT_EQ(map.grid_lines.back().value, 80.0f);
+  tavrix_map map;
+  create_lonlat_lines(map, -1, -70.0f, 10.0f, 10.0f);
+  ASSERT_EQ(map.grid_lines.size(), 37u + 17u);
+  EXPECT_EQ(map.grid_lines.front().value, -70.0f);
+  EXPECT_EQ(map.grid_lines[36].value, 290.0f);
+  EXPECT_EQ(map.grid_lines[0].kind, 11);
+  EXPECT_EQ(map.grid_lines[0].npoints, 17);
+  EXPECT_EQ(map.grid_lines[37].kind, 12);
+  EXPECT_EQ(map.grid_lines[37].closed, 1);
+  EXPECT_EQ(map.grid_lines[37].npoints, 37);
+  EXPECT_EQ(map.grid_lines.back().value, 80.0f);
 
-    create_lonlat_lines(map, -1, 110.0f, 30.0f, 20.0f);
-    EXPECT_EQ(map.grid_lines.front().value, -250.0f);
-    EXPECT_EQ(map.grid_lines.size(), 13u + 9u);
+  create_lonlat_lines(map, -1, 110.0f, 30.0f, 20.0f);
+  EXPECT_EQ(map.grid_lines.front().value, -250.0f);
+  EXPECT_EQ(map.grid_lines.size(), 13u + 9u);
 
-    for (float bad : {0.0f, -5.0f, std::nanf(""), INFINITY, 1e-9f}) {
-        tvtest::StderrCapture err;
-        create_lonlat_lines(map, -1, 0.0f, bad, 10.0f);
-        EXPECT_EQ(err.text(), "Invalid grid interval.\n");
-        EXPECT_EQ(map.grid_lines.size(), 22u) << "previous net kept";
-    }
+  for (float bad : {0.0f, -5.0f, std::nanf(""), INFINITY, 1e-9f}) {
+    tvtest::StderrCapture err;
+    create_lonlat_lines(map, -1, 0.0f, bad, 10.0f);
+    EXPECT_EQ(err.text(), "Invalid grid interval.\n");
+    EXPECT_EQ(map.grid_lines.size(), 22u) << "previous net kept";
+  }
 }
 
 TEST(MapLine, ProjectionUnreachablePointsTakeLastPosition) {
-    const int h = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 0.0f, 0.0f, 0.1f);
-    ASSERT_GE(h, 0);
-    tavrix_map map;
-    // The first and third points lie on the far side of the globe.
-    map.geo_lines.push_back(geo({{180, 0}, {0, 0}, {179, 1}, {10, 0}}, false));
-    clip_map(map, 180.0f);
-    proj_map(map, h);
-    ASSERT_EQ(map.draw_lines.size(), 1u);
-    const auto& p = map.draw_lines[0].points;
-    ASSERT_EQ(p.size(), 4u);
-    EXPECT_NEAR(p[1].x, 500.0f, 1e-3);
-    EXPECT_NEAR(p[1].y, 400.0f, 1e-3);
-    EXPECT_EQ(p[0].x, p[1].x);  // nothing projected before it: takes the first reachable
-    EXPECT_EQ(p[2].x, p[1].x);
-    EXPECT_GT(p[3].x, 500.0f);
-    create_lonlat_lines(map, h, 180.0f, 30.0f, 20.0f);
-    EXPECT_EQ(map.grid_lines.size(), 13u + 9u);
-    ReleaseMP(h);
+  const int h = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 0.0f, 0.0f, 0.1f);
+  ASSERT_GE(h, 0);
+  tavrix_map map;
+  // The first and third points lie on the far side of the globe.
+  map.geo_lines.push_back(geo({{180, 0}, {0, 0}, {179, 1}, {10, 0}}, false));
+  clip_map(map, 180.0f);
+  proj_map(map, h);
+  ASSERT_EQ(map.draw_lines.size(), 1u);
+  const auto& p = map.draw_lines[0].points;
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_NEAR(p[1].x, 500.0f, 1e-3);
+  EXPECT_NEAR(p[1].y, 400.0f, 1e-3);
+  EXPECT_EQ(p[0].x, p[1].x);  // nothing projected before it: takes the first reachable
+  EXPECT_EQ(p[2].x, p[1].x);
+  EXPECT_GT(p[3].x, 500.0f);
+  create_lonlat_lines(map, h, 180.0f, 30.0f, 20.0f);
+  EXPECT_EQ(map.grid_lines.size(), 13u + 9u);
+  ReleaseMP(h);
 }
 
 }  // namespace
