@@ -269,7 +269,9 @@ std::vector<mGraphicLayer*> graphicsLayerManager::get_all_drawn_graphics() {
   return out;
 }
 
-int graphicsLayerManager::get_layer_type(int index) const { return inside(index) ? layers[index].kind : 0; }
+int graphicsLayerManager::get_layer_type(int index) const {
+  return inside(index) ? layers[index].kind : 0;
+}
 
 std::string graphicsLayerManager::get_layer_filename(int index) const {
   if (!inside(index) || !layers[index].layer) return std::string();

@@ -84,7 +84,7 @@ class graphicsLayerManager {
   int current_index = -1;
   int drawing_index = -1;
   mGraphicComponent* highlighted = nullptr;  // not owned
-  double pick_tolerance = 0.1;  // degrees
+  double pick_tolerance = 0.1;               // degrees
 
  private:
   bool inside(int index) const { return index >= 0 && index < static_cast<int>(layers.size()); }

@@ -2,16 +2,30 @@
 
 #include <utility>
 
-bool IsTavrixGraphicsLayer(int kind) { return kind >= 1 && kind <= 103; }
+bool IsTavrixGraphicsLayer(int kind) {
+  return kind >= 1 && kind <= 103;
+}
 
-bool IsUniversalModelLayer(int kind) { return kind >= 105 && kind <= 108; }
+bool IsUniversalModelLayer(int kind) {
+  return kind >= 105 && kind <= 108;
+}
 
-bool IsBitmapGraphicsLayer(int kind) { return kind == 13 || (kind >= 100 && kind <= 104); }
+bool IsBitmapGraphicsLayer(int kind) {
+  return kind == 13 || (kind >= 100 && kind <= 104);
+}
 
 bool IsContourGraphicsLayer(int kind) {
   switch (kind) {
-    case 1: case 2: case 3: case 4: case 11: case 14: case 118: return true;
-    default: return false;
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 11:
+    case 14:
+    case 118:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -24,4 +38,8 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayer& layer) {
   else
     os << layer.path;
   return os;
+}
+
+std::istream& operator>>(std::istream& is, mGraphicLayer&) {
+  return is;
 }

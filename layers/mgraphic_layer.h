@@ -1,6 +1,7 @@
 #pragma once
 // The base of every data layer: a composite component that remembers the
 // data file it was read from. Layers take element id 0.
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -35,10 +36,10 @@ enum {
   LAYER_STAMP = 118,
 };
 
-bool IsTavrixGraphicsLayer(int kind);    // 1..103
-bool IsUniversalModelLayer(int kind);    // 105..108
-bool IsBitmapGraphicsLayer(int kind);    // 13, 100..104
-bool IsContourGraphicsLayer(int kind);   // 1, 2, 3, 4, 11, 14, 118
+bool IsTavrixGraphicsLayer(int kind);   // 1..103
+bool IsUniversalModelLayer(int kind);   // 105..108
+bool IsBitmapGraphicsLayer(int kind);   // 13, 100..104
+bool IsContourGraphicsLayer(int kind);  // 1, 2, 3, 4, 11, 14, 118
 
 class mGraphicLayer : public mGraphicCompositeComponent {
  public:
@@ -53,3 +54,5 @@ class mGraphicLayer : public mGraphicCompositeComponent {
 // The data-file path, or the component id when there is none; nothing
 // before or after it.
 std::ostream& operator<<(std::ostream& os, const mGraphicLayer& layer);
+// Reads nothing: a layer's own session data is read by its kind's reader.
+std::istream& operator>>(std::istream& is, mGraphicLayer& layer);

@@ -9,7 +9,7 @@ uint16_t mGraphicLayerContour::_contour_color_in_use = 0;
 
 namespace {
 
-constexpr int kPaletteSize = 18;   // MCOLOR_ISOLINE
+constexpr int kPaletteSize = 18;     // MCOLOR_ISOLINE
 constexpr int kRecordedColors = 16;  // bits of the in-use set
 
 unsigned int palette_color(int index) {
@@ -19,15 +19,24 @@ unsigned int palette_color(int index) {
 // The mask bit of an element id that has one (0 when it has none).
 int element_bit(int element) {
   switch (element) {
-    case 0: return 0x01;
-    case 1: return 0x02;
-    case 2: return 0x04;
-    case 4: return 0x08;
-    case 8: return 0x10;
-    case 16: return 0x20;
-    case 17: return 0x40;
-    case 30: return 0x80;
-    default: return 0;
+    case 0:
+      return 0x01;
+    case 1:
+      return 0x02;
+    case 2:
+      return 0x04;
+    case 4:
+      return 0x08;
+    case 8:
+      return 0x10;
+    case 16:
+      return 0x20;
+    case 17:
+      return 0x40;
+    case 30:
+      return 0x80;
+    default:
+      return 0;
   }
 }
 
@@ -65,13 +74,15 @@ int mGraphicLayerContour::assign_contour_color() {
 
 void mGraphicLayerContour::release_contour_color(int index) {
   if (index < 0) return;
-  if (index < kRecordedColors) _contour_color_in_use = static_cast<uint16_t>(_contour_color_in_use & ~(1u << index));
+  if (index < kRecordedColors)
+    _contour_color_in_use = static_cast<uint16_t>(_contour_color_in_use & ~(1u << index));
   if (index < _contour_color_index) _contour_color_index = index;
 }
 
 mGraphicContour* mGraphicLayerContour::make_contour(int kind, const tavrix_data4& grid,
                                                     const tag_isoline_layer& lines,
-                                                    const tagGraphicContourParam& p, CoordinateConverter* conv) {
+                                                    const tagGraphicContourParam& p,
+                                                    CoordinateConverter* conv) {
   if (kind == CONVERTER_MAP) return new mGraphicContourMap(grid, lines, p, conv);
   if (conv && conv->kind == CONVERTER_TLOGP) return new mGraphicContourTlogp(grid, lines, p, conv);
   return new mGraphicContourPreproject(grid, lines, p, conv);
@@ -101,14 +112,15 @@ void mGraphicLayerContour::add_contour(int element, const tavrix_data4& grid, co
   contour_count = static_cast<int>(contours.size());
 }
 
-void mGraphicLayerContour::replace_contour(int element, const tavrix_data4& grid, const tag_isoline_layer& lines,
-                                           const obj_analysis_param& oa, const isoline_analysis_param& ia,
-                                           CoordinateConverter* conv) {
+void mGraphicLayerContour::replace_contour(int element, const tavrix_data4& grid,
+                                           const tag_isoline_layer& lines, const obj_analysis_param& oa,
+                                           const isoline_analysis_param& ia, CoordinateConverter* conv) {
   if (!conv) return;
   for (int i = 0; i < contour_count && i < static_cast<int>(contours.size()); ++i) {
     mContourData& e = contours[i];
     if (e.element != element) continue;
-    mGraphicContour* c = make_contour(e.kind == CONVERTER_MAP ? CONVERTER_MAP : conv->kind, grid, lines, e.param, conv);
+    mGraphicContour* c =
+        make_contour(e.kind == CONVERTER_MAP ? CONVERTER_MAP : conv->kind, grid, lines, e.param, conv);
     c->SetLayout(layout);
     delete e.contour;
     e.contour = c;
@@ -242,7 +254,9 @@ void mGraphicLayerContour::OnProjChange() {
     if (contours[i].contour) contours[i].contour->OnProjChange();
 }
 
-bool mGraphicLayerContour::ComputeIsoline(int, obj_analysis_param, isoline_analysis_param) { return false; }
+bool mGraphicLayerContour::ComputeIsoline(int, obj_analysis_param, isoline_analysis_param) {
+  return false;
+}
 
 int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* source, int mask) {
   if (!source) return 0;

@@ -17,8 +17,8 @@
 #include "render/mgraphic_contour.h"
 
 struct mContourData {
-  int element = 0;  // element of the layer's data; grid layers use 1
-  int kind = CONVERTER_MAP;  // converter kind the contour was built with
+  int element = 0;                     // element of the layer's data; grid layers use 1
+  int kind = CONVERTER_MAP;            // converter kind the contour was built with
   mGraphicContour* contour = nullptr;  // owned; null until built
   tagGraphicContourParam param;
   isoline_analysis_param ia{};
@@ -50,7 +50,8 @@ class mGraphicLayerContour : public mGraphicLayer {
   void add_contour(int element, const tavrix_data4& grid, const tag_isoline_layer& lines,
                    const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv);
   void replace_contour(int element, const tavrix_data4& grid, const tag_isoline_layer& lines,
-                       const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv);
+                       const obj_analysis_param& oa, const isoline_analysis_param& ia,
+                       CoordinateConverter* conv);
   int RemoveIsoline(int element);
   int ShowIsoline(int element);
   int HideIsoline(int element);

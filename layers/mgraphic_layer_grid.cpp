@@ -11,11 +11,17 @@
 mGraphicLayerGrid::mGraphicLayerGrid(std::string p, tavrix_data4 r)
     : mGraphicLayerContour(std::move(p)), data(std::move(r)), converter(hMP) {}
 
-void mGraphicLayerGrid::Draw() { DrawContour(2, false); }
+void mGraphicLayerGrid::Draw() {
+  DrawContour(2, false);
+}
 
-void mGraphicLayerGrid::DrawAlwaysOn() { DrawContour(2, true); }
+void mGraphicLayerGrid::DrawAlwaysOn() {
+  DrawContour(2, true);
+}
 
-std::string mGraphicLayerGrid::name() { return std::string(data.desc, strnlen(data.desc, sizeof data.desc)); }
+std::string mGraphicLayerGrid::name() {
+  return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
+}
 
 void mGraphicLayerGrid::OnProjChange() {
   converter.projection = hMP;
@@ -60,8 +66,9 @@ bool mGraphicLayerGrid::ComputeIsoline(int element, obj_analysis_param oa, isoli
     tag_isoline_layer lines;
     ok = do_isoline_analysis(data, lines, ia);
     if (!ok) continue;
-    const bool present = std::any_of(contours.begin(), contours.begin() + std::min<long>(contour_count, long(contours.size())),
-                                     [id](const mContourData& e) { return e.element == id; });
+    const bool present =
+        std::any_of(contours.begin(), contours.begin() + std::min<long>(contour_count, long(contours.size())),
+                    [id](const mContourData& e) { return e.element == id; });
     if (element == -1 || present)
       replace_contour(id, data, lines, oa, ia, &converter);
     else

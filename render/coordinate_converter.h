@@ -58,7 +58,9 @@ class CoordinateConverterTlogp final : public CoordinateConverter {
 class CoordinateConverterPreproject final : public CoordinateConverter {
  public:
   CoordinateConverterPreproject(int type, int display, int source)
-      : CoordinateConverter(CONVERTER_PREPROJECT), source_type(type), display_handle(display),
+      : CoordinateConverter(CONVERTER_PREPROJECT),
+        source_type(type),
+        display_handle(display),
         source_handle(source) {}
   // Source kilometres to longitude and latitude (inverse of the source
   // projection), then to scaled image coordinates of the display projection.

@@ -47,12 +47,18 @@ struct shade_table {
 
 shade_table table_of(int scheme) {
   switch (scheme) {
-    case 1: return {MCOLOR_SHADE_RAINBOW, 20, 20};
-    case 2: return {MCOLOR_SHADE_AQUA, 7, 7};
-    case 3: return {MCOLOR_ColorMap_WhiteGreen, 254, 254};
-    case 4: return {MCOLOR_ColorMap_WhiteBlue, 254, 254};
-    case 5: return {MCOLOR_ColorMap_WhiteYellowOrangeRed, 254, 254};
-    default: return {MCOLOR_ColorMap_WhiteGray, 85, 85};
+    case 1:
+      return {MCOLOR_SHADE_RAINBOW, 20, 20};
+    case 2:
+      return {MCOLOR_SHADE_AQUA, 7, 7};
+    case 3:
+      return {MCOLOR_ColorMap_WhiteGreen, 254, 254};
+    case 4:
+      return {MCOLOR_ColorMap_WhiteBlue, 254, 254};
+    case 5:
+      return {MCOLOR_ColorMap_WhiteYellowOrangeRed, 254, 254};
+    default:
+      return {MCOLOR_ColorMap_WhiteGray, 85, 85};
   }
 }
 
@@ -168,7 +174,9 @@ unsigned int mGraphicContour::line_color() const {
   return theme == 0 ? 0xffffffffu : 0xff000000u;
 }
 
-void mGraphicContour::set_line_color(float factor) { set_color(line_color(), factor); }
+void mGraphicContour::set_line_color(float factor) {
+  set_color(line_color(), factor);
+}
 
 unsigned int mGraphicContour::color() {
   if (param.color_index < 0 || param.color_index > 17) return param.color;
@@ -208,6 +216,7 @@ void mGraphicContour::DrawAlwaysOn() {
 }
 
 void mGraphicContour::drawIsoline() {
+  if (!converter) return;
   std::vector<tag_mpoint> buf;
   for (const tag_isoline& line : clipped.lines) {
     try {
@@ -224,6 +233,7 @@ void mGraphicContour::drawIsoline() {
 }
 
 void mGraphicContour::drawLabels() {
+  if (!converter) return;
   set_line_color(1.0f);
   const int font = mgral::getFont();
   mgral::setFont(4);
@@ -284,7 +294,7 @@ void mGraphicContour::drawShadedIsoline() {
     }
 
     for (; next_piece < pieces.size() && pieces[next_piece].source == static_cast<int>(k); ++next_piece) {
-      if (s.points.empty() || k >= shown_shades) continue;
+      if (s.points.empty() || k >= shown_shades || !converter) continue;
       buf.clear();
       for (const tag_mpoint& q : pieces[next_piece].points) {
         tag_mpoint p{0, 0, 0};
@@ -414,7 +424,7 @@ void draw_value(CoordinateConverter* conv, double v, float x, float y) {
 }  // namespace
 
 void mGraphicContour::drawGridField() {
-  if (!grid.grid || !grid.grid->array || grid.nx <= 0 || grid.ny <= 0) return;
+  if (!converter || !grid.grid || !grid.grid->array || grid.nx <= 0 || grid.ny <= 0) return;
   set_line_color(0.5f);
   float lonmin, lonmax, latmin, latmax;
   getGeographicRange(&lonmin, &lonmax, &latmin, &latmax);
@@ -582,20 +592,24 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
   }
 }
 
-mGraphicContourMap::mGraphicContourMap(tavrix_data4 g, tag_isoline_layer lines, const tagGraphicContourParam& p,
-                                       CoordinateConverter* conv)
+mGraphicContourMap::mGraphicContourMap(tavrix_data4 g, tag_isoline_layer lines,
+                                       const tagGraphicContourParam& p, CoordinateConverter* conv)
     : mGraphicContour(std::move(g), std::move(lines), p, conv) {
   init();
 }
 
-void mGraphicContourMap::clip_contour() { split_at_meridian(nullptr, nullptr); }
+void mGraphicContourMap::clip_contour() {
+  split_at_meridian(nullptr, nullptr);
+}
 
 void mGraphicContourMap::OnProjChange() {
   if (proj_param.is_clip_required()) clip_contour();
   GenBatchList();
 }
 
-void mGraphicContourMap::GenBatchList() { rebuild_lists(); }
+void mGraphicContourMap::GenBatchList() {
+  rebuild_lists();
+}
 
 mGraphicContourTlogp::mGraphicContourTlogp(tavrix_data4 g, tag_isoline_layer lines,
                                            const tagGraphicContourParam& p, CoordinateConverter* conv)
@@ -616,7 +630,9 @@ void mGraphicContourTlogp::clip_contour() {
   }
 }
 
-void mGraphicContourTlogp::GenBatchList() { rebuild_lists(); }
+void mGraphicContourTlogp::GenBatchList() {
+  rebuild_lists();
+}
 
 namespace {
 const CoordinateConverterPreproject* preproject_of(const CoordinateConverter* c) {
@@ -625,18 +641,21 @@ const CoordinateConverterPreproject* preproject_of(const CoordinateConverter* c)
 }  // namespace
 
 mGraphicContourPreproject::mGraphicContourPreproject(tavrix_data4 g, tag_isoline_layer lines,
-                                                     const tagGraphicContourParam& p, CoordinateConverter* conv)
+                                                     const tagGraphicContourParam& p,
+                                                     CoordinateConverter* conv)
     : mGraphicContour(std::move(g), std::move(lines), p, conv) {
   cs2cs_transform();
   init();
 }
 
-bool mGraphicContourPreproject::km_to_world(const mGraphicContour* c, float x, float y, float* lon, float* lat) {
+bool mGraphicContourPreproject::km_to_world(const mGraphicContour* c, float x, float y, float* lon,
+                                            float* lat) {
   const CoordinateConverterPreproject* pc = preproject_of(c->get_converter());
   return pc && project_image2world(pc->source_handle, lon, lat, 0, x, y) == 0;
 }
 
-bool mGraphicContourPreproject::world_to_km(const mGraphicContour* c, float lon, float lat, float* x, float* y) {
+bool mGraphicContourPreproject::world_to_km(const mGraphicContour* c, float lon, float lat, float* x,
+                                            float* y) {
   const CoordinateConverterPreproject* pc = preproject_of(c->get_converter());
   return pc && project_world2image(pc->source_handle, x, y, 0, lon, lat) == 0;
 }
@@ -670,7 +689,9 @@ void mGraphicContourPreproject::cs2cs_transform() {
     for (tag_isoline_node& n : s.points) move(n.x, n.y);
 }
 
-void mGraphicContourPreproject::clip_contour() { split_at_meridian(&km_to_world, &world_to_km); }
+void mGraphicContourPreproject::clip_contour() {
+  split_at_meridian(&km_to_world, &world_to_km);
+}
 
 void mGraphicContourPreproject::drawGridField() {
   const CoordinateConverterPreproject* pc = preproject_of(converter);
@@ -700,4 +721,6 @@ void mGraphicContourPreproject::OnProjChange() {
   GenBatchList();
 }
 
-void mGraphicContourPreproject::GenBatchList() { rebuild_lists(); }
+void mGraphicContourPreproject::GenBatchList() {
+  rebuild_lists();
+}

@@ -1,0 +1,485 @@
+// Contour components and coordinate converters through the recording toolkit.
+#include "render/mgraphic_contour.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+#include "data/mcolor.h"
+#include "render/coordinate_converter.h"
+#include "render/layout_manager.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+#include "tests/support/render/recording_toolkit.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::rec_item;
+using tvtest::rec_kind;
+
+unsigned int rgb(const rec_item& it) {
+  return unsigned(std::lround(it.color.r * 255)) << 16 | unsigned(std::lround(it.color.g * 255)) << 8 |
+         unsigned(std::lround(it.color.b * 255));
+}
+
+tag_isoline line(double value, bool closed, std::initializer_list<std::pair<double, double>> xy,
+                 std::initializer_list<std::pair<double, double>> labels = {}) {
+  tag_isoline l;
+  l.value = value;
+  l.closed = closed;
+  for (auto [x, y] : xy) l.points.push_back({x, y, false});
+  l.npoints = int64_t(l.points.size());
+  for (auto [x, y] : labels) {
+    tag_isoline_label lab;
+    lab.x = x, lab.y = y;
+    std::snprintf(lab.text, sizeof lab.text, "%g", value);
+    l.labels.push_back(lab);
+  }
+  l.nlabels = int64_t(l.labels.size());
+  return l;
+}
+
+tag_shade_isoline shade(int color, double value, std::initializer_list<std::pair<double, double>> xy) {
+  tag_shade_isoline s;
+  s.color = color;
+  s.value = value;
+  for (auto [x, y] : xy) s.points.push_back({x, y, false});
+  s.npoints = int64_t(s.points.size());
+  return s;
+}
+
+tag_isoline_layer layer_of(std::vector<tag_isoline> lines, std::vector<tag_shade_isoline> shades = {}) {
+  tag_isoline_layer l;
+  l.lines = std::move(lines);
+  l.nlines = int64_t(l.lines.size());
+  l.shades = std::move(shades);
+  l.nshades = int64_t(l.shades.size());
+  return l;
+}
+
+tagGraphicContourParam params(int index, unsigned int colour, int width, int dash, int scheme,
+                              bool values = false, bool bar = true) {
+  tagGraphicContourParam p;
+  p.color_index = index;
+  p.color = colour;
+  p.line_width = width;
+  p.dash = dash;
+  p.shade = scheme;
+  p.grid_value = values;
+  p.color_bar = bar;
+  return p;
+}
+
+// A world map in equidistant cylindrical projection centred on 110E, drawn
+// into a 1000 x 800 viewport: 1 degree is about 2.2 pixels.
+class Contour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = proj_param;
+    proj_param = {PROJ_EQUIDISTANT, 110.0f, 0.0f, 120};
+    hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.02f);
+    ASSERT_GE(hMP, 0);
+    rec->setupProjectionViewport(1000, 800);
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+    mGraphicComponent::theme = 0;
+    mGraphicComponent::apply_dynamic_content = false;
+    grid.nx = grid.ny = 0;
+    std::strcpy(grid.desc, "height");
+  }
+  void TearDown() override {
+    ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+    mGraphicComponent::theme = 0;
+  }
+  std::vector<const rec_item*> strokes() const {
+    std::vector<const rec_item*> out;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 2 || it->primitive == 3) out.push_back(it);
+    return out;
+  }
+  tvtest::RecordingScope rec;
+  tavrixproj_param saved;
+  tavrix_data4 grid;
+  CoordinateConverterMap* conv() {
+    converter = std::make_unique<CoordinateConverterMap>(hMP);
+    return converter.get();
+  }
+  std::unique_ptr<CoordinateConverterMap> converter;
+};
+
+TEST_F(Contour, LinesAreRecordedOnceAndDrawnWithColourWidthAndDash) {
+  // An open line, a closed negative line and a line at exactly 0.
+  mGraphicContourMap c(grid,
+                       layer_of({line(4, false, {{100, 10}, {110, 12}, {120, 10}}),
+                                 line(-0.5, true, {{100, 20}, {110, 20}, {110, 25}, {100, 20}}),
+                                 line(0, false, {{100, 30}, {120, 30}})}),
+                       params(-1, 0xff00ff00, 3, 3, 0), conv());
+  ASSERT_NE(c.line_list(), 0u);
+  EXPECT_EQ(c.shade_list(), 0u);  // no polygons, no list
+  EXPECT_EQ(c.name(), "height");
+  c.Draw();
+  const auto s = strokes();
+  ASSERT_EQ(s.size(), 3u);
+  for (const rec_item* it : s) {
+    EXPECT_EQ(rgb(*it), 0x00ff00u);
+    EXPECT_FLOAT_EQ(it->line_width, 3);
+    ASSERT_FALSE(it->lists.empty());
+    EXPECT_EQ(it->lists.back(), c.line_list());
+  }
+  EXPECT_EQ(s[0]->primitive, 3);
+  EXPECT_EQ(s[1]->primitive, 2);
+  // Dash 3 for the contour; the negative line dotted (style 2); the line at
+  // 0 is back to the contour's dash.
+  EXPECT_EQ(s[0]->stipple_pattern, 0x0F0F);
+  EXPECT_EQ(s[1]->stipple_pattern, 0x00FF);
+  EXPECT_EQ(s[2]->stipple_pattern, 0x0F0F);
+  // Width and dash are restored after the contour.
+  EXPECT_FLOAT_EQ(mgral::getLineWidth(), 1);
+  // The points are projected: 10 degrees apart is about 22 pixels.
+  EXPECT_NEAR(s[0]->points[1].x - s[0]->points[0].x, 22.2, 1.0);
+  EXPECT_NEAR(s[0]->points[1].x, 500, 0.5);
+
+  // A change of dash reaches lines recorded in the list.
+  rec->items.clear();
+  c.set_contour_graph_param(params(-1, 0xff00ff00, 3, 0, 0));
+  c.Draw();
+  const auto t = strokes();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0]->stipple_factor, 0);
+  EXPECT_EQ(t[1]->stipple_pattern, 0x00FF);
+  EXPECT_EQ(t[2]->stipple_factor, 0);
+}
+
+TEST_F(Contour, LineColourByIndexAndTheme) {
+  struct row {
+    const char* name;
+    int index;
+    unsigned int own;
+    int theme;
+    unsigned int expect;
+  } rows[] = {
+      {"own colour", -1, 0xff00ff00, 0, 0x00ff00},
+      {"table entry", 2, 0, 0, 0xff0000},
+      {"empty entry on dark theme", 0, 0, 0, 0xffffff},
+      {"empty entry on modern theme", 0, 0, 2, 0x000000},
+      {"publish theme", 2, 0, 1, 0x000000},
+      {"publish theme, own colour", -1, 0xff00ff00, 1, 0x000000},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicComponent::theme = r.theme;
+    rec->items.clear();
+    mGraphicContourMap c(grid, layer_of({line(1, false, {{100, 10}, {120, 10}}, {{110, 10}})}),
+                         params(r.index, r.own, 1, 0, 0), conv());
+    c.Draw();
+    ASSERT_EQ(strokes().size(), 1u);
+    EXPECT_EQ(rgb(*strokes()[0]), r.expect);
+    ASSERT_EQ(rec->count(rec_kind::text), 1u);
+    EXPECT_EQ(rgb(*rec->of(rec_kind::text)[0]), r.expect);
+  }
+}
+
+TEST_F(Contour, LabelsAtTheirPointsInFontFourAndHiddenWithTheLines) {
+  mGraphicContourMap c(grid, layer_of({line(5, false, {{100, 0}, {120, 0}}, {{110, 0}, {115, 0}})}),
+                       params(1, 0, 2, 0, 0), conv());
+  mgral::setFont(1);
+  c.Draw();
+  EXPECT_EQ(mgral::getFont(), 1);  // restored
+  const auto texts = rec->of(rec_kind::text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->text, L"5");
+  EXPECT_EQ(texts[0]->font, 4);
+  EXPECT_NEAR(texts[0]->points[0].x, 500, 0.5);
+  EXPECT_NEAR(texts[0]->points[0].y, 400, 0.5);
+
+  // Width 0: neither lines nor labels; grid values follow their own flag.
+  double* values = static_cast<double*>(std::malloc(4 * sizeof(double)));
+  values[0] = 1.25, values[1] = TAVRIX_UNDEF, values[2] = -3, values[3] = 4;
+  grid.set_gridPtr(values);
+  grid.nx = 2, grid.ny = 2, grid.lon1 = 100, grid.lat1 = 0, grid.dlon = 10, grid.dlat = 10;
+  rec->items.clear();
+  mGraphicContourMap hidden(grid, layer_of({line(5, false, {{100, 0}, {120, 0}}, {{110, 0}})}),
+                            params(2, 0, 0, 0, 0, true), conv());
+  hidden.Draw();
+  EXPECT_TRUE(strokes().empty());
+  std::vector<std::wstring> shown;
+  for (const rec_item* it : rec->of(rec_kind::text)) shown.push_back(it->text);
+  // The missing value is left out; values are drawn in half the line colour.
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"1.2", L"-3.0", L"4.0"}));
+  EXPECT_EQ(rgb(*rec->of(rec_kind::text)[0]), 0x800000u);
+}
+
+TEST_F(Contour, ShadingFillsClassesAndKeepsTheTwentyLowestInTheLegend) {
+  // Scheme 3 (254 colours) with 25 distinct colour indices: table index
+  // t = (int)((c - 0) * 254 / 25 + 0.5); values descend with the index so the
+  // smallest value of a class is its last polygon's.
+  std::vector<tag_shade_isoline> polys;
+  for (int c = 24; c >= 0; --c) {
+    polys.push_back(shade(c, 100 - c, {{100, 0}, {101, 0}, {101, 1}}));
+    polys.push_back(shade(c, 50 - c, {{102, 0}, {103, 0}, {103, 1}}));
+  }
+  mGraphicContourMap c(grid, layer_of({}, polys), params(1, 0, 1, 0, 3), conv());
+  EXPECT_EQ(c.line_list(), 0u);
+  ASSERT_NE(c.shade_list(), 0u);
+  const tag_contour_legend* legend = c.legend();
+  for (int i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(legend[i].index, int(i * 254.0 / 25 + 0.5));
+    EXPECT_EQ(legend[i].value, 50 - i);
+  }
+  c.Draw();
+  const auto filled = rec->of(rec_kind::polygon);
+  ASSERT_EQ(filled.size(), 50u);
+  // The first polygon is of class 24: the table's colour at its index.
+  float r, g, b;
+  mcolor_get_norm_component(MCOLOR_ColorMap_WhiteGreen[int(24 * 254.0 / 25 + 0.5)], r, g, b);
+  EXPECT_NEAR(filled[0]->color.g, g, 1e-3);
+  EXPECT_NEAR(filled[0]->color.r, r, 1e-3);
+}
+
+TEST_F(Contour, ShownShadesStepAndWrap) {
+  std::vector<tag_shade_isoline> polys;
+  for (int i = 0; i < 10; ++i) polys.push_back(shade(i, i, {{100, 0}, {101, 0}, {101, 1}}));
+  mGraphicContourMap c(grid, layer_of({}, polys), params(1, 0, 1, 0, 1, false, false), conv());
+  EXPECT_EQ(c.shown_shade_count(), 10u);
+  EXPECT_EQ(c.IncreShownShadeCount(), 1u);
+  c.Draw();
+  EXPECT_EQ(rec->count(rec_kind::polygon), 1u);
+  EXPECT_EQ(c.DecreShownShadeCount(), 10u);
+  EXPECT_EQ(c.DecreShownShadeCount(), 9u);
+  rec->items.clear();
+  c.Draw();
+  EXPECT_EQ(rec->count(rec_kind::polygon), 9u);
+
+  // Nothing to show: the count stays 0 either way.
+  mGraphicContourMap empty(grid, layer_of({}), params(1, 0, 1, 0, 1), conv());
+  EXPECT_EQ(empty.line_list(), 0u);
+  EXPECT_EQ(empty.shade_list(), 0u);
+  EXPECT_EQ(empty.DecreShownShadeCount(), 0u);
+  EXPECT_EQ(empty.IncreShownShadeCount(), 0u);
+  rec->items.clear();
+  empty.Draw();
+  EXPECT_TRUE(rec->items.empty());  // no polygons, and no bar for an empty legend
+}
+
+TEST_F(Contour, ColourBarWithoutLayoutIsAStripAlongTheBottom) {
+  mGraphicContourMap c(grid,
+                       layer_of({}, {shade(0, 0, {{100, 0}, {101, 0}, {101, 1}}),
+                                     shade(1, 5, {{100, 0}, {101, 0}, {101, 1}})}),
+                       params(1, 0, 1, 0, 1), conv());
+  rec->items.clear();
+  c.drawColorbar(3);  // style asked for is ignored without a layout
+  std::vector<const rec_item*> cells;
+  for (const rec_item* it : rec->of(rec_kind::geometry))
+    if (it->primitive == 9) cells.push_back(it);
+  ASSERT_EQ(cells.size(), 2u);
+  // (10, 790, 800, 10) in two cells of 400 x 10.
+  EXPECT_FLOAT_EQ(cells[0]->points[0].x, 10);
+  EXPECT_FLOAT_EQ(cells[0]->points[0].y, 790);
+  EXPECT_FLOAT_EQ(cells[0]->points[2].x, 410);
+  EXPECT_FLOAT_EQ(cells[0]->points[2].y, 800);
+  EXPECT_FLOAT_EQ(cells[1]->points[0].x, 410);
+  const auto labels = rec->of(rec_kind::text);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0]->text, L"0");
+  EXPECT_EQ(labels[1]->text, L"5");
+  EXPECT_EQ(labels[0]->font, 3);
+  // Outline in black after each cell.
+  EXPECT_EQ(rgb(*rec->of(rec_kind::geometry)[1]), 0u);
+
+  // The flag off: nothing.
+  rec->items.clear();
+  c.set_contour_graph_param(params(1, 0, 1, 0, 1, false, false));
+  c.drawColorbar(0);
+  EXPECT_TRUE(rec->items.empty());
+}
+
+TEST_F(Contour, ColourBarBlocksInPageViewReadAsRanges) {
+  layoutManager page;
+  page.LayoutView = 1;
+  page.SetLegendRect(900, 100, 20, 300);
+  mGraphicContourMap c(
+      grid,
+      layer_of({}, {shade(0, 0, {{100, 0}, {101, 0}, {101, 1}}), shade(1, 5, {{100, 0}, {101, 0}, {101, 1}}),
+                    shade(2, 10, {{100, 0}, {101, 0}, {101, 1}})}),
+      params(1, 0, 1, 0, 1), conv());
+  c.SetLayout(&page);
+  rec->items.clear();
+  c.drawColorbar(4);
+  std::vector<std::wstring> texts;
+  std::vector<float> ys;
+  for (const rec_item* it : rec->of(rec_kind::text)) texts.push_back(it->text), ys.push_back(it->points[0].y);
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"0 ~ 5", L"5 ~ 10", L"> 10"}));
+  ASSERT_EQ(ys.size(), 3u);
+  EXPECT_GT(ys[0], ys[1]);  // from the bottom up
+  EXPECT_GT(ys[1], ys[2]);
+
+  // Browse view through the layout: the window strip, style 0.
+  page.LayoutView = 0;
+  page.SetWindowRect(0, 0, 1000, 800);
+  rec->items.clear();
+  c.drawColorbar(4);
+  const auto first = rec->of(rec_kind::geometry)[0];
+  EXPECT_FLOAT_EQ(first->points[0].x, 10);
+  EXPECT_FLOAT_EQ(first->points[0].y, 790);
+}
+
+TEST_F(Contour, ClosedLineAcrossTheClipMeridianBecomesTwoClosedLinesWithLabels) {
+  // Centre 110E: the clip meridian is 70W (290E).
+  mGraphicContourMap c(
+      grid, layer_of({line(3, true, {{280, 0}, {300, 0}, {300, 10}, {280, 10}, {280, 0}}, {{285, 5}})}),
+      params(1, 0, 1, 0, 0), conv());
+  const tag_isoline_layer& clipped = c.clipped_layer();
+  ASSERT_EQ(clipped.lines.size(), 2u);
+  for (const tag_isoline& l : clipped.lines) {
+    EXPECT_TRUE(l.closed);
+    EXPECT_EQ(l.labels.size(), 1u);
+    EXPECT_TRUE(l.points.front().flag);
+    EXPECT_TRUE(l.points.back().flag);
+  }
+  c.Draw();
+  // Each piece stays at its own edge of the map: none spans the width.
+  for (const rec_item* it : strokes()) {
+    float lo = 1e9, hi = -1e9;
+    for (const tag_mpoint& p : it->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    EXPECT_LT(hi - lo, 100);
+  }
+}
+
+TEST_F(Contour, ShadedPolygonAcrossTheClipMeridianIsSplitThere) {
+  mGraphicContourMap c(grid,
+                       layer_of({}, {shade(0, 1, {{280, 0}, {300, 0}, {300, 10}, {280, 10}}),
+                                     shade(1, 2, {{100, 0}, {120, 0}, {120, 10}})}),
+                       params(1, 0, 1, 0, 1, false, false), conv());
+  ASSERT_EQ(c.shade_pieces().size(), 3u);  // two pieces of the first polygon, one of the second
+  c.Draw();
+  const auto filled = rec->of(rec_kind::polygon);
+  ASSERT_EQ(filled.size(), 3u);
+  std::vector<std::pair<float, float>> spans;
+  for (const rec_item* it : filled) {
+    float lo = 1e9, hi = -1e9;
+    for (const tag_mpoint& p : it->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    spans.push_back({lo, hi});
+    EXPECT_LT(hi - lo, 50) << "a band across the map";
+  }
+  // The two pieces lie at the two edges of the map (about 100 and 900).
+  EXPECT_NEAR(std::min(spans[0].first, spans[1].first), 100, 2);
+  EXPECT_NEAR(std::max(spans[0].second, spans[1].second), 900, 2);
+  // Both pieces keep the class and count as one polygon for the legend.
+  EXPECT_EQ(c.legend()[0].value, 1);
+  EXPECT_EQ(c.legend()[2].index, -1);
+}
+
+TEST_F(Contour, ProjectionChangeReclipsAtTheNewMeridian) {
+  mGraphicContourMap c(grid, layer_of({line(3, false, {{-80, 0}, {-60, 0}})}), params(1, 0, 1, 0, 0), conv());
+  EXPECT_EQ(c.clipped_layer().lines.size(), 2u);
+  proj_param.ProjectionCenterLon = 0;  // clip meridian 180
+  c.OnProjChange();
+  EXPECT_EQ(c.clipped_layer().lines.size(), 1u);
+  EXPECT_NE(c.line_list(), 0u);
+  EXPECT_EQ(rec->live_lists(), 1u);
+}
+
+TEST(CoordinateConverterTlogp, TableLookupHeldToItsEnds) {
+  // y table {1000, 850, 700}: 0.5 -> 925, 0 -> 1000, 2 and 2.7 -> 700, -1 -> 1000.
+  const std::vector<float> t = {1000, 850, 700};
+  struct {
+    float v, expect;
+  } rows[] = {{0.5f, 925}, {0, 1000}, {2, 700}, {2.7f, 700}, {-1, 1000}, {1.25f, 812.5f}};
+  for (auto r : rows) EXPECT_FLOAT_EQ(CoordinateConverterTlogp::lookup(t, r.v), r.expect) << r.v;
+  EXPECT_FLOAT_EQ(CoordinateConverterTlogp::lookup({}, 3.5f), 3.5f);
+
+  CoordinateConverterTlogp c;
+  c.xorigin = 10, c.refpressure = 1000, c.xscale = 2, c.yscale = -100, c.xoffset = 50, c.yoffset = 400;
+  c.ytable = t;
+  float ox = 0, oy = 0;
+  ASSERT_EQ(c.convert(15, 1, &ox, &oy), 0);
+  EXPECT_FLOAT_EQ(ox, 60);
+  EXPECT_NEAR(oy, 400 - 100 * std::log(0.85), 1e-3);
+  // A pressure of 0 has no logarithm: refused, outputs untouched.
+  c.ytable = {0, 0};
+  EXPECT_NE(c.convert(15, 1, &ox, &oy), 0);
+  EXPECT_FLOAT_EQ(ox, 60);
+}
+
+TEST_F(Contour, MapConverterReportsPointsItCannotProject) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 110.0f, 0.0f, 0.02f);
+  ASSERT_GE(hMP, 0);
+  CoordinateConverterMap c(hMP);
+  float x = -1, y = -1;
+  EXPECT_EQ(c.convert(110, 0, &x, &y), 0);
+  EXPECT_NEAR(x, 500, 0.5);
+  x = y = -1;
+  EXPECT_NE(c.convert(-70, 0, &x, &y), 0);  // the far side of the globe
+  EXPECT_EQ(x, -1);
+  // A line half on the far side is drawn only where it can be projected.
+  mGraphicContourMap contour(grid, layer_of({line(1, false, {{100, 0}, {110, 0}, {-70, 0}, {-60, 0}})}),
+                             params(1, 0, 1, 0, 0), &c);
+  contour.Draw();
+  ASSERT_EQ(strokes().size(), 1u);
+  EXPECT_EQ(strokes()[0]->points.size(), 2u);
+}
+
+TEST(ContourParam, TextFormRoundTripsAndFlagsAreTrueOnlyForOne) {
+  tagGraphicContourParam p = params(-1, 4278255360u, 3, 2, 5, true, false);
+  std::ostringstream out;
+  out << p;
+  EXPECT_EQ(out.str(), "-1 4278255360 3 2 5 1 0");
+  tagGraphicContourParam q;
+  std::istringstream in(out.str());
+  ASSERT_TRUE(in >> q);
+  EXPECT_EQ(q.color_index, -1);
+  EXPECT_EQ(q.color, 4278255360u);
+  EXPECT_EQ(q.shade, 5);
+  EXPECT_TRUE(q.grid_value);
+  EXPECT_FALSE(q.color_bar);
+  std::istringstream two("1 0 1 0 0 2 1");
+  ASSERT_TRUE(two >> q);
+  EXPECT_FALSE(q.grid_value);  // 2 is not 1
+  std::istringstream bad("1 0 x");
+  tagGraphicContourParam r = p;
+  EXPECT_FALSE(bad >> r);
+  EXPECT_EQ(r.line_width, 3);  // unchanged
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
+  // A polar stereographic grid: origin 100E 50N, steps of 100 km.
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 110.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  {
+    CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+    tavrix_data4 g;
+    g.lon1 = 100, g.lat1 = 50, g.dlon = 100000, g.dlat = 100000;
+    mGraphicContourPreproject c(g, layer_of({line(2, false, {{0, 0}, {3, 0}}, {{0, 0}})}),
+                                params(1, 0, 1, 0, 0), &conv);
+    float x0, y0;
+    ASSERT_EQ(project_world2image(source, &x0, &y0, 0, 100, 50), 0);
+    const tag_isoline& drawn = c.clipped_layer().lines.at(0);
+    EXPECT_NEAR(drawn.points.front().x, x0, 1e-2);
+    EXPECT_NEAR(drawn.points.back().x, x0 + 300, 1e-2);
+    EXPECT_NEAR(drawn.points.back().y, y0, 1e-2);
+    c.Draw();
+    const auto s = strokes();
+    ASSERT_EQ(s.size(), 1u);
+    float mx, my;
+    ASSERT_EQ(project_world2image(hMP, &mx, &my, 1, 100, 50), 0);
+    EXPECT_NEAR(s[0]->points.front().x, mx, 0.05);
+    EXPECT_NEAR(s[0]->points.front().y, my, 0.05);
+    // The label follows its line.
+    ASSERT_EQ(rec->count(rec_kind::text), 1u);
+    EXPECT_NEAR(rec->of(rec_kind::text)[0]->points[0].x, mx, 0.05);
+  }
+  ReleaseMP(source);
+}
+
+}  // namespace
