@@ -4,14 +4,22 @@
 #include <sstream>
 
 const fsm_event_table_row fsm_event_table[17] = {
-    {EVENT_NULL, "EVENT_NULL"}, {ENTER, "ENTER"},
-    {LEAVE, "LEAVE"},           {BUTTON_DOWN, "BUTTON_DOWN"},
-    {BUTTON_UP, "BUTTON_UP"},   {MOTION, "MOTION"},
-    {KEY_PRESS, "KEY_PRESS"},   {KEY_RELEASE, "KEY_RELEASE"},
-    {RESHAPE, "RESHAPE"},       {TIMER, "TIMER"},
-    {DRAW, "DRAW"},             {DRAW_OVERLAY, "DRAW_OVERLAY"},
-    {STRING, "STRING"},         {HSCROLL, "HSCROLL"},
-    {VSCROLL, "VSCROLL"},       {DESTROY, "DESTROY"},
+    {EVENT_NULL, "EVENT_NULL"},
+    {ENTER, "ENTER"},
+    {LEAVE, "LEAVE"},
+    {BUTTON_DOWN, "BUTTON_DOWN"},
+    {BUTTON_UP, "BUTTON_UP"},
+    {MOTION, "MOTION"},
+    {KEY_PRESS, "KEY_PRESS"},
+    {KEY_RELEASE, "KEY_RELEASE"},
+    {RESHAPE, "RESHAPE"},
+    {TIMER, "TIMER"},
+    {DRAW, "DRAW"},
+    {DRAW_OVERLAY, "DRAW_OVERLAY"},
+    {STRING, "STRING"},
+    {HSCROLL, "HSCROLL"},
+    {VSCROLL, "VSCROLL"},
+    {DESTROY, "DESTROY"},
     {OTHER, "OTHER"},
 };
 
@@ -19,9 +27,9 @@ namespace {
 
 // Names of the keys 257..278, indexed by code - 257.
 const char* const kKeyNames[22] = {
-    "F1",          "F2",        "F3",           "F4",          "F5",      "F6",        "F7",   "F8",
-    "F9",          "F10",       "F11",          "F12",         "CURSOR_LEFT", "CURSOR_UP", "CURSOR_RIGHT",
-    "CURSOR_DOWN", "PAGE_UP",   "PAGE_DOWN",    "HOME",        "END",     "DELETE",    "INSERT",
+    "F1",      "F2",        "F3",   "F4",  "F5",          "F6",        "F7",           "F8",
+    "F9",      "F10",       "F11",  "F12", "CURSOR_LEFT", "CURSOR_UP", "CURSOR_RIGHT", "CURSOR_DOWN",
+    "PAGE_UP", "PAGE_DOWN", "HOME", "END", "DELETE",      "INSERT",
 };
 
 // The event source file named in the text of a bad event type.
@@ -44,7 +52,9 @@ const char* const kButtonWords[3] = {"left", "middle", "right"};
 
 }  // namespace
 
-int mgui_key_CTRL(int c) { return (c >= 'A' && c <= 'Z') ? c - 64 : c - 96; }
+int mgui_key_CTRL(int c) {
+  return (c >= 'A' && c <= 'Z') ? c - 64 : c - 96;
+}
 
 void mgui_event::init() {
   type = EVENT_NULL;
@@ -184,10 +194,17 @@ std::string mgui_event_condition::as_string(int) const {
   if (modifier & mgui_META) os << "meta ";
   if (modifier & mgui_ALT) os << "alt ";
   switch (button) {
-    case mgui_LEFT: os << "left"; break;
-    case mgui_MIDDLE: os << "middle"; break;
-    case mgui_RIGHT: os << "right"; break;
-    default: break;
+    case mgui_LEFT:
+      os << "left";
+      break;
+    case mgui_MIDDLE:
+      os << "middle";
+      break;
+    case mgui_RIGHT:
+      os << "right";
+      break;
+    default:
+      break;
   }
   if (key != 0) os << key;
   if (ascii_char != 0) os << static_cast<mgui_key>(ascii_char);

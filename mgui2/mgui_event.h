@@ -110,8 +110,8 @@ class mgui_event {
   mgui_key key;
   mgui_modifier modifier;
   int ascii_char;
-  int wx;  // window pixels from the left edge
-  int wy;  // window pixels from the top edge
+  int wx;          // window pixels from the left edge
+  int wy;          // window pixels from the top edge
   float wy_float;  // wy again; the drag zoom works on it
   int timestamp;   // milliseconds; the event source of this program leaves it 0
   int reserved;    // never set; stays 0
@@ -123,7 +123,9 @@ class mgui_event {
 
 // ascii_char and timestamp take no part in the comparison.
 bool operator==(const mgui_event& a, const mgui_event& b);
-inline bool operator!=(const mgui_event& a, const mgui_event& b) { return !(a == b); }
+inline bool operator!=(const mgui_event& a, const mgui_event& b) {
+  return !(a == b);
+}
 
 // Diagnostic texts; nothing prints events on the program's normal paths.
 std::ostream& operator<<(std::ostream& os, mgui_event_type t);

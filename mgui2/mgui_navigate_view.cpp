@@ -90,7 +90,8 @@ bool mguiNavigateView::mouse_motion(int x, int y) {
       box_end_x = static_cast<int>(dx <= 0 ? box_start_x + ady * aspect : box_start_x - ady * aspect);
     }
     if (mode == mode_logical) {
-      if (adaptor) adaptor->draw_rubberband_rect(box_start_x, box_start_y, old_end_x, old_end_y, box_end_x, box_end_y);
+      if (adaptor)
+        adaptor->draw_rubberband_rect(box_start_x, box_start_y, old_end_x, old_end_y, box_end_x, box_end_y);
     } else {
       // The box is painted by draw_overlay at the end of the repaint.
       request_redraw();

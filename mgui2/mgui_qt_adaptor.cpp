@@ -20,4 +20,6 @@ void mguiQt4Adaptor::swap_buffer() {
   if (widget) widget->update();
 }
 
-int mguiQt4Adaptor::produce_textentry_dialog(const char*, char*, std::size_t) { return 0; }
+int mguiQt4Adaptor::produce_textentry_dialog(const char*, char*, std::size_t) {
+  return 0;
+}

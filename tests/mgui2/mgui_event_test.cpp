@@ -88,7 +88,9 @@ struct printed_case {
 
 class MguiEventTexts : public testing::TestWithParam<printed_case> {};
 
-TEST_P(MguiEventTexts, PrintAsDocumented) { EXPECT_EQ(GetParam().text, GetParam().expected); }
+TEST_P(MguiEventTexts, PrintAsDocumented) {
+  EXPECT_EQ(GetParam().text, GetParam().expected);
+}
 
 mgui_event press_at_10_20() {
   mgui_event e = make(BUTTON_DOWN, mgui_LEFT);
@@ -127,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         printed_case{"modifiers", text_of(static_cast<mgui_modifier>(15)), "ctrl shift meta alt"},
         printed_case{"no_modifier", text_of(mgui_MODIFIER_NULL), ""},
         printed_case{"buttons", text_of(static_cast<mgui_button>(5)), "left right"},
-        printed_case{"left_press", text_of(press_at_10_20()), "[type:BUTTON_DOWN, button:left, w(10,20), time:5ms]"},
+        printed_case{"left_press", text_of(press_at_10_20()),
+                     "[type:BUTTON_DOWN, button:left, w(10,20), time:5ms]"},
         printed_case{"every_field", text_of(full_event()),
                      "[type:KEY_PRESS, key:273/PAGE_UP, ascii_char: 107/k, button:left right, "
                      "modifiers:ctrl alt, w(-1,7), time:0ms, vcl_string:\"abc\"]"},
@@ -172,7 +175,9 @@ struct match_case {
 
 class MguiConditionMatch : public testing::TestWithParam<match_case> {};
 
-TEST_P(MguiConditionMatch, Matches) { EXPECT_EQ(GetParam().condition(GetParam().event), GetParam().matches); }
+TEST_P(MguiConditionMatch, Matches) {
+  EXPECT_EQ(GetParam().condition(GetParam().event), GetParam().matches);
+}
 
 const mgui_event_condition kLeftPress(mgui_LEFT, mgui_MODIFIER_NULL, true);
 const mgui_event_condition kRightRelease(mgui_RIGHT, mgui_MODIFIER_NULL, false);

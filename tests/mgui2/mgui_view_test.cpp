@@ -211,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(Table, NavigateZoomBox,
                                          box_case{"tall_down_right", 130, 400, 700, 400},
                                          box_case{"tall_down_left", 70, 400, -500, 400},
                                          box_case{"tall_up_left", 90, 40, -20, 40}),
-                         [](const testing::TestParamInfo<box_case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<box_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(NavigateView, ZoomBoxBringsItsCentreToTheMiddle) {
   EXPECT_TRUE(view.handle(ev(BUTTON_DOWN, 100, 100, mgui_RIGHT, mgui_CTRL)));
@@ -335,12 +337,18 @@ bool offer(mguiRubberbandView& drawing, mguiNavigateView& navigate, const mgui_e
 
 TEST(DrawingViewFirst, WithoutAToolTheNavigateViewActsAsIfAlone) {
   const std::vector<mgui_event> session = {
-      ev(BUTTON_DOWN, 100, 100, mgui_LEFT),  ev(MOTION, 140, 80),
-      ev(BUTTON_UP, 140, 80, mgui_LEFT),     ev(DOUBLE_DOWN, 300, 200, mgui_LEFT),
-      ev(DOUBLE_DOWN, 310, 220, mgui_RIGHT), ev(BUTTON_DOWN, 50, 50, mgui_RIGHT, mgui_CTRL),
-      ev(MOTION, 450, 90),                   ev(BUTTON_UP, 450, 90, mgui_RIGHT),
-      ev(BUTTON_DOWN, 0, 300, mgui_MIDDLE),  ev(MOTION, 10, 200),
-      ev(BUTTON_UP, 10, 200, mgui_MIDDLE),   ev(MOTION, 5, 5),
+      ev(BUTTON_DOWN, 100, 100, mgui_LEFT),
+      ev(MOTION, 140, 80),
+      ev(BUTTON_UP, 140, 80, mgui_LEFT),
+      ev(DOUBLE_DOWN, 300, 200, mgui_LEFT),
+      ev(DOUBLE_DOWN, 310, 220, mgui_RIGHT),
+      ev(BUTTON_DOWN, 50, 50, mgui_RIGHT, mgui_CTRL),
+      ev(MOTION, 450, 90),
+      ev(BUTTON_UP, 450, 90, mgui_RIGHT),
+      ev(BUTTON_DOWN, 0, 300, mgui_MIDDLE),
+      ev(MOTION, 10, 200),
+      ev(BUTTON_UP, 10, 200, mgui_MIDDLE),
+      ev(MOTION, 5, 5),
       ev(KEY_PRESS, 1, 1),
   };
   auto shared = std::make_shared<fake_adaptor>();
