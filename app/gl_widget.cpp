@@ -45,7 +45,7 @@ GLWidget::~GLWidget() {
   gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
   gMainWindowLayoutMan.LegendLayerIndex = -1;
   if (!firstInit) save_app_data(settingsPath);
-  gSettingsTargets = tagSettingsTargets{nullptr, nullptr, nullptr, nullptr, nullptr};
+  reset_settings_targets();
   // The views outlive the widget: they must not keep its adaptor.
   viewer.set_adaptor(nullptr);
   viewer.set_client(nullptr);
@@ -59,7 +59,6 @@ GLWidget::~GLWidget() {
 
 void GLWidget::release_gl() {
   if (context()) disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
-  if (gSettingsTargets.map == map_graph) gSettingsTargets.map = nullptr;
   // The layers hold display lists of this context; the list itself is a
   // static object that would outlive it.
   for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
@@ -70,11 +69,13 @@ void GLWidget::release_gl() {
 }
 
 void GLWidget::initializeGL() {
-  // The context goes when the widget is destroyed or moved to another
-  // window; the GL objects must go with it, while it is still current.
+  // A context lost while the widget lives on (moved to another window)
+  // takes the toolkit's objects with it; the base map and the layers keep
+  // their data and rebuild their display lists in the next context. The
+  // widget's destructor frees everything itself, before the context goes.
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
     makeCurrent();
-    release_gl();
+    mgral::uninit();
     doneCurrent();
   });
 
@@ -117,12 +118,9 @@ void GLWidget::initializeGL() {
   rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, nullptr));
   rubberband.navigate_view = &viewer;
 
-  if (firstInit) {
-    gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale, &rubberband.isoline_preview, map_graph};
-    if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
-  } else {
-    gSettingsTargets.map = map_graph;
-  }
+  gSettingsTargets =
+      tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale, &rubberband.isoline_preview, map_graph};
+  if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
   firstInit = false;
 }
 

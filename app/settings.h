@@ -20,6 +20,9 @@ struct tagSettingsTargets {
 
 extern tagSettingsTargets gSettingsTargets;
 
+// Points the targets back at the private storage (when the view goes).
+void reset_settings_targets();
+
 // Reads the file at path: with projection_only, only the toolkit id and the
 // projection (into proj_param); otherwise everything. False when the file
 // cannot be opened. Reading stops at the first item that is missing or does
