@@ -76,7 +76,8 @@ class MainWindowGL : public ::testing::Test {
     window->show();
     QElapsedTimer t;
     t.start();
-    while (!window->view()->isValid() && t.elapsed() < 5000) pump(20);
+    // Generous: sanitizer builds share the machine with many other tests.
+    while (!window->view()->isValid() && t.elapsed() < 30000) pump(20);
     ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
     pump(200);
   }
@@ -101,6 +102,9 @@ TEST_F(MainWindowGL, TakesNinetyPercentOfTheScreenWithTitle) {
   open_window();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QRect want = main_window_geometry(screen);
+  QElapsedTimer t;
+  t.start();
+  while (window->geometry().size() != want.size() && t.elapsed() < 10000) pump(20);
   EXPECT_EQ(window->geometry().size(), want.size());
   EXPECT_EQ(window->geometry().width(),
             int(0.9 * (screen.width() > 2 * screen.height() ? screen.width() / 2 : screen.width())));
