@@ -245,15 +245,22 @@ TEST_F(MainWindowGL, MouseEventsReachTheViewsAsInteractionEvents) {
 // file opens nothing.
 TEST_F(MainWindowGL, DroppedFilesOpenInOrder) {
   open_window();
-  const QString grid = QString::fromStdString(tvtest::fixture("app/ramp_grid.txt"));
+  tvtest::TempDir dir;
+  const std::string first = dir.file("first.000"), second = dir.file("second.000");
+  const std::string bytes = tvtest::read_file(tvtest::fixture("app/ramp_grid.txt"));
+  ASSERT_TRUE(tvtest::write_file(first, bytes));
+  ASSERT_TRUE(tvtest::write_file(second, bytes));
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(grid), QUrl("http://example.invalid/x.txt"), QUrl::fromLocalFile(grid)});
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl("http://example.invalid/x.txt"),
+                QUrl::fromLocalFile(QString::fromStdString(second))});
   QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
   ASSERT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_EQ(gl_man.get_layer_filename(0), first);
+  EXPECT_EQ(gl_man.get_layer_filename(1), second);
   EXPECT_EQ(window->layerManager()->refreshes(), 2);
 
   QMimeData text;
