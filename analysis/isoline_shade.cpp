@@ -312,7 +312,11 @@ void isoline_shade::close_polygon(bool touched, double t, int previous, int colo
 void isoline_shade::drop_straight_runs() {
   const size_t n = ring_.size() / 2;
   if (n < 5) return;
-  auto between = [](double a, double b, double c) { return (a <= b && b <= c) || (a >= b && b >= c); };
+  // Strictly between: a point repeated by its neighbour (a crossing that
+  // falls on a grid point valued exactly at the level is also that grid
+  // point) is where a horizontal run may turn into a vertical one; counting
+  // it as straight would let the whole corner be cut.
+  auto between = [](double a, double b, double c) { return (a < b && b < c) || (a > b && b > c); };
   auto collinear = [&](size_t k) {
     const size_t p = (k + n - 1) % n, q = (k + 1) % n;
     const double px = ring_[2 * p], py = ring_[2 * p + 1], kx = ring_[2 * k], ky = ring_[2 * k + 1];

@@ -1,6 +1,8 @@
 #include "analysis/do_isoline_analysis.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
@@ -242,6 +244,53 @@ TEST(IsolineAnalysis, ShadingDirectionFollowsIntervalSign) {
       for (const auto& s : out.shades) EXPECT_TRUE(s.value == 70 || s.value == 50 || s.value == 30);
     }
   }
+}
+
+TEST(IsolineAnalysis, ShadedBandsOfAFieldWithValuesOnALevel) {
+  // A warm bump over a cold trough on a 1-degree grid, kept to two decimals as
+  // grid files store it: along its flat rim many values are exactly 0 or
+  // within 0.01 of it. Each band strip must still be painted with the band of
+  // its values (near every grid point off the levels by 0.5 or more), the
+  // whole strip too, not only the part next to the grid's western edge.
+  Picture field;
+  field.nx = 21;
+  field.ny = 17;
+  for (int j = 0; j < field.ny; ++j)
+    for (int i = 0; i < field.nx; ++i) {
+      const double lon = 100 + i, lat = 20 + j;
+      const double warm = 45 * std::exp(-((lon - 108) * (lon - 108) + (lat - 30) * (lat - 30)) / 18);
+      const double cold = -25 * std::exp(-((lon - 115) * (lon - 115) + (lat - 25) * (lat - 25)) / 10);
+      char text[32];
+      std::snprintf(text, sizeof text, "%.2f", warm + cold);
+      field.v.push_back(std::strtod(text, nullptr));
+    }
+  const tavrix_data4 g = tvtest::record(field, 100, 20, 1, 1);
+  isoline_analysis_param prm = matching(g);
+  prm.value_start = -20;
+  prm.value_end = 40;
+  prm.shade = true;
+  tag_isoline_layer out;
+  ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+  const std::vector<double> levels{-20, -10, 0, 10, 20, 30, 40};
+  const double e = 0.02;
+  int checked = 0;
+  for (int cj = 0; cj < field.ny; ++cj)
+    for (int ci = 0; ci < field.nx; ++ci) {
+      const double v = field.at(ci, cj);
+      bool near_level = false;
+      for (double l : levels) near_level |= std::fabs(v - l) < 0.5;
+      if (near_level) continue;
+      const int want = tvtest::band_of(v, levels, false);
+      for (double sx : {-e, e})
+        for (double sy : {-e, e}) {
+          const double x = ci + sx, y = cj + sy;
+          if (x < 0 || y < 0 || x > field.nx - 1 || y > field.ny - 1) continue;
+          EXPECT_EQ(tvtest::painted_colour(out, 100 + x, 20 + y), want) << "near " << 100 + ci << "E " << 20 + cj
+                                                                       << "N, value " << v;
+          ++checked;
+        }
+    }
+  EXPECT_GT(checked, 500);
 }
 
 TEST(IsolineAnalysis, ProjectedGridUsesParameterCoordinates) {

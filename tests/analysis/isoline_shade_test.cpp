@@ -375,3 +375,82 @@ TEST(IsolineShade, RandomSmallGridsPaintTheirBands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsolineShade, CornerValuedAtTheLevelIsNotCutOff) {
+  // One band; every value beyond level 0 but a grid corner valued exactly 0.
+  // The boundary runs along two grid edges and turns at that corner, where
+  // the two crossings fall on the grid point itself: the corner must stay,
+  // not be cut by a diagonal across the box next to it.
+  struct {
+    const char* name;
+    Picture p;
+    double sx, sy;  // a sample well inside the box at that corner
+  } corners[] = {
+      {"south_east", picture({{5, 5, 5}, {5, 5, 5}, {5, 5, 0}}), 1.9, 0.1},
+      {"north_east", picture({{5, 5, 0}, {5, 5, 5}, {5, 5, 5}}), 1.9, 1.9},
+      {"north_west", picture({{0, 5, 5}, {5, 5, 5}, {5, 5, 5}}), 0.1, 1.9},
+      {"south_west", picture({{5, 5, 5}, {5, 5, 5}, {0, 5, 5}}), 0.1, 0.1},
+  };
+  for (const auto& c : corners)
+    for (bool high2low : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (high2low ? " high to low" : " low to high"));
+      Picture p = c.p;
+      if (high2low)
+        for (double& v : p.v) v = -v;
+      Shaded s;
+      shade(s, p, {0}, high2low);
+      ASSERT_TRUE(s.ok);
+      EXPECT_EQ(tvtest::painted_colour(s.layer(), c.sx, c.sy), 0);
+      EXPECT_EQ(tvtest::painted_colour(s.layer(), 1, 1), 0);
+    }
+}
+
+TEST(IsolineShade, RandomSmallGridsWithValuesOnTheLevels) {
+  // Even digits against the levels 2, 4 and 6: most values lie exactly on a
+  // level, so crossings fall on grid points and several boundary points of a
+  // polygon coincide. Samples close to a grid point are checked against the
+  // band of its value wherever that value is off every level (by at least a
+  // quarter of any side's rise, so no contour passes between).
+  unsigned state = 999;
+  auto next = [&]() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 1000; ++round) {
+    Picture p;
+    p.nx = 2 + next() % 11;
+    p.ny = 2 + next() % 11;
+    const int missing_percent = round % 3 == 0 ? 0 : 5 + next() % 20;
+    for (int k = 0; k < p.nx * p.ny; ++k)
+      p.v.push_back(static_cast<int>(next() % 100) < missing_percent ? M : next() % 5 * 2);
+    const bool high2low = round % 2 == 1;
+    const double dy = round % 4 < 2 ? 1 : -1;
+    std::vector<double> levels{2, 4, 6};
+    if (high2low) levels = std::vector<double>(levels.rbegin(), levels.rend());
+    Shaded s;
+    shade(s, p, levels, high2low, dy);
+    ASSERT_TRUE(s.ok) << round;
+    SCOPED_TRACE(round);
+    const double e = 0.02;
+    for (int j = 0; j + 1 < p.ny; ++j)
+      for (int i = 0; i + 1 < p.nx; ++i) {
+        if (p.at(i, j) == M || p.at(i + 1, j) == M || p.at(i, j + 1) == M || p.at(i + 1, j + 1) == M) continue;
+        for (int c = 0; c < 4; ++c) {
+          const int ci = i + (c == 1 || c == 2), cj = j + (c >= 2);
+          const double v = p.at(ci, cj);
+          if (v == 2 || v == 4 || v == 6) continue;
+          const double sx = ci + (ci == i ? e : -e), sj = cj + (cj == j ? e : -e);
+          const int got = tvtest::painted_colour(s.layer(), sx, dy > 0 ? sj : (p.ny - 1) - sj);
+          const int want = tvtest::band_of(v, levels, high2low);
+          // Below the first level: bare, or a hole painted with colour 0.
+          if (want == -1 && got == 0) continue;
+          ASSERT_EQ(got, want) << "box " << i << "," << j << " corner " << c << " value " << v << " size " << p.nx
+                               << "x" << p.ny;
+        }
+      }
+  }
+}
+
+}  // namespace

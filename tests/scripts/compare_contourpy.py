@@ -48,6 +48,14 @@ def fields():
     pressure[44, 30] = MISSING
     yield "pressure_with_gaps", pressure, np.arange(980, 1031, 4.0)
 
+    # A warm bump over a cold trough, kept to two decimals as the grid files
+    # store it: along its flat rim many values are exactly 0, a level.
+    lat, lon = np.mgrid[20:37, 100:121].astype(float)
+    bump = (45 * np.exp(-((lon - 108) ** 2 + (lat - 30) ** 2) / 18)
+            - 25 * np.exp(-((lon - 115) ** 2 + (lat - 25) ** 2) / 10))
+    bump = np.vectorize(lambda v: float("%.2f" % v))(bump)
+    yield "bump_on_level", bump, np.arange(-30, 51, 10.0)
+
 
 def write_grid(path, z, levels):
     with open(path, "w") as f:
