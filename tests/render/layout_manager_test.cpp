@@ -15,6 +15,7 @@
 #include "render/layout_layer_source.h"
 #include "render/mgral.h"
 #include "tests/support/render/recording_toolkit.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -387,6 +388,24 @@ TEST_F(Layout, AxisCaptions) {
   l.DrawAbscissa();
   l.DrawOrdinate();
   EXPECT_TRUE(rec->items.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The GBK block with Windows line ends kept among the fuzz seeds.
+TEST(LayoutFile, GbkBlockWithWindowsLineEnds) {
+  std::istringstream is(tvtest::read_file(tvtest::fixture("page_layout/gbk_crlf.txt")));
+  layoutManager l;
+  ASSERT_TRUE(is >> l);
+  char buf[layoutManager::kTextSize];
+  EXPECT_STREQ(l.GetPrimaryTitle(buf), "\xb8\xdf\xb6\xc8\xb3\xa1 500 hPa");
+  EXPECT_STREQ(l.GetSecondaryTitle(buf), "");
+  EXPECT_STREQ(l.GetOrdinateText(buf), "\xce\xb3\xb6\xc8");
+  EXPECT_STREQ(l.GetLegendUnit(buf), "mm");
+  EXPECT_EQ(l.LegendLayerIndex, 0);
+  EXPECT_EQ(l.GetCanvasRect(), (rect{32, 72, 512, 384}));
 }
 
 }  // namespace
