@@ -49,16 +49,36 @@ char* layoutManager::get_text(const char* field, char* buffer) {
   return buffer;
 }
 
-void layoutManager::SetPrimaryTitle(const char* t) { set_text(primary_title, t); }
-void layoutManager::SetSecondaryTitle(const char* t) { set_text(secondary_title, t); }
-void layoutManager::SetAbscissaText(const char* t) { set_text(abscissa_text, t); }
-void layoutManager::SetOrdinateText(const char* t) { set_text(ordinate_text, t); }
-void layoutManager::SetLegendUnit(const char* t) { set_text(legend_unit, t); }
-char* layoutManager::GetPrimaryTitle(char* b) const { return get_text(primary_title, b); }
-char* layoutManager::GetSecondaryTitle(char* b) const { return get_text(secondary_title, b); }
-char* layoutManager::GetAbscissaText(char* b) const { return get_text(abscissa_text, b); }
-char* layoutManager::GetOrdinateText(char* b) const { return get_text(ordinate_text, b); }
-char* layoutManager::GetLegendUnit(char* b) const { return get_text(legend_unit, b); }
+void layoutManager::SetPrimaryTitle(const char* t) {
+  set_text(primary_title, t);
+}
+void layoutManager::SetSecondaryTitle(const char* t) {
+  set_text(secondary_title, t);
+}
+void layoutManager::SetAbscissaText(const char* t) {
+  set_text(abscissa_text, t);
+}
+void layoutManager::SetOrdinateText(const char* t) {
+  set_text(ordinate_text, t);
+}
+void layoutManager::SetLegendUnit(const char* t) {
+  set_text(legend_unit, t);
+}
+char* layoutManager::GetPrimaryTitle(char* b) const {
+  return get_text(primary_title, b);
+}
+char* layoutManager::GetSecondaryTitle(char* b) const {
+  return get_text(secondary_title, b);
+}
+char* layoutManager::GetAbscissaText(char* b) const {
+  return get_text(abscissa_text, b);
+}
+char* layoutManager::GetOrdinateText(char* b) const {
+  return get_text(ordinate_text, b);
+}
+char* layoutManager::GetLegendUnit(char* b) const {
+  return get_text(legend_unit, b);
+}
 
 void layoutManager::layout_page() {
   const int w = window_rect.w, h = window_rect.h;
@@ -136,7 +156,9 @@ int layoutManager::renumber(int packed) const {
   return layer * kPackedSub + sub;
 }
 
-void layoutManager::UpdateGraphLayerIndex(int& index) const { index = renumber(index); }
+void layoutManager::UpdateGraphLayerIndex(int& index) const {
+  index = renumber(index);
+}
 
 void layoutManager::RemoveGraphicsLayer(int layer, int sub, bool commit) {
   if (!commit) {
@@ -150,8 +172,8 @@ void layoutManager::RemoveGraphicsLayer(int layer, int sub, bool commit) {
 }
 
 void layoutManager::draw_text(const char* text, int x, int y, unsigned size, int alignment) const {
-  mGraphicText t(mGraphicText::kWindowPixelCode, static_cast<float>(x), static_cast<float>(y), text, 0xFF000000,
-                 size, static_cast<GRAPHICS_TEXT_ALIGNMENT>(alignment));
+  mGraphicText t(mGraphicText::kWindowPixelCode, static_cast<float>(x), static_cast<float>(y), text,
+                 0xFF000000, size, static_cast<GRAPHICS_TEXT_ALIGNMENT>(alignment));
   t.Draw();
 }
 
@@ -161,7 +183,8 @@ void layoutManager::DrawTitle() {
     layout_layer_source* list = nullptr;
     int position = 0;
     if (!resolve(TitleLayerIndex, &list, &position) || !list->layer_visible(position)) return;
-    draw_text(list->layer_name(position).c_str(), r.x + r.w / 2, r.y + 3 * r.h / 4, 32, GRAPHICS_TEXT_ALIGN_CENTER);
+    draw_text(list->layer_name(position).c_str(), r.x + r.w / 2, r.y + 3 * r.h / 4, 32,
+              GRAPHICS_TEXT_ALIGN_CENTER);
     return;
   }
   const bool primary = primary_title[0] != '\0', secondary = secondary_title[0] != '\0';
@@ -180,7 +203,8 @@ void layoutManager::DrawLegend() {
       char heading[kTextSize + 16];
       // "图例" in GBK.
       std::snprintf(heading, sizeof heading,
-                    mGraphicComponent::use_chinese_charset ? "\xCD\xBC\xC0\xFD(%s)" : "Legend(%s)", legend_unit);
+                    mGraphicComponent::use_chinese_charset ? "\xCD\xBC\xC0\xFD(%s)" : "Legend(%s)",
+                    legend_unit);
       draw_text(heading, legend_rect.x, legend_rect.y - 10, 16, GRAPHICS_TEXT_ALIGN_LEFT);
     }
     list->draw_contour_colorbar(position, k, LegendStyle);
@@ -196,7 +220,8 @@ void layoutManager::DrawAbscissa() {
                            static_cast<float>(r.y + r.h));
     return;
   }
-  if (abscissa_text[0] != '\0') draw_text(abscissa_text, r.x + r.w / 2, r.y + r.h, 16, GRAPHICS_TEXT_ALIGN_CENTER);
+  if (abscissa_text[0] != '\0')
+    draw_text(abscissa_text, r.x + r.w / 2, r.y + r.h, 16, GRAPHICS_TEXT_ALIGN_CENTER);
 }
 
 void layoutManager::DrawOrdinate() {
@@ -264,8 +289,9 @@ std::istream& operator>>(std::istream& is, layoutManager& l) {
   layoutManager::rect window, title, canvas, legend;
   std::string texts[5];
   bool ok = read_value(is, &view) && read_value(is, &style) && read_value(is, &layer_title) &&
-            read_value(is, &map_grid) && read_rect(is, &window) && read_rect(is, &title) && read_rect(is, &canvas) &&
-            read_rect(is, &legend) && read_value(is, &title_index) && read_value(is, &legend_index);
+            read_value(is, &map_grid) && read_rect(is, &window) && read_rect(is, &title) &&
+            read_rect(is, &canvas) && read_rect(is, &legend) && read_value(is, &title_index) &&
+            read_value(is, &legend_index);
   // The rest of the last number's line, so the texts start on their own.
   if (ok) is.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   for (int k = 0; ok && k < 5; ++k) {

@@ -16,7 +16,9 @@ mGraphicCanvas& mGraphicCanvas::operator=(const mGraphicCanvas& o) {
   return *this;
 }
 
-mGraphicCanvas::~mGraphicCanvas() { delete_mask_list(); }
+mGraphicCanvas::~mGraphicCanvas() {
+  delete_mask_list();
+}
 
 void mGraphicCanvas::corners(tag_mpoint p[4]) const {
   const int px[4] = {x, x + width, x + width, x};

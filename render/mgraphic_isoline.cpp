@@ -8,8 +8,8 @@ mGraphicIsoline::mGraphicIsoline(line_first, int c, mGraphicComponent* line) : c
   children.push_back(line);
 }
 
-mGraphicIsoline::mGraphicIsoline(int c, int count, const float* lon, const float* lat, unsigned colour, int width,
-                                 int dash)
+mGraphicIsoline::mGraphicIsoline(int c, int count, const float* lon, const float* lat, unsigned colour,
+                                 int width, int dash)
     : mGraphicIsoline(line_first{}, c, new mGraphicLinestrip(c, count, lon, lat, colour, width, dash)) {}
 
 mGraphicIsoline::mGraphicIsoline(int c, int count, const float* lon, const float* lat)

@@ -10,7 +10,8 @@
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
-mGraphicLinesegment::mGraphicLinesegment(int c, float ax, float ay, float bx, float by, unsigned col, int w, int d)
+mGraphicLinesegment::mGraphicLinesegment(int c, float ax, float ay, float bx, float by, unsigned col, int w,
+                                         int d)
     : colour(col), width(w), dash(d), x1(ax), y1(ay), x2(bx), y2(by), code(c) {
   create_symbol_list();
 }
@@ -43,7 +44,9 @@ mGraphicLinesegment& mGraphicLinesegment::operator=(const mGraphicLinesegment& o
   return *this;
 }
 
-mGraphicLinesegment::~mGraphicLinesegment() { delete_symbol_list(); }
+mGraphicLinesegment::~mGraphicLinesegment() {
+  delete_symbol_list();
+}
 
 void mGraphicLinesegment::draw_line() const {
   tag_mpoint p[2] = {{0, 0, 0}, {0, 0, 0}};
@@ -113,8 +116,8 @@ void mGraphicLinesegment::OffsetPosition(float dx, float dy, float) {
 
 std::ostream& operator<<(std::ostream& os, const mGraphicLinesegment& s) {
   const std::locale saved = os.imbue(std::locale::classic());
-  os << "linesegment " << s.code << ' ' << s.x1 << ' ' << s.y1 << ' ' << s.x2 << ' ' << s.y2 << ' ' << s.colour
-     << ' ' << s.width << ' ' << s.dash << '\n';
+  os << "linesegment " << s.code << ' ' << s.x1 << ' ' << s.y1 << ' ' << s.x2 << ' ' << s.y2 << ' '
+     << s.colour << ' ' << s.width << ' ' << s.dash << '\n';
   os.imbue(saved);
   return os;
 }

@@ -38,8 +38,8 @@ vec to_view(const tag_mpoint& p) {
 
 tag_mpoint to_image(vec v) {
   float x, y;
-  convert_coordinate_gl2im(static_cast<float>(v.x), static_cast<float>(v.y), &x, &y, mGraphicComponent::offsetx,
-                           mGraphicComponent::offsety, mGraphicComponent::scale);
+  convert_coordinate_gl2im(static_cast<float>(v.x), static_cast<float>(v.y), &x, &y,
+                           mGraphicComponent::offsetx, mGraphicComponent::offsety, mGraphicComponent::scale);
   return {x, y, 0};
 }
 
@@ -54,11 +54,17 @@ vec moved(vec p, double angle_deg, double dist) {
   return {p.x + dist * std::cos(angle_deg * kDegToRad), p.y + dist * std::sin(angle_deg * kDegToRad)};
 }
 
-vec mid(vec a, vec b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+vec mid(vec a, vec b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
 
-double dir(vec a, vec b) { return vector_dir(a.x, a.y, b.x, b.y); }
+double dir(vec a, vec b) {
+  return vector_dir(a.x, a.y, b.x, b.y);
+}
 
-double dist(vec a, vec b) { return euclidist(a.x, a.y, b.x, b.y); }
+double dist(vec a, vec b) {
+  return euclidist(a.x, a.y, b.x, b.y);
+}
 
 // A polyline in view pixels with the lengths along it.
 struct path {
@@ -195,7 +201,8 @@ void ticks(const path& line, double size) {
 }
 
 void markers(const path& line, const std::vector<tag_mpoint>& image, int code) {
-  if (code == 216 || code == 242) mgral::drawGeometricObject(kLineStrip, image.data(), static_cast<int>(image.size()));
+  if (code == 216 || code == 242)
+    mgral::drawGeometricObject(kLineStrip, image.data(), static_cast<int>(image.size()));
   const double L = line.length();
   if (L < 40) return;
   const float width = mgral::getLineWidth();
@@ -224,8 +231,10 @@ void convergence(const path& line) {
   do {
     const vec a = line.at(d), b = line.at(d + 30), c = line.at(d + 60);
     const tag_mpoint ab = to_image(mid(a, b)), bc = to_image(mid(b, c));
-    mgral::drawGeometricShape(2, ab.x, ab.y, 0.15f, mGraphicComponent::scale, static_cast<float>(90 - dir(b, a)));
-    mgral::drawGeometricShape(3, bc.x, bc.y, 0.15f, mGraphicComponent::scale, static_cast<float>(90 - dir(c, b)));
+    mgral::drawGeometricShape(2, ab.x, ab.y, 0.15f, mGraphicComponent::scale,
+                              static_cast<float>(90 - dir(b, a)));
+    mgral::drawGeometricShape(3, bc.x, bc.y, 0.15f, mGraphicComponent::scale,
+                              static_cast<float>(90 - dir(c, b)));
     d += 60;
   } while (d + 30 <= L);
   mgral::setLineWidth(width);
@@ -288,9 +297,27 @@ void jet_core(const path& line, unsigned int own_colour) {
 
 bool plain_code(int code) {
   switch (code) {
-    case 141: case 148: case 150: case 156: case 201: case 202: case 203: case 204: case 206:
-    case 209: case 213: case 214: case 215: case 221: case 225: case 226: case 227: case 235:
-    case 245: case 246: case 247:
+    case 141:
+    case 148:
+    case 150:
+    case 156:
+    case 201:
+    case 202:
+    case 203:
+    case 204:
+    case 206:
+    case 209:
+    case 213:
+    case 214:
+    case 215:
+    case 221:
+    case 225:
+    case 226:
+    case 227:
+    case 235:
+    case 245:
+    case 246:
+    case 247:
       return true;
     default:
       return false;
@@ -299,7 +326,8 @@ bool plain_code(int code) {
 
 }  // namespace
 
-mGraphicLinestrip::mGraphicLinestrip(int c, int count, const float* x, const float* y, unsigned col, int w, int d)
+mGraphicLinestrip::mGraphicLinestrip(int c, int count, const float* x, const float* y, unsigned col, int w,
+                                     int d)
     : colour(col), width(w), dash(d), code(c) {
   if (count > 0 && x && y) {
     n = count;
@@ -313,17 +341,30 @@ mGraphicLinestrip::mGraphicLinestrip(int c, int count, const float* x, const flo
 
 unsigned int mGraphicLinestrip::default_colour(int c) {
   switch (c) {
-    case 141: case 225:
+    case 141:
+    case 225:
       return 0xFFA52A2A;
-    case 142: case 143: case 148: case 149: case 207: case 219:
+    case 142:
+    case 143:
+    case 148:
+    case 149:
+    case 207:
+    case 219:
       return 0xFFFF0000;
-    case 144: case 145: case 208: case 220:
+    case 144:
+    case 145:
+    case 208:
+    case 220:
       return 0xFF0000FF;
-    case 146: case 147: case 151:
+    case 146:
+    case 147:
+    case 151:
       return 0xFF00FF00;
-    case 150: case 156:
+    case 150:
+    case 156:
       return 0xFFFF00FF;
-    case 210: case 222:
+    case 210:
+    case 222:
       return 0xFFFFFF00;
     default:
       return 0xFF000000;
@@ -378,18 +419,30 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
   for (const tag_mpoint& p : image) line.p.push_back(to_view(p));
   const bool symbols = count >= 2;
   switch (code) {
-    case 142: case 143: case 144: case 145: case 207: case 208: case 210: case 219: case 220: case 222:
+    case 142:
+    case 143:
+    case 144:
+    case 145:
+    case 207:
+    case 208:
+    case 210:
+    case 219:
+    case 220:
+    case 222:
       plain();
       if (symbols) front(line, code);
       break;
-    case 146: case 237:
+    case 146:
+    case 237:
     case 236:
       if (symbols)
         arrow(line, code != 236);
       else if (code == 236)
         plain();
       break;
-    case 147: case 238: case 228:
+    case 147:
+    case 238:
+    case 228:
       plain();
       if (symbols) {
         const path second = line.offset(8);
@@ -404,8 +457,10 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
       plain();
       if (!symbols) break;
       const tag_mpoint f = image.front(), l = image.back();
-      const tag_mpoint first[4] = {{f.x, f.y, 0}, {f.x, f.y + 15, 0}, {f.x + 20, f.y + 15, 0}, {f.x + 20, f.y, 0}};
-      const tag_mpoint last[4] = {{l.x, l.y, 0}, {l.x, l.y + 15, 0}, {l.x - 20, l.y + 15, 0}, {l.x - 20, l.y, 0}};
+      const tag_mpoint first[4] = {
+          {f.x, f.y, 0}, {f.x, f.y + 15, 0}, {f.x + 20, f.y + 15, 0}, {f.x + 20, f.y, 0}};
+      const tag_mpoint last[4] = {
+          {l.x, l.y, 0}, {l.x, l.y + 15, 0}, {l.x - 20, l.y + 15, 0}, {l.x - 20, l.y, 0}};
       mgral::drawGeometricObject(kLineStrip, first, 4);
       mgral::drawGeometricObject(kLineStrip, last, 4);
       ticks(line, 15);
@@ -417,13 +472,17 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
       else
         plain();
       break;
-    case 216: case 241: case 242: case 243:
+    case 216:
+    case 241:
+    case 242:
+    case 243:
       if (symbols)
         markers(line, image, code);
       else if (code == 216 || code == 242)
         plain();
       break;
-    case 217: case 218:
+    case 217:
+    case 218:
       plain();
       if (symbols) ticks(line, 20);
       break;

@@ -13,7 +13,8 @@
 
 class mGraphicLinestrip : public mGraphicComponent {
  public:
-  mGraphicLinestrip(int code, int n, const float* lon, const float* lat, unsigned colour, int width, int dash);
+  mGraphicLinestrip(int code, int n, const float* lon, const float* lat, unsigned colour, int width,
+                    int dash);
   // Width 4 for codes 141 and 225, else 2; solid; the colour of the code
   // (default_colour).
   mGraphicLinestrip(int code, int n, const float* lon, const float* lat);

@@ -17,7 +17,8 @@ void set_colour(unsigned int c) {
 
 }  // namespace
 
-mGraphicText::mGraphicText(int c, float px, float py, const char* t) : code(c), x(px), y(py), text(t ? t : "") {
+mGraphicText::mGraphicText(int c, float px, float py, const char* t)
+    : code(c), x(px), y(py), text(t ? t : "") {
   init_by_code();
 }
 
@@ -68,7 +69,7 @@ void mGraphicText::Draw() {
     else
       set_colour(highlighted ? highlight_color : colour);
   }
-  const float dx = alignment == GRAPHICS_TEXT_ALIGN_LEFT ? 0.0f
+  const float dx = alignment == GRAPHICS_TEXT_ALIGN_LEFT    ? 0.0f
                    : alignment == GRAPHICS_TEXT_ALIGN_RIGHT ? -1.0f
                                                             : -0.5f;
   if (size > 30) {

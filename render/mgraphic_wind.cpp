@@ -5,7 +5,13 @@
 #include "render/mgral.h"
 
 mGraphicWind::mGraphicWind(int c, float x, float y, float dir, float spd, unsigned col)
-    : code(c), lon(x), lat(y), direction(dir), speed(spd), colour(col), north_delta(compute_wind_delta(x, y)) {}
+    : code(c),
+      lon(x),
+      lat(y),
+      direction(dir),
+      speed(spd),
+      colour(col),
+      north_delta(compute_wind_delta(x, y)) {}
 
 mGraphicWind::mGraphicWind(int c, float x, float y, float dir, float spd)
     : mGraphicWind(c, x, y, dir, spd, 0xFFFFC000) {}

@@ -33,7 +33,7 @@ struct FakeLayers : layout_layer_source {
     FakeLayers* subs = nullptr;
   };
   std::vector<layer> list;
-  mutable std::vector<std::string> asked;  // every position asked of this list
+  mutable std::vector<std::string> asked;      // every position asked of this list
   std::vector<std::pair<int, int>> colorbars;  // (contour entry, style) drawn
 
   int layer_count() const override { return int(list.size()); }

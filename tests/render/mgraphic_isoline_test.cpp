@@ -66,7 +66,8 @@ TEST_F(Elements, IsolineNamesColourAndIds) {
     int code;
     const char* name;
     unsigned colour;
-  } rows[] = {{156, "isoline", 0xffff00ff}, {150, "closed_isoline", 0xffff00ff}, {151, "isolinex", 0xff00ff00}};
+  } rows[] = {
+      {156, "isoline", 0xffff00ff}, {150, "closed_isoline", 0xffff00ff}, {151, "isolinex", 0xff00ff00}};
   for (const Row& r : rows) {
     mGraphicIsoline iso(r.code, 3, kLon, kLat);
     EXPECT_EQ(iso.name(), r.name);

@@ -57,7 +57,9 @@ class Lines : public ::testing::Test {
     return mGraphicLinestrip(code, int(lon.size()), lon.data(), lat.data());
   }
   // A horizontal line drawn eastward from (100, 300), `length` pixels long.
-  static mGraphicLinestrip east(int code, float length) { return line(code, {{100, 300}, {100 + length, 300}}); }
+  static mGraphicLinestrip east(int code, float length) {
+    return line(code, {{100, 300}, {100 + length, 300}});
+  }
   std::vector<const rec_item*> geometry(int primitive) const {
     std::vector<const rec_item*> out;
     for (const rec_item* it : rec->of(rec_kind::geometry))
@@ -211,7 +213,7 @@ TEST_F(Lines, HumpsTailAndArrowhead) {
     ASSERT_EQ(s[k]->points.size(), 37u);
     float top = 300;
     for (const tag_mpoint& q : s[k]->points) top = std::min(top, q.y);
-    EXPECT_NEAR(top, 286, kTol);                            // 14 pixels high, to the north
+    EXPECT_NEAR(top, 286, kTol);                               // 14 pixels high, to the north
     EXPECT_NEAR(s[k]->points[18].x, 100 + 42 * k + 21, kTol);  // crest mid-hump
   }
   ASSERT_EQ(s[4]->points.size(), 2u);
@@ -263,7 +265,7 @@ TEST_F(Lines, DoubleLinesTicksAndHooks) {
   rec->items.clear();
   east(217, 100).Draw();
   auto t = geometry(1);
-  ASSERT_EQ(t.size(), 2u);  // d = 40, 80
+  ASSERT_EQ(t.size(), 2u);                    // d = 40, 80
   EXPECT_NEAR(t[0]->points[1].y, 320, kTol);  // 20 pixels to the south
 
   rec->items.clear();
@@ -371,7 +373,8 @@ TEST_F(Lines, FindPoint) {
     float d;
     int index;
     float x, y;
-  } rows[] = {{0, 0, 0, 0}, {10, 0, 10, 0}, {30, 0, 30, 0}, {50, 1, 30, 20}, {70, 1, 30, 40}, {90, 2, 30, 40}};
+  } rows[] = {{0, 0, 0, 0},    {10, 0, 10, 0},  {30, 0, 30, 0},
+              {50, 1, 30, 20}, {70, 1, 30, 40}, {90, 2, 30, 40}};
   for (const Row& r : rows) {
     tag_mpoint q;
     EXPECT_EQ(mGraphicLinestrip::findPoint(p, 3, r.d, &q), r.index) << r.d;

@@ -84,7 +84,9 @@ TEST_F(Primitives, LargeTextForm) {
     EXPECT_EQ(texts[0]->font, r.want_font) << r.size << " " << r.font;
     EXPECT_EQ(rec->getFont(), r.font);
     if (r.size == 30) normal_scale = texts[0]->pixel_scale;
-    if (r.size == 31) EXPECT_NEAR(texts[0]->pixel_scale, 2 * normal_scale, 1e-4);
+    if (r.size == 31) {
+      EXPECT_NEAR(texts[0]->pixel_scale, 2 * normal_scale, 1e-4);
+    }
   }
 }
 
@@ -198,8 +200,9 @@ TEST_F(Primitives, PickBoxes) {
     float x, y;
     bool hit;
   } rows[] = {
-      {&east_south, 100.4f, 29.6f, true},  {&east_south, 99.6f, 30.4f, false}, {&east_south, 100.55f, 30, true},
-      {&west_north, 99.6f, 30.4f, true},   {&west_north, 100.4f, 29.6f, false},
+      {&east_south, 100.4f, 29.6f, true},  {&east_south, 99.6f, 30.4f, false},
+      {&east_south, 100.55f, 30, true},    {&west_north, 99.6f, 30.4f, true},
+      {&west_north, 100.4f, 29.6f, false},
   };
   for (const Row& r : rows) EXPECT_EQ(r.e->PointOnObject(r.x, r.y, 0.1f), r.hit) << r.x << " " << r.y;
 

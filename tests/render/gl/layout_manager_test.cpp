@@ -81,7 +81,8 @@ TEST(PageView, TitleLegendAndAxes) {
     const int codes[] = {142, 145, 143, 144};
     for (int k = 0; k < 4; ++k) {
       std::vector<float> lon, lat;
-      for (auto [x, y] : {std::pair<float, float>{0, 120.0f + 90 * k}, {kW / 2.0f, 90.0f + 90 * k},
+      for (auto [x, y] : {std::pair<float, float>{0, 120.0f + 90 * k},
+                          {kW / 2.0f, 90.0f + 90 * k},
                           {float(kW), 140.0f + 90 * k}}) {
         float lo = 0, la = 0;
         project_image2world(hMP, &lo, &la, 1, x, y);

@@ -155,7 +155,8 @@ TEST_F(ChartSheet, EveryPrimitive) {
   EXPECT_TRUE(tvtest::MatchesControl(img, "chart/primitives"));
   // The cold front is clipped at the canvas: nothing blue outside it.
   for (int x = 0; x < 38; ++x)
-    for (int y = 280; y < 345; ++y) EXPECT_LT(qBlue(at(img, x, y)) - qRed(at(img, x, y)), 100) << x << "," << y;
+    for (int y = 280; y < 345; ++y)
+      EXPECT_LT(qBlue(at(img, x, y)) - qRed(at(img, x, y)), 100) << x << "," << y;
 }
 
 }  // namespace
