@@ -54,7 +54,8 @@ void mGraphicCanvas::create_mask_list() {
 }
 
 void mGraphicCanvas::delete_mask_list() {
-  if (mask_list != 0) mgral::deleteBatchLists(mask_list, 1);
+  // Lists live in the toolkit; once it is gone they went with it.
+  if (mask_list != 0 && mgral::_instance != nullptr) mgral::deleteBatchLists(mask_list, 1);
   mask_list = 0;
 }
 

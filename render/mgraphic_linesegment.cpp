@@ -65,7 +65,8 @@ void mGraphicLinesegment::create_symbol_list() {
 }
 
 void mGraphicLinesegment::delete_symbol_list() {
-  if (list != 0) mgral::deleteBatchLists(list, 1);
+  // Lists live in the toolkit; once it is gone they went with it.
+  if (list != 0 && mgral::_instance != nullptr) mgral::deleteBatchLists(list, 1);
   list = 0;
 }
 

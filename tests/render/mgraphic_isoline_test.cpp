@@ -15,6 +15,7 @@
 #include "render/mgraphic_linestrip.h"
 #include "render/mgraphic_text.h"
 #include "tests/support/render/recording_toolkit.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -224,6 +225,34 @@ TEST_F(Elements, CanvasOutlineAndMask) {
   EXPECT_EQ(rec->live_lists(), lists);
   mGraphicComponent::scale = 1;
   mGraphicComponent::offsetx = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A layout read from the settings file before the view exists sizes its
+// canvas with no toolkit selected: nothing is recorded and nothing printed;
+// the mask is recorded once it is switched on.
+TEST(ElementsWithoutToolkit, ListsWaitForTheToolkit) {
+  mgral::uninit();
+  tvtest::StderrCapture err;
+  {
+    mGraphicCanvas canvas;
+    canvas.SetCanvasSize(10, 10, 100, 100);
+    EXPECT_EQ(canvas.mask_list, 0u);
+    mGraphicLinesegment seg(170, 100, 30, 120, 40);
+    EXPECT_EQ(seg.list, 0u);
+    mGraphicLinesegment copy(seg);
+    EXPECT_EQ(copy.list, 0u);
+  }
+  EXPECT_EQ(err.text(), "");
+  tvtest::RecordingScope rec;
+  mGraphicCanvas canvas;
+  canvas.SetCanvasSize(10, 10, 100, 100);
+  canvas.ApplyMask(true);
+  EXPECT_NE(canvas.mask_list, 0u);
+  EXPECT_EQ(rec->count(rec_kind::geometry), 1u);
 }
 
 }  // namespace
