@@ -43,7 +43,47 @@ tag_mpoint to_image(vec v) {
   return {x, y, 0};
 }
 
+// The viewport in view pixels, widened by a margin for line widths and
+// shapes; symbols wholly beyond it are not sent to the toolkit, so a long
+// patterned line at a high zoom draws only what can be seen.
+struct view_box {
+  bool on = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  static view_box of_viewport() {
+    int v[4] = {0, 0, 0, 0};
+    mgral::getViewport(v);
+    view_box b;
+    if (v[2] <= 0 || v[3] <= 0) return b;
+    float ax = 0, ay = 0, bx = 0, by = 0;
+    mgral::convertCoordDev2Toolkit(v[0], v[1], &ax, &ay);
+    mgral::convertCoordDev2Toolkit(v[0] + v[2], v[1] + v[3], &bx, &by);
+    constexpr double kMargin = 64;
+    b.on = true;
+    b.x0 = std::min(ax, bx) - kMargin;
+    b.x1 = std::max(ax, bx) + kMargin;
+    b.y0 = std::min(ay, by) - kMargin;
+    b.y1 = std::max(ay, by) + kMargin;
+    return b;
+  }
+  // False only when every point lies beyond one side of the box.
+  bool may_show(const std::vector<vec>& pts) const {
+    if (!on || pts.empty()) return true;
+    bool left = true, right = true, above = true, below = true;
+    for (const vec& q : pts) {
+      left = left && q.x < x0;
+      right = right && q.x > x1;
+      above = above && q.y < y0;
+      below = below && q.y > y1;
+    }
+    return !(left || right || above || below);
+  }
+};
+
+view_box g_box;  // of the line being drawn; GUI thread only
+
 void draw(int primitive, const std::vector<vec>& view) {
+  if (!g_box.may_show(view)) return;
   std::vector<tag_mpoint> img;
   img.reserve(view.size());
   for (const vec& v : view) img.push_back(to_image(v));
@@ -69,6 +109,8 @@ double dist(vec a, vec b) {
 // A polyline in view pixels with the lengths along it.
 struct path {
   std::vector<vec> p;
+  mutable int cached_segment = 0;
+  mutable double cached_before = 0;
 
   double length() const {
     double l = 0;
@@ -86,16 +128,27 @@ struct path {
       *out = p[0];
       return 0;
     }
+    // Patterns ask for ever greater distances: carry on from the segment of
+    // the last answer (the same sums as walking from the start).
+    int i = 0;
     double before = 0;
-    for (int i = 0; i + 1 < n; ++i) {
+    if (d >= cached_before) {
+      i = cached_segment;
+      before = cached_before;
+    }
+    for (; i + 1 < n; ++i) {
       const double seg = dist(p[i], p[i + 1]);
       if (before + seg >= d) {
+        cached_segment = i;
+        cached_before = before;
         const double t = seg > 0 ? (d - before) / seg : 0;
         *out = {p[i].x + t * (p[i + 1].x - p[i].x), p[i].y + t * (p[i + 1].y - p[i].y)};
         return i;
       }
       before += seg;
     }
+    cached_segment = n - 1;
+    cached_before = before;
     *out = p[n - 1];
     return n - 1;
   }
@@ -217,7 +270,8 @@ void markers(const path& line, const std::vector<tag_mpoint>& image, int code) {
       angle = 90 - dir(line.p[i + 1], line.p[i]);
     }
     const tag_mpoint q = to_image(p);
-    mgral::drawGeometricShape(shape, q.x, q.y, 0.15f, mGraphicComponent::scale, static_cast<float>(angle));
+    if (g_box.may_show({p}))
+      mgral::drawGeometricShape(shape, q.x, q.y, 0.15f, mGraphicComponent::scale, static_cast<float>(angle));
   }
   mgral::setLineWidth(width);
 }
@@ -231,10 +285,12 @@ void convergence(const path& line) {
   do {
     const vec a = line.at(d), b = line.at(d + 30), c = line.at(d + 60);
     const tag_mpoint ab = to_image(mid(a, b)), bc = to_image(mid(b, c));
-    mgral::drawGeometricShape(2, ab.x, ab.y, 0.15f, mGraphicComponent::scale,
-                              static_cast<float>(90 - dir(b, a)));
-    mgral::drawGeometricShape(3, bc.x, bc.y, 0.15f, mGraphicComponent::scale,
-                              static_cast<float>(90 - dir(c, b)));
+    if (g_box.may_show({a, c})) {
+      mgral::drawGeometricShape(2, ab.x, ab.y, 0.15f, mGraphicComponent::scale,
+                                static_cast<float>(90 - dir(b, a)));
+      mgral::drawGeometricShape(3, bc.x, bc.y, 0.15f, mGraphicComponent::scale,
+                                static_cast<float>(90 - dir(c, b)));
+    }
     d += 60;
   } while (d + 30 <= L);
   mgral::setLineWidth(width);
@@ -415,6 +471,7 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
     mgral::drawGeometricObject(kPolygon, image.data(), count);
     return;
   }
+  g_box = view_box::of_viewport();
   path line;
   for (const tag_mpoint& p : image) line.p.push_back(to_view(p));
   const bool symbols = count >= 2;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -351,6 +352,45 @@ TEST_F(Lines, PatternsKeepTheirScreenSize) {
   ASSERT_EQ(p.size(), 4u);
   EXPECT_NEAR(p[0]->points[0].x, 160, 0.2);
   EXPECT_NEAR(p[2]->points[0].x, 340, 0.2);
+}
+
+// Zoomed in 100 times, a line of 1000 image units runs 100 000 pixels: its
+// patterns are sent to the toolkit only near the 800 x 600 viewport, where
+// they keep their places along the whole line.
+TEST_F(Lines, LongPatternedLinesDrawNearTheViewportOnly) {
+  mGraphicComponent::scale = 100;
+  mGraphicComponent::offsetx = 400 - 600 * 100;  // image (600, 300) at window (400, 300)
+  mGraphicComponent::offsety = 300 - 300 * 100;
+  rec->setupModelView(mGraphicComponent::offsetx, mGraphicComponent::offsety, 100, 100);
+  const pts far = {{100, 300}, {1100, 300}};  // window x -49600 to 50400
+  // Distance of a window x from the nearest step along the line.
+  auto off_step = [](float x, float step) {
+    const double r = std::fmod(double(x) + 49600, step);
+    return std::min(r, step - r);
+  };
+  line(248, far).Draw();
+  const auto s = strips();
+  ASSERT_EQ(s.size(), 2u);
+  const auto h = geometry(1);
+  EXPECT_GT(h.size(), 140u);
+  EXPECT_LT(h.size(), 170u);
+  for (const rec_item* it : h) {
+    EXPECT_GT(it->points[0].x, -80);
+    EXPECT_LT(it->points[0].x, 880);
+    // Hatches every 6 pixels from the line's start.
+    EXPECT_LT(off_step(it->points[0].x, 6), 0.05) << it->points[0].x;
+  }
+  rec->items.clear();
+  line(142, far).Draw();
+  const auto p = polygons();
+  EXPECT_GE(p.size(), 8u);
+  EXPECT_LE(p.size(), 14u);
+  rec->items.clear();
+  line(241, far).Draw();
+  const auto c = rec->of(rec_kind::shape);
+  EXPECT_GE(c.size(), 20u);
+  EXPECT_LE(c.size(), 26u);
+  for (const rec_item* it : c) EXPECT_LT(off_step(it->points[0].x, 40), 0.05) << it->points[0].x;
 }
 
 TEST_F(Lines, FewerThanTwoPointsDrawOnlyThePlainPart) {
