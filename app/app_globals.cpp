@@ -17,7 +17,7 @@ struct toolkit_exit_hook {
 }  // namespace
 
 graphicsLayerManager gl_man;
-layoutManager gMainWindowLayoutMan;
+// gMainWindowLayoutMan is defined with the page layout in render/.
 
 tagAppPreferences gAppPreferences{kDefaultDrawLayerTitles, kDefaultAnimationPeriod, kDefaultAnimationInterval,
                                   "/mnt/nfs"};

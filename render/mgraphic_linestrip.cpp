@@ -1,0 +1,586 @@
+#include "render/mgraphic_linestrip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/geometry.h"
+#include "data/mcolor.h"
+#include "data/view_util.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+
+namespace {
+
+constexpr double kDegToRad = M_PI / 180.0;
+
+enum { kLines = 1, kLineStrip = 3, kPolygon = 9 };
+
+constexpr unsigned int kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00;
+
+void set_colour(unsigned int c) {
+  float r, g, b, a;
+  mcolor_get_norm_component(c, r, g, b, a);
+  mgral::foregroundColor4f(r, g, b, a);
+}
+
+struct vec {
+  double x, y;
+};
+
+// Everything along a line is worked out in view pixels and drawn in image
+// coordinates; the toolkit's model-view transform maps them back.
+vec to_view(const tag_mpoint& p) {
+  float x, y;
+  convert_coordinate_im2gl(p.x, p.y, &x, &y, mGraphicComponent::offsetx, mGraphicComponent::offsety,
+                           mGraphicComponent::scale);
+  return {x, y};
+}
+
+tag_mpoint to_image(vec v) {
+  float x, y;
+  convert_coordinate_gl2im(static_cast<float>(v.x), static_cast<float>(v.y), &x, &y,
+                           mGraphicComponent::offsetx, mGraphicComponent::offsety, mGraphicComponent::scale);
+  return {x, y, 0};
+}
+
+// The viewport in view pixels, widened by a margin for line widths and
+// shapes; symbols wholly beyond it are not sent to the toolkit, so a long
+// patterned line at a high zoom draws only what can be seen.
+struct view_box {
+  bool on = false;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  static view_box of_viewport() {
+    int v[4] = {0, 0, 0, 0};
+    mgral::getViewport(v);
+    view_box b;
+    if (v[2] <= 0 || v[3] <= 0) return b;
+    float ax = 0, ay = 0, bx = 0, by = 0;
+    mgral::convertCoordDev2Toolkit(v[0], v[1], &ax, &ay);
+    mgral::convertCoordDev2Toolkit(v[0] + v[2], v[1] + v[3], &bx, &by);
+    constexpr double kMargin = 64;
+    b.on = true;
+    b.x0 = std::min(ax, bx) - kMargin;
+    b.x1 = std::max(ax, bx) + kMargin;
+    b.y0 = std::min(ay, by) - kMargin;
+    b.y1 = std::max(ay, by) + kMargin;
+    return b;
+  }
+  // False only when every point lies beyond one side of the box.
+  bool may_show(const std::vector<vec>& pts) const {
+    if (!on || pts.empty()) return true;
+    bool left = true, right = true, above = true, below = true;
+    for (const vec& q : pts) {
+      left = left && q.x < x0;
+      right = right && q.x > x1;
+      above = above && q.y < y0;
+      below = below && q.y > y1;
+    }
+    return !(left || right || above || below);
+  }
+};
+
+view_box g_box;  // of the line being drawn; GUI thread only
+
+void draw(int primitive, const std::vector<vec>& view) {
+  if (!g_box.may_show(view)) return;
+  std::vector<tag_mpoint> img;
+  img.reserve(view.size());
+  for (const vec& v : view) img.push_back(to_image(v));
+  mgral::drawGeometricObject(primitive, img.data(), static_cast<int>(img.size()));
+}
+
+vec moved(vec p, double angle_deg, double dist) {
+  return {p.x + dist * std::cos(angle_deg * kDegToRad), p.y + dist * std::sin(angle_deg * kDegToRad)};
+}
+
+vec mid(vec a, vec b) {
+  return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+double dir(vec a, vec b) {
+  return vector_dir(a.x, a.y, b.x, b.y);
+}
+
+double dist(vec a, vec b) {
+  return euclidist(a.x, a.y, b.x, b.y);
+}
+
+// A polyline in view pixels with the lengths along it.
+struct path {
+  std::vector<vec> p;
+  mutable int cached_segment = 0;
+  mutable double cached_before = 0;
+
+  double length() const {
+    double l = 0;
+    for (size_t i = 1; i < p.size(); ++i) l += dist(p[i - 1], p[i]);
+    return l;
+  }
+  // The point at path length d and the index of its segment's first point.
+  int at(double d, vec* out) const {
+    const int n = static_cast<int>(p.size());
+    if (n == 0) {
+      *out = {0, 0};
+      return 0;
+    }
+    if (d <= 0) {
+      *out = p[0];
+      return 0;
+    }
+    // Patterns ask for ever greater distances: carry on from the segment of
+    // the last answer (the same sums as walking from the start).
+    int i = 0;
+    double before = 0;
+    if (d >= cached_before) {
+      i = cached_segment;
+      before = cached_before;
+    }
+    for (; i + 1 < n; ++i) {
+      const double seg = dist(p[i], p[i + 1]);
+      if (before + seg >= d) {
+        cached_segment = i;
+        cached_before = before;
+        const double t = seg > 0 ? (d - before) / seg : 0;
+        *out = {p[i].x + t * (p[i + 1].x - p[i].x), p[i].y + t * (p[i + 1].y - p[i].y)};
+        return i;
+      }
+      before += seg;
+    }
+    cached_segment = n - 1;
+    cached_before = before;
+    *out = p[n - 1];
+    return n - 1;
+  }
+  vec at(double d) const {
+    vec v;
+    at(d, &v);
+    return v;
+  }
+  // Direction of segment i, the last segment for the last point.
+  double seg_dir(int i) const {
+    const int n = static_cast<int>(p.size());
+    if (i >= n - 1) i = n - 2;
+    return dir(p[i], p[i + 1]);
+  }
+  // Every point moved w pixels to the right-hand side (-90 degrees) of its
+  // segment.
+  path offset(double w) const {
+    path o;
+    for (size_t i = 0; i < p.size(); ++i) o.p.push_back(moved(p[i], seg_dir(static_cast<int>(i)) - 90, w));
+    return o;
+  }
+};
+
+void triangle(vec a, vec b, unsigned int colour) {
+  set_colour(colour);
+  const vec apex = moved(mid(a, b), dir(a, b) - 90, dist(a, b) / 2);
+  draw(kPolygon, {a, b, apex});
+}
+
+void semicircle(vec a, vec b, unsigned int colour, bool open) {
+  set_colour(colour);
+  const vec c = mid(a, b);
+  const double r = dist(a, b) / 2, start = dir(a, b);
+  std::vector<vec> pts = {a, b};
+  for (int k = 0; k <= 18; ++k) pts.push_back(moved(c, start + 10.0 * k, r));
+  draw(open ? kLineStrip : kPolygon, pts);
+}
+
+void front(const path& line, int code) {
+  const double L = line.length();
+  if (L < 60) return;
+  double d = (L - 120 * std::trunc(L / 120)) / 2;
+  if (d + 60 > L) d = L - 60;
+  for (; d <= L - 60; d += 180) {
+    const vec a = line.at(d), b = line.at(d + 30), c = line.at(d + 60);
+    switch (code) {
+      case 142:
+      case 207:
+        semicircle(b, a, kRed, false);
+        semicircle(c, b, kRed, false);
+        break;
+      case 143:
+      case 219:
+        triangle(a, b, kBlue);
+        semicircle(c, b, kRed, false);
+        break;
+      case 144:
+      case 208:
+        semicircle(b, a, kRed, false);
+        triangle(c, b, kBlue);
+        break;
+      case 145:
+      case 220:
+        triangle(a, b, kBlue);
+        triangle(b, c, kBlue);
+        break;
+      case 210:
+        semicircle(b, a, kYellow, false);
+        semicircle(c, b, kYellow, false);
+        break;
+      case 222:
+        triangle(a, b, kYellow);
+        triangle(b, c, kYellow);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void arrow(const path& line, bool band) {
+  const int n = static_cast<int>(line.p.size());
+  path second;
+  if (band) {
+    second = line.offset(8);
+    for (int i = 0; i + 1 < n; ++i) draw(kPolygon, {line.p[i], line.p[i + 1], second.p[i + 1], second.p[i]});
+  } else {
+    draw(kLineStrip, line.p);
+  }
+  const vec e = line.p[n - 1], e2 = band ? second.p[n - 1] : e, m = mid(e, e2);
+  const double theta = line.seg_dir(n - 1), h = band ? 6 : 10;
+  draw(kPolygon, {moved(e, theta + 90, h), moved(m, theta, 25), moved(e2, theta - 90, h)});
+}
+
+void ticks(const path& line, double size) {
+  const double L = line.length();
+  if (L <= 40) return;
+  for (double d = 40; d < L; d += 40) {
+    vec p;
+    const int i = line.at(d, &p);
+    draw(kLines, {p, moved(p, line.seg_dir(i) + 90, size)});
+  }
+}
+
+void markers(const path& line, const std::vector<tag_mpoint>& image, int code) {
+  if (code == 216 || code == 242)
+    mgral::drawGeometricObject(kLineStrip, image.data(), static_cast<int>(image.size()));
+  const double L = line.length();
+  if (L < 40) return;
+  const float width = mgral::getLineWidth();
+  mgral::setLineWidth(2);
+  const int shape = code == 216 ? 1 : code == 243 ? 4 : 0;
+  for (double d = 0; d <= L - 40; d += 40) {
+    vec p;
+    int i = line.at(d, &p);
+    double angle = 90;
+    if (code == 243) {
+      if (i >= static_cast<int>(line.p.size()) - 1) i = static_cast<int>(line.p.size()) - 2;
+      angle = 90 - dir(line.p[i + 1], line.p[i]);
+    }
+    const tag_mpoint q = to_image(p);
+    if (g_box.may_show({p}))
+      mgral::drawGeometricShape(shape, q.x, q.y, 0.15f, mGraphicComponent::scale, static_cast<float>(angle));
+  }
+  mgral::setLineWidth(width);
+}
+
+void convergence(const path& line) {
+  const double L = line.length();
+  if (L < 60) return;
+  const float width = mgral::getLineWidth();
+  mgral::setLineWidth(2);
+  double d = 0;
+  do {
+    const vec a = line.at(d), b = line.at(d + 30), c = line.at(d + 60);
+    const tag_mpoint ab = to_image(mid(a, b)), bc = to_image(mid(b, c));
+    if (g_box.may_show({a, c})) {
+      mgral::drawGeometricShape(2, ab.x, ab.y, 0.15f, mGraphicComponent::scale,
+                                static_cast<float>(90 - dir(b, a)));
+      mgral::drawGeometricShape(3, bc.x, bc.y, 0.15f, mGraphicComponent::scale,
+                                static_cast<float>(90 - dir(c, b)));
+    }
+    d += 60;
+  } while (d + 30 <= L);
+  mgral::setLineWidth(width);
+}
+
+void humped(const path& line) {
+  const double L = line.length();
+  const int n = static_cast<int>(line.p.size());
+  if (L > 84) {
+    double b = 0;
+    int last = 0;
+    vec end{};
+    for (;;) {
+      const vec pa = line.at(b);
+      last = line.at(b + 42, &end);
+      const double theta = dir(pa, end);
+      const vec m = mid(pa, end), along = {std::cos(theta * kDegToRad), std::sin(theta * kDegToRad)};
+      const vec nrm = {std::cos((theta - 90) * kDegToRad), std::sin((theta - 90) * kDegToRad)};
+      std::vector<vec> hump;
+      for (int j = -18; j <= 18; ++j) {
+        const double u = 42.0 * j / 36.0, v = 7 * (std::sin(2 * M_PI * u / 42 + M_PI / 2) + 1);
+        hump.push_back({m.x - u * along.x + v * nrm.x, m.y - u * along.y + v * nrm.y});
+      }
+      draw(kLineStrip, hump);
+      if (!(b + 42 < L - 42)) break;
+      b += 42;
+    }
+    std::vector<vec> tail = {end};
+    for (int i = last + 1; i < n; ++i) tail.push_back(line.p[i]);
+    draw(kLineStrip, tail);
+  } else {
+    draw(kLineStrip, line.p);
+  }
+  const vec e = line.p[n - 1];
+  const double theta = line.seg_dir(n - 1);
+  draw(kPolygon, {moved(e, theta + 90, 10), moved(e, theta, 25), moved(e, theta - 90, 10)});
+}
+
+void jet_core(const path& line, unsigned int own_colour) {
+  const path second = line.offset(10);
+  draw(kLineStrip, second.p);
+  const double l1 = line.length(), l2 = second.length();
+  const double steps = std::trunc(l1 / 6);
+  if (steps < 1) return;
+  set_colour(own_colour);
+  const float width = mgral::getLineWidth();
+  mgral::setLineWidth(1);
+  const double step2 = l2 / steps;
+  vec p0 = line.at(0), q0 = second.at(0);
+  for (int k = 1;; ++k) {
+    const double d1 = 6.0 * k;
+    const vec p1 = line.at(d1), q1 = second.at(step2 * k);
+    draw(kLines, {p0, q1, q0, p1});
+    p0 = p1;
+    q0 = q1;
+    if (d1 >= l1) break;
+  }
+  mgral::setLineWidth(width);
+}
+
+bool plain_code(int code) {
+  switch (code) {
+    case 141:
+    case 148:
+    case 150:
+    case 156:
+    case 201:
+    case 202:
+    case 203:
+    case 204:
+    case 206:
+    case 209:
+    case 213:
+    case 214:
+    case 215:
+    case 221:
+    case 225:
+    case 226:
+    case 227:
+    case 235:
+    case 245:
+    case 246:
+    case 247:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+mGraphicLinestrip::mGraphicLinestrip(int c, int count, const float* x, const float* y, unsigned col, int w,
+                                     int d)
+    : colour(col), width(w), dash(d), code(c) {
+  if (count > 0 && x && y) {
+    n = count;
+    lon.assign(x, x + count);
+    lat.assign(y, y + count);
+  }
+}
+
+mGraphicLinestrip::mGraphicLinestrip(int c, int count, const float* x, const float* y)
+    : mGraphicLinestrip(c, count, x, y, default_colour(c), (c == 141 || c == 225) ? 4 : 2, 0) {}
+
+unsigned int mGraphicLinestrip::default_colour(int c) {
+  switch (c) {
+    case 141:
+    case 225:
+      return 0xFFA52A2A;
+    case 142:
+    case 143:
+    case 148:
+    case 149:
+    case 207:
+    case 219:
+      return 0xFFFF0000;
+    case 144:
+    case 145:
+    case 208:
+    case 220:
+      return 0xFF0000FF;
+    case 146:
+    case 147:
+    case 151:
+      return 0xFF00FF00;
+    case 150:
+    case 156:
+      return 0xFFFF00FF;
+    case 210:
+    case 222:
+      return 0xFFFFFF00;
+    default:
+      return 0xFF000000;
+  }
+}
+
+int mGraphicLinestrip::findPoint(const tag_mpoint* points, int count, float d, tag_mpoint* out) {
+  path line;
+  for (int i = 0; i < count; ++i) line.p.push_back(to_view(points[i]));
+  vec v;
+  const int i = line.at(d, &v);
+  *out = count > 0 ? to_image(v) : tag_mpoint{0, 0, 0};
+  if (count > 0 && i == count - 1) *out = points[count - 1];
+  return i;
+}
+
+void mGraphicLinestrip::Draw() {
+  if (theme == 1)
+    set_colour(0xFF000000);
+  else
+    set_colour(highlighted ? highlight_color : colour);
+  const float saved_width = mgral::getLineWidth();
+  mgral::setLineWidth(static_cast<float>(width));
+  if (dash != 0) mgral::setLineStyle(1, static_cast<unsigned short>(dash));
+
+  // Points that cannot be projected (behind the globe, say) are left out.
+  std::vector<tag_mpoint> image;
+  image.reserve(lon.size());
+  for (size_t i = 0; i < lon.size() && i < lat.size(); ++i) {
+    tag_mpoint p{0, 0, 0};
+    if (project_world2image(hMP, &p.x, &p.y, 1, lon[i], lat[i]) == 0) image.push_back(p);
+  }
+  if (!image.empty()) draw_style(image);
+
+  if (code == 148 && !image.empty()) drawString("35C", image[0].x, image[0].y, 0.5f, -0.2f, 0, 1.0f);
+  mgral::setLineWidth(saved_width);
+  mgral::setLineStyle(0, 0);
+}
+
+void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
+  const int count = static_cast<int>(image.size());
+  auto plain = [&] { mgral::drawGeometricObject(kLineStrip, image.data(), count); };
+  if (plain_code(code)) {
+    plain();
+    return;
+  }
+  if (code == 151) {
+    mgral::drawGeometricObject(kPolygon, image.data(), count);
+    return;
+  }
+  g_box = view_box::of_viewport();
+  path line;
+  for (const tag_mpoint& p : image) line.p.push_back(to_view(p));
+  const bool symbols = count >= 2;
+  switch (code) {
+    case 142:
+    case 143:
+    case 144:
+    case 145:
+    case 207:
+    case 208:
+    case 210:
+    case 219:
+    case 220:
+    case 222:
+      plain();
+      if (symbols) front(line, code);
+      break;
+    case 146:
+    case 237:
+    case 236:
+      if (symbols)
+        arrow(line, code != 236);
+      else if (code == 236)
+        plain();
+      break;
+    case 147:
+    case 238:
+    case 228:
+      plain();
+      if (symbols) {
+        const path second = line.offset(8);
+        draw(kLineStrip, second.p);
+        if (code == 228) {
+          const double L = line.length();
+          for (double d = 0; d < L; d += 30) draw(kLines, {line.at(d), second.at(d)});
+        }
+      }
+      break;
+    case 149: {
+      plain();
+      if (!symbols) break;
+      const tag_mpoint f = image.front(), l = image.back();
+      const tag_mpoint first[4] = {
+          {f.x, f.y, 0}, {f.x, f.y + 15, 0}, {f.x + 20, f.y + 15, 0}, {f.x + 20, f.y, 0}};
+      const tag_mpoint last[4] = {
+          {l.x, l.y, 0}, {l.x, l.y + 15, 0}, {l.x - 20, l.y + 15, 0}, {l.x - 20, l.y, 0}};
+      mgral::drawGeometricObject(kLineStrip, first, 4);
+      mgral::drawGeometricObject(kLineStrip, last, 4);
+      ticks(line, 15);
+      break;
+    }
+    case 205:
+      if (symbols)
+        humped(line);
+      else
+        plain();
+      break;
+    case 216:
+    case 241:
+    case 242:
+    case 243:
+      if (symbols)
+        markers(line, image, code);
+      else if (code == 216 || code == 242)
+        plain();
+      break;
+    case 217:
+    case 218:
+      plain();
+      if (symbols) ticks(line, 20);
+      break;
+    case 239:
+      plain();
+      if (symbols && line.length() >= 30) {
+        const double L = line.length();
+        vec a = line.at(0);
+        for (double d = 30; d <= L; d += 30) {
+          const vec b = line.at(d);
+          semicircle(b, a, colour, true);
+          a = b;
+        }
+      }
+      break;
+    case 240:
+      if (symbols) convergence(line);
+      break;
+    case 244:
+      if (symbols && line.length() >= 30) {
+        const double L = line.length();
+        for (double d = 0; d <= L - 30; d += 45) triangle(line.at(d), line.at(d + 30), colour);
+      }
+      break;
+    case 248:
+      plain();
+      if (symbols) jet_core(line, colour);
+      break;
+    default:
+      break;
+  }
+}
+
+bool mGraphicLinestrip::PointOnObject(float x, float y, float t) const {
+  const size_t count = std::min(lon.size(), lat.size());
+  for (size_t i = 0; i + 1 < count; ++i)
+    if (p2l(lon[i], lat[i], lon[i + 1], lat[i + 1], x, y, t)) return true;
+  return false;
+}
+
+void mGraphicLinestrip::OffsetPosition(float dx, float dy, float) {
+  for (float& v : lon) v += dx;
+  for (float& v : lat) v += dy;
+}

@@ -1,0 +1,118 @@
+// A page view drawn by the OpenGL toolkit in the painting order of the main
+// view: map drawing clipped to the canvas, then the canvas outline, the
+// title, the legend and the axis captions. Compared with the control image
+// chart/page_view at the harness's tolerance (a channel off by more than 48
+// makes a pixel differ; at most 0.5 % may differ), with point checks of the
+// clipping.
+#include "render/layout_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "render/layout_layer_source.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+#include "render/mgraphic_linestrip.h"
+#include "tests/support/render/gl_harness.h"
+
+namespace {
+
+// One visible shaded layer whose colour bar is five cells up the legend strip.
+struct OneShadedLayer : layout_layer_source {
+  layoutManager* layout = nullptr;
+  int layer_count() const override { return 1; }
+  bool layer_visible(int) const override { return true; }
+  std::string layer_name(int) const override { return "precipitation"; }
+  int contour_count(int) const override { return 1; }
+  bool contour_shown(int, int) const override { return true; }
+  bool contour_shaded(int, int) const override { return true; }
+  void draw_contour_colorbar(int, int, int) override {
+    const layoutManager::rect r = layout->GetActualLegendRect();
+    const float colours[5][3] = {{0.6f, 1, 0.6f}, {0.2f, 0.8f, 0.2f}, {0.4f, 0.7f, 1}, {0, 0, 1}, {1, 0, 1}};
+    for (int k = 0; k < 5; ++k) {
+      tag_mpoint q[4];
+      const int y0 = r.y + r.h - (k + 1) * r.h / 5, y1 = r.y + r.h - k * r.h / 5;
+      const int px[4] = {r.x, r.x + r.w, r.x + r.w, r.x}, py[4] = {y0, y0, y1, y1};
+      for (int c = 0; c < 4; ++c) {
+        q[c].z = 0;
+        mGraphicComponent::convertCoordDev2Image(px[c], py[c], &q[c].x, &q[c].y);
+      }
+      mgral::foregroundColor3f(colours[k][0], colours[k][1], colours[k][2]);
+      mgral::drawGeometricObject(9, q, 4);
+      mgral::foregroundColor3f(0, 0, 0);
+      mgral::drawGeometricObject(2, q, 4);
+    }
+  }
+};
+
+TEST(PageView, TitleLegendAndAxes) {
+  constexpr int kW = 640, kH = 480;
+  tvtest::GLHarness gl(kW, kH);
+  ASSERT_TRUE(gl.ok()) << gl.why();
+  gl.selectToolkit();
+  const tavrixproj_param saved = proj_param;
+  proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
+  hMP = GetMP(PROJ_LAMBERT, kW / 2, kH / 2, 110.0f, 36.0f, 0.1f);
+  ASSERT_GE(hMP, 0);
+  mGraphicComponent::scale = 1;
+  mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  {
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+    OneShadedLayer layers;
+    layoutManager page;
+    layers.layout = &page;
+    page.layers = &layers;
+    page.LayoutView = 1;
+    page.UseGraphLayerTitle = false;
+    page.UseMapGrid = false;
+    page.SetWindowRect(0, 0, kW, kH);  // canvas (32, 72, 512, 384)
+    page.SetPrimaryTitle("500 hPa height");
+    page.SetSecondaryTitle("2026-12-31 00 UTC");
+    page.SetAbscissaText("longitude");
+    page.SetOrdinateText("latitude");
+    page.SetLegendUnit("mm");
+    page.LegendLayerIndex = 0;
+
+    // Fronts across the whole window: only their parts inside the canvas show.
+    page.EnableCanvasMask(true);
+    const int codes[] = {142, 145, 143, 144};
+    for (int k = 0; k < 4; ++k) {
+      std::vector<float> lon, lat;
+      for (auto [x, y] : {std::pair<float, float>{0, 120.0f + 90 * k},
+                          {kW / 2.0f, 90.0f + 90 * k},
+                          {float(kW), 140.0f + 90 * k}}) {
+        float lo = 0, la = 0;
+        project_image2world(hMP, &lo, &la, 1, x, y);
+        lon.push_back(lo);
+        lat.push_back(la);
+      }
+      mGraphicLinestrip(codes[k], 3, lon.data(), lat.data()).Draw();
+    }
+    page.EnableCanvasMask(false);
+    mgral::foregroundColor3f(0, 0, 0);
+    page.DrawCanvas();
+    page.DrawTitle();
+    page.DrawLegend();
+    page.DrawOrdinate();
+    page.DrawAbscissa();
+
+    const QImage img = gl.grab();
+    EXPECT_TRUE(tvtest::MatchesControl(img, "chart/page_view"));
+    // Outside the canvas the fronts are clipped away: the margins stay white
+    // but for the decorations (the ordinate caption centred on the left edge).
+    for (int y = 80; y < 450; y += 7) {
+      if (y < 240 || y > 290) {
+        EXPECT_EQ(img.pixel(8, y), qRgb(255, 255, 255)) << y;
+      }
+      EXPECT_EQ(img.pixel(560, y), qRgb(255, 255, 255)) << y;
+    }
+  }
+  ReleaseMP(hMP);
+  hMP = -1;
+  proj_param = saved;
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+// Line strips and their synoptic styles through the recording toolkit. Lines
+// are laid out in view pixels (image coordinates at zoom 1) and turned into
+// longitudes and latitudes through the base-map projection, so the patterns
+// can be checked where they must fall on the screen.
+#include "render/mgraphic_linestrip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "render/map_projection.h"
+#include "render/mgral.h"
+#include "tests/support/render/recording_toolkit.h"
+
+namespace {
+
+using tvtest::rec_item;
+using tvtest::rec_kind;
+using pts = std::vector<std::pair<float, float>>;
+
+unsigned int rgb(const rec_item* it) {
+  return unsigned(std::lround(it->color.r * 255)) << 16 | unsigned(std::lround(it->color.g * 255)) << 8 |
+         unsigned(std::lround(it->color.b * 255));
+}
+
+class Lines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = proj_param;
+    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
+    hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
+    ASSERT_GE(hMP, 0);
+    rec->setupProjectionViewport(800, 600);
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+    mGraphicComponent::theme = 0;
+  }
+  void TearDown() override {
+    ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+    mGraphicComponent::theme = 0;
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  }
+  // A line through image points.
+  static mGraphicLinestrip line(int code, const pts& image) {
+    std::vector<float> lon, lat;
+    for (auto [x, y] : image) {
+      float lo = 0, la = 0;
+      EXPECT_EQ(project_image2world(hMP, &lo, &la, 1, x, y), 0);
+      lon.push_back(lo);
+      lat.push_back(la);
+    }
+    return mGraphicLinestrip(code, int(lon.size()), lon.data(), lat.data());
+  }
+  // A horizontal line drawn eastward from (100, 300), `length` pixels long.
+  static mGraphicLinestrip east(int code, float length) {
+    return line(code, {{100, 300}, {100 + length, 300}});
+  }
+  std::vector<const rec_item*> geometry(int primitive) const {
+    std::vector<const rec_item*> out;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      if (it->primitive == primitive) out.push_back(it);
+    return out;
+  }
+  std::vector<const rec_item*> polygons() const { return geometry(9); }
+  std::vector<const rec_item*> strips() const { return geometry(3); }
+  tavrixproj_param saved;
+  tvtest::RecordingScope rec;
+};
+
+constexpr float kTol = 0.05f;
+
+// The first point of each front symbol names the group it belongs to: the
+// symbols are drawn from B (semicircle (B, A)) or A (triangle (A, B)).
+TEST_F(Lines, FrontGroupsByLength) {
+  struct Row {
+    const char* name;
+    float length;
+    std::vector<float> first_points;  // x of each symbol's first point
+  } rows[] = {
+      {"50 px: line only", 50, {}},
+      {"60 px: one group from 0", 60, {130, 160}},
+      {"300 px: groups at 30 and 210", 300, {160, 190, 340, 370}},
+      {"100 px: group at 40 - d0 = (100 - 0) / 2 = 50 too far, so L - 60", 100, {170, 200}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rec->items.clear();
+    east(142, r.length).Draw();
+    ASSERT_EQ(strips().size(), 1u);
+    const auto p = polygons();
+    ASSERT_EQ(p.size(), r.first_points.size());
+    for (size_t k = 0; k < p.size(); ++k) {
+      EXPECT_EQ(p[k]->points.size(), 21u);
+      EXPECT_NEAR(p[k]->points[0].x, r.first_points[k], kTol);
+      EXPECT_EQ(rgb(p[k]), 0xFF0000u);
+    }
+  }
+}
+
+// Drawn eastward, every symbol of a front lies to the north (smaller y) in
+// its own colour whatever the line's colour, except the stationary front
+// (144), whose triangles point to the other side of its semicircles.
+TEST_F(Lines, FrontSymbolSidesAndColours) {
+  struct Symbol {
+    size_t points;
+    unsigned colour;
+    int side;  // -1 north, +1 south
+  };
+  struct Row {
+    int code;
+    Symbol first, second;
+  } rows[] = {
+      {142, {21, 0xFF0000, -1}, {21, 0xFF0000, -1}}, {143, {3, 0x0000FF, -1}, {21, 0xFF0000, -1}},
+      {144, {21, 0xFF0000, -1}, {3, 0x0000FF, 1}},   {145, {3, 0x0000FF, -1}, {3, 0x0000FF, -1}},
+      {207, {21, 0xFF0000, -1}, {21, 0xFF0000, -1}}, {208, {21, 0xFF0000, -1}, {3, 0x0000FF, 1}},
+      {210, {21, 0xFFFF00, -1}, {21, 0xFFFF00, -1}}, {222, {3, 0xFFFF00, -1}, {3, 0xFFFF00, -1}},
+      {219, {3, 0x0000FF, -1}, {21, 0xFF0000, -1}},  {220, {3, 0x0000FF, -1}, {3, 0x0000FF, -1}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    rec->items.clear();
+    mGraphicLinestrip l = east(r.code, 60);
+    l.colour = 0xFF00FF00;
+    l.Draw();
+    const auto p = polygons();
+    ASSERT_EQ(p.size(), 2u);
+    const Symbol want[2] = {r.first, r.second};
+    for (size_t k = 0; k < 2; ++k) {
+      EXPECT_EQ(p[k]->points.size(), want[k].points);
+      EXPECT_EQ(rgb(p[k]), want[k].colour);
+      float reach = 0;
+      for (const tag_mpoint& q : p[k]->points) {
+        EXPECT_GE((q.y - 300) * want[k].side, -kTol);
+        reach = std::max(reach, std::fabs(q.y - 300));
+      }
+      EXPECT_NEAR(reach, 15, kTol);  // half of a 30-pixel symbol
+    }
+    EXPECT_EQ(rgb(strips()[0]), 0x00FF00u);
+  }
+  // Drawn westward the symbols turn to the south.
+  rec->items.clear();
+  line(143, {{300, 300}, {240, 300}}).Draw();
+  ASSERT_EQ(polygons().size(), 2u);
+  for (const rec_item* p : polygons())
+    for (const tag_mpoint& q : p->points) EXPECT_GE(q.y, 300 - kTol);
+}
+
+TEST_F(Lines, PlainFilledAndUnknownStyles) {
+  east(141, 100).Draw();
+  EXPECT_EQ(strips().size(), 1u);
+  EXPECT_EQ(rec->count(rec_kind::text), 0u);
+  rec->items.clear();
+  east(211, 100).Draw();
+  EXPECT_TRUE(rec->items.empty());
+  rec->items.clear();
+  line(151, {{100, 100}, {200, 100}, {150, 200}}).Draw();
+  ASSERT_EQ(polygons().size(), 1u);
+  EXPECT_EQ(polygons()[0]->points.size(), 3u);
+  EXPECT_TRUE(strips().empty());
+  rec->items.clear();
+  east(148, 100).Draw();
+  EXPECT_EQ(strips().size(), 1u);
+  const auto texts = rec->of(rec_kind::text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->text, L"35C");
+  EXPECT_NEAR(texts[0]->points[0].x, 100, 20);
+  EXPECT_NEAR(texts[0]->points[0].y, 300, 20);
+}
+
+TEST_F(Lines, MarkersEvery40Pixels) {
+  struct Row {
+    int code;
+    size_t lines;
+    int shape;
+  } rows[] = {{216, 1, 1}, {241, 0, 0}, {242, 1, 0}, {243, 0, 4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    rec->items.clear();
+    east(r.code, 201).Draw();
+    EXPECT_EQ(strips().size(), r.lines);
+    const auto s = rec->of(rec_kind::shape);
+    ASSERT_EQ(s.size(), 5u);  // d = 0, 40, ..., 160
+    for (size_t k = 0; k < s.size(); ++k) {
+      EXPECT_EQ(s[k]->code, r.shape);
+      EXPECT_NEAR(s[k]->points[0].x, 100 + 40 * k, kTol);
+      EXPECT_EQ(s[k]->line_width, 2);
+      // Framed bars stand across the line: 90 minus the direction from the
+      // segment's end to its start (180 degrees).
+      EXPECT_NEAR(s[k]->angle, r.code == 243 ? -90 : 90, 1e-3);
+    }
+  }
+  rec->items.clear();
+  east(241, 39).Draw();
+  EXPECT_EQ(rec->count(rec_kind::shape), 0u);
+}
+
+TEST_F(Lines, HumpsTailAndArrowhead) {
+  east(205, 80).Draw();
+  ASSERT_EQ(strips().size(), 1u);
+  EXPECT_EQ(strips()[0]->points.size(), 2u);
+  ASSERT_EQ(polygons().size(), 1u);
+
+  rec->items.clear();
+  east(205, 200).Draw();
+  const auto s = strips();
+  ASSERT_EQ(s.size(), 5u);  // humps at 0, 42, 84, 126 and the tail
+  for (size_t k = 0; k < 4; ++k) {
+    ASSERT_EQ(s[k]->points.size(), 37u);
+    float top = 300;
+    for (const tag_mpoint& q : s[k]->points) top = std::min(top, q.y);
+    EXPECT_NEAR(top, 286, kTol);                               // 14 pixels high, to the north
+    EXPECT_NEAR(s[k]->points[18].x, 100 + 42 * k + 21, kTol);  // crest mid-hump
+  }
+  ASSERT_EQ(s[4]->points.size(), 2u);
+  EXPECT_NEAR(s[4]->points[0].x, 268, kTol);
+  EXPECT_NEAR(s[4]->points[1].x, 300, kTol);
+  const auto head = polygons();
+  ASSERT_EQ(head.size(), 1u);
+  EXPECT_NEAR(head[0]->points[1].x, 325, kTol);
+  EXPECT_NEAR(std::fabs(head[0]->points[0].y - head[0]->points[2].y), 20, kTol);
+}
+
+TEST_F(Lines, ArrowsWithAndWithoutBand) {
+  line(146, {{100, 300}, {200, 300}, {300, 300}}).Draw();
+  auto p = polygons();
+  ASSERT_EQ(p.size(), 3u);  // two band quads and the head
+  EXPECT_TRUE(strips().empty());
+  EXPECT_EQ(p[0]->points.size(), 4u);
+  EXPECT_NEAR(p[0]->points[3].y, 292, kTol);  // the band lies 8 pixels north
+  const rec_item* head = p[2];
+  EXPECT_NEAR(head->points[0].y, 306, kTol);
+  EXPECT_NEAR(head->points[1].x, 325, kTol);
+  EXPECT_NEAR(head->points[1].y, 296, kTol);
+  EXPECT_NEAR(head->points[2].y, 286, kTol);
+
+  rec->items.clear();
+  east(236, 100).Draw();
+  EXPECT_EQ(strips().size(), 1u);
+  p = polygons();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NEAR(p[0]->points[0].y, 310, kTol);
+  EXPECT_NEAR(p[0]->points[1].x, 225, kTol);
+  EXPECT_NEAR(p[0]->points[2].y, 290, kTol);
+}
+
+TEST_F(Lines, DoubleLinesTicksAndHooks) {
+  east(147, 100).Draw();
+  auto s = strips();
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_NEAR(s[1]->points[0].y, 292, kTol);
+  EXPECT_NEAR(s[1]->points[1].y, 292, kTol);
+
+  rec->items.clear();
+  east(228, 100).Draw();
+  auto ties = geometry(1);
+  ASSERT_EQ(ties.size(), 4u);  // d = 0, 30, 60, 90
+  EXPECT_NEAR(ties[3]->points[0].x, 190, kTol);
+  EXPECT_NEAR(ties[3]->points[1].y, 292, kTol);
+
+  rec->items.clear();
+  east(217, 100).Draw();
+  auto t = geometry(1);
+  ASSERT_EQ(t.size(), 2u);                    // d = 40, 80
+  EXPECT_NEAR(t[0]->points[1].y, 320, kTol);  // 20 pixels to the south
+
+  rec->items.clear();
+  east(149, 100).Draw();
+  s = strips();
+  ASSERT_EQ(s.size(), 3u);  // the line and two hooks
+  EXPECT_NEAR(s[1]->points[2].x, 120, kTol);
+  EXPECT_NEAR(s[1]->points[2].y, 315, kTol);
+  EXPECT_NEAR(s[2]->points[2].x, 180, kTol);
+  t = geometry(1);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NEAR(t[1]->points[1].y, 315, kTol);
+  EXPECT_EQ(rgb(s[0]), 0xFF0000u);
+}
+
+TEST_F(Lines, ConvergenceTroughAndOpenSemicircles) {
+  east(240, 120).Draw();
+  EXPECT_TRUE(strips().empty());
+  auto shapes = rec->of(rec_kind::shape);
+  ASSERT_EQ(shapes.size(), 4u);  // pairs at 0 and 60
+  EXPECT_EQ(shapes[0]->code, 2);
+  EXPECT_EQ(shapes[1]->code, 3);
+  EXPECT_NEAR(shapes[0]->points[0].x, 115, kTol);
+  EXPECT_NEAR(shapes[1]->points[0].x, 145, kTol);
+  EXPECT_NEAR(shapes[2]->points[0].x, 175, kTol);
+  rec->items.clear();
+  east(240, 60).Draw();
+  EXPECT_EQ(rec->count(rec_kind::shape), 2u);
+
+  rec->items.clear();
+  mGraphicLinestrip trough = east(244, 120);
+  trough.colour = 0xFF123456;
+  trough.Draw();
+  EXPECT_TRUE(strips().empty());
+  auto p = polygons();
+  ASSERT_EQ(p.size(), 3u);  // d = 0, 45, 90
+  EXPECT_NEAR(p[2]->points[0].x, 190, kTol);
+  EXPECT_EQ(rgb(p[2]), 0x123456u);
+
+  rec->items.clear();
+  east(239, 91).Draw();
+  auto s = strips();
+  ASSERT_EQ(s.size(), 4u);  // the line and three open semicircles
+  for (size_t k = 1; k < 4; ++k)
+    for (const tag_mpoint& q : s[k]->points) EXPECT_LE(q.y, 300 + kTol);
+}
+
+TEST_F(Lines, JetCoreHatching) {
+  mGraphicLinestrip jet = east(248, 63);
+  jet.colour = 0xFF112233;
+  mGraphicComponent::theme = 1;  // lines black, hatching in the line's own colour
+  jet.Draw();
+  const auto s = strips();
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_NEAR(s[1]->points[0].y, 290, kTol);
+  EXPECT_EQ(rgb(s[0]), 0u);
+  const auto h = geometry(1);
+  ASSERT_EQ(h.size(), 11u);  // every 6 pixels, the last past the end
+  for (const rec_item* it : h) {
+    EXPECT_EQ(rgb(it), 0x112233u);
+    EXPECT_EQ(it->line_width, 1);
+  }
+  EXPECT_NEAR(h[0]->points[0].x, 100, kTol);  // P0 to Q1, Q0 to P1
+  EXPECT_NEAR(h[0]->points[3].x, 106, kTol);
+  EXPECT_NEAR(h[10]->points[3].x, 163, kTol);  // the last step ends on the line's end
+  EXPECT_NEAR(h[10]->points[1].x, 163, kTol);
+
+  rec->items.clear();
+  east(248, 5).Draw();
+  EXPECT_EQ(strips().size(), 2u);
+  EXPECT_TRUE(geometry(1).empty());
+}
+
+// Patterns are measured in view pixels: at zoom 2 a front of 300 window
+// pixels has the groups of a 300-pixel front at zoom 1.
+TEST_F(Lines, PatternsKeepTheirScreenSize) {
+  mGraphicComponent::scale = 2;
+  mGraphicComponent::offsetx = -100;
+  mGraphicComponent::offsety = -300;
+  rec->setupModelView(-100, -300, 2, 2);
+  line(142, {{100, 300}, {250, 300}}).Draw();  // window x 100 to 400
+  const auto p = polygons();
+  ASSERT_EQ(p.size(), 4u);
+  EXPECT_NEAR(p[0]->points[0].x, 160, 0.2);
+  EXPECT_NEAR(p[2]->points[0].x, 340, 0.2);
+}
+
+// Zoomed in 100 times, a line of 1000 image units runs 100 000 pixels: its
+// patterns are sent to the toolkit only near the 800 x 600 viewport, where
+// they keep their places along the whole line.
+TEST_F(Lines, LongPatternedLinesDrawNearTheViewportOnly) {
+  mGraphicComponent::scale = 100;
+  mGraphicComponent::offsetx = 400 - 600 * 100;  // image (600, 300) at window (400, 300)
+  mGraphicComponent::offsety = 300 - 300 * 100;
+  rec->setupModelView(mGraphicComponent::offsetx, mGraphicComponent::offsety, 100, 100);
+  const pts far = {{100, 300}, {1100, 300}};  // window x -49600 to 50400
+  // Distance of a window x from the nearest step along the line.
+  auto off_step = [](float x, float step) {
+    const double r = std::fmod(double(x) + 49600, step);
+    return std::min(r, step - r);
+  };
+  line(248, far).Draw();
+  const auto s = strips();
+  ASSERT_EQ(s.size(), 2u);
+  const auto h = geometry(1);
+  EXPECT_GT(h.size(), 140u);
+  EXPECT_LT(h.size(), 170u);
+  for (const rec_item* it : h) {
+    EXPECT_GT(it->points[0].x, -80);
+    EXPECT_LT(it->points[0].x, 880);
+    // Hatches every 6 pixels from the line's start.
+    EXPECT_LT(off_step(it->points[0].x, 6), 0.05) << it->points[0].x;
+  }
+  rec->items.clear();
+  line(142, far).Draw();
+  const auto p = polygons();
+  EXPECT_GE(p.size(), 8u);
+  EXPECT_LE(p.size(), 14u);
+  rec->items.clear();
+  line(241, far).Draw();
+  const auto c = rec->of(rec_kind::shape);
+  EXPECT_GE(c.size(), 20u);
+  EXPECT_LE(c.size(), 26u);
+  for (const rec_item* it : c) EXPECT_LT(off_step(it->points[0].x, 40), 0.05) << it->points[0].x;
+}
+
+TEST_F(Lines, FewerThanTwoPointsDrawOnlyThePlainPart) {
+  for (int code : {142, 146, 205, 228, 240, 241, 242, 244, 248}) {
+    SCOPED_TRACE(code);
+    rec->items.clear();
+    line(code, {{100, 300}}).Draw();
+    EXPECT_TRUE(polygons().empty());
+    EXPECT_EQ(rec->count(rec_kind::shape), 0u);
+  }
+  mGraphicLinestrip empty(142, 0, nullptr, nullptr);
+  empty.Draw();
+  EXPECT_EQ(empty.n, 0);
+  EXPECT_FALSE(empty.PointOnObject(0, 0, 1));
+}
+
+TEST_F(Lines, FindPoint) {
+  const tag_mpoint p[3] = {{0, 0, 0}, {30, 0, 0}, {30, 40, 0}};
+  struct Row {
+    float d;
+    int index;
+    float x, y;
+  } rows[] = {{0, 0, 0, 0},    {10, 0, 10, 0},  {30, 0, 30, 0},
+              {50, 1, 30, 20}, {70, 1, 30, 40}, {90, 2, 30, 40}};
+  for (const Row& r : rows) {
+    tag_mpoint q;
+    EXPECT_EQ(mGraphicLinestrip::findPoint(p, 3, r.d, &q), r.index) << r.d;
+    EXPECT_NEAR(q.x, r.x, 1e-4);
+    EXPECT_NEAR(q.y, r.y, 1e-4);
+  }
+  mGraphicComponent::scale = 2;  // lengths in view pixels: 50 view pixels are 25 image units
+  tag_mpoint q;
+  EXPECT_EQ(mGraphicLinestrip::findPoint(p, 3, 50, &q), 0);
+  EXPECT_NEAR(q.x, 25, 1e-4);
+}
+
+TEST_F(Lines, ConstructorsCopiesAndEditing) {
+  const float lon[2] = {100, 110}, lat[2] = {30, 30};
+  struct Row {
+    int code;
+    int width;
+    unsigned colour;
+  } rows[] = {{141, 4, 0xffa52a2a}, {225, 4, 0xffa52a2a}, {150, 2, 0xffff00ff}, {143, 2, 0xffff0000},
+              {208, 2, 0xff0000ff}, {151, 2, 0xff00ff00}, {222, 2, 0xffffff00}, {211, 2, 0xff000000}};
+  for (const Row& r : rows) {
+    mGraphicLinestrip l(r.code, 2, lon, lat);
+    EXPECT_EQ(l.width, r.width) << r.code;
+    EXPECT_EQ(l.colour, r.colour) << r.code;
+    EXPECT_EQ(l.dash, 0);
+  }
+  const unsigned long next = mGraphicComponent::current_id;
+  mGraphicLinestrip l(156, 2, lon, lat, 0xff010203, 3, 2);
+  EXPECT_EQ(l.id, next);
+  EXPECT_EQ(mGraphicComponent::current_id, next + 1);
+  std::unique_ptr<mGraphicComponent> copy(l.Clone());
+  EXPECT_EQ(copy->id, l.id);
+  EXPECT_EQ(copy->name(), "linestrip");
+  EXPECT_EQ(copy->color(), 0xff010203u);
+
+  l.OffsetPosition(1, -1, 5);
+  EXPECT_FLOAT_EQ(l.lon[0], 101);
+  EXPECT_FLOAT_EQ(l.lon[1], 111);
+  EXPECT_FLOAT_EQ(l.lat[0], 29);
+  EXPECT_TRUE(l.PointOnObject(105, 29.05f, 0.1f));
+  EXPECT_FALSE(l.PointOnObject(105, 29.5f, 0.1f));
+
+  // Dash and width while drawing, both restored afterwards.
+  rec->setLineWidth(1.5f);
+  l.Draw();
+  const auto s = strips();
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0]->line_width, 3);
+  EXPECT_NE(s[0]->stipple_factor, 0);
+  EXPECT_FLOAT_EQ(rec->getLineWidth(), 1.5f);
+  l.highlighted = true;
+  mGraphicComponent::highlight_color = 0xFF7030A0;
+  rec->items.clear();
+  l.Draw();
+  EXPECT_EQ(rgb(strips()[0]), 0x7030A0u);
+  mGraphicComponent::highlight_color = 0xFFFFFFFF;
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Texts, wind barbs and weather symbols of a synoptic chart through the
+// recording toolkit: colours by code, the large text form, window-pixel
+// texts, barbs by speed or by code, ids of copies and the pick boxes.
+#include "render/mgraphic_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "render/map_projection.h"
+#include "render/mgral.h"
+#include "render/mgraphic_whether_symbol.h"
+#include "render/mgraphic_wind.h"
+#include "tests/support/render/recording_toolkit.h"
+
+namespace {
+
+using tvtest::rec_item;
+using tvtest::rec_kind;
+
+unsigned int rgb(const rec_item* it) {
+  return unsigned(std::lround(it->color.r * 255)) << 16 | unsigned(std::lround(it->color.g * 255)) << 8 |
+         unsigned(std::lround(it->color.b * 255));
+}
+
+class Primitives : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved = proj_param;
+    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
+    hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
+    ASSERT_GE(hMP, 0);
+    rec->setupProjectionViewport(800, 600);
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+    mGraphicComponent::theme = 0;
+    mGraphicComponent::highlight_color = 0xFFFFFFFF;
+  }
+  void TearDown() override {
+    ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+    mGraphicComponent::theme = 0;
+    mGraphicComponent::scale = 1;
+  }
+  tavrixproj_param saved;
+  tvtest::RecordingScope rec;
+};
+
+TEST_F(Primitives, TextColoursAndSizesByCode) {
+  struct Row {
+    int code;
+    unsigned colour, size;
+  } rows[] = {{152, 0xffff0000, 16}, {161, 0xff00ffff, 32}, {164, 0xff00ffff, 32},
+              {162, 0xffff0000, 32}, {163, 0xffff0000, 32}, {160, 0xff000000, 16}};
+  for (const Row& r : rows) {
+    mGraphicText t(r.code, 110, 36, "abc");
+    EXPECT_EQ(t.colour, r.colour) << r.code;
+    EXPECT_EQ(t.size, r.size) << r.code;
+    EXPECT_EQ(t.alignment, GRAPHICS_TEXT_ALIGN_CENTER);
+    EXPECT_EQ(t.name(), "text");
+  }
+  mGraphicText s(153, 1, 2, std::string("x"), 0xff123456, 20, GRAPHICS_TEXT_ALIGN_RIGHT);
+  EXPECT_EQ(s.color(), 0xff123456u);
+  EXPECT_EQ(s.size, 20u);
+}
+
+// Above 30 the text takes the font two slots up at twice the size; the slot
+// never passes the last of the toolkit's seven.
+TEST_F(Primitives, LargeTextForm) {
+  struct Row {
+    unsigned size;
+    int font, want_font;
+  } rows[] = {{30, 1, 1}, {31, 1, 3}, {32, 0, 2}, {32, 4, 6}, {32, 5, 6}, {32, 6, 6}};
+  float normal_scale = 0;
+  for (const Row& r : rows) {
+    rec->items.clear();
+    rec->setFont(r.font);
+    mGraphicText t(160, 110, 36, "T", 0xff000000, r.size, GRAPHICS_TEXT_ALIGN_LEFT);
+    t.Draw();
+    const auto texts = rec->of(rec_kind::text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->font, r.want_font) << r.size << " " << r.font;
+    EXPECT_EQ(rec->getFont(), r.font);
+    if (r.size == 30) normal_scale = texts[0]->pixel_scale;
+    if (r.size == 31) {
+      EXPECT_NEAR(texts[0]->pixel_scale, 2 * normal_scale, 1e-4);
+    }
+  }
+}
+
+TEST_F(Primitives, TextColourRules) {
+  mGraphicText t(161, 110, 36, "H");
+  t.Draw();
+  EXPECT_EQ(rgb(rec->of(rec_kind::text)[0]), 0x00ffffu);
+  rec->items.clear();
+  t.highlighted = true;
+  t.Draw();
+  EXPECT_EQ(rgb(rec->of(rec_kind::text)[0]), 0xffffffu);
+  rec->items.clear();
+  mGraphicComponent::theme = 1;  // Publish: black even when highlighted
+  t.Draw();
+  EXPECT_EQ(rgb(rec->of(rec_kind::text)[0]), 0u);
+  mGraphicComponent::theme = 0;
+  // Labels keep the colour the isoline has just set.
+  for (int code : {158, 250}) {
+    rec->items.clear();
+    rec->foregroundColor3f(0, 1, 0);
+    mGraphicText label(code, 110, 36, "5880", 0xffff0000, 16, GRAPHICS_TEXT_ALIGN_CENTER);
+    label.highlighted = true;
+    label.Draw();
+    EXPECT_EQ(rgb(rec->of(rec_kind::text)[0]), 0x00ff00u) << code;
+  }
+}
+
+TEST_F(Primitives, WindowPixelTextIgnoresTheProjection) {
+  mGraphicText t(172, 100, 50, "title", 0xff000000, 16, GRAPHICS_TEXT_ALIGN_LEFT);
+  for (float scale : {1.0f, 3.0f}) {
+    rec->items.clear();
+    mGraphicComponent::scale = scale;
+    mGraphicComponent::offsetx = 40 * scale;
+    rec->setupModelView(mGraphicComponent::offsetx, 0, scale, scale);
+    t.Draw();
+    const auto texts = rec->of(rec_kind::text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0]->points[0].x, 100, 0.01);
+    EXPECT_NEAR(texts[0]->points[0].y, 50, 0.01);
+  }
+}
+
+TEST_F(Primitives, WindBySpeedOrByCode) {
+  mGraphicWind by_speed(234, 110, 36, 45, 12);
+  EXPECT_EQ(by_speed.colour, 0xffffc000u);
+  rec->setLineWidth(1);
+  by_speed.size = 0.4f;
+  by_speed.Draw();
+  mGraphicWind by_code(105, 120, 36, 45, 12, 0xff0000ff);
+  by_code.Draw();
+  const auto w = rec->of(rec_kind::wind), c = rec->of(rec_kind::wind_code);
+  ASSERT_EQ(w.size(), 1u);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(w[0]->line_width, 2);  // size / base size
+  EXPECT_EQ(rgb(w[0]), 0xffc000u);
+  EXPECT_EQ(rgb(c[0]), 0x0000ffu);
+  EXPECT_EQ(c[0]->code, 105);
+  // Local north leans off the vertical away from the central meridian.
+  EXPECT_NEAR(w[0]->angle, 45 + by_speed.north_delta, 1e-3);
+  EXPECT_NEAR(by_speed.north_delta, 0, 1e-3);
+  EXPECT_GT(std::fabs(by_code.north_delta), 1);
+  EXPECT_FLOAT_EQ(rec->getLineWidth(), 1);
+  EXPECT_EQ(by_speed.name(), "wind");
+}
+
+TEST_F(Primitives, WeatherSymbolColours) {
+  struct Row {
+    int code;
+    unsigned colour;
+  } rows[] = {{101, 0xffffc000}, {135, 0xffffc000}, {112, 0xff00ff00}, {126, 0xff00ff00}, {119, 0xffff0000},
+              {131, 0xff00ffff}, {138, 0xff00ffff}, {137, 0xff2257d5}, {212, 0xff2257d5}, {999, 0xffff0000}};
+  for (const Row& r : rows) EXPECT_EQ(mGraphicWhetherSymbol(r.code, 0, 0).colour, r.colour) << r.code;
+  mGraphicWhetherSymbol s(112, 110, 36);
+  s.Draw();
+  const auto w = rec->of(rec_kind::weather);
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0]->code, 112);
+  EXPECT_EQ(rgb(w[0]), 0x00ff00u);
+  EXPECT_EQ(s.name(), "symbol");
+}
+
+TEST_F(Primitives, IdsOfNewElementsAndCopies) {
+  const unsigned long first = mGraphicComponent::current_id;
+  mGraphicWind w(234, 110, 36, 10, 5);
+  mGraphicWhetherSymbol s(101, 110, 36);
+  mGraphicText t(160, 110, 36, "a");
+  EXPECT_EQ(w.id, first);
+  EXPECT_EQ(s.id, first + 1);
+  EXPECT_EQ(t.id, first + 2);
+  EXPECT_EQ(mGraphicComponent::current_id, first + 3);
+  w.highlighted = true;
+  std::unique_ptr<mGraphicComponent> cw(w.Clone()), cs(s.Clone()), ct(t.Clone());
+  EXPECT_EQ(cw->id, w.id);
+  EXPECT_EQ(cs->id, s.id);
+  EXPECT_EQ(ct->id, t.id);
+  EXPECT_FALSE(cw->highlighted);
+  EXPECT_EQ(mGraphicComponent::current_id, first + 3);
+  mGraphicText u(160, 0, 0, "b");
+  u = t;
+  EXPECT_EQ(u.id, t.id);
+  EXPECT_EQ(u.text, "a");
+}
+
+TEST_F(Primitives, PickBoxes) {
+  mGraphicComponent::scale = 2;  // the boxes shrink as the view zooms in
+  mGraphicWind east_south(234, 100, 30, 90, 10);
+  mGraphicWind west_north(234, 100, 30, -10, 10);
+  // s = 0.5 * 10 * 0.2 / 2 = 0.5 degrees
+  struct Row {
+    const mGraphicComponent* e;
+    float x, y;
+    bool hit;
+  } rows[] = {
+      {&east_south, 100.4f, 29.6f, true},  {&east_south, 99.6f, 30.4f, false},
+      {&east_south, 100.55f, 30, true},    {&west_north, 99.6f, 30.4f, true},
+      {&west_north, 100.4f, 29.6f, false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.e->PointOnObject(r.x, r.y, 0.1f), r.hit) << r.x << " " << r.y;
+
+  mGraphicWhetherSymbol s(101, 100, 30);  // half side 0.5
+  EXPECT_TRUE(s.PointOnObject(100.55f, 29.45f, 0.1f));
+  EXPECT_FALSE(s.PointOnObject(100.65f, 30, 0.1f));
+
+  mGraphicText t(160, 100, 30, "abcd");  // x - 0.4 to x + 3.2, y -+ 0.5
+  EXPECT_TRUE(t.PointOnObject(103.25f, 30.55f, 0.1f));
+  EXPECT_FALSE(t.PointOnObject(103.35f, 30, 0.1f));
+  EXPECT_FALSE(t.PointOnObject(99.45f, 30, 0.1f));
+
+  t.OffsetPosition(1, -1, 7);
+  EXPECT_FLOAT_EQ(t.x, 101);
+  EXPECT_FLOAT_EQ(t.y, 29);
+  const float delta = east_south.north_delta;
+  east_south.OffsetPosition(2, 1, 0);
+  EXPECT_FLOAT_EQ(east_south.lon, 102);
+  EXPECT_FLOAT_EQ(east_south.north_delta, delta);
+}
+
+TEST_F(Primitives, NothingDrawnOffTheMap) {
+  ReleaseMP(hMP);
+  hMP = -1;
+  mGraphicText(160, 110, 36, "a").Draw();
+  mGraphicWind(234, 110, 36, 0, 5).Draw();
+  mGraphicWhetherSymbol(101, 110, 36).Draw();
+  EXPECT_TRUE(rec->items.empty());
+  hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
+}
+
+}  // namespace
