@@ -1,0 +1,268 @@
+#include "data/diamond_station.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "data/text_scanner.h"
+
+namespace {
+
+template <size_t N>
+void store_text(char (&field)[N], std::string_view token) {
+  std::memset(field, 0, N);
+  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
+}
+
+bool open_file(mTextScanner& sc, const char* path) {
+  if (sc.load_file(path)) return true;
+  std::fprintf(stderr, "Fail to open file %s.\n", path);
+  return false;
+}
+
+// "diamond" and the type number.
+bool check_word(mTextScanner& sc, int type) {
+  std::string_view word;
+  int number = 0;
+  if (sc.next_token(word) && sc.next_int(number) && word == "diamond" && number == type) return true;
+  std::fputs("Invalid file header.\n", stderr);
+  return false;
+}
+
+// A whole-number value the file writes as a real: the whole part of x + 0.5.
+bool next_rounded(mTextScanner& sc, int& value) {
+  double x = 0;
+  if (!sc.next_double(x)) return false;
+  const double r = x + 0.5;
+  if (!(r > -2147483648.0 && r < 2147483648.0)) return false;
+  value = static_cast<int>(r);
+  return true;
+}
+
+bool read_record(mTextScanner& sc, tavrixData1Record& r) {
+  if (!(sc.next_int(r.id) && sc.next_double(r.lon) && sc.next_double(r.lat) && sc.next_double(r.elevation) &&
+        sc.next_int(r.code) && sc.next_int(r.cloudAmount) && sc.next_double(r.windDirection) &&
+        sc.next_double(r.windSpeed) && sc.next_double(r.pressure) && sc.next_double(r.pressureChange) &&
+        sc.next_int(r.pastWeather1) && sc.next_int(r.pastWeather2) && sc.next_double(r.precipitation) &&
+        sc.next_int(r.lowCloudForm) && sc.next_int(r.lowCloudAmount) && sc.next_int(r.lowCloudHeight) &&
+        sc.next_double(r.dewPoint) && sc.next_double(r.visibility) && sc.next_int(r.presentWeather) &&
+        sc.next_double(r.temperature) && sc.next_int(r.middleCloudForm) && next_rounded(sc, r.highCloudForm) &&
+        sc.next_int(r.flag1) && sc.next_int(r.flag2)))
+    return false;
+  if (r.flag1 == 1 && r.flag2 == 2) return sc.next_double(r.extra1) && sc.next_double(r.extra2);
+  r.extra1 = r.extra2 = TAVRIX_UNDEF;
+  return true;
+}
+
+bool read_record(mTextScanner& sc, tavrixData2Record& r) {
+  return sc.next_int(r.id) && sc.next_double(r.lon) && sc.next_double(r.lat) && sc.next_double(r.elevation) &&
+         sc.next_int(r.code) && sc.next_double(r.height) && sc.next_double(r.temperature) &&
+         sc.next_double(r.dewPoint) && sc.next_double(r.windDirection) && sc.next_double(r.windSpeed);
+}
+
+bool read_record(mTextScanner& sc, tavrixData3Record& r) {
+  return sc.next_int(r.id) && sc.next_double(r.lon) && sc.next_double(r.lat) && sc.next_double(r.aux) &&
+         sc.next_double(r.value);
+}
+
+bool read_record(mTextScanner& sc, tavrixData7Record& r) {
+  return sc.next_int(r.ival1) && sc.next_int(r.ival2) && sc.next_int(r.ival3) && sc.next_int(r.ival4) &&
+         sc.next_int(r.forecastHours) && sc.next_float(r.lon) && sc.next_float(r.lat) && sc.next_float(r.aux1) &&
+         sc.next_float(r.aux2) && sc.next_float(r.radius7) && sc.next_float(r.radius10) &&
+         sc.next_float(r.aux3) && sc.next_float(r.aux4);
+}
+
+bool read_record(mTextScanner& sc, tavrixData8Record& r) {
+  // The file's order: weather, wind direction, wind scale of the first
+  // period, both temperatures, then weather, direction, scale of the second.
+  return sc.next_int(r.id) && sc.next_double(r.lon) && sc.next_double(r.lat) && sc.next_double(r.elevation) &&
+         sc.next_int(r.weather1) && sc.next_int(r.windDirection1) && sc.next_int(r.windScale1) &&
+         sc.next_int(r.temperature1) && sc.next_int(r.temperature2) && sc.next_int(r.weather2) &&
+         sc.next_int(r.windDirection2) && sc.next_int(r.windScale2);
+}
+
+bool read_record(mTextScanner& sc, tavrixData17Record& r) {
+  std::string_view name;
+  if (!(sc.next_int(r.id) && sc.next_int(r.latDM) && sc.next_int(r.lonDM) && sc.next_float(r.aux) &&
+        sc.next_int(r.ival1) && sc.next_int(r.ival2) && sc.next_token(name)))
+    return false;
+  store_text(r.name, name);
+  return true;
+}
+
+// Types 1, 2, 8 and 17: exactly `count` lines; a line that does not read is
+// a failure, with the lines before it kept. Lines are appended one by one,
+// never reserved from the count, so a huge count over a short file costs
+// nothing.
+template <typename Record>
+int read_counted(mTextScanner& sc, int count, std::vector<Record>& list) {
+  for (int k = 0; k < count; ++k) {
+    Record r;
+    if (!read_record(sc, r)) return -1;
+    list.push_back(r);
+  }
+  return 0;
+}
+
+// Types 3 and 7: up to `count` lines; the end of the file ends the list, a
+// line that does not read anywhere else is a failure.
+template <typename Record>
+int read_up_to(mTextScanner& sc, int count, std::vector<Record>& list) {
+  for (int k = 0; k < count; ++k) {
+    if (!sc.skip_space()) break;
+    Record r;
+    if (!read_record(sc, r)) return -1;
+    list.push_back(r);
+  }
+  return 0;
+}
+
+}  // namespace
+
+double decode_datatype1_pressure(double x) {
+  if (x == TAVRIX_UNDEF) return x;
+  return x > 800 ? x * 0.1 + 900 : x * 0.1 + 1000;
+}
+
+int read_datatype1(const char* path, tavrix_data1& data) {
+  mTextScanner sc;
+  if (!open_file(sc, path) || !check_word(sc, 1)) return -1;
+  std::string_view desc;
+  if (!(sc.next_token(desc) && sc.next_int(data.year) && sc.next_int(data.month) && sc.next_int(data.day) &&
+        sc.next_int(data.hour) && sc.next_int(data.count)))
+    return -1;
+  store_text(data.desc, desc);
+  data.stations.clear();
+  if (data.count < 1) return 0;
+  return read_counted(sc, data.count, data.stations);
+}
+
+int read_datatype2(const char* path, tavrix_data2& data) {
+  data.stations.clear();
+  data.count = 0;
+  mTextScanner sc;
+  if (!open_file(sc, path) || !check_word(sc, 2)) return -1;
+  std::string_view desc;
+  if (!(sc.next_token(desc) && sc.next_int(data.year) && sc.next_int(data.month) && sc.next_int(data.day) &&
+        sc.next_int(data.hour) && sc.next_int(data.level) && sc.next_int(data.count)))
+    return -1;
+  store_text(data.desc, desc);
+  if (data.count < 1) return 0;
+  return read_counted(sc, data.count, data.stations);
+}
+
+int read_datatype3(const char* path, tavrix_data3& data) {
+  data.stations.clear();
+  data.count = 0;
+  mTextScanner sc;
+  if (!open_file(sc, path) || !check_word(sc, 3)) return -1;
+  std::string_view desc;
+  int ncontours = 0;
+  if (!(sc.next_token(desc) && sc.next_int(data.year) && sc.next_int(data.month) && sc.next_int(data.day) &&
+        sc.next_int(data.hour) && sc.next_int(data.level) && sc.next_int(ncontours)))
+    return -1;
+  store_text(data.desc, desc);
+  // Every announced value is read, so what follows stays aligned; only the
+  // first max_contours fit the record.
+  data.ncontours = 0;
+  for (int k = 0; k < ncontours; ++k) {
+    int v = 0;
+    if (!sc.next_int(v)) return -1;
+    if (k < tavrix_data3::max_contours) data.contours[data.ncontours++] = v;
+  }
+  if (ncontours > tavrix_data3::max_contours)
+    std::fprintf(stderr, "Warning: %d contour values in file %s; only the first %d are used.\n", ncontours, path,
+                 tavrix_data3::max_contours);
+  if (!(sc.next_int(data.smooth) && sc.next_int(data.bold) && sc.next_int(data.nclip))) return -1;
+  for (int k = 0; k < data.nclip; ++k) {
+    double x = 0, y = 0;
+    if (!sc.next_double(x) || !sc.next_double(y)) return -1;
+  }
+  if (!(sc.next_int(data.nelements) && sc.next_int(data.count))) return -1;
+  if (read_up_to(sc, data.count, data.stations) != 0) return -1;
+  if (int(data.stations.size()) != data.count) {
+    std::fprintf(stderr, "Warning: inconsistent data found in file %s", path);
+    data.count = static_cast<int>(data.stations.size());
+  }
+  return 0;
+}
+
+int read_datatype7(const char* path, tavrix_data7& data) {
+  data.stations.clear();
+  data.count = 0;
+  mTextScanner sc;
+  if (!open_file(sc, path) || !check_word(sc, 7)) return -1;
+  std::string_view desc, name;
+  if (!(sc.next_token(desc) && sc.next_token(name) && sc.next_int(data.number) && sc.next_int(data.centre) &&
+        sc.next_int(data.count)))
+    return -1;
+  store_text(data.desc, desc);
+  store_text(data.name, name);
+  const int rc = read_up_to(sc, data.count, data.stations);
+  data.count = static_cast<int>(data.stations.size());
+  return rc;
+}
+
+int read_datatype8(const char* path, tavrix_data8& data) {
+  data.stations.clear();
+  data.count = 0;
+  mTextScanner sc;
+  if (!open_file(sc, path) || !check_word(sc, 8)) return -1;
+  std::string_view desc;
+  if (!(sc.next_token(desc) && sc.next_int(data.year) && sc.next_int(data.month) && sc.next_int(data.day) &&
+        sc.next_int(data.hour) && sc.next_int(data.aging) && sc.next_int(data.count)))
+    return -1;
+  store_text(data.desc, desc);
+  if (data.count < 1) return 0;
+  return read_counted(sc, data.count, data.stations);
+}
+
+int read_datatype17(const char* path, tavrix_data17& data) {
+  mTextScanner sc;
+  if (!open_file(sc, path) || !check_word(sc, 17)) return -1;
+  std::string_view desc;
+  if (!(sc.next_token(desc) && sc.next_int(data.count))) return -1;
+  store_text(data.desc, desc);
+  data.stations.clear();
+  if (data.count < 1) return 0;
+  return read_counted(sc, data.count, data.stations);
+}
+
+int read_datatype10(const char* path, tag_tavrix_data10& data) {
+  mTextScanner sc;
+  if (!sc.load_file(path)) {
+    std::fprintf(stderr, "Fail to open file %s.\n", path);
+    return -1;
+  }
+  std::string_view word;
+  int type = 0, count = 0;
+  if (!(sc.next_token(word) && sc.next_int(type) && sc.next_int(count))) return -1;
+  if (word != "diamond" || type != 10) {
+    std::fputs("Invalid file header.\n", stderr);
+    return -1;
+  }
+  data.entries.clear();
+  for (int k = 0; k < count; ++k) {
+    std::string_view dir, name;
+    tavrixData10Record r;
+    if (!(sc.next_token(dir) && sc.next_token(name) && sc.next_int(r.value))) break;
+    // A directory gets the separator it uses at its end, so that a file name
+    // can be appended. One separator only: a path that mixes both gets "/".
+    const char last = dir.back();
+    char sep = 0;
+    if (last != '/' && last != '\\') {
+      if (dir.find('/') != std::string_view::npos)
+        sep = '/';
+      else if (dir.find('\\') != std::string_view::npos)
+        sep = '\\';
+    }
+    const size_t room = sizeof r.path - 1 - (sep ? 1 : 0);
+    const size_t n = dir.size() < room ? dir.size() : room;
+    std::memcpy(r.path, dir.data(), n);
+    if (sep) r.path[n] = sep;
+    store_text(r.name, name);
+    data.entries.push_back(r);
+  }
+  return 0;
+}

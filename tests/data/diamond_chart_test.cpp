@@ -1,0 +1,275 @@
+#include "data/diamond_chart.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The record in the lines of tests/fixtures/diamond_text/make_charts.py.
+std::string g(double v) {
+  char t[64];
+  std::snprintf(t, sizeof t, "%g", v);
+  return t;
+}
+
+template <typename P>
+std::string points_text(const std::vector<P>& points) {
+  std::string s;
+  for (const P& p : points) s += (s.empty() ? "" : " ") + g(p.x) + " " + g(p.y);
+  return std::to_string(points.size()) + " : " + s;
+}
+
+std::string labels_text(const std::vector<tag_isoline_label>& labels) {
+  std::string s;
+  for (const auto& l : labels) s += (s.empty() ? "[" : " [") + std::string(l.text) + "] " + g(l.x) + " " + g(l.y);
+  return std::to_string(labels.size()) + " : " + s;
+}
+
+std::string hex(uint32_t c) {
+  char t[16];
+  std::snprintf(t, sizeof t, "%08x", c);
+  return t;
+}
+
+std::vector<std::string> dump(const tavrix_data14& c) {
+  std::vector<std::string> out;
+  char t[512];
+  std::snprintf(t, sizeof t, "header %s %d %d %d %d %d", c.desc, c.year, c.month, c.day, c.hour, c.aging);
+  out.push_back(t);
+  std::snprintf(t, sizeof t, "counts %ld %ld %ld %ld %ld %ld", c.nlines, c.nclosed, c.nlineSymbols,
+                c.npointSymbols, c.ntextSymbols, c.nlineSymbolsEx);
+  out.push_back(t);
+  for (const auto* list : {&c.lines, &c.closedContours})
+    for (const tag_isolinex& l : *list)
+      out.push_back("line " + std::to_string(l.closed) + " " + std::to_string(l.attribute) + " " + g(l.value) +
+                    " " + points_text(l.points) + " ; " + labels_text(l.labels));
+  for (const tag_linesymbol& s : c.lineSymbols)
+    out.push_back("linesym " + std::to_string(s.code) + " " + std::to_string(s.width) + " " +
+                  points_text(s.points) + " ; " + labels_text(s.labels));
+  for (const tag_pointsymbol& s : c.pointSymbols)
+    out.push_back("symbol " + std::to_string(s.code) + " " + g(s.x) + " " + g(s.y) + " " + g(s.value) + " [" +
+                  s.text + "]");
+  for (const tag_textsymbol& n : c.textSymbols) {
+    std::snprintf(t, sizeof t, "note %d %s %s %s %d [%s] %d %d [%s] %d %d %s", n.code, g(n.x).c_str(),
+                  g(n.y).c_str(), g(n.z).c_str(), n.ival1, n.text, n.ival2, n.ival3, n.text2, n.ival4, n.ival5,
+                  hex(n.colour).c_str());
+    out.push_back(t);
+  }
+  for (const tag_linesymbolex& s : c.lineSymbolsEx)
+    out.push_back("lineex " + std::to_string(s.code) + " " + std::to_string(s.width) + " " + hex(s.colour) + " " +
+                  std::to_string(s.style) + " " + std::to_string(s.attribute) + " " + points_text(s.points) + " ; " +
+                  labels_text(s.labels));
+  return out;
+}
+
+std::vector<std::string> dump(const tag_tavrix_data118& s) {
+  std::vector<std::string> out;
+  char t[512];
+  std::snprintf(t, sizeof t, "header %s %d %d %d %d %d %d %d", s.desc, s.year, s.month, s.day, s.hour, s.ival1,
+                s.ival2, s.nmembers);
+  out.push_back(t);
+  for (const tag_stamp_member& m : s.members) {
+    EXPECT_EQ(m.nlines, int64_t(m.lines.size()));
+    EXPECT_EQ(m.nshades, int64_t(m.shades.size()));
+    out.push_back("member " + std::to_string(m.lines.size()) + " " + std::to_string(m.shades.size()));
+    for (const tag_isoline& l : m.lines)
+      out.push_back("iso " + g(l.value) + " " + points_text(l.points) + " ; " + labels_text(l.labels));
+    for (const tag_shade_isoline& sh : m.shades)
+      out.push_back("shade " + std::to_string(sh.color) + " " + g(sh.value) + " " + points_text(sh.points));
+  }
+  return out;
+}
+
+struct Expect {
+  int result = 0;
+  std::string message;
+  std::vector<std::string> lines;
+};
+
+Expect load_expect(const std::string& path, const std::string& fixture_path) {
+  Expect e;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t space = line.find(' ');
+    const std::string key = line.substr(0, space);
+    if (key == "result") {
+      e.result = std::stoi(line.substr(space + 1));
+    } else if (key == "message") {
+      e.message = line.substr(space + 1);
+      for (size_t at; (at = e.message.find("{path}")) != std::string::npos;) e.message.replace(at, 6, fixture_path);
+      for (size_t at; (at = e.message.find("\\n")) != std::string::npos;) e.message.replace(at, 2, "\n");
+    } else {
+      e.lines.push_back(line);
+    }
+  }
+  return e;
+}
+
+std::vector<std::string> fixtures_with(const std::string& folder, const std::string& suffix) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(tvtest::fixture(folder))) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      names.push_back(name.substr(0, name.size() - suffix.size()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string test_name(const testing::TestParamInfo<std::string>& info) {
+  std::string s = info.param;
+  for (char& c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return s;
+}
+
+class Chart14Files : public testing::TestWithParam<std::string> {};
+
+TEST_P(Chart14Files, ReadAsTheGeneratorDescribes) {
+  const std::string path = tvtest::fixture("diamond14/" + GetParam());
+  const Expect e = load_expect(path + ".expect", path);
+  tavrix_data14 c;
+  c.lines.resize(3);  // a former chart must not survive
+  c.nlines = 3;
+  tvtest::StderrCapture err;
+  const int rc = read_datatype14(path.c_str(), c);
+  EXPECT_EQ(err.text(), e.message);
+  ASSERT_EQ(rc, e.result);
+  if (rc == 0) {
+    EXPECT_EQ(dump(c), e.lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Chart14Files, testing::ValuesIn(fixtures_with("diamond14", ".expect")),
+                         test_name);
+
+class Chart14Written : public testing::TestWithParam<std::string> {};
+
+TEST_P(Chart14Written, WriteReadWriteIsAFixedPoint) {
+  const std::string path = tvtest::fixture("diamond14/" + GetParam());
+  tvtest::TempDir dir;
+  tavrix_data14 first, second;
+  ASSERT_EQ(read_datatype14(path.c_str(), first), 0);
+  const std::string out1 = dir.file("a.txt"), out2 = dir.file("b.txt");
+  ASSERT_EQ(write_datatype14(out1.c_str(), first), 0);
+  EXPECT_EQ(tvtest::read_file(out1), tvtest::read_file(path + ".written"));
+  tvtest::StderrCapture err;
+  ASSERT_EQ(read_datatype14(out1.c_str(), second), 0);
+  ASSERT_EQ(write_datatype14(out2.c_str(), second), 0);
+  EXPECT_EQ(err.text(), "");  // the 9998 line after a code-104 symbol is the writer's own
+  EXPECT_EQ(tvtest::read_file(out2), tvtest::read_file(out1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Chart14Written, testing::ValuesIn(fixtures_with("diamond14", ".written")),
+                         test_name);
+
+// Texts with blanks, empty texts and '%' survive a save; counts that disagree
+// with the lists are not trusted.
+TEST(Chart14, EveryTextSurvivesASave) {
+  tavrix_data14 c;
+  std::strcpy(c.desc, "front analysis");
+  c.year = 2024, c.month = 3, c.day = 15, c.hour = 8;
+  tag_pointsymbol empty_text;
+  empty_text.code = 104;
+  empty_text.x = 120, empty_text.y = 30, empty_text.value = 1008;
+  tag_pointsymbol odd_text = empty_text;
+  odd_text.code = 60;
+  std::strcpy(odd_text.text, "50%25 x\ty");
+  c.pointSymbols = {empty_text, odd_text, empty_text};
+  tag_textsymbol note;
+  note.code = 48;
+  std::strcpy(note.text, "Heavy rain east of the line");
+  std::strcpy(note.text2, "Noto Sans CJK");
+  note.colour = 0xff102030;
+  tag_textsymbol empty_note = note;
+  empty_note.text[0] = empty_note.text2[0] = '\0';
+  c.textSymbols = {note, empty_note};
+  tag_isolinex line;
+  line.points = {{1, 2, true}, {3, 4, true}};
+  tag_isoline_label label;
+  label.x = 2, label.y = 3;
+  std::strcpy(label.text, "high 1");
+  line.labels = {label};
+  c.lines = {line};
+  c.nlines = 7;
+  c.npointSymbols = c.ntextSymbols = 1;
+
+  tvtest::TempDir dir;
+  const std::string out = dir.file("chart.txt");
+  ASSERT_EQ(write_datatype14(out.c_str(), c), 0);
+  tavrix_data14 back;
+  tvtest::StderrCapture err;
+  ASSERT_EQ(read_datatype14(out.c_str(), back), 0);
+  EXPECT_EQ(err.text(), "");
+  EXPECT_STREQ(back.desc, "front analysis");
+  ASSERT_EQ(back.npointSymbols, 3);
+  EXPECT_STREQ(back.pointSymbols[0].text, "");
+  EXPECT_STREQ(back.pointSymbols[1].text, "50%25 x\ty");
+  EXPECT_EQ(back.pointSymbols[2].code, 104);
+  ASSERT_EQ(back.ntextSymbols, 2);
+  EXPECT_STREQ(back.textSymbols[0].text, "Heavy rain east of the line");
+  EXPECT_STREQ(back.textSymbols[0].text2, "Noto Sans CJK");
+  EXPECT_EQ(back.textSymbols[0].colour, 0xff102030u);
+  EXPECT_STREQ(back.textSymbols[1].text, "");
+  EXPECT_STREQ(back.textSymbols[1].text2, "");
+  ASSERT_EQ(back.nlines, 1);
+  ASSERT_EQ(back.lines[0].labels.size(), 1u);
+  EXPECT_STREQ(back.lines[0].labels[0].text, "high 1");
+}
+
+TEST(Chart14, FailedSaveReportsAndKeepsNothingHalfWritten) {
+  tvtest::TempDir dir;
+  const std::string missing = dir.file("no/such/dir/chart.txt");
+  tavrix_data14 c;
+  tvtest::StderrCapture err;
+  EXPECT_EQ(write_datatype14(missing.c_str(), c), -1);
+  EXPECT_EQ(err.text(), "Fail to open file " + missing + ".\n");
+}
+
+TEST(Chart14, RecordCopiesAreDeepAndClearEmptiesAll) {
+  tavrix_data14 a;
+  a.lines.resize(1);
+  a.lines[0].points.push_back({1, 2, false});
+  a.lineSymbolsEx.resize(2);
+  a.nlines = 1, a.nlineSymbolsEx = 2;
+  tavrix_data14 b = a;
+  b.lines[0].points[0].x = 9;
+  EXPECT_EQ(a.lines[0].points[0].x, 1);
+  b.clear();
+  EXPECT_TRUE(b.lines.empty() && b.lineSymbolsEx.empty());
+  EXPECT_EQ(b.nlines + b.nlineSymbolsEx, 0);
+}
+
+class Stamp118Files : public testing::TestWithParam<std::string> {};
+
+TEST_P(Stamp118Files, ReadAsTheGeneratorDescribes) {
+  const std::string path = tvtest::fixture("diamond118/" + GetParam());
+  const Expect e = load_expect(path + ".expect", path);
+  tag_tavrix_data118 s;
+  s.members.resize(2);  // members of a former read are replaced
+  tvtest::StderrCapture err;
+  const int rc = read_datatype118(path.c_str(), s);
+  EXPECT_EQ(err.text(), e.message);
+  ASSERT_EQ(rc, e.result);
+  if (rc == 0) {
+    EXPECT_EQ(dump(s), e.lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Stamp118Files, testing::ValuesIn(fixtures_with("diamond118", ".expect")),
+                         test_name);
+
+}  // namespace

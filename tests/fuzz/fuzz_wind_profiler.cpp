@@ -1,0 +1,13 @@
+// fuzz-seeds: wind_profiler
+#include "data/wind_profiler.h"
+#include "tests/fuzz/fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tvfuzz::silence_stderr();
+  const char* path = tvfuzz::write_input(data, size);
+  WindProfileRadar r;
+  if (read_windprofileradar(path, r) != 0) __builtin_trap();
+  // Every text field keeps its terminating zero.
+  if (r.formatTag[7] || r.version[7] || r.type[2] || r.time[14] || r.product[5]) __builtin_trap();
+  return 0;
+}
