@@ -125,6 +125,8 @@ void daCressman::do_cressman(double* grid, const double* x, const double* y, con
   if (!grid || nsta < 1 || nx < 2 || ny < 2) return;
   const size_t npoints = static_cast<size_t>(nx) * ny;
   std::vector<double> start(npoints), analysed(nsta);
+  std::vector<int> near;
+  near.reserve(nsta);
   const bool wind_term = _sta_wind_dir && _sta_wind_speed && _param && (_param->element == 0 || _param->element == 1);
   const double rad = M_PI / 180.0;
   const int scans = _scans < 1 || _scans > 5 ? 5 : _scans;
@@ -142,11 +144,15 @@ void daCressman::do_cressman(double* grid, const double* x, const double* y, con
       }
     }
     for (int j = 0; j < ny; ++j) {
+      // The stations within reach of this row, in station order, so that
+      // the sums run as over all stations.
+      near.clear();
+      for (int k = 0; k < nsta; ++k)
+        if (cell[k] >= 0 && std::fabs(j - y[k]) <= R) near.push_back(k);
       for (int i = 0; i < nx; ++i) {
         const double g = start[static_cast<size_t>(j) * nx + i];
         double sum = 0, total = 0;
-        for (int k = 0; k < nsta; ++k) {
-          if (cell[k] < 0) continue;
+        for (int k : near) {
           const double ddx = i - x[k], ddy = j - y[k];
           if (std::fabs(ddx) > R || std::fabs(ddy) > R) continue;
           const double r2 = ddx * ddx + ddy * ddy;
@@ -331,7 +337,15 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
   struct Unit {
     double x, y, z;
   };
-  std::vector<Unit> sv(_nsta), gv(npoints);
+  std::vector<Unit> sv, gv;
+  try {
+    sv.resize(_nsta);
+    gv.resize(npoints);
+  } catch (const std::bad_alloc&) {
+    std::free(grid);
+    std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
+    return nullptr;
+  }
   auto unit = [](double lon, double lat) {
     const double a = lon * 0.0174532925, b = lat * 0.0174532925;
     return Unit{std::cos(b) * std::cos(a), std::cos(b) * std::sin(a), std::sin(b)};
@@ -355,12 +369,24 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
     return c * c * (1 + 1e-9) + 1e-300;
   };
 
+  // The great-circle distance is never below the difference of latitude:
+  // each row needs only the stations of its latitude band (in station order,
+  // so the sums run as over all stations).
+  std::vector<int> band;
+  band.reserve(used.size());
+  auto select_band = [&](int j, double radius) {
+    band.clear();
+    for (int k : used)
+      if (std::fabs(_sta_lat[k] - glat[j]) <= radius * (1 + 1e-9) + 1e-9) band.push_back(k);
+  };
+
   double cut = chord2_of(_radius);
   for (size_t p = 0; p < npoints; ++p) {
+    if (p % nx == 0) select_band(static_cast<int>(p / nx), _radius);
     double sum = 0, total = 0;
     bool at_station = false;
     double value = 0;
-    for (int k : used) {
+    for (int k : band) {
       const double c2 = chord2(p, k);
       if (c2 > cut) continue;
       const double d2 = dist2(c2);
@@ -395,10 +421,11 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
     const double scale = 4 * _kappa * std::pow(_gamma, pass);
     cut = chord2_of(_radius / (pass + 2.0));
     for (size_t p = 0; p < npoints; ++p) {
+      if (p % nx == 0) select_band(static_cast<int>(p / nx), _radius / (pass + 2.0));
       double sum = 0, total = 0;
       bool at_station = false;
       double value = 0;
-      for (int k : used) {
+      for (int k : band) {
         const double c2 = chord2(p, k);
         if (c2 == 0) {
           at_station = true;
