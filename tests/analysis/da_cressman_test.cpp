@@ -335,3 +335,52 @@ TEST(SuccessiveCorrection, InvalidScanNumberIsRepaired) {
   EXPECT_EQ(err.text(), "daCressman::assimilate: invalid scan number. Set to default 5.\n");
   EXPECT_NE(g.v, nullptr);
 }
+
+// The Cressman scans against GrADS' oacres with the same radii on the same
+// stations (tests/fixtures/objective/README). GrADS computes in single
+// precision and leaves points without a station within the third radius
+// missing; elsewhere the grids agree to float rounding.
+TEST(SuccessiveCorrection, CressmanAgreesWithGrads) {
+  const std::string stations = tvtest::read_file(tvtest::fixture("objective/stations.txt"));
+  const std::string grads = tvtest::read_file(tvtest::fixture("objective/cressman_grads.txt"));
+  ASSERT_FALSE(stations.empty());
+  ASSERT_FALSE(grads.empty());
+  Matrix s;
+  {
+    const char* p = stations.c_str();
+    char* end;
+    for (;;) {
+      const double lon = std::strtod(p, &end);
+      if (end == p) break;
+      const double lat = std::strtod(end, &end);
+      const double v = std::strtod(end, &end);
+      s.add(lon, lat, v);
+      p = end;
+    }
+  }
+  ASSERT_EQ(s.rows.size(), 150u);
+  std::vector<double> expected;
+  {
+    const char* p = grads.c_str();
+    char* end;
+    for (double v = std::strtod(p, &end); end != p; v = std::strtod(p, &end)) {
+      expected.push_back(v);
+      p = end;
+    }
+  }
+  const Area a{41, 31, 100, 120, 20, 35};
+  ASSERT_EQ(expected.size(), static_cast<size_t>(a.nx * a.ny));
+  daCressman c;
+  c.init();
+  testing::internal::CaptureStdout();
+  Grid g{run(c, a, s, {3, 500, false})};
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(g.v, nullptr);
+  int compared = 0;
+  for (size_t k = 0; k < expected.size(); ++k) {
+    if (expected[k] == -999) continue;
+    ++compared;
+    EXPECT_NEAR(g.v[k], expected[k], 1e-4) << "point " << k;
+  }
+  EXPECT_GT(compared, 1200);
+}
