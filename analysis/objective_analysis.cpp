@@ -1,5 +1,7 @@
 #include "analysis/objective_analysis.h"
 
+#include <unistd.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -206,7 +208,9 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   double* first_guess = nullptr;
   if (oa.background_model != 0 && element >= 0 && element <= 2) {
     char* path = find_model_filename(station_file, oa.background_model, element);
-    if (path) {
+    // A model run that has not arrived is common: without a readable file
+    // the analysis goes on from the stations alone, silently.
+    if (path && access(path, R_OK) == 0) {
       first_guess = static_cast<double*>(std::malloc(npoints * sizeof(double)));
       tavrix_data4 model;
       if (first_guess &&
@@ -215,8 +219,8 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
         std::free(first_guess);
         first_guess = nullptr;
       }
-      std::free(path);
     }
+    std::free(path);
   }
 
   const bool wind = element == OA_PRESSURE || element == OA_HEIGHT;

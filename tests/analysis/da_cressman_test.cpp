@@ -384,3 +384,31 @@ TEST(SuccessiveCorrection, CressmanAgreesWithGrads) {
   }
   EXPECT_GT(compared, 1200);
 }
+
+// With a first guess of pressure the customised scheme replaces the model
+// over 60-110E, 20-50N by the mean of the accepted stations there; without
+// such a station the model values stay. The stations agree with the start
+// grid, so the scans change nothing.
+TEST(SuccessiveCorrection, CustomisedCressmanPressureBox) {
+  const Area a{31, 21, 90, 120, 20, 40};
+  struct Case {
+    const char* name;
+    double lon, value, in_box;
+  };
+  const Case cases[] = {{"station in the box", 100, 1004, 1004}, {"no station in the box", 115, 1000, 1000}};
+  for (const Case& c : cases) {
+    std::vector<double> guess(a.nx * a.ny, 1000.0);
+    Matrix s;
+    s.add(c.lon, 30, c.value);
+    s.add(118, 38, 1000);
+    daCressmanQC q;
+    q.init();
+    testing::internal::CaptureStdout();
+    Grid g{run(q, a, s, {0, 2000, false}, guess.data())};
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(g.v, nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(g.at(a, 5, 5), c.in_box) << c.name;    // 95E 25N
+    EXPECT_DOUBLE_EQ(g.at(a, 20, 10), c.in_box) << c.name;  // 110E 30N, on the box edge
+    EXPECT_DOUBLE_EQ(g.at(a, 28, 18), 1000) << c.name;      // 118E 38N
+  }
+}
