@@ -82,6 +82,19 @@ void daBase::qualityControl(unsigned short* flags, int nsta, tagDAPARAM* param) 
   const double R = surface ? 5.0 : 8.0;
   const double T = surface ? 8.0 : 10.0;
 
+  // Unit vectors as sphereDist forms them, made once; a pair whose chord is
+  // clearly longer than the radius's needs no distance.
+  struct Unit {
+    double x, y, z;
+  };
+  std::vector<Unit> units(nsta);
+  for (int k = 0; k < nsta; ++k) {
+    const double a = _sta_lon[k] * kDegToRad, b = _sta_lat[k] * kDegToRad;
+    units[k] = {std::cos(b) * std::cos(a), std::cos(b) * std::sin(a), std::sin(b)};
+  }
+  const double chord_r = 2.0 * std::sin(R * kDegToRad / 2.0);
+  const double chord_cut = chord_r * chord_r * (1 + 1e-9);
+
   for (int i = 0; i < nsta; ++i) {
     flags[i] = 1;
     const double id = _sta_id ? _sta_id[i] : 0;
@@ -98,7 +111,10 @@ void daBase::qualityControl(unsigned short* flags, int nsta, tagDAPARAM* param) 
     double nearest_d[4] = {0, 0, 0, 0};
     for (int k = 0; k < nsta; ++k) {
       if (k == i) continue;
-      const double d = sphereDist(lon, lat, _sta_lon[k], _sta_lat[k]);
+      const double cx = units[i].x - units[k].x, cy = units[i].y - units[k].y, cz = units[i].z - units[k].z;
+      const double c2 = cx * cx + cy * cy + cz * cz;
+      if (!(c2 <= chord_cut)) continue;
+      const double d = 2.0 * std::asin(std::fmin(1.0, std::sqrt(c2) / 2.0)) / kDegToRad;
       if (!(d <= R)) continue;
       ++neighbours;
       const double vk = _sta_value[k];
