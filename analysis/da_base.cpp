@@ -9,20 +9,33 @@
 #include "analysis/mba.h"
 #include "data/geometry.h"
 
-void daBase::initDataPointers(int nsta, const int* column_kinds, double* matrix, int ngrid, const int* grid_kinds,
-                              double* grids) {
+void daBase::initDataPointers(int nsta, const int* column_kinds, double* matrix, int ngrid,
+                              const int* grid_kinds, double* grids) {
   _nsta = nsta;
   double* cursor = matrix;
   for (int k = 0; k < 6 && column_kinds && matrix; ++k) {
     double** member = nullptr;
     switch (column_kinds[k]) {
-      case DA_COLUMN_ID: member = &_sta_id; break;
-      case DA_COLUMN_LON: member = &_sta_lon; break;
-      case DA_COLUMN_LAT: member = &_sta_lat; break;
-      case DA_COLUMN_VALUE: member = &_sta_value; break;
-      case DA_COLUMN_WIND_DIR: member = &_sta_wind_dir; break;
-      case DA_COLUMN_WIND_SPEED: member = &_sta_wind_speed; break;
-      default: break;
+      case DA_COLUMN_ID:
+        member = &_sta_id;
+        break;
+      case DA_COLUMN_LON:
+        member = &_sta_lon;
+        break;
+      case DA_COLUMN_LAT:
+        member = &_sta_lat;
+        break;
+      case DA_COLUMN_VALUE:
+        member = &_sta_value;
+        break;
+      case DA_COLUMN_WIND_DIR:
+        member = &_sta_wind_dir;
+        break;
+      case DA_COLUMN_WIND_SPEED:
+        member = &_sta_wind_speed;
+        break;
+      default:
+        break;
     }
     if (!member) continue;
     *member = cursor;
@@ -38,10 +51,10 @@ void daBase::initDataPointers(int nsta, const int* column_kinds, double* matrix,
   }
 }
 
-bool daBase::setGeometry(const char* scheme, int nx, int ny, double lon_start, double lon_end, double lat_start,
-                         double lat_end) {
-  if (nx < 2 || ny < 2 || !(lon_end > lon_start) || !(lat_end > lat_start) || !std::isfinite(lon_end - lon_start) ||
-      !std::isfinite(lat_end - lat_start)) {
+bool daBase::setGeometry(const char* scheme, int nx, int ny, double lon_start, double lon_end,
+                         double lat_start, double lat_end) {
+  if (nx < 2 || ny < 2 || !(lon_end > lon_start) || !(lat_end > lat_start) ||
+      !std::isfinite(lon_end - lon_start) || !std::isfinite(lat_end - lat_start)) {
     std::fprintf(stderr, "%s: invalid grid.\n", scheme);
     return false;
   }
@@ -200,14 +213,17 @@ void daBase::splineSmooth(double* grid, int nx, int ny, int levels, int mode) {
     if (mode == 2) {
       LSsystem ls(x, y, z, phi->noX(), phi->noY(), phi, 1.0);
       ls.buildEqSystem(true);
-      std::printf("l2 and linf residual before relaxing: %g and %g\n", ls.residual_l2(false), ls.residual_linf());
+      std::printf("l2 and linf residual before relaxing: %g and %g\n", ls.residual_l2(false),
+                  ls.residual_linf());
       ls.relaxCG(50);
-      std::printf("l2 and linf residual after relaxing: %g and %g\n", ls.residual_l2(false), ls.residual_linf());
+      std::printf("l2 and linf residual after relaxing: %g and %g\n", ls.residual_l2(false),
+                  ls.residual_linf());
     }
     const double du = nx > 1 ? (d.umax() - d.umin()) / (nx - 1) : 0;
     const double dv = ny > 1 ? (d.vmax() - d.vmin()) / (ny - 1) : 0;
     for (int j = 0; j < ny; ++j)
-      for (int i = 0; i < nx; ++i) grid[static_cast<size_t>(j) * nx + i] = surface.f(d.umin() + i * du, d.vmin() + j * dv);
+      for (int i = 0; i < nx; ++i)
+        grid[static_cast<size_t>(j) * nx + i] = surface.f(d.umin() + i * du, d.vmin() + j * dv);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "splineSmooth: memory allocation error.\n");
   }

@@ -8,8 +8,8 @@
 
 // Per-analysis settings.
 struct tagDAPARAM {
-  int element = 0;  // 0 pressure, 1 geopotential height, 2 temperature, other
-  int level = 0;  // 2000 for the surface, else hPa
+  int element = 0;    // 0 pressure, 1 geopotential height, 2 temperature, other
+  int level = 0;      // 2000 for the surface, else hPa
   bool flag = false;  // extra treatment (extrema compensation and spline smoothing)
 };
 
@@ -38,8 +38,8 @@ class daBase {
   // values, one column after the other); grid_kinds two entries, 11 naming
   // the first guess (nx*ny values in the same layout as the result, may be
   // null). undef is the missing value.
-  virtual double* assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start, double lat_end,
-                             int nsta, double undef, const int* column_kinds, double* matrix,
+  virtual double* assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start,
+                             double lat_end, int nsta, double undef, const int* column_kinds, double* matrix,
                              const int* grid_kinds, double* first_guess, tagDAPARAM* param) = 0;
 
   // Binds the columns and the first guess; a later column of a kind wins.

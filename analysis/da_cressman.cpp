@@ -17,9 +17,9 @@ void daCressman::init() {
   }
 }
 
-bool daCressman::prepare(const char* scheme, int nx, int ny, double lon_start, double lon_end, double lat_start,
-                         double lat_end, int nsta, double undef, const int* column_kinds, double* matrix,
-                         const int* grid_kinds, double* first_guess) {
+bool daCressman::prepare(const char* scheme, int nx, int ny, double lon_start, double lon_end,
+                         double lat_start, double lat_end, int nsta, double undef, const int* column_kinds,
+                         double* matrix, const int* grid_kinds, double* first_guess) {
   if (_scans < 1 || _scans > 5) {
     std::fprintf(stderr, "%s: invalid scan number. Set to default %d.\n", scheme, 5);
     _scans = 5;
@@ -77,12 +77,13 @@ double* daCressman::start_grid(const Placement& p) const {
   return grid;
 }
 
-double* daCressman::assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start, double lat_end,
-                               int nsta, double undef, const int* column_kinds, double* matrix,
-                               const int* grid_kinds, double* first_guess, tagDAPARAM* param) {
+double* daCressman::assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start,
+                               double lat_end, int nsta, double undef, const int* column_kinds,
+                               double* matrix, const int* grid_kinds, double* first_guess,
+                               tagDAPARAM* param) {
   _param = param;
-  if (!prepare("daCressman::assimilate", nx, ny, lon_start, lon_end, lat_start, lat_end, nsta, undef, column_kinds,
-               matrix, grid_kinds, first_guess))
+  if (!prepare("daCressman::assimilate", nx, ny, lon_start, lon_end, lat_start, lat_end, nsta, undef,
+               column_kinds, matrix, grid_kinds, first_guess))
     return nullptr;
   Placement p;
   try {
@@ -120,14 +121,15 @@ constexpr double kGravity = 9.8;
 
 }  // namespace
 
-void daCressman::do_cressman(double* grid, const double* x, const double* y, const double* fx, const double* fy,
-                             int* cell, int nsta, int nx, int ny, double undef) {
+void daCressman::do_cressman(double* grid, const double* x, const double* y, const double* fx,
+                             const double* fy, int* cell, int nsta, int nx, int ny, double undef) {
   if (!grid || nsta < 1 || nx < 2 || ny < 2) return;
   const size_t npoints = static_cast<size_t>(nx) * ny;
   std::vector<double> start(npoints), analysed(nsta);
   std::vector<int> near;
   near.reserve(nsta);
-  const bool wind_term = _sta_wind_dir && _sta_wind_speed && _param && (_param->element == 0 || _param->element == 1);
+  const bool wind_term =
+      _sta_wind_dir && _sta_wind_speed && _param && (_param->element == 0 || _param->element == 1);
   const double rad = M_PI / 180.0;
   const int scans = _scans < 1 || _scans > 5 ? 5 : _scans;
   for (int s = 0; s < scans; ++s) {
@@ -181,8 +183,9 @@ void daCressman::do_cressman(double* grid, const double* x, const double* y, con
 }
 
 double* daCressmanQC::assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start,
-                                 double lat_end, int nsta, double undef, const int* column_kinds, double* matrix,
-                                 const int* grid_kinds, double* first_guess, tagDAPARAM* param) {
+                                 double lat_end, int nsta, double undef, const int* column_kinds,
+                                 double* matrix, const int* grid_kinds, double* first_guess,
+                                 tagDAPARAM* param) {
   static const char* const scheme = "daCressmanQC::assimilate";
   _param = param;
   if (!prepare(scheme, nx, ny, lon_start, lon_end, lat_start, lat_end, nsta, undef, column_kinds, matrix,
@@ -278,8 +281,8 @@ void daCressmanQC::extremaCompensate(const double* grid, int nx, int ny, double 
           _sta_value[k] += 2 * esign;
         else
           _sta_value[k] += -0.5 * D * std::exp(-0.25 * d * d);
-        std::printf("%.0f, %.1f, %.1f: %.1f -> %.1f\n", _sta_id ? _sta_id[k] : 0.0, _sta_lon[k], _sta_lat[k], before,
-                    _sta_value[k]);
+        std::printf("%.0f, %.1f, %.1f: %.1f -> %.1f\n", _sta_id ? _sta_id[k] : 0.0, _sta_lon[k], _sta_lat[k],
+                    before, _sta_value[k]);
       }
     }
   }
@@ -291,9 +294,9 @@ void daBarnes::init() {
   _gamma = 0.3;
 }
 
-double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start, double lat_end,
-                             int nsta, double undef, const int* column_kinds, double* matrix, const int* grid_kinds,
-                             double* first_guess, tagDAPARAM* param) {
+double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start,
+                             double lat_end, int nsta, double undef, const int* column_kinds, double* matrix,
+                             const int* grid_kinds, double* first_guess, tagDAPARAM* param) {
   (void)param;
   static const char* const scheme = "daBarnes::assimilate";
   if (nsta < 0) nsta = 0;

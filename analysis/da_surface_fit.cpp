@@ -14,11 +14,11 @@ struct FitState {
   int nlon = 0, nlat = 0;
   double sm = 0;
   double slon = 0, slat = 0, dlon = 0, dlat = 0;
-  std::vector<int> ij;  // per station: column, row of its cell's lower-left corner
+  std::vector<int> ij;    // per station: column, row of its cell's lower-left corner
   std::vector<double> c;  // per station: weights of (ig,jg), (ig+1,jg), (ig,jg+1), (ig+1,jg+1)
   std::vector<double> value;
-  std::vector<char> inside;  // the station's cell lies inside the grid
-  std::vector<double> sr;  // per row: the meridian factor (1/cos(lat))^4
+  std::vector<char> inside;    // the station's cell lies inside the grid
+  std::vector<double> sr;      // per row: the meridian factor (1/cos(lat))^4
   std::vector<double> g1, g2;  // roughness and station parts of the gradient
 };
 FitState fit;
@@ -49,8 +49,8 @@ double f0_cl(const double* g) {
     if (!fit.inside[k]) continue;
     const int ig = fit.ij[2 * k], jg = fit.ij[2 * k + 1];
     const double* c = &fit.c[4 * k];
-    const double e = c[0] * at(ig, jg) + c[1] * at(ig + 1, jg) + c[2] * at(ig, jg + 1) + c[3] * at(ig + 1, jg + 1) -
-                     fit.value[k];
+    const double e = c[0] * at(ig, jg) + c[1] * at(ig + 1, jg) + c[2] * at(ig, jg + 1) +
+                     c[3] * at(ig + 1, jg + 1) - fit.value[k];
     m += e * e;
   }
   return fit.sm * (r1 + r2) + m;
@@ -208,8 +208,8 @@ void oav_release() {
   fit.nsta = fit.nlon = fit.nlat = 0;
 }
 
-bool oav(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double dlon, double dlat, double slon,
-         double slat, double* grid) {
+bool oav(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double dlon, double dlat,
+         double slon, double slat, double* grid) {
   if (nlon < 1 || nlat < 1 || !grid) return true;
   if (!oav_prepare(sm, nsta, sta, nlon, nlat, dlon, dlat, slon, slat)) return false;
   const bool ok = frprmn2(nlon * nlat, 1e-4, grid, f0_cl, df0_cl, 0);
@@ -218,8 +218,9 @@ bool oav(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double
 }
 
 double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start,
-                                 double lat_end, int nsta, double undef, const int* column_kinds, double* matrix,
-                                 const int* grid_kinds, double* first_guess, tagDAPARAM* /*param*/) {
+                                 double lat_end, int nsta, double undef, const int* column_kinds,
+                                 double* matrix, const int* grid_kinds, double* first_guess,
+                                 tagDAPARAM* /*param*/) {
   static const char* const scheme = "daSurfaceFit::assimilate";
   if (nsta < 0) nsta = 0;
   initDataPointers(nsta, column_kinds, matrix, nx * ny, grid_kinds, first_guess);
@@ -260,7 +261,8 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
   }
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i)
-      work[static_cast<size_t>(i) * ny + j] = _first_guess ? _first_guess[static_cast<size_t>(j) * nx + i] : -1.0;
+      work[static_cast<size_t>(i) * ny + j] =
+          _first_guess ? _first_guess[static_cast<size_t>(j) * nx + i] : -1.0;
   const int count = static_cast<int>(triplets.size() / 3);
   if (!oav(0.2, count, reinterpret_cast<const double(*)[3]>(triplets.data()), nx, ny, dlon, dlat, lon_start,
            lat_start, work)) {
@@ -270,7 +272,8 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     return nullptr;
   }
   for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) result[static_cast<size_t>(j) * nx + i] = work[static_cast<size_t>(i) * ny + j];
+    for (int i = 0; i < nx; ++i)
+      result[static_cast<size_t>(j) * nx + i] = work[static_cast<size_t>(i) * ny + j];
   std::free(work);
   return result;
 }

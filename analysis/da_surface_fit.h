@@ -11,8 +11,8 @@ class daSurfaceFit : public daBase {
  public:
   // At most kMaxStations stations are fitted (the first ones).
   static constexpr int kMaxStations = 10000;
-  double* assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start, double lat_end, int nsta,
-                     double undef, const int* column_kinds, double* matrix, const int* grid_kinds,
+  double* assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start, double lat_end,
+                     int nsta, double undef, const int* column_kinds, double* matrix, const int* grid_kinds,
                      double* first_guess, tagDAPARAM* param) override;
 };
 
@@ -20,8 +20,8 @@ class daSurfaceFit : public daBase {
 // i*nlat + j; the starting field on entry) to the stations (longitude,
 // latitude, value), in place. sm weighs the roughness. False when the work
 // arrays cannot be allocated (the grid then holds the starting field).
-bool oav(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double dlon, double dlat, double slon,
-         double slat, double* grid);
+bool oav(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double dlon, double dlat,
+         double slon, double slat, double* grid);
 
 // The two halves of oav around the minimisation: set the problem (false
 // when its arrays cannot be allocated) and free its arrays again. Between

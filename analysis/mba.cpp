@@ -110,7 +110,8 @@ void refine(const CoefMatrix& phi, CoefMatrix& out) {
     for (int i = -1; i <= mx; ++i) half(2 * i + 2, j) = (phi(i + 1, j) + phi(i + 2, j)) / 2.0;
   }
   for (int i = 0; i < half.noX(); ++i) {
-    for (int j = 0; j <= ny; ++j) out(i, 2 * j + 1) = (half(i, j) + 6.0 * half(i, j + 1) + half(i, j + 2)) / 8.0;
+    for (int j = 0; j <= ny; ++j)
+      out(i, 2 * j + 1) = (half(i, j) + 6.0 * half(i, j + 1) + half(i, j + 2)) / 8.0;
     for (int j = -1; j <= ny; ++j) out(i, 2 * j + 2) = (half(i, j + 1) + half(i, j + 2)) / 2.0;
   }
 }
@@ -121,7 +122,8 @@ bool MBA::MBAalg(int m0, int n0, int h, int smoothing_steps) {
   if (m0 < 1 || n0 < 1 || h < 0 || h > 20 || smoothing_steps != 0) return false;
   const dVec* xs = &data_.x();
   if (xs->empty()) return false;
-  const double final_m = std::ldexp(static_cast<double>(m0), h), final_n = std::ldexp(static_cast<double>(n0), h);
+  const double final_m = std::ldexp(static_cast<double>(m0), h),
+               final_n = std::ldexp(static_cast<double>(n0), h);
   if ((final_m + 3) * (final_n + 3) > 1e8) return false;
   try {
     const dVec &x = data_.x(), &y = data_.y(), &z = data_.z();
@@ -163,7 +165,13 @@ bool MBA::MBAalg(int m0, int n0, int h, int smoothing_steps) {
 
 LSsystem::LSsystem(std::shared_ptr<dVec> x, std::shared_ptr<dVec> y, std::shared_ptr<dVec> z, int m, int n,
                    UCBspl::CoefPtr phi, double lambda)
-    : x_(std::move(x)), y_(std::move(y)), z_(std::move(z)), m_(m), n_(n), phi_(std::move(phi)), lambda_(lambda) {}
+    : x_(std::move(x)),
+      y_(std::move(y)),
+      z_(std::move(z)),
+      m_(m),
+      n_(n),
+      phi_(std::move(phi)),
+      lambda_(lambda) {}
 
 void LSsystem::buildEqSystem(bool smoothing) {
   smoothing_ = smoothing;

@@ -124,6 +124,6 @@ class LSsystem {
   bool smoothing_ = false;
   bool built_ = false;
   std::vector<int> base_;  // per point: storage index of its lowest coefficient
-  dVec w_;  // per point: 16 tensor weights
+  dVec w_;                 // per point: 16 tensor weights
   dVec b_;
 };

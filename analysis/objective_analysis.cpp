@@ -23,7 +23,9 @@ namespace {
 const char* const kModelNames[] = {nullptr, "t639", "newecmwf", "japan", "NCEP_GFS", "wrf"};
 const char* const kElementDirs[] = {"pressure", "height", "temper"};
 
-bool is_leap(int yy) { return yy % 4 == 0; }
+bool is_leap(int yy) {
+  return yy % 4 == 0;
+}
 
 int days_in_month(int yy, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -56,7 +58,8 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
       double lat = std::fmin(std::fmax(lat_start + j * interval, latlo), lathi);
       int row = 0, col = 0;
       double fx = 0, fy = 0;
-      if (!find_grid_position_in_model(lon1, lon2, model.dlon, lat1, lat2, model.dlat, lon, lat, row, col, fx, fy)) {
+      if (!find_grid_position_in_model(lon1, lon2, model.dlon, lat1, lat2, model.dlat, lon, lat, row, col, fx,
+                                       fy)) {
         row = col = 0;
         fx = fy = 0;
       }
@@ -79,8 +82,8 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
 
 }  // namespace
 
-double grid_lin_interpolate(double lower_left, double lower_right, double upper_right, double upper_left, double fx,
-                            double fy) {
+double grid_lin_interpolate(double lower_left, double lower_right, double upper_right, double upper_left,
+                            double fx, double fy) {
   const double bottom = lower_left + (lower_right - lower_left) * fx;
   const double top = upper_left + (upper_right - upper_left) * fx;
   return bottom + (top - bottom) * fy;
@@ -113,7 +116,8 @@ char* find_model_filename(const char* station_file, int model, int element) {
   const char* name = slash + 1;
   for (int k = 0; k < 8; ++k)
     if (name[k] < '0' || name[k] > '9') return nullptr;
-  int yy = two_digits(name), month = two_digits(name + 2), day = two_digits(name + 4), hour = two_digits(name + 6);
+  int yy = two_digits(name), month = two_digits(name + 2), day = two_digits(name + 4),
+      hour = two_digits(name + 6);
   if (month < 1 || month > 12 || day < 1 || day > days_in_month(yy, month) || hour > 23) return nullptr;
   std::string level_dir;
   if (element != 0) {
@@ -125,11 +129,24 @@ char* find_model_filename(const char* station_file, int model, int element) {
 
   int forecast;
   switch (hour) {
-    case 2: case 14: forecast = 18; break;
-    case 5: case 17: forecast = 9; break;
-    case 8: case 20: forecast = model == 2 ? 24 : 12; break;
-    case 11: forecast = 15; break;
-    default: forecast = 12; break;
+    case 2:
+    case 14:
+      forecast = 18;
+      break;
+    case 5:
+    case 17:
+      forecast = 9;
+      break;
+    case 8:
+    case 20:
+      forecast = model == 2 ? 24 : 12;
+      break;
+    case 11:
+      forecast = 15;
+      break;
+    default:
+      forecast = 12;
+      break;
   }
   const int d = hour - forecast;
   int run_hour;
@@ -198,7 +215,8 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   // interval in whole units, or the interval itself below one unit.
   const bool levels_unset = ia.use_triplet ? ia.value_start == ia.value_end : ia.values.empty();
   const bool need_levels = !ia.is_set && levels_unset && stations.ncontours <= 0;
-  double step = std::fabs(ia.value_interval) >= 1 ? std::trunc(std::fabs(ia.value_interval)) : std::fabs(ia.value_interval);
+  double step = std::fabs(ia.value_interval) >= 1 ? std::trunc(std::fabs(ia.value_interval))
+                                                  : std::fabs(ia.value_interval);
   if (need_levels && !(step > 0 && std::isfinite(step))) {
     std::fprintf(stderr, "do_objective_analysis: invalid isoline interval.\n");
     return false;
@@ -262,7 +280,9 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
       scheme = std::move(b);
       break;
     }
-    case 5: scheme = std::make_unique<daSurfaceFit>(); break;
+    case 5:
+      scheme = std::make_unique<daSurfaceFit>();
+      break;
     default: {
       auto q = std::make_unique<daCressmanQC>();
       q->init();
@@ -272,8 +292,8 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   }
   mTime watch;
   watch.start();
-  double* result = scheme->assimilate(nx, ny, oa.lon_start, oa.lon_end, oa.lat_start, oa.lat_end, nsta, 9999.0,
-                                      column_kinds, matrix, grid_kinds, first_guess, &param);
+  double* result = scheme->assimilate(nx, ny, oa.lon_start, oa.lon_end, oa.lat_start, oa.lat_end, nsta,
+                                      9999.0, column_kinds, matrix, grid_kinds, first_guess, &param);
   std::printf("It takes %u milliseconds.\n", watch.elapsed());
   std::fflush(stdout);
   std::free(matrix);
@@ -290,7 +310,8 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
     ia.lon_interval = ia.lat_interval = interval;
     if (levels_unset) {
       if (stations.ncontours > 0) {
-        const int n = stations.ncontours < tavrix_data3::max_contours ? stations.ncontours : tavrix_data3::max_contours;
+        const int n =
+            stations.ncontours < tavrix_data3::max_contours ? stations.ncontours : tavrix_data3::max_contours;
         ia.use_triplet = false;
         ia.value_start = stations.contours[0];
         ia.value_end = stations.contours[n - 1];

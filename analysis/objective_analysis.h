@@ -34,5 +34,5 @@ bool find_grid_position_in_model(double lon1, double lon2, double dlon, double l
                                  double lon, double lat, int& row, int& col, double& fx, double& fy);
 
 // Bilinear value from the corners given counter-clockwise from the lower left.
-double grid_lin_interpolate(double lower_left, double lower_right, double upper_right, double upper_left, double fx,
-                            double fy);
+double grid_lin_interpolate(double lower_left, double lower_right, double upper_right, double upper_left,
+                            double fx, double fy);

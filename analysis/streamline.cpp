@@ -140,8 +140,10 @@ void streamline_analysis_gx::trace(int direction, double seed_x, double seed_y,
         v_[k00] == missing_ || v_[k10] == missing_ || v_[k01] == missing_ || v_[k11] == missing_)
       break;
     const double fx = X - i, fy = Y - j;
-    const double uu = (1 - fy) * ((1 - fx) * u_[k00] + fx * u_[k10]) + fy * ((1 - fx) * u_[k01] + fx * u_[k11]);
-    const double vv = (1 - fy) * ((1 - fx) * v_[k00] + fx * v_[k10]) + fy * ((1 - fx) * v_[k01] + fx * v_[k11]);
+    const double uu =
+        (1 - fy) * ((1 - fx) * u_[k00] + fx * u_[k10]) + fy * ((1 - fx) * u_[k01] + fx * u_[k11]);
+    const double vv =
+        (1 - fy) * ((1 - fx) * v_[k00] + fx * v_[k10]) + fy * ((1 - fx) * v_[k01] + fx * v_[k11]);
     if (std::fabs(uu) < kCalm && std::fabs(vv) < kCalm) break;
     const double w = std::fabs(uu) > std::fabs(vv) ? std::fabs(uu) : std::fabs(vv);
     X += direction * step * uu / w;

@@ -11,7 +11,7 @@ struct tagSTREAMLINE_POINT {
 };
 
 struct tagSTREAMLINE {
-  int64_t npoints = 0;  // equal to points.size()
+  int64_t npoints = 0;                      // equal to points.size()
   std::vector<tagSTREAMLINE_POINT> points;  // in the order traced
 };
 
@@ -67,8 +67,8 @@ class streamline_analysis_base {
   // position of grid point (i, j) is (x0 + i*dx, y0 + j*dy). A value equal to
   // `missing` is missing. density 1..4 (others count as 4) sets the seed
   // spacing and the step (0.5/density grid lengths).
-  virtual bool create_streamline(const double* u, const double* v, int nx, int ny, double x0, double y0, double dx,
-                                 double dy, double missing, int density) = 0;
+  virtual bool create_streamline(const double* u, const double* v, int nx, int ny, double x0, double y0,
+                                 double dx, double dy, double missing, int density) = 0;
 };
 
 class streamline_analysis_gx : public streamline_analysis_base {

@@ -97,7 +97,8 @@ std::unique_ptr<daBase> make(int algorithm) {
       b->init();
       return b;
     }
-    case 5: return std::make_unique<daSurfaceFit>();
+    case 5:
+      return std::make_unique<daSurfaceFit>();
     default: {
       auto q = std::make_unique<daCressmanQC>();
       q->init();
@@ -134,7 +135,8 @@ void BM_Streamlines(benchmark::State& state) {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const double lon = i * 0.25 * M_PI / 180, lat = (-90 + j * 0.25) * M_PI / 180;
-      u[static_cast<size_t>(j) * nx + i] = 25 * std::cos(lat) * std::cos(lat) * std::cos(2 * lat) + 6 * std::sin(4 * lon) * std::sin(3 * lat);
+      u[static_cast<size_t>(j) * nx + i] =
+          25 * std::cos(lat) * std::cos(lat) * std::cos(2 * lat) + 6 * std::sin(4 * lon) * std::sin(3 * lat);
       v[static_cast<size_t>(j) * nx + i] = 8 * std::cos(5 * lon) * std::cos(lat);
     }
   size_t lines = 0;
@@ -142,7 +144,8 @@ void BM_Streamlines(benchmark::State& state) {
     tagSTREAMLINE_LAYER layer;
     strmStreamlineBuilder builder(&layer);
     streamline_analysis_gx tracer(&builder);
-    tracer.create_streamline(u.data(), v.data(), nx, ny, 0, -90, 0.25, 0.25, 9999, static_cast<int>(state.range(0)));
+    tracer.create_streamline(u.data(), v.data(), nx, ny, 0, -90, 0.25, 0.25, 9999,
+                             static_cast<int>(state.range(0)));
     lines = layer.lines.size();
   }
   state.counters["lines"] = static_cast<double>(lines);

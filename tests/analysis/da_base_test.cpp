@@ -11,8 +11,8 @@ namespace {
 // Exposes the bound columns and forwards to the base only.
 class Probe : public daBase {
  public:
-  double* assimilate(int, int, double, double, double, double, int, double, const int*, double*, const int*, double*,
-                     tagDAPARAM*) override {
+  double* assimilate(int, int, double, double, double, double, int, double, const int*, double*, const int*,
+                     double*, tagDAPARAM*) override {
     return nullptr;
   }
   using daBase::_first_guess;
@@ -92,10 +92,13 @@ TEST(AnalysisBase, BuddyCheckRejectsOutliersAndListsExtrema) {
     int flag;
     std::vector<int> extrema;
   };
-  const Case cases[] = {{"12 above", 512, 0, {}}, {"9 above", 509, 1, {4}}, {"9 below", 491, 1, {-4}},
+  const Case cases[] = {{"12 above", 512, 0, {}},
+                        {"9 above", 509, 1, {4}},
+                        {"9 below", 491, 1, {-4}},
                         {"inside the range", 500.5, 1, {}}};
   for (const Case& c : cases) {
-    Stations s({{1, 111, 41, 500}, {2, 111, 39, 501}, {3, 109, 39, 499}, {4, 109, 41, 500}, {5, 110, 40, c.centre}});
+    Stations s(
+        {{1, 111, 41, 500}, {2, 111, 39, 501}, {3, 109, 39, 499}, {4, 109, 41, 500}, {5, 110, 40, c.centre}});
     // The outer stations' own check does not matter here except for the one
     // being examined: each has the centre and its two buddies near.
     s.m[3 * 5 + 4] = c.centre;

@@ -104,7 +104,8 @@ std::unique_ptr<daBase> make(int algorithm) {
       b->init();
       return b;
     }
-    case 5: return std::make_unique<daSurfaceFit>();
+    case 5:
+      return std::make_unique<daSurfaceFit>();
     default: {
       auto q = std::make_unique<daCressmanQC>();
       q->init();
@@ -127,8 +128,8 @@ TEST(SuccessiveCorrection, RecoversAnalyticFieldPerScheme) {
     double bound;
   };
   // Measured: 0.067, 0.224, 0.067, 0.033.
-  const Case cases[] = {{"Cressman", 1, 0.1}, {"Barnes", 2, 0.33}, {"customised Cressman", 0, 0.1},
-                        {"surface fit", 5, 0.05}};
+  const Case cases[] = {
+      {"Cressman", 1, 0.1}, {"Barnes", 2, 0.33}, {"customised Cressman", 0, 0.1}, {"surface fit", 5, 0.05}};
   for (const Case& c : cases) {
     Matrix s = scattered(300, a);
     std::unique_ptr<daBase> scheme = make(c.algorithm);

@@ -23,10 +23,12 @@ std::vector<double> field(int nlon, int nlat, double (*f)(int, int)) {
 // (step 1e-5, error of order step^2 times the third derivative, here 0
 // because the cost is quadratic) agree to rounding.
 TEST(SurfaceFit, GradientMatchesFiniteDifferences) {
-  const double sta[][3] = {{100.3, 20.7, 5}, {101.9, 22.2, -3}, {103.5, 21.1, 2}, {99.0, 20.0, 1}, {150, 20, 9}};
+  const double sta[][3] = {
+      {100.3, 20.7, 5}, {101.9, 22.2, -3}, {103.5, 21.1, 2}, {99.0, 20.0, 1}, {150, 20, 9}};
   const int nlon = 6, nlat = 5;
   ASSERT_TRUE(oav_prepare(0.2, 5, sta, nlon, nlat, 1.0, 0.75, 99.5, 20.0));
-  std::vector<double> g = field(nlon, nlat, [](int i, int j) { return std::sin(i * 1.3) + 0.1 * j * j - i * j; });
+  std::vector<double> g =
+      field(nlon, nlat, [](int i, int j) { return std::sin(i * 1.3) + 0.1 * j * j - i * j; });
   std::vector<double> grad(g.size());
   df0_cl(g.data(), grad.data());
   const double h = 1e-5;
@@ -71,7 +73,8 @@ double* fit(int nsta, const std::vector<double>& rows, int nx, int ny, double lo
   const int kinds[6] = {1, 2, 3, 4, 0, 0}, grid_kinds[2] = {11, 0};
   tagDAPARAM param{3, 2000, false};
   daSurfaceFit s;
-  return s.assimilate(nx, ny, lon0, lon1, lat0, lat1, nsta, 9999.0, kinds, m.data(), grid_kinds, nullptr, &param);
+  return s.assimilate(nx, ny, lon0, lon1, lat0, lat1, nsta, 9999.0, kinds, m.data(), grid_kinds, nullptr,
+                      &param);
 }
 
 }  // namespace
@@ -90,7 +93,8 @@ TEST(SurfaceFit, StationsOutsideOrBeyondTheLimitAreIgnored) {
   for (int k = 0; k < 8 * 7; ++k) EXPECT_EQ(out[k], ref[k]) << k;
 
   std::vector<double> many;
-  for (int k = 0; k < daSurfaceFit::kMaxStations; ++k) many.insert(many.end(), {base[3 * (k % 3)], base[3 * (k % 3) + 1], base[3 * (k % 3) + 2]});
+  for (int k = 0; k < daSurfaceFit::kMaxStations; ++k)
+    many.insert(many.end(), {base[3 * (k % 3)], base[3 * (k % 3) + 1], base[3 * (k % 3) + 2]});
   std::vector<double> more = many;
   more.insert(more.end(), {104.5, 23.5, 80});
   double* a = fit(daSurfaceFit::kMaxStations, many, 8, 7, 100, 107, 20, 26);
@@ -116,12 +120,16 @@ TEST(SurfaceFit, SingleStationIsMatchedNearby) {
 // and the cost only ever grows, so the test on the cost never passes.
 namespace {
 int calls = 0;
-double counting_cost(const double*) { return ++calls; }
+double counting_cost(const double*) {
+  return ++calls;
+}
 void moving_target(const double* p, double* g) {
   ++calls;
   for (int k = 0; k < 3; ++k) g[k] = 2 * (p[k] - 0.001 * calls * (k + 1));
 }
-double bowl(const double* p) { return (p[0] - 1) * (p[0] - 1) + 4 * (p[1] + 2) * (p[1] + 2); }
+double bowl(const double* p) {
+  return (p[0] - 1) * (p[0] - 1) + 4 * (p[1] + 2) * (p[1] + 2);
+}
 void bowl_gradient(const double* p, double* g) {
   g[0] = 2 * (p[0] - 1);
   g[1] = 8 * (p[1] + 2);

@@ -8,7 +8,8 @@
 namespace {
 
 struct Points {
-  std::shared_ptr<dVec> x = std::make_shared<dVec>(), y = std::make_shared<dVec>(), z = std::make_shared<dVec>();
+  std::shared_ptr<dVec> x = std::make_shared<dVec>(), y = std::make_shared<dVec>(),
+                        z = std::make_shared<dVec>();
 };
 
 Points grid_points(int nx, int ny, double (*f)(double, double)) {
@@ -33,7 +34,8 @@ double max_error(const Points& p, const UCBspl::SplineSurface& s) {
 // Each level fits what the coarser ones left, so the error at the data falls
 // as levels are added; with a lattice as fine as the data it is small.
 TEST(MultilevelBspline, ErrorFallsWithLevels) {
-  const Points p = grid_points(33, 25, [](double x, double y) { return 10 * std::sin(x / 5) * std::cos(y / 7) + x; });
+  const Points p =
+      grid_points(33, 25, [](double x, double y) { return 10 * std::sin(x / 5) * std::cos(y / 7) + x; });
   double previous = HUGE_VAL;
   for (int levels : {0, 2, 4, 6}) {
     MBA mba;

@@ -149,8 +149,8 @@ TEST(ObjectiveAnalysis, IsolineLevelsFromStationRange) {
       {"fractional interval", 0.3, 1.6, 0.5, {0, 0.5, 1.0, 1.5}},
   };
   for (const Case& c : cases) {
-    const tavrix_data3 s = stations_of({{1, 101, 21, c.low}, {2, 108, 27, c.high}, {3, 104, 24, (c.low + c.high) / 2},
-                                        {4, 103, 28, 9999}});
+    const tavrix_data3 s = stations_of(
+        {{1, 101, 21, c.low}, {2, 108, 27, c.high}, {3, 104, 24, (c.low + c.high) / 2}, {4, 103, 28, 9999}});
     const Result r = analyse(s, area(100, 110, 20, 30, 1, 1), c.interval);
     ASSERT_TRUE(r.ok) << c.name << ": " << r.err;
     EXPECT_TRUE(r.ia.is_set);
@@ -195,8 +195,8 @@ TEST(ObjectiveAnalysis, FailuresLeaveRecordsUntouched) {
     const char* message;
   };
   const Case cases[] = {
-      {"only missing values", stations_of({{1, 101, 21, 9999}, {2, 102, 22, 9999}}), area(100, 110, 20, 30, 1, 0), 4,
-       "daCressmanQC::assimilate: no station has valid height.\n"},
+      {"only missing values", stations_of({{1, 101, 21, 9999}, {2, 102, 22, 9999}}),
+       area(100, 110, 20, 30, 1, 0), 4, "daCressmanQC::assimilate: no station has valid height.\n"},
       {"isoline interval 0", stations_of({{1, 101, 21, 3}}), area(100, 110, 20, 30, 1, 1), 0,
        "do_objective_analysis: invalid isoline interval.\n"},
       {"grid interval 0", stations_of({{1, 101, 21, 3}}), area(100, 110, 20, 30, 0, 1), 4,
@@ -222,7 +222,8 @@ TEST(ObjectiveAnalysis, FailuresLeaveRecordsUntouched) {
 TEST(ObjectiveAnalysis, FirstGuessFromBackgroundModel) {
   tvtest::TempDir dir;
   const std::string root = dir.path() + "/data";
-  for (const char* d : {"", "/upper", "/upper/500", "/t639", "/t639/temper", "/t639/temper/500"}) ::mkdir((root + d).c_str(), 0700);
+  for (const char* d : {"", "/upper", "/upper/500", "/t639", "/t639/temper", "/t639/temper/500"})
+    ::mkdir((root + d).c_str(), 0700);
   tavrix_data4 model;
   model.lon1 = 80;
   model.lon2 = 120;

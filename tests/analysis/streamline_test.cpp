@@ -13,8 +13,8 @@ struct Field {
   Field(int nx_, int ny_, double u0, double v0) : nx(nx_), ny(ny_), u(nx_ * ny_, u0), v(nx_ * ny_, v0) {}
 };
 
-tagSTREAMLINE_LAYER trace(const Field& f, int density, double x0 = 0, double y0 = 0, double dx = 1, double dy = 1,
-                          double missing = 9999) {
+tagSTREAMLINE_LAYER trace(const Field& f, int density, double x0 = 0, double y0 = 0, double dx = 1,
+                          double dy = 1, double missing = 9999) {
   tagSTREAMLINE_LAYER layer;
   strmStreamlineBuilder builder(&layer);
   streamline_analysis_gx tracer(&builder);
@@ -92,7 +92,8 @@ TEST(Streamline, MissingPointStopsLinesInItsFourBoxes) {
     for (const tagSTREAMLINE& line : layer.lines)
       for (size_t k = 0; k + 1 < line.points.size(); ++k) {
         const tagSTREAMLINE_POINT& p = line.points[k];
-        EXPECT_FALSE(p.x >= 3 && p.x < 5 && p.y >= 3 && p.y < 5) << "angle " << angle << " at " << p.x << "," << p.y;
+        EXPECT_FALSE(p.x >= 3 && p.x < 5 && p.y >= 3 && p.y < 5)
+            << "angle " << angle << " at " << p.x << "," << p.y;
       }
   }
 }
