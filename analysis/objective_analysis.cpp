@@ -22,6 +22,7 @@ namespace {
 
 const char* const kModelNames[] = {nullptr, "t639", "newecmwf", "japan", "NCEP_GFS", "wrf"};
 const char* const kElementDirs[] = {"pressure", "height", "temper"};
+constexpr double kMaxLevels = 100000;
 
 bool is_leap(int yy) {
   return yy % 4 == 0;
@@ -78,6 +79,12 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
     }
   }
   return true;
+}
+
+// A value that is not the missing value; a number that is not finite (a
+// "nan" in a station file) counts as missing too.
+bool valid(double v) {
+  return v != tavrix_data3::undef && std::isfinite(v);
 }
 
 }  // namespace
@@ -186,7 +193,7 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   int nsta = 0;
   double vmin = 0, vmax = 0;
   for (const tavrixData3Record& s : stations.stations) {
-    if (s.value == tavrix_data3::undef) continue;
+    if (!valid(s.value)) continue;
     // From the first valid value: a fixed start such as 999 would hold the
     // minimum of sea-level pressure or of heights in metres below them.
     if (nsta == 0 || s.value < vmin) vmin = s.value;
@@ -221,6 +228,12 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
     std::fprintf(stderr, "do_objective_analysis: invalid isoline interval.\n");
     return false;
   }
+  // An interval far below the range of the values would list more levels
+  // than can be held or contoured.
+  if (need_levels && nsta > 0 && !((std::floor(vmax / step) - std::floor(vmin / step)) <= kMaxLevels)) {
+    std::fprintf(stderr, "do_objective_analysis: isoline interval too small for the value range.\n");
+    return false;
+  }
 
   const size_t npoints = static_cast<size_t>(nx) * ny;
   double* first_guess = nullptr;
@@ -250,7 +263,7 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   }
   int k = 0;
   for (const tavrixData3Record& s : stations.stations) {
-    if (s.value == tavrix_data3::undef) continue;
+    if (!valid(s.value)) continue;
     matrix[k] = s.id;
     matrix[nsta + k] = s.lon;
     matrix[2 * nsta + k] = s.lat;
@@ -321,11 +334,8 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
         ia.value_end = step * std::floor(vmax / step);
         ia.use_triplet = true;
         ia.values.clear();
-        for (long m = 0;; ++m) {
-          const double v = ia.value_start + m * step;
-          if (v > ia.value_end + step * 1e-9) break;
-          ia.values.push_back(v);
-        }
+        const long count = static_cast<long>(std::floor(vmax / step) - std::floor(vmin / step)) + 1;
+        for (long m = 0; m < count; ++m) ia.values.push_back(ia.value_start + m * step);
       }
     }
   }

@@ -203,6 +203,11 @@ TEST(ObjectiveAnalysis, FailuresLeaveRecordsUntouched) {
        "do_objective_analysis: invalid grid interval.\n"},
       {"one row", stations_of({{1, 101, 21, 3}}), area(100, 110, 20, 20, 1, 1), 4,
        "daCressman::assimilate: invalid grid.\n"},
+      {"interval tiny against the range", stations_of({{1, 101, 21, 3}, {2, 105, 25, 3000}}),
+       area(100, 110, 20, 30, 1, 1), 0.001,
+       "do_objective_analysis: isoline interval too small for the value range.\n"},
+      {"values not numbers", stations_of({{1, 101, 21, NAN}, {2, 105, 25, INFINITY}}),
+       area(100, 110, 20, 30, 1, 2), 4, "daBarnes::assimilate: no station has valid height.\n"},
   };
   for (const Case& c : cases) {
     const Result r = analyse(c.stations, c.oa, c.interval);
