@@ -1,0 +1,279 @@
+#include "analysis/da_surface_fit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+// The problem of the fit being run; see oav.
+struct FitState {
+  int nsta = 0;
+  int nlon = 0, nlat = 0;
+  double sm = 0;
+  double slon = 0, slat = 0, dlon = 0, dlat = 0;
+  std::vector<int> ij;    // per station: column, row of its cell's lower-left corner
+  std::vector<double> c;  // per station: weights of (ig,jg), (ig+1,jg), (ig,jg+1), (ig+1,jg+1)
+  std::vector<double> value;
+  std::vector<char> inside;    // the station's cell lies inside the grid
+  std::vector<double> sr;      // per row: the meridian factor (1/cos(lat))^4
+  std::vector<double> g1, g2;  // roughness and station parts of the gradient
+};
+FitState fit;
+
+// pi to the digits the fit has always used for the meridian factor.
+constexpr double kPi = 3.1415926;
+
+}  // namespace
+
+double f0_cl(const double* g) {
+  const int nlon = fit.nlon, nlat = fit.nlat;
+  auto at = [&](int i, int j) { return g[static_cast<size_t>(i) * nlat + j]; };
+  double r1 = 0, r2 = 0, m = 0;
+  for (int i = 0; i < nlon; ++i)
+    for (int j = 1; j + 1 < nlat; ++j) {
+      const double d = at(i, j + 1) + at(i, j - 1) - 2 * at(i, j);
+      r1 += d * d;
+    }
+  for (int j = 0; j < nlat; ++j) {
+    double row = 0;
+    for (int i = 1; i + 1 < nlon; ++i) {
+      const double d = at(i + 1, j) + at(i - 1, j) - 2 * at(i, j);
+      row += d * d;
+    }
+    r2 += fit.sr[j] * row;
+  }
+  for (int k = 0; k < fit.nsta; ++k) {
+    if (!fit.inside[k]) continue;
+    const int ig = fit.ij[2 * k], jg = fit.ij[2 * k + 1];
+    const double* c = &fit.c[4 * k];
+    const double e = c[0] * at(ig, jg) + c[1] * at(ig + 1, jg) + c[2] * at(ig, jg + 1) +
+                     c[3] * at(ig + 1, jg + 1) - fit.value[k];
+    m += e * e;
+  }
+  return fit.sm * (r1 + r2) + m;
+}
+
+void df0_cl(const double* g, double* out) {
+  const int nlon = fit.nlon, nlat = fit.nlat;
+  const size_t n = static_cast<size_t>(nlon) * nlat;
+  std::vector<double>& g1 = fit.g1;
+  std::vector<double>& g2 = fit.g2;
+  std::fill(g1.begin(), g1.end(), 0.0);
+  std::fill(g2.begin(), g2.end(), 0.0);
+  auto idx = [&](int i, int j) { return static_cast<size_t>(i) * nlat + j; };
+  for (int i = 0; i < nlon; ++i)
+    for (int j = 1; j + 1 < nlat; ++j) {
+      const double d = g[idx(i, j + 1)] + g[idx(i, j - 1)] - 2 * g[idx(i, j)];
+      g1[idx(i, j + 1)] += 2 * d;
+      g1[idx(i, j - 1)] += 2 * d;
+      g1[idx(i, j)] -= 4 * d;
+    }
+  for (int j = 0; j < nlat; ++j) {
+    const double s = fit.sr[j];
+    for (int i = 1; i + 1 < nlon; ++i) {
+      const double d = s * (g[idx(i + 1, j)] + g[idx(i - 1, j)] - 2 * g[idx(i, j)]);
+      g1[idx(i + 1, j)] += 2 * d;
+      g1[idx(i - 1, j)] += 2 * d;
+      g1[idx(i, j)] -= 4 * d;
+    }
+  }
+  for (int k = 0; k < fit.nsta; ++k) {
+    if (!fit.inside[k]) continue;
+    const int ig = fit.ij[2 * k], jg = fit.ij[2 * k + 1];
+    const double* c = &fit.c[4 * k];
+    const size_t a = idx(ig, jg), b = idx(ig + 1, jg), cc = idx(ig, jg + 1), d = idx(ig + 1, jg + 1);
+    const double e = 2 * (c[0] * g[a] + c[1] * g[b] + c[2] * g[cc] + c[3] * g[d] - fit.value[k]);
+    g2[a] += e * c[0];
+    g2[b] += e * c[1];
+    g2[cc] += e * c[2];
+    g2[d] += e * c[3];
+  }
+  for (size_t k = 0; k < n; ++k) out[k] = fit.sm * g1[k] + g2[k];
+}
+
+bool frprmn2(int n, double ftol, double* p, double (*f)(const double*), void (*df)(const double*, double*),
+             double /*ignored*/) {
+  if (n < 1 || !p) return true;
+  std::vector<double> xi, g, h, t;
+  try {
+    xi.resize(n);
+    g.resize(n);
+    h.resize(n);
+    t.resize(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  df(p, xi.data());
+  for (int k = 0; k < n; ++k) g[k] = h[k] = -xi[k];
+  double fp = f(p);
+  double lambda = 0.1;
+  for (int iter = 0;; ++iter) {
+    double d1 = 0;
+    for (int k = 0; k < n; ++k) d1 += xi[k] * h[k];
+    for (int k = 0; k < n; ++k) t[k] = p[k] + lambda * h[k];
+    df(t.data(), xi.data());
+    double d2 = 0;
+    for (int k = 0; k < n; ++k) d2 += xi[k] * h[k];
+    // A flat direction (no change of slope along h) has no secant zero: the
+    // field is already at its minimum along it.
+    if (d1 - d2 == 0 || !std::isfinite(d1 - d2)) return true;
+    lambda = lambda * d1 / (d1 - d2);
+    for (int k = 0; k < n; ++k) p[k] += lambda * h[k];
+    df(p, xi.data());
+    double num = 0, den = 0;
+    for (int k = 0; k < n; ++k) {
+      const double gnew = -xi[k];
+      num += gnew * (gnew - g[k]);
+      den += g[k] * g[k];
+    }
+    if (den == 0) return true;
+    const double gamma = num / den;
+    for (int k = 0; k < n; ++k) {
+      const double gnew = -xi[k];
+      h[k] = gnew + gamma * h[k];
+      g[k] = gnew;
+    }
+    if (iter % 10 == 0) {
+      const double fnew = f(p);
+      const double scale = std::fabs(fnew) + std::fabs(fp);
+      if (scale == 0 || 2.0 * std::fabs(fnew - fp) / scale < ftol) return true;
+      fp = fnew;
+    }
+    if (iter + 1 > 9999) {
+      std::printf("frprmn fault");
+      std::fflush(stdout);
+      return true;
+    }
+  }
+}
+
+bool oav_prepare(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double dlon, double dlat,
+                 double slon, double slat) {
+  if (nlon < 1 || nlat < 1) return false;
+  if (nsta < 0 || !sta) nsta = 0;
+  try {
+    fit.nsta = nsta;
+    fit.nlon = nlon;
+    fit.nlat = nlat;
+    fit.sm = sm;
+    fit.slon = slon;
+    fit.slat = slat;
+    fit.dlon = dlon;
+    fit.dlat = dlat;
+    fit.ij.assign(2 * static_cast<size_t>(nsta), 0);
+    fit.c.assign(4 * static_cast<size_t>(nsta), 0.0);
+    fit.value.assign(nsta, 0.0);
+    fit.inside.assign(nsta, 0);
+    for (int k = 0; k < nsta; ++k) {
+      const double x = (sta[k][0] - slon) / dlon, y = (sta[k][1] - slat) / dlat;
+      fit.value[k] = sta[k][2];
+      if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e9 || std::fabs(y) > 1e9) continue;
+      const int ig = static_cast<int>(x), jg = static_cast<int>(y);
+      const double fx = x - ig, fy = y - jg;
+      fit.ij[2 * k] = ig;
+      fit.ij[2 * k + 1] = jg;
+      double* c = &fit.c[4 * k];
+      c[0] = (1 - fx) * (1 - fy);
+      c[1] = fx * (1 - fy);
+      c[2] = (1 - fx) * fy;
+      c[3] = fx * fy;
+      fit.inside[k] = ig >= 0 && ig < nlon - 1 && jg >= 0 && jg < nlat - 1 && std::isfinite(sta[k][2]);
+    }
+    fit.sr.resize(nlat);
+    for (int j = 0; j < nlat; ++j) {
+      const double cs = std::cos((slat + j * dlat) * kPi / 180.0);
+      fit.sr[j] = 1.0 / (cs * cs * cs * cs);
+    }
+    const size_t n = static_cast<size_t>(nlon) * nlat;
+    fit.g1.assign(n, 0.0);
+    fit.g2.assign(n, 0.0);
+  } catch (const std::bad_alloc&) {
+    oav_release();
+    return false;
+  }
+  return true;
+}
+
+void oav_release() {
+  std::vector<int>().swap(fit.ij);
+  std::vector<double>().swap(fit.c);
+  std::vector<double>().swap(fit.value);
+  std::vector<char>().swap(fit.inside);
+  std::vector<double>().swap(fit.g1);
+  std::vector<double>().swap(fit.g2);
+  std::vector<double>().swap(fit.sr);
+  fit.nsta = fit.nlon = fit.nlat = 0;
+}
+
+bool oav(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double dlon, double dlat,
+         double slon, double slat, double* grid) {
+  if (nlon < 1 || nlat < 1 || !grid) return true;
+  if (!oav_prepare(sm, nsta, sta, nlon, nlat, dlon, dlat, slon, slat)) return false;
+  const bool ok = frprmn2(nlon * nlat, 1e-4, grid, f0_cl, df0_cl, 0);
+  oav_release();
+  return ok;
+}
+
+double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_end, double lat_start,
+                                 double lat_end, int nsta, double undef, const int* column_kinds,
+                                 double* matrix, const int* grid_kinds, double* first_guess,
+                                 tagDAPARAM* /*param*/) {
+  static const char* const scheme = "daSurfaceFit::assimilate";
+  if (nsta < 0) nsta = 0;
+  initDataPointers(nsta, column_kinds, matrix, nx * ny, grid_kinds, first_guess);
+  if (!setGeometry(scheme, nx, ny, lon_start, lon_end, lat_start, lat_end)) return nullptr;
+  const double dlon = (lon_end - lon_start) / (nx - 1), dlat = (lat_end - lat_start) / (ny - 1);
+  const int taken = nsta < kMaxStations ? nsta : kMaxStations;
+  std::vector<double> triplets;
+  int inside = 0;
+  try {
+    triplets.reserve(3 * static_cast<size_t>(taken));
+    for (int k = 0; k < taken && _sta_lon && _sta_lat && _sta_value; ++k) {
+      if (_sta_value[k] == undef) continue;
+      triplets.push_back(_sta_lon[k]);
+      triplets.push_back(_sta_lat[k]);
+      triplets.push_back(_sta_value[k]);
+      const double x = (_sta_lon[k] - lon_start) / dlon, y = (_sta_lat[k] - lat_start) / dlat;
+      if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
+        const int ig = static_cast<int>(x), jg = static_cast<int>(y);
+        if (ig >= 0 && ig < nx - 1 && jg >= 0 && jg < ny - 1 && std::isfinite(_sta_value[k])) ++inside;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
+    return nullptr;
+  }
+  if (inside == 0) {
+    std::fprintf(stderr, "%s: no station has valid height.\n", scheme);
+    return nullptr;
+  }
+  const size_t n = static_cast<size_t>(nx) * ny;
+  double* work = static_cast<double*>(std::malloc(n * sizeof(double)));
+  double* result = static_cast<double*>(std::malloc(n * sizeof(double)));
+  if (!work || !result) {
+    std::free(work);
+    std::free(result);
+    std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
+    return nullptr;
+  }
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      work[static_cast<size_t>(i) * ny + j] =
+          _first_guess ? _first_guess[static_cast<size_t>(j) * nx + i] : -1.0;
+  const int count = static_cast<int>(triplets.size() / 3);
+  if (!oav(0.2, count, reinterpret_cast<const double(*)[3]>(triplets.data()), nx, ny, dlon, dlat, lon_start,
+           lat_start, work)) {
+    std::free(work);
+    std::free(result);
+    std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
+    return nullptr;
+  }
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      result[static_cast<size_t>(j) * nx + i] = work[static_cast<size_t>(i) * ny + j];
+  std::free(work);
+  return result;
+}

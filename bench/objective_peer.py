@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""Times Tarnvue's Cressman analysis (bench_objective) next to the GrADS
+oacres function on the same 3000 stations and 0.25 degree grid over 70-140E,
+10-60N, with the same five radii (25, 10, 5, 2, 1 grid lengths), prints both
+sides with their ratio and how far the two grids differ where GrADS has a
+value (it leaves points without a station within the third radius missing).
+
+usage: objective_peer.py BENCH_OBJECTIVE
+"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+NX, NY = 281, 201
+RADII = "25, 10, 5, 2, 1"
+
+
+def write_grads_inputs(d, stations):
+    with open(os.path.join(d, "stn.dat"), "wb") as f:
+        for k, (lon, lat, v) in enumerate(stations):
+            f.write(struct.pack("<8sfffii", ("%07d" % k).encode(), lat, lon, 0.0, 1, 1))
+            f.write(struct.pack("<f", v))
+        f.write(struct.pack("<8sfffii", b"end", 0.0, 0.0, 0.0, 0, 0))
+    with open(os.path.join(d, "stn.ctl"), "w") as f:
+        f.write("DSET ^stn.dat\nDTYPE station\nSTNMAP stn.map\nUNDEF -999.0\nTITLE stations\n"
+                "TDEF 1 linear 00z01jan2000 1hr\nVARS 1\np 0 99 value\nENDVARS\n")
+    with open(os.path.join(d, "grid.ctl"), "w") as f:
+        f.write("DSET ^grid.bin\nUNDEF -999.0\nTITLE template\nXDEF %d LINEAR 70 0.25\n"
+                "YDEF %d LINEAR 10 0.25\nZDEF 1 LEVELS 1000\nTDEF 1 LINEAR 00z01jan2000 1hr\n"
+                "VARS 1\ng 0 99 template\nENDVARS\n" % (NX, NY))
+    with open(os.path.join(d, "grid.bin"), "wb") as f:
+        f.write(b"\0" * (NX * NY * 4))
+    for name, expr in (("oa.gs", "oacres(g, p.2, %s)" % RADII), ("base.gs", "g")):
+        with open(os.path.join(d, name), "w") as f:
+            f.write("function main(args)\n'open grid.ctl'\n'open stn.ctl'\n'set lon 70 140'\n"
+                    "'set lat 10 60'\n'set gxout fwrite'\n'set fwrite out.bin'\n"
+                    "'d %s'\n'disable fwrite'\n'quit'\n" % expr)
+    subprocess.run(["stnmap", "-i", "stn.ctl"], cwd=d, check=True, stdout=subprocess.DEVNULL)
+
+
+def time_grads(d, script, repeats=3):
+    best = float("inf")
+    for _ in range(repeats):
+        t = time.perf_counter()
+        subprocess.run(["grads", "-blc", "run " + script], cwd=d, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        best = min(best, time.perf_counter() - t)
+    return best
+
+
+def main():
+    bench = os.path.abspath(sys.argv[1])
+    if not shutil.which("grads") or not shutil.which("stnmap"):
+        print("grads or stnmap not found: no peer to run")
+        return 1
+    d = tempfile.mkdtemp(prefix="objective_peer.")
+    try:
+        subprocess.run([bench, "--dump-stations=" + os.path.join(d, "stations.txt")], check=True)
+        with open(os.path.join(d, "stations.txt")) as f:
+            stations = [tuple(float(x) for x in line.split()) for line in f]
+        write_grads_inputs(d, stations)
+        # GrADS' own start-up and file handling, measured with the template
+        # grid written in place of the analysis, is taken off its time.
+        grads_total = time_grads(d, "oa.gs")
+        with open(os.path.join(d, "out.bin"), "rb") as f:
+            theirs = struct.unpack("<%df" % (NX * NY), f.read())
+        grads_base = time_grads(d, "base.gs")
+        grads_ms = (grads_total - grads_base) * 1000
+
+        subprocess.run([bench, "--dump-cressman=" + os.path.join(d, "ours.bin")], check=True)
+        with open(os.path.join(d, "ours.bin"), "rb") as f:
+            ours = struct.unpack("<%dd" % (NX * NY), f.read())
+        out = subprocess.run([bench, "--benchmark_filter=^Cressman/", "--benchmark_repetitions=3",
+                              "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
+        runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+        ours_ms = min(b["real_time"] for b in runs)
+
+        diffs = [abs(a - b) for a, b in zip(theirs, ours) if a > -900]
+        rms = (sum(x * x for x in diffs) / len(diffs)) ** 0.5
+        print("Cressman, %d stations onto %d x %d points, radii %s grid lengths" % (len(stations), NX, NY, RADII))
+        print("  Tarnvue daCressman   %9.1f ms" % ours_ms)
+        print("  GrADS oacres         %9.1f ms  (%.1f ms in all, %.1f ms start-up)" %
+              (grads_ms, grads_total * 1000, grads_base * 1000))
+        print("  ratio GrADS/Tarnvue  %9.1f" % (grads_ms / ours_ms))
+        print("  grids differ by rms %.2e, at most %.2e, over the %d points GrADS analysed" %
+              (rms, max(diffs), len(diffs)))
+    finally:
+        shutil.rmtree(d)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,160 @@
+#include "analysis/da_surface_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Column-order grid: column i, row j at i * nlat + j.
+std::vector<double> field(int nlon, int nlat, double (*f)(int, int)) {
+  std::vector<double> g(static_cast<size_t>(nlon) * nlat);
+  for (int i = 0; i < nlon; ++i)
+    for (int j = 0; j < nlat; ++j) g[static_cast<size_t>(i) * nlat + j] = f(i, j);
+  return g;
+}
+
+}  // namespace
+
+// The gradient is the exact derivative of the cost: central differences
+// (step 1e-5, error of order step^2 times the third derivative, here 0
+// because the cost is quadratic) agree to rounding.
+TEST(SurfaceFit, GradientMatchesFiniteDifferences) {
+  const double sta[][3] = {
+      {100.3, 20.7, 5}, {101.9, 22.2, -3}, {103.5, 21.1, 2}, {99.0, 20.0, 1}, {150, 20, 9}};
+  const int nlon = 6, nlat = 5;
+  ASSERT_TRUE(oav_prepare(0.2, 5, sta, nlon, nlat, 1.0, 0.75, 99.5, 20.0));
+  std::vector<double> g =
+      field(nlon, nlat, [](int i, int j) { return std::sin(i * 1.3) + 0.1 * j * j - i * j; });
+  std::vector<double> grad(g.size());
+  df0_cl(g.data(), grad.data());
+  const double h = 1e-5;
+  for (size_t k = 0; k < g.size(); ++k) {
+    std::vector<double> p = g, m = g;
+    p[k] += h;
+    m[k] -= h;
+    const double fd = (f0_cl(p.data()) - f0_cl(m.data())) / (2 * h);
+    EXPECT_NEAR(grad[k], fd, 1e-5 * (1 + std::fabs(fd))) << "component " << k;
+  }
+  oav_release();
+}
+
+// With no station the cost is the roughness of the field alone. For g = j^2
+// every second difference along a column is 2 and along a row 0, so the
+// cost is sm * nlon * (nlat - 2) * 4; for g = i^2 it is sm * 4 * (nlon - 2)
+// times the sum over rows of (1 / cos(lat))^4 with pi as 3.1415926.
+TEST(SurfaceFit, CostWithoutStationsIsRoughness) {
+  const int nlon = 7, nlat = 4;
+  ASSERT_TRUE(oav_prepare(0.2, 0, nullptr, nlon, nlat, 1.0, 10.0, 100.0, 0.0));
+  const std::vector<double> along_rows = field(nlon, nlat, [](int, int j) { return 1.0 * j * j; });
+  EXPECT_NEAR(f0_cl(along_rows.data()), 0.2 * nlon * (nlat - 2) * 4, 1e-12);
+  double sr = 0;
+  for (int j = 0; j < nlat; ++j) sr += std::pow(1.0 / std::cos(j * 10.0 * 3.1415926 / 180), 4);
+  const std::vector<double> along_columns = field(nlon, nlat, [](int i, int) { return 1.0 * i * i; });
+  EXPECT_NEAR(f0_cl(along_columns.data()), 0.2 * 4 * (nlon - 2) * sr, 1e-9);
+  oav_release();
+}
+
+namespace {
+
+double* fit(int nsta, const std::vector<double>& rows, int nx, int ny, double lon0, double lon1, double lat0,
+            double lat1) {
+  // matrix: id, lon, lat, value column after column
+  std::vector<double> m(4 * static_cast<size_t>(nsta));
+  for (int k = 0; k < nsta; ++k) {
+    m[k] = k;
+    m[nsta + k] = rows[3 * k];
+    m[2 * nsta + k] = rows[3 * k + 1];
+    m[3 * nsta + k] = rows[3 * k + 2];
+  }
+  const int kinds[6] = {1, 2, 3, 4, 0, 0}, grid_kinds[2] = {11, 0};
+  tagDAPARAM param{3, 2000, false};
+  daSurfaceFit s;
+  return s.assimilate(nx, ny, lon0, lon1, lat0, lat1, nsta, 9999.0, kinds, m.data(), grid_kinds, nullptr,
+                      &param);
+}
+
+}  // namespace
+
+// A station whose cell lies outside the grid has no influence; beyond the
+// first 10000 stations none is taken.
+TEST(SurfaceFit, StationsOutsideOrBeyondTheLimitAreIgnored) {
+  const std::vector<double> base = {101.2, 21.3, 4, 103.7, 22.9, -2, 102.5, 24.1, 1};
+  double* ref = fit(3, base, 8, 7, 100, 107, 20, 26);
+  ASSERT_NE(ref, nullptr);
+
+  std::vector<double> outside = base;
+  outside.insert(outside.end(), {120, 21, 50, 102, 40, -30});
+  double* out = fit(5, outside, 8, 7, 100, 107, 20, 26);
+  ASSERT_NE(out, nullptr);
+  for (int k = 0; k < 8 * 7; ++k) EXPECT_EQ(out[k], ref[k]) << k;
+
+  std::vector<double> many;
+  for (int k = 0; k < daSurfaceFit::kMaxStations; ++k)
+    many.insert(many.end(), {base[3 * (k % 3)], base[3 * (k % 3) + 1], base[3 * (k % 3) + 2]});
+  std::vector<double> more = many;
+  more.insert(more.end(), {104.5, 23.5, 80});
+  double* a = fit(daSurfaceFit::kMaxStations, many, 8, 7, 100, 107, 20, 26);
+  double* b = fit(daSurfaceFit::kMaxStations + 1, more, 8, 7, 100, 107, 20, 26);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  for (int k = 0; k < 8 * 7; ++k) EXPECT_EQ(a[k], b[k]) << k;
+  std::free(ref);
+  std::free(out);
+  std::free(a);
+  std::free(b);
+}
+
+TEST(SurfaceFit, SingleStationIsMatchedNearby) {
+  double* g = fit(1, {103, 23, 12.5}, 7, 7, 100, 106, 20, 26);
+  ASSERT_NE(g, nullptr);
+  EXPECT_NEAR(g[3 * 7 + 3], 12.5, 0.05);
+  std::free(g);
+}
+
+// A minimiser that has not met its tolerance after 10000 iterations says so
+// and leaves its last point. Here the target moves with every gradient call
+// and the cost only ever grows, so the test on the cost never passes.
+namespace {
+int calls = 0;
+double counting_cost(const double*) {
+  return ++calls;
+}
+void moving_target(const double* p, double* g) {
+  ++calls;
+  for (int k = 0; k < 3; ++k) g[k] = 2 * (p[k] - 0.001 * calls * (k + 1));
+}
+double bowl(const double* p) {
+  return (p[0] - 1) * (p[0] - 1) + 4 * (p[1] + 2) * (p[1] + 2);
+}
+void bowl_gradient(const double* p, double* g) {
+  g[0] = 2 * (p[0] - 1);
+  g[1] = 8 * (p[1] + 2);
+}
+}  // namespace
+
+TEST(SurfaceFit, MinimiserStopsOnFaultAndOnZeroDenominators) {
+  double p[3] = {0, 0, 0};
+  calls = 0;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(frprmn2(3, 1e-4, p, counting_cost, moving_target, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "frprmn fault");
+  for (double v : p) EXPECT_TRUE(std::isfinite(v));
+
+  // Already at the minimum: the line search has no slope to work with.
+  double q[2] = {1, -2};
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(frprmn2(2, 1e-4, q, bowl, bowl_gradient, 0));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(q[0], 1);
+  EXPECT_EQ(q[1], -2);
+
+  // A quadratic bowl from afar ends at its minimum.
+  double r[2] = {10, 10};
+  EXPECT_TRUE(frprmn2(2, 1e-10, r, bowl, bowl_gradient, 0));
+  EXPECT_NEAR(r[0], 1, 1e-4);
+  EXPECT_NEAR(r[1], -2, 1e-4);
+}

@@ -1,0 +1,268 @@
+#include "analysis/objective_analysis.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/diamond_grid.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::string model_path(const char* station_file, int model, int element) {
+  char* p = find_model_filename(station_file, model, element);
+  if (!p) return "(null)";
+  std::string s(p);
+  std::free(p);
+  return s;
+}
+
+}  // namespace
+
+// The run that a station file's time belongs to: the forecast hour by
+// observation hour and the run time stepped back across days, months, years
+// and leap days.
+TEST(ObjectiveAnalysis, BackgroundFileNames) {
+  struct Row {
+    const char* station;
+    int model, element;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"/d/data/surface/12071508.000", 1, 0, "/d/data/t639/pressure/12071420.012"},
+      {"/d/data/upper/500/12071520.000", 3, 2, "/d/data/japan/temper/500/12071508.012"},
+      {"/d/data/upper/850/12071520.000", 2, 1, "/d/data/newecmwf/height/850/12071420.024"},
+      {"/d/data/surface/12071502.000", 1, 0, "/d/data/t639/pressure/12071408.018"},
+      {"/d/data/surface/12071505.000", 4, 0, "/d/data/NCEP_GFS/pressure/12071420.009"},
+      {"/d/data/surface/12071517.000", 5, 0, "/d/data/wrf/pressure/12071508.009"},
+      {"/d/data/surface/12071511.000", 1, 0, "/d/data/t639/pressure/12071420.015"},
+      {"/d/data/surface/12071514.000", 1, 0, "/d/data/t639/pressure/12071420.018"},
+      {"/d/data/surface/12071523.000", 1, 0, "/d/data/t639/pressure/12071508.012"},
+      {"/d/data/surface/12080102.000", 1, 0, "/d/data/t639/pressure/12073108.018"},
+      {"/d/data/surface/12030102.000", 1, 0, "/d/data/t639/pressure/12022908.018"},
+      {"/d/data/surface/13030102.000", 1, 0, "/d/data/t639/pressure/13022808.018"},
+      {"/d/data/surface/13010108.000", 1, 0, "/d/data/t639/pressure/12123120.012"},
+      {"/d/data/surface/00010108.000", 1, 0, "/d/data/t639/pressure/99123120.012"},
+      {"12071508.000", 1, 0, "(null)"},
+      {"/d/obs/surface/12071508.000", 1, 0, "(null)"},
+      {"/d/data/surface/latest.000", 1, 0, "(null)"},
+      {"/d/data/surface/12071508.000", 6, 0, "(null)"},
+      {"/d/data/surface/12071508.000", 1, 3, "(null)"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(model_path(r.station, r.model, r.element), r.expected) << r.station;
+  const std::string long_path = "/d/data/" + std::string(5000, 'x') + "/12071508.000";
+  EXPECT_EQ(model_path(long_path.c_str(), 1, 0), "(null)");
+}
+
+TEST(ObjectiveAnalysis, ModelCellAndBilinearValue) {
+  int row = -1, col = -1;
+  double fx = -1, fy = -1;
+  ASSERT_TRUE(find_grid_position_in_model(70, 140, 2.5, 60, 10, -2.5, 73.75, 58.75, row, col, fx, fy));
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(row, 0);
+  EXPECT_DOUBLE_EQ(fx, 0.5);
+  EXPECT_DOUBLE_EQ(fy, 0.5);
+  ASSERT_TRUE(find_grid_position_in_model(70, 140, 2.5, 60, 10, -2.5, 70, 60, row, col, fx, fy));
+  EXPECT_EQ(col, 0);
+  EXPECT_EQ(row, 0);
+  EXPECT_DOUBLE_EQ(fx, 0);
+  EXPECT_DOUBLE_EQ(fy, 0);
+  ASSERT_TRUE(find_grid_position_in_model(70, 140, 2.5, 60, 10, -2.5, 75, 55, row, col, fx, fy));
+  EXPECT_EQ(col, 1);  // lon1 + i dlon < lon <= lon1 + (i+1) dlon
+  EXPECT_DOUBLE_EQ(fx, 1);
+  EXPECT_FALSE(find_grid_position_in_model(70, 140, 2.5, 60, 10, -2.5, 69.9, 30, row, col, fx, fy));
+  EXPECT_FALSE(find_grid_position_in_model(70, 140, 2.5, 60, 10, -2.5, 100, 61, row, col, fx, fy));
+  // Corners counter-clockwise from the lower left: 1, 2, 4, 3.
+  EXPECT_DOUBLE_EQ(grid_lin_interpolate(1, 2, 4, 3, 0.5, 0.5), 2.5);
+  EXPECT_DOUBLE_EQ(grid_lin_interpolate(1, 2, 4, 3, 1, 0), 2);
+  EXPECT_DOUBLE_EQ(grid_lin_interpolate(1, 2, 4, 3, 0, 1), 3);
+}
+
+namespace {
+
+tavrix_data3 stations_of(const std::vector<std::vector<double>>& rows) {
+  tavrix_data3 s;
+  for (const auto& r : rows) {
+    tavrixData3Record rec;
+    rec.id = static_cast<int>(r[0]);
+    rec.lon = r[1];
+    rec.lat = r[2];
+    rec.value = r[3];
+    rec.aux = r.size() > 4 ? r[4] : 0;
+    s.stations.push_back(rec);
+  }
+  s.count = static_cast<int>(s.stations.size());
+  return s;
+}
+
+obj_analysis_param area(double lon0, double lon1, double lat0, double lat1, double interval, int algorithm) {
+  obj_analysis_param oa;
+  oa.lon_start = lon0;
+  oa.lon_end = lon1;
+  oa.lat_start = lat0;
+  oa.lat_end = lat1;
+  oa.interval = interval;
+  oa.algorithm = algorithm;
+  return oa;
+}
+
+struct Result {
+  bool ok;
+  isoline_analysis_param ia;
+  tavrix_data4 grid;
+  tag_isoline_layer layer;
+  std::string out, err;
+};
+
+Result analyse(const tavrix_data3& s, const obj_analysis_param& oa, double value_interval, int element = 3,
+               const char* file = "/none/12071508.000") {
+  Result r;
+  r.ia.value_interval = value_interval;
+  tvtest::StderrCapture err;
+  testing::internal::CaptureStdout();
+  r.ok = do_objective_analysis(file, s, 500, element, oa, r.ia, r.grid, r.layer);
+  r.out = testing::internal::GetCapturedStdout();
+  r.err = err.text();
+  return r;
+}
+
+}  // namespace
+
+// The isoline levels come from the true station range: sea-level pressure
+// above 999 starts at the multiple of the interval below its minimum (not at
+// 995), and an interval below one unit is used as it is.
+TEST(ObjectiveAnalysis, IsolineLevelsFromStationRange) {
+  struct Case {
+    const char* name;
+    double low, high, interval;
+    std::vector<double> levels;
+  };
+  const Case cases[] = {
+      {"temperature", -7, 13, 4, {-8, -4, 0, 4, 8, 12}},
+      {"sea-level pressure", 1002, 1013, 5, {1000, 1005, 1010}},
+      {"heights in metres", 5712, 5758, 40, {5680, 5720}},
+      {"interval truncated", -7, 13, 4.7, {-8, -4, 0, 4, 8, 12}},
+      {"fractional interval", 0.3, 1.6, 0.5, {0, 0.5, 1.0, 1.5}},
+  };
+  for (const Case& c : cases) {
+    const tavrix_data3 s = stations_of(
+        {{1, 101, 21, c.low}, {2, 108, 27, c.high}, {3, 104, 24, (c.low + c.high) / 2}, {4, 103, 28, 9999}});
+    const Result r = analyse(s, area(100, 110, 20, 30, 1, 1), c.interval);
+    ASSERT_TRUE(r.ok) << c.name << ": " << r.err;
+    EXPECT_TRUE(r.ia.is_set);
+    EXPECT_TRUE(r.ia.use_triplet);
+    ASSERT_EQ(r.ia.values.size(), c.levels.size()) << c.name;
+    for (size_t k = 0; k < c.levels.size(); ++k) EXPECT_NEAR(r.ia.values[k], c.levels[k], 1e-12) << c.name;
+    EXPECT_EQ(r.ia.value_start, r.ia.values.front());
+    EXPECT_NEAR(r.ia.value_end, r.ia.values.back(), 1e-12);
+    EXPECT_EQ(r.out.rfind("It takes ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" milliseconds.\n"), std::string::npos);
+  }
+}
+
+TEST(ObjectiveAnalysis, GridGeometryAndStationContours) {
+  tavrix_data3 s = stations_of({{1, 80, 20, 3}, {2, 120, 40, 5}, {3, 100, 30, 4}});
+  s.ncontours = 3;
+  s.contours[0] = 3.5;
+  s.contours[1] = 4;
+  s.contours[2] = 4.5;
+  const Result r = analyse(s, area(70, 140, 15, 55, 0.5, 2), 4);
+  ASSERT_TRUE(r.ok) << r.err;
+  EXPECT_EQ(r.grid.nx, 141);
+  EXPECT_EQ(r.grid.ny, 81);
+  EXPECT_EQ(r.grid.lon1, 70);
+  EXPECT_EQ(r.grid.lat2, 55);
+  EXPECT_EQ(r.grid.dlon, 0.5);
+  EXPECT_EQ(r.ia.lon_interval, 0.5);
+  EXPECT_FALSE(r.ia.use_triplet);
+  EXPECT_EQ(r.ia.values, (std::vector<double>{3.5, 4, 4.5}));
+  EXPECT_EQ(r.grid.start, 3.5);
+  EXPECT_EQ(r.grid.end, 4.5);
+  EXPECT_GT(r.layer.nlines, 0);
+}
+
+// Failures leave the caller's records as they were.
+TEST(ObjectiveAnalysis, FailuresLeaveRecordsUntouched) {
+  struct Case {
+    const char* name;
+    tavrix_data3 stations;
+    obj_analysis_param oa;
+    double interval;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"only missing values", stations_of({{1, 101, 21, 9999}, {2, 102, 22, 9999}}),
+       area(100, 110, 20, 30, 1, 0), 4, "daCressmanQC::assimilate: no station has valid height.\n"},
+      {"isoline interval 0", stations_of({{1, 101, 21, 3}}), area(100, 110, 20, 30, 1, 1), 0,
+       "do_objective_analysis: invalid isoline interval.\n"},
+      {"grid interval 0", stations_of({{1, 101, 21, 3}}), area(100, 110, 20, 30, 0, 1), 4,
+       "do_objective_analysis: invalid grid interval.\n"},
+      {"one row", stations_of({{1, 101, 21, 3}}), area(100, 110, 20, 20, 1, 1), 4,
+       "daCressman::assimilate: invalid grid.\n"},
+      {"interval tiny against the range", stations_of({{1, 101, 21, 3}, {2, 105, 25, 3000}}),
+       area(100, 110, 20, 30, 1, 1), 0.001,
+       "do_objective_analysis: isoline interval too small for the value range.\n"},
+      {"values not numbers", stations_of({{1, 101, 21, NAN}, {2, 105, 25, INFINITY}}),
+       area(100, 110, 20, 30, 1, 2), 4, "daBarnes::assimilate: no station has valid height.\n"},
+  };
+  for (const Case& c : cases) {
+    const Result r = analyse(c.stations, c.oa, c.interval);
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_EQ(r.err, c.message) << c.name;
+    EXPECT_FALSE(r.ia.is_set) << c.name;
+    EXPECT_TRUE(r.ia.values.empty()) << c.name;
+    EXPECT_EQ(r.grid.nx, 0) << c.name;
+    EXPECT_EQ(r.layer.nlines, 0) << c.name;
+  }
+}
+
+// The first guess comes from the background model file by the path rule;
+// analysis points outside the model's area take its nearest edge value.
+// A station that agrees with the model leaves nothing to correct, so the
+// Cressman grid of a temperature (no wind term) is the interpolated model.
+TEST(ObjectiveAnalysis, FirstGuessFromBackgroundModel) {
+  tvtest::TempDir dir;
+  const std::string root = dir.path() + "/data";
+  for (const char* d : {"", "/upper", "/upper/500", "/t639", "/t639/temper", "/t639/temper/500"})
+    ::mkdir((root + d).c_str(), 0700);
+  tavrix_data4 model;
+  model.lon1 = 80;
+  model.lon2 = 120;
+  model.dlon = 2;
+  model.lat1 = 50;  // rows from north to south
+  model.lat2 = 20;
+  model.dlat = -2;
+  model.nx = 21;
+  model.ny = 16;
+  double* v = static_cast<double*>(std::malloc(21 * 16 * sizeof(double)));
+  for (int j = 0; j < 16; ++j)
+    for (int i = 0; i < 21; ++i) v[j * 21 + i] = 1000 + (80 + 2 * i) / 10.0 + (50 - 2 * j) / 100.0;
+  model.set_gridPtr(v);
+  ASSERT_EQ(write_datatype4((root + "/t639/temper/500/12071508.012").c_str(), model), 0);
+
+  const tavrix_data3 s = stations_of({{1, 100, 30, 1000 + 10.0 + 0.30}});
+  obj_analysis_param oa = area(70, 140, 10, 60, 5, 1);
+  oa.background_model = 1;
+  const Result r = analyse(s, oa, 2, 2, (root + "/upper/500/12071520.000").c_str());
+  ASSERT_TRUE(r.ok) << r.err;
+  const double* g = r.grid.grid->array;
+  const int nx = r.grid.nx;
+  auto expected = [](double lon, double lat) {
+    lon = std::fmin(std::fmax(lon, 80), 120);
+    lat = std::fmin(std::fmax(lat, 20), 50);
+    return 1000 + lon / 10.0 + lat / 100.0;
+  };
+  for (int j = 0; j < r.grid.ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      EXPECT_NEAR(g[j * nx + i], expected(70 + 5 * i, 10 + 5 * j), 1e-9) << i << "," << j;
+
+  // A missing model file: the analysis runs from the stations alone.
+  const tavrix_data3 two = stations_of({{1, 100, 30, 1010.3}, {2, 110, 40, 1013.3}});
+  const Result none = analyse(two, oa, 2, 2, (root + "/upper/500/12071620.000").c_str());
+  ASSERT_TRUE(none.ok) << none.err;
+  EXPECT_GT(std::fabs(none.grid.grid->array[0] - expected(70, 10)), 1);
+}
