@@ -1,0 +1,55 @@
+#include "app/app_main.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/main_window.h"
+
+void prepare_application() {
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGL);
+  format.setProfile(QSurfaceFormat::CompatibilityProfile);
+  format.setVersion(2, 1);
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
+  format.setSamples(0);
+  QSurfaceFormat::setDefaultFormat(format);
+  // The sounding window shares the view's display lists and textures.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void after_application_created() {
+  // QApplication sets the locale from the environment; every reader and
+  // writer of ours expects a decimal point.
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+int tvue_main(int argc, char** argv) {
+  prepare_application();
+  QApplication app(argc, argv);
+  after_application_created();
+
+  int status = 0;
+  {
+    auto window = std::make_unique<MainWindow>();
+    tagCommandLine line;
+    parse_command_line(argc, argv, line);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) window->setGeometry(main_window_geometry(screen->geometry()));
+    window->show();
+    if (line.batch) {
+      window->hide();
+      std::fputs("Batch export is not available in this version.\n", stderr);
+      status = 0;
+    } else {
+      window->viewGraphslayerManager();
+      status = app.exec();
+    }
+  }
+  return status;
+}

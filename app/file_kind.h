@@ -1,0 +1,26 @@
+#pragma once
+// Recognising a data file and handing it to the loader of its kind.
+//
+// Kind ids are the layer kinds (1..118 for the diamond types, 100 radar
+// mosaic, 101 AWX, 102 GPF, 103 HDF5, 104 HDF4, 105 NetCDF, 106 GRIB1,
+// 107 GRIB2, 108 GrADS, 110 wind profiler, 111 ESRI shapefile), plus 10 for a
+// combination list and 0 for a file not recognised. A number read from a
+// diamond header is used as the kind as it stands.
+
+// Kind of the file at `path`: from its extension when it has a listed one
+// (the file is not opened then), else from its header; 0 when neither tells.
+int find_data_type(const char* path);
+
+// Loads the file as a layer: add appends it to gl_man, otherwise it takes
+// the current layer's place. True when a layer was made and placed.
+bool process_tavrix_file(const char* path, bool add);
+
+// Rebuilds the projection handle hMP from proj_param for the current
+// viewport. When no handle can be made for proj_param, says so on standard
+// error, puts back the projection the current handle was made for and keeps
+// that handle; returns false then.
+bool get_proj_handle(float scale);
+
+// Projection switch of the image kinds that carry a projection: to `type`
+// unless it is 5 or already current. False when the switch was refused.
+bool switch_projection_type(int type);

@@ -1,0 +1,450 @@
+#include "app/gl_widget.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QWheelEvent>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/file_kind.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "data/dir_list.h"
+#include "data/view_util.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+#include "render/mgraphic_component.h"
+#include "render/mgraphic_image2d.h"
+#include "render/mgraphic_map.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "mgui2/mgui_qt_adaptor.h"
+#include "mgui2/mgui_rubberband_view.h"
+#include "app/graphlayer_dialog.h"
+
+mguiNavigateView viewer(1, nullptr, nullptr);
+mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
+
+GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
+  setMouseTracking(true);
+  setMinimumSize(800, 560);
+  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession);
+}
+
+GLWidget::~GLWidget() {
+  // The saved page never names a layer; then the settings are written while
+  // the base map still holds its options.
+  gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
+  gMainWindowLayoutMan.LegendLayerIndex = -1;
+  if (!firstInit) save_app_data(settingsPath);
+  reset_settings_targets();
+  // The views outlive the widget: they must not keep its adaptor.
+  viewer.set_adaptor(nullptr);
+  viewer.set_client(nullptr);
+  rubberband.set_adaptor(nullptr);
+  rubberband.set_client(nullptr);
+  rubberband.navigate_view = nullptr;
+  makeCurrent();
+  release_gl();
+  doneCurrent();
+}
+
+void GLWidget::release_gl() {
+  if (context()) disconnect(context(), &QOpenGLContext::aboutToBeDestroyed, this, nullptr);
+  // The layers hold display lists of this context; the list itself is a
+  // static object that would outlive it.
+  for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
+  gl_man.remove_all_thumbnails();
+  delete map_graph;
+  map_graph = nullptr;
+  mgral::uninit();
+}
+
+void GLWidget::initializeGL() {
+  // A context lost while the widget lives on (moved to another window)
+  // takes the toolkit's objects with it; the base map and the layers keep
+  // their data and rebuild their display lists in the next context. The
+  // widget's destructor frees everything itself, before the context goes.
+  connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+    makeCurrent();
+    mgral::uninit();
+    doneCurrent();
+  });
+
+  if (firstInit) {
+    char home[kAppPathSize];
+    if (getAppDataDirectory(home) && std::strlen(home) + std::strlen("tvconfig.ini") < sizeof settingsPath)
+      std::snprintf(settingsPath, sizeof settingsPath, "%stvconfig.ini", home);
+    load_app_data(settingsPath, true);
+  }
+  render_toolkit = 1;
+  mgral::toolkit(1, nullptr);
+  mgral::setupToolkit();
+  mgral::setupProjectionViewport(width(), height());
+
+  const int region = FindGeographicRegion();
+  if (!firstInit && map_graph) {
+    map_graph->GenBatchList();
+    gl_man.OnRenderToolkitChanged();
+    return;
+  }
+  if (proj_param.ProjectionType == 0) set_map_projection(region);
+  if (!get_proj_handle(0.25f)) {
+    // The stored projection cannot be made: fall back to the region's own.
+    set_map_projection(region);
+    get_proj_handle(0.25f);
+  }
+  gl_man.set_graphics_theme(2);  // Modern
+  map_graph = new mGraphicMap(region);
+  map_graph->SetLayout(&gMainWindowLayoutMan);
+  gl_man.layout = &gMainWindowLayoutMan;
+
+  viewer.scale = 1.0f;
+  viewer.offsetX = viewer.offsetY = 0.0f;
+  viewer.mode = render_toolkit;
+  auto adaptor = std::make_shared<mguiQt4Adaptor>(this);
+  viewer.set_adaptor(adaptor);
+  viewer.set_client(std::make_unique<mguiHostClient>(&gl_man, map_graph));
+  rubberband.mode = render_toolkit;
+  rubberband.set_adaptor(adaptor);
+  rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, nullptr));
+  rubberband.navigate_view = &viewer;
+
+  gSettingsTargets =
+      tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale, &rubberband.isoline_preview, map_graph};
+  if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
+  firstInit = false;
+}
+
+void GLWidget::resizeGL(int w, int h) {
+  mgral::setupProjectionViewport(w, h);
+  viewer.width = w;
+  viewer.height = h;
+  if (fitPending) {
+    fit_scale_ruler(w, h);
+    fitPending = false;
+  }
+  gMainWindowLayoutMan.SetWindowRect(0, 0, w, h);
+}
+
+void GLWidget::fit_scale_ruler(int w, int h) {
+  viewer.scale = 1.0f;
+  viewer.offsetX = viewer.offsetY = 0.0f;
+  const float lon = proj_param.ProjectionCenterLon, lat = proj_param.ProjectionCenterLat;
+  float x0, y0, x1, y1;
+  if (project_world2image(hMP, &x0, &y0, 1, lon, lat - 5.0f) ||
+      project_world2image(hMP, &x1, &y1, 1, lon, lat + 5.0f))
+    return;
+  int px0, py0, px1, py1;
+  mgral::convertCoordToolkit2Dev(x0 * viewer.scale + viewer.offsetX, y0 * viewer.scale + viewer.offsetY, &px0, &py0);
+  mgral::convertCoordToolkit2Dev(x1 * viewer.scale + viewer.offsetX, y1 * viewer.scale + viewer.offsetY, &px1, &py1);
+  const double d = std::hypot(double(px1 - px0), double(py1 - py0));
+  // Points closer than a pixel cannot give a scale: keep the unscaled view.
+  if (d >= 1.0) viewer.scale = static_cast<float>(proj_param.ScaleRuler / d);
+  float cx, cy;
+  if (project_world2image(hMP, &cx, &cy, 1, lon, lat)) return;
+  float tx, ty;
+  mgral::convertCoordDev2Toolkit(w / 2, h / 2, &tx, &ty);
+  viewer.offsetX = tx - cx * viewer.scale;
+  viewer.offsetY = ty - cy * viewer.scale;
+}
+
+void GLWidget::draw_scene() {
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  mGraphicComponent::scale = viewer.scale;
+  mGraphicComponent::offsetx = viewer.offsetX;
+  mGraphicComponent::offsety = viewer.offsetY;
+  if (!map_graph) return;
+  map_graph->DrawShadeMap();
+  map_graph->ApplyMask(true);
+  map_graph->DrawTerrain();
+  gl_man.draw_graphics(false);
+  map_graph->ApplyMask(false);
+  gl_man.draw_graphics(true);
+  if (!thumbnailMode && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
+  map_graph->Draw();
+}
+
+void GLWidget::paintGL() {
+  mgral::setupProjectionViewport(width(), height());
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  mGraphicComponent::scale = viewer.scale;
+  mGraphicComponent::offsetx = viewer.offsetX;
+  mGraphicComponent::offsety = viewer.offsetY;
+  mgral::backgroundColor(1, 1, 1, 1);
+  mgral::updateBackgroundColor();
+  if (thumbnailMode) {
+    gl_man.draw_thumbnails(true);
+  } else {
+    draw_scene();
+  }
+  // Zoom box and drawing previews over the finished scene, in its transform.
+  rubberband.draw_overlay();
+  viewer.draw_overlay();
+}
+
+void GLWidget::restoreHomeView() {
+  fitPending = true;
+  resizeGL(width(), height());
+  update();
+}
+
+void GLWidget::copyScreenToClipboard() {
+  const QImage image = grabFramebuffer();
+  if (image.isNull()) return;
+  QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+}
+
+bool GLWidget::saveScreenToFile(const char* path) {
+  if (!path || !*path) return false;
+  const char* slash = std::strrchr(path, '/');
+  const char* dot = std::strrchr(path, '.');
+  if (!dot || (slash && dot < slash) || !dot[1]) {
+    std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n", path);
+    return false;
+  }
+  const QImage image = grabFramebuffer();
+  if (image.isNull()) {
+    std::fputs("Cannot read the view's pixels.\n", stderr);
+    return false;
+  }
+  if (!image.save(QString::fromLocal8Bit(path), dot + 1)) {
+    std::fprintf(stderr, "Fail to write image file %s.\n", path);
+    return false;
+  }
+  return true;
+}
+
+void GLWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (thumbnailMode) {
+    do_mouse(event);
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  float tx, ty, ix, iy, lon = 0, lat = 0;
+  mgral::convertCoordDev2Toolkit(p.x(), p.y(), &tx, &ty);
+  convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+  char text[128];
+  if (project_image2world(hMP, &lon, &lat, 1, ix, iy) == 0)
+    std::snprintf(text, sizeof text, "(x = %d, y = %d), (lon = %.1f, lat = %.1f)", p.x(), p.y(), lon, lat);
+  else  // outside the projection's domain
+    std::snprintf(text, sizeof text, "(x = %d, y = %d)", p.x(), p.y());
+  mainWindow->showStatusText(QString::fromLatin1(text));
+  do_mouse(event);
+}
+
+void GLWidget::mousePressEvent(QMouseEvent* event) { do_mouse(event); }
+void GLWidget::mouseReleaseEvent(QMouseEvent* event) { do_mouse(event); }
+void GLWidget::mouseDoubleClickEvent(QMouseEvent* event) { do_mouse(event); }
+
+namespace {
+
+mgui_modifier single_modifier(Qt::KeyboardModifiers held) {
+  // Only one modifier alone counts; a combination is none.
+  if (held == Qt::ControlModifier) return mgui_CTRL;
+  if (held == Qt::ShiftModifier) return mgui_SHIFT;
+  if (held == Qt::AltModifier) return mgui_ALT;
+  return mgui_MODIFIER_NULL;
+}
+
+mgui_button button_of(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return mgui_LEFT;
+    case Qt::MiddleButton: return mgui_MIDDLE;
+    case Qt::RightButton: return mgui_RIGHT;
+    default: return mgui_BUTTON_NULL;
+  }
+}
+
+}  // namespace
+
+void GLWidget::do_mouse(QMouseEvent* event) {
+  mgui_event e;
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: e.type = BUTTON_DOWN; break;
+    case QEvent::MouseButtonDblClick: e.type = DOUBLE_DOWN; break;
+    case QEvent::MouseButtonRelease: e.type = BUTTON_UP; break;
+    case QEvent::MouseMove: e.type = MOTION; break;
+    default: e.type = EVENT_NULL; break;
+  }
+  // The button that caused the event, not the ones held: a move has none.
+  e.button = button_of(event->button());
+  e.modifier = single_modifier(event->modifiers());
+  const QPoint p = event->position().toPoint();
+  e.wx = p.x();
+  e.wy = p.y();
+  e.wy_float = static_cast<float>(p.y());
+  dispatch(e);
+}
+
+void GLWidget::dispatch(const mgui_event& e) {
+  if (rubberband.handle(e)) {
+    mainWindow->layerManager()->updateGraphicsLayers();
+    return;
+  }
+  viewer.handle(e);
+}
+
+void GLWidget::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  // Fine-stepping wheels and touch pads report fractions of the usual
+  // 120-eighths notch; each whole notch is one zoom step.
+  wheelRemainder += event->angleDelta().y();
+  const QPoint p = event->position().toPoint();
+  while (wheelRemainder >= 120 || wheelRemainder <= -120) {
+    const bool away = wheelRemainder > 0;
+    wheelRemainder += away ? -120 : 120;
+    mgui_event e;
+    e.type = DOUBLE_DOWN;
+    // Turned away from the user zooms in (left), towards the user out (right).
+    e.button = away ? mgui_LEFT : mgui_RIGHT;
+    e.wx = p.x();
+    e.wy = p.y();
+    e.wy_float = static_cast<float>(p.y());
+    dispatch(e);
+  }
+}
+
+bool GLWidget::window_to_world(int x, int y, double* lon, double* lat) const {
+  float tx, ty, ix, iy, lo, la;
+  mgral::convertCoordDev2Toolkit(x, y, &tx, &ty);
+  convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+  if (project_image2world(hMP, &lo, &la, 1, ix, iy) != 0) return false;
+  *lon = lo;
+  *lat = la;
+  return true;
+}
+
+bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
+  float ix, iy, vx, vy;
+  if (project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)) != 0) return false;
+  convert_coordinate_im2gl(ix, iy, &vx, &vy, viewer.offsetX, viewer.offsetY, viewer.scale);
+  mgral::convertCoordToolkit2Dev(vx, vy, x, y);
+  return true;
+}
+
+QRectF GLWidget::getZoomArea() {
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  double left, top, right, bottom, unused;
+  // Midpoints of the canvas edges; a point outside the projection's domain
+  // leaves the last area as it was.
+  if (window_to_world(c.x, c.y + c.h / 2, &left, &unused) && window_to_world(c.x + c.w, c.y + c.h / 2, &right, &unused) &&
+      window_to_world(c.x + c.w / 2, c.y, &unused, &top) && window_to_world(c.x + c.w / 2, c.y + c.h, &unused, &bottom))
+    zoomArea = QRectF(left, top, right - left, bottom - top);
+  return zoomArea;
+}
+
+void GLWidget::setZoomArea(const QRectF& area) {
+  if (qFuzzyCompare(area.x(), zoomArea.x()) && qFuzzyCompare(area.y(), zoomArea.y()) &&
+      qFuzzyCompare(area.width(), zoomArea.width()) && qFuzzyCompare(area.height(), zoomArea.height()))
+    return;
+  zoomArea = area;
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  if (c.w <= 0 || c.h <= 0) return;
+  const double x = area.x(), y = area.y(), w = area.width(), h = area.height();
+  const float latMid = static_cast<float>((y + (y + h)) * 0.5);
+  const float lonMid = static_cast<float>((x + (x + w)) * 0.5);
+  int ax, ay, bx, by, cx, cy, dx, dy;
+  if (!world_to_window(x, latMid, &ax, &ay) || !world_to_window(x + w, latMid, &bx, &by) ||
+      !world_to_window(lonMid, y, &cx, &cy) || !world_to_window(lonMid, y + h, &dx, &dy))
+    return;
+  const double dH = std::hypot(double(bx - ax), double(by - ay));
+  const double dV = std::hypot(double(dx - cx), double(dy - cy));
+  // An area less than a pixel across in either direction has no zoom factor.
+  if (dH < 1.0 || dV < 1.0) return;
+  if (dH / c.w > dV / c.h)
+    viewer.scale = static_cast<float>(viewer.scale * c.h / dV);
+  else
+    viewer.scale = static_cast<float>(viewer.scale * c.w / dH);
+  float ix, iy, tx, ty;
+  if (project_world2image(hMP, &ix, &iy, 1, lonMid, latMid) != 0) return;
+  mgral::convertCoordDev2Toolkit(c.x + c.w / 2, c.y + c.h / 2, &tx, &ty);
+  const float gx = ix * viewer.scale + viewer.offsetX, gy = iy * viewer.scale + viewer.offsetY;
+  viewer.offsetX = viewer.offsetX - gx + tx;
+  viewer.offsetY = viewer.offsetY - gy + ty;
+}
+
+bool GLWidget::viewThumbnails() {
+  if (!thumbnailMode) {
+    if (!createThumbnailViews()) return false;
+    mainWindow->showStatusText(QString());
+  }
+  thumbnailMode = !thumbnailMode;
+  update();
+  return thumbnailMode;
+}
+
+bool GLWidget::createThumbnailViews() {
+  if (gl_man.layers.empty()) return false;
+  std::vector<bool> saved;
+  for (tag_graphics_layer& e : gl_man.layers) {
+    saved.push_back(e.visible);
+    e.visible = false;
+  }
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  const int tw = (c.w - 128) / 3;
+  const int th = c.w > 0 ? static_cast<int>(double(c.h) / c.w * tw) : 0;
+  gl_man.remove_all_thumbnails();
+  int x = c.x + 32, y = c.y + 64, column = 0;
+  unsigned char* pixels = nullptr;
+
+  makeCurrent();
+  auto snapshot = [&](const std::string& name) {
+    mgral::preDraw();
+    mgral::setupProjectionViewport(width(), height());
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+    draw_scene();
+    mgral::postDraw();
+    int fw = 0, fh = 0;
+    if (mgral::getFramePixels(&fw, &fh, &pixels) != 0) return;
+    float x0, y0, x1, y1;
+    mgral::convertCoordDev2Toolkit(x, y, &x0, &y0);
+    mgral::convertCoordDev2Toolkit(x + tw, y + th, &x1, &y1);
+    if (mgral::_render_toolkit == 1 || mgral::_render_toolkit == 2) {
+      convert_coordinate_gl2im(x0, y0, &x0, &y0, viewer.offsetX, viewer.offsetY, viewer.scale);
+      convert_coordinate_gl2im(x1, y1, &x1, &y1, viewer.offsetX, viewer.offsetY, viewer.scale);
+    }
+    gl_man.thumbnails.push_back(new mGraphicThumbnail(name.c_str(), pixels, fw, fh, x0, y0, x1, y1));
+    if (++column == 3) {
+      column = 0;
+      x = c.x + 32;
+      y += th + 32;
+    } else {
+      x += tw + 32;
+    }
+  };
+  for (size_t i = 0; i < gl_man.layers.size(); ++i) {
+    tag_graphics_layer& e = gl_man.layers[i];
+    if (!saved[i] || !e.layer) continue;
+    e.visible = true;
+    graphicsLayerManager* subs = IsUniversalModelLayer(e.kind) ? gl_man.nested(static_cast<int>(i)) : nullptr;
+    if (IsUniversalModelLayer(e.kind)) {
+      if (subs) {
+        std::vector<bool> sub_saved;
+        for (tag_graphics_layer& s : subs->layers) sub_saved.push_back(s.visible);
+        for (size_t k = 0; k < subs->layers.size(); ++k) {
+          if (!sub_saved[k] || !subs->layers[k].layer) continue;
+          for (size_t m = 0; m < subs->layers.size(); ++m) subs->layers[m].visible = m == k;
+          snapshot(subs->layers[k].layer->name());
+        }
+        for (size_t k = 0; k < subs->layers.size(); ++k) subs->layers[k].visible = sub_saved[k];
+      }
+    } else {
+      snapshot(e.layer->name());
+    }
+    e.visible = false;
+  }
+  doneCurrent();
+  for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.layers[i].visible = saved[i];
+  std::free(pixels);
+  return true;
+}

@@ -1,0 +1,27 @@
+#include <cstdio>
+
+#include "app/app_globals.h"
+#include "app/loaders.h"
+#include "data/diamond_grid.h"
+#include "layers/mgraphic_layer_grid.h"
+
+bool process_tavrix_datatype4(const char* path, bool add) {
+  // A replacement goes into the current entry, which must be a grid: any
+  // other layer would be handed settings it cannot take.
+  if (!add && gl_man.get_layer_type(gl_man.current_index) != 4) {
+    std::fprintf(stderr, "%s is a grid file; the current layer is not a grid layer.\n", path);
+    return false;
+  }
+  tavrix_data4 grid;
+  if (read_datatype4(path, grid) != 0) return false;
+  auto* layer = new mGraphicLayerGrid(path, grid);
+  // Added layers are contoured with the upper-air defaults; a replacement
+  // takes the contours of the layer it replaces.
+  if (add) layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
+  layer->SetLayout(&gMainWindowLayoutMan);
+  if (add)
+    gl_man.add_graphic_layer(4, layer);
+  else
+    gl_man.replace_graphic_layer(layer);
+  return true;
+}

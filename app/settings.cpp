@@ -1,0 +1,172 @@
+#include "app/settings.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/file_kind.h"
+#include "data/atomic_file.h"
+#include "render/map_projection.h"
+#include "render/mgraphic_component.h"
+#include "render/mgraphic_map.h"
+
+namespace {
+
+float own_offset_x = 0.0f;
+float own_offset_y = 0.0f;
+float own_scale = 1.0f;
+int own_isoline_preview = 0;
+bool map_param_ready = false;
+tagGraphicMapParam own_map_param;
+bool view_restored = false;
+
+tagGraphicMapParam& map_param() {
+  if (gSettingsTargets.map) return gSettingsTargets.map->param;
+  if (!map_param_ready) {
+    own_map_param.init(0);
+    map_param_ready = true;
+  }
+  return own_map_param;
+}
+
+// Skips the label word and reads one value; false once the stream failed.
+template <typename T>
+bool item(std::istream& in, T& value) {
+  std::string label;
+  in >> label >> value;
+  return !in.fail();
+}
+
+}  // namespace
+
+tagSettingsTargets gSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
+
+void reset_settings_targets() {
+  gSettingsTargets = tagSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
+}
+
+bool settings_view_restored() { return view_restored; }
+
+bool load_app_data(const char* path, bool projection_only) {
+  if (!path) return false;
+  std::ifstream in(path);
+  if (!in) return false;
+  in.imbue(std::locale::classic());
+
+  if (projection_only) {
+    int toolkit = 0;
+    if (!item(in, toolkit)) return true;
+    render_toolkit = toolkit;
+    in >> proj_param;
+    return true;
+  }
+
+  view_restored = false;
+  int toolkit = 0;
+  if (!item(in, toolkit)) return true;
+  render_toolkit = toolkit;
+
+  tavrixproj_param proj;
+  proj.init();
+  in >> proj;  // a block that does not parse, or is refused, leaves the defaults in proj
+  const bool proj_read = !in.fail();
+  // Type 0 is "not chosen": the view keeps the projection it has.
+  if (proj_read && proj.ProjectionType != 0 && proj != proj_param) {
+    const tavrixproj_param before = proj_param;
+    proj_param = proj;
+    if (get_proj_handle(0.25f)) {
+      if (gSettingsTargets.map) gSettingsTargets.map->OnProjChange();
+    } else {
+      proj_param = before;
+    }
+  }
+  if (!proj_read) return true;
+
+  float ox = 0, oy = 0, scale = 0;
+  if (!item(in, ox) || !item(in, oy) || !item(in, scale)) return true;
+  // A view that cannot be drawn (no scale, or a position that is not a
+  // number) is fitted afresh instead.
+  if (std::isfinite(ox) && std::isfinite(oy) && std::isfinite(scale) && scale > 0.0f) {
+    *gSettingsTargets.viewOffsetX = ox;
+    *gSettingsTargets.viewOffsetY = oy;
+    *gSettingsTargets.viewScale = scale;
+    view_restored = true;
+  }
+
+  int dynamic = 0;
+  if (!item(in, dynamic)) return true;
+  mGraphicComponent::apply_dynamic_content = dynamic == 1;
+
+  int theme = 0;
+  if (!item(in, theme)) return true;
+  if (theme >= 0 && theme <= 2) mGraphicComponent::theme = theme;
+
+  tagGraphicMapParam& mp = map_param();
+  const int country = mp.ShowCountry;
+  in >> mp;
+  if (mp.ShowCountry != country) {
+    const int wanted = mp.ShowCountry;
+    mp.ShowCountry = country;
+    if (gSettingsTargets.map)
+      gSettingsTargets.map->SetGeographicRegion(wanted);
+    else
+      mp.ShowCountry = wanted;
+  }
+  if (in.fail()) return true;
+
+  // The page-layout block comes with the page view; the list draws in the
+  // main view's layout.
+  gl_man.layout = &gMainWindowLayoutMan;
+
+  int preview = 0;
+  if (!item(in, preview)) return true;
+  *gSettingsTargets.drawIsolinePreview = preview;
+
+  int titles = 0;
+  if (!item(in, titles)) return true;
+  gAppPreferences.DrawLayerTitles = titles == 1;
+
+  int period = 0;
+  if (!item(in, period)) return true;
+  // A zero period would fire the animation timer without pause.
+  gAppPreferences.AnimationPeriod = period > 0 ? period : kDefaultAnimationPeriod;
+
+  int interval = 0;
+  if (!item(in, interval)) return true;
+  gAppPreferences.AnimationInterval = interval >= 0 ? interval : kDefaultAnimationInterval;
+
+  std::string dir;
+  if (!(in >> dir)) return true;
+  if (dir.size() < sizeof gAppPreferences.dataSourceDirectory)
+    std::strcpy(gAppPreferences.dataSourceDirectory, dir.c_str());
+  else
+    std::strcpy(gAppPreferences.dataSourceDirectory, kDefaultDataSourceDirectory);
+  return true;
+}
+
+bool save_app_data(const char* path) {
+  if (!path) return false;
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << "RenderToolkit " << render_toolkit << '\n'
+      << proj_param << "ViewOffsetX " << *gSettingsTargets.viewOffsetX << '\n'
+      << "ViewOffsetY " << *gSettingsTargets.viewOffsetY << '\n'
+      << "ViewScale " << *gSettingsTargets.viewScale << '\n'
+      << "ApplyDynamicContent " << int(mGraphicComponent::apply_dynamic_content) << '\n'
+      << "Theme " << mGraphicComponent::theme << '\n'
+      << map_param() << "DrawIsolinePreview " << *gSettingsTargets.drawIsolinePreview << '\n'
+      << "DrawLayerTitles " << int(gAppPreferences.DrawLayerTitles) << '\n'
+      << "AnimationPeriod " << gAppPreferences.AnimationPeriod << '\n'
+      << "AnimationInterval " << gAppPreferences.AnimationInterval << '\n'
+      << gAppPreferences.dataSourceDirectory << '\n';
+  const std::string text = out.str();
+
+  mAtomicFile file;
+  if (!file.open(path)) return false;
+  if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) return false;
+  return file.commit();
+}

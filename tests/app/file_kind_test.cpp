@@ -1,0 +1,173 @@
+// Recognising data files by extension and header, and what the dispatcher
+// does with files it cannot load.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/file_kind.h"
+#include "render/map_projection.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+struct kind_case {
+  const char* name;
+  const char* file;     // name inside the temporary directory ("" keeps the path below)
+  const char* content;  // null: the file is not created
+  int kind;
+  bool opens;           // whether detection opens the file (prints nothing when it does not)
+};
+
+// Extensions decide without opening the file; the header decides otherwise.
+const kind_case kKinds[] = {
+    {"grib2_upper", "x.GRIB2", nullptr, 107, false},
+    {"shp_mixed", "roads.Shp", nullptr, 111, false},
+    {"awx", "sat.awx", nullptr, 101, false},
+    {"gpf", "a.gpf", nullptr, 102, false},
+    {"hdf", "a.hdf", nullptr, 103, false},
+    {"nc", "a.nc", nullptr, 105, false},
+    {"grib", "a.grib", nullptr, 106, false},
+    {"ctl", "a.ctl", nullptr, 108, false},
+    {"unlisted_extension_header", "abc.000", "diamond 4 grid\n", 4, true},
+    {"blanks_before", "h1", "   diamond 14 chart\n", 14, true},
+    {"line_end_after_magic", "h2", "diamond\n  11\n", 11, true},
+    {"profiler", "h3", "WNDROBS 1.0\n", 110, true},
+    {"header_111", "h4", "diamond 111\n", 111, true},
+    {"tab_before", "h5", "\tdiamond 4\n", 0, true},
+    {"letter_after_magic", "h6", "diamondx 4\n", 0, true},
+    {"no_number", "h7", "diamond grid\n", 0, true},
+    {"lower_case_magic", "h8", "Diamond 4\n", 0, true},
+    {"short_file", "h9", "diam", 0, true},
+    {"empty_file", "h10", "", 0, true},
+    {"huge_number", "h11", "diamond 99999999999999999999\n", 0, true},
+    {"negative_number", "h12", "diamond -4\n", 0, true},
+};
+
+class FileKind : public ::testing::TestWithParam<kind_case> {};
+
+TEST_P(FileKind, Detects) {
+  const kind_case& c = GetParam();
+  tvtest::TempDir dir;
+  const std::string path = dir.file(c.file);
+  if (c.content) {
+    ASSERT_TRUE(tvtest::write_file(path, c.content));
+  }
+  tvtest::StderrCapture err;
+  EXPECT_EQ(find_data_type(path.c_str()), c.kind);
+  const std::string said = err.text();
+  if (!c.opens) {
+    EXPECT_EQ(said, "");
+  } else if (c.kind == 0 && std::string(c.content).rfind("diamond", 0) != 0) {
+    EXPECT_EQ(said, "Invalid file header, not a tavrix data file.\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileKind, ::testing::ValuesIn(kKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileKindPath, DotInDirectoryLeavesItToTheHeader) {
+  tvtest::TempDir dir;
+  const std::string sub = dir.file("a.b");
+  // The text after the last dot is "b/surface", which is no extension.
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(sub + "/surface", "diamond 1\n"));
+  EXPECT_EQ(find_data_type((sub + "/surface").c_str()), 1);
+  ::unlink((sub + "/surface").c_str());
+  ::rmdir(sub.c_str());
+}
+
+TEST(FileKindPath, MissingFileWithoutExtension) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("nothing");
+  tvtest::StderrCapture err;
+  EXPECT_EQ(find_data_type(path.c_str()), 0);
+  EXPECT_EQ(err.text(), "Fail to open file " + path + ".\n");
+}
+
+TEST(Dispatch, UnknownHeaderAddsNothingAndSaysSo) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("notes.txt");
+  ASSERT_TRUE(tvtest::write_file(path, "hello\n"));
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(process_tavrix_file(path.c_str(), true));
+  const std::string said = err.text();
+  EXPECT_NE(said.find("Invalid file header, not a tavrix data file.\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("This data type is not formally supported yet\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("This data type cannot be processed yet\n"), std::string::npos) << said;
+}
+
+TEST(Dispatch, UnsupportedHeaderNumber) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("six");
+  ASSERT_TRUE(tvtest::write_file(path, "diamond 6\n"));
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(process_tavrix_file(path.c_str(), true));
+  const std::string said = err.text();
+  EXPECT_NE(said.find("This data type is not formally supported yet\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("This data type cannot be processed yet\n"), std::string::npos) << said;
+}
+
+// A known kind whose file cannot become a layer is a failure, not a success.
+TEST(Dispatch, KnownKindThatCannotBeLoadedFails) {
+  tvtest::TempDir dir;
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(process_tavrix_file(dir.file("missing.awx").c_str(), true));
+  EXPECT_NE(err.text(), "");
+}
+
+TEST(Dispatch, ShapefileHeaderGoesToTheFallbackWithoutTheUnsupportedLine) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("s");
+  ASSERT_TRUE(tvtest::write_file(path, "diamond 111\n"));
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(process_tavrix_file(path.c_str(), true));
+  const std::string said = err.text();
+  EXPECT_EQ(said.find("This data type is not formally supported yet"), std::string::npos) << said;
+  EXPECT_NE(said.find("This data type cannot be processed yet\n"), std::string::npos) << said;
+}
+
+class ProjectionHandle : public ::testing::Test {
+ protected:
+  void SetUp() override { saved = proj_param; }
+  void TearDown() override {
+    if (hMP != -1) ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+  }
+  tavrixproj_param saved;
+};
+
+// A projection that cannot be made is refused, and the view keeps the one it had.
+TEST_F(ProjectionHandle, BadTypeKeepsTheCurrentProjection) {
+  tvtest::StderrCapture err;
+  proj_param = {PROJ_LAMBERT, 110.0f, 35.0f, 120};
+  ASSERT_TRUE(get_proj_handle(0.25f));
+  const int good = hMP;
+  ASSERT_NE(good, -1);
+  proj_param.ProjectionType = 42;
+  EXPECT_FALSE(get_proj_handle(0.25f));
+  EXPECT_EQ(hMP, good);
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_LAMBERT);
+  float x, y;
+  EXPECT_EQ(project_world2image(hMP, &x, &y, 1, 110.0f, 35.0f), 0);
+  EXPECT_NE(err.text().find("Fail to get projection handle.\n"), std::string::npos);
+}
+
+TEST_F(ProjectionHandle, SwitchSkipsEquidistantAndTheCurrentType) {
+  proj_param = {PROJ_MERCATOR, 110.0f, 30.0f, 120};
+  tvtest::StderrCapture err;
+  ASSERT_TRUE(get_proj_handle(0.25f));
+  EXPECT_TRUE(switch_projection_type(PROJ_EQUIDISTANT));
+  EXPECT_TRUE(switch_projection_type(PROJ_MERCATOR));
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
+  EXPECT_TRUE(switch_projection_type(PROJ_POLAR_NORTH));
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_POLAR_NORTH);
+  EXPECT_FLOAT_EQ(proj_param.ProjectionCenterLat, 30.0f);  // the stored centre stays
+  EXPECT_FALSE(switch_projection_type(99));
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_POLAR_NORTH);
+}
+
+}  // namespace

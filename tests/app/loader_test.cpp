@@ -1,0 +1,67 @@
+// The grid loader: a grid file becomes a contoured layer of gl_man; a file
+// that cannot be read, or a replacement of a layer of another kind, leaves
+// the list as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/file_kind.h"
+#include "app/loaders.h"
+#include "layers/mgraphic_layer_grid.h"
+#include "render/map_projection.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class GridLoader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_global_vars();
+    saved = proj_param;
+    proj_param = {PROJ_MERCATOR, 0.0f, 20.0f, 50};
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(get_proj_handle(0.25f));
+  }
+  void TearDown() override {
+    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
+    if (hMP != -1) ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+  }
+  tavrixproj_param saved;
+};
+
+TEST_F(GridLoader, AddsAContouredLayerAndReplacesIt) {
+  const std::string path = tvtest::fixture("app/ramp_grid.txt");
+  ASSERT_TRUE(process_tavrix_file(path.c_str(), true));
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(gl_man.current_index, 0);
+  auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.layers[0].layer);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->filename(), path);
+  EXPECT_EQ(grid->record().nx, 41);
+
+  // The same file opened again is a second layer, contoured on its own.
+  ASSERT_TRUE(process_tavrix_file(path.c_str(), true));
+  EXPECT_EQ(gl_man.layers.size(), 2u);
+
+  // Replacing keeps the entry and its kind.
+  ASSERT_TRUE(process_tavrix_file(path.c_str(), false));
+  EXPECT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_EQ(gl_man.layers[1].kind, 4);
+  EXPECT_NE(dynamic_cast<mGraphicLayerGrid*>(gl_man.layers[1].layer), nullptr);
+}
+
+TEST_F(GridLoader, FailuresLeaveTheListAlone) {
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(process_tavrix_file(tvtest::fixture("diamond4/truncated.txt").c_str(), true));
+  EXPECT_FALSE(process_tavrix_file(tvtest::fixture("diamond4/bad_size.txt").c_str(), true));
+  EXPECT_TRUE(gl_man.layers.empty());
+  // No current layer to replace.
+  EXPECT_FALSE(process_tavrix_datatype4(tvtest::fixture("app/ramp_grid.txt").c_str(), false));
+  EXPECT_TRUE(gl_man.layers.empty());
+  EXPECT_NE(err.text(), "");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// fuzz-seeds: app/settings diamond4
+// The settings file and the file-kind detection on arbitrary bytes. The
+// application library is not part of the fuzz build, so the few sources
+// these need are compiled in here.
+#include "app/app_globals.cpp"
+#include "app/file_kind.cpp"
+#include "app/loader_grid.cpp"
+#include "app/loaders.cpp"
+#include "app/settings.cpp"
+#include "tests/fuzz/fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tvfuzz::silence_stderr();
+  const char* path = tvfuzz::write_input(data, size, "tvconfig.ini");
+  find_data_type(path);
+  load_app_data(path, true);
+  load_app_data(path, false);
+  // Whatever the file said, the program must be able to run with the result.
+  if (gAppPreferences.AnimationPeriod <= 0 || gAppPreferences.AnimationInterval < 0) std::abort();
+  if (!(*gSettingsTargets.viewScale > 0.0f) || !std::isfinite(*gSettingsTargets.viewOffsetX)) std::abort();
+  if (mGraphicComponent::theme < 0 || mGraphicComponent::theme > 2) std::abort();
+  if (proj_param.ProjectionType < 0 || proj_param.ProjectionType > 7 || proj_param.ScaleRuler <= 0) std::abort();
+  if (std::strlen(gAppPreferences.dataSourceDirectory) >= sizeof gAppPreferences.dataSourceDirectory) std::abort();
+  if (hMP != -1) {
+    ReleaseMP(hMP);
+    hMP = -1;
+  }
+  return 0;
+}
