@@ -63,4 +63,5 @@ int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_cl
 // The run on the main window: its file commands and its layer list.
 void export_one_element(MainWindow* window, const char* time, int level, int element);
 void oa_graphics_export(MainWindow* window);
-int tvue_daemon(MainWindow* window, const char* config);
+// The program's clock unless told otherwise.
+int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock = system_batch_clock());
