@@ -4,10 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_globals.h"
-#include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
-#include "app/main_window.h"
 #include "data/time_util.h"
 
 char oa_combine_dir[kBatchPathSize];
@@ -61,12 +57,12 @@ int read_config(const char* path) {
     return -1;
   }
   // Lines are read whole, so that the tail of an overlong line is never
-  // taken for a line of its own.
+  // taken for a line of its own; a NUL byte ends what the line says.
   std::string line;
-  char chunk[256];
-  while (std::fgets(chunk, sizeof chunk, f)) {
-    line += chunk;
-    if (line.back() != '\n' && !std::feof(f)) continue;
+  int c;
+  while ((c = std::getc(f)) != EOF) {
+    line.push_back(static_cast<char>(c));
+    if (c != '\n') continue;
     apply_config_line(line.c_str());
     line.clear();
   }
@@ -184,34 +180,4 @@ int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_cl
   std::fclose(fp_log);
   fp_log = nullptr;
   return 0;
-}
-
-namespace {
-
-tagBatchTarget window_target(MainWindow* window) {
-  tagBatchTarget t;
-  t.open = [window](const char* path) { return window->fileOpen(path); };
-  t.export_image = [window](const char* path) { return window->fileExport(path); };
-  t.clear = [window] {
-    // The layers hold display lists of the view's context.
-    GLWidget* view = window->view();
-    if (view) view->makeCurrent();
-    for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.remove_layer(static_cast<int>(i), true);
-    gl_man.remove_zombie_layers();
-    if (view) view->doneCurrent();
-    if (window->layerManager()) window->layerManager()->updateGraphicsLayers();
-  };
-  return t;
-}
-
-}  // namespace
-
-void export_one_element(MainWindow* window, const char* time, int level, int element) {
-  export_one_element(window_target(window), time, level, element);
-}
-
-void oa_graphics_export(MainWindow* window) { oa_graphics_export(window_target(window), system_batch_clock()); }
-
-int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock) {
-  return tvue_daemon(window_target(window), config, clock);
 }

@@ -68,6 +68,11 @@ TEST_F(BatchTest, OverlongLinesAndValues) {
   EXPECT_STREQ(log_filename, "");
   EXPECT_STREQ(oa_combine_dir, "");
   EXPECT_NE(cap.text().find("too long"), std::string::npos);
+  // A NUL byte ends what its line says; the next line still counts.
+  ASSERT_TRUE(tvtest::write_file(path, std::string("\0verbose=9\nlog_file=/l\0x\nverbose=3\n", 35)));
+  ASSERT_EQ(read_config(path.c_str()), 0);
+  EXPECT_EQ(verbose, 3);
+  EXPECT_STREQ(log_filename, "/l");
 }
 
 TEST_F(BatchTest, MissingConfigurationFile) {
