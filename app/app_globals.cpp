@@ -19,8 +19,8 @@ struct toolkit_exit_hook {
 graphicsLayerManager gl_man;
 layoutManager gMainWindowLayoutMan;
 
-tagAppPreferences gAppPreferences{kDefaultDrawLayerTitles, kDefaultAnimationPeriod,
-                                  kDefaultAnimationInterval, "/mnt/nfs"};
+tagAppPreferences gAppPreferences{kDefaultDrawLayerTitles, kDefaultAnimationPeriod, kDefaultAnimationInterval,
+                                  "/mnt/nfs"};
 
 char editFilename[kAppPathSize];
 char textViewer[kAppPathSize] = "gedit";
@@ -42,8 +42,8 @@ int render_toolkit = 0;
 
 namespace {
 
-obj_analysis_param oa(double lon0, double lon1, double lat0, double lat1, double step, int scheme,
-                      int model, bool flag) {
+obj_analysis_param oa(double lon0, double lon1, double lat0, double lat1, double step, int scheme, int model,
+                      bool flag) {
   obj_analysis_param p;
   p.lon_start = lon0;
   p.lon_end = lon1;

@@ -44,12 +44,12 @@ int region_of_territory(QLocale::Territory territory) {
     int code;
   };
   static constexpr row kRegions[] = {
-      {QLocale::Argentina, 32},     {QLocale::Australia, 36},    {QLocale::Brazil, 76},
-      {QLocale::Canada, 124},       {QLocale::China, 156},       {QLocale::France, 250},
-      {QLocale::Germany, 276},      {QLocale::Greece, 300},      {QLocale::India, 356},
-      {QLocale::Italy, 380},        {QLocale::Japan, 392},       {QLocale::NorthKorea, 408},
-      {QLocale::SouthKorea, 410},   {QLocale::Russia, 643},      {QLocale::SaudiArabia, 682},
-      {QLocale::SouthAfrica, 710},  {QLocale::Spain, 724},       {QLocale::Ukraine, 804},
+      {QLocale::Argentina, 32},      {QLocale::Australia, 36},     {QLocale::Brazil, 76},
+      {QLocale::Canada, 124},        {QLocale::China, 156},        {QLocale::France, 250},
+      {QLocale::Germany, 276},       {QLocale::Greece, 300},       {QLocale::India, 356},
+      {QLocale::Italy, 380},         {QLocale::Japan, 392},        {QLocale::NorthKorea, 408},
+      {QLocale::SouthKorea, 410},    {QLocale::Russia, 643},       {QLocale::SaudiArabia, 682},
+      {QLocale::SouthAfrica, 710},   {QLocale::Spain, 724},        {QLocale::Ukraine, 804},
       {QLocale::UnitedKingdom, 826}, {QLocale::UnitedStates, 840},
   };
   for (const row& r : kRegions)
@@ -57,4 +57,6 @@ int region_of_territory(QLocale::Territory territory) {
   return 0;
 }
 
-int FindGeographicRegion() { return region_of_territory(QLocale::system().territory()); }
+int FindGeographicRegion() {
+  return region_of_territory(QLocale::system().territory());
+}

@@ -7,8 +7,8 @@
 #include "app/app_globals.h"
 
 struct tagCommandLine {
-  bool batch = false;                    // -d: run the batch export once
-  char config[kAppPathSize] = {};        // -f path: batch configuration file
+  bool batch = false;              // -d: run the batch export once
+  char config[kAppPathSize] = {};  // -f path: batch configuration file
 };
 
 // Reads the arguments after the program name from left to right. On the

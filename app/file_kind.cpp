@@ -19,7 +19,7 @@ struct extension_kind {
 
 // Compared without regard to case.
 constexpr extension_kind kExtensions[] = {
-    {"awx", 101}, {"gpf", 102}, {"hdf", 103},  {"nc", 105},
+    {"awx", 101},  {"gpf", 102},   {"hdf", 103}, {"nc", 105},
     {"grib", 106}, {"grib2", 107}, {"ctl", 108}, {"shp", 111},
 };
 
@@ -96,8 +96,8 @@ bool get_proj_handle(float scale) {
   if (proj_param.ProjectionType == PROJ_POLAR_SOUTH) lat0 = -70.0f;
   // The new handle is made before the old one is released, so a refused
   // projection leaves the view exactly as it was.
-  const int handle = GetMP(proj_param.ProjectionType, vp[2] / 2, vp[3] / 2, proj_param.ProjectionCenterLon,
-                           lat0, scale);
+  const int handle =
+      GetMP(proj_param.ProjectionType, vp[2] / 2, vp[3] / 2, proj_param.ProjectionCenterLon, lat0, scale);
   if (handle == -1) {
     std::fputs("Fail to get projection handle.\n", stderr);
     if (hMP != -1 && handle_proj_known) {

@@ -10,25 +10,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
-#include <memory>
 
 #include "app/command_line.h"
 #include "app/file_kind.h"
+#include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "mgui2/mgui_qt_adaptor.h"
+#include "mgui2/mgui_rubberband_view.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_map.h"
-#include "mgui2/mgui_navigate_view.h"
-#include "mgui2/mgui_qt_adaptor.h"
-#include "mgui2/mgui_rubberband_view.h"
-#include "app/graphlayer_dialog.h"
 
 mguiNavigateView viewer(1, nullptr, nullptr);
 mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
@@ -82,7 +82,7 @@ void GLWidget::initializeGL() {
   if (firstInit) {
     char home[kAppPathSize];
     if (getAppDataDirectory(home) && std::strlen(home) + std::strlen("tvconfig.ini") < sizeof settingsPath)
-      std::snprintf(settingsPath, sizeof settingsPath, "%stvconfig.ini", home);
+      std::strcat(std::strcpy(settingsPath, home), "tvconfig.ini");
     load_app_data(settingsPath, true);
   }
   render_toolkit = 1;
@@ -118,8 +118,8 @@ void GLWidget::initializeGL() {
   rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, nullptr));
   rubberband.navigate_view = &viewer;
 
-  gSettingsTargets =
-      tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale, &rubberband.isoline_preview, map_graph};
+  gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
+                                        &rubberband.isoline_preview, map_graph};
   if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
   firstInit = false;
 }
@@ -144,8 +144,10 @@ void GLWidget::fit_scale_ruler(int w, int h) {
       project_world2image(hMP, &x1, &y1, 1, lon, lat + 5.0f))
     return;
   int px0, py0, px1, py1;
-  mgral::convertCoordToolkit2Dev(x0 * viewer.scale + viewer.offsetX, y0 * viewer.scale + viewer.offsetY, &px0, &py0);
-  mgral::convertCoordToolkit2Dev(x1 * viewer.scale + viewer.offsetX, y1 * viewer.scale + viewer.offsetY, &px1, &py1);
+  mgral::convertCoordToolkit2Dev(x0 * viewer.scale + viewer.offsetX, y0 * viewer.scale + viewer.offsetY, &px0,
+                                 &py0);
+  mgral::convertCoordToolkit2Dev(x1 * viewer.scale + viewer.offsetX, y1 * viewer.scale + viewer.offsetY, &px1,
+                                 &py1);
   const double d = std::hypot(double(px1 - px0), double(py1 - py0));
   // Points closer than a pixel cannot give a scale: keep the unscaled view.
   if (d >= 1.0) viewer.scale = static_cast<float>(proj_param.ScaleRuler / d);
@@ -208,7 +210,8 @@ bool GLWidget::saveScreenToFile(const char* path) {
   const char* slash = std::strrchr(path, '/');
   const char* dot = std::strrchr(path, '.');
   if (!dot || (slash && dot < slash) || !dot[1]) {
-    std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n", path);
+    std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n",
+                 path);
     return false;
   }
   const QImage image = grabFramebuffer();
@@ -241,9 +244,15 @@ void GLWidget::mouseMoveEvent(QMouseEvent* event) {
   do_mouse(event);
 }
 
-void GLWidget::mousePressEvent(QMouseEvent* event) { do_mouse(event); }
-void GLWidget::mouseReleaseEvent(QMouseEvent* event) { do_mouse(event); }
-void GLWidget::mouseDoubleClickEvent(QMouseEvent* event) { do_mouse(event); }
+void GLWidget::mousePressEvent(QMouseEvent* event) {
+  do_mouse(event);
+}
+void GLWidget::mouseReleaseEvent(QMouseEvent* event) {
+  do_mouse(event);
+}
+void GLWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  do_mouse(event);
+}
 
 namespace {
 
@@ -257,10 +266,14 @@ mgui_modifier single_modifier(Qt::KeyboardModifiers held) {
 
 mgui_button button_of(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return mgui_LEFT;
-    case Qt::MiddleButton: return mgui_MIDDLE;
-    case Qt::RightButton: return mgui_RIGHT;
-    default: return mgui_BUTTON_NULL;
+    case Qt::LeftButton:
+      return mgui_LEFT;
+    case Qt::MiddleButton:
+      return mgui_MIDDLE;
+    case Qt::RightButton:
+      return mgui_RIGHT;
+    default:
+      return mgui_BUTTON_NULL;
   }
 }
 
@@ -269,11 +282,21 @@ mgui_button button_of(Qt::MouseButton b) {
 void GLWidget::do_mouse(QMouseEvent* event) {
   mgui_event e;
   switch (event->type()) {
-    case QEvent::MouseButtonPress: e.type = BUTTON_DOWN; break;
-    case QEvent::MouseButtonDblClick: e.type = DOUBLE_DOWN; break;
-    case QEvent::MouseButtonRelease: e.type = BUTTON_UP; break;
-    case QEvent::MouseMove: e.type = MOTION; break;
-    default: e.type = EVENT_NULL; break;
+    case QEvent::MouseButtonPress:
+      e.type = BUTTON_DOWN;
+      break;
+    case QEvent::MouseButtonDblClick:
+      e.type = DOUBLE_DOWN;
+      break;
+    case QEvent::MouseButtonRelease:
+      e.type = BUTTON_UP;
+      break;
+    case QEvent::MouseMove:
+      e.type = MOTION;
+      break;
+    default:
+      e.type = EVENT_NULL;
+      break;
   }
   // The button that caused the event, not the ones held: a move has none.
   e.button = button_of(event->button());
@@ -325,7 +348,8 @@ bool GLWidget::window_to_world(int x, int y, double* lon, double* lat) const {
 
 bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
   float ix, iy, vx, vy;
-  if (project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)) != 0) return false;
+  if (project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)) != 0)
+    return false;
   convert_coordinate_im2gl(ix, iy, &vx, &vy, viewer.offsetX, viewer.offsetY, viewer.scale);
   mgral::convertCoordToolkit2Dev(vx, vy, x, y);
   return true;
@@ -336,8 +360,10 @@ QRectF GLWidget::getZoomArea() {
   double left, top, right, bottom, unused;
   // Midpoints of the canvas edges; a point outside the projection's domain
   // leaves the last area as it was.
-  if (window_to_world(c.x, c.y + c.h / 2, &left, &unused) && window_to_world(c.x + c.w, c.y + c.h / 2, &right, &unused) &&
-      window_to_world(c.x + c.w / 2, c.y, &unused, &top) && window_to_world(c.x + c.w / 2, c.y + c.h, &unused, &bottom))
+  if (window_to_world(c.x, c.y + c.h / 2, &left, &unused) &&
+      window_to_world(c.x + c.w, c.y + c.h / 2, &right, &unused) &&
+      window_to_world(c.x + c.w / 2, c.y, &unused, &top) &&
+      window_to_world(c.x + c.w / 2, c.y + c.h, &unused, &bottom))
     zoomArea = QRectF(left, top, right - left, bottom - top);
   return zoomArea;
 }
@@ -394,7 +420,10 @@ bool GLWidget::createThumbnailViews() {
   const int th = c.w > 0 ? static_cast<int>(double(c.h) / c.w * tw) : 0;
   gl_man.remove_all_thumbnails();
   int x = c.x + 32, y = c.y + 64, column = 0;
+  // One buffer for every thumbnail, reallocated by the toolkit only when the
+  // frame size changes; the toolkit allocates it with new[].
   unsigned char* pixels = nullptr;
+  int fw = 0, fh = 0;
 
   makeCurrent();
   auto snapshot = [&](const std::string& name) {
@@ -404,7 +433,6 @@ bool GLWidget::createThumbnailViews() {
     mgral::updateBackgroundColor();
     draw_scene();
     mgral::postDraw();
-    int fw = 0, fh = 0;
     if (mgral::getFramePixels(&fw, &fh, &pixels) != 0) return;
     float x0, y0, x1, y1;
     mgral::convertCoordDev2Toolkit(x, y, &x0, &y0);
@@ -445,6 +473,6 @@ bool GLWidget::createThumbnailViews() {
   }
   doneCurrent();
   for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.layers[i].visible = saved[i];
-  std::free(pixels);
+  delete[] pixels;
   return true;
 }

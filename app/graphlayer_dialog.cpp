@@ -5,4 +5,6 @@ GraphlayerDialog::GraphlayerDialog(QWidget* parent) : QDialog(parent) {
   setModal(false);
 }
 
-void GraphlayerDialog::updateGraphicsLayers() { ++refreshCount; }
+void GraphlayerDialog::updateGraphicsLayers() {
+  ++refreshCount;
+}

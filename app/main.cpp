@@ -2,4 +2,6 @@
 
 #include "app/app_main.h"
 
-int main(int argc, char** argv) { return tvue_main(argc, argv); }
+int main(int argc, char** argv) {
+  return tvue_main(argc, argv);
+}

@@ -23,7 +23,9 @@
 
 // The icon lives in the library's resources, which a static library must
 // register itself (outside any namespace, as the macro declares a function).
-static void init_app_resources() { Q_INIT_RESOURCE(tvue); }
+static void init_app_resources() {
+  Q_INIT_RESOURCE(tvue);
+}
 
 MainWindow::MainWindow() {
   init_app_resources();
@@ -52,7 +54,9 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::initGlobalVars() { init_global_vars(); }
+void MainWindow::initGlobalVars() {
+  init_global_vars();
+}
 
 void MainWindow::createActions() {
   openAct = new QAction(QIcon(":images/stock-open.png"), tr("&Open"), this);
@@ -102,13 +106,17 @@ void MainWindow::createToolBars() {
   viewToolBar->addAction(graphlayerAct);
 }
 
-void MainWindow::updateWindow() { glWidget->update(); }
+void MainWindow::updateWindow() {
+  glWidget->update();
+}
 
-void MainWindow::showStatusText(const QString& text) { statusBar()->showMessage(text); }
+void MainWindow::showStatusText(const QString& text) {
+  statusBar()->showMessage(text);
+}
 
 void MainWindow::fileOpen() {
-  const QString name = QFileDialog::getOpenFileName(this, tr("Open File"), "./",
-                                                    "All Files (*.*);;Images (*.jpg *.png)");
+  const QString name =
+      QFileDialog::getOpenFileName(this, tr("Open File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
   if (name.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   fileOpen(name.toLocal8Bit().constData());
@@ -146,9 +154,13 @@ void MainWindow::editCopy() {
   QApplication::restoreOverrideCursor();
 }
 
-void MainWindow::viewGraphslayerManager() { graphlayerDialog->show(); }
+void MainWindow::viewGraphslayerManager() {
+  graphlayerDialog->show();
+}
 
-void MainWindow::viewHome() { glWidget->restoreHomeView(); }
+void MainWindow::viewHome() {
+  glWidget->restoreHomeView();
+}
 
 void MainWindow::doAppLogging() {
   std::fputs("MainWindow::doAppLogging() is called.\n", stdout);

@@ -46,10 +46,13 @@ bool item(std::istream& in, T& value) {
 tagSettingsTargets gSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
 
 void reset_settings_targets() {
-  gSettingsTargets = tagSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
+  gSettingsTargets =
+      tagSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
 }
 
-bool settings_view_restored() { return view_restored; }
+bool settings_view_restored() {
+  return view_restored;
+}
 
 bool load_app_data(const char* path, bool projection_only) {
   if (!path) return false;

@@ -76,9 +76,9 @@ TEST(Region, ByTerritoryEnumerator) {
     int code;
   };
   const row rows[] = {
-      {QLocale::China, 156},       {QLocale::UnitedStates, 840}, {QLocale::Germany, 276},
-      {QLocale::NorthKorea, 408},  {QLocale::SouthKorea, 410},   {QLocale::Russia, 643},
-      {QLocale::UnitedKingdom, 826}, {QLocale::Argentina, 32},   {QLocale::Mexico, 0},
+      {QLocale::China, 156},         {QLocale::UnitedStates, 840}, {QLocale::Germany, 276},
+      {QLocale::NorthKorea, 408},    {QLocale::SouthKorea, 410},   {QLocale::Russia, 643},
+      {QLocale::UnitedKingdom, 826}, {QLocale::Argentina, 32},     {QLocale::Mexico, 0},
       {QLocale::AnyTerritory, 0},
   };
   for (const row& r : rows) EXPECT_EQ(region_of_territory(r.territory), r.code) << int(r.territory);

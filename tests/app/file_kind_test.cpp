@@ -18,7 +18,7 @@ struct kind_case {
   const char* file;     // name inside the temporary directory ("" keeps the path below)
   const char* content;  // null: the file is not created
   int kind;
-  bool opens;           // whether detection opens the file (prints nothing when it does not)
+  bool opens;  // whether detection opens the file (prints nothing when it does not)
 };
 
 // Extensions decide without opening the file; the header decides otherwise.

@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (gAppPreferences.AnimationPeriod <= 0 || gAppPreferences.AnimationInterval < 0) std::abort();
   if (!(*gSettingsTargets.viewScale > 0.0f) || !std::isfinite(*gSettingsTargets.viewOffsetX)) std::abort();
   if (mGraphicComponent::theme < 0 || mGraphicComponent::theme > 2) std::abort();
-  if (proj_param.ProjectionType < 0 || proj_param.ProjectionType > 7 || proj_param.ScaleRuler <= 0) std::abort();
-  if (std::strlen(gAppPreferences.dataSourceDirectory) >= sizeof gAppPreferences.dataSourceDirectory) std::abort();
+  if (proj_param.ProjectionType < 0 || proj_param.ProjectionType > 7 || proj_param.ScaleRuler <= 0)
+    std::abort();
+  if (std::strlen(gAppPreferences.dataSourceDirectory) >= sizeof gAppPreferences.dataSourceDirectory)
+    std::abort();
   if (hMP != -1) {
     ReleaseMP(hMP);
     hMP = -1;

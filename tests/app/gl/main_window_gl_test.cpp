@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QClipboard>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QUrl>
 #include <QScreen>
 #include <QStatusBar>
+#include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
 #include <cstdio>
@@ -27,10 +27,10 @@
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "layers/mgraphic_layer_grid.h"
-#include "render/mgraphic_image2d.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/mgraphic_image2d.h"
 #include "render/mgraphic_map.h"
 #include "tests/support/test_env.h"
 
@@ -76,7 +76,8 @@ class MainWindowGL : public ::testing::Test {
     window->show();
     QElapsedTimer t;
     t.start();
-    while (!window->view()->isValid() && t.elapsed() < 5000) pump(20);
+    // Generous: sanitizer builds share the machine with many other tests.
+    while (!window->view()->isValid() && t.elapsed() < 30000) pump(20);
     ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
     pump(200);
   }
@@ -101,8 +102,12 @@ TEST_F(MainWindowGL, TakesNinetyPercentOfTheScreenWithTitle) {
   open_window();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QRect want = main_window_geometry(screen);
+  QElapsedTimer t;
+  t.start();
+  while (window->geometry().size() != want.size() && t.elapsed() < 10000) pump(20);
   EXPECT_EQ(window->geometry().size(), want.size());
-  EXPECT_EQ(window->geometry().width(), int(0.9 * (screen.width() > 2 * screen.height() ? screen.width() / 2 : screen.width())));
+  EXPECT_EQ(window->geometry().width(),
+            int(0.9 * (screen.width() > 2 * screen.height() ? screen.width() / 2 : screen.width())));
   EXPECT_EQ(window->windowTitle(), "Tarnvue");
   EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_TRUE(window->layerManager()->isHidden());
@@ -116,9 +121,15 @@ TEST_F(MainWindowGL, FirstFrameShowsTheFittedBaseMap) {
   const QImage img = frame();
   const int w = window->view()->width(), h = window->view()->height();
   float cx, cy, sx, sy, nx, ny;
-  ASSERT_EQ(project_world2image(hMP, &cx, &cy, 1, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat), 0);
-  ASSERT_EQ(project_world2image(hMP, &sx, &sy, 1, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat - 5), 0);
-  ASSERT_EQ(project_world2image(hMP, &nx, &ny, 1, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat + 5), 0);
+  ASSERT_EQ(
+      project_world2image(hMP, &cx, &cy, 1, proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat),
+      0);
+  ASSERT_EQ(project_world2image(hMP, &sx, &sy, 1, proj_param.ProjectionCenterLon,
+                                proj_param.ProjectionCenterLat - 5),
+            0);
+  ASSERT_EQ(project_world2image(hMP, &nx, &ny, 1, proj_param.ProjectionCenterLon,
+                                proj_param.ProjectionCenterLat + 5),
+            0);
   EXPECT_NEAR(cx * viewer.scale + viewer.offsetX, w / 2, 1.0);
   EXPECT_NEAR(cy * viewer.scale + viewer.offsetY, h / 2, 1.0);
   EXPECT_NEAR(std::hypot(nx - sx, ny - sy) * viewer.scale, proj_param.ScaleRuler, 2.0);
@@ -205,12 +216,18 @@ TEST_F(MainWindowGL, MouseEventsReachTheViewsAsInteractionEvents) {
     mgui_modifier want_mod;
   };
   const row rows[] = {
-      {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier, BUTTON_DOWN, mgui_RIGHT, mgui_SHIFT},
-      {QEvent::MouseMove, Qt::NoButton, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier, MOTION, mgui_BUTTON_NULL, mgui_MODIFIER_NULL},
-      {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::AltModifier, BUTTON_UP, mgui_RIGHT, mgui_ALT},
-      {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, Qt::ControlModifier, BUTTON_DOWN, mgui_MIDDLE, mgui_CTRL},
-      {QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, Qt::NoModifier, BUTTON_UP, mgui_MIDDLE, mgui_MODIFIER_NULL},
-      {QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, Qt::NoModifier, BUTTON_DOWN, mgui_BUTTON_NULL, mgui_MODIFIER_NULL},
+      {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier, BUTTON_DOWN, mgui_RIGHT,
+       mgui_SHIFT},
+      {QEvent::MouseMove, Qt::NoButton, Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier, MOTION,
+       mgui_BUTTON_NULL, mgui_MODIFIER_NULL},
+      {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::AltModifier, BUTTON_UP, mgui_RIGHT,
+       mgui_ALT},
+      {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, Qt::ControlModifier, BUTTON_DOWN,
+       mgui_MIDDLE, mgui_CTRL},
+      {QEvent::MouseButtonRelease, Qt::MiddleButton, Qt::NoButton, Qt::NoModifier, BUTTON_UP, mgui_MIDDLE,
+       mgui_MODIFIER_NULL},
+      {QEvent::MouseButtonPress, Qt::BackButton, Qt::BackButton, Qt::NoModifier, BUTTON_DOWN,
+       mgui_BUTTON_NULL, mgui_MODIFIER_NULL},
   };
   for (const row& r : rows) {
     send_mouse(r.type, {123, 234}, r.button, r.held, r.mods);
@@ -228,15 +245,22 @@ TEST_F(MainWindowGL, MouseEventsReachTheViewsAsInteractionEvents) {
 // file opens nothing.
 TEST_F(MainWindowGL, DroppedFilesOpenInOrder) {
   open_window();
-  const QString grid = QString::fromStdString(tvtest::fixture("app/ramp_grid.txt"));
+  tvtest::TempDir dir;
+  const std::string first = dir.file("first.000"), second = dir.file("second.000");
+  const std::string bytes = tvtest::read_file(tvtest::fixture("app/ramp_grid.txt"));
+  ASSERT_TRUE(tvtest::write_file(first, bytes));
+  ASSERT_TRUE(tvtest::write_file(second, bytes));
   QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(grid), QUrl("http://example.invalid/x.txt"), QUrl::fromLocalFile(grid)});
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)), QUrl("http://example.invalid/x.txt"),
+                QUrl::fromLocalFile(QString::fromStdString(second))});
   QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &enter);
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window.get(), &drop);
   ASSERT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_EQ(gl_man.get_layer_filename(0), first);
+  EXPECT_EQ(gl_man.get_layer_filename(1), second);
   EXPECT_EQ(window->layerManager()->refreshes(), 2);
 
   QMimeData text;
@@ -352,7 +376,8 @@ TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {
   saved = saved.convertToFormat(QImage::Format_RGB32);
 
   GLWidget* view = window->view();
-  const int w = int(view->width() * view->devicePixelRatio()), h = int(view->height() * view->devicePixelRatio());
+  const int w = int(view->width() * view->devicePixelRatio()),
+            h = int(view->height() * view->devicePixelRatio());
   ASSERT_EQ(saved.width(), w);
   ASSERT_EQ(saved.height(), h);
   // Read the frame buffer ourselves (makeCurrent binds the widget's own):
@@ -370,7 +395,8 @@ TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {
     for (int x = 0; x < w; x += 7, ++total) {
       const unsigned char* p = &rgba[(size_t(h - 1 - y) * w + x) * 4];
       const QRgb s = saved.pixel(x, y);
-      if (std::abs(qRed(s) - p[0]) > 8 || std::abs(qGreen(s) - p[1]) > 8 || std::abs(qBlue(s) - p[2]) > 8) ++differ;
+      if (std::abs(qRed(s) - p[0]) > 8 || std::abs(qGreen(s) - p[1]) > 8 || std::abs(qBlue(s) - p[2]) > 8)
+        ++differ;
     }
   EXPECT_LT(differ, total / 100) << differ << " of " << total << " sampled pixels differ";
   // The map is not symmetric top to bottom, so an upside-down file would not pass.
@@ -379,7 +405,8 @@ TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {
     for (int x = 0; x < w; x += 7) {
       const unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
       const QRgb s = saved.pixel(x, y);
-      flipped += std::abs(qRed(s) - p[0]) > 8 || std::abs(qGreen(s) - p[1]) > 8 || std::abs(qBlue(s) - p[2]) > 8;
+      flipped +=
+          std::abs(qRed(s) - p[0]) > 8 || std::abs(qGreen(s) - p[1]) > 8 || std::abs(qBlue(s) - p[2]) > 8;
     }
   EXPECT_GT(flipped, total / 20);
 }
