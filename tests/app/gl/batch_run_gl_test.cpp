@@ -1,9 +1,11 @@
 // The batch export end to end on a real X display (run under xvfb-run): the
 // GFS forecast converted into analysis files, the hidden main window loads
 // and exports each chart, and the 500 hPa height chart is compared with a
-// control image.
+// control image; and the exit status of the program when its
+// configuration or log cannot be opened.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -128,6 +130,29 @@ TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
   const std::string log = tvtest::read_file(dir.file("batch.log"));
   EXPECT_NE(log.find("tvued: fail to export to file " + image("h000", "09112414") + ".\n"), std::string::npos)
       << log;
+}
+
+// The program itself: `tvue -d -f` ends with a failure status when its
+// configuration or its log cannot be opened, so that scripts calling it see
+// the failure.
+TEST(BatchProgram, ConfigurationOrLogFailuresEndTheProgramWithAFailure) {
+  tvtest::TempDir dir;
+  const std::string nolog = dir.file("nolog.cfg");
+  ASSERT_TRUE(tvtest::write_file(nolog, "oa_combine_dir=" + dir.path() + "\nlog_file=" + dir.file("no/dir/b.log") + "\n"));
+  struct Row {
+    std::string config, message;
+  } rows[] = {
+      {dir.file("missing.cfg"), "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n"},
+      {nolog, "tvued: fail to open log file " + dir.file("no/dir/b.log") + ".\n"},
+  };
+  for (const Row& r : rows) {
+    const std::string err = dir.file("stderr.txt");
+    const std::string cmd = "cd '" + tvtest::rundir("") + "' && ./tvue -d -f '" + r.config + "' 2>'" + err + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << cmd;
+    EXPECT_NE(tvtest::read_file(err).find(r.message), std::string::npos) << tvtest::read_file(err);
+  }
 }
 
 }  // namespace
