@@ -132,6 +132,18 @@ TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
       << log;
 }
 
+TEST_F(BatchRunGL, AMissingAnalysisFileStillGivesAnImageOfTheMap) {
+  ASSERT_EQ(mkdir((dir.file("images") + "/h000").c_str(), 0700), 0);
+  ASSERT_EQ(std::remove(dir.file("analysis/zht-h000.zht").c_str()), 0);
+  tvtest::StderrCapture cap;
+  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
+  EXPECT_FALSE(cap.text().empty());  // the loader's own report
+  const QImage img(QString::fromStdString(image("h000", "09112414")));
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.width(), 800);
+  EXPECT_EQ(tvtest::read_file(dir.file("batch.log")).find("fail"), std::string::npos);
+}
+
 // The program itself: `tvue -d -f` ends with a failure status when its
 // configuration or its log cannot be opened, so that scripts calling it see
 // the failure.
