@@ -159,7 +159,11 @@ TEST(BatchProgram, ConfigurationOrLogFailuresEndTheProgramWithAFailure) {
   };
   for (const Row& r : rows) {
     const std::string err = dir.file("stderr.txt");
-    const std::string cmd = "cd '" + tvtest::rundir("") + "' && ./tvue -d -f '" + r.config + "' 2>'" + err + "'";
+    // Under the sanitizers the child's leak check is off: the GL driver is
+    // unloaded at exit and its own allocations are then reported without a
+    // module to suppress them by. The in-process tests check our leaks.
+    const std::string cmd = "cd '" + tvtest::rundir("") + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ./tvue -d -f '" +
+                            r.config + "' 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << cmd;
     EXPECT_EQ(WEXITSTATUS(status), 1) << cmd;
