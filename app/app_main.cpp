@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/batch_export.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 
@@ -44,8 +45,7 @@ int tvue_main(int argc, char** argv) {
     window->show();
     if (line.batch) {
       window->hide();
-      std::fputs("Batch export is not available in this version.\n", stderr);
-      status = 0;
+      status = tvue_daemon(window.get(), line.config);
     } else {
       window->viewGraphslayerManager();
       status = app.exec();

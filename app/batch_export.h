@@ -1,0 +1,67 @@
+#pragma once
+// Unattended export of the objective-analysis charts of one analysis time:
+// each "zht-" file of the analysis directory is opened as a layer of the
+// hidden main window, the view is saved as a PNG named by the analysis time
+// in one subdirectory per element and level, and the view is cleared again.
+// Settings come from a small key=value configuration file; progress goes to
+// a log file opened for appending.
+#include <cstdio>
+#include <functional>
+
+class MainWindow;
+
+inline constexpr int kBatchPathSize = 260;
+
+// Batch settings, filled by read_config.
+extern char oa_combine_dir[kBatchPathSize];    // directory of the analysis files
+extern char oa_image_out_dir[kBatchPathSize];  // root directory of the images
+extern char log_filename[kBatchPathSize];
+extern int verbose;     // non-zero: the two information lines per image
+extern FILE* fp_log;    // the open log file during a run
+
+// Clears the settings above (the state of a fresh program start).
+void reset_batch_settings();
+
+// Applies one configuration line (its line end included or not): "#" in
+// the first column is a comment, a line without "=" is ignored, otherwise
+// the key is the text before the first "=", compared exactly, and the value
+// the text after it without trailing tabs, line feeds and blanks.
+void apply_config_line(const char* line);
+
+// Reads the configuration file; 0, or -1 when it cannot be opened.
+int read_config(const char* path);
+
+// The analysis hour of a local hour (0 to 23).
+int analysis_hour(int local_hour);
+
+// The analysis time of a local date and hour: one day back, two when the
+// local hour is 3 or less, at the analysis hour of the local hour.
+void analysis_time(int year, int month, int day, int hour, int* ayear, int* amonth, int* aday, int* ahour);
+
+// Input and output file of one image (`size` bytes each, at least
+// kBatchPathSize); false when a name does not fit.
+bool batch_input_name(char* buf, size_t size, int level, int element);
+bool batch_output_name(char* buf, size_t size, const char* time, int level, int element);
+
+// What a run does with each image; the main window's file commands in the
+// program, a recorder in the tests.
+struct tagBatchTarget {
+  std::function<bool(const char* path)> open;         // load as a new layer
+  std::function<bool(const char* path)> export_image;  // save the view
+  std::function<void()> clear;                         // remove every layer
+};
+
+// The local clock; tests put a fixed one in its place.
+using batch_clock = std::function<void(int& year, int& month, int& day, int& hour, int& minute, int& second)>;
+batch_clock system_batch_clock();
+
+void export_one_element(const tagBatchTarget& target, const char* time, int level, int element);
+void oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
+// 0 when the export ran, 1 on a configuration or log-file error.
+int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_clock& clock);
+
+// The run on the main window: its file commands and its layer list.
+void export_one_element(MainWindow* window, const char* time, int level, int element);
+void oa_graphics_export(MainWindow* window);
+// The program's clock unless told otherwise.
+int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock = system_batch_clock());

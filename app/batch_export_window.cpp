@@ -1,0 +1,37 @@
+// The batch run on the main window: its file commands load and export, and
+// its layer list is emptied after each image.
+#include "app/app_globals.h"
+#include "app/batch_export.h"
+#include "app/gl_widget.h"
+#include "app/graphlayer_dialog.h"
+#include "app/main_window.h"
+
+namespace {
+
+tagBatchTarget window_target(MainWindow* window) {
+  tagBatchTarget t;
+  t.open = [window](const char* path) { return window->fileOpen(path); };
+  t.export_image = [window](const char* path) { return window->fileExport(path); };
+  t.clear = [window] {
+    // The layers hold display lists of the view's context.
+    GLWidget* view = window->view();
+    if (view) view->makeCurrent();
+    for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.remove_layer(static_cast<int>(i), true);
+    gl_man.remove_zombie_layers();
+    if (view) view->doneCurrent();
+    if (window->layerManager()) window->layerManager()->updateGraphicsLayers();
+  };
+  return t;
+}
+
+}  // namespace
+
+void export_one_element(MainWindow* window, const char* time, int level, int element) {
+  export_one_element(window_target(window), time, level, element);
+}
+
+void oa_graphics_export(MainWindow* window) { oa_graphics_export(window_target(window), system_batch_clock()); }
+
+int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock) {
+  return tvue_daemon(window_target(window), config, clock);
+}
