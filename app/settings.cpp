@@ -209,7 +209,8 @@ bool save_app_data(const char* path) {
       << "ViewScale " << *gSettingsTargets.viewScale << '\n'
       << "ApplyDynamicContent " << int(mGraphicComponent::apply_dynamic_content) << '\n'
       << "Theme " << mGraphicComponent::theme << '\n'
-      << map_param() << gMainWindowLayoutMan << "DrawIsolinePreview " << *gSettingsTargets.drawIsolinePreview << '\n'
+      << map_param() << gMainWindowLayoutMan << "DrawIsolinePreview " << *gSettingsTargets.drawIsolinePreview
+      << '\n'
       << "DrawLayerTitles " << int(gAppPreferences.DrawLayerTitles) << '\n'
       << "AnimationPeriod " << gAppPreferences.AnimationPeriod << '\n'
       << "AnimationInterval " << gAppPreferences.AnimationInterval << '\n'

@@ -181,8 +181,8 @@ TEST_F(SettingsLayout, BrokenBlockKeepsTheLayoutAndStops) {
 // Rectangles no page can be drawn with are dropped, and the page is laid out
 // afresh from the window at the next resize; the rest of the block stays.
 TEST_F(SettingsLayout, UnusableRectanglesAreArrangedAfresh) {
-  for (const char* bad : {"CanvasRect 40 100 -900 700", "LegendRect 1000 100 30 99999999",
-                          "WindowRect 0 0 -1200 900"}) {
+  for (const char* bad :
+       {"CanvasRect 40 100 -900 700", "LegendRect 1000 100 30 99999999", "WindowRect 0 0 -1200 900"}) {
     SCOPED_TRACE(bad);
     gMainWindowLayoutMan = layoutManager();
     make_page(gMainWindowLayoutMan);
