@@ -54,16 +54,21 @@ bool next_label_is(std::istream& in, const char* label) {
   return found;
 }
 
+// Larger than any screen: a page laid out over it would overflow the pixel
+// arithmetic.
+constexpr int kMaxPixels = 1 << 16;
+
+bool sane(const layoutManager::rect& r) {
+  return r.w >= 0 && r.h >= 0 && r.w <= kMaxPixels && r.h <= kMaxPixels && std::abs(r.x) <= kMaxPixels &&
+         std::abs(r.y) <= kMaxPixels;
+}
+
 // A page that cannot be drawn (a rectangle of negative size, or one larger
 // than any screen) is arranged afresh from the window at the next resize;
 // the view choice, flags and texts stay.
-void sanitize_layout(layoutManager& l) {
-  constexpr int kMaxPixels = 1 << 16;
-  auto sane = [](const layoutManager::rect& r) {
-    return r.w >= 0 && r.h >= 0 && r.w <= kMaxPixels && r.h <= kMaxPixels && std::abs(r.x) <= kMaxPixels &&
-           std::abs(r.y) <= kMaxPixels;
-  };
-  if (sane(l.GetWindowRect()) && sane(l.GetTitleRect()) && sane(l.GetCanvasRect()) && sane(l.GetLegendRect()))
+void sanitize_layout(layoutManager& l, bool window_refused) {
+  if (!window_refused && sane(l.GetWindowRect()) && sane(l.GetTitleRect()) && sane(l.GetCanvasRect()) &&
+      sane(l.GetLegendRect()))
     return;
   layoutManager fresh;
   fresh.LayoutView = l.LayoutView;
@@ -82,6 +87,35 @@ void sanitize_layout(layoutManager& l) {
   fresh.SetOrdinateText(l.GetOrdinateText(text));
   fresh.SetLegendUnit(l.GetLegendUnit(text));
   l = fresh;
+}
+
+// The page-layout block: its lines are taken whole and handed to the
+// layout's own reader, except that a window rectangle no screen has is
+// replaced by an empty one before the layout lays a page out over it.
+// False (layout unchanged) when the block ends early or does not parse.
+bool read_layout_block(std::istream& in, layoutManager& l) {
+  constexpr int kLines = 15, kWindowLine = 4;
+  std::string block, line;
+  bool window_refused = false;
+  for (int k = 0; k < kLines; ++k) {
+    if (!std::getline(in, line)) return false;
+    if (k == kWindowLine) {
+      std::istringstream is(line);
+      is.imbue(std::locale::classic());
+      std::string key;
+      layoutManager::rect r;
+      if (is >> key >> r.x >> r.y >> r.w >> r.h && !sane(r)) {
+        line = key + " 0 0 0 0";
+        window_refused = true;
+      }
+    }
+    block += line;
+    block += '\n';
+  }
+  std::istringstream is(block);
+  if (!(is >> l)) return false;
+  sanitize_layout(l, window_refused);
+  return true;
 }
 
 }  // namespace
@@ -166,11 +200,7 @@ bool load_app_data(const char* path, bool projection_only) {
 
   // Files written before the page layout was kept have no block here: the
   // next label tells.
-  if (next_label_is(in, "LayoutView")) {
-    in >> gMainWindowLayoutMan;  // a broken block leaves the layout as it was
-    if (in.fail()) return true;
-    sanitize_layout(gMainWindowLayoutMan);
-  }
+  if (next_label_is(in, "LayoutView") && !read_layout_block(in, gMainWindowLayoutMan)) return true;
   gl_man.layout = &gMainWindowLayoutMan;
 
   int preview = 0;

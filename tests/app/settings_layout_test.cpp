@@ -120,6 +120,31 @@ TEST_F(SettingsLayout, BlockIsWrittenAfterTheBaseMapAndReadBack) {
   EXPECT_EQ(gMainWindowLayoutMan.LayoutView, 0);
 }
 
+// Files written by hand from the format: one with the block after the
+// base-map options, and one from before the layout was kept.
+TEST_F(SettingsLayout, HandWrittenFilesWithAndWithoutTheBlock) {
+  ASSERT_TRUE(load_app_data(tvtest::fixture("app/settings/with_page_layout.ini").c_str(), false));
+  const layoutManager& l = gMainWindowLayoutMan;
+  EXPECT_EQ(l.LayoutView, 1);
+  EXPECT_EQ(l.LegendStyle, 3);
+  EXPECT_EQ(l.GetCanvasRect(), (rect{10, 100, 900, 600}));
+  EXPECT_EQ(l.LegendLayerIndex, 131072);
+  char buf[layoutManager::kTextSize];
+  EXPECT_STREQ(l.GetSecondaryTitle(buf), "2026-12-31 00 UTC");
+  EXPECT_STREQ(l.GetLegendUnit(buf), "gpm");
+  EXPECT_EQ(preview, 1);
+  expect_tail();
+
+  gMainWindowLayoutMan = layoutManager();
+  init_global_vars();
+  preview = 0;
+  ASSERT_TRUE(load_app_data(tvtest::fixture("app/settings/full.ini").c_str(), false));
+  EXPECT_EQ(l.LayoutView, 0);
+  EXPECT_EQ(l.GetCanvasRect(), (rect{}));
+  EXPECT_EQ(preview, 1);
+  expect_tail();
+}
+
 TEST_F(SettingsLayout, FileWithoutTheBlockStillReads) {
   make_page(gMainWindowLayoutMan);
   set_tail();
@@ -181,8 +206,8 @@ TEST_F(SettingsLayout, BrokenBlockKeepsTheLayoutAndStops) {
 // Rectangles no page can be drawn with are dropped, and the page is laid out
 // afresh from the window at the next resize; the rest of the block stays.
 TEST_F(SettingsLayout, UnusableRectanglesAreArrangedAfresh) {
-  for (const char* bad :
-       {"CanvasRect 40 100 -900 700", "LegendRect 1000 100 30 99999999", "WindowRect 0 0 -1200 900"}) {
+  for (const char* bad : {"CanvasRect 40 100 -900 700", "LegendRect 1000 100 30 99999999",
+                          "WindowRect 0 0 -1200 900", "WindowRect 0 0 2000000000 900"}) {
     SCOPED_TRACE(bad);
     gMainWindowLayoutMan = layoutManager();
     make_page(gMainWindowLayoutMan);
