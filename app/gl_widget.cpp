@@ -24,6 +24,7 @@
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
 #include "mgui2/mgui_rubberband_view.h"
+#include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
@@ -63,6 +64,7 @@ void GLWidget::release_gl() {
   // static object that would outlive it.
   for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
   gl_man.remove_all_thumbnails();
+  gMainWindowLayoutMan.map = nullptr;
   delete map_graph;
   map_graph = nullptr;
   mgral::uninit();
@@ -105,6 +107,8 @@ void GLWidget::initializeGL() {
   gl_man.set_graphics_theme(2);  // Modern
   map_graph = new mGraphicMap(region);
   map_graph->SetLayout(&gMainWindowLayoutMan);
+  gMainWindowLayoutMan.map = map_graph;
+  gMainWindowLayoutMan.layers = &gl_man;
   gl_man.layout = &gMainWindowLayoutMan;
 
   viewer.scale = 1.0f;
@@ -159,7 +163,7 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   viewer.offsetY = ty - cy * viewer.scale;
 }
 
-void GLWidget::draw_scene() {
+void GLWidget::draw_scene(bool page_view) {
   mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
   mGraphicComponent::scale = viewer.scale;
   mGraphicComponent::offsetx = viewer.offsetX;
@@ -170,6 +174,9 @@ void GLWidget::draw_scene() {
   map_graph->DrawTerrain();
   gl_man.draw_graphics(false);
   map_graph->ApplyMask(false);
+  // The map's own mask replaced the canvas mask; the second pass is clipped
+  // to the canvas again.
+  if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
   gl_man.draw_graphics(true);
   if (!thumbnailMode && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
   map_graph->Draw();
@@ -183,10 +190,28 @@ void GLWidget::paintGL() {
   mGraphicComponent::offsety = viewer.offsetY;
   mgral::backgroundColor(1, 1, 1, 1);
   mgral::updateBackgroundColor();
+  // In page view everything of the map is clipped to the canvas; the page
+  // decorations around it are drawn unclipped afterwards.
+  layoutManager& page = gMainWindowLayoutMan;
+  const bool page_view = page.LayoutView != 0;
+  if (page_view) page.EnableCanvasMask(true);
   if (thumbnailMode) {
     gl_man.draw_thumbnails(true);
   } else {
-    draw_scene();
+    draw_scene(page_view);
+  }
+  if (page_view) {
+    page.EnableCanvasMask(false);
+    // The outline in black: the colour left by the map's lines is not a
+    // page colour (white would vanish on the white page).
+    mgral::foregroundColor3f(0, 0, 0);
+    page.DrawCanvas();
+    page.DrawTitle();
+    page.DrawLegend();
+    if (!thumbnailMode) {
+      page.DrawOrdinate();
+      page.DrawAbscissa();
+    }
   }
   // Zoom box and drawing previews over the finished scene, in its transform.
   rubberband.draw_overlay();

@@ -66,8 +66,10 @@ class GLWidget : public QOpenGLWidget {
  private:
   void fit_scale_ruler(int w, int h);
   bool createThumbnailViews();
-  // One frame of the map and the visible layers, without titles or layout.
-  void draw_scene();
+  // One frame of the map and the visible layers, without the page
+  // decorations; in page view the second layer pass is clipped to the
+  // canvas again.
+  void draw_scene(bool page_view = false);
   bool window_to_world(int x, int y, double* lon, double* lat) const;
   bool world_to_window(double lon, double lat, int* x, int* y) const;
   // One Qt mouse event, as an interaction event, to the drawing view and,

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <locale>
@@ -10,6 +11,7 @@
 #include "app/app_globals.h"
 #include "app/file_kind.h"
 #include "data/atomic_file.h"
+#include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_map.h"
@@ -39,6 +41,81 @@ bool item(std::istream& in, T& value) {
   std::string label;
   in >> label >> value;
   return !in.fail();
+}
+
+// Whether the next word is the label; the stream stays where it was.
+bool next_label_is(std::istream& in, const char* label) {
+  in >> std::ws;
+  const std::streampos at = in.tellg();
+  std::string word;
+  const bool found = (in >> word) && word == label;
+  in.clear();
+  in.seekg(at);
+  return found;
+}
+
+// Larger than any screen: a page laid out over it would overflow the pixel
+// arithmetic.
+constexpr int kMaxPixels = 1 << 16;
+
+bool sane(const layoutManager::rect& r) {
+  return r.w >= 0 && r.h >= 0 && r.w <= kMaxPixels && r.h <= kMaxPixels && std::abs(r.x) <= kMaxPixels &&
+         std::abs(r.y) <= kMaxPixels;
+}
+
+// A page that cannot be drawn (a rectangle of negative size, or one larger
+// than any screen) is arranged afresh from the window at the next resize;
+// the view choice, flags and texts stay.
+void sanitize_layout(layoutManager& l, bool window_refused) {
+  if (!window_refused && sane(l.GetWindowRect()) && sane(l.GetTitleRect()) && sane(l.GetCanvasRect()) &&
+      sane(l.GetLegendRect()))
+    return;
+  layoutManager fresh;
+  fresh.LayoutView = l.LayoutView;
+  fresh.LegendStyle = l.LegendStyle;
+  fresh.UseGraphLayerTitle = l.UseGraphLayerTitle;
+  fresh.UseMapGrid = l.UseMapGrid;
+  fresh.relayout = l.relayout;
+  fresh.map = l.map;
+  fresh.layers = l.layers;
+  fresh.TitleLayerIndex = l.TitleLayerIndex;
+  fresh.LegendLayerIndex = l.LegendLayerIndex;
+  char text[layoutManager::kTextSize];
+  fresh.SetPrimaryTitle(l.GetPrimaryTitle(text));
+  fresh.SetSecondaryTitle(l.GetSecondaryTitle(text));
+  fresh.SetAbscissaText(l.GetAbscissaText(text));
+  fresh.SetOrdinateText(l.GetOrdinateText(text));
+  fresh.SetLegendUnit(l.GetLegendUnit(text));
+  l = fresh;
+}
+
+// The page-layout block: its lines are taken whole and handed to the
+// layout's own reader, except that a window rectangle no screen has is
+// replaced by an empty one before the layout lays a page out over it.
+// False (layout unchanged) when the block ends early or does not parse.
+bool read_layout_block(std::istream& in, layoutManager& l) {
+  constexpr int kLines = 15, kWindowLine = 4;
+  std::string block, line;
+  bool window_refused = false;
+  for (int k = 0; k < kLines; ++k) {
+    if (!std::getline(in, line)) return false;
+    if (k == kWindowLine) {
+      std::istringstream is(line);
+      is.imbue(std::locale::classic());
+      std::string key;
+      layoutManager::rect r;
+      if (is >> key >> r.x >> r.y >> r.w >> r.h && !sane(r)) {
+        line = key + " 0 0 0 0";
+        window_refused = true;
+      }
+    }
+    block += line;
+    block += '\n';
+  }
+  std::istringstream is(block);
+  if (!(is >> l)) return false;
+  sanitize_layout(l, window_refused);
+  return true;
 }
 
 }  // namespace
@@ -121,8 +198,9 @@ bool load_app_data(const char* path, bool projection_only) {
   }
   if (in.fail()) return true;
 
-  // The page-layout block comes with the page view; the list draws in the
-  // main view's layout.
+  // Files written before the page layout was kept have no block here: the
+  // next label tells.
+  if (next_label_is(in, "LayoutView") && !read_layout_block(in, gMainWindowLayoutMan)) return true;
   gl_man.layout = &gMainWindowLayoutMan;
 
   int preview = 0;
@@ -161,7 +239,8 @@ bool save_app_data(const char* path) {
       << "ViewScale " << *gSettingsTargets.viewScale << '\n'
       << "ApplyDynamicContent " << int(mGraphicComponent::apply_dynamic_content) << '\n'
       << "Theme " << mGraphicComponent::theme << '\n'
-      << map_param() << "DrawIsolinePreview " << *gSettingsTargets.drawIsolinePreview << '\n'
+      << map_param() << gMainWindowLayoutMan << "DrawIsolinePreview " << *gSettingsTargets.drawIsolinePreview
+      << '\n'
       << "DrawLayerTitles " << int(gAppPreferences.DrawLayerTitles) << '\n'
       << "AnimationPeriod " << gAppPreferences.AnimationPeriod << '\n'
       << "AnimationInterval " << gAppPreferences.AnimationInterval << '\n'

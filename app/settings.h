@@ -1,7 +1,7 @@
 #pragma once
 // The settings file tvconfig.ini in the home directory: view position and
-// scale, projection, base-map options, colour theme, display and animation
-// preferences. Plain text, one "Label value" line per item, numbers in the
+// scale, projection, base-map options, page layout, colour theme, display
+// and animation preferences. Plain text, one "Label value" line per item, numbers in the
 // "C" locale; the data-source directory alone on the last line.
 
 class mGraphicMap;
@@ -29,7 +29,9 @@ void reset_settings_targets();
 // not parse, leaving it and everything after it as it was. Values the
 // program cannot run with (a view scale, animation period or interval out of
 // range, a directory too long for its buffer, an unknown theme) keep their
-// current settings.
+// current settings; a page layout whose rectangles cannot be drawn is laid
+// out afresh from the window. A file without the page-layout block (written
+// before the layout was kept) reads on past its place.
 bool load_app_data(const char* path, bool projection_only);
 
 // True when the last full read restored the view's offsets and scale.

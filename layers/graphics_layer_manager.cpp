@@ -36,6 +36,49 @@ graphicsLayerManager* graphicsLayerManager::nested(int) const {
   return nullptr;
 }
 
+bool graphicsLayerManager::layer_visible(int i) const {
+  return inside(i) && layers[i].visible && layers[i].layer != nullptr;
+}
+
+std::string graphicsLayerManager::layer_name(int i) const {
+  if (!inside(i) || !layers[i].layer) return std::string();
+  return layers[i].layer->name();
+}
+
+layout_layer_source* graphicsLayerManager::sub_layers(int i) const {
+  if (!inside(i) || !IsUniversalModelLayer(layers[i].kind)) return nullptr;
+  return nested(i);
+}
+
+const mContourData* graphicsLayerManager::contour_entry(int i, int k) const {
+  if (!inside(i) || k < 0) return nullptr;
+  const auto* c = dynamic_cast<const mGraphicLayerContour*>(layers[i].layer);
+  if (!c || k >= static_cast<int>(c->contours.size())) return nullptr;
+  return &c->contours[k];
+}
+
+int graphicsLayerManager::contour_count(int i) const {
+  if (!inside(i)) return 0;
+  const auto* c = dynamic_cast<const mGraphicLayerContour*>(layers[i].layer);
+  return c ? static_cast<int>(c->contours.size()) : 0;
+}
+
+bool graphicsLayerManager::contour_shown(int i, int k) const {
+  const mContourData* e = contour_entry(i, k);
+  return e && e->shown != 0;
+}
+
+bool graphicsLayerManager::contour_shaded(int i, int k) const {
+  const mContourData* e = contour_entry(i, k);
+  return e && e->ia.shade;
+}
+
+void graphicsLayerManager::draw_contour_colorbar(int i, int k, int style) {
+  const mContourData* e = contour_entry(i, k);
+  // An entry whose contour is not built yet has no colour bar to show.
+  if (e && e->contour) e->contour->drawColorbar(style);
+}
+
 void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
   if (!inside(current_index)) {
     std::fprintf(stderr, "graphicsLayerManager::replace_graphic_layer(): no current layer.\n");

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "layers/mgraphic_layer.h"
+#include "render/layout_layer_source.h"
 
 class layoutManager;
 class mGraphicThumbnail;
+struct mContourData;
 
 struct tag_graphics_layer {
   int kind = 0;
@@ -21,10 +23,12 @@ struct tag_graphics_layer {
   mGraphicLayer* layer = nullptr;  // owned; null marks a removed entry
 };
 
-class graphicsLayerManager {
+// The page layout titles the page and draws its legend from this list
+// through layout_layer_source.
+class graphicsLayerManager : public layout_layer_source {
  public:
   graphicsLayerManager() = default;
-  ~graphicsLayerManager();
+  ~graphicsLayerManager() override;
   graphicsLayerManager(const graphicsLayerManager&) = delete;
   graphicsLayerManager& operator=(const graphicsLayerManager&) = delete;
 
@@ -78,6 +82,17 @@ class graphicsLayerManager {
   // layers arrive with their own kinds.
   graphicsLayerManager* nested(int index) const;
 
+  // What the page layout reads. A removed entry (no layer) counts as a
+  // hidden layer without a name or contours until the list is compacted.
+  int layer_count() const override { return static_cast<int>(layers.size()); }
+  bool layer_visible(int i) const override;
+  std::string layer_name(int i) const override;
+  layout_layer_source* sub_layers(int i) const override;
+  int contour_count(int i) const override;
+  bool contour_shown(int i, int k) const override;
+  bool contour_shaded(int i, int k) const override;
+  void draw_contour_colorbar(int i, int k, int style) override;
+
   layoutManager* layout = nullptr;  // not owned
   std::vector<tag_graphics_layer> layers;
   std::vector<mGraphicThumbnail*> thumbnails;  // owned
@@ -91,4 +106,6 @@ class graphicsLayerManager {
   // Packed page-layout index after the entries marked in `erased` are gone;
   // -1 when its layer was erased.
   static int renumber(int packed, const std::vector<bool>& erased);
+  // Contour entry k of the layer at i; null when there is none.
+  const mContourData* contour_entry(int i, int k) const;
 };
