@@ -7,6 +7,7 @@
 #include <limits>
 #include <locale>
 #include <ostream>
+#include <cstdint>
 #include <string>
 
 #include "render/layout_layer_source.h"
@@ -81,10 +82,13 @@ char* layoutManager::GetLegendUnit(char* b) const {
 }
 
 void layoutManager::layout_page() {
-  const int w = window_rect.w, h = window_rect.h;
-  title_rect = {w / 20, 0, 16 * w / 20, 3 * h / 20 - 20};
-  SetCanvasRect(w / 20, 3 * h / 20, 16 * w / 20, 16 * h / 20);
-  legend_rect = {18 * w / 20, 3 * h / 20, 20, 16 * h / 20};
+  // Fractions of the window in 64 bits: 16 * w overflows an int for any
+  // window wider than about 134 million pixels (a corrupt settings file).
+  const int64_t w = window_rect.w, h = window_rect.h;
+  auto part = [](int64_t v, int n) { return static_cast<int>(v * n / 20); };
+  title_rect = {part(w, 1), 0, part(w, 16), part(h, 3) - 20};
+  SetCanvasRect(part(w, 1), part(h, 3), part(w, 16), part(h, 16));
+  legend_rect = {part(w, 18), part(h, 3), 20, part(h, 16)};
 }
 
 void layoutManager::SetWindowRect(int x, int y, int w, int h) {

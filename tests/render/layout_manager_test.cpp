@@ -92,6 +92,14 @@ TEST_F(Layout, FirstWindowSizeLaysThePageOut) {
   EXPECT_EQ(l.GetCanvasRect(), (rect{25, 60, 400, 320}));
 }
 
+// A window size near INT_MAX (a corrupt settings file) lays out without
+// overflowing: every part is a fraction of the window.
+TEST_F(Layout, HugeWindowDoesNotOverflow) {
+  l.SetWindowRect(0, 0, 2000000000, 2000000000);
+  EXPECT_EQ(l.GetCanvasRect(), (rect{100000000, 300000000, 1600000000, 1600000000}));
+  EXPECT_EQ(l.GetLegendRect(), (rect{1800000000, 300000000, 20, 1600000000}));
+}
+
 TEST_F(Layout, ActualRectanglesByView) {
   l.SetWindowRect(0, 0, 1000, 800);
   EXPECT_EQ(l.GetActualLegendRect(), (rect{10, 790, 800, 10}));
