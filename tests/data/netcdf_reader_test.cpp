@@ -178,6 +178,27 @@ TEST(NetcdfReader, WrfLikeFile) {
   EXPECT_NEAR(v.grid->array[6], written(300, 1, 1, 1, 2), 1e-4);
 }
 
+// Variables listing longitude first are read column after column and
+// stored row after row like every other grid.
+TEST(NetcdfReader, LongitudeFirstVariables) {
+  const std::string path = fx("lonfirst.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  const tagUniversalModelElement& w = element(m, 40);
+  ASSERT_EQ(w.times.size(), 2u);
+  ASSERT_EQ(w.times[1].grids.size(), 2u);
+  const tavrix_data4& g = w.times[1].grids[1];
+  EXPECT_EQ(g.bold, 1);
+  EXPECT_EQ(g.nx, 3);
+  EXPECT_EQ(g.ny, 2);
+  EXPECT_DOUBLE_EQ(g.dlon, 5);
+  EXPECT_DOUBLE_EQ(g.lat2, 65);
+  EXPECT_EQ(g.aging, 12);
+  const tavrix_data4 v = direct(path, g);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 100 + 10 + r + 0.25 * c);
+}
+
 TEST(NetcdfReader, TimeUnits) {
   struct {
     const char* units;
@@ -270,7 +291,7 @@ TEST(NetcdfReader, GenericDataset) {
 }
 
 TEST(NetcdfReader, FullReadMatchesDirectReads) {
-  for (const char* name : {"model.nc", "wrf.nc", "fixed.nc", "seconds.nc"}) {
+  for (const char* name : {"model.nc", "wrf.nc", "fixed.nc", "seconds.nc", "lonfirst.nc"}) {
     const std::string path = fx(name);
     UniversalModel index, full;
     ASSERT_EQ(read_netcdf(path.c_str(), index, true), 0);
