@@ -78,11 +78,11 @@ int read_attribute(int ncid, int varid, int index, nc_attribute& att) {
   return 0;
 }
 
-// Fill value the library writes into unwritten values of `type`.
+// Fill value the library writes into unwritten values of `type`. Bytes
+// have none to read back: the library's guidance is that -127 may be data,
+// and a byte variable needs its own _FillValue.
 double default_fill(int type) {
   switch (type) {
-    case NC_BYTE: return NC_FILL_BYTE;
-    case NC_CHAR: return NC_FILL_CHAR;
     case NC_SHORT: return NC_FILL_SHORT;
     case NC_INT: return NC_FILL_INT;
     case NC_FLOAT: return NC_FILL_FLOAT;

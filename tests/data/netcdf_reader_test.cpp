@@ -115,9 +115,10 @@ TEST(NetcdfReader, SecondsSinceWithNegativeOffsetsAndDefaultFill) {
   const tavrix_data4 r = direct(path, rain.times[0].grids[0]);
   EXPECT_EQ(r.grid->array[3], TAVRIX_UNDEF);  // missing_value
   EXPECT_EQ(r.grid->array[2], 3);
-  // A byte variable without _FillValue: the library's fill (-127) is missing.
+  // A byte variable without _FillValue: the library's byte fill (-127) is
+  // kept as a value, as the library advises readers of bytes.
   const tavrix_data4 f = direct(path, element(m, 41).times[2].grids[0]);
-  EXPECT_EQ(f.grid->array[3], TAVRIX_UNDEF);
+  EXPECT_EQ(f.grid->array[3], -127);
   EXPECT_EQ(f.grid->array[2], 11);
   const tavrix_data4 f0 = direct(path, element(m, 41).times[0].grids[0]);
   EXPECT_EQ(f0.grid->array[1], -2);
