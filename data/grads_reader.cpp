@@ -425,6 +425,8 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
   const int members = perMember ? std::max(d->nmembers, 1) : 1;
   static const char* const mc[12] = {"jan", "feb", "mar", "apr", "may", "jun",
                                      "jul", "aug", "sep", "oct", "nov", "dec"};
+  const long double block = static_cast<long double>(d->timeHeader) +
+                            static_cast<long double>(fields_per_time(*d)) * record_bytes(*d) + d->trailerBytes;
   for (int e = 0; e < members; ++e) {
     int y = d->year, mo = d->month, dy = d->day, h = d->hour, mi = d->minute, s = 0;
     std::string previous;
@@ -475,6 +477,15 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
       }
       previous = name;
       const int file = static_cast<int>(d->files.size()) - 1;
+      // Nor more steps than the file holds.
+      const long double held = static_cast<long double>(d->stepsOfFile[static_cast<size_t>(file)] + 1) *
+                                   (perMember ? 1 : std::max(d->nmembers, 1)) * block +
+                               d->fileHeader;
+      if (held > file_size(name)) {
+        d->missingFile = name;
+        d->shortFile = true;
+        return 0;
+      }
       d->stepFile.push_back(file);
       d->stepInFile.push_back(d->stepsOfFile[static_cast<size_t>(file)]++);
       ++d->templateSteps;
@@ -633,8 +644,9 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
   const bool memberFiles = tmpl && d->memberTemplate;
   const int members = std::max(d->nmembers, 1);
   if (tmpl && d->templateSteps < (memberFiles ? members : 1) * d->ntimes) {
-    std::fprintf(stderr, "fail to open file: %s\n", d->missingFile.c_str());
-    return 1;
+    std::fprintf(stderr, d->shortFile ? "read error when processing file: %s\n" : "fail to open file: %s\n",
+                 d->missingFile.c_str());
+    return d->shortFile ? 4 : 1;
   }
   const long double block = static_cast<long double>(d->timeHeader) +
                             static_cast<long double>(fields_per_time(*d)) * record_bytes(*d) + d->trailerBytes;
@@ -737,6 +749,11 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
 
 int read_grads(const char* ctlPath, UniversalModel& model, bool indexOnly) {
   tagGRADS_DESCRIPTOR d;
+  // The model keeps the path for the direct reader: it must fit whole.
+  if (ctlPath && std::strlen(ctlPath) >= sizeof model.path) {
+    std::fprintf(stderr, "fail to open file: %s\n", ctlPath);
+    return -1;
+  }
   if (read_control_file(ctlPath, &d) != 0) {
     std::fputs("read_grads error: fail to parse GrADS control file\n", stderr);
     return -1;

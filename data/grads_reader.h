@@ -77,6 +77,7 @@ struct tagGRADS_DESCRIPTOR {
   int templateSteps = 0;
   bool memberTemplate = false;  // %e: one file per member
   std::string missingFile;
+  bool shortFile = false;  // the file stopping the list exists but is too short
 };
 
 // 0 parsed; 1 the control file cannot be opened; -1 a line that cannot be

@@ -685,6 +685,11 @@ const tagGRID_COORDINATE_INFO* find_entry(const std::vector<tagGRID_COORDINATE_I
 }  // namespace
 
 int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
+  // The model keeps the path for the direct reader: it must fit whole.
+  if (path && std::strlen(path) >= sizeof model.path) {
+    std::fprintf(stderr, "Fail to open file: %s\n", path);
+    return -1;
+  }
   nc_dataset ds;
   if (read_netcdf(path, ds, true) != 0) return -1;
   const bool hasRecord = ds.recordDim >= 0;

@@ -157,6 +157,11 @@ TEST(GradsReader, TemplateFilesByTheirNames) {
   UniversalModel m2;
   EXPECT_EQ(read_grads(dir.file("t.ctl").c_str(), m2, true), 1);
   EXPECT_EQ(cap.text(), "fail to open file: " + dir.file("tmpl_2010011512.dat") + "\n");
+  // A step file too short for its fields fails the same scan.
+  ASSERT_TRUE(tvtest::write_file(dir.file("tmpl_2010011512.dat"), std::string(40, '\0')));
+  tvtest::StderrCapture cap2;
+  EXPECT_EQ(read_grads(dir.file("t.ctl").c_str(), m2, true), 4);
+  EXPECT_EQ(cap2.text(), "read error when processing file: " + dir.file("tmpl_2010011512.dat") + "\n");
 }
 
 TEST(GradsReader, EnsembleMembersAndLargeUndef) {
