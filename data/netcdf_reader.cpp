@@ -209,9 +209,91 @@ int close_file(int ncid) {
   return 0;
 }
 
+// Walks the header of a classic-format file (CDF-1, -2 and -5) and checks
+// that every name fits NC_MAX_NAME and every count fits the file: the
+// library copies header names into the caller's NC_MAX_NAME + 1 buffers
+// without checking their length. True when the header is sound or the file
+// is not of the classic format.
+bool classic_header_sound(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return true;  // nc_open reports it
+  std::fseek(f, 0, SEEK_END);
+  const long long size = std::ftell(f);
+  std::rewind(f);
+  unsigned char magic[4] = {};
+  if (std::fread(magic, 1, 4, f) != 4 || std::memcmp(magic, "CDF", 3) != 0) {
+    std::fclose(f);
+    return true;
+  }
+  const int version = magic[3];
+  bool ok = version == 1 || version == 2 || version == 5;
+  const auto u = [&](int bytes, unsigned long long* v) {
+    unsigned char b[8];
+    if (!ok || std::fread(b, 1, static_cast<size_t>(bytes), f) != static_cast<size_t>(bytes)) return ok = false;
+    *v = 0;
+    for (int i = 0; i < bytes; ++i) *v = (*v << 8) | b[i];
+    return true;
+  };
+  const auto skip = [&](unsigned long long n) {
+    const long long at = std::ftell(f);
+    if (!ok || n > static_cast<unsigned long long>(size - at) || std::fseek(f, static_cast<long>(n), SEEK_CUR) != 0)
+      ok = false;
+    return ok;
+  };
+  const int count = version == 5 ? 8 : 4;
+  const auto name = [&] {
+    unsigned long long n = 0;
+    if (u(count, &n) && n > NC_MAX_NAME) ok = false;
+    return skip((n + 3) / 4 * 4);
+  };
+  // A list: ABSENT (two zero words) or its tag and the number of entries.
+  const auto list = [&](unsigned long long tag, unsigned long long* n) {
+    unsigned long long t = 0;
+    if (!u(4, &t) || !u(count, n)) return false;
+    if (t == 0 && *n == 0) return true;
+    if (t != tag || *n > static_cast<unsigned long long>(size)) ok = false;
+    return ok;
+  };
+  const auto attributes = [&] {
+    unsigned long long n = 0;
+    list(0x0C, &n);
+    for (unsigned long long a = 0; ok && a < n; ++a) {
+      unsigned long long type = 0, len = 0;
+      name();
+      u(4, &type);
+      u(count, &len);
+      const size_t bytes = type_size(static_cast<int>(type));
+      if (bytes == 0 || len > static_cast<unsigned long long>(size)) ok = false;
+      skip((len * bytes + 3) / 4 * 4);
+    }
+  };
+  unsigned long long n = 0, v = 0;
+  u(count, &v);  // number of records
+  list(0x0A, &n);
+  for (unsigned long long d = 0; ok && d < n; ++d) {
+    name();
+    u(count, &v);
+  }
+  attributes();
+  list(0x0B, &n);
+  for (unsigned long long i = 0; ok && i < n; ++i) {
+    unsigned long long nd = 0;
+    name();
+    u(count, &nd);
+    if (nd > NC_MAX_VAR_DIMS) ok = false;
+    skip(nd * static_cast<unsigned long long>(count));
+    attributes();
+    u(4, &v);                          // type
+    u(count, &v);                      // size
+    u(version == 1 ? 4 : 8, &v);       // begin
+  }
+  std::fclose(f);
+  return ok;
+}
+
 // Opens the file and notes its dimensions. 0 or -1 (file closed).
 int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims, int* natts) {
-  if (!path || nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
+  if (!path || !classic_header_sound(path) || nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
     std::fprintf(stderr, "Fail to open file: %s\n", path ? path : "(null)");
     return -1;
   }

@@ -241,6 +241,7 @@ TEST(NetcdfReader, BadFilesFailCleanly) {
   } const rows[] = {
       {"truncated.nc", "Fail to open file: "},
       {"corrupted.nc", "Fail to open file: "},
+      {"overlong_name.nc", "Fail to open file: "},
       {"absent.nc", "Fail to open file: "},
       {"README.md", "Fail to open file: "},
   };
