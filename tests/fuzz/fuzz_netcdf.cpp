@@ -7,6 +7,10 @@
 #include "data/netcdf_reader.h"
 #include "tests/fuzz/fuzz_file.h"
 
+// HDF5 (under netCDF-4 files) leaks some of its own blocks when it gives up
+// on a corrupt file; those are the library's, not the reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5_serial\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvfuzz::silence_stderr();
   const char* path = tvfuzz::write_input(data, size, "input.nc");
