@@ -428,6 +428,7 @@ int parse_netcdf_time_units(const char* units, long long* seconds, int t[6]) {
   if (!since) return -1;
   const char* w = units;
   while (*w == ' ') ++w;
+  if (since <= w) return -1;  // no unit word before "since"
   std::string word(w, static_cast<size_t>(since - w));
   while (!word.empty() && word.back() == ' ') word.pop_back();
   *seconds = unit_seconds(word);

@@ -216,6 +216,7 @@ TEST(NetcdfReader, TimeUnits) {
       {"fortnights since 2000-01-01", -1, 0, {}},
       {"days since 2000-13-01", -1, 0, {}},
       {"days since yesterday-", -1, 0, {}},
+      {"  since 2000-01-01", -1, 0, {}},
   };
   for (const auto& r : rows) {
     long long s = 0;

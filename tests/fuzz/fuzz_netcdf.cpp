@@ -7,9 +7,9 @@
 #include "data/netcdf_reader.h"
 #include "tests/fuzz/fuzz_file.h"
 
-// HDF5 (under netCDF-4 files) leaks some of its own blocks when it gives up
+// HDF5 and the netCDF-4 layer above it leak some of their own blocks when they give up
 // on a corrupt file; those are the library's, not the reader's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5_serial\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5_serial\nleak:libnetcdf\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvfuzz::silence_stderr();
