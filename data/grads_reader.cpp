@@ -404,9 +404,14 @@ int parse_grads_variable(const char* line, tagGRADS_DESCRIPTOR* d) {
   if (v.name.empty()) return -1;
   v.levels = static_cast<int>(levels);
   if (!to_float(w[2].substr(0, w[2].find(',')), &v.units)) v.units = 0;
+  // The description: the rest of the line after the third word.
   const std::string text(line);
-  const size_t at = text.find(w[3], text.find(w[2], text.find(w[1], w[0].size())));
-  v.description = text.substr(at);
+  size_t at = 0;
+  for (int word = 0; word < 3; ++word) {
+    at = text.find_first_not_of(" \t", at);
+    at = text.find_first_of(" \t", at);
+  }
+  v.description = text.substr(text.find_first_not_of(" \t", at));
   while (!v.description.empty() && std::isspace(static_cast<unsigned char>(v.description.back())))
     v.description.pop_back();
   d->vars.push_back(v);

@@ -193,6 +193,30 @@ TEST(GradsReader, EnsembleMembersAndLargeUndef) {
   EXPECT_DOUBLE_EQ(u.lon2, 3);
 }
 
+TEST(GradsReader, VariableLines) {
+  struct {
+    const char* line;
+    const char* name;
+    int levels;
+    const char* description;
+  } const rows[] = {
+      {"ps 0 99 surface pressure", "ps", 0, "surface pressure"},
+      {"t 17 99 99 degrees  ", "t", 17, "99 degrees"},
+      {"u\t5  33,100 u wind", "u", 5, "u wind"},
+      {"hgt=>z 3 0 height", "z", 3, "height"},
+  };
+  for (const auto& r : rows) {
+    tagGRADS_DESCRIPTOR d;
+    ASSERT_EQ(parse_grads_variable(r.line, &d), 0) << r.line;
+    EXPECT_EQ(d.vars.at(0).name, r.name);
+    EXPECT_EQ(d.vars[0].levels, r.levels);
+    EXPECT_EQ(d.vars[0].description, r.description) << r.line;
+  }
+  tagGRADS_DESCRIPTOR d;
+  EXPECT_EQ(parse_grads_variable("q 2 99", &d), -1);
+  EXPECT_EQ(parse_grads_variable("q -1 99 x", &d), -1);
+}
+
 TEST(GradsReader, MissingTest) {
   struct {
     double v, undef;
