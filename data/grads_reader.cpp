@@ -631,7 +631,12 @@ int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
   const long long values = field_values(*d);
   const long long fields = fields_per_time(*d);
   const long double total = static_cast<long double>(record_bytes(*d)) * fields * d->ntimes * std::max(d->nmembers, 1);
-  if (values <= 0 || values > kMaxValues || total > static_cast<long double>(LLONG_MAX / 4)) {
+  int maxLevels = 1;
+  for (const auto& v : d->vars) maxLevels = std::max(maxLevels, v.levels);
+  // Beyond these a model's common index cannot name every grid.
+  const bool indexable = static_cast<long double>(d->ntimes) * maxLevels <= 262144.0L &&
+                         static_cast<long double>(std::max(d->nmembers, 1)) * d->vars.size() <= 60000.0L;
+  if (values <= 0 || values > kMaxValues || total > static_cast<long double>(LLONG_MAX / 4) || !indexable) {
     std::fputs("read_control_file error: the data set is too large\n", stderr);
     return -1;
   }

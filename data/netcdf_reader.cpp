@@ -1,6 +1,7 @@
 #include "data/netcdf_reader.h"
 
 #include <netcdf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,9 @@
 #include "data/time_util.h"
 
 namespace {
+
+// Times x levels of one element beyond what a model's common index holds.
+constexpr long double kMaxGridsPerElement = 262144.0L;
 
 // Bytes of one value of types 1 to 11; 0 for the rest.
 size_t type_size(int type) {
@@ -169,7 +173,7 @@ int read_variable_header(int ncid, int id, nc_variable& v) {
 }
 
 // Reads the whole variable into its value array. 0, or -1 on a library failure.
-int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths) {
+int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths, long long classicBytes) {
   const size_t size = type_size(v.type);
   if (size == 0) {
     std::fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
@@ -185,6 +189,10 @@ int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& len
     count *= len;
   }
   if (count == 0) return 0;
+  if (classicBytes >= 0 && count * size > static_cast<unsigned long long>(classicBytes)) {
+    std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
+    return -1;
+  }
   void* buf = std::malloc(count * size);
   if (!buf) {
     std::fputs("read_netcdf(): memory allocation error.\n", stderr);
@@ -531,6 +539,7 @@ const nc_attribute* nc_variable::find_attribute(const char* n) const {
 
 void nc_dataset::clear() {
   recordDim = -1;
+  classicBytes = -1;
   ndims = natts = nvars = 0;
   dims.clear();
   atts.clear();
@@ -598,6 +607,14 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
   int ncid = 0, nvars = 0, natts = 0, unlimdim = -1;
   if (open_file(path, &ncid, &nvars, &unlimdim, &ds.dims, &natts) != 0) return -1;
   ds.ndims = static_cast<int>(ds.dims.size());
+  int format = 0;
+  if (nc_inq_format(ncid, &format) == NC_NOERR &&
+      (format == NC_FORMAT_CLASSIC || format == NC_FORMAT_64BIT_OFFSET || format == NC_FORMAT_CDF5)) {
+    // Classic files store every value: a variable never holds more bytes
+    // than the file (the library reads fill beyond the end of a file).
+    struct stat st;
+    ds.classicBytes = stat(path, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+  }
   std::vector<size_t> lengths;
   for (const auto& d : ds.dims) lengths.push_back(d.length);
   auto fail = [&] {
@@ -624,7 +641,7 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
                               (units && (is_units_of(units, "east") || is_units_of(units, "north")));
       if (!is_time_name(v.name) && !coordinate) continue;
     }
-    if (read_values(ncid, id, v, lengths) != 0) return fail();
+    if (read_values(ncid, id, v, lengths, ds.classicBytes) != 0) return fail();
   }
   if (close_file(ncid) != 0) return -1;
   ds.recordDim = record_dimension(unlimdim, ds.vars);
@@ -889,6 +906,15 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
     bool alongRecord = false;
     for (int j = 0; j < v.ndims; ++j) alongRecord = alongRecord || v.dimids[j] == ds.recordDim;
     const size_t ntimes = alongRecord ? std::min(times.size(), lengths[static_cast<size_t>(ds.recordDim)]) : 1;
+    // Declared sizes the file cannot hold (classic files), or more grids
+    // than a model can index, fail the read.
+    const long double bytes = static_cast<long double>(ntimes) * levels * g.nx * g.ny * std::max<size_t>(type_size(v.type), 1);
+    if (static_cast<long double>(g.nx) * g.ny > 2147483648.0L || static_cast<long double>(ntimes) * levels > kMaxGridsPerElement ||
+        (ds.classicBytes >= 0 && bytes > static_cast<long double>(ds.classicBytes))) {
+      std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
+      result = -1;
+      break;
+    }
 
     for (size_t t = 0; t < ntimes && result == 0; ++t) {
       const int* now = times[t].t;

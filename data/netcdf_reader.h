@@ -79,6 +79,7 @@ struct nc_variable {
 
 struct nc_dataset {
   int recordDim = -1;  // the unlimited dimension, -1 when none or no time variable
+  long long classicBytes = -1;  // size of a classic-format file, -1 for netCDF-4
   int ndims = 0, natts = 0, nvars = 0;
   std::vector<nc_dimension> dims;
   std::vector<nc_attribute> atts;

@@ -253,6 +253,13 @@ TEST(NetcdfReader, BadFilesFailCleanly) {
     EXPECT_EQ(cap.text(), r.message + fx(r.name) + "\n") << r.name;
     EXPECT_TRUE(m.elements.empty());
   }
+  {
+    // Dimensions far beyond the bytes of a classic file.
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    EXPECT_EQ(read_netcdf(fx("oversized.nc").c_str(), m, true), -1);
+    EXPECT_EQ(cap.text(), "read_netcdf(): variable time claims more values than the file holds.\n");
+  }
   // A record whose size differs from the slice, and one naming no variable.
   UniversalModel m;
   ASSERT_EQ(read_netcdf(fx("model.nc").c_str(), m, true), 0);
