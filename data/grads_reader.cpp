@@ -406,12 +406,14 @@ int parse_grads_variable(const char* line, tagGRADS_DESCRIPTOR* d) {
   if (!to_float(w[2].substr(0, w[2].find(',')), &v.units)) v.units = 0;
   // The description: the rest of the line after the third word.
   const std::string text(line);
+  const auto space = [&](size_t i) { return std::isspace(static_cast<unsigned char>(text[i])) != 0; };
   size_t at = 0;
   for (int word = 0; word < 3; ++word) {
-    at = text.find_first_not_of(" \t", at);
-    at = text.find_first_of(" \t", at);
+    while (at < text.size() && space(at)) ++at;
+    while (at < text.size() && !space(at)) ++at;
   }
-  v.description = text.substr(text.find_first_not_of(" \t", at));
+  while (at < text.size() && space(at)) ++at;
+  v.description = text.substr(at);
   while (!v.description.empty() && std::isspace(static_cast<unsigned char>(v.description.back())))
     v.description.pop_back();
   d->vars.push_back(v);

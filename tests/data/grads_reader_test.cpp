@@ -204,6 +204,7 @@ TEST(GradsReader, VariableLines) {
       {"t 17 99 99 degrees  ", "t", 17, "99 degrees"},
       {"u\t5  33,100 u wind", "u", 5, "u wind"},
       {"hgt=>z 3 0 height", "z", 3, "height"},
+      {"s\v0 99\f a surface", "s", 0, "a surface"},
   };
   for (const auto& r : rows) {
     tagGRADS_DESCRIPTOR d;
