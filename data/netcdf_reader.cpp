@@ -249,6 +249,8 @@ bool classic_header_sound(const char* path) {
     return ok;
   };
   const int count = version == 5 ? 8 : 4;
+  // Types 1 to 6, and 7 to 11 in CDF-5.
+  const auto known_type = [&](unsigned long long t) { return t >= 1 && t <= (version == 5 ? 11u : 6u); };
   const auto name = [&] {
     unsigned long long n = 0;
     if (u(count, &n) && n > NC_MAX_NAME) ok = false;
@@ -270,7 +272,7 @@ bool classic_header_sound(const char* path) {
       name();
       u(4, &type);
       u(count, &len);
-      const size_t bytes = type_size(static_cast<int>(type));
+      const size_t bytes = known_type(type) ? type_size(static_cast<int>(type)) : 0;
       if (bytes == 0 || len > static_cast<unsigned long long>(size)) ok = false;
       skip((len * bytes + 3) / 4 * 4);
     }
@@ -291,7 +293,8 @@ bool classic_header_sound(const char* path) {
     if (nd > NC_MAX_VAR_DIMS) ok = false;
     skip(nd * static_cast<unsigned long long>(count));
     attributes();
-    u(4, &v);                          // type
+    u(4, &v);  // type: the library divides by its size
+    if (!known_type(v)) ok = false;
     u(count, &v);                      // size
     u(version == 1 ? 4 : 8, &v);       // begin
   }

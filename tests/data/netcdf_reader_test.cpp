@@ -243,6 +243,7 @@ TEST(NetcdfReader, BadFilesFailCleanly) {
       {"truncated.nc", "Fail to open file: "},
       {"corrupted.nc", "Fail to open file: "},
       {"overlong_name.nc", "Fail to open file: "},
+      {"bad_type.nc", "Fail to open file: "},
       {"absent.nc", "Fail to open file: "},
       {"README.md", "Fail to open file: "},
   };
