@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "data/netcdf_reader.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::string fx(const std::string& name) { return tvtest::fixture("netcdf/" + name); }
+
+tavrix_data4 direct(const std::string& path, const tavrix_data4& index) {
+  tavrix_data4 c = index;
+  EXPECT_EQ(read_netcdf_direct(path.c_str(), &c), 0);
+  return c;
+}
+
+const tagUniversalModelElement& element(const UniversalModel& m, int id) {
+  const tagUniversalModelElement* e = m.FindModelElement(id, 104);
+  EXPECT_NE(e, nullptr) << id;
+  static const tagUniversalModelElement none;
+  return e ? *e : none;
+}
+
+// Values written by make_fixtures.py: base + 100 t + 10 k + row + 0.25 column.
+double written(double base, int t, int k, int r, int c) { return base + 100 * t + 10 * k + r + 0.25 * c; }
+
+TEST(NetcdfReader, RecordDimensionLevelsPackingAndFill) {
+  const std::string path = fx("model.nc");
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  EXPECT_EQ(cap.text(), "");
+  EXPECT_EQ(m.modelType, 105);
+  EXPECT_STREQ(m.desc, "Test model run");
+
+  // t is variable 4: ids from 40 in file order of the gridded variables.
+  const tagUniversalModelElement& t = element(m, 40);
+  EXPECT_STREQ(t.name, "t");
+  EXPECT_STREQ(t.longname, "Temperature [K]");
+  EXPECT_STREQ(t.levelTypeName, "UnknownLevel");
+  EXPECT_STREQ(t.levelUnit, "(Ordinal index)");
+  ASSERT_EQ(t.times.size(), 3u);
+  const tavrix_data4& g = t.times[1].grids[0];
+  EXPECT_EQ(g.start, 4);
+  EXPECT_EQ(g.interval, 1);
+  EXPECT_EQ(g.end, 0);
+  EXPECT_EQ(g.bold, 0);
+  EXPECT_EQ(g.grid->array, nullptr);
+  EXPECT_EQ(g.year, 1900);
+  EXPECT_EQ(g.hour, 6);
+  EXPECT_EQ(g.aging, 6);
+  EXPECT_EQ(t.times[2].grids[1].aging, 12);
+  EXPECT_STREQ(g.desc, "1900-01-01_06:00:00_Level0_Temperature [K]");
+  EXPECT_EQ(g.nx, 4);
+  EXPECT_EQ(g.ny, 3);
+  EXPECT_DOUBLE_EQ(g.lon1, 100);
+  EXPECT_DOUBLE_EQ(g.dlon, 2.5);
+  EXPECT_DOUBLE_EQ(g.lat2, 35);
+  EXPECT_DOUBLE_EQ(g.dlat, 2.5);
+
+  const tavrix_data4 v = direct(path, g);
+  EXPECT_EQ(v.grid->array[11], TAVRIX_UNDEF);  // _FillValue
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(v.grid->array[i], written(250, 1, 0, i / 4, i % 4), 1e-4) << i;
+  const tavrix_data4 v2 = direct(path, t.times[2].grids[1]);
+  EXPECT_NEAR(v2.grid->array[5], written(250, 2, 1, 1, 1), 1e-4);
+
+  // ps: raw short values scaled by 0.5 and shifted by 1000.
+  const tagUniversalModelElement& ps = element(m, 41);
+  EXPECT_STREQ(ps.longname, "");  // units alone give no long name
+  const tavrix_data4 p = direct(path, ps.times[2].grids[0]);
+  EXPECT_DOUBLE_EQ(p.grid->array[0], (24 - 10) * 0.5 + 1000);
+  EXPECT_DOUBLE_EQ(p.grid->array[11], (35 - 10) * 0.5 + 1000);
+}
+
+TEST(NetcdfReader, IrregularStepsWarnOnceAndKeepTheirTimes) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(fx("irregular.nc").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text(), "Warning: read_netcdf time data is inconsistent.\n");
+  const tagUniversalModelElement& v = element(m, 40);
+  ASSERT_EQ(v.times.size(), 3u);
+  EXPECT_EQ(v.times[2].hour, 18);
+  for (const auto& t : v.times) EXPECT_EQ(t.grids[0].aging, 0);
+  EXPECT_STREQ(m.desc, "Untitled NetCDF data");
+}
+
+TEST(NetcdfReader, DaysSinceADateAlone) {
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(fx("days.nc").c_str(), m, true), 0);
+  const tagUniversalModelElement& s = element(m, 40);
+  ASSERT_EQ(s.times.size(), 3u);  // three days, not three hours collapsed
+  EXPECT_EQ(s.times[1].month, 2);
+  EXPECT_EQ(s.times[1].day, 29);  // 2000 is a leap year
+  EXPECT_EQ(s.times[2].month, 3);
+  EXPECT_EQ(s.times[2].day, 1);
+  EXPECT_EQ(s.times[2].grids[0].aging, 48);
+  const tavrix_data4 v = direct(fx("days.nc"), s.times[2].grids[0]);
+  EXPECT_DOUBLE_EQ(v.grid->array[4], 16);
+}
+
+TEST(NetcdfReader, SecondsSinceWithNegativeOffsetsAndDefaultFill) {
+  const std::string path = fx("seconds.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  EXPECT_STREQ(m.desc, "written by ncgen from seconds.cdl");
+  const tagUniversalModelElement& rain = element(m, 40);
+  ASSERT_EQ(rain.times.size(), 3u);
+  EXPECT_EQ(rain.times[0].hour, 11);
+  EXPECT_EQ(rain.times[1].hour, 12);
+  EXPECT_EQ(rain.times[2].hour, 13);
+  EXPECT_EQ(rain.times[2].minute, 30);
+  const tavrix_data4 r = direct(path, rain.times[0].grids[0]);
+  EXPECT_EQ(r.grid->array[3], TAVRIX_UNDEF);  // missing_value
+  EXPECT_EQ(r.grid->array[2], 3);
+  // A byte variable without _FillValue: the library's byte fill (-127) is
+  // kept as a value, as the library advises readers of bytes.
+  const tavrix_data4 f = direct(path, element(m, 41).times[2].grids[0]);
+  EXPECT_EQ(f.grid->array[3], -127);
+  EXPECT_EQ(f.grid->array[2], 11);
+  const tavrix_data4 f0 = direct(path, element(m, 41).times[0].grids[0]);
+  EXPECT_EQ(f0.grid->array[1], -2);
+}
+
+TEST(NetcdfReader, NoRecordDimensionKeepsVariableZeroApart) {
+  const std::string path = fx("fixed.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  EXPECT_STREQ(m.desc, "Untitled NetCDF data");  // a numeric title
+  // z is variable 0; latent_heat is variable 1, data but no latitude.
+  const tagUniversalModelElement& z = element(m, 40);
+  ASSERT_EQ(z.times.size(), 1u);
+  const tavrix_data4& g = z.times[0].grids[0];
+  EXPECT_EQ(g.year, 2000);
+  EXPECT_EQ(g.start, -1);
+  EXPECT_DOUBLE_EQ(g.lat1, 50);  // from "y" (degrees_north), not latent_heat
+  EXPECT_DOUBLE_EQ(g.dlat, -1);
+  EXPECT_DOUBLE_EQ(g.lon2, 12);
+  const tavrix_data4 v = direct(path, g);
+  EXPECT_EQ(v.grid->array[0], 1);
+  EXPECT_EQ(v.grid->array[2], TAVRIX_UNDEF);  // NaN
+  EXPECT_EQ(v.grid->array[4], 5);
+  EXPECT_EQ(v.grid->array[5], TAVRIX_UNDEF);  // never written
+  const tagUniversalModelElement& heat = element(m, 41);
+  ASSERT_EQ(heat.times.size(), 1u);
+  ASSERT_EQ(heat.times[0].grids.size(), 2u);
+  EXPECT_EQ(heat.times[0].grids[1].start, -2);
+  EXPECT_EQ(direct(path, heat.times[0].grids[1]).grid->array[0], 6);
+}
+
+TEST(NetcdfReader, WrfLikeFile) {
+  const std::string path = fx("wrf.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  EXPECT_STREQ(m.desc, " OUTPUT FROM WRF V4.0 MODEL");
+  // XLONG and XLAT run along the record dimension and count as fields
+  // (40, 41); U names coordinates the file lacks: skipped, and T takes 42.
+  EXPECT_STREQ(element(m, 41).name, "XLAT");
+  const tagUniversalModelElement& t = element(m, 42);
+  EXPECT_STREQ(t.name, "T");
+  EXPECT_EQ(m.FindModelElement(43, 104), nullptr);
+  ASSERT_EQ(t.times.size(), 2u);
+  ASSERT_EQ(t.times[1].grids.size(), 2u);
+  EXPECT_STREQ(t.longname, "perturbation potential temperature [K]");
+  ASSERT_EQ(t.times.size(), 2u);
+  EXPECT_EQ(t.times[1].hour, 3);
+  const tavrix_data4& g = t.times[1].grids[1];
+  EXPECT_EQ(g.aging, 3);
+  // Row ends of XLONG and column ends of XLAT, in single precision: the
+  // widest range of the increasing rows and columns.
+  EXPECT_DOUBLE_EQ(g.lon1, static_cast<double>(99.9f));
+  EXPECT_DOUBLE_EQ(g.lon2, static_cast<double>(103.1f));
+  EXPECT_DOUBLE_EQ(g.dlon, (static_cast<double>(103.1f) - static_cast<double>(99.9f)) / 3);
+  EXPECT_DOUBLE_EQ(g.lat1, 30);
+  EXPECT_DOUBLE_EQ(g.lat2, static_cast<double>(32.3f));
+  const tavrix_data4 v = direct(path, g);
+  EXPECT_NEAR(v.grid->array[6], written(300, 1, 1, 1, 2), 1e-4);
+}
+
+// Variables listing longitude first are read column after column and
+// stored row after row like every other grid.
+TEST(NetcdfReader, LongitudeFirstVariables) {
+  const std::string path = fx("lonfirst.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  const tagUniversalModelElement& w = element(m, 40);
+  ASSERT_EQ(w.times.size(), 2u);
+  ASSERT_EQ(w.times[1].grids.size(), 2u);
+  const tavrix_data4& g = w.times[1].grids[1];
+  EXPECT_EQ(g.bold, 1);
+  EXPECT_EQ(g.nx, 3);
+  EXPECT_EQ(g.ny, 2);
+  EXPECT_DOUBLE_EQ(g.dlon, 5);
+  EXPECT_DOUBLE_EQ(g.lat2, 65);
+  EXPECT_EQ(g.aging, 12);
+  const tavrix_data4 v = direct(path, g);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 100 + 10 + r + 0.25 * c);
+}
+
+TEST(NetcdfReader, TimeUnits) {
+  struct {
+    const char* units;
+    int result;
+    long long seconds;
+    int t[6];
+  } const rows[] = {
+      {"hours since 1900-01-01 00:00:00", 1, 3600, {1900, 1, 1, 0, 0, 0}},
+      {"days since 2000-02-28", 1, 86400, {2000, 2, 28, 0, 0, 0}},
+      {"seconds since 2010-06-01T12:00:00Z", 1, 1, {2010, 6, 1, 12, 0, 0}},
+      {"minutes since 1970-1-1 6:30", 1, 60, {1970, 1, 1, 6, 30, 0}},
+      {"Hours since 2001-02-03 04:05:06.0 UTC", 1, 3600, {2001, 2, 3, 4, 5, 6}},
+      {"days", 0, 0, {}},
+      {"fortnights since 2000-01-01", -1, 0, {}},
+      {"days since 2000-13-01", -1, 0, {}},
+      {"days since yesterday-", -1, 0, {}},
+      {"  since 2000-01-01", -1, 0, {}},
+  };
+  for (const auto& r : rows) {
+    long long s = 0;
+    int t[6] = {};
+    EXPECT_EQ(parse_netcdf_time_units(r.units, &s, t), r.result) << r.units;
+    if (r.result != 1) continue;
+    EXPECT_EQ(s, r.seconds) << r.units;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(t[i], r.t[i]) << r.units << " field " << i;
+  }
+  int t[6] = {2000, 1, 1, 0, 0, 0};
+  EXPECT_EQ(netcdf_time_add_seconds(t, -90061), 0);  // one day, one hour, one minute and a second back
+  EXPECT_EQ(t[0], 1999);
+  EXPECT_EQ(t[2], 30);
+  EXPECT_EQ(t[3], 22);
+  EXPECT_EQ(t[4], 58);
+  EXPECT_EQ(t[5], 59);
+}
+
+TEST(NetcdfReader, BadFilesFailCleanly) {
+  struct {
+    const char* name;
+    const char* message;
+  } const rows[] = {
+      {"truncated.nc", "Fail to open file: "},
+      {"corrupted.nc", "Fail to open file: "},
+      {"overlong_name.nc", "Fail to open file: "},
+      {"bad_type.nc", "Fail to open file: "},
+      {"absent.nc", "Fail to open file: "},
+      {"README.md", "Fail to open file: "},
+  };
+  for (const auto& r : rows) {
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    EXPECT_EQ(read_netcdf(fx(r.name).c_str(), m, true), -1) << r.name;
+    EXPECT_EQ(cap.text(), r.message + fx(r.name) + "\n") << r.name;
+    EXPECT_TRUE(m.elements.empty());
+  }
+  {
+    // Dimensions far beyond the bytes of a classic file.
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    EXPECT_EQ(read_netcdf(fx("oversized.nc").c_str(), m, true), -1);
+    EXPECT_EQ(cap.text(), "read_netcdf(): variable time claims more values than the file holds.\n");
+  }
+  // A record whose size differs from the slice, and one naming no variable.
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(fx("model.nc").c_str(), m, true), 0);
+  tavrix_data4 g = element(m, 40).times[0].grids[0];
+  g.nx = 5;
+  tvtest::StderrCapture cap;
+  EXPECT_EQ(read_netcdf_direct(fx("model.nc").c_str(), &g), -1);
+  EXPECT_EQ(g.grid->array, nullptr);
+  g.nx = 4;
+  g.start = 99;
+  EXPECT_EQ(read_netcdf_direct(fx("model.nc").c_str(), &g), -1);
+  g.start = 4;
+  g.interval = 7;  // beyond the three time steps
+  EXPECT_EQ(read_netcdf_direct(fx("model.nc").c_str(), &g), -1);
+  const std::string text = cap.text();
+  EXPECT_NE(text.find("read_netcdf_direct(): inconsistent field size.\n"), std::string::npos);
+  EXPECT_NE(text.find("nc_inq_var error: (-49) NetCDF: Variable not found\n"), std::string::npos);
+  EXPECT_NE(text.find("nc_get_vara_type error: "), std::string::npos);
+}
+
+// The generic reader keeps the structure and, outside index mode, every value.
+TEST(NetcdfReader, GenericDataset) {
+  nc_dataset ds;
+  ASSERT_EQ(read_netcdf(fx("model.nc").c_str(), ds, false), 0);
+  EXPECT_EQ(ds.recordDim, 0);
+  ASSERT_EQ(ds.nvars, 6);
+  const nc_variable& ps = ds.vars[5];
+  EXPECT_EQ(ps.name, "ps");
+  EXPECT_EQ(ps.type, 3);
+  ASSERT_NE(ps.find_attribute("scale_factor"), nullptr);
+  EXPECT_EQ(ps.find_attribute("scale_factor")->as_double(), 0.5);
+  EXPECT_EQ(ps.get_var_value_as_double(35), 25);
+  nc_variable copy = ps;
+  EXPECT_EQ(copy.get_var_address(), ps.get_var_address());
+  ASSERT_EQ(read_netcdf(fx("model.nc").c_str(), ds, true), 0);
+  EXPECT_EQ(ds.vars[5].get_var_address(), nullptr);
+  EXPECT_NE(ds.vars[2].get_var_address(), nullptr);  // lat
+  EXPECT_EQ(copy.get_var_value_as_double(0), -10);    // the copy keeps its values
+}
+
+TEST(NetcdfReader, FullReadMatchesDirectReads) {
+  for (const char* name : {"model.nc", "wrf.nc", "fixed.nc", "seconds.nc", "lonfirst.nc"}) {
+    const std::string path = fx(name);
+    UniversalModel index, full;
+    ASSERT_EQ(read_netcdf(path.c_str(), index, true), 0);
+    ASSERT_EQ(read_netcdf(path.c_str(), full, false), 0);
+    ASSERT_EQ(index.elements.size(), full.elements.size());
+    for (size_t e = 0; e < index.elements.size(); ++e)
+      for (size_t t = 0; t < index.elements[e].times.size(); ++t)
+        for (size_t k = 0; k < index.elements[e].times[t].grids.size(); ++k) {
+          const tavrix_data4 a = direct(path, index.elements[e].times[t].grids[k]);
+          const tavrix_data4& b = full.elements[e].times[t].grids[k];
+          ASSERT_NE(b.grid->array, nullptr);
+          for (int i = 0; i < a.nx * a.ny; ++i) EXPECT_EQ(a.grid->array[i], b.grid->array[i]) << name;
+        }
+  }
+}
+
+}  // namespace
