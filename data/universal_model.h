@@ -14,7 +14,7 @@
 
 // Model types, the same numbers as the universal-model layer kinds.
 // Index members of an index-only grid record, per type:
-//   105 NetCDF  start variable id (negated without record dimension), interval
+//   105 NetCDF  start variable id (-(id + 1) without a record dimension), interval
 //               time index, end level index, bold longitude-first flag
 //   106 GRIB1   start message offset, interval message length, end 0
 //   107 GRIB2   start message offset, interval field number (from 1), end
