@@ -10,24 +10,15 @@
 #include <string_view>
 
 #include "data/atomic_file.h"
+#include "data/record_header.h"
 #include "data/text_scanner.h"
 
 namespace {
 
 void copy_wind_header(tavrix_data11& to, const tavrix_data11& from) {
-  std::memcpy(to.desc, from.desc, sizeof to.desc);
-  to.year = from.year;
-  to.month = from.month;
-  to.day = from.day;
-  to.hour = from.hour;
+  record_header::copy_time(to, from);
   to.aging = from.aging;
-  to.level = from.level;
-  to.dlon = from.dlon;
-  to.dlat = from.dlat;
-  to.lon1 = from.lon1;
-  to.lon2 = from.lon2;
-  to.lat1 = from.lat1;
-  to.lat2 = from.lat2;
+  record_header::copy_latlon_box(to, from);
   to.nx = from.nx;
   to.ny = from.ny;
 }
@@ -65,11 +56,7 @@ void tavrix_data11::set_gridPtrV(double* values) {
 namespace {
 
 void copy_image_header(tavrix_data13& to, const tavrix_data13& from) {
-  std::memcpy(to.desc, from.desc, sizeof to.desc);
-  to.year = from.year;
-  to.month = from.month;
-  to.day = from.day;
-  to.hour = from.hour;
+  record_header::copy_time(to, from);
   to.width = from.width;
   to.height = from.height;
   to.cornerLon = from.cornerLon;
