@@ -11,6 +11,7 @@
 
 #include "data/atomic_file.h"
 #include "data/record_header.h"
+#include "data/text_fields.h"
 #include "data/text_scanner.h"
 
 namespace {
@@ -100,13 +101,6 @@ constexpr int64_t kMaxValues = int64_t{1} << 31;
 
 void report(const char* format, const char* path) {
   std::fprintf(stderr, format, path);
-}
-
-// Stores a token into a fixed text field, cut to width - 1 bytes.
-template <size_t N>
-void store_text(char (&field)[N], std::string_view token) {
-  std::memset(field, 0, N);
-  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
 }
 
 int full_year(int year) {
@@ -414,17 +408,6 @@ class TextOut {
   std::string buf_;
   bool ok_ = true;
 };
-
-// The description as one token: every white-space byte becomes "_", and an
-// empty description is written as "_" so that the tokens after it keep their
-// places.
-std::string desc_token(const char (&desc)[128]) {
-  std::string s(desc, strnlen(desc, sizeof desc));
-  for (char& c : s)
-    if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
-  if (s.empty()) s.push_back('_');
-  return s;
-}
 
 bool has_values(const data_smartPtr<double>* node, int nx, int ny) {
   return node && node->array && nx > 0 && ny > 0;
