@@ -66,12 +66,6 @@ class GridLayer : public tvtest::ProjectedViewTest {
     mGraphicLayerContour::_contour_color_index = 0;
     mGraphicLayerContour::_contour_color_in_use = 0;
   }
-  std::vector<const rec_item*> strokes() const {
-    std::vector<const rec_item*> out;
-    for (const rec_item* it : rec->of(rec_kind::geometry))
-      if (it->primitive == 2 || it->primitive == 3) out.push_back(it);
-    return out;
-  }
 };
 
 TEST_F(GridLayer, FixtureIsContouredAndDrawnOverTheMap) {

@@ -81,12 +81,6 @@ class Contour : public tvtest::ProjectedViewTest {
     grid.nx = grid.ny = 0;
     std::strcpy(grid.desc, "height");
   }
-  std::vector<const rec_item*> strokes() const {
-    std::vector<const rec_item*> out;
-    for (const rec_item* it : rec->of(rec_kind::geometry))
-      if (it->primitive == 2 || it->primitive == 3) out.push_back(it);
-    return out;
-  }
   tavrix_data4 grid;
   CoordinateConverterMap* conv() {
     converter = std::make_unique<CoordinateConverterMap>(hMP);

@@ -39,4 +39,11 @@ void ProjectedViewTest::TearDown() {
   default_drawing_state();
 }
 
+std::vector<const rec_item*> ProjectedViewTest::strokes() const {
+  std::vector<const rec_item*> out;
+  for (const rec_item* it : rec->of(rec_kind::geometry))
+    if (it->primitive == 2 || it->primitive == 3) out.push_back(it);
+  return out;
+}
+
 }  // namespace tvtest

@@ -3,6 +3,8 @@
 // drawing tests of map components share.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "render/map_projection.h"
 #include "tests/support/render/recording_toolkit.h"
 
@@ -36,6 +38,8 @@ class ProjectedViewTest : public ::testing::Test {
  protected:
   void open_view(const MapView& view);
   void TearDown() override;
+  // Recorded line loops and strips (GL primitives 2 and 3), as recorded.
+  std::vector<const rec_item*> strokes() const;
 
   RecordingScope rec;
 
