@@ -162,41 +162,45 @@ int pointwise(double* out, double* min, double* max, int nx, int ny, const doubl
   return 0;
 }
 
+// A field formed from the wind on a longitude-latitude grid by `form`, then
+// scaled with its range; 1 for a missing array or a grid without spacing.
+template <class Form>
+int wind_field(double* out, double* min, double* max, const double* u, const double* v, double lat1,
+               double dlat, double dlon, double scale, int nx, int ny, Form&& form) {
+  Spacing s;
+  if (!out || !min || !max || !u || !v || !s.init(lat1, dlat, dlon, nx, ny)) return 1;
+  form(s);
+  finish(out, points(nx, ny), scale, min, max);
+  return 0;
+}
+
 }  // namespace
 
 int compute_field_vor(double* out, double* min, double* max, const double* u, const double* v, double lat1,
                       double dlat, double /*lon1*/, double dlon, double scale, int nx, int ny) {
-  Spacing s;
-  if (!out || !min || !max || !u || !v || !s.init(lat1, dlat, dlon, nx, ny)) return 1;
-  vorticity(out, u, v, s, nx, ny);
-  finish(out, points(nx, ny), scale, min, max);
-  return 0;
+  return wind_field(out, min, max, u, v, lat1, dlat, dlon, scale, nx, ny,
+                    [&](const Spacing& s) { vorticity(out, u, v, s, nx, ny); });
 }
 
 // Absolute vorticity, relative plus f = 2 Omega sin(latitude) (Holton 2004, ch. 4).
 int compute_field_absvor(double* out, double* min, double* max, const double* u, const double* v, double lat1,
                          double dlat, double /*lon1*/, double dlon, double scale, int nx, int ny) {
-  Spacing s;
-  if (!out || !min || !max || !u || !v || !s.init(lat1, dlat, dlon, nx, ny)) return 1;
-  vorticity(out, u, v, s, nx, ny);
-  for (int i = 0; i < ny; ++i) {
-    double f = coriolis(lat1 + i * dlat);
-    for (int j = 0; j < nx; ++j) {
-      double& x = out[static_cast<size_t>(i) * nx + j];
-      if (known(x)) x += f;
+  return wind_field(out, min, max, u, v, lat1, dlat, dlon, scale, nx, ny, [&](const Spacing& s) {
+    vorticity(out, u, v, s, nx, ny);
+    for (int i = 0; i < ny; ++i) {
+      double f = coriolis(lat1 + i * dlat);
+      for (int j = 0; j < nx; ++j) {
+        double& x = out[static_cast<size_t>(i) * nx + j];
+        if (known(x)) x += f;
+      }
     }
-  }
-  finish(out, points(nx, ny), scale, min, max);
-  return 0;
+  });
 }
 
 int compute_field_div(double* out, double* min, double* max, const double* u, const double* v, double lat1,
                       double dlat, double /*lon1*/, double dlon, double scale, int nx, int ny) {
-  Spacing s;
-  if (!out || !min || !max || !u || !v || !s.init(lat1, dlat, dlon, nx, ny)) return 1;
-  divergence(out, u, v, s, nx, ny);
-  finish(out, points(nx, ny), scale, min, max);
-  return 0;
+  return wind_field(out, min, max, u, v, lat1, dlat, dlon, scale, nx, ny,
+                    [&](const Spacing& s) { divergence(out, u, v, s, nx, ny); });
 }
 
 int compute_field_adv(double* out, double* min, double* max, const double* f, const double* u,

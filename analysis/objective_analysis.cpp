@@ -187,6 +187,28 @@ char* find_model_filename(const char* station_file, int model, int element) {
   return strdup(path.c_str());
 }
 
+std::unique_ptr<daBase> make_da_scheme(int algorithm) {
+  switch (algorithm) {
+    case 1: {
+      auto c = std::make_unique<daCressman>();
+      c->init();
+      return c;
+    }
+    case 2: {
+      auto b = std::make_unique<daBarnes>();
+      b->init();
+      return b;
+    }
+    case 5:
+      return std::make_unique<daSurfaceFit>();
+    default: {
+      auto q = std::make_unique<daCressmanQC>();
+      q->init();
+      return q;
+    }
+  }
+}
+
 bool do_objective_analysis(const char* station_file, const tavrix_data3& stations, int level, int element,
                            const obj_analysis_param& oa, isoline_analysis_param& ia, tavrix_data4& grid,
                            tag_isoline_layer& layer) {
@@ -279,30 +301,7 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   int grid_kinds[2] = {DA_GRID_FIRST_GUESS, 0};
   tagDAPARAM param{element, level, oa.smooth_field};
 
-  std::unique_ptr<daBase> scheme;
-  switch (oa.algorithm) {
-    case 1: {
-      auto c = std::make_unique<daCressman>();
-      c->init();
-      scheme = std::move(c);
-      break;
-    }
-    case 2: {
-      auto b = std::make_unique<daBarnes>();
-      b->init();
-      scheme = std::move(b);
-      break;
-    }
-    case 5:
-      scheme = std::make_unique<daSurfaceFit>();
-      break;
-    default: {
-      auto q = std::make_unique<daCressmanQC>();
-      q->init();
-      scheme = std::move(q);
-      break;
-    }
-  }
+  std::unique_ptr<daBase> scheme = make_da_scheme(oa.algorithm);
   mTime watch;
   watch.start();
   double* result = scheme->assimilate(nx, ny, oa.lon_start, oa.lon_end, oa.lat_start, oa.lat_end, nsta,

@@ -3,13 +3,20 @@
 // a regular longitude-latitude grid and its isolines. Chooses the stations,
 // the grid, the first guess from a background model file and the scheme,
 // and the isoline values and area that contouring uses.
+#include <memory>
+
 #include "analysis/analysis_param.h"
+#include "analysis/da_base.h"
 #include "data/diamond_station.h"
 #include "data/grid_record.h"
 #include "data/isoline_record.h"
 
 // Elements with a background model and wind columns.
 enum { OA_PRESSURE = 0, OA_HEIGHT = 1, OA_TEMPERATURE = 2 };
+
+// The scheme of an algorithm number of obj_analysis_param, initialised:
+// 1 Cressman, 2 Barnes, 5 surface fit, any other Cressman with quality control.
+std::unique_ptr<daBase> make_da_scheme(int algorithm);
 
 // station_file: the path `stations` was read from (only used to find the
 // background model file); level 2000 for the surface, else hPa. The result

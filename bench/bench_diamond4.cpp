@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/side_by_side.h"
 #include "data/diamond_grid.h"
 
 namespace {
@@ -18,17 +18,9 @@ namespace {
 constexpr int kNx = 1440;
 constexpr int kNy = 721;
 
-// The test file, made once in a private directory and removed at exit.
+// The test file, made once in the private directory.
 const std::string& grid_file() {
   static const std::string path = [] {
-    // A plain array: it outlives every static destructor the exit handler may follow.
-    static char dir_name[] = "/tmp/tvue-bench-XXXXXX";
-    if (!mkdtemp(dir_name)) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir_name, ec);
-    });
-    const std::string dir = dir_name;
     tavrix_data4 g;
     std::strcpy(g.desc, "500hPa_height");
     g.year = 2024;
@@ -52,7 +44,7 @@ const std::string& grid_file() {
       for (int i = 0; i < kNx; ++i)
         v[j * kNx + i] = 5500 + 300 * std::cos(j * M_PI / (kNy - 1)) + 40 * std::sin(i * M_PI / 180);
     g.set_gridPtr(v);
-    const std::string file = dir + "/grid.txt";
+    const std::string file = tvbench::scratch_dir() + "/grid.txt";
     if (write_datatype4(file.c_str(), g) != 0) std::abort();
     return file;
   }();
@@ -101,30 +93,9 @@ void BM_fscanf_loop(benchmark::State& state) {
 BENCHMARK(BM_read_datatype4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_fscanf_loop)->Unit(benchmark::kMillisecond);
 
-// Keeps the time of each benchmark to print the ratio after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("BM_read_datatype4");
-  const auto peer = reporter.times.find("BM_fscanf_loop");
-  if (ours != reporter.times.end() && peer != reporter.times.end() && ours->second > 0)
-    std::printf("read_datatype4 is %.2fx as fast as the fscanf loop (goal: 2x)\n",
-                peer->second / ours->second);
-  benchmark::Shutdown();
-  return 0;
+  return tvbench::run_side_by_side(argc, argv, "BM_read_datatype4", "BM_fscanf_loop", "read_datatype4",
+                                   " (goal: 2x)");
 }

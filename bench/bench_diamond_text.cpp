@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/side_by_side.h"
 #include "data/diamond_chart.h"
 #include "data/diamond_station.h"
 
@@ -18,23 +18,9 @@ namespace {
 constexpr int kStations = 20000;
 constexpr int kLines = 2000, kPoints = 200;
 
-// A private directory for the test files, removed at exit.
-const std::string& bench_dir() {
-  static const std::string dir = [] {
-    static char name[] = "/tmp/tvue-bench-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(name, ec);
-    });
-    return std::string(name);
-  }();
-  return dir;
-}
-
 const std::string& station_file() {
   static const std::string path = [] {
-    const std::string file = bench_dir() + "/surface.txt";
+    const std::string file = tvbench::scratch_dir() + "/surface.txt";
     FILE* f = std::fopen(file.c_str(), "w");
     if (!f) std::abort();
     std::fprintf(f, "diamond 1 SURFACE\n2024 3 15 8 %d\n", kStations);
@@ -115,14 +101,14 @@ const tavrix_data14& chart() {
 }
 
 void BM_write_datatype14(benchmark::State& state) {
-  const std::string path = bench_dir() + "/chart_w.txt";
+  const std::string path = tvbench::scratch_dir() + "/chart_w.txt";
   for (auto _ : state)
     if (write_datatype14(path.c_str(), chart()) != 0) state.SkipWithError("write_datatype14 failed");
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
 void BM_read_datatype14(benchmark::State& state) {
-  const std::string path = bench_dir() + "/chart.txt";
+  const std::string path = tvbench::scratch_dir() + "/chart.txt";
   if (write_datatype14(path.c_str(), chart()) != 0) std::abort();
   for (auto _ : state) {
     tavrix_data14 c;
@@ -137,28 +123,8 @@ BENCHMARK(BM_fscanf_type1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_datatype14)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_write_datatype14)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("BM_read_datatype1");
-  const auto peer = reporter.times.find("BM_fscanf_type1");
-  if (ours != reporter.times.end() && peer != reporter.times.end() && ours->second > 0)
-    std::printf("read_datatype1 is %.2fx as fast as the fscanf loop\n", peer->second / ours->second);
-  benchmark::Shutdown();
-  return 0;
+  return tvbench::run_side_by_side(argc, argv, "BM_read_datatype1", "BM_fscanf_type1", "read_datatype1");
 }

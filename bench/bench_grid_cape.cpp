@@ -50,6 +50,16 @@ struct Model {
   int nx, ny;
   std::vector<std::vector<double>> t, td;
   std::vector<const double*> tp, tdp;
+  // The layers of column x, one per level.
+  void column(size_t x, std::vector<tag_physics_layer>& pr) const {
+    for (size_t k = 0; k < levels.size(); ++k) {
+      init_physics_layer(pr[k]);
+      pr[k].p = levels[k];
+      pr[k].T = t[k][x];
+      pr[k].Td = td[k][x];
+      pr[k].valid = true;
+    }
+  }
   Model(int nx_, int ny_) : nx(nx_), ny(ny_), t(levels.size()), td(levels.size()) {
     const double qs[] = {0.004, 0.008, 0.011, 0.014, 0.016};
     std::vector<std::vector<double>> bt(5), btd(5);
@@ -121,13 +131,7 @@ void BM_column_cape_one_core(benchmark::State& state) {
   size_t n = static_cast<size_t>(m.nx) * m.ny;
   for (auto _ : state) {
     for (size_t x = 0; x < n; ++x) {
-      for (size_t k = 0; k < levels.size(); ++k) {
-        init_physics_layer(pr[k]);
-        pr[k].p = levels[k];
-        pr[k].T = m.t[k][x];
-        pr[k].Td = m.td[k][x];
-        pr[k].valid = true;
-      }
+      m.column(x, pr);
       benchmark::DoNotOptimize(column_cape_fast(pr.data(), static_cast<int>(pr.size())));
     }
   }
@@ -143,13 +147,7 @@ void BM_column_cape_reference(benchmark::State& state) {
   size_t n = static_cast<size_t>(m.nx) * m.ny, done = 0;
   for (auto _ : state) {
     for (size_t x = 0; x < n; x += 97) {
-      for (size_t k = 0; k < levels.size(); ++k) {
-        init_physics_layer(pr[k]);
-        pr[k].p = levels[k];
-        pr[k].T = m.t[k][x];
-        pr[k].Td = m.td[k][x];
-        pr[k].valid = true;
-      }
+      m.column(x, pr);
       benchmark::DoNotOptimize(CAPE(pr.data(), static_cast<int>(pr.size())));
       ++done;
     }

@@ -20,6 +20,7 @@
 
 #include "analysis/da_cressman.h"
 #include "analysis/da_surface_fit.h"
+#include "analysis/objective_analysis.h"
 #include "analysis/streamline.h"
 
 namespace {
@@ -85,34 +86,12 @@ double* analyse(daBase& scheme, std::vector<double>& matrix, int element) {
                            grid_kinds, nullptr, &param);
 }
 
-std::unique_ptr<daBase> make(int algorithm) {
-  switch (algorithm) {
-    case 1: {
-      auto c = std::make_unique<daCressman>();
-      c->init();
-      return c;
-    }
-    case 2: {
-      auto b = std::make_unique<daBarnes>();
-      b->init();
-      return b;
-    }
-    case 5:
-      return std::make_unique<daSurfaceFit>();
-    default: {
-      auto q = std::make_unique<daCressmanQC>();
-      q->init();
-      return q;
-    }
-  }
-}
-
 void BM_Scheme(benchmark::State& state) {
   const Stations stations;
   const int algorithm = static_cast<int>(state.range(0));
   for (auto _ : state) {
     std::vector<double> matrix = stations.matrix;  // the customised scheme may change values
-    std::unique_ptr<daBase> scheme = make(algorithm);
+    std::unique_ptr<daBase> scheme = make_da_scheme(algorithm);
     double* grid;
     {
       QuietStdout quiet;

@@ -8,6 +8,7 @@
 
 #include "data/atomic_file.h"
 #include "data/c_locale.h"
+#include "data/text_fields.h"
 #include "data/text_scanner.h"
 
 void tavrix_data14::clear() {
@@ -224,12 +225,6 @@ int read_chart_preamble(mTextScanner& sc, const char* path, int type, std::strin
     return -1;
   }
   return 0;
-}
-
-template <size_t N>
-void store_text(char (&field)[N], std::string_view token) {
-  std::memset(field, 0, N);
-  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
 }
 
 }  // namespace

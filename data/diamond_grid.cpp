@@ -10,24 +10,16 @@
 #include <string_view>
 
 #include "data/atomic_file.h"
+#include "data/record_header.h"
+#include "data/text_fields.h"
 #include "data/text_scanner.h"
 
 namespace {
 
 void copy_wind_header(tavrix_data11& to, const tavrix_data11& from) {
-  std::memcpy(to.desc, from.desc, sizeof to.desc);
-  to.year = from.year;
-  to.month = from.month;
-  to.day = from.day;
-  to.hour = from.hour;
+  record_header::copy_time(to, from);
   to.aging = from.aging;
-  to.level = from.level;
-  to.dlon = from.dlon;
-  to.dlat = from.dlat;
-  to.lon1 = from.lon1;
-  to.lon2 = from.lon2;
-  to.lat1 = from.lat1;
-  to.lat2 = from.lat2;
+  record_header::copy_latlon_box(to, from);
   to.nx = from.nx;
   to.ny = from.ny;
 }
@@ -65,11 +57,7 @@ void tavrix_data11::set_gridPtrV(double* values) {
 namespace {
 
 void copy_image_header(tavrix_data13& to, const tavrix_data13& from) {
-  std::memcpy(to.desc, from.desc, sizeof to.desc);
-  to.year = from.year;
-  to.month = from.month;
-  to.day = from.day;
-  to.hour = from.hour;
+  record_header::copy_time(to, from);
   to.width = from.width;
   to.height = from.height;
   to.cornerLon = from.cornerLon;
@@ -115,13 +103,6 @@ void report(const char* format, const char* path) {
   std::fprintf(stderr, format, path);
 }
 
-// Stores a token into a fixed text field, cut to width - 1 bytes.
-template <size_t N>
-void store_text(char (&field)[N], std::string_view token) {
-  std::memset(field, 0, N);
-  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
-}
-
 int full_year(int year) {
   return year <= 99 ? year + 2000 : year;
 }
@@ -132,14 +113,15 @@ int full_year(int year) {
 // grid point. In text every value takes at least two bytes (a separator and
 // one character), so a header that asks for more than half the bytes left
 // belongs to a short file. The allocation is thus bounded by the file's size.
-enum class SizeCheck { ok, bad_header, short_file };
-SizeCheck check_text_size(int nx, int ny, int extra, int per_point, size_t bytes_left) {
-  if (nx <= 0 || ny <= 0) return SizeCheck::bad_header;
+// False when the sizes fail, with "Invalid file header." for a bad header.
+bool text_size_ok(int nx, int ny, int extra, int per_point, size_t bytes_left) {
   const int64_t cols = int64_t{nx} + extra;
-  if (cols > INT32_MAX || cols * ny > kMaxValues) return SizeCheck::bad_header;
+  if (nx <= 0 || ny <= 0 || cols > INT32_MAX || cols * ny > kMaxValues) {
+    std::fputs("Invalid file header.\n", stderr);
+    return false;
+  }
   const uint64_t needed = uint64_t(nx) * uint64_t(ny) * uint64_t(per_point);
-  if (needed > bytes_left / 2) return SizeCheck::short_file;
-  return SizeCheck::ok;
+  return needed <= bytes_left / 2;  // else a short file
 }
 
 template <typename T>
@@ -147,10 +129,16 @@ T* allocate(int64_t count) {
   return static_cast<T*>(std::malloc(static_cast<size_t>(count) * sizeof(T)));
 }
 
-// The first three tokens of a diamond text file: "diamond", the type number
-// and the description. 0 when they read and match one of the types, -1 (with
-// "Invalid file header." for a mismatch) when not.
-int read_text_preamble(mTextScanner& sc, std::string_view& desc, int& type, int type_a, int type_b) {
+// Loads a diamond text file and reads its first three tokens: "diamond", the
+// type number and the description. 0 when they read and match one of the
+// types, -1 when not (with "Fail to open file ..." for a file that cannot be
+// read, "Invalid file header." for a mismatch).
+int open_text_record(mTextScanner& sc, const char* path, std::string_view& desc, int& type, int type_a,
+                     int type_b) {
+  if (!sc.load_file(path)) {
+    report("Fail to open file %s.\n", path);
+    return -1;
+  }
   std::string_view word;
   if (!sc.next_token(word) || !sc.next_int(type) || !sc.next_token(desc)) return -1;
   if (word != "diamond" || (type != type_a && type != type_b)) {
@@ -164,13 +152,9 @@ int read_text_preamble(mTextScanner& sc, std::string_view& desc, int& type, int 
 
 int read_datatype4(const char* path, tavrix_data4& grid) {
   mTextScanner sc;
-  if (!sc.load_file(path)) {
-    report("Fail to open file %s.\n", path);
-    return -1;
-  }
   std::string_view desc;
   int type = 0;
-  if (read_text_preamble(sc, desc, type, 4, 4) != 0) return -1;
+  if (open_text_record(sc, path, desc, type, 4, 4) != 0) return -1;
 
   tavrix_data4 out;
   store_text(out.desc, desc);
@@ -192,15 +176,7 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
   // global grids often carry a rounded step.
   const bool wrap = double(nx) * out.dlon > 359.5;
   const int extra = wrap ? 1 : 0;
-  switch (check_text_size(nx, ny, extra, 1, sc.remaining())) {
-    case SizeCheck::ok:
-      break;
-    case SizeCheck::bad_header:
-      std::fputs("Invalid file header.\n", stderr);
-      return -1;
-    case SizeCheck::short_file:
-      return -1;
-  }
+  if (!text_size_ok(nx, ny, extra, 1, sc.remaining())) return -1;
   const int cols = nx + extra;
   double* values = allocate<double>(int64_t{cols} * ny);
   if (!values) {
@@ -229,13 +205,9 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
 
 int read_datatype11(const char* path, tavrix_data11& wind) {
   mTextScanner sc;
-  if (!sc.load_file(path)) {
-    report("Fail to open file %s.\n", path);
-    return -1;
-  }
   std::string_view desc;
   int type = 0;
-  if (read_text_preamble(sc, desc, type, 11, 111) != 0) return -1;
+  if (open_text_record(sc, path, desc, type, 11, 111) != 0) return -1;
   if (type == 111) {
     int dropped[3];
     if (!sc.next_int(dropped[0]) || !sc.next_int(dropped[1]) || !sc.next_int(dropped[2])) return -1;
@@ -253,15 +225,7 @@ int read_datatype11(const char* path, tavrix_data11& wind) {
 
   const int nx = out.nx;
   const int ny = out.ny;
-  switch (check_text_size(nx, ny, 0, 2, sc.remaining())) {
-    case SizeCheck::ok:
-      break;
-    case SizeCheck::bad_header:
-      std::fputs("Invalid file header.\n", stderr);
-      return -1;
-    case SizeCheck::short_file:
-      return -1;
-  }
+  if (!text_size_ok(nx, ny, 0, 2, sc.remaining())) return -1;
   const int64_t count = int64_t{nx} * ny;
   double* u = allocate<double>(count);
   double* v = allocate<double>(count);
@@ -427,17 +391,6 @@ class TextOut {
   std::string buf_;
   bool ok_ = true;
 };
-
-// The description as one token: every white-space byte becomes "_", and an
-// empty description is written as "_" so that the tokens after it keep their
-// places.
-std::string desc_token(const char (&desc)[128]) {
-  std::string s(desc, strnlen(desc, sizeof desc));
-  for (char& c : s)
-    if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
-  if (s.empty()) s.push_back('_');
-  return s;
-}
 
 bool has_values(const data_smartPtr<double>* node, int nx, int ny) {
   return node && node->array && nx > 0 && ny > 0;

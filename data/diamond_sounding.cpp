@@ -7,24 +7,10 @@
 
 #include "data/atomic_file.h"
 #include "data/c_locale.h"
+#include "data/text_fields.h"
 #include "data/text_scanner.h"
 
 namespace {
-
-template <size_t N>
-void store_text(char (&field)[N], std::string_view token) {
-  std::memset(field, 0, N);
-  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
-}
-
-// The description is one token of the file: blanks would split it on reading.
-std::string desc_token(const char (&desc)[128]) {
-  std::string s(desc, strnlen(desc, sizeof desc));
-  for (char& c : s)
-    if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
-  if (s.empty()) s.push_back('_');
-  return s;
-}
 
 bool read_level(mTextScanner& sc, tag_tlogp_observe& o) {
   return sc.next_int(o.pressure) && sc.next_int(o.height) && sc.next_int(o.temperature) &&

@@ -5,15 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "data/text_fields.h"
 #include "data/text_scanner.h"
 
 namespace {
-
-template <size_t N>
-void store_text(char (&field)[N], std::string_view token) {
-  std::memset(field, 0, N);
-  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
-}
 
 bool open_file(mTextScanner& sc, const char* path) {
   if (sc.load_file(path)) return true;

@@ -311,30 +311,49 @@ bool grow(std::vector<unsigned char>& buf, long need) {
   return true;
 }
 
+// A GRIB file open for reading with its first read buffer; closed on
+// destruction.
+struct grib_input {
+  FILE* file = nullptr;
+  std::vector<unsigned char> buf;
+  long size = 0;  // bytes in the file
+  grib_input() = default;
+  grib_input(const grib_input&) = delete;
+  grib_input& operator=(const grib_input&) = delete;
+  ~grib_input() {
+    if (file) std::fclose(file);
+  }
+};
+
+// Opens `path` (only when `usable`) and makes the read buffer: 0, or after
+// the message the readers' 1 (could not open) or 2 (out of memory).
+int open_grib(const char* path, bool usable, grib_input& in) {
+  in.file = usable ? std::fopen(path, "rb") : nullptr;
+  if (!in.file) {
+    std::fprintf(stderr, "could not open file: %s\n", path ? path : "");
+    return 1;
+  }
+  try {
+    in.buf.resize(kInitialBuffer);
+  } catch (const std::bad_alloc&) {
+    std::fputs("not enough memory\n", stderr);
+    return 2;
+  }
+  std::fseek(in.file, 0, SEEK_END);
+  in.size = std::ftell(in.file);
+  return 0;
+}
+
 }  // namespace
 
 int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
   // The model keeps the path in a fixed field: a longer one cannot be kept.
   const bool fits = path && std::strlen(path) < sizeof model.path;
-  FILE* file = fits ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
-    std::fprintf(stderr, "could not open file: %s\n", path ? path : "");
-    return 1;
-  }
-  struct closer {
-    FILE* f;
-    ~closer() { std::fclose(f); }
-  } close_on_return{file};
-
-  std::vector<unsigned char> buf;
-  try {
-    buf.resize(kInitialBuffer);
-  } catch (const std::bad_alloc&) {
-    std::fputs("not enough memory\n", stderr);
-    return 2;
-  }
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
+  grib_input in;
+  if (const int rc = open_grib(path, fits, in)) return rc;
+  FILE* const file = in.file;
+  std::vector<unsigned char>& buf = in.buf;
+  const long size = in.size;
 
   std::map<std::string, int> unknown;
   int nextId = 40;
@@ -415,25 +434,11 @@ int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
 
 int read_grib1_direct(const char* path, tavrix_data4* grid) {
   if (!grid) return 3;
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
-    std::fprintf(stderr, "could not open file: %s\n", path ? path : "");
-    return 1;
-  }
-  struct closer {
-    FILE* f;
-    ~closer() { std::fclose(f); }
-  } close_on_return{file};
-
-  std::vector<unsigned char> buf;
-  try {
-    buf.resize(kInitialBuffer);
-  } catch (const std::bad_alloc&) {
-    std::fputs("not enough memory\n", stderr);
-    return 2;
-  }
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
+  grib_input in;
+  if (const int rc = open_grib(path, path != nullptr, in)) return rc;
+  FILE* const file = in.file;
+  std::vector<unsigned char>& buf = in.buf;
+  const long size = in.size;
   const long start = static_cast<long>(grid->start);
   long pos = start, len = 0;
   unsigned char* at = seek_grib(file, &pos, &len, buf.data(), 1024);

@@ -3,15 +3,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/record_header.h"
+
 namespace {
 
 template <typename R>
 void copy_header(R& to, const R& from) {
-  std::memcpy(to.desc, from.desc, sizeof to.desc);
-  to.year = from.year;
-  to.month = from.month;
-  to.day = from.day;
-  to.hour = from.hour;
+  record_header::copy_time(to, from);
   to.aging = from.aging;
   to.nx = from.nx;
   to.ny = from.ny;
@@ -23,13 +21,7 @@ void copy_header(R& to, const R& from) {
 }
 
 void copy_geometry(tavrix_data4& to, const tavrix_data4& from) {
-  to.level = from.level;
-  to.dlon = from.dlon;
-  to.dlat = from.dlat;
-  to.lon1 = from.lon1;
-  to.lon2 = from.lon2;
-  to.lat1 = from.lat1;
-  to.lat2 = from.lat2;
+  record_header::copy_latlon_box(to, from);
 }
 
 void copy_geometry(tavrix_data24& to, const tavrix_data24& from) {

@@ -67,6 +67,29 @@ void copy_cut(char* buf, size_t size, const char* text) {
   buf[n] = '\0';
 }
 
+// "Y-MM-DD_hh:mm:ss" from the year already written as text, into buf of
+// `size` bytes, cut to fit.
+void write_dashed_time(char* buf, size_t size, const char* y, int month, int day, int hour, int minute,
+                       int second) {
+  char mo[16], d[16], h[16], mi[16], s[16];
+  field2(mo, sizeof mo, month);
+  field2(d, sizeof d, day);
+  field2(h, sizeof h, hour);
+  field2(mi, sizeof mi, minute);
+  field2(s, sizeof s, second);
+  char text[128];
+  std::snprintf(text, sizeof text, "%s-%s-%s_%s:%s:%s", y, mo, d, h, mi, s);
+  copy_cut(buf, size, text);
+}
+
+// The year as "%4d", or as two digits counted from 2000.
+void year_text(char* out, size_t size, int year, short fourDigitYear) {
+  if (fourDigitYear)
+    std::snprintf(out, size, "%4d", year);
+  else
+    field2(out, size, clamp_int(i64{year} - 2000));
+}
+
 // Fields of a time while it is being shifted, wide enough for any carry.
 struct Fields {
   i64 year, month, day, hour, minute, second;
@@ -210,15 +233,9 @@ int timecmp(int y1, int m1, int d1, int h1, int mi1, int s1, int y2, int m2, int
 
 char* timeint2string(char* buf, int year, int month, int day, int hour, int minute, int second) {
   if (!buf) return nullptr;
-  char mo[16], d[16], h[16], mi[16], s[16];
-  field2(mo, sizeof mo, month);
-  field2(d, sizeof d, day);
-  field2(h, sizeof h, hour);
-  field2(mi, sizeof mi, minute);
-  field2(s, sizeof s, second);
-  char text[128];
-  std::snprintf(text, sizeof text, "%4d-%s-%s_%s:%s:%s", year, mo, d, h, mi, s);
-  copy_cut(buf, TIME_LONG_SIZE, text);
+  char y[16];
+  std::snprintf(y, sizeof y, "%4d", year);
+  write_dashed_time(buf, TIME_LONG_SIZE, y, month, day, hour, minute, second);
   return buf;
 }
 
@@ -359,29 +376,16 @@ int timesub(int* year, int* month, int* day, int* hour, int* minute, int* second
 char* mGetPrintTime(char* buf, int year, int month, int day, int hour, int minute, int second,
                     short fourDigitYear) {
   if (!buf) return nullptr;
-  char y[16], mo[16], d[16], h[16], mi[16], s[16];
-  if (fourDigitYear)
-    std::snprintf(y, sizeof y, "%4d", year);
-  else
-    field2(y, sizeof y, clamp_int(i64{year} - 2000));
-  field2(mo, sizeof mo, month);
-  field2(d, sizeof d, day);
-  field2(h, sizeof h, hour);
-  field2(mi, sizeof mi, minute);
-  field2(s, sizeof s, second);
-  char text[128];
-  std::snprintf(text, sizeof text, "%s-%s-%s_%s:%s:%s", y, mo, d, h, mi, s);
-  copy_cut(buf, TIME_PRINT_SIZE, text);
+  char y[16];
+  year_text(y, sizeof y, year, fourDigitYear);
+  write_dashed_time(buf, TIME_PRINT_SIZE, y, month, day, hour, minute, second);
   return buf;
 }
 
 char* mGetMeteorTime(char* buf, int year, int month, int day, int hour, short fourDigitYear) {
   if (!buf) return nullptr;
   char y[16], mo[16], d[16], h[16];
-  if (fourDigitYear)
-    std::snprintf(y, sizeof y, "%4d", year);
-  else
-    field2(y, sizeof y, clamp_int(i64{year} - 2000));
+  year_text(y, sizeof y, year, fourDigitYear);
   field2(mo, sizeof mo, month);
   field2(d, sizeof d, day);
   field2(h, sizeof h, hour);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/text_fields.h"
 #include "data/text_scanner.h"
 
 namespace {
@@ -39,12 +40,6 @@ std::vector<std::string_view> words(std::string_view s) {
     if (p > start) out.push_back(s.substr(start, p - start));
   }
   return out;
-}
-
-template <size_t N>
-void store_text(char (&field)[N], std::string_view token) {
-  std::memset(field, 0, N);
-  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
 }
 
 // The leading number of a column's text, as far as it reads (0 when none).

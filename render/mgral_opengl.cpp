@@ -276,6 +276,27 @@ void mgral_opengl::deleteTextures(int n, const unsigned int* ids) {
   if (n > 0 && ids) glDeleteTextures(n, ids);
 }
 
+namespace {
+
+// Triangle strips of 2 * columns vertices (each of `size` coordinates) with
+// texture coordinates; a strip missing either array is skipped. The client
+// arrays are enabled only for this draw: arrays left on would point at the
+// caller's freed memory during later drawing.
+void draw_textured_strips(int size, float** vertices, float** texcoords, int strips, int columns) {
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  for (int i = 0; i < strips; ++i) {
+    if (!vertices[i] || !texcoords[i]) continue;
+    glVertexPointer(size, GL_FLOAT, 0, vertices[i]);
+    glTexCoordPointer(2, GL_FLOAT, 0, texcoords[i]);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * columns);
+  }
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+}  // namespace
+
 void mgral_opengl::drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips,
                                int columns) {
   if (!vertices || !texcoords || strips <= 0 || columns <= 0) return;
@@ -283,18 +304,7 @@ void mgral_opengl::drawTexture(unsigned int texture, float** vertices, float** t
   glDisable(GL_BLEND);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
   glBindTexture(GL_TEXTURE_2D, texture);
-  // Enabled only for this draw: arrays left on would point at the caller's
-  // freed memory during later drawing.
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  for (int i = 0; i < strips; ++i) {
-    if (!vertices[i] || !texcoords[i]) continue;
-    glVertexPointer(2, GL_FLOAT, 0, vertices[i]);
-    glTexCoordPointer(2, GL_FLOAT, 0, texcoords[i]);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * columns);
-  }
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  draw_textured_strips(2, vertices, texcoords, strips, columns);
   glEnable(GL_BLEND);
   glDisable(GL_TEXTURE_2D);
 }
@@ -327,16 +337,7 @@ void mgral_opengl::drawTexture3(unsigned int texture, float** vertices, float** 
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  for (int i = 0; i < strips; ++i) {
-    if (!vertices[i] || !texcoords[i]) continue;
-    glVertexPointer(3, GL_FLOAT, 0, vertices[i]);
-    glTexCoordPointer(2, GL_FLOAT, 0, texcoords[i]);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * columns);
-  }
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glDisableClientState(GL_VERTEX_ARRAY);
+  draw_textured_strips(3, vertices, texcoords, strips, columns);
   glDisable(GL_TEXTURE_2D);
   glFrontFace(static_cast<GLenum>(front));
 }

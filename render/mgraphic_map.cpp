@@ -299,6 +299,15 @@ void mGraphicMap::delete_lists() {
   region_built = world_built = county_built = false;
 }
 
+void mGraphicMap::record_country_lists() {
+  list_country = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
+  list_province = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
+  list_river = record(
+      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
+}
+
 void mGraphicMap::create_batch_list() {
   delete_lists();
   list_main = record([this] { draw_lines(main_map, main_line); });
@@ -310,12 +319,7 @@ void mGraphicMap::create_batch_list() {
     mgral::drawGeometricObject(kQuads, q, 4);
   });
   list_land = record([this] { fill_lines(main_map, main_line); });
-  list_country = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
-  list_province = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
-  list_river = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
+  record_country_lists();
   list_net = record([this] {
     std::vector<tag_mpoint> buf;
     for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
@@ -601,12 +605,7 @@ void mGraphicMap::SetGeographicRegion(int country) {
     region_lists[k] = region_fill_lists[k] = 0;
   }
   region_built = false;
-  list_country = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
-  list_province = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
-  list_river = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
+  record_country_lists();
   if (list_county) mgral::deleteBatchLists(list_county, 1);
   list_county = 0;
   county_built = false;

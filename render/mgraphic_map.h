@@ -111,6 +111,8 @@ class mGraphicMap : public mGraphicComponent {
  private:
   void init(int country);
   void create_batch_list();
+  // The country, province and river lines of the country map, each its own list.
+  void record_country_lists();
   void delete_lists();
   void load_country_maps();
   void build_world_lists();

@@ -91,4 +91,23 @@ inline int band_of(double value, const std::vector<double>& levels, bool high2lo
   return band;
 }
 
+// A pseudo-random small grid: 2 to 12 columns and rows of values
+// next % modulus * step and, in rounds that are not a multiple of 3, 5 to 24
+// percent of the points missing. `state` carries the generator (the C
+// library's example LCG) from grid to grid, so a test's grids are the same
+// on every machine.
+inline Picture random_picture(unsigned& state, int round, unsigned modulus, unsigned step = 1) {
+  auto next = [&]() {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  Picture p;
+  p.nx = 2 + next() % 11;
+  p.ny = 2 + next() % 11;
+  const int missing_percent = round % 3 == 0 ? 0 : 5 + next() % 20;
+  for (int k = 0; k < p.nx * p.ny; ++k)
+    p.v.push_back(static_cast<int>(next() % 100) < missing_percent ? M : next() % modulus * step);
+  return p;
+}
+
 }  // namespace tvtest

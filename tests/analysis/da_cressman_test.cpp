@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/da_surface_fit.h"
+#include "analysis/objective_analysis.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -92,28 +93,6 @@ double rms(const Area& a, const double* g) {
   return std::sqrt(sum / n);
 }
 
-std::unique_ptr<daBase> make(int algorithm) {
-  switch (algorithm) {
-    case 1: {
-      auto c = std::make_unique<daCressman>();
-      c->init();
-      return c;
-    }
-    case 2: {
-      auto b = std::make_unique<daBarnes>();
-      b->init();
-      return b;
-    }
-    case 5:
-      return std::make_unique<daSurfaceFit>();
-    default: {
-      auto q = std::make_unique<daCressmanQC>();
-      q->init();
-      return q;
-    }
-  }
-}
-
 }  // namespace
 
 // 300 stations of a smooth field (amplitude 5, wavelengths 30 and 40
@@ -132,7 +111,7 @@ TEST(SuccessiveCorrection, RecoversAnalyticFieldPerScheme) {
       {"Cressman", 1, 0.1}, {"Barnes", 2, 0.33}, {"customised Cressman", 0, 0.1}, {"surface fit", 5, 0.05}};
   for (const Case& c : cases) {
     Matrix s = scattered(300, a);
-    std::unique_ptr<daBase> scheme = make(c.algorithm);
+    std::unique_ptr<daBase> scheme = make_da_scheme(c.algorithm);
     testing::internal::CaptureStdout();
     Grid g{run(*scheme, a, s, {3, 500, false})};
     testing::internal::GetCapturedStdout();
@@ -151,7 +130,7 @@ TEST(SuccessiveCorrection, SingleStation) {
   for (int algorithm : {1, 0}) {
     Matrix s;
     s.add(-170, 5, 7.25);
-    std::unique_ptr<daBase> scheme = make(algorithm);
+    std::unique_ptr<daBase> scheme = make_da_scheme(algorithm);
     testing::internal::CaptureStdout();
     Grid g{run(*scheme, a, s, {3, 500, false})};
     testing::internal::GetCapturedStdout();
@@ -313,7 +292,7 @@ TEST(SuccessiveCorrection, UnusableInputFailsWithSchemeMessage) {
       Matrix s;
       if (c.stations) s.add(105, 25, 3);
       s.add(105, 25, 9999);  // a missing value never counts
-      std::unique_ptr<daBase> scheme = make(sc.algorithm);
+      std::unique_ptr<daBase> scheme = make_da_scheme(sc.algorithm);
       tvtest::StderrCapture err;
       testing::internal::CaptureStdout();
       double* g = run(*scheme, c.area, s, {3, 500, false});

@@ -301,18 +301,9 @@ TEST(IsolineTrace, RandomGridsVisitEachCrossedSideOnce) {
   // side is passed twice (a ring repeats only its first point), on small
   // grids full of saddles and missing points.
   unsigned state = 777;
-  auto next = [&]() {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) & 0x7fff;
-  };
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    Picture p;
-    p.nx = 2 + next() % 11;
-    p.ny = 2 + next() % 11;
-    const int missing_percent = round % 3 == 0 ? 0 : 5 + next() % 20;
-    for (int k = 0; k < p.nx * p.ny; ++k)
-      p.v.push_back(static_cast<int>(next() % 100) < missing_percent ? M : next() % 10);
+    const Picture p = tvtest::random_picture(state, round, 10);
     Traced t;
     trace(t, p, {2.5, 4.5, 6.5});
     if (!t.ok) continue;

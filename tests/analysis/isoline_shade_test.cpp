@@ -331,17 +331,8 @@ TEST(IsolineShade, RandomSmallGridsPaintTheirBands) {
   // them: saddles, diagonal missing boxes, thin strips and grid corners in
   // every combination. Levels lie between the digits, so no value ties.
   unsigned state = 12345;
-  auto next = [&]() {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) & 0x7fff;
-  };
   for (int round = 0; round < 300; ++round) {
-    Picture p;
-    p.nx = 2 + next() % 11;
-    p.ny = 2 + next() % 11;
-    const int missing_percent = round % 3 == 0 ? 0 : 5 + next() % 20;
-    for (int k = 0; k < p.nx * p.ny; ++k)
-      p.v.push_back(static_cast<int>(next() % 100) < missing_percent ? M : next() % 10);
+    const Picture p = tvtest::random_picture(state, round, 10);
     const bool high2low = round % 2 == 1;
     const double dy = round % 4 < 2 ? 1 : -1;
     std::vector<double> levels{1.5, 3.5, 5.5, 7.5};
@@ -414,17 +405,8 @@ TEST(IsolineShade, RandomSmallGridsWithValuesOnTheLevels) {
   // band of its value wherever that value is off every level (by at least a
   // quarter of any side's rise, so no contour passes between).
   unsigned state = 999;
-  auto next = [&]() {
-    state = state * 1103515245u + 12345u;
-    return (state >> 16) & 0x7fff;
-  };
   for (int round = 0; round < 1000; ++round) {
-    Picture p;
-    p.nx = 2 + next() % 11;
-    p.ny = 2 + next() % 11;
-    const int missing_percent = round % 3 == 0 ? 0 : 5 + next() % 20;
-    for (int k = 0; k < p.nx * p.ny; ++k)
-      p.v.push_back(static_cast<int>(next() % 100) < missing_percent ? M : next() % 5 * 2);
+    const Picture p = tvtest::random_picture(state, round, 5, 2);
     const bool high2low = round % 2 == 1;
     const double dy = round % 4 < 2 ? 1 : -1;
     std::vector<double> levels{2, 4, 6};

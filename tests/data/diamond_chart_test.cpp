@@ -1,21 +1,18 @@
 #include "data/diamond_chart.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The record in the lines of tests/fixtures/diamond_text/make_charts.py.
 std::string g(double v) {
@@ -108,32 +105,12 @@ Expect load_expect(const std::string& path, const std::string& fixture_path) {
     if (key == "result") {
       e.result = std::stoi(line.substr(space + 1));
     } else if (key == "message") {
-      e.message = line.substr(space + 1);
-      for (size_t at; (at = e.message.find("{path}")) != std::string::npos;) e.message.replace(at, 6, fixture_path);
-      for (size_t at; (at = e.message.find("\\n")) != std::string::npos;) e.message.replace(at, 2, "\n");
+      e.message = tvtest::expand_message(line.substr(space + 1), fixture_path);
     } else {
       e.lines.push_back(line);
     }
   }
   return e;
-}
-
-std::vector<std::string> fixtures_with(const std::string& folder, const std::string& suffix) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(tvtest::fixture(folder))) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-      names.push_back(name.substr(0, name.size() - suffix.size()));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string s = info.param;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
 }
 
 class Chart14Files : public testing::TestWithParam<std::string> {};
@@ -153,8 +130,8 @@ TEST_P(Chart14Files, ReadAsTheGeneratorDescribes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Chart14Files, testing::ValuesIn(fixtures_with("diamond14", ".expect")),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Chart14Files, testing::ValuesIn(tvtest::fixture_cases("diamond14", ".expect")),
+                         tvtest::case_name);
 
 class Chart14Written : public testing::TestWithParam<std::string> {};
 
@@ -173,8 +150,8 @@ TEST_P(Chart14Written, WriteReadWriteIsAFixedPoint) {
   EXPECT_EQ(tvtest::read_file(out2), tvtest::read_file(out1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Chart14Written, testing::ValuesIn(fixtures_with("diamond14", ".written")),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Chart14Written, testing::ValuesIn(tvtest::fixture_cases("diamond14", ".written")),
+                         tvtest::case_name);
 
 // Texts with blanks, empty texts and '%' survive a save; counts that disagree
 // with the lists are not trusted.
@@ -289,7 +266,7 @@ TEST_P(Stamp118Files, ReadAsTheGeneratorDescribes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Stamp118Files, testing::ValuesIn(fixtures_with("diamond118", ".expect")),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Stamp118Files, testing::ValuesIn(tvtest::fixture_cases("diamond118", ".expect")),
+                         tvtest::case_name);
 
 }  // namespace

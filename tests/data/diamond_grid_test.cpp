@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -59,25 +60,6 @@ std::string expected_message(const Expect& e, const std::string& path) {
   const size_t at = m.find("{path}");
   if (at != std::string::npos) m.replace(at, 6, path);
   return m + "\n";
-}
-
-// Every fixture of a folder that has an .expect file beside it.
-std::vector<std::string> fixtures_of(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(tvtest::fixture(folder))) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".expect") == 0)
-      names.push_back(name.substr(0, name.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string s = info.param;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
 }
 
 template <typename T>
@@ -131,7 +113,7 @@ TEST_P(Diamond4Files, ReadAsTheGeneratorDescribes) {
   EXPECT_EQ(std::vector<double>(g.grid->array, g.grid->array + want.size()), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond4Files, testing::ValuesIn(fixtures_of("diamond4")), test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond4Files, testing::ValuesIn(tvtest::fixture_cases("diamond4")), tvtest::case_name);
 
 class Diamond11Files : public testing::TestWithParam<std::string> {};
 
@@ -169,7 +151,7 @@ TEST_P(Diamond11Files, ReadAsTheGeneratorDescribes) {
   EXPECT_EQ(std::vector<double>(w.gridV->array, w.gridV->array + n), reals(e.at("v")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond11Files, testing::ValuesIn(fixtures_of("diamond11")), test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond11Files, testing::ValuesIn(tvtest::fixture_cases("diamond11")), tvtest::case_name);
 
 class Diamond13Files : public testing::TestWithParam<std::string> {};
 
@@ -215,7 +197,7 @@ TEST_P(Diamond13Files, ReadAsTheGeneratorDescribes) {
   EXPECT_EQ(hex, e.at("pixels"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond13Files, testing::ValuesIn(fixtures_of("diamond13")), test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond13Files, testing::ValuesIn(tvtest::fixture_cases("diamond13")), tvtest::case_name);
 
 void expect_same_grid(const tavrix_data4& a, const tavrix_data4& b) {
   EXPECT_STREQ(a.desc, b.desc);

@@ -2,10 +2,8 @@
 
 #include <sys/stat.h>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,11 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // What tests/fixtures/diamond_text/make_type5.py says reading a file gives.
 struct Expect {
@@ -69,24 +66,6 @@ std::vector<std::string> station_lines(const tag_tavrix_data5& s) {
   return out;
 }
 
-std::vector<std::string> fixtures_with(const std::string& folder, const std::string& suffix) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(tvtest::fixture(folder))) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-      names.push_back(name.substr(0, name.size() - suffix.size()));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string s = info.param;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
-
 class Diamond5Files : public testing::TestWithParam<std::string> {};
 
 TEST_P(Diamond5Files, ReadAsTheGeneratorDescribes) {
@@ -106,8 +85,8 @@ TEST_P(Diamond5Files, ReadAsTheGeneratorDescribes) {
   EXPECT_EQ(station_lines(s), e.stations);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond5Files, testing::ValuesIn(fixtures_with("diamond5", ".expect")),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond5Files, testing::ValuesIn(tvtest::fixture_cases("diamond5", ".expect")),
+                         tvtest::case_name);
 
 // Writing what was read gives the layout the generator describes, and reading
 // and writing that again changes nothing.
@@ -128,8 +107,8 @@ TEST_P(Diamond5Written, WriteReadWriteIsAFixedPoint) {
   EXPECT_EQ(tvtest::read_file(out2), tvtest::read_file(out1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond5Written, testing::ValuesIn(fixtures_with("diamond5", ".written")),
-                         test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond5Written, testing::ValuesIn(tvtest::fixture_cases("diamond5", ".written")),
+                         tvtest::case_name);
 
 TEST(Diamond5, FailedReadKeepsTheHeaderAndTheStationsReadSoFar) {
   tag_tavrix_data5 s;

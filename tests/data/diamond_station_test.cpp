@@ -1,20 +1,17 @@
 #include "data/diamond_station.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // One value as tests/fixtures/diamond_text/make_stations.py writes it.
 void put(std::string& s, int v) {
@@ -132,24 +129,6 @@ Outcome read_any(const std::string& name, const std::string& path) {
   return o;
 }
 
-std::vector<std::string> fixture_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(tvtest::fixture("diamond_station"))) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".expect") == 0)
-      names.push_back(name.substr(0, name.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string s = info.param;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
-
 class StationFiles : public testing::TestWithParam<std::string> {};
 
 TEST_P(StationFiles, ReadAsTheGeneratorDescribes) {
@@ -168,8 +147,7 @@ TEST_P(StationFiles, ReadAsTheGeneratorDescribes) {
     if (key == "contours") has_contours = true, contours = value;
     if (key == "row") want_rows.push_back(text);
   }
-  for (size_t at; (at = message.find("{path}")) != std::string::npos;) message.replace(at, 6, path);
-  for (size_t at; (at = message.find("\\n")) != std::string::npos;) message.replace(at, 2, "\n");
+  message = tvtest::expand_message(message, path);
 
   tvtest::StderrCapture err;
   const Outcome o = read_any(GetParam(), path);
@@ -186,7 +164,7 @@ TEST_P(StationFiles, ReadAsTheGeneratorDescribes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, StationFiles, testing::ValuesIn(fixture_names()), test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, StationFiles, testing::ValuesIn(tvtest::fixture_cases("diamond_station")), tvtest::case_name);
 
 TEST(StationFiles, MissingFileIsReported) {
   tvtest::TempDir dir;

@@ -1,38 +1,17 @@
 #include "data/lband_sounding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<std::string> fixture_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(tvtest::fixture("lband"))) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".expect") == 0)
-      names.push_back(name.substr(0, name.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string s = info.param;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
 
 class LBandFiles : public testing::TestWithParam<std::string> {};
 
@@ -66,7 +45,7 @@ TEST_P(LBandFiles, ReadAndConvertAsTheGeneratorDescribes) {
   EXPECT_EQ(tvtest::read_file(out), tvtest::read_file(path + ".written"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, LBandFiles, testing::ValuesIn(fixture_names()), test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, LBandFiles, testing::ValuesIn(tvtest::fixture_cases("lband")), tvtest::case_name);
 
 TEST(LBand, MissingFileIsReported) {
   tvtest::TempDir dir;

@@ -1,38 +1,17 @@
 #include "data/wind_profiler.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-std::vector<std::string> fixture_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(tvtest::fixture("wind_profiler"))) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".expect") == 0)
-      names.push_back(name.substr(0, name.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string s = info.param;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
 
 // The record in the lines of tests/fixtures/diamond_text/make_profiler.py.
 std::vector<std::string> dump(const WindProfileRadar& r) {
@@ -63,7 +42,7 @@ TEST_P(WindProfilerFiles, ReadAsTheGeneratorDescribes) {
   EXPECT_EQ(dump(r), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, WindProfilerFiles, testing::ValuesIn(fixture_names()), test_name);
+INSTANTIATE_TEST_SUITE_P(Fixtures, WindProfilerFiles, testing::ValuesIn(tvtest::fixture_cases("wind_profiler")), tvtest::case_name);
 
 TEST(WindProfiler, MissingFileIsReportedAndRecordsAreAppended) {
   tvtest::TempDir dir;

@@ -15,6 +15,7 @@
 #include "data/mcolor.h"
 #include "layers/graphics_layer_manager.h"
 #include "render/map_projection.h"
+#include "tests/support/render/projected_view.h"
 #include "tests/support/render/recording_toolkit.h"
 #include "tests/support/test_env.h"
 
@@ -23,10 +24,7 @@ namespace {
 using tvtest::rec_item;
 using tvtest::rec_kind;
 
-unsigned int rgb(const rec_item& it) {
-  return unsigned(std::lround(it.color.r * 255)) << 16 | unsigned(std::lround(it.color.g * 255)) << 8 |
-         unsigned(std::lround(it.color.b * 255));
-}
+using tvtest::rgb;
 
 isoline_analysis_param unset() {
   isoline_analysis_param ia{};
@@ -61,33 +59,13 @@ tavrix_data4 ramp() {
   return g;
 }
 
-class GridLayer : public ::testing::Test {
+class GridLayer : public tvtest::ProjectedViewTest {
  protected:
   void SetUp() override {
-    saved = proj_param;
-    proj_param = {PROJ_EQUIDISTANT, 110.0f, 0.0f, 120};
-    hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.02f);
-    ASSERT_GE(hMP, 0);
-    rec->setupProjectionViewport(1000, 800);
-    mGraphicComponent::scale = 1;
-    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-    mGraphicComponent::theme = 0;
+    open_view(tvtest::world_view);
     mGraphicLayerContour::_contour_color_index = 0;
     mGraphicLayerContour::_contour_color_in_use = 0;
   }
-  void TearDown() override {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-  }
-  std::vector<const rec_item*> strokes() const {
-    std::vector<const rec_item*> out;
-    for (const rec_item* it : rec->of(rec_kind::geometry))
-      if (it->primitive == 2 || it->primitive == 3) out.push_back(it);
-    return out;
-  }
-  tvtest::RecordingScope rec;
-  tavrixproj_param saved;
 };
 
 TEST_F(GridLayer, FixtureIsContouredAndDrawnOverTheMap) {

@@ -12,6 +12,7 @@
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "tests/support/render/projected_view.h"
 #include "tests/support/render/recording_toolkit.h"
 #include "tests/support/test_env.h"
 
@@ -20,10 +21,7 @@ namespace {
 using tvtest::rec_item;
 using tvtest::rec_kind;
 
-unsigned int rgb(const rec_item& it) {
-  return unsigned(std::lround(it.color.r * 255)) << 16 | unsigned(std::lround(it.color.g * 255)) << 8 |
-         unsigned(std::lround(it.color.b * 255));
-}
+using tvtest::rgb;
 
 tag_isoline line(double value, bool closed, std::initializer_list<std::pair<double, double>> xy,
                  std::initializer_list<std::pair<double, double>> labels = {}) {
@@ -75,35 +73,14 @@ tagGraphicContourParam params(int index, unsigned int colour, int width, int das
 
 // A world map in equidistant cylindrical projection centred on 110E, drawn
 // into a 1000 x 800 viewport: 1 degree is about 2.2 pixels.
-class Contour : public ::testing::Test {
+class Contour : public tvtest::ProjectedViewTest {
  protected:
   void SetUp() override {
-    saved = proj_param;
-    proj_param = {PROJ_EQUIDISTANT, 110.0f, 0.0f, 120};
-    hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.02f);
-    ASSERT_GE(hMP, 0);
-    rec->setupProjectionViewport(1000, 800);
-    mGraphicComponent::scale = 1;
-    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-    mGraphicComponent::theme = 0;
+    open_view(tvtest::world_view);
     mGraphicComponent::apply_dynamic_content = false;
     grid.nx = grid.ny = 0;
     std::strcpy(grid.desc, "height");
   }
-  void TearDown() override {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-    mGraphicComponent::theme = 0;
-  }
-  std::vector<const rec_item*> strokes() const {
-    std::vector<const rec_item*> out;
-    for (const rec_item* it : rec->of(rec_kind::geometry))
-      if (it->primitive == 2 || it->primitive == 3) out.push_back(it);
-    return out;
-  }
-  tvtest::RecordingScope rec;
-  tavrixproj_param saved;
   tavrix_data4 grid;
   CoordinateConverterMap* conv() {
     converter = std::make_unique<CoordinateConverterMap>(hMP);

@@ -14,6 +14,7 @@
 #include "render/mgraphic_linesegment.h"
 #include "render/mgraphic_linestrip.h"
 #include "render/mgraphic_text.h"
+#include "tests/support/render/projected_view.h"
 #include "tests/support/render/recording_toolkit.h"
 #include "tests/support/test_env.h"
 
@@ -23,28 +24,11 @@ using tvtest::rec_item;
 using tvtest::rec_kind;
 using tvtest::rec_stencil;
 
-unsigned int rgb(const rec_item* it) {
-  return unsigned(std::lround(it->color.r * 255)) << 16 | unsigned(std::lround(it->color.g * 255)) << 8 |
-         unsigned(std::lround(it->color.b * 255));
-}
+using tvtest::rgb;
 
-class Elements : public ::testing::Test {
+class Elements : public tvtest::ProjectedViewTest {
  protected:
-  void SetUp() override {
-    saved = proj_param;
-    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-    hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
-    ASSERT_GE(hMP, 0);
-    rec->setupProjectionViewport(800, 600);
-    mGraphicComponent::scale = 1;
-    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-    mGraphicComponent::theme = 0;
-  }
-  void TearDown() override {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-  }
+  void SetUp() override { open_view(tvtest::lambert_view); }
   std::vector<const rec_item*> geometry(int primitive) const {
     std::vector<const rec_item*> out;
     for (const rec_item* it : rec->of(rec_kind::geometry))
@@ -56,8 +40,6 @@ class Elements : public ::testing::Test {
     EXPECT_EQ(project_world2image(hMP, &p.x, &p.y, 1, lon, lat), 0);
     return p;
   }
-  tavrixproj_param saved;
-  tvtest::RecordingScope rec;
 };
 
 const float kLon[3] = {100, 110, 120}, kLat[3] = {30, 32, 30};

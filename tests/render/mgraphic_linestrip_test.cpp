@@ -13,6 +13,7 @@
 
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "tests/support/render/projected_view.h"
 #include "tests/support/render/recording_toolkit.h"
 
 namespace {
@@ -21,31 +22,11 @@ using tvtest::rec_item;
 using tvtest::rec_kind;
 using pts = std::vector<std::pair<float, float>>;
 
-unsigned int rgb(const rec_item* it) {
-  return unsigned(std::lround(it->color.r * 255)) << 16 | unsigned(std::lround(it->color.g * 255)) << 8 |
-         unsigned(std::lround(it->color.b * 255));
-}
+using tvtest::rgb;
 
-class Lines : public ::testing::Test {
+class Lines : public tvtest::ProjectedViewTest {
  protected:
-  void SetUp() override {
-    saved = proj_param;
-    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-    hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
-    ASSERT_GE(hMP, 0);
-    rec->setupProjectionViewport(800, 600);
-    mGraphicComponent::scale = 1;
-    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-    mGraphicComponent::theme = 0;
-  }
-  void TearDown() override {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-    mGraphicComponent::theme = 0;
-    mGraphicComponent::scale = 1;
-    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-  }
+  void SetUp() override { open_view(tvtest::lambert_view); }
   // A line through image points.
   static mGraphicLinestrip line(int code, const pts& image) {
     std::vector<float> lon, lat;
@@ -69,8 +50,6 @@ class Lines : public ::testing::Test {
   }
   std::vector<const rec_item*> polygons() const { return geometry(9); }
   std::vector<const rec_item*> strips() const { return geometry(3); }
-  tavrixproj_param saved;
-  tvtest::RecordingScope rec;
 };
 
 constexpr float kTol = 0.05f;

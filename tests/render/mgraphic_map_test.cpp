@@ -11,6 +11,7 @@
 
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "tests/support/render/projected_view.h"
 #include "tests/support/render/recording_toolkit.h"
 #include "tests/support/test_env.h"
 
@@ -38,7 +39,7 @@ void write(const std::string& path, std::vector<tag_mapline> lines) {
 
 // A scratch working directory holding the base-map files, a recording
 // toolkit of 800 x 600 pixels, and the base-map projection (Lambert, China).
-class BaseMap : public ::testing::Test {
+class BaseMap : public tvtest::ProjectedViewTest {
  protected:
   void SetUp() override {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
@@ -57,20 +58,10 @@ class BaseMap : public ::testing::Test {
     write(dir.file("worldborder.dll"), {line(3, 1, 156, 0, {{100, 25}, {120, 25}, {120, 40}}),
                                         line(3, 1, 10, 0, {{0, -70}, {90, -70}, {180, -75}})});
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    saved = proj_param;
-    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-    hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
-    ASSERT_GE(hMP, 0);
-    rec->setupProjectionViewport(800, 600);
-    mGraphicComponent::scale = 1;
-    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-    mGraphicComponent::theme = 0;
+    open_view(tvtest::lambert_view);
   }
   void TearDown() override {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-    mGraphicComponent::theme = 0;
+    tvtest::ProjectedViewTest::TearDown();
     EXPECT_EQ(chdir(cwd), 0);
   }
   // Line items drawn in a colour (0xRRGGBB).
@@ -87,8 +78,6 @@ class BaseMap : public ::testing::Test {
   tvtest::TempDir dir;
   char cwd[4096];
   tavrix_map dummy;
-  tavrixproj_param saved;
-  tvtest::RecordingScope rec;
 };
 
 TEST_F(BaseMap, ProvinceSelectsWhatIsDrawn) {

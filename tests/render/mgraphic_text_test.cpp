@@ -12,6 +12,7 @@
 #include "render/mgral.h"
 #include "render/mgraphic_whether_symbol.h"
 #include "render/mgraphic_wind.h"
+#include "tests/support/render/projected_view.h"
 #include "tests/support/render/recording_toolkit.h"
 
 namespace {
@@ -19,33 +20,14 @@ namespace {
 using tvtest::rec_item;
 using tvtest::rec_kind;
 
-unsigned int rgb(const rec_item* it) {
-  return unsigned(std::lround(it->color.r * 255)) << 16 | unsigned(std::lround(it->color.g * 255)) << 8 |
-         unsigned(std::lround(it->color.b * 255));
-}
+using tvtest::rgb;
 
-class Primitives : public ::testing::Test {
+class Primitives : public tvtest::ProjectedViewTest {
  protected:
   void SetUp() override {
-    saved = proj_param;
-    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-    hMP = GetMP(PROJ_LAMBERT, 400, 300, 110.0f, 36.0f, 0.1f);
-    ASSERT_GE(hMP, 0);
-    rec->setupProjectionViewport(800, 600);
-    mGraphicComponent::scale = 1;
-    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
-    mGraphicComponent::theme = 0;
+    open_view(tvtest::lambert_view);
     mGraphicComponent::highlight_color = 0xFFFFFFFF;
   }
-  void TearDown() override {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-    mGraphicComponent::theme = 0;
-    mGraphicComponent::scale = 1;
-  }
-  tavrixproj_param saved;
-  tvtest::RecordingScope rec;
 };
 
 TEST_F(Primitives, TextColoursAndSizesByCode) {

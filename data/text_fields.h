@@ -1,0 +1,25 @@
+#pragma once
+// Fixed-width text fields of the records the diamond text readers fill and
+// the writers put out as tokens.
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// Stores a token into a fixed text field, cut to N - 1 bytes, the rest zeros.
+template <size_t N>
+void store_text(char (&field)[N], std::string_view token) {
+  std::memset(field, 0, N);
+  std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
+}
+
+// The description as one token of a file: every white-space byte becomes "_"
+// (blanks would split it on reading), and an empty description is written as
+// "_" so that the tokens after it keep their places.
+inline std::string desc_token(const char (&desc)[128]) {
+  std::string s(desc, strnlen(desc, sizeof desc));
+  for (char& c : s)
+    if (c == ' ' || (c >= '\t' && c <= '\r')) c = '_';
+  if (s.empty()) s.push_back('_');
+  return s;
+}
