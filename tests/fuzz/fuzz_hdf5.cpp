@@ -1,0 +1,14 @@
+// fuzz-seeds: hdf5
+#include "data/hdf5_reader.h"
+#include "tests/fuzz/fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tvfuzz::silence_stderr();
+  const char* path = tvfuzz::write_input(data, size, "input.h5");
+  HDF5_DATA product;
+  read_hdf5(path, product);
+  volatile float sum = 0;
+  for (size_t i = 0; i < product.channels.size(); ++i)
+    for (int k = 0; k < HDF5_DATA::kPixels; k += 4099) sum = sum + product.get_channel_data(int(i))[k];
+  return 0;
+}
