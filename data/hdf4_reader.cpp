@@ -1,0 +1,338 @@
+#include "data/hdf4_reader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+// Included last and alone: the library's header defines MIN, MAX and FAIL and
+// shares its include guard with netCDF's.
+#include <mfhdf.h>
+
+namespace {
+
+constexpr int64_t kMaxValues = int64_t{1} << 31;
+// Deflate, the strongest compression the library applies, packs at most
+// about 1032 bytes into one; no data set holds more than this many bytes per
+// byte of its file.
+constexpr int64_t kMaxExpansion = 1100;
+
+template <size_t N>
+void store_name(char (&field)[N], const char* name) {
+  std::memset(field, 0, N);
+  std::memcpy(field, name, std::min(std::strlen(name), N - 1));
+}
+
+template <typename T>
+T take(const void* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Element i of an array of a number type as a float; false for a type that
+// has no numeric value.
+bool element_as_float(const void* array, int type, int64_t i, float& out) {
+  const auto* b = static_cast<const unsigned char*>(array);
+  switch (type) {
+    case 3:
+    case 21: out = float(b[i]); return true;
+    case 4:
+    case 20: out = float(static_cast<signed char>(b[i])); return true;
+    case 5: out = take<float>(b + 4 * i); return true;
+    case 6: out = float(take<double>(b + 8 * i)); return true;
+    case 22: out = float(take<int16_t>(b + 2 * i)); return true;
+    case 23: out = float(take<uint16_t>(b + 2 * i)); return true;
+    case 24: out = float(take<int32_t>(b + 4 * i)); return true;
+    case 25: out = float(take<uint32_t>(b + 4 * i)); return true;
+    default: return false;
+  }
+}
+
+bool equal_no_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+// Reads attribute `index` of an SD or SDS handle. False when the library
+// fails; `skipped` when its buffer could not be had.
+bool read_attribute(int32 id, int32 index, int64_t file_size, HDF_ATTRIBUTE& attr, bool& skipped) {
+  char name[H4_MAX_NC_NAME + 1] = {};
+  int32 type = 0, count = 0;
+  skipped = false;
+  if (SDattrinfo(id, index, name, &type, &count) == FAIL) return false;
+  const int size = DFKNTsize(type | DFNT_NATIVE);
+  // Attribute values are stored as they are: never more than the file holds.
+  if (size <= 0 || count < 0 || int64_t{count} * size > file_size) {
+    skipped = true;
+    return true;
+  }
+  void* buf = std::calloc(size_t(count) + 1, size_t(size));
+  if (!buf) {
+    skipped = true;
+    return true;
+  }
+  const bool ok = SDreadattr(id, index, buf) != FAIL;
+  if (ok) {
+    store_name(attr.name, name);
+    get_hdf_attribute_value(&attr, type, count, buf);
+    attr.type = type;
+    attr.count = count;
+  }
+  std::free(buf);
+  return ok;
+}
+
+int64_t file_size_of(const char* path) {
+  struct stat st {};
+  return stat(path, &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+}  // namespace
+
+float HDF_ATTRIBUTE::get_attr_value_as_float() const {
+  float v = 0;
+  if (type == 4 || !element_as_float(value, type, 0, v)) return 0;
+  return v;
+}
+
+int get_hdf_attribute_value(HDF_ATTRIBUTE* attr, int type, int count, const void* raw) {
+  if (!attr || !raw) return -1;
+  attr->type = type;
+  attr->count = count;
+  attr->text.clear();
+  std::memset(attr->value, 0, sizeof attr->value);
+  const auto* b = static_cast<const char*>(raw);
+  switch (type) {
+    case 4: attr->text.assign(b, size_t(count > 0 ? count : 0)); return 0;
+    case 3:
+    case 20:
+    case 21: std::memcpy(attr->value, b, 1); return 0;
+    case 22:
+    case 23: std::memcpy(attr->value, b, 2); return 0;
+    case 5:
+    case 24:
+    case 25: std::memcpy(attr->value, b, 4); return 0;
+    case 6: std::memcpy(attr->value, b, 8); return 0;
+    default: return -1;
+  }
+}
+
+HDF_DATASET::HDF_DATASET() : values(data_smartPtr<void>::create()) {}
+
+HDF_DATASET::HDF_DATASET(const HDF_DATASET& other) : values(data_smartPtr<void>::create()) {
+  *this = other;
+}
+
+HDF_DATASET& HDF_DATASET::operator=(const HDF_DATASET& other) {
+  if (this == &other) return *this;
+  data_smartPtr_share(values, other.values);
+  std::memcpy(name, other.name, sizeof name);
+  type = other.type;
+  rank = other.rank;
+  std::memcpy(dims, other.dims, sizeof dims);
+  attribute_count = other.attribute_count;
+  attributes = other.attributes;
+  missing = other.missing;
+  scale = other.scale;
+  offset = other.offset;
+  return *this;
+}
+
+HDF_DATASET::~HDF_DATASET() {
+  data_smartPtr<void>::release(values);
+}
+
+int64_t HDF_DATASET::element_count() const {
+  if (rank <= 0) return 0;
+  int64_t n = 1;
+  for (int k = 0; k < rank && k < kMaxRank; ++k) {
+    if (dims[k] <= 0) return 0;
+    if (n > std::numeric_limits<int64_t>::max() / dims[k]) return 0;
+    n *= dims[k];
+  }
+  return n;
+}
+
+float HDF_DATASET::get_data_element_as_float(int64_t i) const {
+  float v = missing;
+  if (!values->array || i < 0 || i >= element_count()) return missing;
+  return element_as_float(values->array, type, i, v) ? v : missing;
+}
+
+void HDF_DATASET::set_data_array(void* array) {
+  data_smartPtr_adopt(values, array);
+}
+
+void HDF_DATASET::delete_data_array() {
+  data_smartPtr_adopt(values, static_cast<void*>(nullptr));
+}
+
+HDF4_DATA::HDF4_DATA() : longitude(data_smartPtr<float>::create()), latitude(data_smartPtr<float>::create()) {}
+
+HDF4_DATA::HDF4_DATA(const HDF4_DATA& other)
+    : longitude(data_smartPtr<float>::create()), latitude(data_smartPtr<float>::create()) {
+  *this = other;
+}
+
+HDF4_DATA& HDF4_DATA::operator=(const HDF4_DATA& other) {
+  if (this == &other) return *this;
+  data_smartPtr_share(longitude, other.longitude);
+  data_smartPtr_share(latitude, other.latitude);
+  nx = other.nx;
+  ny = other.ny;
+  dataset_count = other.dataset_count;
+  attribute_count = other.attribute_count;
+  attributes = other.attributes;
+  datasets = other.datasets;
+  return *this;
+}
+
+HDF4_DATA::~HDF4_DATA() {
+  data_smartPtr<float>::release(longitude);
+  data_smartPtr<float>::release(latitude);
+}
+
+void HDF4_DATA::set_longitude_array(float* array) {
+  data_smartPtr_adopt(longitude, array);
+}
+void HDF4_DATA::set_latitude_array(float* array) {
+  data_smartPtr_adopt(latitude, array);
+}
+void HDF4_DATA::delete_longitude_array() {
+  data_smartPtr_adopt(longitude, static_cast<float*>(nullptr));
+}
+void HDF4_DATA::delete_latitude_array() {
+  data_smartPtr_adopt(latitude, static_cast<float*>(nullptr));
+}
+
+int read_hdf4(const char* path, HDF4_DATA& data) {
+  data.datasets.clear();
+  data.attributes.clear();
+  data.nx = data.ny = 0;
+  // Coordinates of an earlier file would not fit this one.
+  data.delete_longitude_array();
+  data.delete_latitude_array();
+
+  const int32 sd = SDstart(path, DFACC_READ);
+  if (sd == FAIL) {
+    std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+    return -1;
+  }
+  const int64_t file_size = file_size_of(path);
+  int32 sds = FAIL;
+  auto fail = [&] {
+    if (sds != FAIL) SDendaccess(sds);
+    SDend(sd);
+    return -1;
+  };
+
+  int32 ndatasets = 0, nattrs = 0;
+  if (SDfileinfo(sd, &ndatasets, &nattrs) == FAIL) return fail();
+  data.dataset_count = ndatasets;
+  data.attribute_count = nattrs;
+
+  for (int32 i = 0; i < nattrs; ++i) {
+    HDF_ATTRIBUTE attr;
+    bool skipped = false;
+    if (!read_attribute(sd, i, file_size, attr, skipped)) return fail();
+    if (!skipped) data.attributes.push_back(attr);
+  }
+
+  // The shape of the coordinate arrays read so far (rows, columns).
+  int coord_rows = 0, coord_cols = 0;
+  for (int32 i = 0; i < ndatasets; ++i) {
+    sds = SDselect(sd, i);
+    if (sds == FAIL) return fail();
+    uint16 name_len = 0;
+    if (SDgetnamelen(sds, &name_len) == FAIL) return fail();
+    std::vector<char> name(size_t(name_len) + 1, '\0');
+    int32 rank = 0, type = 0, natts = 0;
+    int32 dims[H4_MAX_VAR_DIMS] = {};
+    if (SDgetinfo(sds, name.data(), &rank, dims, &type, &natts) == FAIL) return fail();
+    if (rank < 0 || rank > H4_MAX_VAR_DIMS) return fail();
+
+    HDF_DATASET set;
+    store_name(set.name, name.data());
+    set.type = type;
+    set.rank = rank;
+    for (int k = 0; k < rank; ++k) set.dims[k] = dims[k];
+    set.attribute_count = natts;
+    const bool coordinate = SDiscoordvar(sds) != 0;
+    for (int k = 0; k < rank; ++k)
+      if (SDgetdimid(sds, k) == FAIL) return fail();
+
+    for (int32 j = 0; j < natts; ++j) {
+      HDF_ATTRIBUTE attr;
+      bool skipped = false;
+      if (!read_attribute(sds, j, file_size, attr, skipped)) return fail();
+      if (skipped) continue;
+      if (std::strcmp(attr.name, "missing_value") == 0 || std::strcmp(attr.name, "_FillValue") == 0)
+        set.missing = attr.get_attr_value_as_float();
+      else if (std::strcmp(attr.name, "scale_factor") == 0)
+        set.scale = attr.get_attr_value_as_float();
+      else if (std::strcmp(attr.name, "add_offset") == 0)
+        set.offset = attr.get_attr_value_as_float();
+      set.attributes.push_back(attr);
+    }
+
+    if (rank > 0 && !(coordinate && type == 0)) {
+      int32 empty = 0;
+      if (SDcheckempty(sds, &empty) == FAIL) return fail();
+      if (empty) {
+        SDendaccess(sds);
+        sds = FAIL;
+        continue;
+      }
+      const int size = DFKNTsize(type | DFNT_NATIVE);
+      const int64_t count = set.element_count();
+      // The dims come from the file: checked before the buffer is allocated.
+      if (size <= 0 || count <= 0 || count > kMaxValues || count * size > file_size * kMaxExpansion) {
+        std::fputs("Invalid file header.\n", stderr);
+        return fail();
+      }
+      void* buf = std::malloc(size_t(count) * size_t(size));
+      if (!buf) return fail();
+      int32 start[H4_MAX_VAR_DIMS] = {};
+      // The library could not read the values the header describes.
+      if (SDreaddata(sds, start, nullptr, dims, buf) == FAIL) {
+        std::free(buf);
+        std::fprintf(stderr, "Fail to read file %s.\n", path);
+        return fail();
+      }
+      set.set_data_array(buf);
+
+      const bool lon = equal_no_case(set.name, "longitude");
+      if (rank == 2 && (lon || equal_no_case(set.name, "latitude"))) {
+        auto* coords = static_cast<float*>(std::malloc(size_t(count) * sizeof(float)));
+        if (!coords) return fail();
+        for (int64_t k = 0; k < count; ++k) coords[k] = set.get_data_element_as_float(k) * set.scale + set.offset;
+        // Both arrays are nx * ny: one of another shape is let go.
+        if (coord_rows != 0 && (coord_rows != dims[0] || coord_cols != dims[1])) {
+          if (lon)
+            data.delete_latitude_array();
+          else
+            data.delete_longitude_array();
+        }
+        if (lon)
+          data.set_longitude_array(coords);
+        else
+          data.set_latitude_array(coords);
+        coord_rows = dims[0];
+        coord_cols = dims[1];
+        data.nx = dims[1];
+        data.ny = dims[0];
+      }
+    }
+    data.datasets.push_back(set);
+    SDendaccess(sds);
+    sds = FAIL;
+  }
+  SDend(sd);
+  return 0;
+}
