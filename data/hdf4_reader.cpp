@@ -1,13 +1,14 @@
 #include "data/hdf4_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+
+#include "data/text_scanner.h"
 
 // Included last and alone: the library's header defines MIN, MAX and FAIL and
 // shares its include guard with netCDF's.
@@ -88,10 +89,89 @@ bool read_attribute(int32 id, int32 index, int64_t file_size, HDF_ATTRIBUTE& att
   return ok;
 }
 
-int64_t file_size_of(const char* path) {
-  struct stat st {};
-  return stat(path, &st) == 0 ? int64_t(st.st_size) : 0;
-}
+
+// The library trusts the descriptors and the vgroup and vdata headers of a
+// file and reads past its buffers when they lie. Before the file is handed
+// to it, the layout is checked: every descriptor's element lies inside the
+// file, and every vgroup (tag 1965) and vdata header (tag 1962) is as long
+// as its own counts say. All numbers are big-endian.
+class Hdf4Layout {
+ public:
+  explicit Hdf4Layout(const std::string& bytes)
+      : p_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
+
+  bool ok() const {
+    static const unsigned char magic[4] = {0x0e, 0x03, 0x13, 0x01};
+    if (size_ < 4 || std::memcmp(p_, magic, 4) != 0) return false;
+    size_t block = 4;
+    // Blocks chain by offset; a chain longer than the file could hold loops.
+    for (size_t guard = 0; block != 0; ++guard) {
+      if (guard > size_ / 6 || block > size_ || size_ - block < 6) return false;
+      const size_t ndds = u16(block);
+      const size_t next = u32(block + 2);
+      if ((size_ - block - 6) / 12 < ndds) return false;
+      for (size_t k = 0; k < ndds; ++k) {
+        const size_t dd = block + 6 + 12 * k;
+        const unsigned tag = u16(dd);
+        if (tag == 1) continue;  // an unused descriptor
+        const uint32_t offset = u32(dd + 4), length = u32(dd + 8);
+        if (offset == kNoData && length == kNoData) continue;  // an element without data
+        if (offset > size_ || length > size_ - offset) return false;
+        if (tag == 1965 && !vgroup_ok(offset, length)) return false;
+        if (tag == 1962 && !vdata_ok(offset, length)) return false;
+      }
+      block = next;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr uint32_t kNoData = 0xffffffffu;
+
+  unsigned u16(size_t at) const { return unsigned(p_[at]) << 8 | p_[at + 1]; }
+  uint32_t u32(size_t at) const {
+    return uint32_t(p_[at]) << 24 | uint32_t(p_[at + 1]) << 16 | uint32_t(p_[at + 2]) << 8 | p_[at + 3];
+  }
+
+  // Reads a 16-bit count at `at` within [at, end); false past the end.
+  bool count(size_t& at, size_t end, size_t& n) const {
+    if (end - at < 2) return false;
+    n = u16(at);
+    at += 2;
+    return true;
+  }
+  bool skip(size_t& at, size_t end, size_t n) const {
+    if (end - at < n) return false;
+    at += n;
+    return true;
+  }
+  // A text of a 16-bit length and its characters.
+  bool text(size_t& at, size_t end) const {
+    size_t n;
+    return count(at, end, n) && skip(at, end, n);
+  }
+
+  bool vgroup_ok(size_t at, size_t length) const {
+    const size_t end = at + length;
+    size_t n;
+    // elements' tags and refs, name, class, extension tag/ref, version, more
+    return count(at, end, n) && skip(at, end, 4 * n) && text(at, end) && text(at, end) && skip(at, end, 8);
+  }
+
+  bool vdata_ok(size_t at, size_t length) const {
+    const size_t end = at + length;
+    size_t fields;
+    // interlace, records, record size, then the field count
+    if (!skip(at, end, 8) || !count(at, end, fields)) return false;
+    if (fields > 0x7fff || !skip(at, end, 8 * fields)) return false;  // types, sizes, offsets, orders
+    for (size_t k = 0; k < fields; ++k)
+      if (!text(at, end)) return false;
+    return text(at, end) && text(at, end) && skip(at, end, 8);
+  }
+
+  const unsigned char* p_;
+  size_t size_;
+};
 
 }  // namespace
 
@@ -219,12 +299,14 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
   data.delete_longitude_array();
   data.delete_latitude_array();
 
-  const int32 sd = SDstart(path, DFACC_READ);
+  mTextScanner file;
+  const bool loaded = file.load_file(path);
+  const int32 sd = loaded && Hdf4Layout(file.bytes()).ok() ? SDstart(path, DFACC_READ) : FAIL;
   if (sd == FAIL) {
     std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
     return -1;
   }
-  const int64_t file_size = file_size_of(path);
+  const auto file_size = int64_t(file.bytes().size());
   int32 sds = FAIL;
   auto fail = [&] {
     if (sds != FAIL) SDendaccess(sds);
