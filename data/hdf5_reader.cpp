@@ -112,13 +112,10 @@ bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void
     std::fputs("H5Dget_space fails\n", stderr);
     return false;
   }
-  Handle mem(H5Screate_simple(1, &count, nullptr), H5Sclose);
-  if (!mem.ok()) {
-    std::fputs("H5Screate_simple fails\n", stderr);
-    return false;
-  }
+  // Read in the dataset's own shape: the same elements in the same order as
+  // a one-dimensional memory space, without element-wise selection work.
   const hssize_t held = H5Sget_simple_extent_npoints(space.get());
-  if (held != hssize_t(count) || H5Dread(ds.get(), type, mem.get(), space.get(), H5P_DEFAULT, out) < 0) {
+  if (held != hssize_t(count) || H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) < 0) {
     std::fprintf(stderr, read_message, id_of(ds));
     return false;
   }
