@@ -22,7 +22,8 @@ namespace {
 constexpr int kSide = 2288;
 
 std::string hdf5_file() {
-  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/hdf5/full_disk.h5").string();
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/hdf5/full_disk.h5")
+      .string();
 }
 
 // A GPF file of four 16-bit channels, made once and removed at exit.

@@ -196,11 +196,20 @@ int read_awx(const char* path, AWX_DATA& awx) {
   AwxInput in{reinterpret_cast<const unsigned char*>(file.bytes().data()), file.bytes().size()};
   auto fail = [path](Step s) {
     switch (s) {
-      case Step::short_file: std::fprintf(stderr, "Fail to read file %s.\n", path); break;
-      case Step::bad_format: std::fputs("Invalid AWX file format\n", stderr); break;
-      case Step::no_memory: std::fputs("Error: memory allocation error\n", stderr); break;
-      case Step::unknown_element: std::fputs("Unknown AWX station element\n", stderr); break;
-      case Step::ok: break;
+      case Step::short_file:
+        std::fprintf(stderr, "Fail to read file %s.\n", path);
+        break;
+      case Step::bad_format:
+        std::fputs("Invalid AWX file format\n", stderr);
+        break;
+      case Step::no_memory:
+        std::fputs("Error: memory allocation error\n", stderr);
+        break;
+      case Step::unknown_element:
+        std::fputs("Unknown AWX station element\n", stderr);
+        break;
+      case Step::ok:
+        break;
     }
     return -1;
   };
@@ -222,12 +231,20 @@ int read_awx(const char* path, AWX_DATA& awx) {
 
   Step s = Step::ok;
   switch (awx.category) {
-    case 1: s = read_header2_smsi(awx, in); break;
-    case 3: s = read_header2_grid(awx, in); break;
-    case 4: s = read_header2_station(awx, in); break;
+    case 1:
+      s = read_header2_smsi(awx, in);
+      break;
+    case 3:
+      s = read_header2_grid(awx, in);
+      break;
+    case 4:
+      s = read_header2_station(awx, in);
+      break;
     case 2:
-    case 5: break;
-    default: return fail(Step::bad_format);
+    case 5:
+      break;
+    default:
+      return fail(Step::bad_format);
   }
   if (s != Step::ok) return fail(s);
 
@@ -253,10 +270,17 @@ int read_awx(const char* path, AWX_DATA& awx) {
   }
 
   switch (awx.category) {
-    case 1: s = read_data_smsi(awx, in); break;
-    case 3: s = read_data_grid(awx, in); break;
-    case 4: s = read_data_station(awx, in); break;
-    default: break;
+    case 1:
+      s = read_data_smsi(awx, in);
+      break;
+    case 3:
+      s = read_data_grid(awx, in);
+      break;
+    case 4:
+      s = read_data_station(awx, in);
+      break;
+    default:
+      break;
   }
   return s == Step::ok ? 0 : fail(s);
 }

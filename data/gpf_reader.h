@@ -12,9 +12,9 @@ struct GPF_DATA {
   static constexpr int kTables = 8;
   static constexpr int kTableSize = 1024;
 
-  unsigned char header[kHeaderSize] = {};             // as read
-  uint32_t calibration[kTables][kTableSize] = {};     // as read
-  std::vector<data_smartPtr<float>*> channels;        // nx * ny calibrated values each
+  unsigned char header[kHeaderSize] = {};          // as read
+  uint32_t calibration[kTables][kTableSize] = {};  // as read
+  std::vector<data_smartPtr<float>*> channels;     // nx * ny calibrated values each
 
   GPF_DATA() = default;
   GPF_DATA(const GPF_DATA& other);
@@ -30,7 +30,7 @@ struct GPF_DATA {
   int header_word(int i) const;     // 0..11: 3 year .. 7 minute, 8 channels, 9 projection, 10 nx, 11 ny
   float header_float(int i) const;  // 0..19: corners in 15/14 (lat/lon) and 11/12
   uint32_t header_value(int i) const;
-  int channel_id(int i) const;      // 0..127
+  int channel_id(int i) const;  // 0..127
   int year() const { return header_word(3); }
   int month() const { return header_word(4); }
   int day() const { return header_word(5); }

@@ -41,22 +41,40 @@ bool element_as_float(const void* array, int type, int64_t i, float& out) {
   const auto* b = static_cast<const unsigned char*>(array);
   switch (type) {
     case 3:
-    case 21: out = float(b[i]); return true;
+    case 21:
+      out = float(b[i]);
+      return true;
     case 4:
-    case 20: out = float(static_cast<signed char>(b[i])); return true;
-    case 5: out = take<float>(b + 4 * i); return true;
-    case 6: out = float(take<double>(b + 8 * i)); return true;
-    case 22: out = float(take<int16_t>(b + 2 * i)); return true;
-    case 23: out = float(take<uint16_t>(b + 2 * i)); return true;
-    case 24: out = float(take<int32_t>(b + 4 * i)); return true;
-    case 25: out = float(take<uint32_t>(b + 4 * i)); return true;
-    default: return false;
+    case 20:
+      out = float(static_cast<signed char>(b[i]));
+      return true;
+    case 5:
+      out = take<float>(b + 4 * i);
+      return true;
+    case 6:
+      out = float(take<double>(b + 8 * i));
+      return true;
+    case 22:
+      out = float(take<int16_t>(b + 2 * i));
+      return true;
+    case 23:
+      out = float(take<uint16_t>(b + 2 * i));
+      return true;
+    case 24:
+      out = float(take<int32_t>(b + 4 * i));
+      return true;
+    case 25:
+      out = float(take<uint32_t>(b + 4 * i));
+      return true;
+    default:
+      return false;
   }
 }
 
 bool equal_no_case(const char* a, const char* b) {
   for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+      return false;
   return *a == *b;
 }
 
@@ -88,7 +106,6 @@ bool read_attribute(int32 id, int32 index, int64_t file_size, HDF_ATTRIBUTE& att
   std::free(buf);
   return ok;
 }
-
 
 // The library trusts the descriptors and the vgroup and vdata headers of a
 // file and reads past its buffers when they lie. Before the file is handed
@@ -189,17 +206,28 @@ int get_hdf_attribute_value(HDF_ATTRIBUTE* attr, int type, int count, const void
   std::memset(attr->value, 0, sizeof attr->value);
   const auto* b = static_cast<const char*>(raw);
   switch (type) {
-    case 4: attr->text.assign(b, size_t(count > 0 ? count : 0)); return 0;
+    case 4:
+      attr->text.assign(b, size_t(count > 0 ? count : 0));
+      return 0;
     case 3:
     case 20:
-    case 21: std::memcpy(attr->value, b, 1); return 0;
+    case 21:
+      std::memcpy(attr->value, b, 1);
+      return 0;
     case 22:
-    case 23: std::memcpy(attr->value, b, 2); return 0;
+    case 23:
+      std::memcpy(attr->value, b, 2);
+      return 0;
     case 5:
     case 24:
-    case 25: std::memcpy(attr->value, b, 4); return 0;
-    case 6: std::memcpy(attr->value, b, 8); return 0;
-    default: return -1;
+    case 25:
+      std::memcpy(attr->value, b, 4);
+      return 0;
+    case 6:
+      std::memcpy(attr->value, b, 8);
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -253,7 +281,8 @@ void HDF_DATASET::delete_data_array() {
   data_smartPtr_adopt(values, static_cast<void*>(nullptr));
 }
 
-HDF4_DATA::HDF4_DATA() : longitude(data_smartPtr<float>::create()), latitude(data_smartPtr<float>::create()) {}
+HDF4_DATA::HDF4_DATA()
+    : longitude(data_smartPtr<float>::create()), latitude(data_smartPtr<float>::create()) {}
 
 HDF4_DATA::HDF4_DATA(const HDF4_DATA& other)
     : longitude(data_smartPtr<float>::create()), latitude(data_smartPtr<float>::create()) {
@@ -393,7 +422,8 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
       if (rank == 2 && (lon || equal_no_case(set.name, "latitude"))) {
         auto* coords = static_cast<float*>(std::malloc(size_t(count) * sizeof(float)));
         if (!coords) return fail();
-        for (int64_t k = 0; k < count; ++k) coords[k] = set.get_data_element_as_float(k) * set.scale + set.offset;
+        for (int64_t k = 0; k < count; ++k)
+          coords[k] = set.get_data_element_as_float(k) * set.scale + set.offset;
         // Both arrays are nx * ny: one of another shape is let go.
         if (coord_rows != 0 && (coord_rows != dims[0] || coord_cols != dims[1])) {
           if (lon)

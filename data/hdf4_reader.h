@@ -18,8 +18,8 @@ struct HDF_ATTRIBUTE {
   char name[100] = {};  // cut to 99 characters
   int type = 0;
   int count = 0;
-  std::string text;                 // type 4: all count characters
-  unsigned char value[8] = {};      // other types: the first value, native layout
+  std::string text;             // type 4: all count characters
+  unsigned char value[8] = {};  // other types: the first value, native layout
 
   float get_attr_value_as_float() const;
 };
@@ -38,9 +38,9 @@ struct HDF_DATASET {
   int dims[kMaxRank] = {};
   int attribute_count = 0;
   std::vector<HDF_ATTRIBUTE> attributes;
-  float missing = 0;  // "missing_value" or "_FillValue"
-  float scale = 1;    // "scale_factor"
-  float offset = 0;   // "add_offset"
+  float missing = 0;            // "missing_value" or "_FillValue"
+  float scale = 1;              // "scale_factor"
+  float offset = 0;             // "add_offset"
   data_smartPtr<void>* values;  // product of dims, native layout of type; copies share it
 
   HDF_DATASET();
@@ -56,8 +56,8 @@ struct HDF_DATASET {
 };
 
 struct HDF4_DATA {
-  int nx = 0, ny = 0;  // size of the coordinate arrays; 0 when none were read
-  int dataset_count = 0;    // as the file reports them (empty data sets too)
+  int nx = 0, ny = 0;     // size of the coordinate arrays; 0 when none were read
+  int dataset_count = 0;  // as the file reports them (empty data sets too)
   int attribute_count = 0;
   std::vector<HDF_ATTRIBUTE> attributes;  // global attributes
   std::vector<HDF_DATASET> datasets;      // in file order, empty ones left out

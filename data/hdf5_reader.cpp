@@ -103,7 +103,8 @@ bool open_dataset(hid_t file, const char* name, hid_t& out) {
 // Reads `count` elements of a dataset as `type`; the dataset must hold
 // exactly that many. `read_message` is printed with the dataset id when
 // the read itself fails.
-bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void* out, const char* read_message) {
+bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void* out,
+                   const char* read_message) {
   hid_t ds_id;
   if (!open_dataset(file, name, ds_id)) return false;
   Handle ds(ds_id, H5Dclose);

@@ -73,19 +73,45 @@ const char* RADAR_MOSAIC::product_name(char (&out)[177]) const {
   return out;
 }
 
-int RADAR_MOSAIC::data_label() const { return le16(header + 176); }
-float RADAR_MOSAIC::lat1() const { return lefloat(header + 180); }
-float RADAR_MOSAIC::lon1() const { return lefloat(header + 184); }
-float RADAR_MOSAIC::lat2() const { return lefloat(header + 188); }
-float RADAR_MOSAIC::lon2() const { return lefloat(header + 192); }
-int RADAR_MOSAIC::nrows() const { return le32(header + 204); }
-int RADAR_MOSAIC::ncols() const { return le32(header + 208); }
-float RADAR_MOSAIC::fill_value() const { return lefloat(header + 220); }
-int RADAR_MOSAIC::data_length() const { return le32(header + 224); }
-int RADAR_MOSAIC::divisor() const { return le16(header + 230); }
-int RADAR_MOSAIC::form() const { return le16(header + 232); }
-int RADAR_MOSAIC::scale_low() const { return le16(header + 240); }
-int RADAR_MOSAIC::scale_high() const { return le16(header + 242); }
+int RADAR_MOSAIC::data_label() const {
+  return le16(header + 176);
+}
+float RADAR_MOSAIC::lat1() const {
+  return lefloat(header + 180);
+}
+float RADAR_MOSAIC::lon1() const {
+  return lefloat(header + 184);
+}
+float RADAR_MOSAIC::lat2() const {
+  return lefloat(header + 188);
+}
+float RADAR_MOSAIC::lon2() const {
+  return lefloat(header + 192);
+}
+int RADAR_MOSAIC::nrows() const {
+  return le32(header + 204);
+}
+int RADAR_MOSAIC::ncols() const {
+  return le32(header + 208);
+}
+float RADAR_MOSAIC::fill_value() const {
+  return lefloat(header + 220);
+}
+int RADAR_MOSAIC::data_length() const {
+  return le32(header + 224);
+}
+int RADAR_MOSAIC::divisor() const {
+  return le16(header + 230);
+}
+int RADAR_MOSAIC::form() const {
+  return le16(header + 232);
+}
+int RADAR_MOSAIC::scale_low() const {
+  return le16(header + 240);
+}
+int RADAR_MOSAIC::scale_high() const {
+  return le16(header + 242);
+}
 
 int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
   mTextScanner file;

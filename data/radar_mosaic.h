@@ -22,19 +22,19 @@ struct RADAR_MOSAIC {
 
   // The product name, cut at its NUL (or at the 176th byte).
   const char* product_name(char (&out)[177]) const;
-  int data_label() const;   // 19532 ("LL") in every valid file
-  float lat1() const;       // first corner, degrees
+  int data_label() const;  // 19532 ("LL") in every valid file
+  float lat1() const;      // first corner, degrees
   float lon1() const;
-  float lat2() const;       // opposite corner
+  float lat2() const;  // opposite corner
   float lon2() const;
   int nrows() const;
   int ncols() const;
   float fill_value() const;
   int data_length() const;  // bytes of the raw form
   int divisor() const;
-  int form() const;         // 0 raw, otherwise run-length
-  int scale_low() const;    // lowest and highest stored value of the colour
-  int scale_high() const;   // scale (divide by divisor() for display)
+  int form() const;        // 0 raw, otherwise run-length
+  int scale_low() const;   // lowest and highest stored value of the colour
+  int scale_high() const;  // scale (divide by divisor() for display)
 };
 
 // Reads a mosaic; 0 on success, -1 on failure with a line on stderr. On

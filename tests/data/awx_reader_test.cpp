@@ -16,9 +16,21 @@ namespace {
 std::vector<double> checked_words(const AWX_DATA& a) {
   const short* h = a.head2;
   if (a.category == 1)
-    return {1, double(h[0]), double(h[1]), double(h[2]), double(h[3]), double(h[4]), double(h[6]), double(h[7]),
-            double(h[8]), double(h[12]), double(h[13]), double(h[14]), double(h[15])};
-  return {double(a.category), double(h[0]), double(h[1]), double(h[2]), double(h[3]), double(h[22]), double(h[23])};
+    return {1,
+            double(h[0]),
+            double(h[1]),
+            double(h[2]),
+            double(h[3]),
+            double(h[4]),
+            double(h[6]),
+            double(h[7]),
+            double(h[8]),
+            double(h[12]),
+            double(h[13]),
+            double(h[14]),
+            double(h[15])};
+  return {double(a.category), double(h[0]),  double(h[1]), double(h[2]),
+          double(h[3]),       double(h[22]), double(h[23])};
 }
 
 std::string wind_text(const AWX_DATA& a) {
@@ -66,17 +78,18 @@ TEST_P(AwxFiles, ReadAsTheGeneratorDescribes) {
     EXPECT_STREQ(awx.winds[1].text, "wind01");
   }
   if (e.count("blocks")) {
-    EXPECT_EQ(tvexpect::reals(e, "blocks"), (std::vector<double>{double(awx.palette.size()),
-                                                                  double(awx.calibration.size()),
-                                                                  double(awx.navigation.size())}));
+    EXPECT_EQ(tvexpect::reals(e, "blocks"),
+              (std::vector<double>{double(awx.palette.size()), double(awx.calibration.size()),
+                                   double(awx.navigation.size())}));
   }
   if (e.count("words")) {
     EXPECT_EQ(tvexpect::reals(e, "words"), checked_words(awx));
   }
   if (e.count("palette")) {
     // Palette bytes are never swapped; navigation words are.
-    EXPECT_EQ(tvexpect::reals(e, "palette"),
-              (std::vector<double>{double(awx.palette[0]), double(awx.palette[256]), double(awx.palette[512])}));
+    EXPECT_EQ(
+        tvexpect::reals(e, "palette"),
+        (std::vector<double>{double(awx.palette[0]), double(awx.palette[256]), double(awx.palette[512])}));
     EXPECT_EQ(awx.navigation, (std::vector<short>{1, 2, 3, 4, 5, 6, 7, 8}));
   }
   EXPECT_TRUE(awx.atovs.empty());

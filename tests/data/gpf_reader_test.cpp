@@ -35,15 +35,16 @@ TEST_P(GpfFiles, ReadAsTheGeneratorDescribes) {
     const std::vector<double> want = tvexpect::reals(e, "channel" + std::to_string(i));
     ASSERT_EQ(size_t(gpf.nx()) * size_t(gpf.ny()), want.size());
     const float* got = gpf.get_channel_data(i);
-    for (size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(got[k], float(want[k])) << "channel " << i << " at " << k;
+    for (size_t k = 0; k < want.size(); ++k)
+      EXPECT_FLOAT_EQ(got[k], float(want[k])) << "channel " << i << " at " << k;
   }
   EXPECT_EQ(gpf.get_channel_data(n), nullptr);
   EXPECT_EQ(gpf.get_channel_data(-1), nullptr);
   if (e.count("header")) {
     EXPECT_EQ(tvexpect::reals(e, "header"),
-              (std::vector<double>{double(gpf.year()), double(gpf.month()), double(gpf.day()), double(gpf.hour()),
-                                   double(gpf.minute()), double(gpf.projection()), double(gpf.nx()),
-                                   double(gpf.ny())}));
+              (std::vector<double>{double(gpf.year()), double(gpf.month()), double(gpf.day()),
+                                   double(gpf.hour()), double(gpf.minute()), double(gpf.projection()),
+                                   double(gpf.nx()), double(gpf.ny())}));
     EXPECT_EQ(tvexpect::reals(e, "corners"),
               (std::vector<double>{gpf.header_float(15), gpf.header_float(14), gpf.header_float(11),
                                    gpf.header_float(12)}));

@@ -69,14 +69,16 @@ TEST_P(Hdf4Files, ReadAsTheGeneratorDescribes) {
     EXPECT_EQ(attribute_text(s.attributes), normalise(e.at(std::string("attrs.") + s.name)));
     const std::vector<double> want = tvexpect::reals(e, std::string("values.") + s.name);
     ASSERT_EQ(s.element_count(), int64_t(want.size()));
-    for (size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(s.get_data_element_as_float(int64_t(k)), float(want[k]));
+    for (size_t k = 0; k < want.size(); ++k)
+      EXPECT_FLOAT_EQ(s.get_data_element_as_float(int64_t(k)), float(want[k]));
     // Out of range: the missing value.
     EXPECT_EQ(s.get_data_element_as_float(-1), s.missing);
     EXPECT_EQ(s.get_data_element_as_float(int64_t(want.size())), s.missing);
   }
   for (const char* c : {"longitude", "latitude"}) {
     const std::vector<double> want = tvexpect::reals(e, c);
-    const float* got = std::strcmp(c, "longitude") == 0 ? data.get_longitude_array() : data.get_latitude_array();
+    const float* got =
+        std::strcmp(c, "longitude") == 0 ? data.get_longitude_array() : data.get_latitude_array();
     if (want.empty()) {
       EXPECT_EQ(got, nullptr) << c;
       continue;
@@ -87,7 +89,8 @@ TEST_P(Hdf4Files, ReadAsTheGeneratorDescribes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hdf4, Hdf4Files, testing::ValuesIn(tvexpect::fixtures_of("hdf4")), tvexpect::test_name);
+INSTANTIATE_TEST_SUITE_P(Hdf4, Hdf4Files, testing::ValuesIn(tvexpect::fixtures_of("hdf4")),
+                         tvexpect::test_name);
 
 TEST(Hdf4Reader, TextAttributesKeepEveryCharacter) {
   HDF4_DATA data;
@@ -141,9 +144,10 @@ TEST(Hdf4Reader, AttributeValuesByType) {
     return b;
   };
   const Case cases[] = {
-      {"uchar", 3, {200}, 0, 200.0f},     {"int8", 20, {200}, 0, -56.0f},      {"uint8", 21, {200}, 0, 200.0f},
-      {"int16", 22, bytes(s16), 0, -300.0f}, {"uint32", 25, bytes(u32), 0, 4e9f}, {"float64", 6, bytes(f64), 0, 0.1f},
-      {"text", 4, {'a', 'b'}, 0, 0.0f},   {"char16", 42, {1, 2}, -1, 0.0f},
+      {"uchar", 3, {200}, 0, 200.0f},      {"int8", 20, {200}, 0, -56.0f},
+      {"uint8", 21, {200}, 0, 200.0f},     {"int16", 22, bytes(s16), 0, -300.0f},
+      {"uint32", 25, bytes(u32), 0, 4e9f}, {"float64", 6, bytes(f64), 0, 0.1f},
+      {"text", 4, {'a', 'b'}, 0, 0.0f},    {"char16", 42, {1, 2}, -1, 0.0f},
   };
   for (const Case& c : cases) {
     HDF_ATTRIBUTE a;

@@ -67,7 +67,8 @@ TEST_P(Hdf5Files, ReadAsTheGeneratorDescribes) {
     EXPECT_EQ(tvexpect::reals(e, "info"), info_fields(data.header));
   }
   if (e.count("tables")) {
-    for (const auto& t : triples(e, "tables")) EXPECT_FLOAT_EQ(data.calibration[int(t[0])][int(t[1])], float(t[2]));
+    for (const auto& t : triples(e, "tables"))
+      EXPECT_FLOAT_EQ(data.calibration[int(t[0])][int(t[1])], float(t[2]));
   }
   if (e.count("pixels")) {
     for (const auto& p : triples(e, "pixels")) {
@@ -76,15 +77,15 @@ TEST_P(Hdf5Files, ReadAsTheGeneratorDescribes) {
     }
   }
   if (rc == 0) {
-    EXPECT_EQ(data.channel_names,
-              (std::vector<std::string>{"NOMChannelIR1", "NOMChannelIR2", "NOMChannelIR3", "NOMChannelIR4",
-                                        "NOMChannelVIS"}));
+    EXPECT_EQ(data.channel_names, (std::vector<std::string>{"NOMChannelIR1", "NOMChannelIR2", "NOMChannelIR3",
+                                                            "NOMChannelIR4", "NOMChannelVIS"}));
     EXPECT_EQ(data.get_channel_data(5), nullptr);
     EXPECT_EQ(data.get_channel_data(-1), nullptr);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hdf5, Hdf5Files, testing::ValuesIn(tvexpect::fixtures_of("hdf5")), tvexpect::test_name);
+INSTANTIATE_TEST_SUITE_P(Hdf5, Hdf5Files, testing::ValuesIn(tvexpect::fixtures_of("hdf5")),
+                         tvexpect::test_name);
 
 TEST(Hdf5Reader, MissingFileFailsWithItsPath) {
   HDF5_DATA data;

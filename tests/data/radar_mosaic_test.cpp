@@ -46,8 +46,7 @@ TEST_P(RadarMosaicFiles, ReadAsTheGeneratorDescribes) {
   if (e.count("name")) {
     char name[177];
     EXPECT_EQ(e.at("name"), m.product_name(name));
-    EXPECT_EQ(tvexpect::reals(e, "corners"),
-              (std::vector<double>{m.lat1(), m.lon1(), m.lat2(), m.lon2()}));
+    EXPECT_EQ(tvexpect::reals(e, "corners"), (std::vector<double>{m.lat1(), m.lon1(), m.lat2(), m.lon2()}));
     EXPECT_EQ(tvexpect::reals(e, "scale"),
               (std::vector<double>{double(m.scale_low()), double(m.scale_high()), double(m.divisor())}));
   }

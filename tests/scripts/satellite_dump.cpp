@@ -32,7 +32,8 @@ int dump_hdf4(const char* path) {
       print_attr(prefix, a);
     }
     std::printf("values\t%s", s.name);
-    for (int64_t k = 0; k < s.element_count(); ++k) std::printf("\t%.9g", double(s.get_data_element_as_float(k)));
+    for (int64_t k = 0; k < s.element_count(); ++k)
+      std::printf("\t%.9g", double(s.get_data_element_as_float(k)));
     std::printf("\n");
   }
   for (int c = 0; c < 2; ++c) {
@@ -49,7 +50,8 @@ int dump_hdf5(const char* path) {
   HDF5_DATA d;
   if (read_hdf5(path, d) != 0) return 1;
   const HDF5_FILE_INFO& h = d.header;
-  std::printf("info\t%.9g\t%.9g\t%.9g", double(h.NOMCenterLat), double(h.NOMCenterLon), double(h.NOMSatHeight));
+  std::printf("info\t%.9g\t%.9g\t%.9g", double(h.NOMCenterLat), double(h.NOMCenterLon),
+              double(h.NOMSatHeight));
   for (const auto* g : {h.CalTabCreate, h.Start, h.End, h.Process})
     for (int k = 0; k < 6; ++k) std::printf("\t%d", g[k]);
   std::printf("\t%.17g\t%.17g\t%.17g\t%.17g\n", h.EA, h.SamplingAngle, h.SteppingAngle, h.ObRecFlat);
@@ -61,7 +63,8 @@ int dump_hdf5(const char* path) {
   }
   for (size_t k = 0; k < d.channels.size(); ++k) {
     std::printf("pixels\t%s", d.channel_names[k].c_str());
-    for (int i = 0; i < 2 * HDF5_DATA::kSide; ++i) std::printf("\t%.9g", double(d.get_channel_data(int(k))[i]));
+    for (int i = 0; i < 2 * HDF5_DATA::kSide; ++i)
+      std::printf("\t%.9g", double(d.get_channel_data(int(k))[i]));
     std::printf("\n");
   }
   return 0;
