@@ -171,19 +171,36 @@ class Hdf4Layout {
   bool vgroup_ok(size_t at, size_t length) const {
     const size_t end = at + length;
     size_t n;
-    // elements' tags and refs, name, class, extension tag/ref, version, more
-    return count(at, end, n) && skip(at, end, 4 * n) && text(at, end) && text(at, end) && skip(at, end, 8);
+    // elements' tags and refs, name, class, extension tag and ref
+    return length >= 5 && count(at, end, n) && skip(at, end, 4 * n) && text(at, end) && text(at, end) &&
+           skip(at, end, 4) && trailer_ok(at, end, 4);
   }
 
   bool vdata_ok(size_t at, size_t length) const {
     const size_t end = at + length;
     size_t fields;
     // interlace, records, record size, then the field count
-    if (!skip(at, end, 8) || !count(at, end, fields)) return false;
+    if (length < 5 || !skip(at, end, 8) || !count(at, end, fields)) return false;
     if (fields > 0x7fff || !skip(at, end, 8 * fields)) return false;  // types, sizes, offsets, orders
     for (size_t k = 0; k < fields; ++k)
       if (!text(at, end)) return false;
-    return text(at, end) && text(at, end) && skip(at, end, 8);
+    // name, class, extension tag and ref
+    return text(at, end) && text(at, end) && skip(at, end, 4) && trailer_ok(at, end, 8);
+  }
+
+  // The end of a vgroup or vdata header: the version sits 5 bytes before the
+  // end; version 4 headers carry flags and, with their lowest bit set, a
+  // count of attribute entries of `entry` bytes each.
+  bool trailer_ok(size_t at, size_t end, size_t entry) const {
+    if (u16(end - 5) != 4) return true;
+    if (end - at < 4) return false;
+    const uint32_t flags = u32(at);
+    at += 4;
+    if (!(flags & 1)) return true;
+    if (end - at < 4) return false;
+    const uint32_t n = u32(at);
+    at += 4;
+    return n <= 0x7fffffffu && (end - at) / entry >= n;
   }
 
   const unsigned char* p_;
