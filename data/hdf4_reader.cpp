@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include "data/text_scanner.h"
 
@@ -337,14 +346,10 @@ void HDF4_DATA::delete_latitude_array() {
   data_smartPtr_adopt(latitude, static_cast<float*>(nullptr));
 }
 
-int read_hdf4(const char* path, HDF4_DATA& data) {
-  data.datasets.clear();
-  data.attributes.clear();
-  data.nx = data.ny = 0;
-  // Coordinates of an earlier file would not fit this one.
-  data.delete_longitude_array();
-  data.delete_latitude_array();
+namespace {
 
+// The read itself, through the library, into an empty record.
+int read_hdf4_here(const char* path, HDF4_DATA& data) {
   mTextScanner file;
   const bool loaded = file.load_file(path);
   const int32 sd = loaded && Hdf4Layout(file.bytes()).ok() ? SDstart(path, DFACC_READ) : FAIL;
@@ -464,4 +469,238 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
   }
   SDend(sd);
   return 0;
+}
+
+// The record as bytes, for the way back from the reading process.
+class RecordWriter {
+ public:
+  void i32(int32_t v) { bytes(&v, sizeof v); }
+  void f32(float v) { bytes(&v, sizeof v); }
+  void bytes(const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
+  void blob(const void* p, size_t n) {
+    i32(int32_t(n > size_t(INT32_MAX) ? -1 : int64_t(n)));
+    if (n <= size_t(INT32_MAX)) bytes(p, n);
+  }
+  void attribute(const HDF_ATTRIBUTE& a) {
+    bytes(a.name, sizeof a.name);
+    i32(a.type);
+    i32(a.count);
+    blob(a.text.data(), a.text.size());
+    bytes(a.value, sizeof a.value);
+  }
+  std::string out;
+};
+
+class RecordReader {
+ public:
+  explicit RecordReader(const std::string& in) : in_(in) {}
+  bool bytes(void* p, size_t n) {
+    if (in_.size() - at_ < n) return false;
+    std::memcpy(p, in_.data() + at_, n);
+    at_ += n;
+    return true;
+  }
+  bool i32(int32_t& v) { return bytes(&v, sizeof v); }
+  bool f32(float& v) { return bytes(&v, sizeof v); }
+  // A length and that many bytes, handed over as a malloc'd copy.
+  bool blob(void*& p, size_t& n) {
+    int32_t len;
+    if (!i32(len) || len < 0 || in_.size() - at_ < size_t(len)) return false;
+    n = size_t(len);
+    p = std::malloc(n ? n : 1);
+    if (!p) return false;
+    return bytes(p, n);
+  }
+  bool attribute(HDF_ATTRIBUTE& a) {
+    void* text = nullptr;
+    size_t n = 0;
+    const bool ok = bytes(a.name, sizeof a.name) && i32(a.type) && i32(a.count) && blob(text, n) &&
+                    bytes(a.value, sizeof a.value);
+    if (text) a.text.assign(static_cast<const char*>(text), n);
+    std::free(text);
+    a.name[sizeof a.name - 1] = '\0';
+    return ok;
+  }
+  bool done() const { return at_ == in_.size(); }
+
+ private:
+  const std::string& in_;
+  size_t at_ = 0;
+};
+
+void write_record(int rc, const HDF4_DATA& d, RecordWriter& w) {
+  w.i32(rc);
+  w.i32(d.nx);
+  w.i32(d.ny);
+  w.i32(d.dataset_count);
+  w.i32(d.attribute_count);
+  w.i32(int32_t(d.attributes.size()));
+  for (const auto& a : d.attributes) w.attribute(a);
+  w.i32(int32_t(d.datasets.size()));
+  for (const auto& s : d.datasets) {
+    w.bytes(s.name, sizeof s.name);
+    w.i32(s.type);
+    w.i32(s.rank);
+    w.bytes(s.dims, sizeof s.dims);
+    w.i32(s.attribute_count);
+    w.f32(s.missing);
+    w.f32(s.scale);
+    w.f32(s.offset);
+    w.i32(int32_t(s.attributes.size()));
+    for (const auto& a : s.attributes) w.attribute(a);
+    const int size = DFKNTsize(s.type | DFNT_NATIVE);
+    const size_t n = s.values->array && size > 0 ? size_t(s.element_count()) * size_t(size) : 0;
+    w.i32(s.values->array ? 1 : 0);
+    if (s.values->array) w.blob(s.values->array, n);
+  }
+  const size_t coords = size_t(d.nx) * size_t(d.ny) * sizeof(float);
+  for (const float* a : {d.get_longitude_array(), d.get_latitude_array()}) {
+    w.i32(a ? 1 : 0);
+    if (a) w.blob(a, coords);
+  }
+}
+
+bool read_record(const std::string& in, int& rc, HDF4_DATA& d) {
+  RecordReader r(in);
+  int32_t n = 0;
+  if (!r.i32(rc) || !r.i32(d.nx) || !r.i32(d.ny) || !r.i32(d.dataset_count) || !r.i32(d.attribute_count) ||
+      !r.i32(n) || n < 0)
+    return false;
+  for (int32_t k = 0; k < n; ++k) {
+    HDF_ATTRIBUTE a;
+    if (!r.attribute(a)) return false;
+    d.attributes.push_back(a);
+  }
+  if (!r.i32(n) || n < 0) return false;
+  for (int32_t k = 0; k < n; ++k) {
+    HDF_DATASET s;
+    int32_t nattrs = 0, has = 0;
+    if (!r.bytes(s.name, sizeof s.name) || !r.i32(s.type) || !r.i32(s.rank) ||
+        !r.bytes(s.dims, sizeof s.dims) || !r.i32(s.attribute_count) || !r.f32(s.missing) ||
+        !r.f32(s.scale) || !r.f32(s.offset) || !r.i32(nattrs) || nattrs < 0 || s.rank < 0 ||
+        s.rank > HDF_DATASET::kMaxRank)
+      return false;
+    s.name[sizeof s.name - 1] = '\0';
+    for (int32_t j = 0; j < nattrs; ++j) {
+      HDF_ATTRIBUTE a;
+      if (!r.attribute(a)) return false;
+      s.attributes.push_back(a);
+    }
+    if (!r.i32(has)) return false;
+    if (has) {
+      void* values = nullptr;
+      size_t bytes = 0;
+      if (!r.blob(values, bytes)) {
+        std::free(values);
+        return false;
+      }
+      s.set_data_array(values);
+    }
+    d.datasets.push_back(s);
+  }
+  for (int c = 0; c < 2; ++c) {
+    int32_t has = 0;
+    if (!r.i32(has)) return false;
+    if (!has) continue;
+    void* a = nullptr;
+    size_t bytes = 0;
+    if (!r.blob(a, bytes) || bytes != size_t(d.nx) * size_t(d.ny) * sizeof(float)) {
+      std::free(a);
+      return false;
+    }
+    if (c == 0)
+      d.set_longitude_array(static_cast<float*>(a));
+    else
+      d.set_latitude_array(static_cast<float*>(a));
+  }
+  return r.done();
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The library crashes and frees twice on some damaged files (seen with
+// 4.2.15), so it runs in a child process of its own: the record comes back
+// through a pipe, and a child that dies costs the read, not the program.
+int read_hdf4(const char* path, HDF4_DATA& data) {
+  data.datasets.clear();
+  data.attributes.clear();
+  data.nx = data.ny = 0;
+  // Coordinates of an earlier file would not fit this one.
+  data.delete_longitude_array();
+  data.delete_latitude_array();
+
+  int fds[2];
+  if (pipe(fds) != 0) {
+    std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+    return -1;
+  }
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+    return -1;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    signal(SIGPIPE, SIG_IGN);
+    HDF4_DATA got;
+    const int rc = read_hdf4_here(path, got);
+    RecordWriter w;
+    write_record(rc, got, w);
+    std::fflush(stderr);
+    _exit(write_all(fds[1], w.out) ? 0 : 1);
+  }
+  close(fds[1]);
+  // The library also loops for ever on some damaged files: a child that has
+  // not finished in a time generous for the file's size is stopped.
+  struct stat st {};
+  const double limit_s = 8.0 + (stat(path, &st) == 0 ? double(st.st_size) / 5e6 : 0.0);
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::string in;
+  bool stopped = false;
+  char buf[65536];
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double left_s =
+        limit_s - (double(now.tv_sec - start.tv_sec) + 1e-9 * double(now.tv_nsec - start.tv_nsec));
+    pollfd pfd{fds[0], POLLIN, 0};
+    const int ready = left_s > 0 ? poll(&pfd, 1, int(left_s * 1000) + 1) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      kill(pid, SIGKILL);
+      stopped = true;
+      break;
+    }
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    in.append(buf, size_t(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  int rc = -1;
+  HDF4_DATA got;
+  if (stopped || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read_record(in, rc, got)) {
+    std::fprintf(stderr, "Fail to read file %s.\n", path);
+    return -1;
+  }
+  data = got;
+  return rc;
 }

@@ -158,3 +158,25 @@ TEST(Hdf4Reader, AttributeValuesByType) {
 }
 
 }  // namespace
+
+namespace {
+
+// Files on which the library itself fails badly: the read fails, the
+// program goes on.
+TEST(Hdf4Reader, LibraryFaultsCostTheReadNotTheProgram) {
+  for (const char* name : {"double_free.hdf", "endless_loop.hdf"}) {
+    const std::string path = tvtest::fixture(std::string("hdf4/library_faults/") + name);
+    HDF4_DATA data;
+    tvtest::StderrCapture err;
+    EXPECT_EQ(read_hdf4(path.c_str(), data), -1) << name;
+    // The library's own complaints may come before the reader's line.
+    const std::string text = err.text();
+    const std::string line = "Fail to read file " + path + ".\n";
+    ASSERT_GE(text.size(), line.size()) << name;
+    EXPECT_EQ(text.substr(text.size() - line.size()), line) << name;
+    EXPECT_TRUE(data.datasets.empty());
+    EXPECT_EQ(data.get_longitude_array(), nullptr);
+  }
+}
+
+}  // namespace
