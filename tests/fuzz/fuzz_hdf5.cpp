@@ -2,6 +2,12 @@
 #include "data/hdf5_reader.h"
 #include "tests/fuzz/fuzz_file.h"
 
+// HDF5 leaks a message it read from a damaged object header when opening the
+// dataset fails; that is the library's leak (tests/lsan.supp says the same).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:H5O_msg_read\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvfuzz::silence_stderr();
   const char* path = tvfuzz::write_input(data, size, "input.h5");
