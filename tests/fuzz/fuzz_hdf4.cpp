@@ -9,12 +9,6 @@
 #include "data/hdf4_reader.h"
 #include "tests/fuzz/fuzz_file.h"
 
-// HDF4 keeps the tables of a file it failed to open; that is the library's
-// leak, not the reader's (tests/lsan.supp says the same for the unit tests).
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdfalt\nleak:libmfhdfalt\n";
-}
-
 namespace {
 
 // The reader runs the library in a child process, where a crash on a

@@ -3,9 +3,13 @@
 #include "tests/fuzz/fuzz_file.h"
 
 // HDF5 leaks a message it read from a damaged object header when opening the
-// dataset fails; that is the library's leak (tests/lsan.supp says the same).
+// dataset fails; that is the library's leak, not the reader's. The library
+// has no frame pointers: the suppression needs the slow unwinder to see it.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:H5O_msg_read\n";
+}
+extern "C" const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
