@@ -9,6 +9,11 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libhdf5_serial.so\n";
 }
+// It also asks for absurd amounts of memory from damaged size fields and
+// handles the failed allocation: let malloc fail instead of stopping.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvfuzz::silence_stderr();
