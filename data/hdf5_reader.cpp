@@ -100,6 +100,17 @@ bool open_dataset(hid_t file, const char* name, hid_t& out) {
   return out >= 0;
 }
 
+// The library sizes its conversion buffers by the stored element type: a
+// damaged type larger than the whole file would have it ask for gigabytes.
+bool element_type_fits(hid_t file, hid_t ds) {
+  hsize_t file_size = 0;
+  if (H5Fget_filesize(file, &file_size) < 0) return false;
+  Handle type(H5Dget_type(ds), H5Tclose);
+  if (!type.ok()) return false;
+  const size_t size = H5Tget_size(type.get());
+  return size > 0 && size <= file_size;
+}
+
 // Reads `count` elements of a dataset as `type`; the dataset must hold
 // exactly that many. `read_message` is printed with the dataset id when
 // the read itself fails.
@@ -116,7 +127,8 @@ bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void
   // Read in the dataset's own shape: the same elements in the same order as
   // a one-dimensional memory space, without element-wise selection work.
   const hssize_t held = H5Sget_simple_extent_npoints(space.get());
-  if (held != hssize_t(count) || H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) < 0) {
+  if (held != hssize_t(count) || !element_type_fits(file, ds.get()) ||
+      H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) < 0) {
     std::fprintf(stderr, read_message, id_of(ds));
     return false;
   }
@@ -192,7 +204,8 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
     // The record is one element: a dataset of several would overrun it.
     unsigned char info[kInfoSize] = {};
     herr_t status = -1;
-    if (type.ok() && H5Sget_simple_extent_npoints(space.get()) == 1)
+    if (type.ok() && H5Sget_simple_extent_npoints(space.get()) == 1 &&
+        element_type_fits(file.get(), ds.get()))
       status = H5Dread(ds.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, info);
     if (status < 0) {
       std::fprintf(stderr, "H5Dread fails: fail to read data to data set %lld with status %d\n", id_of(ds),
