@@ -1,0 +1,263 @@
+#include "data/hdf5_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <hdf5.h>
+
+namespace {
+
+// HDF5's own error stack would print pages on stderr for every failed call:
+// the reader prints its own line instead. The previous handler comes back
+// when the read ends.
+class QuietHdf5Errors {
+ public:
+  QuietHdf5Errors() {
+    H5Eget_auto2(H5E_DEFAULT, &func_, &data_);
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  }
+  ~QuietHdf5Errors() { H5Eset_auto2(H5E_DEFAULT, func_, data_); }
+  QuietHdf5Errors(const QuietHdf5Errors&) = delete;
+  QuietHdf5Errors& operator=(const QuietHdf5Errors&) = delete;
+
+ private:
+  H5E_auto2_t func_ = nullptr;
+  void* data_ = nullptr;
+};
+
+// Closes an HDF5 handle when it goes out of scope.
+class Handle {
+ public:
+  Handle(hid_t id, herr_t (*close)(hid_t)) : id_(id), close_(close) {}
+  ~Handle() {
+    if (id_ >= 0) close_(id_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  hid_t get() const { return id_; }
+  bool ok() const { return id_ >= 0; }
+
+ private:
+  hid_t id_;
+  herr_t (*close_)(hid_t);
+};
+
+long long id_of(const Handle& h) {
+  return static_cast<long long>(h.get());
+}
+
+constexpr size_t kInfoSize = 96;
+
+// The memory layout of the file-information record.
+hid_t file_info_type() {
+  const hid_t t = H5Tcreate(H5T_COMPOUND, kInfoSize);
+  if (t < 0) return t;
+  H5Tinsert(t, "NOMCenterLat", 0, H5T_NATIVE_FLOAT);
+  H5Tinsert(t, "NOMCenterLon", 4, H5T_NATIVE_FLOAT);
+  H5Tinsert(t, "NOMSatHeight", 8, H5T_NATIVE_FLOAT);
+  static const char* const groups[4] = {"CalTabCreate", "Start", "End", "Process"};
+  static const char* const parts[6] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
+  for (int g = 0; g < 4; ++g)
+    for (int k = 0; k < 6; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "%s%s", groups[g], parts[k]);
+      H5Tinsert(t, name, size_t(12 + 12 * g + 2 * k), H5T_NATIVE_USHORT);
+    }
+  H5Tinsert(t, "EA", 60, H5T_NATIVE_DOUBLE);
+  H5Tinsert(t, "SamplingAngle", 68, H5T_NATIVE_DOUBLE);
+  H5Tinsert(t, "SteppingAngle", 76, H5T_NATIVE_DOUBLE);
+  H5Tinsert(t, "ObRecFlat", 84, H5T_NATIVE_DOUBLE);
+  return t;
+}
+
+template <typename T>
+T take(const unsigned char* at) {
+  T v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+void decode_file_info(const unsigned char* b, HDF5_FILE_INFO& h) {
+  h.NOMCenterLat = take<float>(b);
+  h.NOMCenterLon = take<float>(b + 4);
+  h.NOMSatHeight = take<float>(b + 8);
+  for (int k = 0; k < 6; ++k) {
+    h.CalTabCreate[k] = take<unsigned short>(b + 12 + 2 * k);
+    h.Start[k] = take<unsigned short>(b + 24 + 2 * k);
+    h.End[k] = take<unsigned short>(b + 36 + 2 * k);
+    h.Process[k] = take<unsigned short>(b + 48 + 2 * k);
+  }
+  h.EA = take<double>(b + 60);
+  h.SamplingAngle = take<double>(b + 68);
+  h.SteppingAngle = take<double>(b + 76);
+  h.ObRecFlat = take<double>(b + 84);
+}
+
+bool open_dataset(hid_t file, const char* name, hid_t& out) {
+  out = H5Dopen2(file, name, H5P_DEFAULT);
+  if (out < 0) std::fprintf(stderr, "H5Dopen2 fails: fail to open data set: %s\n", name);
+  return out >= 0;
+}
+
+// The library sizes its conversion buffers by the stored element type: a
+// damaged type larger than the whole file would have it ask for gigabytes.
+bool element_type_fits(hid_t file, hid_t ds) {
+  hsize_t file_size = 0;
+  if (H5Fget_filesize(file, &file_size) < 0) return false;
+  Handle type(H5Dget_type(ds), H5Tclose);
+  if (!type.ok()) return false;
+  const size_t size = H5Tget_size(type.get());
+  return size > 0 && size <= file_size;
+}
+
+// Reads `count` elements of a dataset as `type`; the dataset must hold
+// exactly that many. `read_message` is printed with the dataset id when
+// the read itself fails.
+bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void* out,
+                   const char* read_message) {
+  hid_t ds_id;
+  if (!open_dataset(file, name, ds_id)) return false;
+  Handle ds(ds_id, H5Dclose);
+  Handle space(H5Dget_space(ds.get()), H5Sclose);
+  if (!space.ok()) {
+    std::fputs("H5Dget_space fails\n", stderr);
+    return false;
+  }
+  // Read in the dataset's own shape: the same elements in the same order as
+  // a one-dimensional memory space, without element-wise selection work.
+  const hssize_t held = H5Sget_simple_extent_npoints(space.get());
+  if (held != hssize_t(count) || !element_type_fits(file, ds.get()) ||
+      H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) < 0) {
+    std::fprintf(stderr, read_message, id_of(ds));
+    return false;
+  }
+  return true;
+}
+
+struct Buffers {
+  unsigned short* ir = nullptr;
+  unsigned char* vis = nullptr;
+  ~Buffers() {
+    std::free(ir);
+    std::free(vis);
+  }
+};
+
+}  // namespace
+
+HDF5_DATA::HDF5_DATA(const HDF5_DATA& other) {
+  *this = other;
+}
+
+HDF5_DATA& HDF5_DATA::operator=(const HDF5_DATA& other) {
+  if (this == &other) return *this;
+  for (auto* node : other.channels) data_smartPtr<float>::retain(node);
+  for (auto* node : channels) data_smartPtr<float>::release(node);
+  channels = other.channels;
+  channel_names = other.channel_names;
+  header = other.header;
+  std::memcpy(calibration, other.calibration, sizeof calibration);
+  return *this;
+}
+
+HDF5_DATA::~HDF5_DATA() {
+  for (auto* node : channels) data_smartPtr<float>::release(node);
+}
+
+float* HDF5_DATA::get_channel_data(int i) const {
+  if (i < 0 || size_t(i) >= channels.size()) return nullptr;
+  return channels[size_t(i)]->array;
+}
+
+void HDF5_DATA::add_channel_data(float* values) {
+  channels.push_back(data_smartPtr<float>::create(values));
+}
+
+int read_hdf5(const char* path, HDF5_DATA& data) {
+  Buffers buf;
+  buf.ir = static_cast<unsigned short*>(std::malloc(sizeof(unsigned short) * HDF5_DATA::kPixels));
+  buf.vis = static_cast<unsigned char*>(std::malloc(HDF5_DATA::kPixels));
+  if (!buf.ir || !buf.vis) {
+    std::fputs("Memory allocation error.\n", stderr);
+    return -1;
+  }
+  // The library's version is not checked against a fixed one: a mismatch
+  // aborts the whole program.
+  QuietHdf5Errors quiet;
+  Handle file(H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+  if (!file.ok()) {
+    std::fprintf(stderr, "H5Fopen fails: could not open file: %s\n", path);
+    return -1;
+  }
+
+  {
+    hid_t ds_id;
+    if (!open_dataset(file.get(), "NomFileInfo", ds_id)) return -1;
+    Handle ds(ds_id, H5Dclose);
+    Handle type(file_info_type(), H5Tclose);
+    Handle space(H5Dget_space(ds.get()), H5Sclose);
+    if (!space.ok()) {
+      std::fputs("H5Dget_space fails\n", stderr);
+      return -1;
+    }
+    // The record is one element: a dataset of several would overrun it.
+    unsigned char info[kInfoSize] = {};
+    herr_t status = -1;
+    if (type.ok() && H5Sget_simple_extent_npoints(space.get()) == 1 &&
+        element_type_fits(file.get(), ds.get()))
+      status = H5Dread(ds.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, info);
+    if (status < 0) {
+      std::fprintf(stderr, "H5Dread fails: fail to read data to data set %lld with status %d\n", id_of(ds),
+                   int(status));
+      return -1;
+    }
+    decode_file_info(info, data.header);
+  }
+
+  static const char* const tables[5] = {"CALChannelIR1", "CALChannelIR2", "CALChannelIR3", "CALChannelIR4",
+                                        "CALChannelVIS"};
+  for (int k = 0; k < 5; ++k) {
+    const bool vis = k == 4;
+    float table[HDF5_DATA::kTableSize];
+    const hsize_t n = vis ? HDF5_DATA::kVisTableSize : HDF5_DATA::kTableSize;
+    if (!read_elements(file.get(), tables[k], H5T_NATIVE_FLOAT, n, table,
+                       vis ? "Fail to read data from dataset: %lld\n"
+                           : "H5Dread fails: fail to read data from dataset: %lld\n"))
+      return -1;
+    std::memcpy(data.calibration[k], table, sizeof(float) * n);
+  }
+
+  static const char* const images[5] = {"NOMChannelIR1", "NOMChannelIR2", "NOMChannelIR3", "NOMChannelIR4",
+                                        "NOMChannelVIS"};
+  for (int k = 0; k < 5; ++k) {
+    const bool vis = k == 4;
+    auto* values = static_cast<float*>(std::malloc(sizeof(float) * HDF5_DATA::kPixels));
+    if (!values) {
+      std::fputs("Memory allocation error.\n", stderr);
+      return -1;
+    }
+    if (!read_elements(file.get(), images[k], vis ? H5T_NATIVE_UCHAR : H5T_NATIVE_USHORT, HDF5_DATA::kPixels,
+                       vis ? static_cast<void*>(buf.vis) : static_cast<void*>(buf.ir),
+                       "Fail to read data from dataset: %lld\n")) {
+      std::free(values);
+      return -1;
+    }
+    // Counts beyond a table have no calibrated value.
+    const float* table = data.calibration[k];
+    if (vis) {
+      for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
+        const unsigned c = buf.vis[i];
+        values[i] = c < unsigned(HDF5_DATA::kVisTableSize) ? table[c] : HDF5_DATA::undef;
+      }
+    } else {
+      for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
+        const unsigned c = buf.ir[i];
+        values[i] = c < unsigned(HDF5_DATA::kTableSize) ? table[c] : HDF5_DATA::undef;
+      }
+    }
+    data.add_channel_data(values);
+    data.channel_names.emplace_back(images[k]);
+  }
+  return 0;
+}

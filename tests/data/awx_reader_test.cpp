@@ -1,0 +1,130 @@
+#include "data/awx_reader.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/data/fixture_expect.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+std::vector<double> checked_words(const AWX_DATA& a) {
+  const short* h = a.head2;
+  if (a.category == 1)
+    return {1,
+            double(h[0]),
+            double(h[1]),
+            double(h[2]),
+            double(h[3]),
+            double(h[4]),
+            double(h[6]),
+            double(h[7]),
+            double(h[8]),
+            double(h[12]),
+            double(h[13]),
+            double(h[14]),
+            double(h[15])};
+  return {double(a.category), double(h[0]),  double(h[1]), double(h[2]),
+          double(h[3]),       double(h[22]), double(h[23])};
+}
+
+std::string wind_text(const AWX_DATA& a) {
+  std::ostringstream out;
+  for (const auto& w : a.winds) {
+    if (out.tellp() > 0) out << ' ';
+    out << w.lat << ',' << w.lon << ',' << w.pressure << ',' << w.direction << ',' << w.speed << ','
+        << w.quality;
+  }
+  return out.str();
+}
+
+class AwxFiles : public testing::TestWithParam<std::string> {};
+
+TEST_P(AwxFiles, ReadAsTheGeneratorDescribes) {
+  const std::string path = tvtest::fixture("awx/" + GetParam());
+  const tvexpect::Expect e = tvexpect::load(path + ".expect");
+  AWX_DATA awx;
+  const auto* node = awx.values;
+  tvtest::StderrCapture err;
+  const int rc = read_awx(path.c_str(), awx);
+  EXPECT_EQ(err.text(), tvexpect::message(e, path));
+  ASSERT_EQ(rc, tvexpect::integer(e, "result"));
+  if (rc != 0) {
+    EXPECT_EQ(awx.values, node);
+    EXPECT_EQ(awx.get_data(), nullptr);
+    return;
+  }
+  EXPECT_EQ(std::memcmp(awx.filename, "FY2E_IR1.AWX", 12), 0);
+  EXPECT_EQ(std::memcmp(awx.format, "SAT2004 ", 8), 0);
+  EXPECT_EQ(awx.quality, 7);
+  EXPECT_EQ(awx.head1_length, 40);
+
+  const std::vector<double> want = tvexpect::reals(e, "values");
+  if (want.empty()) {
+    EXPECT_EQ(awx.get_data(), nullptr);
+  } else {
+    ASSERT_NE(awx.get_data(), nullptr);
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(awx.get_data()[k], float(want[k])) << k;
+  }
+  if (e.count("winds")) {
+    EXPECT_EQ(wind_text(awx), e.at("winds"));
+  }
+  if (!awx.winds.empty()) {
+    EXPECT_STREQ(awx.winds[1].text, "wind01");
+  }
+  if (e.count("blocks")) {
+    EXPECT_EQ(tvexpect::reals(e, "blocks"),
+              (std::vector<double>{double(awx.palette.size()), double(awx.calibration.size()),
+                                   double(awx.navigation.size())}));
+  }
+  if (e.count("words")) {
+    EXPECT_EQ(tvexpect::reals(e, "words"), checked_words(awx));
+  }
+  if (e.count("palette")) {
+    // Palette bytes are never swapped; navigation words are.
+    EXPECT_EQ(
+        tvexpect::reals(e, "palette"),
+        (std::vector<double>{double(awx.palette[0]), double(awx.palette[256]), double(awx.palette[512])}));
+    EXPECT_EQ(awx.navigation, (std::vector<short>{1, 2, 3, 4, 5, 6, 7, 8}));
+  }
+  EXPECT_TRUE(awx.atovs.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Awx, AwxFiles, testing::ValuesIn(tvexpect::fixtures_of("awx")), tvexpect::test_name);
+
+TEST(AwxReader, MissingFileFailsWithItsPath) {
+  AWX_DATA awx;
+  tvtest::StderrCapture err;
+  EXPECT_EQ(read_awx("/nonexistent/a.awx", awx), -1);
+  EXPECT_EQ(err.text(), "Fail to open file /nonexistent/a.awx.\n");
+}
+
+TEST(AwxReader, CopiesShareValuesAndDuplicateBlocks) {
+  AWX_DATA a;
+  auto* v = static_cast<float*>(std::malloc(2 * sizeof(float)));
+  v[0] = 1;
+  v[1] = 2;
+  a.set_data(v);
+  a.palette.assign(768, 3);
+  a.winds.push_back(AWX_STATION_WIND{});
+  AWX_DATA b(a);
+  EXPECT_EQ(b.get_data(), a.get_data());
+  EXPECT_EQ(a.values->useCount, 2);
+  b.palette[0] = 9;
+  EXPECT_EQ(a.palette[0], 3);
+  EXPECT_EQ(b.winds.size(), 1u);
+  AWX_DATA c;
+  c = b;
+  c = c;
+  EXPECT_EQ(a.values->useCount, 3);
+  c.set_data(nullptr);
+  EXPECT_EQ(a.values->useCount, 2);
+  EXPECT_EQ(a.get_data()[1], 2.0f);
+}
+
+}  // namespace
