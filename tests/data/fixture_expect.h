@@ -3,10 +3,7 @@
 // fixture: "key value" lines saying what a reader must make of the file.
 // "result" is the return value; "message" the line printed on stderr, where
 // {path} stands for the fixture's path (nothing after it: silent).
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
 
 namespace tvexpect {
@@ -61,23 +59,9 @@ inline std::string message(const Expect& e, const std::string& path) {
   return out;
 }
 
-// Names (without ".expect") of the fixtures of a folder under tests/fixtures.
-inline std::vector<std::string> fixtures_of(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(tvtest::fixture(folder))) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 7 && name.compare(name.size() - 7, 7, ".expect") == 0)
-      names.push_back(name.substr(0, name.size() - 7));
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+// The fixtures of a folder, and their test names, as every reader's test lists them.
+inline std::vector<std::string> fixtures_of(const std::string& folder) { return tvtest::fixture_cases(folder); }
 
-inline std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string s = info.param;
-  for (char& c : s)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return s;
-}
+inline std::string test_name(const testing::TestParamInfo<std::string>& info) { return tvtest::case_name(info); }
 
 }  // namespace tvexpect
