@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* path = tvfuzz::write_input(data, size);
   RADAR_MOSAIC m;
   if (read_radarmosaic(path, m) == 0) {
-    volatile int sum = 0;
-    for (long k = 0; k < long(m.nrows()) * m.ncols(); ++k) sum = sum + m.GetDataPtr()[k];
+    // Touch every cell, so a grid shorter than its header is caught; the sum
+    // is unsigned so that it may wrap.
+    volatile unsigned sum = 0;
+    for (long k = 0; k < long(m.nrows()) * m.ncols(); ++k) sum = sum + static_cast<unsigned>(m.GetDataPtr()[k]);
   }
   return 0;
 }
