@@ -15,6 +15,11 @@ int main(int argc, char** argv) {
   if (made) setenv("HOME", home.c_str(), 1);
   setenv("LC_ALL", "C", 1);
   setenv("TZ", "UTC", 1);
+  // Software GL renders in the calling thread and keeps no shader cache:
+  // worker threads still running at exit crash LeakSanitizer's tracer now
+  // and then, and a cache would carry state from one test to the next.
+  setenv("LP_NUM_THREADS", "0", 0);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   tzset();
   std::setlocale(LC_ALL, "C");
 
