@@ -278,7 +278,8 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
       v *= 0.1;  // gpm to dagpm
     else if (id == 2 || id == 4)
       v -= 273.15;  // K to degrees Celsius
-    if (std::fabs(v - 9.999e20) < 9.999e16 || std::fabs(v) >= 9.999e16 || !std::isfinite(v)) {
+    // Missing: 9.999e20 and anything of its size (also NaN and infinities).
+    if (!(std::fabs(v) < 9.999e16)) {
       values[i] = TAVRIX_UNDEF;
       continue;
     }

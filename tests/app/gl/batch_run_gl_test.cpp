@@ -20,6 +20,7 @@
 #include "app/gl_widget.h"
 #include "app/main_window.h"
 #include "tests/support/render/gl_harness.h"
+#include "tests/app/gl/gui_application.h"
 #include "tests/support/test_env.h"
 #include "tools/grib_to_diamond4.h"
 
@@ -28,13 +29,7 @@ namespace {
 const char* kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 const char* kCharts[] = {"h500", "t500", "h700", "t700", "h850", "t850", "h000"};
 
-QApplication* app = nullptr;
-
-void pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using tvtest::pump;
 
 batch_clock fixed_clock(int y, int mo, int d, int h) {
   return [=](int& yy, int& mm, int& dd, int& hh, int& mi, int& ss) { yy = y, mm = mo, dd = d, hh = h, mi = 30, ss = 0; };
@@ -42,16 +37,7 @@ batch_clock fixed_clock(int y, int mo, int d, int h) {
 
 class BatchRunGL : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!app) {
-      static int argc = 1;
-      static char arg0[] = "tvue";
-      static char* argv[] = {arg0, nullptr};
-      prepare_application();
-      app = new QApplication(argc, argv);
-      after_application_created();
-    }
-  }
+  static void SetUpTestSuite() { tvtest::ensure_gui_application(); }
   void SetUp() override {
     struct stat st;
     if (stat(kGfs, &st) != 0) GTEST_SKIP() << "python-grib-doc is not installed";

@@ -32,30 +32,16 @@
 #include "render/mgral.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_map.h"
+#include "tests/app/gl/gui_application.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-QApplication* app = nullptr;
-
-void pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using tvtest::pump;
 
 class MainWindowGL : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!app) {
-      static int argc = 1;
-      static char arg0[] = "tvue";
-      static char* argv[] = {arg0, nullptr};
-      prepare_application();
-      app = new QApplication(argc, argv);
-      after_application_created();
-    }
-  }
+  static void SetUpTestSuite() { tvtest::ensure_gui_application(); }
   void SetUp() override {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     // The base map, palettes and font are read from the run directory.

@@ -17,15 +17,12 @@
 #include "app/gl_widget.h"
 #include "app/main_window.h"
 #include "render/layout_manager.h"
+#include "tests/app/gl/gui_application.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-void pump(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using tvtest::pump;
 
 bool white(QRgb c) {
   return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;
@@ -36,15 +33,7 @@ bool dark(QRgb c) {
 
 class PageViewGL : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char arg0[] = "tvue";
-    static char* argv[] = {arg0, nullptr};
-    prepare_application();
-    new QApplication(argc, argv);
-    after_application_created();
-  }
+  static void SetUpTestSuite() { tvtest::ensure_gui_application(); }
   void SetUp() override {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
