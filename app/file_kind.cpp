@@ -1,7 +1,5 @@
 #include "app/file_kind.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -11,17 +9,6 @@
 #include "render/mgral.h"
 
 namespace {
-
-struct extension_kind {
-  const char* extension;
-  int kind;
-};
-
-// Compared without regard to case.
-constexpr extension_kind kExtensions[] = {
-    {"awx", 101},  {"gpf", 102},   {"hdf", 103}, {"nc", 105},
-    {"grib", 106}, {"grib2", 107}, {"ctl", 108}, {"shp", 111},
-};
 
 // The projection that the current hMP was made for; put back when a new
 // handle cannot be made.
@@ -35,8 +22,7 @@ int find_data_type(const char* path) {
   // The text after the last dot anywhere in the path, so /data/a.b/surface
   // gives "b/surface", which matches nothing and leaves it to the header.
   if (const char* dot = std::strrchr(path, '.')) {
-    for (const extension_kind& e : kExtensions)
-      if (strcasecmp(dot + 1, e.extension) == 0) return e.kind;
+    if (const int kind = find_kind_by_extension(dot + 1)) return kind;
   }
 
   FILE* f = std::fopen(path, "rb");

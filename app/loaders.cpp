@@ -1,5 +1,7 @@
 #include "app/loaders.h"
 
+#include <strings.h>
+
 #include <cstdio>
 
 namespace {
@@ -16,27 +18,72 @@ bool not_available(const char*, bool) {
   return kind_not_available(Kind);
 }
 
-struct kind_loader {
-  int kind;
-  tavrix_loader loader;
-};
-
-constexpr kind_loader kLoaders[] = {
-    {1, not_available<1>},         {2, not_available<2>},     {3, not_available<3>},
-    {4, process_tavrix_datatype4}, {5, not_available<5>},     {7, not_available<7>},
-    {8, not_available<8>},         {11, not_available<11>},   {13, not_available<13>},
-    {14, not_available<14>},       {17, not_available<17>},   {118, not_available<118>},
-    {101, not_available<101>},     {102, not_available<102>}, {103, not_available<103>},
-    {105, not_available<105>},     {106, not_available<106>}, {107, not_available<106>},
-    {108, not_available<108>},     {110, not_available<110>},
+// Rows are kept apart by their comments, one format each.
+constexpr tavrix_kind kKinds[] = {
+    // surface observations
+    {1, {}, not_available<1>},
+    // upper-air observations
+    {2, {}, not_available<2>},
+    // station values
+    {3, {}, not_available<3>},
+    // grids
+    {4, {}, process_tavrix_datatype4},
+    // soundings
+    {5, {}, not_available<5>},
+    // typhoon tracks
+    {7, {}, not_available<7>},
+    // city forecasts
+    {8, {}, not_available<8>},
+    // wind grids
+    {11, {}, not_available<11>},
+    // images
+    {13, {}, not_available<13>},
+    // synoptic charts
+    {14, {}, not_available<14>},
+    // station information
+    {17, {}, not_available<17>},
+    // stamp charts
+    {118, {}, not_available<118>},
+    // AWX satellite products
+    {101, {"awx"}, not_available<101>},
+    // GPF satellite data
+    {102, {"gpf"}, not_available<102>},
+    // HDF satellite data: HDF5 first, then HDF4 (which then lists as 104)
+    {103, {"hdf"}, not_available<103>},
+    // NetCDF
+    {105, {"nc"}, not_available<105>},
+    // GRIB: edition 1 first, then edition 2, one loader for both kinds
+    {106, {"grib"}, not_available<106>},
+    // GRIB edition 2 by its own extension, the same loader
+    {107, {"grib2"}, not_available<106>},
+    // GrADS control files
+    {108, {"ctl"}, not_available<108>},
+    // wind profiler (told by its header only)
+    {110, {}, not_available<110>},
+    // shapefiles: loaded outside the direct dispatch, so that a failed one
+    // falls back to the chain of guesses
+    {111, {"shp"}, nullptr},
 };
 
 }  // namespace
 
-tavrix_loader find_loader(int kind) {
-  for (const kind_loader& k : kLoaders)
-    if (k.kind == kind) return k.loader;
+const tavrix_kind* find_kind(int kind) {
+  for (const tavrix_kind& k : kKinds)
+    if (k.kind == kind) return &k;
   return nullptr;
+}
+
+int find_kind_by_extension(const char* extension) {
+  if (!extension) return 0;
+  for (const tavrix_kind& k : kKinds)
+    for (const char* e : k.extensions)
+      if (e && strcasecmp(extension, e) == 0) return k.kind;
+  return 0;
+}
+
+tavrix_loader find_loader(int kind) {
+  const tavrix_kind* k = find_kind(kind);
+  return k ? k->loader : nullptr;
 }
 
 bool process_tavrix_datatype10(const char*) {

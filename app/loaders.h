@@ -8,11 +8,36 @@
 
 using tavrix_loader = bool (*)(const char* path, bool add);
 
-// The loader of a kind that process_tavrix_file dispatches directly (the
-// diamond types, 101 to 108 and 110), or null for any other kind.
+// One row per kind that process_tavrix_file dispatches directly: the kind,
+// the file-name extensions that give it without opening the file (compared
+// without regard to case; none for kinds told by their header), and its
+// loader. This is the only table of kinds, extensions and loaders.
+struct tavrix_kind {
+  int kind;
+  const char* extensions[2];
+  tavrix_loader loader;
+};
+
+// The row of a kind, or null for a kind without one.
+const tavrix_kind* find_kind(int kind);
+// The kind a file-name extension gives, or 0 when it gives none.
+int find_kind_by_extension(const char* extension);
+// The loader of a kind, or null for a kind without a row.
 tavrix_loader find_loader(int kind);
 
+// Grids (type 4).
 bool process_tavrix_datatype4(const char* path, bool add);
+
+// Station and point formats (types 1, 2, 3, 7, 8, 17) and the wind profiler.
+
+// Synoptic charts (type 14).
+
+// Wind grids (type 11), images (type 13, AWX, GPF, HDF), stamps (type 118)
+// and radar mosaics.
+
+// Model files (NetCDF, GRIB, GrADS).
+
+// Soundings (type 5 and L-band files).
 
 // Combination lists take no add flag: their entries are always appended.
 bool process_tavrix_datatype10(const char* path);

@@ -92,17 +92,32 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
   // the kind recorded in the entry: a wrong kind must not reinterpret it.
   auto* old_contour = dynamic_cast<mGraphicLayerContour*>(old);
   auto* new_contour = dynamic_cast<mGraphicLayerContour*>(layer);
+  // Each kind's block is kept apart by its comment.
   switch (e.kind) {
+    // grids and charts: their whole contour list
     case LAYER_GRID:
     case LAYER_SYNOPTIC_CHART:
     case LAYER_GENERAL_GRID:
       if (old_contour && new_contour) new_contour->update_graph_param(old_contour, 2);
       break;
-    // The surface, upper-air, station and stream layers hand over the
-    // contour masks of their own parameters; the sounding, city-forecast,
-    // image, multichannel and model layers their own settings. Each arrives
-    // with its layer; until then nothing is handed over for those kinds.
+
+    // surface and upper-air plots: the contour mask of their parameters
+
+    // station values: the contour bit of the element mask
+
+    // wind grids: the contour mask of the stream parameters
+
+    // soundings: the diagram's display settings
+
+    // city forecasts: their display settings
+
+    // images and multichannel images: the palette choices
+
+    // model layers: the nested grid and stream layers, position by position
+
+    // every other kind hands nothing over
     default:
+      (void)old_contour;
       break;
   }
 

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "app/file_kind.h"
+#include "app/loaders.h"
 #include "render/map_projection.h"
 #include "tests/support/test_env.h"
 
@@ -171,3 +173,27 @@ TEST_F(ProjectionHandle, SwitchSkipsEquidistantAndTheCurrentType) {
 }
 
 }  // namespace
+
+// The one table of kinds: no kind or extension twice, and every extension
+// leads back to its own row.
+TEST(FileKindTable, KindsAndExtensionsAreListedOnce) {
+  std::set<int> kinds;
+  std::set<std::string> extensions;
+  for (int kind = 0; kind <= 200; ++kind) {
+    const tavrix_kind* k = find_kind(kind);
+    if (!k) continue;
+    EXPECT_EQ(k->kind, kind);
+    EXPECT_TRUE(kinds.insert(kind).second) << kind;
+    for (const char* e : k->extensions) {
+      if (!e) continue;
+      EXPECT_TRUE(extensions.insert(e).second) << e;
+      EXPECT_EQ(find_kind_by_extension(e), kind) << e;
+    }
+  }
+  EXPECT_EQ(find_kind_by_extension("GRIB2"), 107);
+  EXPECT_EQ(find_kind_by_extension("zht"), 0);
+  // GRIB editions 1 and 2 share one loader; shapefiles are loaded outside
+  // the direct dispatch.
+  EXPECT_EQ(find_loader(106), find_loader(107));
+  EXPECT_EQ(find_loader(111), nullptr);
+}
