@@ -112,8 +112,11 @@ double bilinear(const double* grid, int nx, int cell, double fx, double fy) {
   return (1 - fy) * ((1 - fx) * g00 + fx * g10) + fy * ((1 - fx) * g01 + fx * g11);
 }
 
-// Earth's angular velocity times two (1/s), metres per degree along a
-// parallel at the equator and along a meridian, gravity (m/s^2).
+// Earth's angular velocity times two, 1/s (Omega = 7.292115e-5, Geodetic
+// Reference System 1980, Moritz 2000, J. Geodesy 74, 128); metres per degree
+// along a parallel at the equator and along a meridian as the wind term was
+// written with them (the WGS 84 ellipsoid gives 111319.5, and 111132.9 at 45
+// degrees); gravity, m/s^2.
 constexpr double kTwoOmega = 0.0001458423;
 constexpr double kMetresPerDegreeLon = 111321.4;
 constexpr double kMetresPerDegreeLat = 111137.0;

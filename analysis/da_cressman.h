@@ -3,6 +3,11 @@
 // tightening rejection limits (and a geostrophic wind term for pressure and
 // height), the same scans wrapped in quality control, first-guess treatment,
 // extrema compensation and spline smoothing, and Barnes' Gaussian passes.
+// Cressman, G. P., 1959: An operational objective analysis system. Mon.
+// Wea. Rev. 87, 367-374 (weights (R^2 - r^2) / (R^2 + r^2) within R).
+// Barnes, S. L., 1964: A technique for maximizing details in numerical
+// weather map analysis. J. Appl. Meteor. 3, 396-409 (weights
+// exp(-r^2 / (4 kappa)), each correction pass with kappa times gamma).
 #include "analysis/da_base.h"
 
 class daCressman : public daBase {
