@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "data/owned_array.h"
 #include "data/time_util.h"
 
 namespace {
@@ -193,18 +194,17 @@ int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& len
     std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
     return -1;
   }
-  void* buf = std::malloc(count * size);
+  owned_block buf = allocate_block(count * size);
   if (!buf) {
     std::fputs("read_netcdf(): memory allocation error.\n", stderr);
     return -1;
   }
-  const int st = nc_get_var(ncid, id, buf);
+  const int st = nc_get_var(ncid, id, buf.get());
   if (st != NC_NOERR) {
-    std::free(buf);
     report("nc_get_vara_type", st);
     return -1;
   }
-  v.set_var_values(buf);
+  v.set_var_values(buf.release());
   return 0;
 }
 
@@ -358,26 +358,24 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
     return -1;
   }
   const size_t size = type_size(v.type);
-  void* raw = size ? std::malloc(total * size) : nullptr;
+  owned_block raw = size ? allocate_block(total * size) : nullptr;
   if (size && !raw) {
     std::fputs("read_netcdf_direct(): memory allocation error.\n", stderr);
     return -1;
   }
   int st = -1;
   if (size)
-    st = nc_get_vara(ncid, id, start, count, raw);
+    st = nc_get_vara(ncid, id, start, count, raw.get());
   else
     std::fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
   if (st != NC_NOERR) {
     std::fprintf(stderr, "nc_get_vara_type error: (%d) %s\n", st, nc_strerror(st));
-    std::free(raw);
     return -1;
   }
 
   const tagPacking pack(v);
-  double* out = static_cast<double*>(std::malloc(total * sizeof(double)));
+  owned_array<double> out = allocate_array<double>(static_cast<int64_t>(total));
   if (!out) {
-    std::free(raw);
     std::fputs("read_netcdf_direct, memory allocation error.\n", stderr);
     return -1;
   }
@@ -386,7 +384,7 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
   for (size_t j = 0; j < ny; ++j)
     for (size_t i = 0; i < nx; ++i) {
       // Longitude-first variables store column after column.
-      const double r = get_value_as_double(v.type, raw, lonFirst ? i * ny + j : j * nx + i);
+      const double r = get_value_as_double(v.type, raw.get(), lonFirst ? i * ny + j : j * nx + i);
       double value = TAVRIX_UNDEF;
       if (!pack.is_missing(r)) {
         value = r * pack.scale + pack.offset;
@@ -395,8 +393,7 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
       }
       out[j * nx + i] = value;
     }
-  std::free(raw);
-  grid.set_gridPtr(out);
+  grid.set_gridPtr(out.release());
   calccontourvalues(element, grid.level, mn, mx, &grid.start, &grid.interval, &grid.end);
   return 0;
 }
