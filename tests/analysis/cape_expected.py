@@ -9,37 +9,13 @@
 #   /usr/bin/python3 tests/analysis/cape_expected.py
 # and paste the table and the two values into the test.
 import math
+import os
+import sys
 
-K0, KAPPA, CP, RD, L, G = 273.15, 0.286, 1004.842, 287.05, 2501000.0, 9.81
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from thermo_expected import CP, E, G, K0, KAPPA, q, root, theta_se_s  # noqa: E402
 
-
-def E(t):
-    a, b = (7.5, 237.3) if t >= 0 else (9.5, 265.5)
-    return 6.112 * 10 ** (a * t / (b + t))
-
-
-def q(p, t):
-    e = E(t)
-    return 0.622 * e / (p - 0.378 * e)
-
-
-def theta_se_s(p, t):
-    T = t + K0
-    return T * (1000 / (p - E(t))) ** KAPPA * math.exp(L * q(p, t) / (CP * T)) - K0
-
-
-def root(f, lo, hi):
-    flo = f(lo)
-    for _ in range(200):
-        mid = (lo + hi) / 2
-        fm = f(mid)
-        if (fm > 0) == (flo > 0):
-            lo, flo = mid, fm
-        else:
-            hi = mid
-        if hi - lo < 1e-12:
-            break
-    return (lo + hi) / 2
+RD = 287.05
 
 
 # The sounding: theta = 300 + 43 (z / 12 km)^1.25 K up to the 12 km

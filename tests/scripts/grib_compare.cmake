@@ -1,11 +1,7 @@
 # Our GRIB readers against ecCodes' grib_get_data (a test peer only; never
 # linked into our libraries), on real files of python-grib-doc and on the
 # ecCodes-made fixtures. A missing tool or example file is a reported skip.
-find_program(GRIB_GET_DATA grib_get_data)
-set(grib_get_data grib_get_data)
-if(GRIB_GET_DATA)
-  set(grib_get_data ${GRIB_GET_DATA})
-endif()
+tvue_find_tool(grib_get_data grib_get_data)
 add_executable(grib_compare ${CMAKE_CURRENT_LIST_DIR}/grib_compare.cpp)
 target_include_directories(grib_compare PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(grib_compare PRIVATE tvue_data tvue_warnings)

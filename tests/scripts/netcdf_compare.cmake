@@ -1,9 +1,5 @@
 # Our NetCDF reader against ncdump (netcdf-bin) on every fixture it reads.
-find_program(NCDUMP ncdump)
-set(ncdump ncdump)  # not found: the tests report a skip naming it
-if(NCDUMP)
-  set(ncdump ${NCDUMP})
-endif()
+tvue_find_tool(ncdump ncdump)
 add_executable(netcdf_compare ${CMAKE_CURRENT_LIST_DIR}/netcdf_compare.cpp)
 target_include_directories(netcdf_compare PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(netcdf_compare PRIVATE tvue_data tvue_warnings)
