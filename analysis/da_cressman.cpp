@@ -61,9 +61,9 @@ void daCressman::place(Placement& p, double undef, const unsigned short* use) co
   }
 }
 
-double* daCressman::start_grid(const Placement& p) const {
+owned_array<double> daCressman::start_grid(const Placement& p) const {
   const size_t n = static_cast<size_t>(_nx) * _ny;
-  double* grid = static_cast<double*>(std::malloc(n * sizeof(double)));
+  owned_array<double> grid = allocate_array<double>(int64_t(n));
   if (!grid) return nullptr;
   if (_first_guess) {
     for (size_t k = 0; k < n; ++k) grid[k] = _first_guess[k];
@@ -96,13 +96,14 @@ double* daCressman::assimilate(int nx, int ny, double lon_start, double lon_end,
     std::fprintf(stderr, "daCressman::assimilate: no station has valid height.\n");
     return nullptr;
   }
-  double* grid = start_grid(p);
+  owned_array<double> grid = start_grid(p);
   if (!grid) {
     std::fprintf(stderr, "daCressman::assimilate: memory allocation error.\n");
     return nullptr;
   }
-  do_cressman(grid, p.x.data(), p.y.data(), p.fx.data(), p.fy.data(), p.cell.data(), _nsta, nx, ny, undef);
-  return grid;
+  do_cressman(grid.get(), p.x.data(), p.y.data(), p.fx.data(), p.fy.data(), p.cell.data(), _nsta, nx, ny,
+              undef);
+  return grid.release();
 }
 
 namespace {
@@ -112,8 +113,11 @@ double bilinear(const double* grid, int nx, int cell, double fx, double fy) {
   return (1 - fy) * ((1 - fx) * g00 + fx * g10) + fy * ((1 - fx) * g01 + fx * g11);
 }
 
-// Earth's angular velocity times two (1/s), metres per degree along a
-// parallel at the equator and along a meridian, gravity (m/s^2).
+// Earth's angular velocity times two, 1/s (Omega = 7.292115e-5, Geodetic
+// Reference System 1980, Moritz 2000, J. Geodesy 74, 128); metres per degree
+// along a parallel at the equator and along a meridian as the wind term was
+// written with them (the WGS 84 ellipsoid gives 111319.5, and 111132.9 at 45
+// degrees); gravity, m/s^2.
 constexpr double kTwoOmega = 0.0001458423;
 constexpr double kMetresPerDegreeLon = 111321.4;
 constexpr double kMetresPerDegreeLat = 111137.0;
@@ -205,11 +209,12 @@ double* daCressmanQC::assimilate(int nx, int ny, double lon_start, double lon_en
     std::fprintf(stderr, "%s: no station has valid height.\n", scheme);
     return nullptr;
   }
-  double* grid = start_grid(p);
-  if (!grid) {
+  owned_array<double> owned = start_grid(p);
+  if (!owned) {
     std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
     return nullptr;
   }
+  double* grid = owned.get();
   const double dlon = (lon_end - lon_start) / (nx - 1), dlat = (lat_end - lat_start) / (ny - 1);
   const int element = param ? param->element : -1;
   if (_first_guess && element == 2) {
@@ -245,7 +250,7 @@ double* daCressmanQC::assimilate(int nx, int ny, double lon_start, double lon_en
     do_cressman(grid, p.x.data(), p.y.data(), p.fx.data(), p.fy.data(), p.cell.data(), _nsta, nx, ny, undef);
     splineSmooth(grid, nx, ny, 6, element == 2 ? 2 : 1);
   }
-  return grid;
+  return owned.release();
 }
 
 void daCressmanQC::extremaCompensate(const double* grid, int nx, int ny, double lon_start, double lat_start,
@@ -310,7 +315,7 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
   std::vector<int> used;
   std::vector<double> lon, lat, estimate, glon, glat;
   const size_t npoints = static_cast<size_t>(nx) * ny;
-  double* grid = nullptr;
+  owned_array<double> owned;
   try {
     for (int k = 0; k < _nsta; ++k)
       if (_sta_value[k] != undef && std::isfinite(_sta_value[k]) && std::isfinite(_sta_lon[k]) &&
@@ -323,12 +328,13 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
     estimate.assign(_nsta, 0);
     glon.resize(nx);
     glat.resize(ny);
-    grid = static_cast<double*>(std::malloc(npoints * sizeof(double)));
-    if (!grid) throw std::bad_alloc();
+    owned = allocate_array<double>(int64_t(npoints));
+    if (!owned) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
     return nullptr;
   }
+  double* grid = owned.get();
   const double dlon = (lon_end - lon_start) / (nx - 1), dlat = (lat_end - lat_start) / (ny - 1);
   for (int i = 0; i < nx; ++i) glon[i] = lon_start + i * dlon;
   for (int j = 0; j < ny; ++j) glat[j] = lat_start + j * dlat;
@@ -345,7 +351,6 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
     sv.resize(_nsta);
     gv.resize(npoints);
   } catch (const std::bad_alloc&) {
-    std::free(grid);
     std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
     return nullptr;
   }
@@ -449,5 +454,5 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
         grid[p] += sum / total;
     }
   }
-  return grid;
+  return owned.release();
 }

@@ -3,7 +3,13 @@
 // tightening rejection limits (and a geostrophic wind term for pressure and
 // height), the same scans wrapped in quality control, first-guess treatment,
 // extrema compensation and spline smoothing, and Barnes' Gaussian passes.
+// Cressman, G. P., 1959: An operational objective analysis system. Mon.
+// Wea. Rev. 87, 367-374 (weights (R^2 - r^2) / (R^2 + r^2) within R).
+// Barnes, S. L., 1964: A technique for maximizing details in numerical
+// weather map analysis. J. Appl. Meteor. 3, 396-409 (weights
+// exp(-r^2 / (4 kappa)), each correction pass with kappa times gamma).
 #include "analysis/da_base.h"
+#include "data/owned_array.h"
 
 class daCressman : public daBase {
  public:
@@ -39,7 +45,7 @@ class daCressman : public daBase {
                double lat_end, int nsta, double undef, const int* column_kinds, double* matrix,
                const int* grid_kinds, double* first_guess);
   void place(Placement& p, double undef, const unsigned short* use) const;
-  double* start_grid(const Placement& p) const;
+  owned_array<double> start_grid(const Placement& p) const;
   double _undef = 9999.0;
   tagDAPARAM* _param = nullptr;
 };

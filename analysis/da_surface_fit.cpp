@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include "data/owned_array.h"
+
 namespace {
 
 // The problem of the fit being run; see oav.
@@ -251,11 +253,9 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     return nullptr;
   }
   const size_t n = static_cast<size_t>(nx) * ny;
-  double* work = static_cast<double*>(std::malloc(n * sizeof(double)));
-  double* result = static_cast<double*>(std::malloc(n * sizeof(double)));
+  owned_array<double> work = allocate_array<double>(int64_t(n));
+  owned_array<double> result = allocate_array<double>(int64_t(n));
   auto out_of_memory = [&]() -> double* {
-    std::free(work);
-    std::free(result);
     std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
     return nullptr;
   };
@@ -266,11 +266,10 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
           _first_guess ? _first_guess[static_cast<size_t>(j) * nx + i] : -1.0;
   const int count = static_cast<int>(triplets.size() / 3);
   if (!oav(0.2, count, reinterpret_cast<const double(*)[3]>(triplets.data()), nx, ny, dlon, dlat, lon_start,
-           lat_start, work))
+           lat_start, work.get()))
     return out_of_memory();
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i)
       result[static_cast<size_t>(j) * nx + i] = work[static_cast<size_t>(i) * ny + j];
-  std::free(work);
-  return result;
+  return result.release();
 }

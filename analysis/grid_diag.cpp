@@ -20,9 +20,12 @@ namespace {
 
 constexpr double U = THERMO_UNDEF;
 constexpr double D2R = 0.017453292519943;
-constexpr double EARTH_R = 6371110;                   // m
+// Earth's radius as the diagnostics have always used it, m (the mean radius
+// of the GRS 80 ellipsoid is 6371008.8 m, Moritz 2000, J. Geodesy 74, 128),
+// and twice its angular velocity, 1/s (Omega = 7.292115e-5, ibid.).
+constexpr double EARTH_R = 6371110;
 constexpr double M_PER_DEG_LAT = 111196.84650673404;  // EARTH_R * D2R
-constexpr double OMEGA2 = 0.0001458423;               // 2 Omega, 1/s
+constexpr double OMEGA2 = 0.0001458423;
 
 bool known(double x) {
   return x != U;

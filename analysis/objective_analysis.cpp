@@ -16,6 +16,7 @@
 #include "analysis/da_surface_fit.h"
 #include "analysis/do_isoline_analysis.h"
 #include "data/diamond_grid.h"
+#include "data/owned_array.h"
 #include "data/time_util.h"
 
 namespace {
@@ -258,28 +259,24 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   }
 
   const size_t npoints = static_cast<size_t>(nx) * ny;
-  double* first_guess = nullptr;
+  owned_array<double> first_guess;
   if (oa.background_model != 0 && element >= 0 && element <= 2) {
-    char* path = find_model_filename(station_file, oa.background_model, element);
+    const owned_array<char> path(find_model_filename(station_file, oa.background_model, element));
     // A model run that has not arrived is common: without a readable file
     // the analysis goes on from the stations alone, silently.
-    if (path && access(path, R_OK) == 0) {
-      first_guess = static_cast<double*>(std::malloc(npoints * sizeof(double)));
+    if (path && access(path.get(), R_OK) == 0) {
+      first_guess = allocate_array<double>(int64_t(npoints));
       tavrix_data4 model;
       if (first_guess &&
-          (read_datatype4(path, model) != 0 ||
-           !interpolate_first_guess(model, nx, ny, oa.lon_start, oa.lat_start, interval, first_guess))) {
-        std::free(first_guess);
-        first_guess = nullptr;
-      }
+          (read_datatype4(path.get(), model) != 0 ||
+           !interpolate_first_guess(model, nx, ny, oa.lon_start, oa.lat_start, interval, first_guess.get())))
+        first_guess.reset();
     }
-    std::free(path);
   }
 
   const bool wind = element == OA_PRESSURE || element == OA_HEIGHT;
-  double* matrix = static_cast<double*>(std::malloc((nsta > 0 ? nsta : 1) * 6 * sizeof(double)));
+  owned_array<double> matrix = allocate_array<double>(int64_t{nsta > 0 ? nsta : 1} * 6);
   if (!matrix) {
-    std::free(first_guess);
     std::fprintf(stderr, "do_objective_analysis: memory allocation error.\n");
     return false;
   }
@@ -304,12 +301,13 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   std::unique_ptr<daBase> scheme = make_da_scheme(oa.algorithm);
   mTime watch;
   watch.start();
-  double* result = scheme->assimilate(nx, ny, oa.lon_start, oa.lon_end, oa.lat_start, oa.lat_end, nsta,
-                                      9999.0, column_kinds, matrix, grid_kinds, first_guess, &param);
+  owned_array<double> result(scheme->assimilate(nx, ny, oa.lon_start, oa.lon_end, oa.lat_start, oa.lat_end,
+                                                nsta, 9999.0, column_kinds, matrix.get(), grid_kinds,
+                                                first_guess.get(), &param));
   std::printf("It takes %u milliseconds.\n", watch.elapsed());
   std::fflush(stdout);
-  std::free(matrix);
-  std::free(first_guess);
+  matrix.reset();
+  first_guess.reset();
   scheme.reset();
   if (!result) return false;
 
@@ -347,7 +345,7 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
     ia.lon_interval = ia.lat_interval = interval;
   }
 
-  grid.set_gridPtr(result);
+  grid.set_gridPtr(result.release());
   grid.desc[0] = '\0';
   grid.lon1 = oa.lon_start;
   grid.lon2 = oa.lon_end;

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr double K0 = 273.15;
+// Ratio of the gas constants of dry air and water vapour, Rd/Rv = 0.622
+// (Wallace & Hobbs 2006, ch. 3), and 1 - Rd/Rv.
 constexpr double EPS = 0.622;
 constexpr double ONE_MINUS_EPS = 0.378;
 constexpr double RAD2DEG = 57.29577951308232;
@@ -35,7 +37,10 @@ double T2t(double T) {
   return T - K0;
 }
 
-// Magnus form with Tetens' constants over water, Murray's over ice (Tetens 1930; Murray 1967).
+// Magnus form 6.112 10^(a t / (b + t)) hPa: over water Tetens' a = 7.5 and
+// b = 237.3 degC (Tetens 1930, Z. Geophys. 6, 297), over ice a = 9.5 and
+// b = 265.5 degC (Murray 1967, J. Appl. Meteor. 6, 203); 6.112 hPa at 0 degC
+// as in Bolton 1980 (Mon. Wea. Rev. 108, 1046, eq. 10).
 double E(double t) {
   if (t >= 0) return 6.112 * std::pow(10.0, 7.5 * t / (237.3 + t));
   return 6.112 * std::pow(10.0, 9.5 * t / (265.5 + t));
@@ -47,7 +52,8 @@ double q(double p, double t) {
   return EPS * e / (p - ONE_MINUS_EPS * e);
 }
 
-// Virtual temperature, Tv = T (1 + 0.6077 q) (Wallace & Hobbs 2006, ch. 3).
+// Virtual temperature, Tv = T (1 + 0.6077 q), 0.6077 = (1 - eps) / eps
+// (Wallace & Hobbs 2006, ch. 3).
 double Tv(double p, double t) {
   return (t + K0) * (1 + 0.6077 * q(p, t)) - K0;
 }

@@ -7,12 +7,20 @@
 #include "analysis/tlogp_physics.h"
 
 inline constexpr double THERMO_UNDEF = 9999.0;
+// Poisson exponent Rd/cp of dry air: 0.286 (Wallace & Hobbs 2006, ch. 3).
 inline constexpr double THERMO_KAPPA = 0.286;
-inline constexpr double THERMO_CP = 1004.842;     // J/(kg K)
-inline constexpr double THERMO_G = 9.81;          // m/s^2
-inline constexpr double THERMO_L = 2501000.0;     // J/kg
-inline constexpr double THERMO_R = 287.05;        // J/(kg K), parcel energy integrals
-inline constexpr double THERMO_R_WIND = 287.217;  // J/(kg K), shear and rising-velocity formulas
+// Specific heat of dry air at constant pressure, J/(kg K); Wallace & Hobbs
+// 2006 (ch. 3) give 1004. The system's energies have always used 1004.842.
+inline constexpr double THERMO_CP = 1004.842;
+// Gravity, m/s^2: the standard 9.80665 (3rd CGPM, 1901) to three figures.
+inline constexpr double THERMO_G = 9.81;
+// Latent heat of vaporisation at 0 degC, J/kg (Bolton 1980, eq. 2).
+inline constexpr double THERMO_L = 2501000.0;
+// Gas constant of dry air, J/(kg K): 287.05 in the parcel energy integrals
+// (U.S. Standard Atmosphere 1976: 8314.32 / 28.9644 = 287.053); the shear
+// and rising-velocity formulas keep the 287.217 they were written with.
+inline constexpr double THERMO_R = 287.05;
+inline constexpr double THERMO_R_WIND = 287.217;
 inline constexpr double THERMO_DEG2RAD = 0.017453292519943;
 
 extern "C" {

@@ -6,6 +6,7 @@
 #include "analysis/thermo_func.h"
 #include "analysis/tlogp_index.h"
 #include "data/diamond_sounding.h"
+#include "data/owned_array.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void init_physics_station(tag_physics_station& st) {
 }
 
 void free_physics_station(tag_physics_station& st) {
-  std::free(st.levels);
+  free_array(st.levels);
   init_physics_station(st);
 }
 
@@ -126,9 +127,9 @@ bool EL(const tag_physics_layer* profile, int count, double* p, double* t, doubl
 void compute_tlogp_physics_levels(const int (*obs)[6], int nlevels, int id, tag_physics_station& out) {
   if (out.levels) return;
   if (nlevels < 0) nlevels = 0;
-  auto* levels =
-      static_cast<tag_physics_layer*>(std::malloc(sizeof(tag_physics_layer) * (nlevels > 0 ? nlevels : 1)));
-  if (!levels) return;
+  owned_array<tag_physics_layer> built = allocate_array<tag_physics_layer>(nlevels);
+  if (!built) return;
+  tag_physics_layer* levels = built.release();
   out.levels = levels;
   out.id = id;
   out.count = nlevels;
@@ -202,7 +203,7 @@ void compute_tlogp_physics(const tag_tlogp_station& station, tag_physics_station
   if (out.levels) return;
   // The list is the truth; nlevels is only what the file announced.
   int n = static_cast<int>(station.levels.size());
-  int(*obs)[6] = static_cast<int(*)[6]>(std::malloc(sizeof(int[6]) * (n > 0 ? n : 1)));
+  owned_array<int[6]> obs = allocate_array<int[6]>(n);
   if (!obs) return;
   for (int i = 0; i < n; ++i) {
     const tag_tlogp_observe& o = station.levels[i];
@@ -213,8 +214,7 @@ void compute_tlogp_physics(const tag_tlogp_station& station, tag_physics_station
     obs[i][4] = o.windDirection;
     obs[i][5] = o.windSpeed;
   }
-  compute_tlogp_physics_levels(obs, n, station.id, out);
-  std::free(obs);
+  compute_tlogp_physics_levels(obs.get(), n, station.id, out);
 }
 
 void create_tlogp_physics(const tag_tavrix_data5& data, std::vector<tag_physics_station>& out, int id) {

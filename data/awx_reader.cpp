@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/owned_array.h"
 #include "data/text_scanner.h"
 
 namespace {
@@ -77,7 +78,7 @@ Step read_data_smsi(AWX_DATA& awx, AwxInput& in) {
   if (width <= 0 || height <= 0) return Step::bad_format;
   const size_t count = size_t(width) * size_t(height);
   if (!in.has(count)) return Step::short_file;
-  auto* values = static_cast<float*>(std::malloc(count * sizeof(float)));
+  owned_array<float> values = allocate_array<float>(int64_t(count));
   if (!values) return Step::no_memory;
   const unsigned char* px = in.p + in.at;
   if (awx.calibration.empty()) {
@@ -86,7 +87,7 @@ Step read_data_smsi(AWX_DATA& awx, AwxInput& in) {
     for (size_t k = 0; k < count; ++k) values[k] = float(awx.calibration[px[k]] * 0.01);
   }
   in.at += count;
-  awx.set_data(values);
+  awx.set_data(values.release());
   return Step::ok;
 }
 
@@ -97,7 +98,7 @@ Step read_data_grid(AWX_DATA& awx, AwxInput& in) {
   if (nx <= 0 || ny <= 0 || b < 1 || b > 4 || scale == 0) return Step::bad_format;
   const size_t count = size_t(nx) * size_t(ny);
   if ((in.size - in.at) / size_t(b) < count) return Step::short_file;
-  auto* values = static_cast<float*>(std::malloc(count * sizeof(float)));
+  owned_array<float> values = allocate_array<float>(int64_t(count));
   if (!values) return Step::no_memory;
   for (size_t k = 0; k < count; ++k) {
     const unsigned char* v = in.p + in.at + k * size_t(b);
@@ -106,7 +107,7 @@ Step read_data_grid(AWX_DATA& awx, AwxInput& in) {
     values[k] = float((double(base) + double(n)) / double(scale));
   }
   in.at += count * size_t(b);
-  awx.set_data(values);
+  awx.set_data(values.release());
   return Step::ok;
 }
 

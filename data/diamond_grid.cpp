@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/atomic_file.h"
+#include "data/owned_array.h"
 #include "data/record_header.h"
 #include "data/text_fields.h"
 #include "data/text_scanner.h"
@@ -124,11 +125,6 @@ bool text_size_ok(int nx, int ny, int extra, int per_point, size_t bytes_left) {
   return needed <= bytes_left / 2;  // else a short file
 }
 
-template <typename T>
-T* allocate(int64_t count) {
-  return static_cast<T*>(std::malloc(static_cast<size_t>(count) * sizeof(T)));
-}
-
 // Loads a diamond text file and reads its first three tokens: "diamond", the
 // type number and the description. 0 when they read and match one of the
 // types, -1 when not (with "Fail to open file ..." for a file that cannot be
@@ -178,19 +174,16 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
   const int extra = wrap ? 1 : 0;
   if (!text_size_ok(nx, ny, extra, 1, sc.remaining())) return -1;
   const int cols = nx + extra;
-  double* values = allocate<double>(int64_t{cols} * ny);
+  owned_array<double> values = allocate_array<double>(int64_t{cols} * ny);
   if (!values) {
     std::fputs("Memory allocation error.\n", stderr);
     return -1;
   }
   for (int j = 0; j < ny; ++j) {
-    double* row = values + int64_t{j} * cols;
+    double* row = values.get() + int64_t{j} * cols;
     for (int i = 0; i < nx; ++i) {
-      if (!sc.next_double(row[i])) {
-        // Fewer values than the header announces: the record stays as it was.
-        std::free(values);
-        return -1;
-      }
+      // Fewer values than the header announces: the record stays as it was.
+      if (!sc.next_double(row[i])) return -1;
     }
     if (wrap) row[nx] = row[0];
   }
@@ -198,7 +191,7 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
   out.nx = cols;
   out.lon2 = out.lon1 + (cols - 1) * out.dlon;
   out.smooth = 0;  // the file's smoothing flag is not kept: nonzero marks a projected grid
-  out.set_gridPtr(values);
+  out.set_gridPtr(values.release());
   grid = out;
   return 0;
 }
@@ -227,11 +220,9 @@ int read_datatype11(const char* path, tavrix_data11& wind) {
   const int ny = out.ny;
   if (!text_size_ok(nx, ny, 0, 2, sc.remaining())) return -1;
   const int64_t count = int64_t{nx} * ny;
-  double* u = allocate<double>(count);
-  double* v = allocate<double>(count);
+  owned_array<double> u = allocate_array<double>(count);
+  owned_array<double> v = allocate_array<double>(count);
   if (!u || !v) {
-    std::free(u);
-    std::free(v);
     std::fputs("Memory allocation error.\n", stderr);
     return -1;
   }
@@ -248,15 +239,12 @@ int read_datatype11(const char* path, tavrix_data11& wind) {
     return true;
   };
   std::string_view separator;
-  const bool ok = read_component(u) && (type != 111 || sc.next_token(separator)) && read_component(v);
-  if (!ok) {
-    std::free(u);
-    std::free(v);
-    return -1;
-  }
+  const bool ok =
+      read_component(u.get()) && (type != 111 || sc.next_token(separator)) && read_component(v.get());
+  if (!ok) return -1;
 
-  out.set_gridPtrU(u);
-  out.set_gridPtrV(v);
+  out.set_gridPtrU(u.release());
+  out.set_gridPtrV(v.release());
   out.dlat = std::fabs(out.dlat);
   if (!northward) std::swap(out.lat1, out.lat2);
   wind = out;
@@ -323,13 +311,13 @@ int read_datatype13(const char* path, tavrix_data13& image) {
     report("Fail to read file %s.\n", path);
     return -1;
   }
-  auto* px = allocate<unsigned char>(static_cast<int64_t>(count));
+  owned_array<unsigned char> px = allocate_array<unsigned char>(static_cast<int64_t>(count));
   if (!px) {
     std::fputs("Memory allocation error.\n", stderr);
     return -1;
   }
-  std::memcpy(px, bytes.data() + line_len, count);
-  out.set_dataPtr(px);
+  std::memcpy(px.get(), bytes.data() + line_len, count);
+  out.set_dataPtr(px.release());
   image = out;
   return 0;
 }

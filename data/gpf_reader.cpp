@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/grid_record.h"
+#include "data/owned_array.h"
 #include "data/text_scanner.h"
 
 namespace {
@@ -101,7 +102,7 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
       std::fprintf(stderr, "Fail to read file %s.\n", path);
       return -1;
     }
-    auto* values = static_cast<float*>(std::malloc(count * sizeof(float)));
+    owned_array<float> values = allocate_array<float>(int64_t(count));
     if (!values) {
       std::fputs("Memory allocation error.\n", stderr);
       return -1;
@@ -117,7 +118,7 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
       for (size_t k = 0; k < count; ++k) values[k] = float(table[data[at + k]] * 0.00001);
     }
     at += need;
-    gpf.add_channel_data(values);
+    gpf.add_channel_data(values.release());
   }
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 
+#include "data/owned_array.h"
 #include "data/time_util.h"
 
 namespace {
@@ -721,13 +722,13 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
       g.end = id;
     } else {
       if ((result = read_field(*d, f.fileIndex, f.offset, raw)) != 0) return false;
-      double* out = static_cast<double*>(std::malloc(static_cast<size_t>(g.nx) * static_cast<size_t>(g.ny) * sizeof(double)));
+      owned_array<double> out = allocate_array<double>(int64_t{g.nx} * g.ny);
       if (!out) {
         std::fputs("read_grads error: memory allocation error\n", stderr);
         result = 2;
         return false;
       }
-      fill_grid(*d, raw, v.name, id, out, g);
+      fill_grid(*d, raw, v.name, id, out.release(), g);
     }
     char when[TIME_LONG_SIZE];
     timeint2string(when, f.year, f.month, f.day, f.hour, f.minute, 0);
@@ -814,11 +815,11 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
       return 4;
     }
   }
-  double* out = static_cast<double*>(std::malloc(static_cast<size_t>(d.x.count) * static_cast<size_t>(d.y.count) * sizeof(double)));
+  owned_array<double> out = allocate_array<double>(int64_t{d.x.count} * d.y.count);
   if (!out) {
     std::fputs("read_grads_direct error: memory allocation error\n", stderr);
     return 2;
   }
-  fill_grid(d, raw, d.vars[static_cast<size_t>(var)].name, elementId, out, *grid);
+  fill_grid(d, raw, d.vars[static_cast<size_t>(var)].name, elementId, out.release(), *grid);
   return 0;
 }

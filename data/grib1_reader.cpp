@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/grib1_decode.h"
+#include "data/owned_array.h"
 
 const tagNcepImportRow NcepImportTable[26] = {
     {0, "PRES"}, {0, "PRMSL"}, {0, "MSL"}, {1, "HGT"}, {1, "GH"},   {2, "TMP"},  {2, "T"},
@@ -263,7 +264,7 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
     std::fputs("unsupported GRIB1 packing\n", stderr);
     return 4;
   }
-  double* values = static_cast<double*>(std::malloc(static_cast<size_t>(n) * sizeof(double)));
+  owned_array<double> values = allocate_array<double>(n);
   if (!values) {
     std::fputs(allocMessage, stderr);
     return 2;
@@ -293,7 +294,7 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
     }
   }
   calccontourvalues(id, g.level, mn, mx, &g.start, &g.interval, &g.end);
-  *out = values;
+  *out = values.release();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "data/owned_array.h"
 
 const tagGB2ImportRow GB2NcepImportTable[13] = {
     {0, "PRES", "Pressure [hPa]"},
@@ -143,7 +144,7 @@ void gb2_contour_defaults(int row, int id, int level, double mn, double mx, tavr
 // Converts the unpacked floats of element `id` into a new malloc'd array of
 // doubles with 9999 at missing points; null when out of memory.
 double* convert_values(const std::vector<float>& in, int row, int id, int level, tavrix_data4& g) {
-  double* out = static_cast<double*>(std::malloc(in.size() * sizeof(double)));
+  owned_array<double> out = allocate_array<double>(int64_t(in.size()));
   if (!out) return nullptr;
   double mn = 0, mx = 0;
   bool any = false;
@@ -166,7 +167,7 @@ double* convert_values(const std::vector<float>& in, int row, int id, int level,
     }
   }
   gb2_contour_defaults(row, id, level, mn, mx, g);
-  return out;
+  return out.release();
 }
 
 // With scanning-mode flag 0x10 every second row runs the other way; the

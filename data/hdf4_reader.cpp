@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "data/owned_array.h"
 #include "data/text_scanner.h"
 
 // Included last and alone: the library's header defines MIN, MAX and FAIL and
@@ -100,19 +101,18 @@ bool read_attribute(int32 id, int32 index, int64_t file_size, HDF_ATTRIBUTE& att
     skipped = true;
     return true;
   }
-  void* buf = std::calloc(size_t(count) + 1, size_t(size));
+  owned_block buf = allocate_block((size_t(count) + 1) * size_t(size), true);
   if (!buf) {
     skipped = true;
     return true;
   }
-  const bool ok = SDreadattr(id, index, buf) != FAIL;
+  const bool ok = SDreadattr(id, index, buf.get()) != FAIL;
   if (ok) {
     store_name(attr.name, name);
-    get_hdf_attribute_value(&attr, type, count, buf);
+    get_hdf_attribute_value(&attr, type, count, buf.get());
     attr.type = type;
     attr.count = count;
   }
-  std::free(buf);
   return ok;
 }
 
@@ -429,20 +429,19 @@ int read_hdf4_here(const char* path, HDF4_DATA& data) {
         std::fputs("Invalid file header.\n", stderr);
         return fail();
       }
-      void* buf = std::malloc(size_t(count) * size_t(size));
+      owned_block buf = allocate_block(size_t(count) * size_t(size));
       if (!buf) return fail();
       int32 start[H4_MAX_VAR_DIMS] = {};
       // The library could not read the values the header describes.
-      if (SDreaddata(sds, start, nullptr, dims, buf) == FAIL) {
-        std::free(buf);
+      if (SDreaddata(sds, start, nullptr, dims, buf.get()) == FAIL) {
         std::fprintf(stderr, "Fail to read file %s.\n", path);
         return fail();
       }
-      set.set_data_array(buf);
+      set.set_data_array(buf.release());
 
       const bool lon = equal_no_case(set.name, "longitude");
       if (rank == 2 && (lon || equal_no_case(set.name, "latitude"))) {
-        auto* coords = static_cast<float*>(std::malloc(size_t(count) * sizeof(float)));
+        owned_array<float> coords = allocate_array<float>(count);
         if (!coords) return fail();
         for (int64_t k = 0; k < count; ++k)
           coords[k] = set.get_data_element_as_float(k) * set.scale + set.offset;
@@ -454,9 +453,9 @@ int read_hdf4_here(const char* path, HDF4_DATA& data) {
             data.delete_longitude_array();
         }
         if (lon)
-          data.set_longitude_array(coords);
+          data.set_longitude_array(coords.release());
         else
-          data.set_latitude_array(coords);
+          data.set_latitude_array(coords.release());
         coord_rows = dims[0];
         coord_cols = dims[1];
         data.nx = dims[1];
@@ -503,21 +502,20 @@ class RecordReader {
   bool i32(int32_t& v) { return bytes(&v, sizeof v); }
   bool f32(float& v) { return bytes(&v, sizeof v); }
   // A length and that many bytes, handed over as a malloc'd copy.
-  bool blob(void*& p, size_t& n) {
+  bool blob(owned_block& p, size_t& n) {
     int32_t len;
     if (!i32(len) || len < 0 || in_.size() - at_ < size_t(len)) return false;
     n = size_t(len);
-    p = std::malloc(n ? n : 1);
+    p = allocate_block(n);
     if (!p) return false;
-    return bytes(p, n);
+    return bytes(p.get(), n);
   }
   bool attribute(HDF_ATTRIBUTE& a) {
-    void* text = nullptr;
+    owned_block text;
     size_t n = 0;
     const bool ok = bytes(a.name, sizeof a.name) && i32(a.type) && i32(a.count) && blob(text, n) &&
                     bytes(a.value, sizeof a.value);
-    if (text) a.text.assign(static_cast<const char*>(text), n);
-    std::free(text);
+    if (text) a.text.assign(static_cast<const char*>(text.get()), n);
     a.name[sizeof a.name - 1] = '\0';
     return ok;
   }
@@ -588,13 +586,10 @@ bool read_record(const std::string& in, int& rc, HDF4_DATA& d) {
     }
     if (!r.i32(has)) return false;
     if (has) {
-      void* values = nullptr;
+      owned_block values;
       size_t bytes = 0;
-      if (!r.blob(values, bytes)) {
-        std::free(values);
-        return false;
-      }
-      s.set_data_array(values);
+      if (!r.blob(values, bytes)) return false;
+      s.set_data_array(values.release());
     }
     d.datasets.push_back(s);
   }
@@ -602,16 +597,13 @@ bool read_record(const std::string& in, int& rc, HDF4_DATA& d) {
     int32_t has = 0;
     if (!r.i32(has)) return false;
     if (!has) continue;
-    void* a = nullptr;
+    owned_block a;
     size_t bytes = 0;
-    if (!r.blob(a, bytes) || bytes != size_t(d.nx) * size_t(d.ny) * sizeof(float)) {
-      std::free(a);
-      return false;
-    }
+    if (!r.blob(a, bytes) || bytes != size_t(d.nx) * size_t(d.ny) * sizeof(float)) return false;
     if (c == 0)
-      d.set_longitude_array(static_cast<float*>(a));
+      d.set_longitude_array(static_cast<float*>(a.release()));
     else
-      d.set_latitude_array(static_cast<float*>(a));
+      d.set_latitude_array(static_cast<float*>(a.release()));
   }
   return r.done();
 }

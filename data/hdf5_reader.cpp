@@ -6,6 +6,8 @@
 
 #include <hdf5.h>
 
+#include "data/owned_array.h"
+
 namespace {
 
 // HDF5's own error stack would print pages on stderr for every failed call:
@@ -135,15 +137,6 @@ bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void
   return true;
 }
 
-struct Buffers {
-  unsigned short* ir = nullptr;
-  unsigned char* vis = nullptr;
-  ~Buffers() {
-    std::free(ir);
-    std::free(vis);
-  }
-};
-
 }  // namespace
 
 HDF5_DATA::HDF5_DATA(const HDF5_DATA& other) {
@@ -175,10 +168,10 @@ void HDF5_DATA::add_channel_data(float* values) {
 }
 
 int read_hdf5(const char* path, HDF5_DATA& data) {
-  Buffers buf;
-  buf.ir = static_cast<unsigned short*>(std::malloc(sizeof(unsigned short) * HDF5_DATA::kPixels));
-  buf.vis = static_cast<unsigned char*>(std::malloc(HDF5_DATA::kPixels));
-  if (!buf.ir || !buf.vis) {
+  // The raw counts of one channel at a time.
+  const owned_array<unsigned short> ir = allocate_array<unsigned short>(HDF5_DATA::kPixels);
+  const owned_array<unsigned char> vis_counts = allocate_array<unsigned char>(HDF5_DATA::kPixels);
+  if (!ir || !vis_counts) {
     std::fputs("Memory allocation error.\n", stderr);
     return -1;
   }
@@ -232,31 +225,29 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
                                         "NOMChannelVIS"};
   for (int k = 0; k < 5; ++k) {
     const bool vis = k == 4;
-    auto* values = static_cast<float*>(std::malloc(sizeof(float) * HDF5_DATA::kPixels));
+    owned_array<float> values = allocate_array<float>(HDF5_DATA::kPixels);
     if (!values) {
       std::fputs("Memory allocation error.\n", stderr);
       return -1;
     }
     if (!read_elements(file.get(), images[k], vis ? H5T_NATIVE_UCHAR : H5T_NATIVE_USHORT, HDF5_DATA::kPixels,
-                       vis ? static_cast<void*>(buf.vis) : static_cast<void*>(buf.ir),
-                       "Fail to read data from dataset: %lld\n")) {
-      std::free(values);
+                       vis ? static_cast<void*>(vis_counts.get()) : static_cast<void*>(ir.get()),
+                       "Fail to read data from dataset: %lld\n"))
       return -1;
-    }
     // Counts beyond a table have no calibrated value.
     const float* table = data.calibration[k];
     if (vis) {
       for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
-        const unsigned c = buf.vis[i];
+        const unsigned c = vis_counts[i];
         values[i] = c < unsigned(HDF5_DATA::kVisTableSize) ? table[c] : HDF5_DATA::undef;
       }
     } else {
       for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
-        const unsigned c = buf.ir[i];
+        const unsigned c = ir[i];
         values[i] = c < unsigned(HDF5_DATA::kTableSize) ? table[c] : HDF5_DATA::undef;
       }
     }
-    data.add_channel_data(values);
+    data.add_channel_data(values.release());
     data.channel_names.emplace_back(images[k]);
   }
   return 0;

@@ -13,12 +13,12 @@
 #include <cstring>
 #include <limits>
 
+#include "data/netcdf_internal.h"
+#include "data/owned_array.h"
 #include "data/time_util.h"
 
-namespace {
+namespace netcdf_internal {
 
-// Times x levels of one element beyond what a model's common index holds.
-constexpr long double kMaxGridsPerElement = 262144.0L;
 
 // Bytes of one value of types 1 to 11; 0 for the rest.
 size_t type_size(int type) {
@@ -193,18 +193,17 @@ int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& len
     std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
     return -1;
   }
-  void* buf = std::malloc(count * size);
+  owned_block buf = allocate_block(count * size);
   if (!buf) {
     std::fputs("read_netcdf(): memory allocation error.\n", stderr);
     return -1;
   }
-  const int st = nc_get_var(ncid, id, buf);
+  const int st = nc_get_var(ncid, id, buf.get());
   if (st != NC_NOERR) {
-    std::free(buf);
     report("nc_get_vara_type", st);
     return -1;
   }
-  v.set_var_values(buf);
+  v.set_var_values(buf.release());
   return 0;
 }
 
@@ -358,26 +357,24 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
     return -1;
   }
   const size_t size = type_size(v.type);
-  void* raw = size ? std::malloc(total * size) : nullptr;
+  owned_block raw = size ? allocate_block(total * size) : nullptr;
   if (size && !raw) {
     std::fputs("read_netcdf_direct(): memory allocation error.\n", stderr);
     return -1;
   }
   int st = -1;
   if (size)
-    st = nc_get_vara(ncid, id, start, count, raw);
+    st = nc_get_vara(ncid, id, start, count, raw.get());
   else
     std::fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
   if (st != NC_NOERR) {
     std::fprintf(stderr, "nc_get_vara_type error: (%d) %s\n", st, nc_strerror(st));
-    std::free(raw);
     return -1;
   }
 
   const tagPacking pack(v);
-  double* out = static_cast<double*>(std::malloc(total * sizeof(double)));
+  owned_array<double> out = allocate_array<double>(static_cast<int64_t>(total));
   if (!out) {
-    std::free(raw);
     std::fputs("read_netcdf_direct, memory allocation error.\n", stderr);
     return -1;
   }
@@ -386,7 +383,7 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
   for (size_t j = 0; j < ny; ++j)
     for (size_t i = 0; i < nx; ++i) {
       // Longitude-first variables store column after column.
-      const double r = get_value_as_double(v.type, raw, lonFirst ? i * ny + j : j * nx + i);
+      const double r = get_value_as_double(v.type, raw.get(), lonFirst ? i * ny + j : j * nx + i);
       double value = TAVRIX_UNDEF;
       if (!pack.is_missing(r)) {
         value = r * pack.scale + pack.offset;
@@ -395,93 +392,14 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
       }
       out[j * nx + i] = value;
     }
-  std::free(raw);
-  grid.set_gridPtr(out);
+  grid.set_gridPtr(out.release());
   calccontourvalues(element, grid.level, mn, mx, &grid.start, &grid.interval, &grid.end);
   return 0;
 }
 
-// Seconds per unit word of "<unit> since <date>"; 0 for an unknown word.
-long long unit_seconds(const std::string& word) {
-  static const struct {
-    const char* name;
-    long long seconds;
-  } units[] = {{"seconds", 1},   {"second", 1},   {"secs", 1},  {"sec", 1},   {"s", 1},     {"minutes", 60},
-               {"minute", 60},   {"mins", 60},    {"min", 60},  {"hours", 3600}, {"hour", 3600}, {"hrs", 3600},
-               {"hr", 3600},     {"h", 3600},     {"days", 86400}, {"day", 86400}, {"d", 86400}};
-  for (const auto& u : units)
-    if (iequals(word.c_str(), u.name)) return u.seconds;
-  return 0;
-}
+}  // namespace netcdf_internal
 
-int read_int(const char*& p, int* out) {
-  char* end = nullptr;
-  const long v = std::strtol(p, &end, 10);
-  if (end == p || v < INT_MIN || v > INT_MAX) return 0;
-  *out = static_cast<int>(v);
-  p = end;
-  return 1;
-}
-
-}  // namespace
-
-// "<unit> since Y-M-D[( |T)h:m[:s[.f]]][Z]": seconds per unit and the
-// reference time. 1 success; 0 without "-"; -1 for an unknown unit word or
-// an unreadable date.
-int parse_netcdf_time_units(const char* units, long long* seconds, int t[6]) {
-  if (!units || !std::strchr(units, '-')) return 0;
-  const char* since = nullptr;
-  for (const char* p = units; *p; ++p)
-    if (std::strncmp(p, " since ", 7) == 0 || std::strncmp(p, " SINCE ", 7) == 0) {
-      since = p;
-      break;
-    }
-  if (!since) return -1;
-  const char* w = units;
-  while (*w == ' ') ++w;
-  if (since <= w) return -1;  // no unit word before "since"
-  std::string word(w, static_cast<size_t>(since - w));
-  while (!word.empty() && word.back() == ' ') word.pop_back();
-  *seconds = unit_seconds(word);
-  if (*seconds == 0) return -1;
-
-  const char* p = since + 7;
-  while (*p == ' ') ++p;
-  t[1] = t[2] = 1;
-  t[3] = t[4] = t[5] = 0;
-  if (!read_int(p, &t[0]) || *p++ != '-' || !read_int(p, &t[1]) || *p++ != '-' || !read_int(p, &t[2])) return -1;
-  if (*p == ' ' || *p == 'T') {
-    while (*p == ' ' || *p == 'T') ++p;
-    if (std::isdigit(static_cast<unsigned char>(*p))) {
-      if (!read_int(p, &t[3]) || *p++ != ':' || !read_int(p, &t[4])) return -1;
-      if (*p == ':') {
-        ++p;
-        if (!read_int(p, &t[5])) return -1;
-        if (*p == '.')
-          for (++p; std::isdigit(static_cast<unsigned char>(*p));) ++p;
-      }
-    }
-  }
-  if (t[1] < 1 || t[1] > 12 || t[2] < 1 || t[2] > 31 || t[3] < 0 || t[3] > 23 || t[4] < 0 || t[4] > 59 ||
-      t[5] < 0 || t[5] > 60)
-    return -1;
-  return 1;
-}
-
-// Adds a signed number of seconds to a time. 0, or 1 when it cannot.
-int netcdf_time_add_seconds(int t[6], long long s) {
-  const long long days = s / 86400, rest = s % 86400;
-  if (days > INT_MAX || days < -static_cast<long long>(INT_MAX)) return 1;
-  int r = 0;
-  if (days > 0) r = timeadd(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], static_cast<unsigned>(days), TIME_UNIT_DAY);
-  if (days < 0)
-    r = timesub(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], static_cast<unsigned>(-days), TIME_UNIT_DAY);
-  if (r == 0 && rest > 0)
-    r = timeadd(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], static_cast<unsigned>(rest), TIME_UNIT_SECOND);
-  if (r == 0 && rest < 0)
-    r = timesub(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], static_cast<unsigned>(-rest), TIME_UNIT_SECOND);
-  return r;
-}
+using namespace netcdf_internal;
 
 const void* nc_attribute::get_attribute_value() const {
   if (!hasValue) return nullptr;
@@ -648,363 +566,5 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
   }
   if (close_file(ncid) != 0) return -1;
   ds.recordDim = record_dimension(unlimdim, ds.vars);
-  return 0;
-}
-
-namespace {
-
-// One step of the time axis, all six fields.
-struct tagNcTime {
-  int t[6];
-};
-
-// The times of the time axis. 0, or -1 when the read fails.
-int read_time_axis(const nc_dataset& ds, std::vector<tagNcTime>& times) {
-  const nc_variable* tv = nullptr;
-  for (const auto& v : ds.vars)
-    if (v.name == "Times" || v.name == "time") {
-      tv = &v;
-      break;
-    }
-  if (!tv) {
-    times.push_back({{2000, 1, 1, 0, 0, 0}});
-    return 0;
-  }
-  const auto len = [&](int j) { return ds.dims[static_cast<size_t>(tv->dimids[j])].length; };
-  size_t n = 1, textLength = 0;
-  if (tv->type == NC_CHAR) {
-    textLength = tv->ndims > 0 ? len(tv->ndims - 1) : 0;
-    n = tv->ndims >= 2 ? len(0) : 1;
-  } else {
-    for (int j = 0; j < tv->ndims; ++j) n *= len(j);
-  }
-  if (!tv->get_var_address()) return 0;  // an empty record dimension: no steps
-
-  long long unitSeconds = 0;
-  int ref[6] = {};
-  if (tv->type != NC_CHAR) {
-    const int r = parse_netcdf_time_units(text_attribute(*tv, "units"), &unitSeconds, ref);
-    if (r == 0) return -1;
-    if (r < 0) {
-      std::fprintf(stderr, "Error: read_netcdf cannot read the time units \"%s\".\n", text_attribute(*tv, "units"));
-      return -1;
-    }
-  }
-  for (size_t t = 0; t < n; ++t) {
-    tagNcTime s{{2000, 1, 1, 0, 0, 0}};
-    if (tv->type == NC_CHAR) {
-      const char* text = static_cast<const char*>(tv->get_var_address()) + t * textLength;
-      timestring2int(text, static_cast<int>(std::min<size_t>(textLength, 64)), &s.t[0], &s.t[1], &s.t[2],
-                     &s.t[3], &s.t[4], &s.t[5]);
-    } else {
-      const double v = tv->get_var_value_as_double(t) * static_cast<double>(unitSeconds);
-      if (!std::isfinite(v) || std::fabs(v) > 9e18) {
-        std::fputs("Error: read_netcdf time value out of range.\n", stderr);
-        return -1;
-      }
-      std::memcpy(s.t, ref, sizeof ref);
-      if (netcdf_time_add_seconds(s.t, std::llround(v)) != 0) {
-        std::fputs("Error: read_netcdf time value out of range.\n", stderr);
-        return -1;
-      }
-    }
-    times.push_back(s);
-  }
-  return 0;
-}
-
-// Non-record dimensions of a variable, in order.
-std::vector<int> spatial_dims(const nc_variable& v, int recordDim) {
-  std::vector<int> d;
-  for (int j = 0; j < v.ndims; ++j)
-    if (v.dimids[j] != recordDim) d.push_back(v.dimids[j]);
-  return d;
-}
-
-bool named_longitude(const nc_variable& v) {
-  const char* u = text_attribute(v, "units");
-  return iequals(v.name.c_str(), "lon") || iequals(v.name.c_str(), "longitude") || v.name == "XLONG" ||
-         (u && is_units_of(u, "east"));
-}
-
-bool named_latitude(const nc_variable& v) {
-  const char* u = text_attribute(v, "units");
-  return iequals(v.name.c_str(), "lat") || iequals(v.name.c_str(), "latitude") || v.name == "XLAT" ||
-         (u && is_units_of(u, "north"));
-}
-
-// First and last coordinate by the row (longitude) or column (latitude)
-// ends of a two-dimensional coordinate, in single precision.
-void update_range(bool firstOne, double a, double b, double& first, double& last) {
-  a = static_cast<float>(a);
-  b = static_cast<float>(b);
-  if (firstOne) {
-    first = a;
-    last = b;
-  } else if (b > a) {
-    first = std::min(first, a);
-    last = std::max(last, b);
-  } else {
-    first = std::max(first, a);
-    last = std::min(last, b);
-  }
-}
-
-bool coordinate_entry(const nc_dataset& ds, const nc_variable& v, bool longitude, bool lonFirst,
-                      tagGRID_COORDINATE_INFO& e) {
-  if (!v.get_var_address()) return false;
-  const std::vector<int> d = spatial_dims(v, ds.recordDim);
-  if (d.empty() || d.size() > 2) return false;
-  const auto len = [&](int dim) { return ds.dims[static_cast<size_t>(dim)].length; };
-  const size_t xl = len(lonFirst ? d.front() : d.back());
-  const size_t yl = d.size() == 2 ? len(lonFirst ? d.back() : d.front()) : 1;
-  if (xl == 0 || yl == 0) return false;
-  um_copy_text(e.name, sizeof e.name, v.name.c_str());
-  // Element (column i, row j) of the first record.
-  const auto at = [&](size_t i, size_t j) { return v.get_var_value_as_double(lonFirst ? i * yl + j : j * xl + i); };
-  if (xl == 1 || yl == 1) {
-    const size_t n = std::max(xl, yl);
-    e.first = v.get_var_value_as_double(0);
-    e.last = v.get_var_value_as_double(n - 1);
-    e.step = n > 1 ? (e.last - e.first) / static_cast<double>(n - 1) : 0;
-    return true;
-  }
-  if (longitude) {
-    for (size_t j = 0; j < yl; ++j) update_range(j == 0, at(0, j), at(xl - 1, j), e.first, e.last);
-    e.step = (e.last - e.first) / static_cast<double>(xl - 1);
-  } else {
-    for (size_t i = 0; i < xl; ++i) update_range(i == 0, at(i, 0), at(i, yl - 1), e.first, e.last);
-    e.step = (e.last - e.first) / static_cast<double>(yl - 1);
-  }
-  return true;
-}
-
-const tagGRID_COORDINATE_INFO* find_entry(const std::vector<tagGRID_COORDINATE_INFO>& list, const std::string& n) {
-  for (const auto& e : list)
-    if (n == e.name) return &e;
-  return nullptr;
-}
-
-}  // namespace
-
-int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
-  // The model keeps the path for the direct reader: it must fit whole.
-  if (path && std::strlen(path) >= sizeof model.path) {
-    std::fprintf(stderr, "Fail to open file: %s\n", path);
-    return -1;
-  }
-  nc_dataset ds;
-  if (read_netcdf(path, ds, true) != 0) return -1;
-  const bool hasRecord = ds.recordDim >= 0;
-
-  std::vector<tagNcTime> times;
-  if (read_time_axis(ds, times) != 0) return -1;
-  const tagNcTime first = times.empty() ? tagNcTime{{2000, 1, 1, 0, 0, 0}} : times.front();
-  bool regular = true;
-  int step = 0;  // hours
-  for (size_t t = 1; t < times.size(); ++t) {
-    int diff = 0;
-    timediff(times[t].t[0], times[t].t[1], times[t].t[2], times[t].t[3], times[t].t[4], times[t].t[5],
-             first.t[0], first.t[1], first.t[2], first.t[3], first.t[4], first.t[5], TIME_UNIT_HOUR, &diff);
-    const int s = diff / static_cast<int>(t);
-    if (regular && step != 0 && s != step) {
-      std::fputs("Warning: read_netcdf time data is inconsistent.\n", stderr);
-      regular = false;
-    }
-    step = s;
-  }
-
-  // Longitude-first: whether the data variables list x and y before the
-  // rest, judged from the first variable of three horizontal-and-more dims.
-  const nc_variable* sample = nullptr;
-  for (const auto& v : ds.vars)
-    if (v.ndims == (hasRecord ? 4 : 3)) {
-      sample = &v;
-      break;
-    }
-  // Coordinates by name or units first, then any name with lon or lat in it;
-  // never one of more than two horizontal dimensions.
-  std::vector<const nc_variable*> lonVars, latVars;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const auto& v : ds.vars) {
-      if (spatial_dims(v, ds.recordDim).size() > 2) continue;
-      const bool strongLon = named_longitude(v), strongLat = !strongLon && named_latitude(v);
-      if (pass == 0 ? strongLon : (!strongLon && !strongLat && has_lon_part(v.name))) lonVars.push_back(&v);
-      if (pass == 0 ? strongLat : (!strongLon && !strongLat && has_lat_part(v.name))) latVars.push_back(&v);
-    }
-  bool lonFirst = false;
-  std::vector<tagGRID_COORDINATE_INFO> lons, lats;
-  for (const nc_variable* v : lonVars) {
-    const std::vector<int> d = spatial_dims(*v, ds.recordDim);
-    if (sample && !d.empty() && sample->dimids[0] == d[0])
-      lonFirst = d.size() == 1 || (sample->ndims > 1 && sample->dimids[1] == d[1]);
-    tagGRID_COORDINATE_INFO e;
-    if (coordinate_entry(ds, *v, true, lonFirst, e)) lons.push_back(e);
-  }
-  for (const nc_variable* v : latVars) {
-    tagGRID_COORDINATE_INFO e;
-    if (coordinate_entry(ds, *v, false, lonFirst, e)) lats.push_back(e);
-  }
-  if (lons.empty() || lats.empty()) return -1;
-
-  std::vector<size_t> lengths;
-  for (const auto& d : ds.dims) lengths.push_back(d.length);
-  int ncid = -1;
-  if (!indexOnly && nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR) {
-    std::fprintf(stderr, "Fail to open file: %s\n", path);
-    return -1;
-  }
-
-  int element = 40;
-  int result = 0;
-  for (int id = 0; id < ds.nvars && result == 0; ++id) {
-    const nc_variable& v = ds.vars[static_cast<size_t>(id)];
-    if (hasRecord ? (v.ndims != 3 && v.ndims != 4) : (v.ndims != 2 && v.ndims != 3)) continue;
-    const std::vector<int> d = spatial_dims(v, ds.recordDim);
-    if (d.size() != 2 && d.size() != 3) continue;
-
-    std::string longname;
-    for (const auto& a : v.atts)
-      if (a.name == "description" || a.name == "long_name") {
-        if (a.type == NC_CHAR && a.hasValue) {
-          longname = a.text;
-          if (const char* u = text_attribute(v, "units")) longname += std::string(" [") + u + "]";
-        }
-        break;
-      }
-    if (longname.size() > 127) longname.resize(127);
-
-    const tagGRID_COORDINATE_INFO* lon = &lons.front();
-    const tagGRID_COORDINATE_INFO* lat = &lats.front();
-    if (const nc_attribute* c = v.find_attribute("coordinates")) {
-      // The coordinates named, in either order; the other words (time,
-      // height) are scalar coordinates of no use here.
-      lon = lat = nullptr;
-      if (c->type == NC_CHAR && c->hasValue) {
-        const char* p = c->text.c_str();
-        char word[32];
-        int used = 0;
-        while (std::sscanf(p, " %31s%n", word, &used) == 1) {
-          p += used;
-          if (!lon) lon = find_entry(lons, word);
-          if (!lat) lat = find_entry(lats, word);
-        }
-      }
-      if (!lon || !lat) continue;
-    }
-
-    tavrix_data4 g;
-    g.smooth = 0;
-    g.bold = 0;
-    g.dlon = lon->step;
-    g.lon1 = lon->first;
-    g.lon2 = lon->last;
-    g.dlat = lat->step;
-    g.lat1 = lat->first;
-    g.lat2 = lat->last;
-    const auto len = [&](size_t j) { return static_cast<int>(std::min<size_t>(lengths[static_cast<size_t>(d[j])], INT_MAX)); };
-    g.nx = lonFirst ? len(0) : len(d.size() - 1);
-    g.ny = lonFirst ? len(1) : len(d.size() - 2);
-    const int levels = d.size() == 3 ? (lonFirst ? len(2) : len(0)) : 1;
-    bool alongRecord = false;
-    for (int j = 0; j < v.ndims; ++j) alongRecord = alongRecord || v.dimids[j] == ds.recordDim;
-    const size_t ntimes = alongRecord ? std::min(times.size(), lengths[static_cast<size_t>(ds.recordDim)]) : 1;
-    // Declared sizes the file cannot hold (classic files), or more grids
-    // than a model can index, fail the read.
-    const long double bytes = static_cast<long double>(ntimes) * levels * g.nx * g.ny * std::max<size_t>(type_size(v.type), 1);
-    if (static_cast<long double>(g.nx) * g.ny > 2147483648.0L || static_cast<long double>(ntimes) * levels > kMaxGridsPerElement ||
-        (ds.classicBytes >= 0 && bytes > static_cast<long double>(ds.classicBytes))) {
-      std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
-      result = -1;
-      break;
-    }
-
-    for (size_t t = 0; t < ntimes && result == 0; ++t) {
-      const int* now = times[t].t;
-      g.year = now[0];
-      g.month = now[1];
-      g.day = now[2];
-      g.hour = now[3];
-      g.aging = regular ? static_cast<int>(t) * step : 0;
-      for (int k = 0; k < levels; ++k) {
-        g.level = k;
-        if (indexOnly) {
-          g.set_gridPtr(nullptr);
-          g.start = hasRecord ? id : -(id + 1);
-          g.interval = static_cast<double>(t);
-          g.end = k;
-          g.bold = lonFirst ? 1 : 0;
-        } else if (read_slice(ncid, id, v, lengths, ds.recordDim, t, static_cast<size_t>(k), lonFirst, element, g) !=
-                   0) {
-          result = -1;
-          break;
-        }
-        char when[TIME_LONG_SIZE];
-        timeint2string(when, now[0], now[1], now[2], now[3], now[4], now[5]);
-        char desc[256];
-        std::snprintf(desc, sizeof desc, "%s_Level%d_%s", when, k, longname.c_str());
-        um_copy_text(g.desc, sizeof g.desc, desc);
-        model.AddGridField(element, v.name.c_str(), longname.c_str(), k, 104, "UnknownLevel", "(Ordinal index)", 1,
-                           "unit", now[0], now[1], now[2], now[3], now[4], g);
-      }
-    }
-    ++element;
-  }
-  if (ncid >= 0) nc_close(ncid);
-  if (result != 0) return -1;
-
-  const char* title = "Untitled NetCDF data";
-  for (const auto& a : ds.atts)
-    if (iequals(a.name.c_str(), "TITLE") || iequals(a.name.c_str(), "history") ||
-        iequals(a.name.c_str(), "description")) {
-      if (a.type == NC_CHAR && a.hasValue) title = a.text.c_str();
-      break;
-    }
-  um_copy_text(model.desc, sizeof model.desc, title);
-  um_copy_text(model.path, sizeof model.path, path);
-  model.modelType = UM_MODEL_NETCDF;
-  return 0;
-}
-
-int read_netcdf_direct(const char* path, tavrix_data4* grid) {
-  if (!grid) return -1;
-  int ncid = 0, nvars = 0, natts = 0, unlimdim = -1;
-  std::vector<nc_dimension> dims;
-  if (open_file(path, &ncid, &nvars, &unlimdim, &dims, &natts) != 0) return -1;
-  std::vector<size_t> lengths;
-  for (const auto& d : dims) lengths.push_back(d.length);
-
-  const double s = grid->start;
-  const bool hasRecord = s >= 0;
-  const long long raw = std::isfinite(s) && std::fabs(s) < 1e9 ? static_cast<long long>(s) : INT_MAX;
-  const int id = static_cast<int>(hasRecord ? raw : -raw - 1);
-  const double ti = grid->interval, ki = grid->end;
-  const bool lonFirst = grid->bold != 0;
-
-  // The record dimension is found as the scan found it, from the names.
-  std::vector<nc_variable> names(static_cast<size_t>(nvars));
-  for (int i = 0; i < nvars; ++i) {
-    char n[NC_MAX_NAME + 1] = {};
-    int nd = 0;
-    if (nc_inq_varname(ncid, i, n) != NC_NOERR || nc_inq_varndims(ncid, i, &nd) != NC_NOERR) continue;
-    names[static_cast<size_t>(i)].name = n;
-    names[static_cast<size_t>(i)].ndims = std::min(nd, NC_MAX_DIMS_TVUE);
-    if (nd <= NC_MAX_DIMS_TVUE) nc_inq_vardimid(ncid, i, names[static_cast<size_t>(i)].dimids);
-    nc_inq_vartype(ncid, i, &names[static_cast<size_t>(i)].type);
-  }
-  const int recordDim = hasRecord ? record_dimension(unlimdim, names) : -1;
-
-  nc_variable v;
-  if (read_variable_header(ncid, id, v) != 0 || !(ti >= 0 && ti < 1e15) || !(ki >= 0 && ki < 1e15)) {
-    if (!(ti >= 0 && ti < 1e15) || !(ki >= 0 && ki < 1e15))
-      std::fputs("read_netcdf_direct(): inconsistent field size.\n", stderr);
-    nc_close(ncid);
-    return -1;
-  }
-  tavrix_data4 out = *grid;
-  const int r = read_slice(ncid, id, v, lengths, recordDim, static_cast<size_t>(ti), static_cast<size_t>(ki),
-                           lonFirst, 40, out);
-  if (close_file(ncid) != 0 || r != 0) return -1;
-  *grid = out;
   return 0;
 }

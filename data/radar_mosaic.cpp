@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "data/owned_array.h"
 #include "data/text_scanner.h"
 
 namespace {
@@ -147,7 +148,7 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     }
   }
 
-  auto* grid = static_cast<short*>(std::malloc(cells * sizeof(short)));
+  owned_array<short> grid = allocate_array<short>(int64_t(cells));
   if (!grid) {
     std::fputs("Memory allocation error in read_radarmosaic().\n", stderr);
     return -1;
@@ -182,12 +183,11 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
       at += 2 * size_t(count);
     }
     if (truncated) {
-      std::free(grid);
       std::fprintf(stderr, "Fail to read file %s.\n", path);
       return -1;
     }
   }
   std::memcpy(mosaic.header, data, kHeaderSize);
-  mosaic.SetDataPtr(grid);
+  mosaic.SetDataPtr(grid.release());
   return 0;
 }

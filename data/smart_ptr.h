@@ -7,7 +7,8 @@
 // malloc and is freed with free by whoever lets go of the last reference.
 // Counts are plain integers: records live on the GUI thread only.
 #include <cstdint>
-#include <cstdlib>
+
+#include "data/owned_array.h"
 
 template <typename T>
 struct data_smartPtr {
@@ -27,7 +28,7 @@ struct data_smartPtr {
   static void release(data_smartPtr* node) {
     if (!node) return;
     if (node->useCount <= 1) {
-      std::free(node->array);
+      free_array(node->array);
       delete node;
     } else {
       --node->useCount;

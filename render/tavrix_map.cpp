@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "render/map_projection.h"
 #include "render/mclip.h"
@@ -187,14 +186,14 @@ int read_terrain_bin(const char* path, tavrix_terrain_map& grid) {
     return -1;
   }
   const size_t n = size_t(ncols) * size_t(nrows);
-  float* heights = new (std::nothrow) float[n];
+  owned_array<float> heights = allocate_array<float>(int64_t(n));
   if (!heights) {
     std::fputs("Memory allocation failure.\n", stderr);
     return -1;
   }
   for (size_t i = 0; i < n; ++i) heights[i] = get_f32(&bytes[kTerrainHeaderBytes + 4 * i]);
-  delete[] grid.data;
-  grid.data = heights;
+  free_array(grid.data);
+  grid.data = heights.release();
   grid.ncols = ncols;
   grid.nrows = nrows;
   grid.xllcorner = xll;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data/owned_array.h"
+
 struct tag_mappoint {
   float x;  // longitude (degrees) in geographic lines, image x in draw lines
   float y;  // latitude (degrees) or image y
@@ -48,7 +50,7 @@ struct tavrix_map {
 
 // Terrain heights in metres, nrows rows of ncols cells, the first row
 // northernmost, each row west to east; the header follows the ESRI ASCII grid.
-// The record owns its heights.
+// The record owns its heights, a malloc'd array (data/owned_array.h).
 struct tavrix_terrain_map {
   int ncols = 0;
   int nrows = 0;
@@ -61,7 +63,7 @@ struct tavrix_terrain_map {
   tavrix_terrain_map() = default;
   tavrix_terrain_map(const tavrix_terrain_map&) = delete;
   tavrix_terrain_map& operator=(const tavrix_terrain_map&) = delete;
-  ~tavrix_terrain_map() { delete[] data; }
+  ~tavrix_terrain_map() { free_array(data); }
 };
 
 // The description bytes of every binary map-line file: GBK for "world map".

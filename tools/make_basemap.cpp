@@ -346,7 +346,7 @@ int main(int argc, char** argv) {
     t.yllcorner = -90.0f;
     t.cellsize = 2.5f;
     t.NODATA_value = -9999.0f;
-    t.data = new float[145 * 73]();
+    t.data = allocate_array<float>(145 * 73, true).release();
     if (write_terrain_bin((out + "/terrain.dll").c_str(), t) != 0) return 1;
     std::printf("make_basemap: %s/terrain.dll: flat placeholder\n", out.c_str());
     return 0;

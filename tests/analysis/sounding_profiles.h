@@ -1,12 +1,41 @@
 #pragma once
-// Analytic soundings shared by the index and grid tests.
+// Soundings shared by the physics, index and grid tests.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "analysis/thermo_func.h"
+#include "analysis/tlogp_physics.h"
 
 namespace tvtest {
+
+// Observed levels as a type-5 file holds them: p, h (dam), T, Td, wind
+// direction, speed.
+using Obs = std::vector<std::array<int, 6>>;
+
+// One station's physics record, computed from its levels and freed with it.
+struct Computed {
+  tag_physics_station st;
+  explicit Computed(const Obs& obs, int id = 7) {
+    init_physics_station(st);
+    std::vector<int> flat;
+    for (const auto& o : obs) flat.insert(flat.end(), o.begin(), o.end());
+    compute_tlogp_physics_levels(reinterpret_cast<const int(*)[6]>(flat.data()), static_cast<int>(obs.size()),
+                                 id, st);
+  }
+  ~Computed() { free_physics_station(st); }
+  double operator[](int slot) const { return st.indices.value[slot]; }
+};
+
+// A hand-made sounding with every standard level, its arithmetic indices
+// worked out by hand in the index tests.
+inline const Obs hand = {
+    {1000, 11, 26, 20, 160, 4},    {925, 78, 22, 18, 170, 6},      {850, 148, 18, 14, 180, 10},
+    {700, 310, 8, 2, 210, 12},     {500, 582, -8, -20, 240, 10},   {400, 752, -18, -32, 250, 18},
+    {300, 960, -32, -45, 260, 25}, {200, 1230, -52, -62, 265, 30}, {100, 1650, -70, -80, 270, 20},
+};
+
 
 struct sounding_level {
   double p, z, t, td;  // hPa, dam, degC, degC

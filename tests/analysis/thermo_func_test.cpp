@@ -7,44 +7,84 @@
 
 namespace {
 
-struct Published {
+struct Expected {
   const char* name;
   double got;
   double expected;
   double tolerance;
-  const char* source;
 };
 
-// Values from published tables and worked examples; the tolerance covers the
-// difference between our formula and the one behind the table.
+// The published formulas with their constants, worked out independently of
+// the code by tests/analysis/thermo_expected.py (closed forms directly, the
+// iterated quantities as exact roots of their defining equations). Closed
+// forms agree to the ten figures given; an iterated value may be off by what
+// its search resolves: the LCL by its 0.1 hPa step, a moist adiabat by half
+// the 0.1 degC bisection bracket (twice that when an LCL feeds it), a dew
+// point by half its 0.01 degC bracket.
+TEST(ThermoFunc, FormulaValues) {
+  double pl = 0, tl = 0;
+  pt_LCL(&pl, &tl, 1000, 30, 20);
+  const Expected rows[] = {
+      {"E(20) water", E(20), 23.39701293, 5e-8},
+      {"E(-10) ice", E(-10), 2.596350883, 5e-9},
+      {"q(850, 10)", q(850, 10), 0.009040860855, 5e-12},
+      {"Tv(850, 10)", Tv(850, 10), 11.55566323, 5e-8},
+      {"theta(500, -20)", theta(500, -20), 35.50442707, 5e-8},
+      {"theta_v(850, 10)", theta_v(850, 10), 25.10126425, 5e-8},
+      {"theta_se_s(850, 10)", theta_se_s(850, 10), 49.34666643, 5e-8},
+      {"Fc(850, 10)", Fc(850, 10), 1.886184014e-05, 5e-14},
+      {"Lw(20)", Lw(20), 2453600, 1e-6},
+      {"Tt(850, 10, 5, 150, 10)", Tt(850, 10, 5, 150, 10), 40.65362208, 5e-8},
+      {"Tsigmas(850, 10, -50, 150)", Tsigmas(850, 10, -50, 150), 47.14633047, 5e-8},
+      {"Es(850, 10, 5, 150)", Es(850, 10, 5, 150), 315273.0592, 5e-4},
+      {"wvflux(3, 4, 850, 10, 50)", wvflux(3, 4, 850, 10, 50), 0.002303991043, 5e-12},
+      {"LCL p of (1000, 30, 20)", pl, 864.9348318, 0.1},
+      {"LCL t of (1000, 30, 20)", tl, 17.67706552, 0.01},
+      {"theta_se(1000, 30, 20)", theta_se(1000, 30, 20), 72.92542204, 0.03},
+      {"t_lift2p(1000, 30, 20, 500)", t_lift2p(1000, 30, 20, 500), -3.981164313, 0.1},
+      {"t_wet_adiabat(500, theta_se_s(850, 10))", t_wet_adiabat(500, theta_se_s(850, 10)), -14.38228132, 0.05},
+      {"Tw(1000, 20, 9.27)", Tw(1000, 20, 9.27), 13.73905653, 0.1},
+      {"t_iso_humidity(850, 0.008)", t_iso_humidity(850, 0.008), 8.197280994, 0.005},
+  };
+  for (const auto& r : rows) EXPECT_NEAR(r.got, r.expected, r.tolerance) << r.name;
+}
+
+// Published values, asserted to the precision their source gives them.
 TEST(ThermoFunc, PublishedValues) {
   double pl = 0, tl = 0;
   pt_LCL(&pl, &tl, 1000, 30, 20);
-  const Published rows[] = {
-      {"E(0)", E(0), 6.112, 1e-12, "Tetens constants, E(0) = 6.112 hPa"},
-      {"E(20)", E(20), 23.393, 0.05, "CRC Handbook, vapour pressure of water, 20 degC: 2.3393 kPa"},
-      {"E(30)", E(30), 42.470, 0.05, "CRC Handbook, vapour pressure of water, 30 degC: 4.2470 kPa"},
-      {"E(-10) ice", E(-10), 2.5990, 0.006, "CRC Handbook, vapour pressure of ice, -10 degC: 0.25990 kPa"},
-      {"E(-20) ice", E(-20), 1.0324, 0.006, "CRC Handbook, vapour pressure of ice, -20 degC: 0.10324 kPa"},
-      {"theta(800, -0.15)", theta(800, -0.15) + 273.15, 290.97, 0.05,
-       "MetPy potential_temperature(800 hPa, 273 K) = 290.97 K (kappa 2/7)"},
-      {"LCL p of (1000, 30, 20)", pl, 864.55, 1.5, "Bolton 1980 eqs. 15 and 22: 864.5 hPa"},
-      {"LCL t of (1000, 30, 20)", tl, 17.67, 0.2, "Bolton 1980 eq. 15: T_L = 290.82 K"},
-      {"theta_se(1000, 30, 20)", theta_se(1000, 30, 20) + 273.15, 347.5, 2.0,
-       "Bolton 1980 eq. 43: 347.5 K (our form is the classic approximation)"},
-      {"Tw(1000, 20, 9.27)", Tw(1000, 20, 9.27), 13.7, 0.3,
+  const struct {
+    const char* name;
+    double got, expected, tolerance;
+    const char* source;
+  } rows[] = {
+      {"E(0)", E(0), 6.112, 5e-4, "Bolton 1980, eq. 10: 6.112 hPa at 0 degC"},
+      {"LCL t of (1000, 30, 20)", tl + 273.15, 290.82, 5e-3, "Bolton 1980, eq. 15: T_L = 290.82 K"},
+      {"Tw(1000, 20, 9.27)", Tw(1000, 20, 9.27), 13.7, 0.05,
        "sea-level psychrometric chart, 20 degC and 50 %: wet bulb 13.7 degC"},
-      {"Lw(0)", Lw(0), 2.501e6, 1e-6, "Bolton 1980 eq. 2"},
-      {"Lw(20)", Lw(20), 2.4536e6, 1, "Bolton 1980 eq. 2: (2.501 - 0.00237 t) 1e6"},
-      {"dry static over 1 km", Td(1000, 0, 100, 0), 9.763, 0.001,
-       "g/cp = 9.76 K/km, the dry adiabatic lapse rate (Wallace & Hobbs 2006, ch. 3); z = 100 dam"},
+      {"dry static over 1 km", Td(1000, 0, 100, 0), 9.8, 0.05,
+       "dry adiabatic lapse rate g/cp = 9.8 K/km (Wallace & Hobbs 2006, ch. 3); z = 100 dam"},
   };
   for (const auto& r : rows) EXPECT_NEAR(r.got, r.expected, r.tolerance) << r.name << ": " << r.source;
 }
 
+// The Magnus form is not the formulation of the tables: it stays within 0.1 %
+// of the vapour pressure over water from 0 to 30 degC, within 0.4 % of that
+// over ice down to -20 degC.
+TEST(ThermoFunc, SaturationVapourPressureFollowsTheTables) {
+  const struct {
+    double t, table, share;
+    const char* source;
+  } rows[] = {
+      {20, 23.393, 0.001, "CRC Handbook, vapour pressure of water, 20 degC: 2.3393 kPa"},
+      {30, 42.470, 0.001, "CRC Handbook, vapour pressure of water, 30 degC: 4.2470 kPa"},
+      {-10, 2.5990, 0.004, "CRC Handbook, vapour pressure of ice, -10 degC: 0.25990 kPa"},
+      {-20, 1.0324, 0.004, "CRC Handbook, vapour pressure of ice, -20 degC: 0.10324 kPa"},
+  };
+  for (const auto& r : rows) EXPECT_NEAR(E(r.t), r.table, r.table * r.share) << r.source;
+}
+
 TEST(ThermoFunc, EdgeRowsOfTheFormulas) {
-  // Ice constants below 0 degC: 6.112 10^(9.5 t / (265.5 + t)).
-  EXPECT_DOUBLE_EQ(E(-10), 6.112 * std::pow(10.0, -95.0 / 255.5));
   for (double t : {-40.0, -5.0, 0.0, 15.0, 35.0}) {
     EXPECT_NEAR(theta(1000, t), t, 1e-12);
     EXPECT_NEAR(t_dry_adiabat(1000, t), t, 1e-12);
@@ -82,13 +122,11 @@ TEST(ThermoFunc, RoundTrips) {
 }
 
 TEST(ThermoFunc, EnergiesUseMetres) {
-  // 100 dam of height adds g 1000 m; the latent term is L q in J/kg.
+  // 100 dam of height adds g 1000 m = 9810 J/kg.
   EXPECT_NEAR(Esd(0, 100) - Esd(0, 0), 9810, 1e-9);
-  EXPECT_NEAR(Es(850, 10, 5, 150) - Esd(10, 150), 2501000 * q(850, 5), 1e-6);
-  EXPECT_NEAR(Ess(850, 10, 150) - Esd(10, 150), 2501000 * q(850, 10), 1e-6);
-  EXPECT_NEAR(Tsigma(850, 10, 5, 150), Es(850, 10, 5, 150) / 1004.842 - 273.15, 1e-9);
-  EXPECT_NEAR(Tt(850, 10, 5, 150, 10) - Tsigma(850, 10, 5, 150), 100 / (2 * 1004.842), 1e-12);
-  EXPECT_NEAR(Tsigmas(850, 10, -50, 150), Ess(850, 10, 150) / 1004.842 - 273.15, 1e-9);
+  EXPECT_NEAR(Esd(10, 150), 299236.0123, 5e-5);  // 283.15 K cp + 1500 m g
+  // The wind adds V^2 / (2 cp): 100 / 2009.684 degC at 10 m/s.
+  EXPECT_NEAR(Tt(850, 10, 5, 150, 10) - Tsigma(850, 10, 5, 150), 0.0497590666, 5e-11);
 }
 
 TEST(ThermoFunc, WindComponents) {
@@ -108,7 +146,6 @@ TEST(ThermoFunc, WindComponents) {
     EXPECT_NEAR(u(r.speed, r.dir), r.u, 1e-9);
     EXPECT_NEAR(v(r.speed, r.dir), r.v, 1e-9);
   }
-  EXPECT_NEAR(wvflux(3, 4, 850, 10, 50), q(850, 10) * 0.5 * 5 / 9.81, 1e-15);
 }
 
 tag_physics_layer level(double p, double h, double t, double td, double dir = 9999, double speed = 9999) {

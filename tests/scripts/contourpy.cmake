@@ -2,7 +2,7 @@
 # library (Debian's python3-contourpy) on a few real-looking fields.
 add_executable(contour_dump ${CMAKE_CURRENT_LIST_DIR}/contour_dump.cpp)
 target_link_libraries(contour_dump PRIVATE tvue_analysis tvue_warnings)
-add_test(NAME analysis.contourpy_comparison
-         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/compare_contourpy.py $<TARGET_FILE:contour_dump>
-                 ${CMAKE_CURRENT_BINARY_DIR}/contourpy)
-set_tests_properties(analysis.contourpy_comparison PROPERTIES LABELS unit)
+tvue_tool_test(analysis.contourpy_comparison
+  NEEDS py:numpy=python3-numpy py:contourpy=python3-contourpy
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/compare_contourpy.py $<TARGET_FILE:contour_dump>
+          ${CMAKE_CURRENT_BINARY_DIR}/contourpy)

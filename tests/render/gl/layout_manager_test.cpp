@@ -1,9 +1,7 @@
 // A page view drawn by the OpenGL toolkit in the painting order of the main
 // view: map drawing clipped to the canvas, then the canvas outline, the
 // title, the legend and the axis captions. Compared with the control image
-// chart/page_view at the harness's tolerance (a channel off by more than 48
-// makes a pixel differ; at most 0.5 % may differ), with point checks of the
-// clipping.
+// layout/page_view, with point checks of the clipping.
 #include "render/layout_manager.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +16,10 @@
 #include "tests/support/render/gl_harness.h"
 
 namespace {
+
+// Antialiased edges and glyphs vary between drivers: a channel may be off by
+// more than 48 on 0.5 % of the pixels.
+const tvtest::ControlSuite kControls{"layout", 48, 0.005};
 
 // One visible shaded layer whose colour bar is five cells up the legend strip.
 struct OneShadedLayer : layout_layer_source {
@@ -100,7 +102,7 @@ TEST(PageView, TitleLegendAndAxes) {
     page.DrawAbscissa();
 
     const QImage img = gl.grab();
-    EXPECT_TRUE(tvtest::MatchesControl(img, "chart/page_view"));
+    EXPECT_TRUE(kControls.Matches(img, "page_view"));
     // Outside the canvas the fronts are clipped away: the margins stay white
     // but for the decorations (the ordinate caption centred on the left edge).
     for (int y = 80; y < 450; y += 7) {

@@ -1,8 +1,7 @@
 // The OpenGL toolkit rendering for real, off screen. What only GL can show
 // (stencil clipping, tessellation, stipples, textures, fonts, symbol lists,
-// read-back order) is compared with control images at the harness's stated
-// tolerance: a pixel differs when a channel is off by more than 48, and at
-// most 0.5 % of the pixels may differ. Point checks back up each image.
+// read-back order) is compared with the control images of the "toolkit"
+// suite; point checks back up each image.
 #include <GL/gl.h>
 
 #include <cstring>
@@ -18,6 +17,10 @@
 #include "tests/support/test_env.h"
 
 namespace {
+
+// Antialiased edges and glyphs vary between drivers: a channel may be off by
+// more than 48 on 0.5 % of the pixels.
+const tvtest::ControlSuite kControls{"toolkit", 48, 0.005};
 
 struct Pixel {
   int r, g, b;
@@ -83,7 +86,7 @@ TEST_F(OpenGLToolkit, StencilMaskClipsLaterDrawingUntilSwitchedOff) {
   EXPECT_TRUE(near(at(img, 10, 10), 0, 0, 0)) << "outside the mask nothing is drawn";
   EXPECT_TRUE(near(at(img, 128, 180), 77, 77, 77)) << "the mask shape itself";
   EXPECT_TRUE(near(at(img, 5, 230), 0, 255, 0)) << "no clipping once switched off";
-  EXPECT_TRUE(tvtest::MatchesControl(img, "stencil"));
+  EXPECT_TRUE(kControls.Matches(img, "stencil"));
 }
 
 TEST_F(OpenGLToolkit, TessellationFillsConcaveAndHoledPolygons) {
@@ -120,7 +123,7 @@ TEST_F(OpenGLToolkit, TessellationFillsConcaveAndHoledPolygons) {
   EXPECT_TRUE(near(at(img, 150, 60), 255, 255, 0)) << "ring";
   EXPECT_TRUE(near(at(img, 190, 60), 0, 0, 0)) << "hole";
   EXPECT_TRUE(near(at(img, 128, 190), 255, 255, 0)) << "star centre (winding 2)";
-  EXPECT_TRUE(tvtest::MatchesControl(img, "tessellation"));
+  EXPECT_TRUE(kControls.Matches(img, "tessellation"));
 }
 
 TEST_F(OpenGLToolkit, LineStylesStipple) {
@@ -144,7 +147,7 @@ TEST_F(OpenGLToolkit, LineStylesStipple) {
   EXPECT_GT(lit(15), 230) << "style 0 is solid";
   EXPECT_GT(lit(135), 230) << "style 6 is solid";
   EXPECT_NEAR(lit(55), 120, 20) << "style 2: 8 on, 8 off";
-  EXPECT_TRUE(tvtest::MatchesControl(img, "stipple"));
+  EXPECT_TRUE(kControls.Matches(img, "stipple"));
 }
 
 // 300 x 200 RGBA, quadrants red (top left), green (top right), blue (bottom
@@ -204,7 +207,7 @@ TEST_F(OpenGLToolkit, TexturesAreRescaledToPowersOfTwoAndDrawnUpright) {
   const unsigned int ids[2] = {tex, tex2};
   mgral::deleteTextures(2, ids);
   EXPECT_FALSE(glIsTexture(tex));
-  EXPECT_TRUE(tvtest::MatchesControl(img, "texture"));
+  EXPECT_TRUE(kControls.Matches(img, "texture"));
 }
 
 TEST_F(OpenGLToolkit, EveryFontSlotDrawsLatinAndChineseText) {
@@ -242,7 +245,7 @@ TEST_F(OpenGLToolkit, EveryFontSlotDrawsLatinAndChineseText) {
   };
   for (int slot = 0; slot < mgral_opengl::kFonts; ++slot)
     EXPECT_GT(lit_rows(35 + 40 * slot - 28, 35 + 40 * slot + 8), 50) << "slot " << slot;
-  EXPECT_TRUE(tvtest::MatchesControl(img, "fonts"));
+  EXPECT_TRUE(kControls.Matches(img, "fonts"));
 }
 
 TEST_F(OpenGLToolkit, SymbolListsArePlacedScaledAndRotated) {
@@ -282,7 +285,7 @@ TEST_F(OpenGLToolkit, SymbolListsArePlacedScaledAndRotated) {
   EXPECT_LT(qGreen(img.pixel(30 + 45 * 4, 120 + 25)), 60);
   // The easterly's shaft goes east of it.
   EXPECT_GT(qGreen(img.pixel(440 + 20, 100)), 100);
-  EXPECT_TRUE(tvtest::MatchesControl(img, "symbols"));
+  EXPECT_TRUE(kControls.Matches(img, "symbols"));
 }
 
 TEST_F(OpenGLToolkit, FramePixelsReadBottomRowFirst) {

@@ -1,7 +1,6 @@
 // A contoured and shaded grid rendered by the OpenGL toolkit over nothing,
-// compared with the control image contour_grid.png at the harness's stated
-// tolerance: a pixel differs when a channel is off by more than 48, and at
-// most 0.5 % of the pixels may differ. Point checks back up the image.
+// compared with the control image contour/grid; point checks back up the
+// image.
 #include <cstdlib>
 #include <memory>
 
@@ -18,6 +17,10 @@
 #include "tests/support/test_env.h"
 
 namespace {
+
+// Antialiased edges and glyphs vary between drivers: a channel may be off by
+// more than 48 on 0.5 % of the pixels.
+const tvtest::ControlSuite kControls{"contour", 48, 0.005};
 
 TEST(ContourGL, ShadedGridWithLinesLabelsAndColourBar) {
   auto gl = std::make_unique<tvtest::GLHarness>(400, 300);
@@ -59,7 +62,7 @@ TEST(ContourGL, ShadedGridWithLinesLabelsAndColourBar) {
     ASSERT_NE(contour.line_list(), 0u);
     contour.Draw();
     const QImage img = gl->grab();
-    EXPECT_TRUE(tvtest::MatchesControl(img, "contour_grid"));
+    EXPECT_TRUE(kControls.Matches(img, "grid"));
 
     // The warm centre (108E 30N) is shaded, far outside the grid is not,
     // and the colour bar runs along the bottom.

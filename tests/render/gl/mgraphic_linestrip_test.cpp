@@ -1,8 +1,6 @@
 // The line-style sheet and the sheet of the other chart primitives drawn by
 // the OpenGL toolkit, compared with the control images chart/line_styles and
-// chart/primitives at the harness's tolerance (a pixel differs when a
-// channel is off by more than 48; at most 0.5 % of the pixels may differ),
-// with point checks of what only the real toolkit shows.
+// chart/primitives, with point checks of what only the real toolkit shows.
 #include "render/mgraphic_linestrip.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +21,10 @@
 #include "tests/support/render/gl_harness.h"
 
 namespace {
+
+// Antialiased edges and glyphs vary between drivers: a channel may be off by
+// more than 48 on 0.5 % of the pixels.
+const tvtest::ControlSuite kControls{"chart", 48, 0.005};
 
 class ChartSheet : public ::testing::Test {
  protected:
@@ -88,7 +90,7 @@ TEST_F(ChartSheet, EveryLineStyle) {
     label(text, x - 42, y + 6);
   }
   const QImage img = gl->grab();
-  EXPECT_TRUE(tvtest::MatchesControl(img, "chart/line_styles"));
+  EXPECT_TRUE(kControls.Matches(img, "line_styles"));
   // The area (151, row 10) is filled green in its middle.
   EXPECT_EQ(qGreen(at(img, 170, 430)), 255);
   EXPECT_EQ(qRed(at(img, 170, 430)), 0);
@@ -152,7 +154,7 @@ TEST_F(ChartSheet, EveryPrimitive) {
   clipped.Draw();
   canvas.ApplyMask(false);
   const QImage img = gl->grab();
-  EXPECT_TRUE(tvtest::MatchesControl(img, "chart/primitives"));
+  EXPECT_TRUE(kControls.Matches(img, "primitives"));
   // The cold front is clipped at the canvas: nothing blue outside it.
   for (int x = 0; x < 38; ++x)
     for (int y = 280; y < 345; ++y)

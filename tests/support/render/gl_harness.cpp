@@ -111,10 +111,12 @@ QImage GLHarness::grab() {
   // glyph rasterisation vary between drivers).
   if (max_pixels < 0) max_pixels = render.width() * render.height() / 200;
 
+  // Written beside where the suite's folder would be, so <suite>/ exists.
   const std::string out_dir = std::string(TVUE_BINARY_DIR) + "/test-output/render";
+  const std::string out_stem = out_dir + "/" + name;
   auto keep_render = [&]() {
-    std::filesystem::create_directories(out_dir);
-    const std::string p = out_dir + "/" + name + ".png";
+    std::filesystem::create_directories(std::filesystem::path(out_stem).parent_path());
+    const std::string p = out_stem + ".png";
     render.save(QString::fromStdString(p), "PNG");
     return p;
   };
@@ -145,12 +147,18 @@ QImage GLHarness::grab() {
   }
   if (differing <= max_pixels) return ::testing::AssertionSuccess() << differing << " pixels differ";
   const std::string render_path = keep_render();
-  const std::string diff_path = out_dir + "/" + name + "-diff.png";
+  const std::string diff_path = out_stem + "-diff.png";
   diff.save(QString::fromStdString(diff_path), "PNG");
   return ::testing::AssertionFailure()
          << differing << " pixels differ from " << control_path << " by more than " << channel_tolerance
          << " (allowed " << max_pixels << ", worst " << worst << "); render " << render_path << ", diff "
          << diff_path;
+}
+
+::testing::AssertionResult ControlSuite::Matches(const QImage& image, const std::string& name) const {
+  const double pixels = double(image.width()) * image.height();
+  return MatchesControl(image, folder + "/" + name, channel_tolerance,
+                        static_cast<int>(max_share_differing * pixels));
 }
 
 }  // namespace tvtest

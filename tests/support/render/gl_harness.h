@@ -49,12 +49,26 @@ class GLHarness {
   std::string error;
 };
 
-// Compares `image` with the control image tests/fixtures/render/<name>.png.
+// Compares `image` with the control image tests/fixtures/render/<name>.png,
+// where name is "<suite>/<image>": one folder per suite under one root.
 // Pixels differ when one of their channels differs by more than
-// channel_tolerance; at most max_pixels may differ. On failure the render
-// and a diff image (differing pixels in red over a faded render) are written
-// to <build>/test-output/render/ and their paths given in the message.
+// channel_tolerance; at most max_pixels may differ (-1: 0.5 % of the image).
+// On failure the render and a diff image (differing pixels in red over a
+// faded render) are written to <build>/test-output/render/<name>.png and
+// <name>-diff.png, and their paths given in the message.
 ::testing::AssertionResult MatchesControl(const QImage& image, const std::string& name,
                                           int channel_tolerance = 48, int max_pixels = -1);
+
+// A suite of control images states its folder and its tolerance once, at the
+// top of its test file:
+//   const tvtest::ControlSuite kControls{"basemap", 48, 0.03};
+//   EXPECT_TRUE(kControls.Matches(img, "map_p1_t0"));
+struct ControlSuite {
+  std::string folder;         // under tests/fixtures/render/
+  int channel_tolerance;      // of 255, per channel
+  double max_share_differing;  // of the image's pixels
+
+  ::testing::AssertionResult Matches(const QImage& image, const std::string& name) const;
+};
 
 }  // namespace tvtest

@@ -1,0 +1,523 @@
+// Unpacking the data section of a GRIB2 field: simple, complex, IEEE and
+// CCSDS packings ourselves, the other templates g2c decodes through g2c.
+#include "data/grib2_scanner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+extern "C" {
+#include <grib2.h>
+#include <libaec.h>
+}
+
+#include "data/grib2_octets.h"
+
+using namespace grib2_octets;
+
+const unsigned char* grib2_scanner::bitmap_for(const sections& sec) const {
+  if (!sec[6]) return nullptr;
+  const int ind = sec[6][5];
+  if (ind == 0) return sec[6];
+  if (ind == 254) return bitmap_;
+  return nullptr;
+}
+
+void grib2_scanner::apply_bitmap(const sections& sec, const std::vector<float>& packed,
+                                 std::vector<float>& data) const {
+  const unsigned char* bm = bitmap_for(sec);
+  if (!bm) {
+    data = packed;
+    return;
+  }
+  const unsigned char* bits = bm + 6;
+  size_t j = 0;
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = (bits[i >> 3] & (0x80 >> (i & 7))) ? packed[j++] : GB2_UNDEFINED;
+}
+
+int grib2_scanner::unpk_grib(const sections& sec, std::vector<float>& data) {
+  int nx, ny, res, scan;
+  unsigned npts;
+  get_nxny(sec, &nx, &ny, &npts, &res, &scan);
+  const int drt = code_table_5_0(sec);
+  if (!can_unpack(drt)) {
+    std::fprintf(stderr, "Fatal decode packing type %d\n", drt);
+    return 1;
+  }
+  if (npts == 0 || npts > kMaxPoints) {
+    std::fprintf(stderr, "unpk_grib: bad number of grid points %u\n", npts);
+    return 1;
+  }
+  // Bit map: must be defined and cover every point.
+  if (sec[6]) {
+    const int ind = sec[6][5];
+    const unsigned char* bm = bitmap_for(sec);
+    if (ind != 255 && (!bm || (static_cast<uint64_t>(sec_len(bm)) - 6) * 8 < npts)) {
+      std::fprintf(stderr, "unpk_grib: bit map %d missing or too short\n", ind);
+      return 1;
+    }
+  }
+  if (nx > 0 && ny > 0 && static_cast<uint64_t>(nx) * static_cast<uint64_t>(ny) != npts) {
+    std::fprintf(stderr, "unpk_grib: %d x %d grid with %u points\n", nx, ny, npts);
+    return 1;
+  }
+  // Packed values: one per point, or one per point the bit map keeps.
+  const uint64_t ndpts = has(sec[5], 9) ? u4(sec[5] + 5) : 0;
+  if ((!bitmap_for(sec) && ndpts != npts) || ndpts > npts) {
+    std::fprintf(stderr, "unpk_grib: %lu packed values for %u points\n", static_cast<unsigned long>(ndpts), npts);
+    return 1;
+  }
+  if (drt == 0 && has(sec[5], 21) && (ndpts * sec[5][19] + 7) / 8 > sec_len(sec[7]) - 5) {
+    std::fputs("unpk_grib: packed data shorter than the grid\n", stderr);
+    return 1;
+  }
+  try {
+    data.assign(npts, GB2_UNDEFINED);
+  } catch (const std::bad_alloc&) {
+    std::fputs("read_grib2: memory allocation error.\n", stderr);
+    return 2;
+  }
+  int rc;
+  if (drt == 0)
+    rc = unpk_simple(sec, data);
+  else if (drt == 2 || drt == 3)
+    rc = unpk_complex(sec, data);
+  else if (drt == 4)
+    rc = unpk_ieee(sec, data);
+  else if (drt == 42)
+    rc = unpk_ccsds(sec, data);
+  else
+    rc = unpk_g2c(sec, data);
+  if (rc) return rc;
+  float m1 = 0, m2 = 0;
+  const int nmiss = sub_missing_values(sec, &m1, &m2);
+  if (nmiss > 0) {
+    for (float& v : data)
+      if (v == m1 || (nmiss == 2 && v == m2)) v = GB2_UNDEFINED;
+  }
+  return 0;
+}
+
+namespace {
+
+// Number of points the bit map of a field marks present (all when none).
+uint64_t present_points(const unsigned char* bm, size_t npts) {
+  if (!bm) return npts;
+  uint64_t n = 0;
+  const unsigned char* bits = bm + 6;
+  for (size_t i = 0; i < npts; ++i) n += (bits[i >> 3] >> (7 - (i & 7))) & 1;
+  return n;
+}
+
+}  // namespace
+
+namespace {
+
+// Big-endian bit reader over [p, end); reads past the end fail.
+class bit_reader {
+public:
+  bit_reader(const unsigned char* p, const unsigned char* end) : p_(p), bits_(static_cast<uint64_t>(end - p) * 8) {}
+  bool read(unsigned width, uint32_t* out) {
+    if (width > 32 || pos_ + width > bits_) return false;
+    uint64_t x = 0;
+    unsigned left = width;
+    while (left) {
+      const unsigned byte = p_[pos_ >> 3];
+      const unsigned off = static_cast<unsigned>(pos_ & 7);
+      const unsigned take = std::min(left, 8 - off);
+      x = (x << take) | ((byte >> (8 - off - take)) & ((1u << take) - 1));
+      pos_ += take;
+      left -= take;
+    }
+    *out = static_cast<uint32_t>(x);
+    return true;
+  }
+  void align() { pos_ = (pos_ + 7) & ~uint64_t{7}; }
+  // True when `count` values of `width` bits remain.
+  bool holds(uint64_t count, unsigned width) const { return width <= 32 && count * width <= bits_ - pos_; }
+  // Reads without a bounds check: the caller checked holds(), and the
+  // message buffer has padding after it, so the 8-byte load stays inside.
+  uint32_t fast(unsigned width) {
+    if (!width) return 0;
+    uint64_t w;
+    std::memcpy(&w, p_ + (pos_ >> 3), sizeof w);
+    w = __builtin_bswap64(w);  // big-endian in the file
+    const unsigned off = static_cast<unsigned>(pos_ & 7);
+    pos_ += width;
+    return static_cast<uint32_t>((w << off) >> (64 - width));
+  }
+
+private:
+  const unsigned char* p_;
+  uint64_t bits_;
+  uint64_t pos_ = 0;
+};
+
+// Y = (R + X * 2^E) / 10^D of GRIB2 grid-point packings.
+struct simple_scaling {
+  double ref, bscale, dscale;
+  explicit simple_scaling(const unsigned char* s5)
+      : ref(ieee32(s5 + 11)), bscale(std::ldexp(1.0, sm2(s5 + 15))), dscale(std::pow(10.0, -sm2(s5 + 17))) {}
+  float operator()(double x) const { return static_cast<float>((ref + x * bscale) * dscale); }
+};
+
+}  // namespace
+
+int grib2_scanner::unpk_simple(const sections& sec, std::vector<float>& data) {
+  const unsigned char* s5 = sec[5];
+  const unsigned char* s7 = sec[7];
+  if (!has(s5, 21)) {
+    std::fputs("unpk_grib: simple packing section too short\n", stderr);
+    return 1;
+  }
+  const size_t ndpts = u4(s5 + 5);
+  const unsigned nbits = s5[19];
+  const simple_scaling y(s5);
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size()) || nbits > 32) {
+    std::fputs("unpk_grib: simple packing does not match the grid\n", stderr);
+    return 1;
+  }
+  std::vector<float> packed;
+  std::vector<float>& out = bm ? packed : data;
+  out.resize(ndpts);
+  if (nbits == 0) {
+    std::fill(out.begin(), out.end(), y(0));
+  } else {
+    bit_reader bits(s7 + 5, s7 + sec_len(s7));
+    if (!bits.holds(ndpts, nbits)) {
+      std::fputs("unpk_grib: packed data shorter than the grid\n", stderr);
+      return 1;
+    }
+    // y = (R + X 2^E) 10^-D as one multiply-add.
+    const double a = y.bscale * y.dscale, b = y.ref * y.dscale;
+    for (size_t i = 0; i < ndpts; ++i) out[i] = static_cast<float>(b + bits.fast(nbits) * a);
+  }
+  if (bm) apply_bitmap(sec, packed, data);
+  return 0;
+}
+
+// Complex packing (5.2) and complex packing with spatial differencing (5.3):
+// groups of values, each a reference plus values of its own bit width, and
+// for 5.3 first- or second-order differences undone after unpacking.
+int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
+  const unsigned char* s5 = sec[5];
+  const unsigned char* s7 = sec[7];
+  const int drt = code_table_5_0(sec);
+  if (!has(s5, drt == 3 ? 49 : 47)) {
+    std::fputs("unpk_grib: complex packing section too short\n", stderr);
+    return 1;
+  }
+  auto fail = [](const char* why) {
+    std::fprintf(stderr, "unpk_grib: complex packing %s\n", why);
+    return 1;
+  };
+  const size_t ndpts = u4(s5 + 5);
+  const simple_scaling y(s5);
+  const unsigned nbits = s5[19];
+  const int missingMode = s5[22];
+  const uint32_t ngroups = u4(s5 + 31);
+  const uint32_t widthRef = s5[35];
+  const unsigned widthBits = s5[36];
+  const uint32_t lengthRef = u4(s5 + 37);
+  const uint32_t lengthInc = s5[41];
+  const uint32_t lastLength = u4(s5 + 42);
+  const unsigned lengthBits = s5[46];
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size())) return fail("does not match the grid");
+  if (nbits > 32 || widthBits > 32 || lengthBits > 32 || missingMode > 2) return fail("has a bad header");
+  if (ngroups > ndpts || (ngroups == 0 && ndpts > 0)) return fail("has a bad group count");
+
+  bit_reader bits(s7 + 5, s7 + sec_len(s7));
+  // Spatial differencing: the first values and the minimum of the differences.
+  int order = 0;
+  long first[2] = {0, 0}, minimum = 0;
+  if (drt == 3) {
+    // Order 0 (written by some encoders) means no differences to undo.
+    order = s5[47];
+    const unsigned octets = s5[48];
+    if (order > 2 || (order && (octets == 0 || octets > 4))) return fail("has a bad differencing order");
+    auto read_signed = [&](long* v) {
+      uint32_t raw;
+      if (!bits.read(8 * octets, &raw)) return false;
+      const uint32_t sign = 1u << (8 * octets - 1);
+      *v = (raw & sign) ? -static_cast<long>(raw & (sign - 1)) : static_cast<long>(raw);
+      return true;
+    };
+    for (int k = 0; k < order; ++k)
+      if (!read_signed(&first[k])) return fail("data are cut short");
+    if (order && !read_signed(&minimum)) return fail("data are cut short");
+  }
+
+  std::vector<uint32_t> refs(ngroups), widths(ngroups), lengths(ngroups);
+  for (auto& r : refs)
+    if (!bits.read(nbits, &r)) return fail("data are cut short");
+  bits.align();
+  for (auto& w : widths) {
+    if (!bits.read(widthBits, &w)) return fail("data are cut short");
+    w += widthRef;
+    if (w > 32) return fail("has a group wider than 32 bits");
+  }
+  bits.align();
+  uint64_t total = 0;
+  for (uint32_t g = 0; g < ngroups; ++g) {
+    uint32_t l;
+    if (!bits.read(lengthBits, &l)) return fail("data are cut short");
+    lengths[g] = g + 1 == ngroups ? lastLength : static_cast<uint32_t>(uint64_t{lengthRef} + uint64_t{lengthInc} * l);
+    total += lengths[g];
+  }
+  if (total != ndpts) return fail("groups do not add up to the values");
+  bits.align();
+
+  // Integer values; missing ones are flagged separately.
+  std::vector<int64_t> ival(ndpts);
+  std::vector<unsigned char> missing(ndpts, 0);
+  size_t n = 0;
+  const uint32_t refAllOnes = nbits ? static_cast<uint32_t>((uint64_t{1} << nbits) - 1) : 0;
+  for (uint32_t g = 0; g < ngroups; ++g) {
+    const unsigned w = widths[g];
+    const uint32_t allOnes = w ? static_cast<uint32_t>((uint64_t{1} << w) - 1) : 0;
+    if (!bits.holds(lengths[g], w)) return fail("data are cut short");
+    for (uint32_t k = 0; k < lengths[g]; ++k, ++n) {
+      if (w == 0) {
+        // A constant group is missing when its reference is all ones.
+        if (missingMode >= 1 && nbits && refs[g] == refAllOnes) missing[n] = 1;
+        if (missingMode == 2 && nbits && refs[g] == refAllOnes - 1) missing[n] = 1;
+        ival[n] = refs[g];
+        continue;
+      }
+      const uint32_t x = bits.fast(w);
+      if (missingMode >= 1 && x == allOnes) missing[n] = 1;
+      if (missingMode == 2 && x == allOnes - 1) missing[n] = 1;
+      ival[n] = int64_t{refs[g]} + x;
+    }
+  }
+
+  if (order) {
+    // Undo the differences over the values that are present, in order.
+    size_t seen = 0;
+    int64_t prev1 = 0, prev2 = 0;
+    for (size_t i = 0; i < ndpts; ++i) {
+      if (missing[i]) continue;
+      int64_t v;
+      if (seen < static_cast<size_t>(order)) {
+        v = first[seen];
+      } else if (order == 1) {
+        v = ival[i] + minimum + prev1;
+      } else {
+        v = ival[i] + minimum + 2 * prev1 - prev2;
+      }
+      ival[i] = v;
+      prev2 = prev1;
+      prev1 = v;
+      ++seen;
+    }
+  }
+
+  std::vector<float> packed;
+  std::vector<float>& out = bm ? packed : data;
+  out.resize(ndpts);
+  for (size_t i = 0; i < ndpts; ++i) out[i] = missing[i] ? GB2_UNDEFINED : y(static_cast<double>(ival[i]));
+  if (bm) apply_bitmap(sec, packed, data);
+  return 0;
+}
+
+int grib2_scanner::unpk_ieee(const sections& sec, std::vector<float>& data) {
+  const unsigned char* s5 = sec[5];
+  const unsigned char* s7 = sec[7];
+  if (!has(s5, 12)) {
+    std::fputs("unpk_grib: IEEE packing section too short\n", stderr);
+    return 1;
+  }
+  const uint64_t ndpts = u4(s5 + 5);
+  const int precision = s5[11];
+  const unsigned width = precision == 1 ? 4 : (precision == 2 ? 8 : 0);
+  if (!width) {
+    std::fprintf(stderr, "unpk_grib: IEEE precision %d not supported\n", precision);
+    return 1;
+  }
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size()) || ndpts * width > sec_len(s7) - 5) {
+    std::fputs("unpk_grib: IEEE data do not match the grid\n", stderr);
+    return 1;
+  }
+  std::vector<float> packed;
+  std::vector<float>& out = bm ? packed : data;
+  out.resize(static_cast<size_t>(ndpts));
+  const unsigned char* p = s7 + 5;
+  if (width == 4) {
+    for (size_t i = 0; i < out.size(); ++i, p += 4) out[i] = ieee32(p);
+  } else {
+    for (size_t i = 0; i < out.size(); ++i, p += 8) out[i] = static_cast<float>(ieee64(p));
+  }
+  if (bm) apply_bitmap(sec, packed, data);
+  return 0;
+}
+
+int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
+  const unsigned char* s5 = sec[5];
+  const unsigned char* s7 = sec[7];
+  if (!has(s5, 25)) {
+    std::fputs("unpk_grib: CCSDS packing section too short\n", stderr);
+    return 1;
+  }
+  const uint64_t ndpts = u4(s5 + 5);
+  const double ref = ieee32(s5 + 11);
+  const int e = sm2(s5 + 15), d = sm2(s5 + 17);
+  const unsigned nbits = s5[19];
+  const unsigned flags = s5[21], block = s5[22], rsi = u2(s5 + 23);
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size()) || nbits > 32) {
+    std::fputs("unpk_grib: CCSDS data do not match the grid\n", stderr);
+    return 1;
+  }
+  const double bscale = std::ldexp(1.0, e), dscale = std::pow(10.0, -d);
+  std::vector<float> packed(static_cast<size_t>(ndpts));
+  if (nbits == 0) {
+    for (float& v : packed) v = static_cast<float>(ref * dscale);
+    apply_bitmap(sec, packed, data);
+    return 0;
+  }
+  // The CCSDS block sizes and reference-sample intervals; libaec does not
+  // refuse all others and then writes past its output.
+  if ((block != 8 && block != 16 && block != 32 && block != 64) || rsi < 1 || rsi > 4096) {
+    std::fputs("unpk_grib: CCSDS block size or reference sample interval out of range\n", stderr);
+    return 1;
+  }
+  const unsigned bytes = nbits <= 8 ? 1 : nbits <= 16 ? 2 : (nbits <= 24 && (flags & AEC_DATA_3BYTE)) ? 3 : 4;
+  std::vector<unsigned char> out;
+  try {
+    out.resize(static_cast<size_t>(ndpts) * bytes);
+  } catch (const std::bad_alloc&) {
+    std::fputs("read_grib2: memory allocation error.\n", stderr);
+    return 2;
+  }
+  aec_stream strm{};
+  strm.next_in = s7 + 5;
+  strm.avail_in = sec_len(s7) - 5;
+  strm.next_out = out.data();
+  strm.avail_out = out.size();
+  strm.bits_per_sample = nbits;
+  strm.block_size = block;
+  strm.rsi = rsi;
+  strm.flags = flags;
+  const int rc = out.empty() ? AEC_OK : aec_buffer_decode(&strm);
+  if (rc != AEC_OK || strm.total_out != out.size()) {
+    std::fprintf(stderr, "unpk_grib: CCSDS decoding failed (%d)\n", rc);
+    return 1;
+  }
+  const bool msb = (flags & AEC_DATA_MSB) != 0;
+  const unsigned char* q = out.data();
+  for (size_t i = 0; i < packed.size(); ++i, q += bytes) {
+    uint32_t x = 0;
+    for (unsigned b = 0; b < bytes; ++b) x |= uint32_t{msb ? q[b] : q[bytes - 1 - b]} << (8 * (bytes - 1 - b));
+    packed[i] = static_cast<float>((ref + x * bscale) * dscale);
+  }
+  apply_bitmap(sec, packed, data);
+  return 0;
+}
+
+int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
+  if (!has(sec[5], 21)) {
+    std::fputs("unpk_grib: packing section too short\n", stderr);
+    return 1;
+  }
+  const uint64_t ndpts = u4(sec[5] + 5);
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size())) {
+    std::fputs("unpk_grib: packed values do not match the grid\n", stderr);
+    return 1;
+  }
+  // g2c copies a decoded JPEG 2000 or PNG image into an array of the
+  // field's size without comparing the image's size: check it first.
+  const int drt = code_table_5_0(sec);
+  if ((drt == 40 || drt == 40000 || drt == 41 || drt == 40010) && sec[5][19] != 0) {
+    const unsigned char* d = sec[7] + 5;
+    const uint64_t avail = sec_len(sec[7]) - 5;
+    uint64_t w = 0, h = 0;
+    if (drt == 40 || drt == 40000) {
+      // Raw code stream: SOC, then SIZ with the image and offset sizes and
+      // the first component's subsampling.
+      if (avail >= 4 + 41 && d[0] == 0xff && d[1] == 0x4f && d[2] == 0xff && d[3] == 0x51) {
+        const unsigned char* z = d + 4;
+        // Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, tile sizes, Csiz, then
+        // Ssiz, XRsiz, YRsiz of component 0.
+        const uint64_t xs = u4(z + 4), ys = u4(z + 8), xo = u4(z + 12), yo = u4(z + 16);
+        const unsigned xr = z[39], yr = z[40];
+        if (xr && yr && xs > xo && ys > yo) {
+          w = (xs + xr - 1) / xr - (xo + xr - 1) / xr;
+          h = (ys + yr - 1) / yr - (yo + yr - 1) / yr;
+        }
+      }
+    } else if (avail >= 24 && std::memcmp(d, "\x89PNG", 4) == 0) {
+      w = u4(d + 16);
+      h = u4(d + 20);
+    }
+    if (w * h != ndpts || w == 0 || w > 0xffffffffu || h > 0xffffffffu) {
+      std::fprintf(stderr, "unpk_grib: image of packing type %d does not match the field\n", drt);
+      return 1;
+    }
+  }
+  // g2c is given a message of our own around the field's packing and data
+  // sections: one row of the packed values, a plain product definition and
+  // no bit map. It then never parses the file's grid and product sections
+  // (it leaks or fails on templates it does not know), and the bit map is
+  // applied here.
+  const size_t len1 = sec_len(sec[1]), len5 = sec_len(sec[5]), len7 = sec_len(sec[7]);
+  const size_t total = 16 + len1 + 72 + 34 + len5 + 6 + len7 + 4;
+  std::vector<unsigned char> m(total + kPadding, 0);
+  auto put4 = [](unsigned char* p, uint64_t v) {
+    for (int k = 3; k >= 0; --k, v >>= 8) p[k] = static_cast<unsigned char>(v & 0xff);
+  };
+  unsigned char* p = m.data();
+  std::memcpy(p, "GRIB", 4);
+  p[6] = sec[0][6];  // discipline
+  p[7] = 2;
+  put4(p + 8, total >> 32);
+  put4(p + 12, total & 0xffffffffu);
+  p += 16;
+  std::memcpy(p, sec[1], len1);
+  p += len1;
+  put4(p, 72);  // section 3, template 3.0: ndpts x 1 points
+  p[4] = 3;
+  put4(p + 6, ndpts);
+  p[14] = 6;  // spherical earth of radius 6371229 m
+  put4(p + 30, ndpts);
+  put4(p + 34, 1);
+  put4(p + 42, 0xffffffffu);
+  p += 72;
+  put4(p, 34);  // section 4, template 4.0, all zero
+  p[4] = 4;
+  p[22] = 1;
+  p[28] = 255;
+  p += 34;
+  std::memcpy(p, sec[5], len5);
+  p += len5;
+  put4(p, 6);
+  p[4] = 6;
+  p[5] = 255;
+  p += 6;
+  std::memcpy(p, sec[7], len7);
+  p += len7;
+  std::memcpy(p, "7777", 4);
+
+  gribfield* gfld = nullptr;
+  const g2int rc = g2_getfld(m.data(), 1, 1, 1, &gfld);
+  if (rc != 0) {
+    // g2c has already freed the field on some error paths: never free it here.
+    std::fprintf(stderr, "Fatal decode err=%ld\n", static_cast<long>(rc));
+    return 1;
+  }
+  int result = 0;
+  if (!gfld || !gfld->fld || gfld->ngrdpts != static_cast<g2int>(ndpts)) {
+    std::fputs("unpk_grib: decoded field does not match the grid\n", stderr);
+    result = 1;
+  } else {
+    std::vector<float> packed(gfld->fld, gfld->fld + ndpts);
+    apply_bitmap(sec, packed, data);
+  }
+  if (gfld) g2_free(gfld);
+  return result;
+}
