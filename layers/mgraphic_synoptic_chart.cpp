@@ -131,6 +131,13 @@ T* adopt(mGraphicComponent& parent, std::unique_ptr<T> element) {
   return element.release();
 }
 
+// Colours of the isoline palette and of the colour dialogs carry a zero
+// alpha byte and mean an opaque colour; the primitives honour alpha, and
+// would draw them not at all.
+unsigned opaque(unsigned colour) {
+  return (colour >> 24) == 0 ? colour | 0xff000000u : colour;
+}
+
 template <typename T>
 T* child_as(mGraphicComponent* c, const char* name) {
   return c && c->name() == name ? dynamic_cast<T*>(c) : nullptr;
@@ -351,7 +358,7 @@ void mGraphicSynopticChart::update_isoline_attributes() {
   if (contours.empty()) return;
   const tagGraphicContourParam& p = contours[0].param;
   const unsigned colour =
-      p.color_index >= 0 && p.color_index < kPaletteSize ? MCOLOR_ISOLINE[p.color_index] : p.color;
+      opaque(p.color_index >= 0 && p.color_index < kPaletteSize ? MCOLOR_ISOLINE[p.color_index] : p.color);
   for (mGraphicComponent* c : children) {
     if (!c || (c->name() != "isoline" && c->name() != "closed_isoline")) continue;
     auto* iso = dynamic_cast<mGraphicIsoline*>(c);
@@ -370,7 +377,7 @@ void mGraphicSynopticChart::update_isoline_attributes() {
 void mGraphicSynopticChart::update_wind_attributes() {
   for (mGraphicComponent* c : children)
     if (auto* w = child_as<mGraphicWind>(c, "wind")) {
-      w->colour = param.barb_colour;
+      w->colour = opaque(param.barb_colour);
       w->size = param.barb_size * w->base_size;
     }
 }
@@ -384,7 +391,7 @@ void mGraphicSynopticChart::update_text_attributes() {
   for (mGraphicComponent* c : children)
     if (auto* t = child_as<mGraphicText>(c, "text"); t && t->code == 152) {
       t->size = param.large_text != 0 ? 32 : 16;
-      t->colour = param.text_colour;
+      t->colour = opaque(param.text_colour);
     }
 }
 

@@ -254,7 +254,7 @@ TEST_F(Chart, PlainIsolinesTakeTheChartsLineAttributes) {
   mGraphicSynopticChart chart("f.txt", rec);
   ASSERT_EQ(kids(chart).size(), 3u);
   for (int k : {0, 1}) {
-    EXPECT_EQ(line_of(kids(chart)[k])->colour, MCOLOR_ISOLINE[0]);
+    EXPECT_EQ(line_of(kids(chart)[k])->colour, 0xff000000u) << "the palette's first colour, opaque";
     EXPECT_EQ(line_of(kids(chart)[k])->width, 2) << "not the file's 7";
   }
   EXPECT_EQ(line_of(kids(chart)[2])->colour, 0xff123456u);
@@ -282,7 +282,7 @@ TEST_F(Chart, ChartParamReachesWindsSymbolsAndNoteTexts) {
   p.barb_size = 2.0f;
   p.symbol_size = 3.0f;
   p.large_text = 1;
-  p.barb_colour = 0xff010203;
+  p.barb_colour = 0x00010203;  // as a colour dialog gives it: no alpha
   p.text_colour = 0xff040506;
   chart.set_chart_param(p);
   auto* wind = dynamic_cast<mGraphicWind*>(kids(chart)[0]);

@@ -190,7 +190,11 @@ TEST_F(ChartWrite, EveryElementKindReadsBackAsTheSameChildren) {
 
   tvtest::TempDir dir;
   const std::string path = dir.file("every.txt");
-  ASSERT_EQ(chart->synchronize_data(path.c_str()), 1);
+  {
+    tvtest::StderrCapture err;
+    ASSERT_EQ(chart->synchronize_data(path.c_str()), 1);
+    EXPECT_EQ(err.text().size(), 4 * std::strlen("Fail to encode symbol identifier (28).\n"));
+  }
   EXPECT_EQ(chart->unwritten, 4) << "the bare lines 229 to 232";
 
   const tavrix_data14& rec = chart->record();
