@@ -78,13 +78,13 @@ float wind_direction(float lon1, float lat1, float lon2, float lat2) {
   return static_cast<float>(d);
 }
 
-// The smoothed line through the points, as single-precision longitudes and
-// latitudes; false when no line can be made of them.
-bool smooth(int n, const float* lons, const float* lats, std::vector<float>& lon, std::vector<float>& lat) {
-  if (n < 2 || !lons || !lats) return false;
-  std::vector<double> x(lons, lons + n), y(lats, lats + n);
+// The smooth line through the points (the arrays are compacted in place),
+// as single-precision longitudes and latitudes; false when the points give
+// no line.
+bool spline_line(std::vector<double>& x, std::vector<double>& y, std::vector<float>& lon,
+                 std::vector<float>& lat) {
   int m = 0;
-  std::unique_ptr<double, free_deleter> out(spline(x.data(), y.data(), n, 3, &m));
+  std::unique_ptr<double, free_deleter> out(spline(x.data(), y.data(), static_cast<int>(x.size()), 3, &m));
   if (!out || m < 2) return false;
   lon.resize(static_cast<size_t>(m));
   lat.resize(static_cast<size_t>(m));
@@ -95,8 +95,17 @@ bool smooth(int n, const float* lons, const float* lats, std::vector<float>& lon
   return true;
 }
 
-// Reshaping a line by a redrawn stroke (the Part's nine steps in the
-// caller): the line's points X, the stroke S.
+bool smooth(int n, const float* lons, const float* lats, std::vector<float>& lon, std::vector<float>& lat) {
+  if (n < 2 || !lons || !lats) return false;
+  std::vector<double> x(lons, lons + n), y(lats, lats + n);
+  return spline_line(x, y, lon, lat);
+}
+
+// Reshaping a line by a redrawn stroke: the old line's points are kept up
+// to where the stroke starts on it (the head) and after where it ends near
+// it (the tail), the stroke replaces what lies between, and the whole is
+// smoothed again. Which way round the line the replaced part lies is guessed
+// from the senses in which the line and the stroke run.
 class line_reshape {
  public:
   line_reshape(const std::vector<float>& lon, const std::vector<float>& lat, int n, const float* slon,
@@ -159,17 +168,7 @@ class line_reshape {
       stroke();
     }
 
-    int m = 0;
-    std::unique_ptr<double, free_deleter> out(
-        spline(px_.data(), py_.data(), static_cast<int>(px_.size()), 3, &m));
-    if (!out || m < 2) return false;
-    lon.resize(static_cast<size_t>(m));
-    lat.resize(static_cast<size_t>(m));
-    for (int k = 0; k < m; ++k) {
-      lon[k] = static_cast<float>(out.get()[2 * k]);
-      lat[k] = static_cast<float>(out.get()[2 * k + 1]);
-    }
-    return true;
+    return spline_line(px_, py_, lon, lat);
   }
 
  private:
@@ -265,8 +264,9 @@ void graphicsLayerManager::note_edit(const mGraphicComponent* element) {
 mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float lon1, float lat1, float lon2,
                                                              float lat2) {
   if (code == mGraphicLinesegment::kCrossSectionCode) {
-    // The cross-section line belongs to a cross-section layer, which is not
-    // part of this list yet: nothing is made.
+    // The cross-section line: the drawing cross section's new line, or a
+    // new cross-section layer around it. That layer is not built yet, so
+    // for now nothing is made and nothing changes.
     return nullptr;
   }
   if (!is_wind_code(code)) return nullptr;

@@ -71,6 +71,15 @@ const mGraphicLinestrip* parts_of(mGraphicIsoline& iso, std::vector<tag_isoline_
   return line;
 }
 
+tag_pointsymbol point_symbol(int code, float lon, float lat, float value) {
+  tag_pointsymbol p;
+  p.code = code;
+  p.x = lon;
+  p.y = lat;
+  p.value = value;
+  return p;
+}
+
 }  // namespace
 
 int mGraphicSynopticChart::encode_symbol(int code) {
@@ -148,22 +157,13 @@ void mGraphicSynopticChart::encode_children(tavrix_data14& out) {
     } else if (kind == "symbol") {
       const auto* sym = dynamic_cast<const mGraphicWhetherSymbol*>(c);
       if (const int code = sym ? encode_symbol(sym->code) : -1; code != -1) {
-        tag_pointsymbol p;
-        p.code = code;
-        p.x = sym->lon;
-        p.y = sym->lat;
-        p.value = 0;
-        out.pointSymbols.push_back(p);
+        out.pointSymbols.push_back(point_symbol(code, sym->lon, sym->lat, 0));
         written = true;
       }
     } else if (kind == "wind") {
       const auto* w = dynamic_cast<const mGraphicWind*>(c);
       if (const int code = w ? encode_symbol(w->code) : -1; code != -1) {
-        tag_pointsymbol p;
-        p.code = code;
-        p.x = w->lon;
-        p.y = w->lat;
-        p.value = w->speed;
+        tag_pointsymbol p = point_symbol(code, w->lon, w->lat, w->speed);
         // The angle in radians from the east, counter-clockwise.
         std::snprintf(p.text, sizeof p.text, "%.6f", (270.0 - w->direction) * 0.017453292519943);
         out.pointSymbols.push_back(p);
@@ -172,10 +172,7 @@ void mGraphicSynopticChart::encode_children(tavrix_data14& out) {
     } else if (kind == "text") {
       const auto* t = dynamic_cast<const mGraphicText*>(c);
       if (const int code = t ? encode_symbol(t->code) : -1; code != -1) {
-        tag_pointsymbol p;
-        p.code = code;
-        p.x = t->x;
-        p.y = t->y;
+        tag_pointsymbol p = point_symbol(code, t->x, t->y, 0);
         // Every text of symbol code 48 keeps its words: an empty one would
         // read back as an empty text. The letters of 60-63 come from their
         // codes.

@@ -366,6 +366,13 @@ bool passes(const mGraphicLinestrip& l, float lon, float lat, float within) {
 
 TEST_F(Editing, ReshapingALineByARedrawnStroke) {
   using pts = std::vector<std::pair<float, float>>;
+  // A stroke outside the circle from one side of its closing point to the
+  // other, drawn either way round.
+  auto closing_point_replaced = [](const mGraphicLinestrip& l) {
+    EXPECT_TRUE(passes(l, 117, 30, 1e-4f));
+    EXPECT_FALSE(passes(l, 115, 30, 0.3f)) << "the short way round the closing point is replaced";
+    EXPECT_TRUE(passes(l, 105, 30, 0.2f)) << "the long way is kept";
+  };
   struct row {
     const char* name;
     pts line;
@@ -421,20 +428,12 @@ TEST_F(Editing, ReshapingALineByARedrawnStroke) {
        circle(),
        {{114.7f, 31.7f}, {117, 30}, {114.35f, 27.5f}},
        "",
-       [](const mGraphicLinestrip& l) {
-         EXPECT_TRUE(passes(l, 117, 30, 1e-4f));
-         EXPECT_FALSE(passes(l, 115, 30, 0.3f)) << "the short way round the closing point is replaced";
-         EXPECT_TRUE(passes(l, 105, 30, 0.2f)) << "the long way is kept";
-       }},
+       closing_point_replaced},
       {"round the closing point, counter-clockwise",
        circle(),
        {{114.35f, 27.5f}, {117, 30}, {114.7f, 31.7f}},
        "",
-       [](const mGraphicLinestrip& l) {
-         EXPECT_TRUE(passes(l, 117, 30, 1e-4f));
-         EXPECT_FALSE(passes(l, 115, 30, 0.3f));
-         EXPECT_TRUE(passes(l, 105, 30, 0.2f));
-       }},
+       closing_point_replaced},
       {"one point", straight(), {{105, 30}}, "", nullptr},
       {"nothing left but a point", {{100, 30}, {101, 30}}, {{100, 30}, {100, 30}, {100, 30}}, "", nullptr},
   };
