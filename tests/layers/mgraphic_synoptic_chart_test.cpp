@@ -345,6 +345,18 @@ TEST_F(Chart, SessionBlockRoundTrips) {
   const std::string text = out.str();
   std::istringstream cut(text.substr(0, text.size() - chart.tmp_filename.size() - 1));
   EXPECT_FALSE(read_synoptic_chart_block(cut, scratch, name));
+  // A restored chart takes its line attributes from the block read into it.
+  tavrix_data14 rec;
+  tag_isolinex line;
+  line.points = nodes({{100, 30}, {110, 31}});
+  rec.lines = {line};
+  mGraphicSynopticChart restored("r.txt", rec);
+  std::istringstream block(out.str());
+  ASSERT_TRUE(restored.read_contour_block(block));
+  restored.update_graph_param(&restored, 2);
+  EXPECT_EQ(restored.contour_count, 1);
+  EXPECT_EQ(line_of(kids(restored)[0])->width, 3);
+
   // The stream-in operator reads nothing.
   std::istringstream untouched("word");
   untouched >> chart;

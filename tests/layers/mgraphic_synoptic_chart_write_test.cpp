@@ -202,6 +202,8 @@ TEST_F(ChartWrite, EveryElementKindReadsBackAsTheSameChildren) {
   EXPECT_EQ(rec.nclosed, 1);
   EXPECT_EQ(rec.ntextSymbols, 1);
   EXPECT_EQ(rec.lines[0].value, 5880);
+  EXPECT_EQ(rec.closedContours[0].value, 0) << "no label, no value";
+  EXPECT_TRUE(rec.closedContours[0].closed);
   EXPECT_STREQ(rec.lines[0].labels[0].text, "5880 geopotenti");
   EXPECT_TRUE(rec.lines[0].points.front().flag && rec.lines[0].points.back().flag);
   EXPECT_FALSE(rec.lines[0].points[1].flag);
