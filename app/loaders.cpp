@@ -39,7 +39,7 @@ constexpr tavrix_kind kKinds[] = {
     // images
     {13, {}, not_available<13>},
     // synoptic charts
-    {14, {}, not_available<14>},
+    {14, {}, process_tavrix_datatype14},
     // station information
     {17, {}, not_available<17>},
     // stamp charts

@@ -30,7 +30,17 @@ bool process_tavrix_datatype4(const char* path, bool add);
 
 // Station and point formats (types 1, 2, 3, 7, 8, 17) and the wind profiler.
 
-// Synoptic charts (type 14).
+// Synoptic charts (type 14). A replacement goes only into a chart entry
+// whose chart has no unsaved edits.
+bool process_tavrix_datatype14(const char* path, bool add);
+// Writes the chart being edited to path, which it then belongs to; false
+// when there is none or the write failed. `unwritten` (when given) receives
+// the number of elements the chart file has no code for, which were left out;
+// a line on standard error says so once.
+bool save_as_tavrix_file(const char* path, int* unwritten = nullptr);
+// Writes every chart with edits since its last automatic save to its
+// temporary file; true when there was at least one chart to consider.
+bool autosave_synopticchart();
 
 // Wind grids (type 11), images (type 13, AWX, GPF, HDF), stamps (type 118)
 // and radar mosaics.

@@ -121,13 +121,17 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
       break;
   }
 
-  if (old && old != layer) delete old;
+  if (old && old != layer) {
+    unhighlight_within(old);
+    delete old;
+  }
   e.layer = layer;
 }
 
 void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
   if (!inside(index)) return;
   tag_graphics_layer& e = layers[index];
+  unhighlight_within(e.layer);
   delete e.layer;
   e.layer = nullptr;
   e.visible = e.drawable = e.selected = false;

@@ -12,6 +12,7 @@
 #include "render/layout_layer_source.h"
 
 class layoutManager;
+class mGraphicSynopticChart;
 class mGraphicThumbnail;
 struct mContourData;
 
@@ -75,7 +76,52 @@ class graphicsLayerManager : public layout_layer_source {
   void IncreContourShadeCount();
   void DecreContourShadeCount();
 
-  // Chart-element editing arrives with the synoptic chart layer.
+  // Chart-element editing (graphics_layer_manager_edit.cpp): the drawing
+  // tools' commands make, insert, replace and remove elements of the drawing
+  // chart and change the highlighted element. Positions are longitude and
+  // latitude in degrees. An operation that makes an element from a tool
+  // code first makes a new empty chart the drawing layer when the drawing
+  // layer is not a chart, and returns the element (owned by the chart) or
+  // null for a code it does not make. The highlighted element is cleared
+  // before anything that holds it is deleted.
+  // Winds (102-111, 139, 211) from point 1 towards point 2, speed 0; the
+  // cross-section line (170) is made by the cross-section layer.
+  mGraphicComponent* add_graphic_element(int code, float lon1, float lat1, float lon2, float lat2);
+  // The wind by speed (234).
+  mGraphicComponent* add_graphic_element(int code, float lon1, float lat1, float lon2, float lat2, float speed);
+  // Weather symbols.
+  mGraphicComponent* add_graphic_element(int code, float lon, float lat);
+  // Lines, smoothed but for 235; a width or style below 0 takes the
+  // element's own attributes. The short form passes 0, -1, -1.
+  mGraphicComponent* add_graphic_element(int code, int n, const float* lons, const float* lats, unsigned colour,
+                                         int width, int style);
+  mGraphicComponent* add_graphic_element(int code, int n, const float* lons, const float* lats);
+  // Texts; isoline labels (158, 250) go into the highlighted isoline. A size
+  // below 0 takes the code's own size and colour. The short form passes 0, -1.
+  mGraphicComponent* add_graphic_element(int code, float lon, float lat, const char* text, unsigned colour,
+                                         int size);
+  mGraphicComponent* add_graphic_element(int code, float lon, float lat, const char* text);
+  // An RGBA image in window pixels at (100, 100).
+  mGraphicComponent* add_graphic_element(int width, int height, const unsigned char* pixels);
+  // Undo and redo hand in elements they made: appended to the drawing chart,
+  // or put into its child of that id (a label back into its isoline). An
+  // element that finds no place is deleted and null returned.
+  mGraphicComponent* add_graphic_element(mGraphicComponent* element);
+  mGraphicComponent* add_graphic_element(unsigned long id, mGraphicComponent* element);
+  // Deletes the element of that id from the drawing layer and appends the
+  // new one; without a drawing layer the new one is deleted.
+  void replace_graphic_element(unsigned long id, mGraphicComponent* element);
+  void remove_graphic_element(unsigned long id);
+  void remove_highlighted_element();
+  // Highlights the first child of the drawing chart under the point, or
+  // none; true when the highlight was set or cleared.
+  bool update_highlight(float lon, float lat);
+  void set_highlight(mGraphicComponent* element);
+  // The highlighted cross-section line's new ends.
+  void modify_graphic_element(float lon1, float lat1, float lon2, float lat2);
+  // Reshapes the highlighted line by a redrawn stroke of n points.
+  void modify_graphic_element(int n, const float* lons, const float* lats);
+  void move_graphic_element(float dlon, float dlat);
   void remove_selected_element() {}
 
   // The nested list of a model layer; null for any other entry. Model
@@ -108,4 +154,14 @@ class graphicsLayerManager : public layout_layer_source {
   static int renumber(int packed, const std::vector<bool>& erased);
   // Contour entry k of the layer at i; null when there is none.
   const mContourData* contour_entry(int i, int k) const;
+  // Whether element is root or lies below it.
+  static bool holds(const mGraphicComponent* root, const mGraphicComponent* element);
+  // Clears the highlight when the highlighted element lies in what is about
+  // to be deleted.
+  void unhighlight_within(const mGraphicComponent* doomed);
+  // The drawing chart, or null; with `make`, when the drawing layer is not a
+  // chart, a new empty one made the drawing and the current layer.
+  mGraphicSynopticChart* drawing_chart(bool make);
+  // Marks the chart holding the element as edited (it changed in place).
+  void note_edit(const mGraphicComponent* element);
 };

@@ -1,5 +1,7 @@
 #include "render/mgraphic_isoline.h"
 
+#include <algorithm>
+
 #include "render/mgraphic_linestrip.h"
 
 // The line is made (and takes its id) before the composite's base takes the
@@ -25,4 +27,12 @@ std::string mGraphicIsoline::name() {
   if (code == 156) return "isoline";
   if (code == 150) return "closed_isoline";
   return "isolinex";
+}
+
+void mGraphicIsoline::remove_swapping_last(mGraphicComponent* child) {
+  auto it = std::find(children.begin(), children.end(), child);
+  if (it == children.end() || !child) return;
+  *it = children.back();
+  children.pop_back();
+  delete child;
 }

@@ -20,6 +20,10 @@ class mGraphicIsoline : public mGraphicCompositeComponent {
   unsigned int color() override;
   // "isoline" (156), "closed_isoline" (150) or "isolinex".
   std::string name() override;
+  // Deletes a direct child, the last child taking its place (the order a
+  // reshaped isoline leaves its remaining labels in); nothing when it is not
+  // a child.
+  void remove_swapping_last(mGraphicComponent* child);
 
   int code;
 

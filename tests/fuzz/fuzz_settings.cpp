@@ -4,6 +4,7 @@
 // these need are compiled in here.
 #include "app/app_globals.cpp"
 #include "app/file_kind.cpp"
+#include "app/loader_chart.cpp"
 #include "app/loader_grid.cpp"
 #include "app/loaders.cpp"
 #include "app/settings.cpp"

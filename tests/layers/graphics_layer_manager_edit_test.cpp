@@ -1,0 +1,485 @@
+// Chart-element editing through the layer list: which element each tool
+// code makes and where it goes, inserting, replacing and removing elements,
+// the highlighted element (which never outlives what held it), reshaping a
+// line by a redrawn stroke, and moving.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "render/mgraphic_image2d.h"
+#include "render/mgraphic_isoline.h"
+#include "render/mgraphic_linesegment.h"
+#include "render/mgraphic_linestrip.h"
+#include "render/mgraphic_text.h"
+#include "render/mgraphic_whether_symbol.h"
+#include "render/mgraphic_wind.h"
+#include "tests/layers/chart_test_env.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using Editing = tvtest::ChartTest;
+
+bool in(int code, int lo, int hi) {
+  return code >= lo && code <= hi;
+}
+
+mGraphicSynopticChart* drawing_chart(graphicsLayerManager& list) {
+  return dynamic_cast<mGraphicSynopticChart*>(list.get_drawing_graphics());
+}
+
+size_t child_count(graphicsLayerManager& list) {
+  mGraphicSynopticChart* c = drawing_chart(list);
+  return c ? c->getChildren().size() : 0;
+}
+
+int code_of(mGraphicComponent* c) {
+  if (auto* x = dynamic_cast<mGraphicIsoline*>(c)) return x->code;
+  if (auto* x = dynamic_cast<mGraphicLinestrip*>(c)) return x->code;
+  if (auto* x = dynamic_cast<mGraphicWind*>(c)) return x->code;
+  if (auto* x = dynamic_cast<mGraphicWhetherSymbol*>(c)) return x->code;
+  if (auto* x = dynamic_cast<mGraphicText*>(c)) return x->code;
+  return -1;
+}
+
+mGraphicLinestrip* line_of(mGraphicComponent* c) {
+  if (auto* l = dynamic_cast<mGraphicLinestrip*>(c)) return l;
+  auto* iso = dynamic_cast<mGraphicIsoline*>(c);
+  return iso ? dynamic_cast<mGraphicLinestrip*>(iso->getChildren().at(0)) : nullptr;
+}
+
+// The element each operation must make of a code, by name; "" for none.
+std::string vector_element(int code) {
+  return in(code, 102, 111) || code == 139 || code == 211 ? "wind" : "";
+}
+std::string symbol_element(int code) {
+  return code == 101 || in(code, 112, 138) || code == 140 || code == 212 || code == 223 || code == 224
+             ? "symbol"
+             : "";
+}
+std::string line_element(int code) {
+  const bool iso = code == 147 || code == 150 || code == 156 || in(code, 201, 206) || code == 209 ||
+                   in(code, 213, 218) || code == 221 || in(code, 225, 228) || in(code, 235, 248);
+  if (iso) return code == 156 ? "isoline" : code == 150 ? "closed_isoline" : "isolinex";
+  const bool strip = in(code, 141, 146) || code == 148 || code == 149 || code == 151 || code == 207 ||
+                     code == 208 || code == 210 || code == 219 || code == 220 || code == 222 ||
+                     in(code, 229, 232);
+  return strip ? "linestrip" : "";
+}
+std::string text_element(int code) {
+  return code == 152 || in(code, 161, 164) || code == 233 ? "text" : "";
+}
+
+TEST_F(Editing, EachToolCodeMakesItsElementOrNothing) {
+  const float lons[] = {100, 105, 110}, lats[] = {30, 33, 31};
+  struct op {
+    const char* name;
+    std::function<mGraphicComponent*(int)> make;
+    std::function<std::string(int)> want;
+  } ops[] = {
+      {"vector", [&](int c) { return list.add_graphic_element(c, 100.0f, 30.0f, 110.0f, 30.0f); },
+       vector_element},
+      {"vector with speed",
+       [&](int c) { return list.add_graphic_element(c, 100.0f, 30.0f, 110.0f, 30.0f, 8.0f); },
+       [](int c) { return std::string(c == 234 ? "wind" : ""); }},
+      {"symbol", [&](int c) { return list.add_graphic_element(c, 100.0f, 30.0f); }, symbol_element},
+      {"line", [&](int c) { return list.add_graphic_element(c, 3, lons, lats); }, line_element},
+      {"text", [&](int c) { return list.add_graphic_element(c, 100.0f, 30.0f, "T"); }, text_element},
+  };
+  for (const op& o : ops) {
+    for (int code = 90; code <= 260; ++code) {
+      SCOPED_TRACE(std::string(o.name) + " " + std::to_string(code));
+      const size_t before = child_count(list), layers = list.layers.size();
+      mGraphicComponent* e = o.make(code);
+      const std::string want = o.want(code);
+      if (want.empty()) {
+        EXPECT_EQ(e, nullptr);
+        EXPECT_EQ(child_count(list), before);
+        EXPECT_EQ(list.layers.size(), layers) << "nothing changes, not even a chart is made";
+        continue;
+      }
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->name(), want);
+      EXPECT_EQ(code_of(e), code);
+      ASSERT_EQ(child_count(list), before + 1);
+      EXPECT_EQ(drawing_chart(list)->getChildren().back(), e);
+    }
+  }
+  EXPECT_EQ(list.layers.size(), 1u) << "one chart took them all";
+  EXPECT_EQ(list.add_graphic_element(170, 100.0f, 30.0f, 110.0f, 30.0f), nullptr)
+      << "the cross-section line is not a chart element";
+}
+
+TEST_F(Editing, DrawingOnAnythingButAChartMakesANewChart) {
+  list.add_graphic_layer(4, new mGraphicLayerContour());
+  list.add_graphic_layer(18, new mGraphicLayer());
+  ASSERT_EQ(list.drawing_index, 1);
+  mGraphicComponent* s = list.add_graphic_element(124, 110.0f, 30.0f);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(list.layers.size(), 3u);
+  EXPECT_EQ(list.layers[2].kind, 14);
+  EXPECT_TRUE(list.layers[2].visible);
+  EXPECT_EQ(list.drawing_index, 2);
+  EXPECT_EQ(list.current_index, 2);
+  EXPECT_EQ(drawing_chart(list)->getChildren().front(), s);
+  EXPECT_TRUE(drawing_chart(list)->modified);
+}
+
+TEST_F(Editing, WindsPointFromTheirVector) {
+  struct row {
+    float lon2, lat2, direction;
+  } rows[] = {{110, 30, 270}, {100, 40, 180}, {90, 30, 90}, {100, 20, 360}};
+  for (const row& r : rows) {
+    auto* w = dynamic_cast<mGraphicWind*>(list.add_graphic_element(105, 100.0f, 30.0f, r.lon2, r.lat2));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->direction, r.direction) << r.lon2 << " " << r.lat2;
+    EXPECT_FLOAT_EQ(w->lon, 100.0f);
+    EXPECT_FLOAT_EQ(w->speed, 0.0f);
+  }
+  auto* w = dynamic_cast<mGraphicWind*>(list.add_graphic_element(234, 100.0f, 30.0f, 100.0f, 40.0f, 12.5f));
+  EXPECT_FLOAT_EQ(w->direction, 180.0f);
+  EXPECT_FLOAT_EQ(w->speed, 12.5f);
+}
+
+TEST_F(Editing, LinesAreSmoothedButCode235AndTakeTheirAttributes) {
+  const float lons[] = {100, 105, 110}, lats[] = {30, 33, 31};
+  auto* strip = dynamic_cast<mGraphicLinestrip*>(list.add_graphic_element(141, 3, lons, lats));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->n, 15) << "seven points a segment and the last";
+  EXPECT_EQ(int(strip->lon.size()), strip->n);
+  EXPECT_FLOAT_EQ(strip->lon.back(), 110.0f);
+  EXPECT_EQ(strip->width, 4) << "the style's own width";
+  EXPECT_EQ(strip->colour, mGraphicLinestrip::default_colour(141));
+
+  auto* iso = list.add_graphic_element(147, 3, lons, lats, 0xff123456u, 3, 4);
+  ASSERT_NE(iso, nullptr);
+  EXPECT_EQ(line_of(iso)->n, 15);
+  EXPECT_EQ(line_of(iso)->colour, 0xff123456u);
+  EXPECT_EQ(line_of(iso)->width, 3);
+  EXPECT_EQ(line_of(iso)->dash, 4);
+  auto* width_only = list.add_graphic_element(147, 3, lons, lats, 0xff123456u, 3, -1);
+  EXPECT_NE(line_of(width_only)->colour, 0xff123456u) << "a style below 0 takes the element's own attributes";
+
+  auto* kept = list.add_graphic_element(235, 3, lons, lats);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(line_of(kept)->lon, std::vector<float>(lons, lons + 3));
+
+  // No line of fewer than two distinct points.
+  const float same[] = {100, 100, 100}, same_lat[] = {30, 30, 30};
+  const size_t before = child_count(list);
+  EXPECT_EQ(list.add_graphic_element(141, 3, same, same_lat), nullptr);
+  EXPECT_EQ(list.add_graphic_element(141, 1, lons, lats), nullptr);
+  EXPECT_EQ(list.add_graphic_element(235, 1, lons, lats), nullptr);
+  EXPECT_EQ(child_count(list), before);
+
+  auto* t = dynamic_cast<mGraphicText*>(list.add_graphic_element(152, 110.0f, 30.0f, "A"));
+  EXPECT_EQ(t->colour, 0xffff0000u);
+  EXPECT_EQ(t->size, 16u);
+  t = dynamic_cast<mGraphicText*>(list.add_graphic_element(152, 110.0f, 30.0f, "A", 0xff00ff00u, 20));
+  EXPECT_EQ(t->colour, 0xff00ff00u);
+  EXPECT_EQ(t->size, 20u);
+  EXPECT_EQ(t->alignment, GRAPHICS_TEXT_ALIGN_CENTER);
+
+  const unsigned char pixels[2 * 3 * 4] = {};
+  auto* image = dynamic_cast<mGraphicImage2D*>(list.add_graphic_element(2, 3, pixels));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->mode, IMAGE_WINDOW_BOX);
+  EXPECT_FLOAT_EQ(image->x1, 102.0f);
+  EXPECT_FLOAT_EQ(image->y1, 103.0f);
+}
+
+TEST_F(Editing, LabelsGoIntoTheHighlightedIsolineOnly) {
+  const float lons[] = {100, 105, 110}, lats[] = {30, 33, 31};
+  EXPECT_EQ(list.add_graphic_element(158, 105.0f, 33.0f, "5880"), nullptr) << "no isoline to hold it";
+  ASSERT_EQ(list.layers.size(), 1u) << "the chart is made all the same";
+  auto* iso = dynamic_cast<mGraphicIsoline*>(list.add_graphic_element(156, 3, lons, lats));
+  mGraphicSynopticChart* chart = drawing_chart(list);
+  list.set_highlight(iso);
+  chart->modified = chart->modified_since_autosave = false;
+  mGraphicComponent* label = list.add_graphic_element(158, 105.0f, 33.0f, "5880");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(iso->getChildren().back(), label);
+  EXPECT_EQ(chart->getChildren().size(), 1u);
+  EXPECT_TRUE(chart->modified && chart->modified_since_autosave) << "a label is an edit of the chart";
+
+  list.set_highlight(list.add_graphic_element(124, 110.0f, 30.0f));
+  EXPECT_EQ(list.add_graphic_element(250, 110.0f, 30.0f, "x"), nullptr) << "a symbol takes no label";
+}
+
+TEST_F(Editing, ElementsHandedInAreInsertedOrDeleted) {
+  // No chart: an element handed in finds no place and is not leaked.
+  EXPECT_EQ(list.add_graphic_element(new mGraphicWhetherSymbol(124, 1, 1)), nullptr);
+  list.replace_graphic_element(1, new mGraphicWhetherSymbol(124, 1, 1));
+  list.remove_graphic_element(1);
+
+  const float lons[] = {100, 105, 110}, lats[] = {30, 33, 31};
+  mGraphicComponent* iso = list.add_graphic_element(156, 3, lons, lats);
+  mGraphicComponent* sym = list.add_graphic_element(124, 110.0f, 30.0f);
+  mGraphicSynopticChart* chart = drawing_chart(list);
+  auto* label = new mGraphicText(158, 105, 33, "1");
+  EXPECT_EQ(list.add_graphic_element(iso->id, label), label);
+  EXPECT_EQ(dynamic_cast<mGraphicIsoline*>(iso)->getChildren().back(), label);
+  EXPECT_EQ(list.add_graphic_element(sym->id, new mGraphicText(158, 105, 33, "2")), nullptr);
+  EXPECT_EQ(list.add_graphic_element(999999999ul, new mGraphicText(158, 105, 33, "3")), nullptr);
+
+  // A replacement keeps the id and ends up last.
+  const unsigned long id = iso->id, label_id = label->id;
+  mGraphicComponent* copy = iso->Clone();
+  list.replace_graphic_element(id, copy);
+  ASSERT_EQ(chart->getChildren().size(), 2u);
+  EXPECT_EQ(chart->getChildren()[0], sym);
+  EXPECT_EQ(chart->getChildren()[1], copy);
+  EXPECT_EQ(copy->id, id);
+
+  list.remove_graphic_element(label_id);  // the label inside the copy
+  EXPECT_EQ(dynamic_cast<mGraphicIsoline*>(copy)->getChildren().size(), 1u);
+  list.remove_graphic_element(sym->id);
+  EXPECT_EQ(chart->getChildren().size(), 1u);
+}
+
+TEST_F(Editing, HighlightFollowsThePointer) {
+  auto* a = list.add_graphic_element(124, 110.0f, 30.0f);
+  auto* b = list.add_graphic_element(125, 110.0f, 30.0f);
+  EXPECT_TRUE(list.update_highlight(110.0f, 30.0f));
+  EXPECT_EQ(list.highlighted, a) << "the first of overlapping children";
+  EXPECT_TRUE(a->highlighted);
+  EXPECT_FALSE(b->highlighted);
+  EXPECT_TRUE(list.update_highlight(-50.0f, -50.0f));
+  EXPECT_EQ(list.highlighted, nullptr);
+  EXPECT_FALSE(a->highlighted);
+  EXPECT_FALSE(list.update_highlight(-50.0f, -50.0f)) << "cleared once";
+
+  ASSERT_TRUE(list.update_highlight(110.0f, 30.0f));
+  list.hide_layer(0);
+  list.drawing_index = 0;  // a hidden chart that is still the drawing layer
+  EXPECT_FALSE(list.update_highlight(-50.0f, -50.0f));
+  EXPECT_EQ(list.highlighted, a);
+
+  list.set_highlight(b);
+  EXPECT_TRUE(b->highlighted);
+  EXPECT_TRUE(a->highlighted) << "the one before keeps its flag";
+  list.set_highlight(nullptr);
+  EXPECT_FALSE(b->highlighted);
+  EXPECT_EQ(list.highlighted, nullptr);
+}
+
+// Whatever deletes the highlighted element, or what holds it, clears the
+// highlight first: later edits of the highlighted element find none.
+TEST_F(Editing, HighlightNeverOutlivesItsElement) {
+  const float lons[] = {100, 105, 110}, lats[] = {30, 33, 31};
+  struct row {
+    const char* name;
+    bool highlight_label;  // the isoline's label, not the isoline
+    std::function<void(graphicsLayerManager&, mGraphicComponent* iso, mGraphicComponent* label)> remove;
+    bool cleared;
+  } rows[] = {
+      {"removing it", false, [](auto& l, auto* iso, auto*) { l.remove_graphic_element(iso->id); }, true},
+      {"removing its isoline", true, [](auto& l, auto* iso, auto*) { l.remove_graphic_element(iso->id); },
+       true},
+      {"replacing it", false,
+       [](auto& l, auto* iso, auto*) { l.replace_graphic_element(iso->id, iso->Clone()); }, true},
+      {"replacing its isoline", true,
+       [](auto& l, auto* iso, auto*) { l.replace_graphic_element(iso->id, iso->Clone()); }, true},
+      {"removing the highlighted element", false,
+       [](auto& l, auto*, auto*) { l.remove_highlighted_element(); }, true},
+      {"removing the chart", true, [](auto& l, auto*, auto*) { l.remove_layer(0, true); }, true},
+      {"replacing the chart", false,
+       [](auto& l, auto*, auto*) { l.replace_graphic_layer(new mGraphicSynopticChart()); }, true},
+      {"removing another element", false,
+       [](auto& l, auto*, auto*) { l.remove_graphic_element(l.add_graphic_element(124, 0.0f, 0.0f)->id); },
+       false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicComponent* iso = list.add_graphic_element(156, 3, lons, lats);
+    list.set_highlight(iso);
+    mGraphicComponent* label = list.add_graphic_element(158, 105.0f, 33.0f, "1");
+    list.set_highlight(r.highlight_label ? label : iso);
+    r.remove(list, iso, label);
+    if (r.cleared) {
+      EXPECT_EQ(list.highlighted, nullptr);
+    } else {
+      EXPECT_EQ(list.highlighted, iso);
+    }
+    list.move_graphic_element(1.0f, 1.0f);  // would touch freed memory
+    list.set_highlight(nullptr);
+    while (!list.layers.empty()) list.remove_layer(0, false);
+  }
+}
+
+TEST_F(Editing, MovingAndModifyingTheHighlightedElement) {
+  list.move_graphic_element(1.0f, 1.0f);  // nothing highlighted: nothing happens
+  auto* s = dynamic_cast<mGraphicWhetherSymbol*>(list.add_graphic_element(124, 110.0f, 30.0f));
+  mGraphicSynopticChart* chart = drawing_chart(list);
+  chart->modified = chart->modified_since_autosave = false;
+  list.move_graphic_element(1.0f, 1.0f);
+  EXPECT_FLOAT_EQ(s->lon, 110.0f);
+  EXPECT_FALSE(chart->modified);
+  list.set_highlight(s);
+  list.move_graphic_element(1.5f, -2.0f);
+  EXPECT_FLOAT_EQ(s->lon, 111.5f);
+  EXPECT_FLOAT_EQ(s->lat, 28.0f);
+  EXPECT_TRUE(chart->modified && chart->modified_since_autosave) << "a move is an edit of the chart";
+
+  // A line segment's ends; any other element is left alone.
+  list.modify_graphic_element(1.0f, 2.0f, 3.0f, 4.0f);
+  EXPECT_FLOAT_EQ(s->lon, 111.5f);
+  auto* seg = new mGraphicLinesegment(170, 100, 30, 110, 30);
+  list.add_graphic_element(seg);
+  list.set_highlight(seg);
+  list.modify_graphic_element(101.0f, 31.0f, 111.0f, 32.0f);
+  EXPECT_FLOAT_EQ(seg->x1, 101.0f);
+  EXPECT_FLOAT_EQ(seg->y1, 31.0f);
+  EXPECT_FLOAT_EQ(seg->x2, 111.0f);
+  EXPECT_FLOAT_EQ(seg->y2, 32.0f);
+}
+
+// A line from 100 E to 120 E along 30 N, one point a degree (so that the
+// thinning of the old line keeps every point), drawn eastwards.
+std::vector<std::pair<float, float>> straight() {
+  std::vector<std::pair<float, float>> p;
+  for (int k = 0; k <= 20; ++k) p.push_back({100.0f + float(k), 30.0f});
+  return p;
+}
+
+// A closed line of 36 points on a circle of 5 degrees about (110 E, 30 N),
+// counter-clockwise from the east.
+std::vector<std::pair<float, float>> circle() {
+  std::vector<std::pair<float, float>> p;
+  for (int k = 0; k < 36; ++k) {
+    const double t = k * 10.0 * M_PI / 180.0;
+    p.push_back({float(110 + 5 * std::cos(t)), float(30 + 5 * std::sin(t))});
+  }
+  return p;
+}
+
+bool passes(const mGraphicLinestrip& l, float lon, float lat, float within) {
+  for (int k = 0; k < l.n; ++k)
+    if (std::fabs(l.lon[k] - lon) < within && std::fabs(l.lat[k] - lat) < within) return true;
+  return false;
+}
+
+TEST_F(Editing, ReshapingALineByARedrawnStroke) {
+  using pts = std::vector<std::pair<float, float>>;
+  // A stroke outside the circle from one side of its closing point to the
+  // other, drawn either way round.
+  auto closing_point_replaced = [](const mGraphicLinestrip& l) {
+    EXPECT_TRUE(passes(l, 117, 30, 1e-4f));
+    EXPECT_FALSE(passes(l, 115, 30, 0.3f)) << "the short way round the closing point is replaced";
+    EXPECT_TRUE(passes(l, 105, 30, 0.2f)) << "the long way is kept";
+  };
+  struct row {
+    const char* name;
+    pts line;
+    pts stroke;
+    const char* message;
+    std::function<void(const mGraphicLinestrip&)> check;  // null: the line is unchanged
+  } rows[] = {
+      {"starts 0.2 degrees off the line",
+       straight(),
+       {{105, 30.2f}, {108, 32}, {112, 30}},
+       "Strange error: the first stroke is not on the line.\n",
+       nullptr},
+      {"ends far off, same sense",
+       straight(),
+       {{110, 30.05f}, {113, 33}, {115, 36}},
+       "",
+       [](const mGraphicLinestrip& l) {
+         EXPECT_FLOAT_EQ(l.lon.front(), 100.0f);
+         EXPECT_FLOAT_EQ(l.lon.back(), 115.0f);
+         EXPECT_FLOAT_EQ(l.lat.back(), 36.0f);
+         EXPECT_TRUE(passes(l, 108, 30, 1e-4f)) << "the head is kept";
+         EXPECT_FALSE(passes(l, 118, 30, 0.5f)) << "the rest of the line is dropped";
+       }},
+      {"ends 0.5 degrees off, same sense",
+       straight(),
+       {{105, 30.05f}, {108, 32}, {111, 30.5f}},
+       "",
+       [](const mGraphicLinestrip& l) {
+         EXPECT_FLOAT_EQ(l.lon.front(), 100.0f);
+         EXPECT_TRUE(passes(l, 108, 32, 1e-4f));
+         EXPECT_TRUE(passes(l, 115, 30, 1e-4f)) << "the tail is kept";
+         EXPECT_FLOAT_EQ(l.lon.back(), 120.0f) << "and with it the line's end";
+       }},
+      {"ends 0.7 degrees off",
+       straight(),
+       {{105, 30.05f}, {108, 32}, {111, 30.7f}},
+       "",
+       [](const mGraphicLinestrip& l) {
+         EXPECT_NEAR(l.lon.back(), 111.0f, 1e-4f);
+         EXPECT_FALSE(passes(l, 115, 30, 0.5f));
+       }},
+      {"drawn against the line",
+       straight(),
+       {{111, 30.05f}, {108, 32}, {105, 30.3f}},
+       "",
+       [](const mGraphicLinestrip& l) {
+         EXPECT_FLOAT_EQ(l.lon.front(), 120.0f) << "the line now runs westwards";
+         EXPECT_FLOAT_EQ(l.lon.back(), 100.0f);
+         EXPECT_TRUE(passes(l, 108, 32, 1e-4f));
+         EXPECT_FALSE(passes(l, 110, 30, 0.2f)) << "the part redrawn is gone";
+       }},
+      {"round the closing point, clockwise",
+       circle(),
+       {{114.7f, 31.7f}, {117, 30}, {114.35f, 27.5f}},
+       "",
+       closing_point_replaced},
+      {"round the closing point, counter-clockwise",
+       circle(),
+       {{114.35f, 27.5f}, {117, 30}, {114.7f, 31.7f}},
+       "",
+       closing_point_replaced},
+      {"one point", straight(), {{105, 30}}, "", nullptr},
+      {"nothing left but a point", {{100, 30}, {101, 30}}, {{100, 30}, {100, 30}, {100, 30}}, "", nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::vector<float> lon, lat, slon, slat;
+    for (auto [x, y] : r.line) lon.push_back(x), lat.push_back(y);
+    for (auto [x, y] : r.stroke) slon.push_back(x), slat.push_back(y);
+    auto* line = new mGraphicLinestrip(141, int(lon.size()), lon.data(), lat.data());
+    list.add_graphic_layer(14, new mGraphicSynopticChart());
+    list.add_graphic_element(line);
+    list.set_highlight(line);
+    tvtest::StderrCapture err;
+    list.modify_graphic_element(int(slon.size()), slon.data(), slat.data());
+    EXPECT_EQ(err.text(), r.message);
+    ASSERT_EQ(line->n, int(line->lon.size()));
+    ASSERT_GE(line->n, 2) << "a line keeps two points at least";
+    if (r.check) {
+      r.check(*line);
+    } else {
+      EXPECT_EQ(line->lon, lon);
+      EXPECT_EQ(line->lat, lat);
+    }
+    list.set_highlight(nullptr);
+    list.remove_layer(0, false);
+  }
+}
+
+TEST_F(Editing, ReshapedIsolineLosesTheLabelsLeftAwayFromIt) {
+  std::vector<float> lon, lat;
+  for (auto [x, y] : straight()) lon.push_back(x), lat.push_back(y);
+  list.add_graphic_layer(14, new mGraphicSynopticChart());
+  auto* iso = new mGraphicIsoline(156, int(lon.size()), lon.data(), lat.data());
+  list.add_graphic_element(iso);
+  // Two labels on the part to be dropped around one that stays: the one that
+  // takes a freed place is tested too.
+  for (auto [x, text] :
+       std::vector<std::pair<float, const char*>>{{118, "far"}, {119, "farther"}, {104.5f, "near"}})
+    iso->Add(new mGraphicText(158, x, 30.5f, text));
+  list.set_highlight(iso);
+  const float slon[] = {110, 113, 115}, slat[] = {30.05f, 33, 36};
+  list.modify_graphic_element(3, slon, slat);
+  ASSERT_EQ(iso->getChildren().size(), 2u);
+  EXPECT_EQ(iso->getChildren()[0]->name(), "linestrip");
+  EXPECT_EQ(dynamic_cast<mGraphicText*>(iso->getChildren()[1])->text, "near");
+  EXPECT_TRUE(drawing_chart(list)->modified);
+}
+
+}  // namespace
