@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/geometry.h"
+#include "data/owned_array.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgraphic_image2d.h"
@@ -19,10 +20,6 @@
 #include "render/mgraphic_wind.h"
 
 namespace {
-
-struct free_deleter {
-  void operator()(double* p) const { std::free(p); }
-};
 
 bool in(int code, int lo, int hi) {
   return code >= lo && code <= hi;
@@ -84,7 +81,7 @@ float wind_direction(float lon1, float lat1, float lon2, float lat2) {
 bool spline_line(std::vector<double>& x, std::vector<double>& y, std::vector<float>& lon,
                  std::vector<float>& lat) {
   int m = 0;
-  std::unique_ptr<double, free_deleter> out(spline(x.data(), y.data(), static_cast<int>(x.size()), 3, &m));
+  owned_array<double> out(spline(x.data(), y.data(), static_cast<int>(x.size()), 3, &m));
   if (!out || m < 2) return false;
   lon.resize(static_cast<size_t>(m));
   lat.resize(static_cast<size_t>(m));
