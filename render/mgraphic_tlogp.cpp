@@ -292,34 +292,29 @@ bool mGraphicTlogp::ranges_sane(float tmin, float tmax, float tskew, float pmin_
   return std::isfinite(pmin_up) && std::isfinite(pmax_up) && pmin_up > 0 && pmin_up < pmax_up;
 }
 
-bool mGraphicTlogp::setMaxTemp(float t) {
-  if (!ranges_sane(t_min, t, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower)) {
-    std::fprintf(stderr, "mGraphicTlogp::setMaxTemp(): %g degC refused, the range is kept.\n", double(t));
+bool mGraphicTlogp::take_range(float& member, float value, const char* setter, const char* unit) {
+  const float kept = member;
+  member = value;
+  if (!ranges_sane(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower)) {
+    member = kept;
+    std::fprintf(stderr, "mGraphicTlogp::%s(): %g %s refused, the range is kept.\n", setter, double(value),
+                 unit);
     return false;
   }
-  t_max = t;
   setSize(widget_width, widget_height);
   return true;
+}
+
+bool mGraphicTlogp::setMaxTemp(float t) {
+  return take_range(t_max, t, "setMaxTemp", "degC");
 }
 
 bool mGraphicTlogp::setMinTemp(float t) {
-  if (!ranges_sane(t, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower)) {
-    std::fprintf(stderr, "mGraphicTlogp::setMinTemp(): %g degC refused, the range is kept.\n", double(t));
-    return false;
-  }
-  t_min = t;
-  setSize(widget_width, widget_height);
-  return true;
+  return take_range(t_min, t, "setMinTemp", "degC");
 }
 
 bool mGraphicTlogp::setUpperPressure(float p) {
-  if (!ranges_sane(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p, p_max_lower)) {
-    std::fprintf(stderr, "mGraphicTlogp::setUpperPressure(): %g hPa refused, the scale is kept.\n",
-                 double(p));
-    return false;
-  }
-  p_min_lower = p;
-  setSize(widget_width, widget_height);
+  if (!take_range(p_min_lower, p, "setUpperPressure", "hPa")) return false;
   // The upper scale keeps its bottom and spans the main scale's ln-p height.
   p_min_upper = static_cast<float>(p_max_upper / std::exp(double(height) / gridspace_y));
   std::fprintf(stderr, "p_min_upper = %.1f\n", double(p_min_upper));
@@ -327,13 +322,7 @@ bool mGraphicTlogp::setUpperPressure(float p) {
 }
 
 bool mGraphicTlogp::setLowerPressure(float p) {
-  if (!ranges_sane(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p)) {
-    std::fprintf(stderr, "mGraphicTlogp::setLowerPressure(): %g hPa refused, the scale is kept.\n",
-                 double(p));
-    return false;
-  }
-  p_max_lower = p;
-  setSize(widget_width, widget_height);
+  if (!take_range(p_max_lower, p, "setLowerPressure", "hPa")) return false;
   // The upper scale keeps its top.
   p_max_upper = static_cast<float>(p_min_upper * std::exp(double(height) / gridspace_y));
   std::fprintf(stderr, "p_max_upper = %.1f\n", double(p_max_upper));

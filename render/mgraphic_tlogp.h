@@ -222,6 +222,9 @@ class mGraphicTlogp : public mGraphicComponent {
   static int widget_height;
 
  private:
+  // Sets one range member to value when the ranges stay sane and rescales;
+  // otherwise says so and keeps it.
+  bool take_range(float& member, float value, const char* setter, const char* unit);
   // The station whose id is current_station and its physics entry; null
   // when there is none.
   const tag_tlogp_station* current() const;

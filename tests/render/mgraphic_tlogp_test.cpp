@@ -154,6 +154,13 @@ TEST_F(Tlogp, FreshDiagramTakesTheDefaultsAndTheFirstStation) {
   EXPECT_EQ(d.current_station, 58362);
   d.current_station = 1;  // no such station
   EXPECT_EQ(d.getCurrentStationIndex(), 0);
+  // Defaults set again replace the lists and the physics, doubling nothing.
+  d.init();
+  EXPECT_EQ(d.current_station, 54511);
+  EXPECT_EQ(d.isobars_lower.size(), 13u);
+  EXPECT_EQ(d.isobars_upper.size(), 13u);
+  EXPECT_NE(d.physics[0].levels, nullptr);
+  EXPECT_EQ(d.physics[1].levels, nullptr);
 
   mGraphicTlogp empty(record_of({}));
   EXPECT_TRUE(empty.getStationIDs().empty());

@@ -7,17 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <QImage>
-#include <QScreen>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/app_globals.h"
-#include "app/app_main.h"
-#include "app/command_line.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
 #include "layers/mgraphic_layer_tlogp.h"
@@ -38,14 +34,8 @@ class SoundingLayerGL : public ::testing::Test {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
     std::remove((std::string(std::getenv("HOME")) + "/tvconfig.ini").c_str());
-    window = std::make_unique<MainWindow>();
-    window->setGeometry(main_window_geometry(QGuiApplication::primaryScreen()->geometry()));
-    window->show();
-    QElapsedTimer t;
-    t.start();
-    while (!window->view()->isValid() && t.elapsed() < 30000) pump(20);
+    window = tvtest::show_main_window();
     ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
-    pump(200);
   }
   void TearDown() override {
     window.reset();
