@@ -527,14 +527,19 @@ void mGraphicTlogp::Draw() {
       drawTitle();
     } else {
       drawGrid();
-      void (mGraphicTlogp::*const curves[13])() = {
-          &mGraphicTlogp::drawQ,        &mGraphicTlogp::drawQs,    &mGraphicTlogp::drawE,
-          &mGraphicTlogp::drawEs,       &mGraphicTlogp::drawTheta, &mGraphicTlogp::drawThetaSe,
-          &mGraphicTlogp::drawThetaSes, &mGraphicTlogp::drawTd,    &mGraphicTlogp::drawTsigma,
-          &mGraphicTlogp::drawTsigmas,  &mGraphicTlogp::drawRH,    &mGraphicTlogp::drawF,
-          &mGraphicTlogp::drawTw};
-      for (int k = 0; k < 13; ++k)
-        if (param[TLOGP_Q + k].show) (this->*curves[k])();
+      if (param[TLOGP_Q].show) drawQ();
+      if (param[TLOGP_QS].show) drawQs();
+      if (param[TLOGP_E].show) drawE();
+      if (param[TLOGP_ES].show) drawEs();
+      if (param[TLOGP_THETA].show) drawTheta();
+      if (param[TLOGP_THETA_SE].show) drawThetaSe();
+      if (param[TLOGP_THETA_SES].show) drawThetaSes();
+      if (param[TLOGP_TD].show) drawTd();
+      if (param[TLOGP_TSIGMA].show) drawTsigma();
+      if (param[TLOGP_TSIGMAS].show) drawTsigmas();
+      if (param[TLOGP_RH].show) drawRH();
+      if (param[TLOGP_F].show) drawF();
+      if (param[TLOGP_TW].show) drawTw();
     }
   }
 
