@@ -209,13 +209,7 @@ void mGraphicTlogp::init() {
     param[i].line_style = kElements[i].style;
   }
   show_flag = 1;
-  t_min = kDefaultRanges[0];
-  t_max = kDefaultRanges[1];
-  t_min_skew = kDefaultRanges[2];
-  p_min_upper = kDefaultRanges[3];
-  p_max_upper = kDefaultRanges[4];
-  p_min_lower = kDefaultRanges[5];
-  p_max_lower = kDefaultRanges[6];
+  set_ranges(kDefaultRanges);
   skewAbscissa = false;
   foldOrdinate = false;
   setSize(widget_width, widget_height);
@@ -224,6 +218,16 @@ void mGraphicTlogp::init() {
   // create_tlogp_physics drops the entries it replaces; their levels are ours.
   for (tag_physics_station& s : physics) free_physics_station(s);
   create_tlogp_physics(data, physics, current_station);
+}
+
+void mGraphicTlogp::set_ranges(const float r[7]) {
+  t_min = r[0];
+  t_max = r[1];
+  t_min_skew = r[2];
+  p_min_upper = r[3];
+  p_max_upper = r[4];
+  p_min_lower = r[5];
+  p_max_lower = r[6];
 }
 
 void mGraphicTlogp::setSize(int w, int h) {
@@ -449,17 +453,9 @@ void mGraphicTlogp::set_text_block(const tagTlogpTextBlock& b) {
   }
   const bool sane =
       ranges_sane(b.t_min, b.t_max, b.t_min_skew, b.p_min_upper, b.p_max_upper, b.p_min_lower, b.p_max_lower);
-  const float* r = kDefaultRanges;
   const float stored[7] = {b.t_min,       b.t_max,       b.t_min_skew, b.p_min_upper,
                            b.p_max_upper, b.p_min_lower, b.p_max_lower};
-  if (sane) r = stored;
-  t_min = r[0];
-  t_max = r[1];
-  t_min_skew = r[2];
-  p_min_upper = r[3];
-  p_max_upper = r[4];
-  p_min_lower = r[5];
-  p_max_lower = r[6];
+  set_ranges(sane ? stored : kDefaultRanges);
   gridspace_x = b.gridspace_x;
   gridspace_y = b.gridspace_y;
   x_origin = b.x_origin;

@@ -222,6 +222,8 @@ class mGraphicTlogp : public mGraphicComponent {
   static int widget_height;
 
  private:
+  // The seven ranges in member order, t_min to p_max_lower.
+  void set_ranges(const float r[7]);
   // Sets one range member to value when the ranges stay sane and rescales;
   // otherwise says so and keeps it.
   bool take_range(float& member, float value, const char* setter, const char* unit);
