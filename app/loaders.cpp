@@ -29,7 +29,7 @@ constexpr tavrix_kind kKinds[] = {
     // grids
     {4, {}, process_tavrix_datatype4},
     // soundings
-    {5, {}, not_available<5>},
+    {5, {}, process_tavrix_datatype5},
     // typhoon tracks
     {7, {}, not_available<7>},
     // city forecasts
@@ -96,9 +96,6 @@ bool process_esri_shapefile(const char*, bool) {
 
 // The fallback chain only guesses at the file's kind, so a loader that is
 // not there yet stays silent; the dispatcher reports the end of the chain.
-bool process_lbandsoundings(const char*, bool) {
-  return false;
-}
 bool process_radarmosaic(const char*, bool) {
   return false;
 }

@@ -47,7 +47,9 @@ bool autosave_synopticchart();
 
 // Model files (NetCDF, GRIB, GrADS).
 
-// Soundings (type 5 and L-band files).
+// Soundings (type 5 and L-band files). The L-band loader, also the first
+// of the fallback chain, is declared with the chain below.
+bool process_tavrix_datatype5(const char* path, bool add);
 
 // Combination lists take no add flag: their entries are always appended.
 bool process_tavrix_datatype10(const char* path);

@@ -4,6 +4,7 @@
 
 #include "data/mcolor.h"
 #include "layers/mgraphic_layer_contour.h"
+#include "layers/mgraphic_layer_tlogp.h"
 #include "render/layout_manager.h"
 #include "render/mgral.h"
 #include "render/mgraphic_image2d.h"
@@ -108,6 +109,12 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
     // wind grids: the contour mask of the stream parameters
 
     // soundings: the diagram's display settings
+    case LAYER_TLOGP: {
+      auto* old_tlogp = dynamic_cast<mGraphicLayerTlogp*>(old);
+      auto* new_tlogp = dynamic_cast<mGraphicLayerTlogp*>(layer);
+      if (old_tlogp && new_tlogp) new_tlogp->update_graph_param(old_tlogp);
+      break;
+    }
 
     // city forecasts: their display settings
 

@@ -3,8 +3,13 @@
 // defaults, and a way to let its events run for a while.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
+#include <memory>
 
 #include "app/app_main.h"
+#include "app/command_line.h"
+#include "app/gl_widget.h"
+#include "app/main_window.h"
 
 namespace tvtest {
 
@@ -22,6 +27,20 @@ inline void pump(int ms) {
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A main window sized and shown as the program does, pumped until its view
+// has a GL context (generous: sanitizer builds share the machine) and its
+// first frame is painted; the caller checks view()->isValid().
+inline std::unique_ptr<MainWindow> show_main_window() {
+  auto window = std::make_unique<MainWindow>();
+  window->setGeometry(main_window_geometry(QGuiApplication::primaryScreen()->geometry()));
+  window->show();
+  QElapsedTimer t;
+  t.start();
+  while (!window->view()->isValid() && t.elapsed() < 30000) pump(20);
+  pump(200);
+  return window;
 }
 
 }  // namespace tvtest

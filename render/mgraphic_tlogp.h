@@ -1,0 +1,257 @@
+#pragma once
+// The T-logP diagram of one sounding record: temperature on the abscissa,
+// the natural logarithm of pressure on the ordinate. One diagram serves two
+// views told apart by bit 0 of show_flag: the T-logP chart (adiabats,
+// humidity lines, the current station's curves, parcel path, CAPE, winds and
+// special levels) and the physics-analysis chart (derived quantities of the
+// current station against log p).
+//
+// It draws in the pixels of the widget that shows it (origin at the top
+// left, y downward): the widget calls setSize on every resize and sets up an
+// orthographic projection over itself before Draw. The sounding layer owns
+// the diagram; the sounding window and its panels share a pointer to it and
+// read and write the public members directly, calling the operations below
+// where a change must rescale or recompute. GUI thread only.
+//
+// Units: temperatures in degC, pressures in hPa, heights in the sounding's
+// decametres, pixels of the widget; 9999 marks a missing value.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "analysis/tlogp_physics.h"
+#include "data/diamond_sounding.h"
+#include "render/mgraphic_component.h"
+
+// How one element of the diagram is drawn.
+struct tlogpGraphicsElementProperties {
+  bool show = false;
+  unsigned int color = 0;  // 0xAARRGGBB; the alpha byte is ignored
+  int line_width = 1;      // pixels
+  int line_style = 1;      // 1 solid, any other value dashed
+};
+
+// The elements, by their index in tagGraphicTlogpParam.
+enum {
+  TLOGP_GRID = 0,        // isotherms and isobars
+  TLOGP_DRY_ADIABAT,     // 1
+  TLOGP_WET_ADIABAT,     // 2
+  TLOGP_ISO_HUMIDITY,    // 3
+  TLOGP_STATUS,          // 4: the lifted parcel
+  TLOGP_STRAT_T,         // 5: observed temperature
+  TLOGP_STRAT_TD,        // 6: observed dew point, drawn with element 5
+  TLOGP_WIND,            // 7
+  TLOGP_SPECIAL_HEIGHT,  // 8
+  TLOGP_Q,               // 9: the physics-analysis curves, 9 to 21
+  TLOGP_QS,              // 10
+  TLOGP_E,               // 11
+  TLOGP_ES,              // 12
+  TLOGP_THETA,           // 13
+  TLOGP_THETA_SE,        // 14
+  TLOGP_THETA_SES,       // 15
+  TLOGP_TD,              // 16: dry static temperature
+  TLOGP_TSIGMA,          // 17
+  TLOGP_TSIGMAS,         // 18
+  TLOGP_RH,              // 19
+  TLOGP_F,               // 20
+  TLOGP_TW,              // 21
+  TLOGP_ELEMENT_COUNT = 22
+};
+
+struct tagGraphicTlogpParam {
+  tlogpGraphicsElementProperties element[TLOGP_ELEMENT_COUNT];
+  tlogpGraphicsElementProperties& operator[](int i) { return element[i]; }
+  const tlogpGraphicsElementProperties& operator[](int i) const { return element[i]; }
+};
+
+// What the text block of a diagram holds, as a plain record: the display
+// state, the current station and the two class-wide widget sizes. The
+// session file reads a block into it, with a diagram or without one.
+struct tagTlogpTextBlock {
+  tagGraphicTlogpParam param;
+  unsigned int colorFigure = 0;
+  unsigned int colorBackground = 0;
+  bool skewAbscissa = false;
+  bool foldOrdinate = false;
+  float t_min = 0, t_max = 0, t_min_skew = 0;
+  float p_min_upper = 0, p_max_upper = 0, p_min_lower = 0, p_max_lower = 0;
+  int current_station = 0;
+  int show_flag = 0;
+  float gridspace_x = 0, gridspace_y = 0;
+  int x_origin = 0, y_origin = 0, width = 0, height = 0;
+  int widget_width = 0, widget_height = 0;
+};
+
+// One element line: show (1 or 0), colour, width, style.
+std::ostream& operator<<(std::ostream& os, const tlogpGraphicsElementProperties& e);
+// The 22 element lines in index order.
+std::ostream& operator<<(std::ostream& os, const tagGraphicTlogpParam& p);
+// The whole block: the 22 element lines and 21 keyed lines, 43 in all, in
+// the "C" locale and the stream's default notation.
+std::ostream& operator<<(std::ostream& os, const tagTlogpTextBlock& b);
+// The readers assign field by field in the fixed order; a field whose
+// number does not read keeps its value, and so does every later one, the
+// stream staying failed. A show or flag field is set exactly when it reads
+// 1. Each key is one word of any length, skipped unread.
+std::istream& operator>>(std::istream& is, tlogpGraphicsElementProperties& e);
+std::istream& operator>>(std::istream& is, tagGraphicTlogpParam& p);
+std::istream& operator>>(std::istream& is, tagTlogpTextBlock& b);
+
+class mGraphicTlogp : public mGraphicComponent {
+ public:
+  // Keeps its own copy of the record, sets the defaults (init) and computes
+  // the physics of the first station.
+  explicit mGraphicTlogp(tag_tavrix_data5 record);
+  ~mGraphicTlogp() override;
+  mGraphicTlogp(const mGraphicTlogp&) = delete;
+  mGraphicTlogp& operator=(const mGraphicTlogp&) = delete;
+
+  // Every default, the scales for the class-wide widget size, the isobar
+  // lists, and the physics of the current station (every station when its
+  // id is 0).
+  void init();
+
+  // The whole diagram; text and barb sizes in widget pixels whatever the
+  // main view's zoom.
+  void Draw() override;
+  void OnProjChange() override {}
+  std::string name() override { return "tlogp"; }
+
+  void setSize(int w, int h);
+  float t2x_skew(float t, float t_ref, float p, bool upper) const;
+  float x2t(float x) const;
+  float x2t_skew(float x, float y) const;
+  float y2p(float y) const;
+  void drawLine(float x1, float y1, float x2, float y2) const;
+
+  // The range setters take a value only when the ranges stay sane (finite,
+  // |t| <= 150 degC, t_min < t_max, 0 < p_min_lower < p_max_lower <= 1100
+  // hPa); otherwise they say so on standard error, change nothing and
+  // return false.
+  bool setMaxTemp(float t);
+  bool setMinTemp(float t);
+  bool setUpperPressure(float p);
+  bool setLowerPressure(float p);
+  void toggleSkewAbscissa();
+  void toggleBackgroundColor();
+  void setShowFlag(int flag);
+  // Only the abscissa range a flag of show_flag's layout selects.
+  void setTRange(int flag);
+
+  std::vector<int> getStationIDs() const;
+  void setCurrentStationIndex(int index);
+  int getCurrentStationIndex() const;
+  void computeTlogpPhysics();
+
+  // The text block of this diagram, and restoring one. Restoring assigns
+  // what the block holds without rescaling or computing physics, except
+  // that ranges that are not sane give way to the defaults of init (then
+  // rescaled), scale members that could not draw are rescaled, and widget
+  // sizes that are not positive (or above 32768) keep the current ones.
+  tagTlogpTextBlock text_block() const;
+  void set_text_block(const tagTlogpTextBlock& b);
+
+  // Whether a set of ranges may be drawn (see the setters).
+  static bool ranges_sane(float t_min, float t_max, float t_min_skew, float p_min_upper, float p_max_upper,
+                          float p_min_lower, float p_max_lower);
+
+  // The passes of Draw, each setting its own colour, width and style.
+  void drawCoordinate();
+  void drawGrid();
+  void drawDryAdiabat();
+  void drawWetAdiabat();
+  void drawIsoHumidity();
+  void drawTitle();
+  void drawStatus();
+  void drawStrat();
+  void drawCAPE();
+  void drawWind();
+  void drawSpecialHeight();
+  void drawQ();
+  void drawQs();
+  void drawE();
+  void drawEs();
+  void drawTheta();
+  void drawThetaSe();
+  void drawThetaSes();
+  void drawTd();
+  void drawTsigma();
+  void drawTsigmas();
+  void drawRH();
+  void drawF();
+  void drawTw();
+
+  tagGraphicTlogpParam param;
+  unsigned int colorFigure = 0;      // frame, labels and title
+  unsigned int colorBackground = 0;  // clear colour
+  bool skewAbscissa = false;         // isotherms at 45 degrees (T-logP chart only)
+  bool foldOrdinate = false;         // the folded upper pressure scale is shown
+  float t_min = 0;                   // left edge of the unskewed abscissa
+  float t_max = 0;                   // right edge
+  float t_min_skew = 0;              // left edge of the skewed abscissa at p_max_lower
+  float p_min_upper = 0;             // top of the folded upper scale
+  float p_max_upper = 0;             // its bottom
+  float p_min_lower = 0;             // top of the main scale
+  float p_max_lower = 0;             // its bottom
+  tag_tavrix_data5 data;             // own copy of the record
+  // One entry per station of data, in the same order; the level arrays of
+  // computed entries are owned here.
+  std::vector<tag_physics_station> physics;
+  int current_station = -1;  // station id, not an index; -1 without stations
+  int show_flag = 1;
+  float gridspace_x = 0;  // pixels per degC
+  float gridspace_y = 0;  // pixels per unit of ln p
+  int x_origin = 0, y_origin = 0;
+  int width = 0, height = 0;           // plot size in pixels
+  std::vector<float> isobars_upper;    // labelled on the folded upper scale
+  std::vector<float> isobars_lower;    // drawn and labelled on the main scale
+  unsigned int colorPositiveArea = 0;  // CAPE hatching where the parcel is warmer
+  unsigned int colorNegativeArea = 0;  // where it is colder or equal
+  // The pixels of the stratum temperature and parcel curves of the last
+  // draw, read by drawCAPE in the same draw.
+  std::vector<float> strat_x, strat_y;
+  std::vector<float> status_x, status_y;
+
+  // The most steps (levels, isotherms, parcel steps, hatching rows) one
+  // pass takes, so that no range or widget size can keep a paint from
+  // returning.
+  static constexpr int kMaxSteps = 4000;
+
+  // The size last given to setSize, shared by every diagram.
+  static int widget_width;
+  static int widget_height;
+
+ private:
+  // The seven ranges in member order, t_min to p_max_lower.
+  void set_ranges(const float r[7]);
+  // Sets one range member to value when the ranges stay sane and rescales;
+  // otherwise says so and keeps it.
+  bool take_range(float& member, float value, const char* setter, const char* unit);
+  // The station whose id is current_station and its physics entry; null
+  // when there is none.
+  const tag_tlogp_station* current() const;
+  const tag_physics_station* current_physics() const;
+  // Pixel positions on the main and the folded upper scale, unskewed
+  // abscissa, and the diagram abscissa (skewed when skewAbscissa is set).
+  float x_of(float t) const { return x_origin + (t - t_min) * gridspace_x; }
+  float y_of(float p) const;
+  float y_upper_of(float p) const;
+  float diagram_x(float t, float p, bool upper) const;
+  bool skewed_view() const { return skewAbscissa && (show_flag & 1); }
+  // How many values from, from + step, ... lie at or below `to` (below it
+  // when not inclusive), at most kMaxSteps.
+  static int step_count(double from, double to, double step, bool inclusive = true);
+  // The isotherm t of the skewed chart, cut at the plot's sides.
+  void skewed_isotherm(float t, float* bx, float* by, float* tx, float* ty) const;
+  void apply_element(int index) const;
+  // Labels the curve where it first crosses the label line and draws it;
+  // a curve that never crosses is not drawn.
+  void label_and_draw(const std::vector<float>& xs, const std::vector<float>& ys, float lx1, float ly1,
+                      float lx2, float ly2, const char* text, bool segment_angle, float extra_angle) const;
+  // One physics-analysis curve: the value of a level, false when missing.
+  void draw_physics_curve(int element, bool (*value)(const tag_physics_layer&, double*)) const;
+};
+
+// The text block of a diagram (see tagTlogpTextBlock).
+std::ostream& operator<<(std::ostream& os, const mGraphicTlogp& d);
+std::istream& operator>>(std::istream& is, mGraphicTlogp& d);

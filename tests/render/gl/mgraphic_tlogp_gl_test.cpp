@@ -1,0 +1,93 @@
+// The T-logP diagram of a real convective sounding (Norman, Oklahoma, 12 UTC
+// 22 May 2011; tests/fixtures/diamond5/oun_2011052212.txt) drawn by the
+// OpenGL toolkit at the default 540 x 450 pixels, compared with the control
+// images tlogp/*.png: a pixel differs when a channel is off by more than 48,
+// and at most 0.5 % of the pixels may differ. Unskewed and skewed on the
+// diagram tab with winds shown, and the physics-analysis tab with the
+// potential and static temperatures and the relative humidity.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "data/diamond_sounding.h"
+#include "render/mgraphic_tlogp.h"
+#include "tests/support/render/gl_harness.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+constexpr int W = 540, H = 450;
+
+// The framebuffer as the widget shows it: the diagram clears with alpha 0,
+// which a window ignores, so the alpha channel is dropped.
+QImage shown(tvtest::GLHarness& gl) {
+  gl.makeCurrent();
+  glFinish();
+  QImage img(W, H, QImage::Format_RGBA8888);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, img.bits());
+  img = img.mirrored();
+  return img.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_RGBA8888);
+}
+
+// Pixels within a channel distance of 60 of a colour.
+int pixels_near(const QImage& img, QRgb c) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb p = img.pixel(x, y);
+      n += std::abs(qRed(p) - qRed(c)) < 60 && std::abs(qGreen(p) - qGreen(c)) < 60 &&
+           std::abs(qBlue(p) - qBlue(c)) < 60;
+    }
+  return n;
+}
+
+class TlogpGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gl = std::make_unique<tvtest::GLHarness>(W, H);
+    ASSERT_TRUE(gl->ok()) << gl->why();
+    gl->selectToolkit();
+    ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/oun_2011052212.txt").c_str(), record), 0);
+    mGraphicTlogp::widget_width = W;
+    mGraphicTlogp::widget_height = H;
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  }
+  std::unique_ptr<tvtest::GLHarness> gl;
+  tag_tavrix_data5 record;
+};
+
+TEST_F(TlogpGL, DiagramUnskewedAndSkewed) {
+  mGraphicTlogp d(record);
+  d.param[TLOGP_WIND].show = true;
+  d.Draw();
+  const QImage plain = shown(*gl);
+  EXPECT_TRUE(tvtest::MatchesControl(plain, "tlogp/oun_unskewed"));
+  EXPECT_EQ(plain.pixel(2, 2), qRgb(255, 255, 255));
+  EXPECT_GT(pixels_near(plain, qRgb(0xff, 0x21, 0x00)), 500) << "the CAPE area is hatched red";
+  EXPECT_GT(pixels_near(plain, qRgb(0x8e, 0xb4, 0xe3)), 50) << "and blue where the parcel is colder";
+
+  d.toggleSkewAbscissa();
+  d.Draw();
+  const QImage skewed = shown(*gl);
+  EXPECT_TRUE(tvtest::MatchesControl(skewed, "tlogp/oun_skewed"));
+  EXPECT_GT(pixels_near(skewed, qRgb(0xff, 0x21, 0x00)), 500);
+}
+
+TEST_F(TlogpGL, PhysicsAnalysisTabIsNeverSkewed) {
+  mGraphicTlogp d(record);
+  d.setShowFlag(0x17700);  // theta, theta_se, theta_se_s, Td, Tsigma, Tsigmas, RH
+  d.Draw();
+  const QImage img = shown(*gl);
+  EXPECT_TRUE(tvtest::MatchesControl(img, "tlogp/oun_physics"));
+  EXPECT_GT(pixels_near(img, qRgb(0xff, 0x7c, 0x80)), 100) << "theta";
+
+  d.toggleSkewAbscissa();
+  d.Draw();
+  EXPECT_TRUE(tvtest::MatchesControl(shown(*gl), "tlogp/oun_physics"));
+}
+
+}  // namespace

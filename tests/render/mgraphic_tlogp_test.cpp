@@ -1,0 +1,752 @@
+// The T-logP diagram: its defaults, scales and range operations, and what
+// each drawing pass draws, through the recording toolkit. The real sounding
+// is the convective ascent of Norman (Oklahoma) at 12 UTC 22 May 2011
+// (tests/fixtures/diamond5/oun_2011052212.txt); the analytic one is the
+// Weisman-Klemp profile of tests/analysis/sounding_profiles.h.
+#include "render/mgraphic_tlogp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/thermo_func.h"
+#include "render/mgral.h"
+#include "tests/analysis/sounding_profiles.h"
+#include "tests/support/render/projected_view.h"
+#include "tests/support/render/recording_toolkit.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::rec_item;
+using tvtest::rec_kind;
+using tvtest::rgb;
+
+constexpr int M = 9999;
+
+tag_tavrix_data5 real_sounding() {
+  tag_tavrix_data5 d;
+  EXPECT_EQ(read_datatype5(tvtest::fixture("diamond5/oun_2011052212.txt").c_str(), d), 0);
+  return d;
+}
+
+tag_tlogp_station station(int id, std::vector<tag_tlogp_observe> levels) {
+  tag_tlogp_station s;
+  s.id = id;
+  s.lon = 116.47f;
+  s.lat = 39.8f;
+  s.nlevels = static_cast<int>(levels.size());
+  s.levels = std::move(levels);
+  return s;
+}
+
+tag_tavrix_data5 record_of(std::vector<tag_tlogp_station> stations) {
+  tag_tavrix_data5 d;
+  std::snprintf(d.desc, sizeof d.desc, "TEST");
+  d.year = 2024, d.month = 3, d.day = 15, d.hour = 12;
+  d.count = static_cast<int>(stations.size());
+  d.stations = std::move(stations);
+  return d;
+}
+
+// The Weisman-Klemp sounding in the integers of a type-5 file, with a
+// westerly that grows with height.
+tag_tavrix_data5 analytic_sounding() {
+  std::vector<tag_tlogp_observe> levels;
+  for (const tvtest::sounding_level& l : tvtest::weisman_klemp(0.014, 500)) {
+    tag_tlogp_observe o;
+    o.pressure = int(std::lround(l.p));
+    o.height = int(std::lround(l.z));
+    o.temperature = int(std::lround(l.t));
+    o.dewPoint = int(std::lround(l.td));
+    o.windDirection = 270;
+    o.windSpeed = 5 + int(l.z / 100);
+    if (!levels.empty() && levels.back().pressure == o.pressure) continue;
+    levels.push_back(o);
+  }
+  return record_of({station(1, levels)});
+}
+
+class Tlogp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mGraphicTlogp::widget_width = 540;
+    mGraphicTlogp::widget_height = 450;
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  }
+  std::vector<const rec_item*> lines(unsigned colour) const {
+    std::vector<const rec_item*> out;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      if (rgb(it) == colour) out.push_back(it);
+    return out;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const rec_item* it : rec->of(rec_kind::text)) out.emplace_back(it->text.begin(), it->text.end());
+    return out;
+  }
+  const rec_item* text(const std::wstring& t) const {
+    for (const rec_item* it : rec->of(rec_kind::text))
+      if (it->text == t) return it;
+    return nullptr;
+  }
+  // The curves of a labelled pass: each label followed by its segments.
+  struct curve {
+    const rec_item* label;
+    std::vector<const rec_item*> segments;
+  };
+  std::vector<curve> labelled_curves() const {
+    std::vector<curve> out;
+    for (const rec_item& it : rec->items) {
+      if (it.kind == rec_kind::text) out.push_back({&it, {}});
+      if (it.kind == rec_kind::geometry && !out.empty()) out.back().segments.push_back(&it);
+    }
+    return out;
+  }
+  tvtest::RecordingScope rec;
+};
+
+// Pressure of a pixel row on the main scale, snapped to the 10 hPa steps of
+// the frame passes.
+float snapped_p(const mGraphicTlogp& d, float y) {
+  return std::round(d.y2p(y) / 10) * 10;
+}
+
+TEST_F(Tlogp, FreshDiagramTakesTheDefaultsAndTheFirstStation) {
+  tag_tavrix_data5 two;
+  ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/two_stations.txt").c_str(), two), 0);
+  mGraphicTlogp d(two);
+  EXPECT_EQ(d.id, 0u);
+  EXPECT_EQ(d.name(), "tlogp");
+  EXPECT_EQ(d.x_origin, 27);
+  EXPECT_EQ(d.y_origin, 22);
+  EXPECT_EQ(d.width, 486);
+  EXPECT_EQ(d.height, 406);
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 120);
+  EXPECT_FLOAT_EQ(d.gridspace_y, static_cast<float>(406 / std::log(1060.0 / 200)));
+  EXPECT_EQ(d.show_flag, 1);
+  EXPECT_EQ(d.colorFigure, 0x404040u);
+  EXPECT_EQ(d.colorBackground, 0xffffffffu);
+  EXPECT_EQ(d.getStationIDs(), (std::vector<int>{54511, 58362}));
+  // Only the current (first) station's physics is computed; choosing the
+  // second computes it once.
+  EXPECT_EQ(d.current_station, 54511);
+  ASSERT_EQ(d.physics.size(), 2u);
+  EXPECT_NE(d.physics[0].levels, nullptr);
+  EXPECT_EQ(d.physics[1].levels, nullptr);
+  d.setCurrentStationIndex(1);
+  EXPECT_EQ(d.current_station, 58362);
+  EXPECT_EQ(d.getCurrentStationIndex(), 1);
+  d.computeTlogpPhysics();
+  ASSERT_NE(d.physics[1].levels, nullptr);
+  const tag_physics_layer* once = d.physics[1].levels;
+  d.computeTlogpPhysics();
+  EXPECT_EQ(d.physics[1].levels, once);
+  d.setCurrentStationIndex(2);  // out of range: ignored
+  EXPECT_EQ(d.current_station, 58362);
+  d.current_station = 1;  // no such station
+  EXPECT_EQ(d.getCurrentStationIndex(), 0);
+  // Defaults set again replace the lists and the physics, doubling nothing.
+  d.init();
+  EXPECT_EQ(d.current_station, 54511);
+  EXPECT_EQ(d.isobars_lower.size(), 13u);
+  EXPECT_EQ(d.isobars_upper.size(), 13u);
+  EXPECT_NE(d.physics[0].levels, nullptr);
+  EXPECT_EQ(d.physics[1].levels, nullptr);
+
+  mGraphicTlogp empty(record_of({}));
+  EXPECT_TRUE(empty.getStationIDs().empty());
+  EXPECT_EQ(empty.current_station, -1);
+  EXPECT_TRUE(empty.physics.empty());
+  empty.computeTlogpPhysics();
+  EXPECT_TRUE(empty.physics.empty());
+}
+
+TEST_F(Tlogp, ShowFlagPicksTheRangeAndTheCurves) {
+  struct row {
+    const char* name;
+    int flag;
+    bool skew;
+    float t_min, t_max, span;
+    std::vector<int> shown;  // elements 9..21 shown
+  };
+  const std::vector<row> rows = {
+      {"T-logP", 1, false, -80, 40, 120, {}},
+      {"T-logP skewed", 1, true, -80, 40, 60, {}},
+      {"Q only, skew ignored", 0x10, true, 0, 30, 30, {TLOGP_Q}},
+      {"theta group", 0x1700, false, 0, 100, 100, {TLOGP_THETA, TLOGP_THETA_SE, TLOGP_THETA_SES, TLOGP_TD}},
+      {"RH", 0x10000, false, 0, 100, 100, {TLOGP_RH}},
+      {"F", 0x20000, false, 0, 10, 10, {TLOGP_F}},
+      {"Tw", 0x40000, false, -20, 40, 60, {TLOGP_TW}},
+      {"Q with theta: the first group wins", 0x110, false, 0, 30, 30, {TLOGP_Q, TLOGP_THETA}},
+      {"T-logP wins, curves still take their bits", 0x40011, false, -80, 40, 120, {TLOGP_Q, TLOGP_TW}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicTlogp d(real_sounding());
+    if (r.skew) d.toggleSkewAbscissa();
+    d.setShowFlag(r.flag);
+    EXPECT_EQ(d.show_flag, r.flag);
+    EXPECT_EQ(d.t_min, r.t_min);
+    EXPECT_EQ(d.t_max, r.t_max);
+    EXPECT_EQ(d.t_min_skew, -20);
+    EXPECT_FLOAT_EQ(d.gridspace_x, 486 / r.span);
+    for (int e = TLOGP_Q; e <= TLOGP_TW; ++e)
+      EXPECT_EQ(d.param[e].show, std::count(r.shown.begin(), r.shown.end(), e) == 1) << "element " << e;
+  }
+}
+
+TEST_F(Tlogp, PressureSettersKeepTheFoldedScaleAligned) {
+  mGraphicTlogp d(real_sounding());
+  {
+    tvtest::StderrCapture err;
+    EXPECT_TRUE(d.setUpperPressure(200));
+    EXPECT_EQ(err.text(), "p_min_upper = 41.5\n");
+  }
+  EXPECT_FLOAT_EQ(d.gridspace_y, static_cast<float>(406 / std::log(1060.0 / 200)));
+  EXPECT_NEAR(d.p_min_upper, 220.0 * 200 / 1060, 1e-3);
+  {
+    tvtest::StderrCapture err;
+    EXPECT_TRUE(d.setLowerPressure(1000));
+    EXPECT_NE(err.text().find("p_max_upper = "), std::string::npos);
+  }
+  EXPECT_NEAR(d.p_max_upper, d.p_min_upper * 1000.0 / 200, 1e-2);
+  EXPECT_TRUE(d.setUpperPressure(100));
+  EXPECT_FLOAT_EQ(d.gridspace_y, static_cast<float>(406 / std::log(1000.0 / 100)));
+}
+
+// A bound that is not finite, or would turn the scales over or off the
+// atmosphere, is refused and the diagram keeps what it had.
+TEST_F(Tlogp, BadBoundsAreRefused) {
+  struct row {
+    const char* name;
+    bool (mGraphicTlogp::*set)(float);
+    float value;
+  };
+  const float inf = INFINITY, nan = NAN;
+  const std::vector<row> rows = {
+      {"top NaN", &mGraphicTlogp::setUpperPressure, nan},
+      {"top infinite", &mGraphicTlogp::setUpperPressure, inf},
+      {"top zero", &mGraphicTlogp::setUpperPressure, 0},
+      {"top negative", &mGraphicTlogp::setUpperPressure, -100},
+      {"top below the bottom", &mGraphicTlogp::setUpperPressure, 1060},
+      {"bottom beyond 1100 hPa", &mGraphicTlogp::setLowerPressure, 1200},
+      {"bottom above the top", &mGraphicTlogp::setLowerPressure, 150},
+      {"bottom NaN", &mGraphicTlogp::setLowerPressure, nan},
+      {"max NaN", &mGraphicTlogp::setMaxTemp, nan},
+      {"max 200 degC", &mGraphicTlogp::setMaxTemp, 200},
+      {"max below min", &mGraphicTlogp::setMaxTemp, -90},
+      {"min equal to max", &mGraphicTlogp::setMinTemp, 40},
+      {"min -1e30", &mGraphicTlogp::setMinTemp, -1e30f},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicTlogp d(real_sounding());
+    const tagTlogpTextBlock before = d.text_block();
+    tvtest::StderrCapture err;
+    EXPECT_FALSE((d.*r.set)(r.value));
+    EXPECT_NE(err.text().find("refused"), std::string::npos);
+    std::ostringstream a, b;
+    a << before;
+    b << d;
+    EXPECT_EQ(a.str(), b.str());
+  }
+  mGraphicTlogp d(real_sounding());
+  EXPECT_TRUE(d.setMaxTemp(50));
+  EXPECT_TRUE(d.setMinTemp(-60));
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 110);
+}
+
+TEST_F(Tlogp, ConversionsOfTheSkewedAndUnskewedAbscissa) {
+  mGraphicTlogp d(real_sounding());
+  d.toggleSkewAbscissa();
+  const float x0 = d.x_origin + (10 - d.t_min_skew) * d.gridspace_x;
+  EXPECT_FLOAT_EQ(d.t2x_skew(10, d.t_min_skew, d.p_max_lower, false), x0);
+  // One decade of pressure higher, gridspace_y ln 10 pixels further right.
+  EXPECT_NEAR(d.t2x_skew(10, d.t_min_skew, d.p_max_lower / 10, false), x0 + d.gridspace_y * std::log(10.0),
+              1e-3);
+  for (float p : {1000.0f, 850.0f, 500.0f, 250.0f})
+    for (float t : {-40.0f, 0.0f, 25.0f}) {
+      const float y = d.gridspace_y * (std::log(p) - std::log(d.p_min_lower)) + d.y_origin;
+      EXPECT_NEAR(d.x2t_skew(d.t2x_skew(t, d.t_min_skew, p, false), y), t, 1e-3) << p << " " << t;
+      EXPECT_NEAR(d.y2p(y), p, 1e-2);
+    }
+  d.toggleSkewAbscissa();
+  EXPECT_NEAR(d.x2t(d.x_origin + 30 * d.gridspace_x), d.t_min + 30, 1e-4);
+  // A scale without height leaves the abscissa unskewed.
+  d.p_min_upper = d.p_max_upper;
+  EXPECT_FLOAT_EQ(d.t2x_skew(0, -20, 100, true), d.x_origin + 20 * d.gridspace_x);
+}
+
+TEST_F(Tlogp, BackgroundToggles) {
+  mGraphicTlogp d(real_sounding());
+  d.toggleBackgroundColor();
+  EXPECT_EQ(d.colorBackground, 0xff000000u);
+  EXPECT_EQ(d.colorFigure, 0xc0c0c0u);
+  d.toggleBackgroundColor();
+  EXPECT_EQ(d.colorBackground, 0xffffffffu);
+  EXPECT_EQ(d.colorFigure, 0x404040u);
+}
+
+TEST_F(Tlogp, FrameLabelsIsothermsAndIsobars) {
+  mGraphicTlogp d(real_sounding());
+  d.drawCoordinate();
+  std::map<std::string, int> n;
+  for (const std::string& t : texts()) ++n[t];
+  for (int t = -80; t <= 40; t += 10) EXPECT_EQ(n[std::to_string(t)], 2) << t;
+  for (int p : {200, 250, 300, 400, 500, 600, 700, 850, 925, 1000}) EXPECT_EQ(n[std::to_string(p)], 2) << p;
+  EXPECT_EQ(n.count("100"), 0u);
+  EXPECT_EQ(rec->count(rec_kind::geometry), 13u + 2u + 10u);
+  const rec_item* right = nullptr;
+  for (const rec_item* it : rec->of(rec_kind::text))
+    if (it->text == L"850" && it->points[0].x > 500) right = it;
+  ASSERT_NE(right, nullptr);
+  EXPECT_FLOAT_EQ(right->points[0].x, 513);
+
+  // Folded: the main isobars are labelled on the right only, the upper ones
+  // from 40 to 200 hPa across the plot and on the left.
+  rec->items.clear();
+  d.foldOrdinate = true;
+  d.drawCoordinate();
+  n.clear();
+  for (const rec_item* it : rec->of(rec_kind::text)) {
+    const std::string t(it->text.begin(), it->text.end());
+    if (t.size() >= 2 && (t[0] == '-' || it->points[0].y >= d.y_origin + d.height)) continue;  // axis labels
+    ++n[t + (it->points[0].x > 500 ? " right" : " left")];
+  }
+  for (int p : {250, 300, 400, 500, 600, 700, 850, 925, 1000}) {
+    EXPECT_EQ(n[std::to_string(p) + " right"], 1) << p;
+    EXPECT_EQ(n[std::to_string(p) + " left"], 0) << p;
+  }
+  for (int p : {40, 50, 60, 80, 100, 120, 140, 170, 185}) EXPECT_EQ(n[std::to_string(p) + " left"], 1) << p;
+  EXPECT_EQ(rec->count(rec_kind::geometry), 13u + 2u + 10u + 10u);
+}
+
+TEST_F(Tlogp, SkewedAxisIsCutAtThePlotSides) {
+  mGraphicTlogp d(real_sounding());
+  d.toggleSkewAbscissa();
+  d.drawCoordinate();
+  // Each isotherm is drawn before its two labels.
+  std::map<int, const rec_item*> segment;
+  const rec_item* last = nullptr;
+  for (const rec_item& it : rec->items) {
+    if (it.kind == rec_kind::geometry) last = &it;
+    if (it.kind == rec_kind::text && last)
+      segment[std::stoi(std::string(it.text.begin(), it.text.end()))] = last;
+  }
+  const float left = d.x_origin, right = d.x_origin + d.width, bottom = d.y_origin + d.height;
+  // 40 degC collapses into the bottom-right corner.
+  ASSERT_TRUE(segment.count(40));
+  for (const tag_mpoint& p : segment[40]->points) {
+    EXPECT_NEAR(p.x, right, 1e-3);
+    EXPECT_NEAR(p.y, bottom, 1e-3);
+  }
+  // Colder than -20 degC the isotherms enter through the left edge.
+  ASSERT_TRUE(segment.count(-40));
+  EXPECT_FLOAT_EQ(segment[-40]->points[0].x, left);
+  EXPECT_LT(segment[-40]->points[0].y, bottom);
+  EXPECT_GT(segment[-40]->points[0].y, d.y_origin);
+  // -80 lies wholly outside the plot.
+  for (const tag_mpoint& p : segment[-80]->points) EXPECT_TRUE(p.x <= left + 1e-3f || p.y < d.y_origin);
+  // The grid's isotherms follow the same cut, one per degree.
+  rec->items.clear();
+  d.drawGrid();
+  EXPECT_EQ(rec->count(rec_kind::geometry), 87u + 121u);
+}
+
+TEST_F(Tlogp, DryAdiabatsLieOnTheirPotentialTemperatureAndAreLabelledOnTheirLine) {
+  for (bool skew : {false, true}) {
+    SCOPED_TRACE(skew ? "skewed" : "unskewed");
+    rec->items.clear();
+    mGraphicTlogp d(real_sounding());
+    if (skew) d.toggleSkewAbscissa();
+    d.drawDryAdiabat();
+    const std::vector<curve> curves = labelled_curves();
+    ASSERT_GE(curves.size(), 5u);
+    const float lx1 = d.x_origin, ly1 = d.gridspace_y * (std::log(850.f) - std::log(200.f)) + d.y_origin;
+    const float lx2 = d.x_origin + d.width,
+                ly2 = d.gridspace_y * (std::log(250.f) - std::log(200.f)) + d.y_origin;
+    for (const curve& c : curves) {
+      const std::string label(c.label->text.begin(), c.label->text.end());
+      const double th = std::stod(label);
+      EXPECT_EQ(std::fmod(th - d.t_min, 20), 0) << label;
+      // The label sits on the label line at the crossed segment's angle + 10.
+      const tag_mpoint a = c.label->points[0];
+      EXPECT_NEAR((a.x - lx1) * (ly2 - ly1) - (a.y - ly1) * (lx2 - lx1), 0, 1e-3 * d.width * d.height)
+          << label;
+      bool angle_found = false;
+      for (const rec_item* s : c.segments) {
+        const tag_mpoint p = s->points[0], q = s->points[1];
+        angle_found |=
+            std::fabs(std::atan2(q.y - p.y, q.x - p.x) * 57.29577951308232 + 10 - c.label->angle) < 1e-3;
+        // Every point inside the plot lies on the adiabat (edge points
+        // are the crossings of its chords with the sides).
+        for (const tag_mpoint& pt : {p, q}) {
+          if (std::fabs(pt.x - d.x_origin) < 1e-3 || std::fabs(pt.x - (d.x_origin + d.width)) < 1e-3)
+            continue;
+          const float pr = snapped_p(d, pt.y);
+          const float t = static_cast<float>(t_dry_adiabat(pr, th));
+          const float want =
+              skew ? d.t2x_skew(t, d.t_min_skew, pr, false) : d.x_origin + (t - d.t_min) * d.gridspace_x;
+          EXPECT_NEAR(pt.x, want, 1e-2) << label << " at " << pr;
+        }
+      }
+      EXPECT_TRUE(angle_found) << label;
+    }
+    // The coldest adiabat never reaches its label line and is not drawn.
+    EXPECT_EQ(text(L"-80"), nullptr);
+  }
+}
+
+TEST_F(Tlogp, WetAdiabatsAndHumidityLinesAtTheirValues) {
+  mGraphicTlogp d(real_sounding());
+  d.drawWetAdiabat();
+  std::vector<curve> curves = labelled_curves();
+  ASSERT_GE(curves.size(), 5u);
+  for (const curve& c : curves) {
+    const std::string label(c.label->text.begin(), c.label->text.end());
+    for (const rec_item* s : c.segments)
+      for (const tag_mpoint& pt : s->points) {
+        const float pr = snapped_p(d, pt.y);
+        const float t = static_cast<float>(t_wet_adiabat(pr, std::stod(label)));
+        EXPECT_NEAR(pt.x, d.x_origin + (t - d.t_min) * d.gridspace_x, 1e-2) << label << " at " << pr;
+      }
+  }
+
+  rec->items.clear();
+  d.drawIsoHumidity();
+  curves = labelled_curves();
+  std::map<std::string, int> labels;
+  const float y780 = d.gridspace_y * (std::log(780.f) - std::log(200.f)) + d.y_origin;
+  for (const curve& c : curves) {
+    ++labels[std::string(c.label->text.begin(), c.label->text.end())];
+    EXPECT_FLOAT_EQ(c.label->points[0].y, y780);
+    EXPECT_EQ(c.label->angle, 0);
+    // The lines start at 400 hPa and run down to the bottom.
+    EXPECT_NEAR(d.y2p(c.segments.front()->points[0].y), 400, 0.05);
+    EXPECT_NEAR(d.y2p(c.segments.back()->points[1].y), 1050, 0.1);
+  }
+  // "%.2f" below 0.1 g/kg, "%.1f" below 1, "%.0f" above: 1.5 reads 2.
+  for (const char* l : {"0.05", "0.1", "0.2", "0.5", "1", "3", "4", "6", "8", "12", "16", "20", "24"})
+    EXPECT_EQ(labels[l], 1) << l;
+  EXPECT_EQ(labels["2"], 2);
+  EXPECT_EQ(labels.count("1.5"), 0u);
+  EXPECT_EQ(labels.count("0.10"), 0u);
+
+  // A plot whose top is at 500 hPa still starts them at 400 hPa.
+  rec->items.clear();
+  ASSERT_TRUE(d.setUpperPressure(500));
+  d.drawIsoHumidity();
+  ASSERT_FALSE(labelled_curves().empty());
+  EXPECT_LT(labelled_curves().front().segments.front()->points[0].y, d.y_origin);
+}
+
+TEST_F(Tlogp, ParcelRisesDryToItsCondensationLevelThenMoist) {
+  mGraphicTlogp d(analytic_sounding());
+  const tag_tlogp_observe& s = d.data.stations[0].levels[0];
+  d.drawStatus();
+  ASSERT_GT(d.status_x.size(), 100u);
+  EXPECT_FLOAT_EQ(d.status_x[0], d.x_origin + (s.temperature - d.t_min) * d.gridspace_x);
+  EXPECT_FLOAT_EQ(d.status_y[0],
+                  d.gridspace_y * (std::log(float(s.pressure)) - std::log(d.p_min_lower)) + d.y_origin);
+  double p_lcl = 0, t_lcl = 0;
+  ASSERT_TRUE(pt_LCL(&p_lcl, &t_lcl, s.pressure, s.temperature, s.dewPoint));
+  const double th = theta(s.pressure, s.temperature);
+  for (size_t k = 0; k < d.status_x.size(); ++k) {
+    const double p = s.pressure - double(k);  // 1 hPa steps
+    EXPECT_NEAR(d.y2p(d.status_y[k]), p, 0.02);
+    if (p >= p_lcl) {
+      EXPECT_NEAR(theta(p, d.x2t(d.status_x[k])), th, 0.01) << p;
+    }
+  }
+  // The folded upper leg is drawn only with the folded scale.
+  const size_t plain = lines(0x984807).size();
+  rec->items.clear();
+  d.foldOrdinate = true;
+  d.drawStatus();
+  EXPECT_GT(lines(0x984807).size(), plain);
+
+  // Saturated at the ground: a dry leg of one point, then moist from p0 - 1.
+  tag_tavrix_data5 wet = record_of({station(1, {{1000, 0, 20, 20, M, M}, {500, 560, -10, -20, M, M}})});
+  mGraphicTlogp w(wet);
+  w.drawStatus();
+  ASSERT_GE(w.status_x.size(), 2u);
+  EXPECT_NEAR(w.y2p(w.status_y[1]), 999, 0.02);
+  EXPECT_NEAR(w.x2t(w.status_x[1]), t_wet_adiabat(999, theta_se_s(1000, 20)), 1e-3);
+
+  // Lowest levels without a dew point: the parcel starts at the first
+  // complete level.
+  mGraphicTlogp late(record_of({station(1, {{1000, 0, 25, M, M, M}, {950, 50, 22, 15, M, M}})}));
+  late.drawStatus();
+  ASSERT_FALSE(late.status_y.empty());
+  EXPECT_NEAR(late.y2p(late.status_y[0]), 950, 0.02);
+}
+
+TEST_F(Tlogp, StratumCurvesOnBothScales) {
+  // 210 hPa lies in both pressure ranges; 100 hPa is colder than t_min.
+  const tag_tavrix_data5 r = record_of({station(1, {{1000, 0, 20, 15, 200, 5},
+                                                    {850, 150, 10, 5, 220, 10},
+                                                    {300, 950, -45, M, 250, 20},
+                                                    {210, 1180, -55, -65, 260, 30},
+                                                    {150, 1380, -60, -70, 270, 30},
+                                                    {100, 1600, -85, -95, 270, 20}})});
+  mGraphicTlogp d(r);
+  d.drawStrat();
+  EXPECT_EQ(d.strat_x.size(), 4u);  // 1000, 850, 300, 210
+  EXPECT_EQ(lines(0x0000ff).size(), 3u);
+  EXPECT_EQ(lines(0x00b050).size(), 2u);  // 1000, 850, 210: the missing one is joined over
+
+  rec->items.clear();
+  d.foldOrdinate = true;
+  d.drawStrat();
+  // Upper temperatures 210, 150, then on to the left edge towards 100 hPa.
+  const std::vector<const rec_item*> t = lines(0x0000ff);
+  ASSERT_EQ(t.size(), 3u + 2u);
+  EXPECT_FLOAT_EQ(t.back()->points[1].x, d.x_origin);
+  EXPECT_EQ(lines(0x00b050).size(), 2u + 2u);
+  EXPECT_FLOAT_EQ(lines(0x00b050).back()->points[1].x, d.x_origin);
+
+  // Skewed: no continuation to the edge.
+  rec->items.clear();
+  d.toggleSkewAbscissa();
+  d.drawStrat();
+  EXPECT_EQ(lines(0x0000ff).size(), 3u + 1u);
+  const float y150 = d.gridspace_y * (std::log(150.f) - std::log(d.p_min_upper)) + d.y_origin;
+  EXPECT_FLOAT_EQ(lines(0x0000ff).back()->points[1].y, y150);
+}
+
+TEST_F(Tlogp, CapeRowsAreRedWhereTheParcelIsWarmerAndBlueElsewhere) {
+  mGraphicTlogp d(real_sounding());
+  const tag_physics_station& ph = d.physics[0];
+  ASSERT_NE(ph.special[SPECIAL_LFC].p, 9999.0) << "the sounding has a level of free convection";
+  ASSERT_NE(ph.special[SPECIAL_EL].p, 9999.0);
+  d.drawStatus();
+  d.drawStrat();
+  rec->items.clear();
+  d.drawCAPE();
+  const std::vector<const rec_item*> red = lines(0xff2100), blue = lines(0x8eb4e3);
+  EXPECT_GT(red.size(), 100u);
+  EXPECT_GT(blue.size(), 10u);
+  EXPECT_EQ(red.size() + blue.size(), rec->count(rec_kind::geometry));
+  // One-pixel rows from the parcel's start upward.
+  float row = d.status_y[0];
+  for (const rec_item& it : rec->items) {
+    ASSERT_EQ(it.points.size(), 2u);
+    EXPECT_FLOAT_EQ(it.points[0].y, row);
+    EXPECT_FLOAT_EQ(it.points[1].y, row);
+    EXPECT_EQ(rgb(it) == 0xff2100, it.points[0].x > it.points[1].x);
+    row -= 1;
+  }
+
+  // No equilibrium level: no hatching.
+  d.physics[0].special[SPECIAL_EL].p = 9999;
+  rec->items.clear();
+  d.drawCAPE();
+  EXPECT_EQ(rec->count(rec_kind::geometry), 0u);
+  d.physics[0].special[SPECIAL_EL].p = ph.special[SPECIAL_LFC].p - 100;
+
+  // A parcel colder at every row but the first hatches nothing; warmer
+  // from the second row on, it hatches every row.
+  struct row_case {
+    const char* name;
+    float parcel_top_x;
+    size_t red, blue;
+  };
+  for (const row_case& c : {row_case{"colder", 90, 0, 0}, row_case{"warmer", 110, 100, 1}}) {
+    SCOPED_TRACE(c.name);
+    d.strat_x = {100, 100};
+    d.strat_y = {300, 200};
+    d.status_x = {100, c.parcel_top_x};
+    d.status_y = {300, 200};
+    rec->items.clear();
+    d.drawCAPE();
+    EXPECT_EQ(lines(0xff2100).size(), c.red);
+    EXPECT_EQ(lines(0x8eb4e3).size(), c.blue);
+  }
+}
+
+TEST_F(Tlogp, WindBarbsStandOnTheTemperatureOfTheirLevel) {
+  const tag_tavrix_data5 r = record_of({station(1, {{1000, 0, 20, 15, 200, 5},
+                                                    {850, 150, 10, 5, M, 10},
+                                                    {500, 560, -10, -20, 250, 20},
+                                                    {210, 1180, -55, -65, 260, 30},
+                                                    {150, 1380, M, -70, 270, 30}})});
+  for (bool skew : {false, true}) {
+    SCOPED_TRACE(skew ? "skewed" : "unskewed");
+    mGraphicTlogp d(r);
+    if (skew) d.toggleSkewAbscissa();
+    d.foldOrdinate = true;
+    rec->items.clear();
+    d.drawWind();
+    // 1000, 500 and 210 on the main scale, 210 again on the upper one; no
+    // barb without a wind direction or a temperature.
+    const std::vector<const rec_item*> barbs = rec->of(rec_kind::wind);
+    ASSERT_EQ(barbs.size(), 4u);
+    const float p[4] = {1000, 500, 210, 210};
+    const float t[4] = {20, -10, -55, -55};
+    for (int k = 0; k < 4; ++k) {
+      const bool upper = k == 3;
+      const float x =
+          skew ? d.t2x_skew(t[k], d.t_min_skew, p[k], upper) : d.x_origin + (t[k] - d.t_min) * d.gridspace_x;
+      const float y =
+          d.gridspace_y * (std::log(p[k]) - std::log(upper ? d.p_min_upper : d.p_min_lower)) + d.y_origin;
+      EXPECT_NEAR(barbs[k]->points[0].x, x, 1e-3) << k;
+      EXPECT_NEAR(barbs[k]->points[0].y, y, 1e-3) << k;
+    }
+    EXPECT_EQ(barbs[1]->angle, 250);
+  }
+}
+
+TEST_F(Tlogp, SpecialLevelsAreMarkedAtTheirPressures) {
+  mGraphicTlogp d(real_sounding());
+  d.drawSpecialHeight();
+  const tag_physics_station& ph = d.physics[0];
+  auto y_of = [&](double p) {
+    return d.gridspace_y * (std::log(float(p)) - std::log(d.p_min_lower)) + d.y_origin;
+  };
+  const std::wstring level_labels[8] = {L"LCL",        L"CCL",        L"LFC",        L"EL",
+                                        L"  0\u00b0C", L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
+  int drawn = 0;
+  for (int k = 0; k < 8; ++k) {
+    const rec_item* t = text(level_labels[k]);
+    if (ph.special[k].p == 9999) {
+      EXPECT_EQ(t, nullptr);
+      continue;
+    }
+    ++drawn;
+    ASSERT_NE(t, nullptr) << k;
+    EXPECT_NEAR(t->points[0].y, y_of(ph.special[k].p), 1e-3);
+    EXPECT_FLOAT_EQ(t->points[0].x, d.x_origin + (20 - d.t_min) * d.gridspace_x);
+  }
+  EXPECT_EQ(drawn, 8) << "the convective sounding has every special level";
+  const std::wstring height_labels[5] = {L"1km", L"2km", L"3km", L"6km", L"9km"};
+  for (int k = 0; k < 5; ++k) {
+    const rec_item* t = text(height_labels[k]);
+    ASSERT_NE(t, nullptr) << k;
+    EXPECT_NEAR(t->points[0].y, y_of(ph.p_at_height[k]), 1e-3);
+    EXPECT_FLOAT_EQ(t->points[0].x, d.x_origin + (-72 - d.t_min) * d.gridspace_x);
+  }
+  EXPECT_EQ(lines(0x7030a0).size(), 13u);
+
+  // An equilibrium level above the top is drawn above the plot all the same.
+  rec->items.clear();
+  ASSERT_LT(ph.special[SPECIAL_EL].p, 400);
+  ASSERT_TRUE(d.setUpperPressure(400));
+  d.drawSpecialHeight();
+  ASSERT_NE(text(L"EL"), nullptr);
+  EXPECT_LT(text(L"EL")->points[0].y, d.y_origin);
+}
+
+TEST_F(Tlogp, PhysicsCurvesWalkTheLevelsInsideThePlot) {
+  // Levels: a missing dew point at 900 hPa, then one above the top (450)
+  // before one inside it again (600).
+  const tag_tavrix_data5 r = record_of({station(1, {{1000, 11, 20, 15, 200, 5},
+                                                    {900, 99, 14, M, 220, 8},
+                                                    {800, 195, 8, 0, 240, 10},
+                                                    {450, 640, -20, -30, 250, 20},
+                                                    {600, 420, -5, -15, 250, 15}})});
+  mGraphicTlogp d(r);
+  ASSERT_TRUE(d.setUpperPressure(500));
+  d.setShowFlag(0x10 | 0x1000);  // Q and the dry static temperature
+  auto y_of = [&](float p) { return d.gridspace_y * (std::log(p) - std::log(d.p_min_lower)) + d.y_origin; };
+  d.drawQ();
+  std::vector<const rec_item*> q = lines(0x6699ff);
+  ASSERT_EQ(q.size(), 1u);  // 1000 to 800: 900 skipped, the walk ends at 450
+  EXPECT_FLOAT_EQ(q[0]->points[0].y, y_of(1000));
+  EXPECT_FLOAT_EQ(q[0]->points[1].y, y_of(800));
+  EXPECT_NEAR(q[0]->points[0].x, d.x_origin + d.physics[0].levels[0].q * 1000 * d.gridspace_x, 1e-3);
+  rec->items.clear();
+  d.drawTd();
+  EXPECT_EQ(lines(0xcc9900).size(), 2u);  // needs no dew point
+  EXPECT_NEAR(lines(0xcc9900)[0]->points[0].x,
+              d.x_origin + (20 + 9.81 * 110 / 1004.842 + 25 / (2 * 1004.842) - d.t_min) * d.gridspace_x,
+              1e-3);
+
+  // A first level above the top draws nothing.
+  mGraphicTlogp high(record_of({station(1, {{400, 720, -20, -30, 250, 20}, {600, 420, -5, -15, 250, 15}})}));
+  ASSERT_TRUE(high.setUpperPressure(500));
+  rec->items.clear();
+  high.drawQ();
+  high.drawTheta();
+  EXPECT_EQ(rec->count(rec_kind::geometry), 0u);
+}
+
+TEST_F(Tlogp, DrawRunsThePassesOfTheShownTab) {
+  mGraphicTlogp d(real_sounding());
+  d.Draw();
+  EXPECT_EQ(rec->count(rec_kind::clear), 1u);
+  EXPECT_NE(text(L"T-LogP diagram"), nullptr);
+  EXPECT_NE(text(L"Station: 72357"), nullptr);
+  EXPECT_NE(text(L"2011052212"), nullptr);
+  EXPECT_FALSE(lines(0xff2100).empty()) << "CAPE";
+  EXPECT_TRUE(rec->of(rec_kind::wind).empty()) << "winds are hidden by default";
+  // The title box runs from 10 to 40 degC at the top of the plot.
+  const float x10 = d.x_origin + 90 * d.gridspace_x, x40 = d.x_origin + d.width;
+  bool box = false;
+  for (const rec_item* it : lines(0x404040))
+    box |= it->line_width == 2 && std::fabs(it->points[0].x - x10) < 1e-3 &&
+           std::fabs(it->points[1].x - x40) < 1e-3 && it->points[0].y == d.y_origin;
+  EXPECT_TRUE(box);
+
+  // The physics tab: the grid of its range, the shown curves, no title.
+  rec->items.clear();
+  d.setShowFlag(0x10);
+  d.Draw();
+  EXPECT_EQ(text(L"T-LogP diagram"), nullptr);
+  EXPECT_EQ(lines(0x808080).size(), 87u + 31u);
+  for (const char* l : {"0", "10", "20", "30"})
+    EXPECT_NE(text(std::wstring(l, l + std::strlen(l))), nullptr) << l;
+  EXPECT_FALSE(lines(0x6699ff).empty());
+
+  // Without stations: background and frame only.
+  mGraphicTlogp empty(record_of({}));
+  rec->items.clear();
+  empty.Draw();
+  EXPECT_EQ(text(L"T-LogP diagram"), nullptr);
+  EXPECT_EQ(rec->count(rec_kind::geometry), 13u + 2u + 10u);
+}
+
+// The main map's zoom must not size the diagram's texts and barbs; Draw
+// puts the class-wide view scale back afterwards.
+TEST_F(Tlogp, DrawIgnoresAndRestoresTheMapZoom) {
+  mGraphicTlogp d(real_sounding());
+  d.param[TLOGP_WIND].show = true;
+  d.Draw();
+  const float text_scale = text(L"T-LogP diagram")->pixel_scale;
+  const float barb_scale = rec->of(rec_kind::wind).front()->pixel_scale;
+  rec->items.clear();
+  mGraphicComponent::scale = 4;
+  mGraphicComponent::offsetx = 100;
+  mGraphicComponent::offsety = -50;
+  d.Draw();
+  EXPECT_FLOAT_EQ(text(L"T-LogP diagram")->pixel_scale, text_scale);
+  EXPECT_FLOAT_EQ(rec->of(rec_kind::wind).front()->pixel_scale, barb_scale);
+  EXPECT_EQ(mGraphicComponent::scale, 4);
+  EXPECT_EQ(mGraphicComponent::offsetx, 100);
+  EXPECT_EQ(mGraphicComponent::offsety, -50);
+}
+
+// However large the widget or odd the ranges, a paint steps through a
+// bounded number of rows and levels.
+TEST_F(Tlogp, PassesStopAfterABoundedNumberOfSteps) {
+  mGraphicTlogp d(real_sounding());
+  d.setSize(32000, 32000);
+  d.param[TLOGP_GRID].show = true;
+  d.Draw();
+  EXPECT_LE(lines(0xff2100).size() + lines(0x8eb4e3).size(), size_t(mGraphicTlogp::kMaxSteps) + 1);
+  rec->items.clear();
+  d.setSize(540, 450);
+  ASSERT_TRUE(d.setUpperPressure(0.001f));
+  d.drawGrid();
+  EXPECT_LE(rec->count(rec_kind::geometry), size_t(2 * mGraphicTlogp::kMaxSteps));
+}
+
+}  // namespace
