@@ -1,0 +1,113 @@
+// Loaders of the station and point formats: surface observations (type 1),
+// upper air (2), station values (3), typhoon tracks (7), city forecasts (8),
+// station information (17) and wind-profiler products.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/app_globals.h"
+#include "app/loaders.h"
+#include "data/diamond_station.h"
+#include "data/wind_profiler.h"
+#include "layers/mgraphic_layer_cityforecast.h"
+#include "layers/mgraphic_layer_station.h"
+#include "layers/mgraphic_layer_stationinfo.h"
+#include "layers/mgraphic_layer_surface.h"
+#include "layers/mgraphic_layer_typhoon.h"
+#include "layers/mgraphic_layer_upperair.h"
+#include "layers/mgraphic_layer_windprofile.h"
+
+namespace {
+
+// A replacement goes into the current entry, which must hold a layer of the
+// file's kind: any other layer would be handed settings it cannot take.
+bool replacement_refused(int kind, bool add, const char* path, const char* what) {
+  if (add || gl_man.get_layer_type(gl_man.current_index) == kind) return false;
+  std::fprintf(stderr, "%s is a %s file; the current layer is not a %s layer.\n", path, what, what);
+  return true;
+}
+
+bool place(int kind, mGraphicLayer* layer, bool add, bool page_layout) {
+  if (page_layout) layer->SetLayout(&gMainWindowLayoutMan);
+  if (add)
+    gl_man.add_graphic_layer(kind, layer);
+  else
+    gl_man.replace_graphic_layer(layer);
+  return true;
+}
+
+// The default analysis of a new layer is drawn: its element joins the
+// layer's contour mask once the analysis succeeded.
+template <typename Layer>
+void analyse_shown(Layer* layer, int element, uint32_t draw_bit, const obj_analysis_param& oa,
+                   const isoline_analysis_param& ia) {
+  if (layer->ComputeIsoline(element, oa, ia)) layer->param.contour_mask |= draw_bit;
+}
+
+}  // namespace
+
+bool process_tavrix_datatype1(const char* path, bool add) {
+  if (replacement_refused(1, add, path, "surface observation")) return false;
+  tavrix_data1 record;
+  if (read_datatype1(path, record) != 0) return false;
+  auto* layer = new mGraphicLayerSurface(path, record);
+  if (add && (_surface_show_flag & 0x30000))
+    analyse_shown(layer, mGraphicLayerSurface::PRESSURE, 0x01, _surface_oa_param, _surface_ia_param);
+  return place(1, layer, add, true);
+}
+
+bool process_tavrix_datatype2(const char* path, bool add) {
+  if (replacement_refused(2, add, path, "upper-air observation")) return false;
+  tavrix_data2 record;
+  if (read_datatype2(path, record) != 0) return false;
+  auto* layer = new mGraphicLayerUpperair(path, record);
+  if (add && (_upperair_show_flag & 0x40))
+    analyse_shown(layer, mGraphicLayerUpperair::HEIGHT, 0x02, _upperair_oa_param, _upperair_ia_param);
+  if (add && (_upperair_show_flag & 0x80))
+    analyse_shown(layer, mGraphicLayerUpperair::TEMPERATURE, 0x04, _upperair_oa_param, _upperair_ia_param);
+  return place(2, layer, add, true);
+}
+
+bool process_tavrix_datatype3(const char* path, bool add) {
+  if (replacement_refused(3, add, path, "station value")) return false;
+  tavrix_data3 record;
+  if (read_datatype3(path, record) != 0) return false;
+  auto* layer = new mGraphicLayerStation(path, record);
+  if (add && record.ncontours > 0) layer->ComputeIsoline(1, _station_oa_param, _station_ia_param);
+  return place(3, layer, add, true);
+}
+
+bool process_tavrix_datatype7(const char* path, bool add) {
+  if (replacement_refused(7, add, path, "typhoon track")) return false;
+  tavrix_data7 record;
+  if (read_datatype7(path, record) != 0) return false;
+  return place(7, new mGraphicLayerTyphoon(path, record), add, false);
+}
+
+bool process_tavrix_datatype8(const char* path, bool add) {
+  if (replacement_refused(8, add, path, "city forecast")) return false;
+  tavrix_data8 record;
+  if (read_datatype8(path, record) != 0) return false;
+  return place(8, new mGraphicLayerCityforecast(path, record), add, false);
+}
+
+bool process_tavrix_datatype17(const char* path, bool add) {
+  if (replacement_refused(17, add, path, "station information")) return false;
+  tavrix_data17 record;
+  if (read_datatype17(path, record) != 0) return false;
+  return place(17, new mGraphicLayerStationInfo(path, record), add, false);
+}
+
+bool process_windprofile_data(const char* path, bool add) {
+  if (replacement_refused(110, add, path, "wind profiler")) return false;
+  WindProfileRadar product;
+  // Header fields that do not read keep what they held: a position still
+  // unknown afterwards is one the file does not give.
+  product.lon = product.lat = std::numeric_limits<float>::quiet_NaN();
+  if (read_windprofileradar(path, product) != 0) return false;
+  if (!std::isfinite(product.lon) || !std::isfinite(product.lat)) {
+    std::fprintf(stderr, "%s: the position of the wind profiler does not read.\n", path);
+    return false;
+  }
+  return place(110, new mGraphicLayerWindProfile(path, product), add, false);
+}
