@@ -27,6 +27,13 @@ bool replacement_refused(int kind, bool add, const char* path, const char* what)
   return true;
 }
 
+// Some readers fail on a short or broken list without a word: the line
+// names the file that made no layer.
+bool read_failed(const char* path, const char* what) {
+  std::fprintf(stderr, "Cannot read %s as a %s file.\n", path, what);
+  return false;
+}
+
 bool place(int kind, mGraphicLayer* layer, bool add, bool page_layout) {
   if (page_layout) layer->SetLayout(&gMainWindowLayoutMan);
   if (add)
@@ -49,7 +56,7 @@ void analyse_shown(Layer* layer, int element, uint32_t draw_bit, const obj_analy
 bool process_tavrix_datatype1(const char* path, bool add) {
   if (replacement_refused(1, add, path, "surface observation")) return false;
   tavrix_data1 record;
-  if (read_datatype1(path, record) != 0) return false;
+  if (read_datatype1(path, record) != 0) return read_failed(path, "surface observation");
   auto* layer = new mGraphicLayerSurface(path, record);
   if (add && (_surface_show_flag & 0x30000))
     analyse_shown(layer, mGraphicLayerSurface::PRESSURE, 0x01, _surface_oa_param, _surface_ia_param);
@@ -59,7 +66,7 @@ bool process_tavrix_datatype1(const char* path, bool add) {
 bool process_tavrix_datatype2(const char* path, bool add) {
   if (replacement_refused(2, add, path, "upper-air observation")) return false;
   tavrix_data2 record;
-  if (read_datatype2(path, record) != 0) return false;
+  if (read_datatype2(path, record) != 0) return read_failed(path, "upper-air observation");
   auto* layer = new mGraphicLayerUpperair(path, record);
   if (add && (_upperair_show_flag & 0x40))
     analyse_shown(layer, mGraphicLayerUpperair::HEIGHT, 0x02, _upperair_oa_param, _upperair_ia_param);
@@ -71,7 +78,7 @@ bool process_tavrix_datatype2(const char* path, bool add) {
 bool process_tavrix_datatype3(const char* path, bool add) {
   if (replacement_refused(3, add, path, "station value")) return false;
   tavrix_data3 record;
-  if (read_datatype3(path, record) != 0) return false;
+  if (read_datatype3(path, record) != 0) return read_failed(path, "station value");
   auto* layer = new mGraphicLayerStation(path, record);
   if (add && record.ncontours > 0) layer->ComputeIsoline(1, _station_oa_param, _station_ia_param);
   return place(3, layer, add, true);
@@ -80,21 +87,21 @@ bool process_tavrix_datatype3(const char* path, bool add) {
 bool process_tavrix_datatype7(const char* path, bool add) {
   if (replacement_refused(7, add, path, "typhoon track")) return false;
   tavrix_data7 record;
-  if (read_datatype7(path, record) != 0) return false;
+  if (read_datatype7(path, record) != 0) return read_failed(path, "typhoon track");
   return place(7, new mGraphicLayerTyphoon(path, record), add, false);
 }
 
 bool process_tavrix_datatype8(const char* path, bool add) {
   if (replacement_refused(8, add, path, "city forecast")) return false;
   tavrix_data8 record;
-  if (read_datatype8(path, record) != 0) return false;
+  if (read_datatype8(path, record) != 0) return read_failed(path, "city forecast");
   return place(8, new mGraphicLayerCityforecast(path, record), add, false);
 }
 
 bool process_tavrix_datatype17(const char* path, bool add) {
   if (replacement_refused(17, add, path, "station information")) return false;
   tavrix_data17 record;
-  if (read_datatype17(path, record) != 0) return false;
+  if (read_datatype17(path, record) != 0) return read_failed(path, "station information");
   return place(17, new mGraphicLayerStationInfo(path, record), add, false);
 }
 
@@ -104,9 +111,9 @@ bool process_windprofile_data(const char* path, bool add) {
   // Header fields that do not read keep what they held: a position still
   // unknown afterwards is one the file does not give.
   product.lon = product.lat = std::numeric_limits<float>::quiet_NaN();
-  if (read_windprofileradar(path, product) != 0) return false;
+  if (read_windprofileradar(path, product) != 0) return read_failed(path, "wind profiler");
   if (!std::isfinite(product.lon) || !std::isfinite(product.lat)) {
-    std::fprintf(stderr, "%s: the position of the wind profiler does not read.\n", path);
+    std::fprintf(stderr, "Cannot read %s as a wind profiler file: its station position does not read.\n", path);
     return false;
   }
   return place(110, new mGraphicLayerWindProfile(path, product), add, false);
