@@ -8,8 +8,9 @@
 namespace {
 
 // Window pixels around the viewport within which a station is still
-// plotted: its texts and symbols reach at most about 100 pixels from it.
-constexpr float kCullMargin = 200.0f;
+// plotted: its texts and symbols reach less far from it (a station name of
+// 31 characters, centred, about 125 pixels).
+constexpr float kCullMargin = 128.0f;
 
 // Beyond this many cells from the anchor a cell index no longer fits the
 // 64-bit keys (and no grid of that size could ever have been built).
