@@ -113,7 +113,8 @@ bool process_windprofile_data(const char* path, bool add) {
   product.lon = product.lat = std::numeric_limits<float>::quiet_NaN();
   if (read_windprofileradar(path, product) != 0) return read_failed(path, "wind profiler");
   if (!std::isfinite(product.lon) || !std::isfinite(product.lat)) {
-    std::fprintf(stderr, "Cannot read %s as a wind profiler file: its station position does not read.\n", path);
+    std::fprintf(stderr, "Cannot read %s as a wind profiler file: its station position does not read.\n",
+                 path);
     return false;
   }
   return place(110, new mGraphicLayerWindProfile(path, product), add, false);

@@ -41,7 +41,8 @@ struct zoom_level {
 };
 // The whole world; eastern China (about 30 pixels a degree); a city
 // (about 500 pixels a degree).
-constexpr zoom_level kZooms[3] = {{"world", 1.2f, 110, 20}, {"regional", 13, 115, 32}, {"city", 230, 116.4f, 39.9f}};
+constexpr zoom_level kZooms[3] = {
+    {"world", 1.2f, 110, 20}, {"regional", 13, 115, 32}, {"city", 230, 116.4f, 39.9f}};
 
 // Reports scattered over the inhabited latitudes with plausible values.
 tavrix_data1 stations() {
@@ -173,7 +174,8 @@ int main(int argc, char** argv) {
     if (map == reporter.times.end() || map->second <= 0) continue;
     std::printf("%s zoom: the station layer takes %.2fx the base map's frame to repaint", kZooms[z].name,
                 repaint != reporter.times.end() ? repaint->second / map->second : 0.0);
-    if (rebuild != reporter.times.end()) std::printf(", %.2fx to thin and draw", rebuild->second / map->second);
+    if (rebuild != reporter.times.end())
+      std::printf(", %.2fx to thin and draw", rebuild->second / map->second);
     std::printf("\n");
   }
   benchmark::Shutdown();

@@ -24,11 +24,11 @@ bool amount_level(int level) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicLayerStationParam& p) {
-  os << p.element_mask << ' ' << (p.class_colors ? 1 : 0) << ' ' << p.value_color << ' ' << p.number_color << ' '
-     << p.dot_color;
+  os << p.element_mask << ' ' << (p.class_colors ? 1 : 0) << ' ' << p.value_color << ' ' << p.number_color
+     << ' ' << p.dot_color;
   for (uint32_t r : p.reserved) os << ' ' << r;
-  return os << ' ' << (p.threshold_on ? 1 : 0) << ' ' << (p.threshold_above ? 1 : 0) << ' ' << p.threshold << ' '
-            << p.decimals;
+  return os << ' ' << (p.threshold_on ? 1 : 0) << ' ' << (p.threshold_above ? 1 : 0) << ' ' << p.threshold
+            << ' ' << p.decimals;
 }
 
 std::istream& operator>>(std::istream& is, tagGraphicLayerStationParam& p) {
@@ -103,7 +103,8 @@ void mGraphicLayerStation::draw_one_station(int index) {
   char text[64];
 
   const float v = static_cast<float>(st.value);
-  const bool passes = !param.threshold_on || (param.threshold_above ? v >= param.threshold : v < param.threshold);
+  const bool passes =
+      !param.threshold_on || (param.threshold_above ? v >= param.threshold : v < param.threshold);
   if ((mask & STATION_VALUE) && st.value != tavrix_data3::undef && std::isfinite(v) && passes) {
     if (v < 0.1f && amount_level(data.level)) {
       std::snprintf(text, sizeof text, "T");  // a trace

@@ -174,37 +174,38 @@ void mGraphicLayerSurface::draw_one_station(int index) {
 }
 
 bool mGraphicLayerSurface::ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) {
-  return analyse_station_elements(*this, element, 2000, oa, ia, &converter, [this](int id, tavrix_data3& set) {
-    if (id != PRESSURE && id != TEMPERATURE && id != DEW_POINT && id != WIND_SPEED && id != PRECIPITATION)
-      return false;
-    for (const tavrixData1Record& st : data.stations) {
-      tavrixData3Record r;
-      r.id = st.id;
-      r.lon = st.lon;
-      r.lat = st.lat;
-      r.aux = st.elevation;
-      switch (id) {
-        case PRESSURE:
-          r.value = decode_datatype1_pressure(st.pressure);
-          r.aux = 10000 * st.windSpeed + st.windDirection;
-          break;
-        case TEMPERATURE:
-          r.value = st.temperature;
-          break;
-        case DEW_POINT:
-          r.value = st.dewPoint;
-          break;
-        case WIND_SPEED:
-          r.value = st.windSpeed;
-          break;
-        default:
-          r.value = st.precipitation;
-          break;
-      }
-      set.stations.push_back(r);
-    }
-    return true;
-  });
+  return analyse_station_elements(
+      *this, element, 2000, oa, ia, &converter, [this](int id, tavrix_data3& set) {
+        if (id != PRESSURE && id != TEMPERATURE && id != DEW_POINT && id != WIND_SPEED && id != PRECIPITATION)
+          return false;
+        for (const tavrixData1Record& st : data.stations) {
+          tavrixData3Record r;
+          r.id = st.id;
+          r.lon = st.lon;
+          r.lat = st.lat;
+          r.aux = st.elevation;
+          switch (id) {
+            case PRESSURE:
+              r.value = decode_datatype1_pressure(st.pressure);
+              r.aux = 10000 * st.windSpeed + st.windDirection;
+              break;
+            case TEMPERATURE:
+              r.value = st.temperature;
+              break;
+            case DEW_POINT:
+              r.value = st.dewPoint;
+              break;
+            case WIND_SPEED:
+              r.value = st.windSpeed;
+              break;
+            default:
+              r.value = st.precipitation;
+              break;
+          }
+          set.stations.push_back(r);
+        }
+        return true;
+      });
 }
 
 int mGraphicLayerSurface::update_graph_param(mGraphicLayerContour* source, int mask) {

@@ -36,7 +36,7 @@ enum {
 
 // The thirteen display words; colours are 0xAARRGGBB.
 struct tagGraphicLayerSurfaceParam {
-  uint32_t show_by_level = 0;  // the option dialog's; stored and copied, not saved
+  uint32_t show_by_level = 0;   // the option dialog's; stored and copied, not saved
   uint32_t element_mask = 117;  // wind, temperature, pressure, present weather, total cloud
   // Contours drawn, as DrawContour reads it: 1 pressure (element 0),
   // 4 temperature (2), 8 dew point (4), 16 wind speed (8), 128 6-hour

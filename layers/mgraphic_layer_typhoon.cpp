@@ -78,8 +78,9 @@ void mGraphicLayerTyphoon::Draw() {
     set_color(param.position_color);
     if (show & TYPHOON_DOTS) mgral::drawGeometricShape(0, x, y, 0.2f, scale, 0);
     if (first) {
-      if (show & TYPHOON_NAME) drawString(std::string(data.name, strnlen(data.name, sizeof data.name)).c_str(),
-                                          x, y, 0.5f, 0, 0, 1.6f);
+      if (show & TYPHOON_NAME)
+        drawString(std::string(data.name, strnlen(data.name, sizeof data.name)).c_str(), x, y, 0.5f, 0, 0,
+                   1.6f);
       if (show & TYPHOON_NUMBER) {
         std::snprintf(text, sizeof text, "%d", data.number);
         drawString(text, x, y, 0.5f, 1, 0, 1.6f);

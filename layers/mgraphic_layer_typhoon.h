@@ -25,7 +25,7 @@ enum {
 
 // The six display words; colours are 0xAARRGGBB, in every theme.
 struct tagGraphicLayerTyphoonParam {
-  uint32_t show = 25;  // name, dots, track
+  uint32_t show = 25;                    // name, dots, track
   uint32_t position_color = 0xFF0000FF;  // dots and texts
   uint32_t track_color = 0xFF0000FF;
   uint32_t forecast_color = 0xFF0000FF;

@@ -19,7 +19,8 @@ bool given(double v) {
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicLayerUpperairParam& p) {
   return os << p.element_mask << ' ' << p.contour_mask << ' ' << p.height_color << ' ' << p.temperature_color
-            << ' ' << p.depression_color << ' ' << p.wind_color << ' ' << p.number_color << ' ' << p.dot_color;
+            << ' ' << p.depression_color << ' ' << p.wind_color << ' ' << p.number_color << ' '
+            << p.dot_color;
 }
 
 std::istream& operator>>(std::istream& is, tagGraphicLayerUpperairParam& p) {
@@ -133,7 +134,8 @@ bool mGraphicLayerUpperair::ComputeIsoline(int element, obj_analysis_param oa, i
             case DEW_POINT:
               // The dew point needs both: a missing temperature minus a
               // depression is no dew point.
-              r.value = st.dewPoint != kUndef && st.temperature != kUndef ? st.temperature - st.dewPoint : kUndef;
+              r.value =
+                  st.dewPoint != kUndef && st.temperature != kUndef ? st.temperature - st.dewPoint : kUndef;
               break;
             default:
               r.value = st.windSpeed;

@@ -15,8 +15,8 @@ std::string mGraphicLayerWindProfile::name() {
   auto part = [&t](std::size_t at, std::size_t n) { return at < t.size() ? t.substr(at, n) : std::string(); };
   if (use_chinese_charset) {
     // GBK: "年", "月", "日", "时", "分", "秒-风廓线雷达数据".
-    return part(0, 4) + "\xC4\xEA" + part(4, 2) + "\xD4\xC2" + part(6, 2) + "\xC8\xD5" + part(8, 2) + "\xCA\xB1" +
-           part(10, 2) + "\xB7\xD6" + part(12, 2) +
+    return part(0, 4) + "\xC4\xEA" + part(4, 2) + "\xD4\xC2" + part(6, 2) + "\xC8\xD5" + part(8, 2) +
+           "\xCA\xB1" + part(10, 2) + "\xB7\xD6" + part(12, 2) +
            "\xC3\xEB-\xB7\xE7\xC0\xAA\xCF\xDF\xC0\xD7\xB4\xEF\xCA\xFD\xBE\xDD";
   }
   return part(0, 4) + "-" + part(4, 2) + "-" + part(6, 2) + "_" + part(8, 2) + ":" + part(10, 2) + ":" +

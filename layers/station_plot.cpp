@@ -46,8 +46,8 @@ void mStationThinning::finish() {
   });
   // The last station of each cell is the one later in the list.
   for (std::size_t i = 0; i < cells_.size(); ++i) {
-    const bool last = i + 1 == cells_.size() || cells_[i + 1].row != cells_[i].row ||
-                      cells_[i + 1].col != cells_[i].col;
+    const bool last =
+        i + 1 == cells_.size() || cells_[i + 1].row != cells_[i].row || cells_[i + 1].col != cells_[i].col;
     if (last) selected_.push_back(cells_[i].station);
   }
 }

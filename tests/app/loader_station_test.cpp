@@ -57,14 +57,14 @@ TEST_F(StationLoaders, EveryKindOpensAsItsLayer) {
        "SURF_24031512"},
       {station_file("t2_two.txt"), 2, [](auto* l) { return dynamic_cast<mGraphicLayerUpperair*>(l); }, true,
        "UPAR_500"},
-      {station_file("t3_no_clip.txt"), 3, [](auto* l) { return dynamic_cast<mGraphicLayerStation*>(l); }, true,
-       "TEMP_MAX"},
+      {station_file("t3_no_clip.txt"), 3, [](auto* l) { return dynamic_cast<mGraphicLayerStation*>(l); },
+       true, "TEMP_MAX"},
       {station_file("t7_three.txt"), 7, [](auto* l) { return dynamic_cast<mGraphicLayerTyphoon*>(l); }, false,
        "TRACK"},
-      {station_file("t8_two.txt"), 8, [](auto* l) { return dynamic_cast<mGraphicLayerCityforecast*>(l); }, false,
-       "CITY"},
-      {station_file("t17_two.txt"), 17, [](auto* l) { return dynamic_cast<mGraphicLayerStationInfo*>(l); }, false,
-       "STATIONS"},
+      {station_file("t8_two.txt"), 8, [](auto* l) { return dynamic_cast<mGraphicLayerCityforecast*>(l); },
+       false, "CITY"},
+      {station_file("t17_two.txt"), 17, [](auto* l) { return dynamic_cast<mGraphicLayerStationInfo*>(l); },
+       false, "STATIONS"},
       {tvtest::fixture("wind_profiler/three_heights.txt"), 110,
        [](auto* l) { return dynamic_cast<mGraphicLayerWindProfile*>(l); }, false,
        "2024-03-15_08:00:00 Wind Profile Data"},
@@ -139,9 +139,12 @@ TEST_F(StationLoaders, ReplacementKeepsTheEntryAndRefusesAnotherKind) {
 }
 
 TEST_F(StationLoaders, UnreadableFilesLeaveTheListAlone) {
-  const std::string files[] = {station_file("t1_truncated.txt"), station_file("t2_fewer_lines.txt"),
-                               station_file("t3_truncated.txt"), station_file("t7_bad_line.txt"),
-                               station_file("t8_truncated.txt"), station_file("t17_no_name.txt"),
+  const std::string files[] = {station_file("t1_truncated.txt"),
+                               station_file("t2_fewer_lines.txt"),
+                               station_file("t3_truncated.txt"),
+                               station_file("t7_bad_line.txt"),
+                               station_file("t8_truncated.txt"),
+                               station_file("t17_no_name.txt"),
                                tvtest::fixture("wind_profiler/bad_header.txt")};
   for (const std::string& f : files) {
     SCOPED_TRACE(f);

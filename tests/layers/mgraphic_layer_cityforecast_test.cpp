@@ -86,9 +86,10 @@ TEST_F(Cityforecast, WeatherCodesDrawTheirIconsInTheirColours) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].code, kind[code]);
     EXPECT_EQ(items[1].code, kind[code]);
-    const unsigned int want = code <= 2 ? 0x00FFFF : (code == 4 || code == 5 || code == 19) ? 0xFF0000
-                              : (code == 18 || code == 20 || code == 21)                  ? 0xFFFF00
-                                                                                          : 0x00FF00;
+    const unsigned int want = code <= 2                                  ? 0x00FFFF
+                              : (code == 4 || code == 5 || code == 19)   ? 0xFF0000
+                              : (code == 18 || code == 20 || code == 21) ? 0xFFFF00
+                                                                         : 0x00FF00;
     EXPECT_EQ(rgb(items[0]), want);
     const tag_mpoint p = pixel(115, 35);
     EXPECT_NEAR(items[0].points[0].x, p.x + 10, 0.01);

@@ -82,9 +82,9 @@ TEST_F(Station, TraceAmountsAndClassColoursOfBothLimitLists) {
     const wchar_t* text;
     int cls;
   } cases[] = {
-      {-1, 0.05, L"T", 1},    {-1, 0, L"T", 0},      {-2, -1, L"T", 0},       {-1, 0.1, L"0.1", 1},
-      {-1, 10, L"10.0", 1},   {-1, 10.1, L"10.1", 2}, {-2, 500, L"500.0", 10}, {-1, 600, L"600.0", 11},
-      {850, -36, L"-36.0", 0}, {850, -35, L"-35.0", 0}, {850, 0.05, L"0.1", 5},  {850, 40, L"40.0", 9},
+      {-1, 0.05, L"T", 1},      {-1, 0, L"T", 0},        {-2, -1, L"T", 0},       {-1, 0.1, L"0.1", 1},
+      {-1, 10, L"10.0", 1},     {-1, 10.1, L"10.1", 2},  {-2, 500, L"500.0", 10}, {-1, 600, L"600.0", 11},
+      {850, -36, L"-36.0", 0},  {850, -35, L"-35.0", 0}, {850, 0.05, L"0.1", 5},  {850, 40, L"40.0", 9},
       {850, 40.5, L"40.5", 10},
   };
   for (const auto& c : cases) {
@@ -108,8 +108,13 @@ TEST_F(Station, DecimalsAreClampedToZeroToTen) {
   const struct {
     int decimals;
     const wchar_t* text;
-  } cases[] = {{0, L"13"}, {1, L"12.6"}, {3, L"12.630"}, {-4, L"13"}, {10, L"12.6300001144"},
-               {99, L"12.6300001144"}, {1 << 30, L"12.6300001144"}};
+  } cases[] = {{0, L"13"},
+               {1, L"12.6"},
+               {3, L"12.630"},
+               {-4, L"13"},
+               {10, L"12.6300001144"},
+               {99, L"12.6300001144"},
+               {1 << 30, L"12.6300001144"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.decimals);
     auto layer = layer_of(850, {{54511, 115, 35, 0, 12.63}});
@@ -136,7 +141,8 @@ TEST_F(Station, ValueNumberAndDotPlaces) {
 TEST_F(Station, ContourOfTheValuesShownByItsMaskBit) {
   std::vector<tavrixData3Record> st;
   for (int lat = 25; lat <= 40; lat += 3)
-    for (int lon = 100; lon <= 120; lon += 4) st.push_back({lon * 100 + lat, double(lon), double(lat), 0, lon - 100.0});
+    for (int lon = 100; lon <= 120; lon += 4)
+      st.push_back({lon * 100 + lat, double(lon), double(lat), 0, lon - 100.0});
   auto layer = layer_of(850, st);
   const obj_analysis_param oa{100, 120, 25, 40, 1.0, 3, 0, false};
   isoline_analysis_param ia{};

@@ -32,7 +32,8 @@ TEST(StationInfo, DegreesAndMinutesDecode) {
     int value;
     double degrees;
   } cases[] = {{3954, 39.9}, {11628, 116.466667}, {-3530, -35.5}, {0, 0}, {-45, -0.75}, {9000, 90}};
-  for (const auto& c : cases) EXPECT_NEAR(mGraphicLayerStationInfo::decode_degrees_minutes(c.value), c.degrees, 1e-6);
+  for (const auto& c : cases)
+    EXPECT_NEAR(mGraphicLayerStationInfo::decode_degrees_minutes(c.value), c.degrees, 1e-6);
 }
 
 TEST(StationInfo, CurrentStationByNumberOrNearestPoint) {

@@ -77,39 +77,40 @@ struct element_case {
 
 TEST_F(Surface, EveryElementAtItsOffsetAndInItsColour) {
   const element_case cases[] = {
-      {"wind", SURFACE_WIND, [](auto& r) { r.windSpeed = 12, r.windDirection = 270; }, rec_kind::wind, L"", 0, 12,
-       0, 0, 0x984807},
-      {"high cloud", SURFACE_HIGH_CLOUD, [](auto& r) { r.highCloudForm = 13; }, rec_kind::weather, L"", 168, 2, 0,
-       -2 * s, 0xC0C0C0},
-      {"temperature", SURFACE_TEMPERATURE, [](auto& r) { r.temperature = -5.2; }, rec_kind::text, L"-5", 0, 0, -s,
-       -s, 0xFF0000},
-      {"middle cloud", SURFACE_MIDDLE_CLOUD, [](auto& r) { r.middleCloudForm = 25; }, rec_kind::weather, L"", 167,
-       4, 0, -s, 0xC0C0C0},
-      {"sea-level pressure", SURFACE_PRESSURE, [](auto& r) { r.pressure = 125; }, rec_kind::text, L"125", 0, 0, s,
-       -s, 0x00FFFF},
-      {"present weather", SURFACE_PRESENT_WEATHER, [](auto& r) { r.presentWeather = 61; }, rec_kind::weather, L"",
-       169, 59, -s, 0, 0x00FF00},
-      {"total cloud amount", SURFACE_TOTAL_CLOUD, [](auto& r) { r.cloudAmount = 8; }, rec_kind::weather, L"", 165,
-       6, 0, 0, 0xC0C0C0},
-      {"pressure change", SURFACE_PRESSURE_CHANGE, [](auto& r) { r.pressureChange = -1.2; }, rec_kind::text, L"-1",
-       0, 0, s, 0, 0xFF0000},
-      {"visibility", SURFACE_VISIBILITY, [](auto& r) { r.visibility = 10; }, rec_kind::text, L"10", 0, 0, -s, s,
-       0xFF00FF},
-      {"low cloud", SURFACE_LOW_CLOUD, [](auto& r) { r.lowCloudForm = 35; }, rec_kind::weather, L"", 166, 4, 0, s,
-       0xC0C0C0},
-      {"past weather 1", SURFACE_PAST_WEATHER1, [](auto& r) { r.pastWeather1 = 6; }, rec_kind::weather, L"", 169,
-       58, s, s, 0x00FF00},
-      {"past weather 2", SURFACE_PAST_WEATHER2, [](auto& r) { r.pastWeather2 = 9; }, rec_kind::weather, L"", 169,
-       94, 2 * s, s, 0x00FF00},
-      {"dew point", SURFACE_DEW_POINT, [](auto& r) { r.dewPoint = -7.6; }, rec_kind::text, L"-8", 0, 0, -s, 2 * s,
-       0xFF00FF},
-      {"low cloud amount", SURFACE_LOW_CLOUD_AMOUNT, [](auto& r) { r.lowCloudAmount = 4; }, rec_kind::text, L"4", 0,
-       0, 0, 2 * s, 0xC0C0C0},
+      {"wind", SURFACE_WIND, [](auto& r) { r.windSpeed = 12, r.windDirection = 270; }, rec_kind::wind, L"", 0,
+       12, 0, 0, 0x984807},
+      {"high cloud", SURFACE_HIGH_CLOUD, [](auto& r) { r.highCloudForm = 13; }, rec_kind::weather, L"", 168,
+       2, 0, -2 * s, 0xC0C0C0},
+      {"temperature", SURFACE_TEMPERATURE, [](auto& r) { r.temperature = -5.2; }, rec_kind::text, L"-5", 0, 0,
+       -s, -s, 0xFF0000},
+      {"middle cloud", SURFACE_MIDDLE_CLOUD, [](auto& r) { r.middleCloudForm = 25; }, rec_kind::weather, L"",
+       167, 4, 0, -s, 0xC0C0C0},
+      {"sea-level pressure", SURFACE_PRESSURE, [](auto& r) { r.pressure = 125; }, rec_kind::text, L"125", 0,
+       0, s, -s, 0x00FFFF},
+      {"present weather", SURFACE_PRESENT_WEATHER, [](auto& r) { r.presentWeather = 61; }, rec_kind::weather,
+       L"", 169, 59, -s, 0, 0x00FF00},
+      {"total cloud amount", SURFACE_TOTAL_CLOUD, [](auto& r) { r.cloudAmount = 8; }, rec_kind::weather, L"",
+       165, 6, 0, 0, 0xC0C0C0},
+      {"pressure change", SURFACE_PRESSURE_CHANGE, [](auto& r) { r.pressureChange = -1.2; }, rec_kind::text,
+       L"-1", 0, 0, s, 0, 0xFF0000},
+      {"visibility", SURFACE_VISIBILITY, [](auto& r) { r.visibility = 10; }, rec_kind::text, L"10", 0, 0, -s,
+       s, 0xFF00FF},
+      {"low cloud", SURFACE_LOW_CLOUD, [](auto& r) { r.lowCloudForm = 35; }, rec_kind::weather, L"", 166, 4,
+       0, s, 0xC0C0C0},
+      {"past weather 1", SURFACE_PAST_WEATHER1, [](auto& r) { r.pastWeather1 = 6; }, rec_kind::weather, L"",
+       169, 58, s, s, 0x00FF00},
+      {"past weather 2", SURFACE_PAST_WEATHER2, [](auto& r) { r.pastWeather2 = 9; }, rec_kind::weather, L"",
+       169, 94, 2 * s, s, 0x00FF00},
+      {"dew point", SURFACE_DEW_POINT, [](auto& r) { r.dewPoint = -7.6; }, rec_kind::text, L"-8", 0, 0, -s,
+       2 * s, 0xFF00FF},
+      {"low cloud amount", SURFACE_LOW_CLOUD_AMOUNT, [](auto& r) { r.lowCloudAmount = 4; }, rec_kind::text,
+       L"4", 0, 0, 0, 2 * s, 0xC0C0C0},
       {"6-hour precipitation", SURFACE_PRECIPITATION, [](auto& r) { r.precipitation = 0.3; }, rec_kind::text,
        L"0.3", 0, 0, s, 2 * s, 0xFF0000},
-      {"low cloud height", SURFACE_LOW_CLOUD_HEIGHT, [](auto& r) { r.lowCloudHeight = 3; }, rec_kind::text, L"3", 0,
-       0, -s, 3 * s, 0xC0C0C0},
-      {"station number", SURFACE_STATION_NUMBER, [](auto&) {}, rec_kind::text, L"54511", 0, 0, s, 3 * s, 0xC0C0C0},
+      {"low cloud height", SURFACE_LOW_CLOUD_HEIGHT, [](auto& r) { r.lowCloudHeight = 3; }, rec_kind::text,
+       L"3", 0, 0, -s, 3 * s, 0xC0C0C0},
+      {"station number", SURFACE_STATION_NUMBER, [](auto&) {}, rec_kind::text, L"54511", 0, 0, s, 3 * s,
+       0xC0C0C0},
   };
   for (const element_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +122,9 @@ TEST_F(Surface, EveryElementAtItsOffsetAndInItsColour) {
     ASSERT_EQ(items.size(), 1u);
     const rec_item& it = items[0];
     ASSERT_EQ(it.kind, c.kind);
-    if (c.kind == rec_kind::text) EXPECT_EQ(it.text, c.text);
+    if (c.kind == rec_kind::text) {
+      EXPECT_EQ(it.text, c.text);
+    }
     if (c.kind == rec_kind::weather) {
       EXPECT_EQ(it.code, c.code);
       EXPECT_EQ(it.index, c.index);
@@ -165,8 +168,8 @@ TEST_F(Surface, PresentWeatherMapsToItsSymbolOrEndsThePlot) {
     int code;
     int index;  // -1: no symbol
     bool plot_goes_on;
-  } cases[] = {{3, -1, true},     {4, 2, true},      {61, 59, true},     {99, 97, true},  {100, -1, false},
-               {101, -1, false},  {102, 0, true},    {199, 97, true},    {200, -1, false}, {9999, -1, true}};
+  } cases[] = {{3, -1, true},    {4, 2, true},   {61, 59, true},  {99, 97, true},   {100, -1, false},
+               {101, -1, false}, {102, 0, true}, {199, 97, true}, {200, -1, false}, {9999, -1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     tavrixData1Record r = blank();
@@ -196,7 +199,7 @@ TEST_F(Surface, CodeOneHundredStopsAfterThePressure) {
 }
 
 TEST_F(Surface, DecodedValueTables) {
-  const int cloud[][2] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {5, 4},
+  const int cloud[][2] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 2},  {4, 3}, {5, 4},
                           {6, 5},  {7, 6}, {8, 6}, {9, 7}, {10, 8}, {13, 8}};
   for (const auto& c : cloud) {
     SCOPED_TRACE(c[0]);
@@ -232,7 +235,9 @@ TEST_F(Surface, DecodedValueTables) {
     (c.bit == SURFACE_PRESSURE ? r.pressure : r.precipitation) = c.value;
     const auto items = plot(r, c.bit);
     ASSERT_EQ(items.size(), c.text ? 1u : 0u);
-    if (c.text) EXPECT_EQ(items[0].text, c.text);
+    if (c.text) {
+      EXPECT_EQ(items[0].text, c.text);
+    }
   }
 }
 

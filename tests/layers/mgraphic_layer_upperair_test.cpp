@@ -46,19 +46,21 @@ TEST_F(Upperair, PlotElementsInOrderAtTheirOffsets) {
     float dx_px, dy_px;
     unsigned int colour;
   } want[] = {
-      {rec_kind::text, L"-5", 2 * -8, -10, 0xFF0000},   // temperature, upper left
-      {rec_kind::text, L"2", -8, 10, 0xC0C0C0},         // depression, lower left
-      {rec_kind::text, L"588", 8, -10, 0x00FFFF},       // height, upper right
-      {rec_kind::wind, L"", 0, 0, 0x984807},            // calm still has its barb
-      {rec_kind::station, L"", 0, 0, 0x00FFFF},         // dot
-      {rec_kind::text, L"54511", 8, 10, 0xC0C0C0},      // number, lower right
+      {rec_kind::text, L"-5", 2 * -8, -10, 0xFF0000},  // temperature, upper left
+      {rec_kind::text, L"2", -8, 10, 0xC0C0C0},        // depression, lower left
+      {rec_kind::text, L"588", 8, -10, 0x00FFFF},      // height, upper right
+      {rec_kind::wind, L"", 0, 0, 0x984807},           // calm still has its barb
+      {rec_kind::station, L"", 0, 0, 0x00FFFF},        // dot
+      {rec_kind::text, L"54511", 8, 10, 0xC0C0C0},     // number, lower right
   };
   const auto& items = rec->items;
   ASSERT_EQ(items.size(), std::size(want));
   for (std::size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(items[i].kind, want[i].kind);
-    if (want[i].kind == rec_kind::text) EXPECT_EQ(items[i].text, want[i].text);
+    if (want[i].kind == rec_kind::text) {
+      EXPECT_EQ(items[i].text, want[i].text);
+    }
     EXPECT_NEAR(items[i].points[0].x, p.x + want[i].dx_px, 0.01);
     EXPECT_NEAR(items[i].points[0].y, p.y + want[i].dy_px, 0.01);
     EXPECT_EQ(rgb(items[i]), want[i].colour);

@@ -45,7 +45,8 @@ tavrix_data3 station_lattice() {
   tavrix_data3 d;
   std::strcpy(d.desc, "VALUES");
   for (int lat = 25; lat <= 40; lat += 3)
-    for (int lon = 100; lon <= 120; lon += 4) d.stations.push_back({lon * 100 + lat, double(lon), double(lat), 0, lat - 25.0});
+    for (int lon = 100; lon <= 120; lon += 4)
+      d.stations.push_back({lon * 100 + lat, double(lon), double(lat), 0, lat - 25.0});
   d.count = int(d.stations.size());
   return d;
 }

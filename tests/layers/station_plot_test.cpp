@@ -25,8 +25,8 @@ struct point {
 
 // The histogram as first designed: every cell of the data range, each the
 // index of its last station or -1, read in cell order.
-std::vector<int> full_grid_selection(const std::vector<point>& st, float lon_min, float lon_max, float lat_min,
-                                     float lat_max, float cell) {
+std::vector<int> full_grid_selection(const std::vector<point>& st, float lon_min, float lon_max,
+                                     float lat_min, float lat_max, float cell) {
   const int columns = int((lon_max - lon_min) / cell) + 1, rows = int((lat_max - lat_min) / cell) + 1;
   std::vector<int> grid(std::size_t(columns) * rows, -1);
   for (std::size_t i = 0; i < st.size(); ++i) {
@@ -62,7 +62,8 @@ TEST(StationThinning, SparseCellsChooseAsTheFullGrid) {
 
 TEST(StationThinning, UnusableCellSizeOrPositionIsNotThinned) {
   const std::vector<point> st = {{110, 30}, {111, 31}};
-  for (float cell : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (float cell :
+       {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     SCOPED_TRACE(cell);
     mStationThinning t;
     t.generate(st, 110, 111, 30, 31, cell);

@@ -62,7 +62,8 @@ class StationLayersGL : public ::testing::Test {
   QPoint pixel_of(float lon, float lat) {
     float ix = 0, iy = 0;
     EXPECT_EQ(project_world2image(hMP, &ix, &iy, 1, lon, lat), 0);
-    return {int(std::lround(ix * viewer.scale + viewer.offsetX)), int(std::lround(iy * viewer.scale + viewer.offsetY))};
+    return {int(std::lround(ix * viewer.scale + viewer.offsetX)),
+            int(std::lround(iy * viewer.scale + viewer.offsetY))};
   }
   void send_mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent e(type, QPointF(at), QPointF(window->view()->mapToGlobal(at)), button, held, Qt::NoModifier);
@@ -76,8 +77,8 @@ class StationLayersGL : public ::testing::Test {
   }
   void wheel(QPoint at, int notches) {
     for (int i = 0; i < notches; ++i) {
-      QWheelEvent e(QPointF(at), QPointF(window->view()->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+      QWheelEvent e(QPointF(at), QPointF(window->view()->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(window->view(), &e);
     }
   }
