@@ -43,66 +43,71 @@ bool place(int kind, mGraphicLayer* layer, bool add, bool page_layout) {
   return true;
 }
 
+// Reads the file, builds the layer around the record, runs `analyse` on a
+// layer that is added, and places it.
+template <typename Layer, typename Record, typename Analyse>
+bool load(int kind, const char* path, bool add, const char* what, int (*read)(const char*, Record&),
+          bool page_layout, Analyse analyse) {
+  if (replacement_refused(kind, add, path, what)) return false;
+  Record record;
+  if (read(path, record) != 0) return read_failed(path, what);
+  auto* layer = new Layer(path, record);
+  if (add) analyse(*layer);
+  return place(kind, layer, add, page_layout);
+}
+
+template <typename Layer, typename Record>
+bool load(int kind, const char* path, bool add, const char* what, int (*read)(const char*, Record&)) {
+  return load<Layer>(kind, path, add, what, read, false, [](Layer&) {});
+}
+
 // The default analysis of a new layer is drawn: its element joins the
 // layer's contour mask once the analysis succeeded.
 template <typename Layer>
-void analyse_shown(Layer* layer, int element, uint32_t draw_bit, const obj_analysis_param& oa,
+void analyse_shown(Layer& layer, int element, uint32_t draw_bit, const obj_analysis_param& oa,
                    const isoline_analysis_param& ia) {
-  if (layer->ComputeIsoline(element, oa, ia)) layer->param.contour_mask |= draw_bit;
+  if (layer.ComputeIsoline(element, oa, ia)) layer.param.contour_mask |= draw_bit;
 }
 
 }  // namespace
 
 bool process_tavrix_datatype1(const char* path, bool add) {
-  if (replacement_refused(1, add, path, "surface observation")) return false;
-  tavrix_data1 record;
-  if (read_datatype1(path, record) != 0) return read_failed(path, "surface observation");
-  auto* layer = new mGraphicLayerSurface(path, record);
-  if (add && (_surface_show_flag & 0x30000))
-    analyse_shown(layer, mGraphicLayerSurface::PRESSURE, 0x01, _surface_oa_param, _surface_ia_param);
-  return place(1, layer, add, true);
+  return load<mGraphicLayerSurface>(
+      1, path, add, "surface observation", read_datatype1, true, [](mGraphicLayerSurface& layer) {
+        if (_surface_show_flag & 0x30000)
+          analyse_shown(layer, mGraphicLayerSurface::PRESSURE, 0x01, _surface_oa_param, _surface_ia_param);
+      });
 }
 
 bool process_tavrix_datatype2(const char* path, bool add) {
-  if (replacement_refused(2, add, path, "upper-air observation")) return false;
-  tavrix_data2 record;
-  if (read_datatype2(path, record) != 0) return read_failed(path, "upper-air observation");
-  auto* layer = new mGraphicLayerUpperair(path, record);
-  if (add && (_upperair_show_flag & 0x40))
-    analyse_shown(layer, mGraphicLayerUpperair::HEIGHT, 0x02, _upperair_oa_param, _upperair_ia_param);
-  if (add && (_upperair_show_flag & 0x80))
-    analyse_shown(layer, mGraphicLayerUpperair::TEMPERATURE, 0x04, _upperair_oa_param, _upperair_ia_param);
-  return place(2, layer, add, true);
+  return load<mGraphicLayerUpperair>(
+      2, path, add, "upper-air observation", read_datatype2, true, [](mGraphicLayerUpperair& layer) {
+        if (_upperair_show_flag & 0x40)
+          analyse_shown(layer, mGraphicLayerUpperair::HEIGHT, 0x02, _upperair_oa_param, _upperair_ia_param);
+        if (_upperair_show_flag & 0x80)
+          analyse_shown(layer, mGraphicLayerUpperair::TEMPERATURE, 0x04, _upperair_oa_param,
+                        _upperair_ia_param);
+      });
 }
 
 bool process_tavrix_datatype3(const char* path, bool add) {
-  if (replacement_refused(3, add, path, "station value")) return false;
-  tavrix_data3 record;
-  if (read_datatype3(path, record) != 0) return read_failed(path, "station value");
-  auto* layer = new mGraphicLayerStation(path, record);
-  if (add && record.ncontours > 0) layer->ComputeIsoline(1, _station_oa_param, _station_ia_param);
-  return place(3, layer, add, true);
+  return load<mGraphicLayerStation>(3, path, add, "station value", read_datatype3, true,
+                                    [](mGraphicLayerStation& layer) {
+                                      if (layer.record().ncontours > 0)
+                                        layer.ComputeIsoline(1, _station_oa_param, _station_ia_param);
+                                    });
 }
 
 bool process_tavrix_datatype7(const char* path, bool add) {
-  if (replacement_refused(7, add, path, "typhoon track")) return false;
-  tavrix_data7 record;
-  if (read_datatype7(path, record) != 0) return read_failed(path, "typhoon track");
-  return place(7, new mGraphicLayerTyphoon(path, record), add, false);
+  return load<mGraphicLayerTyphoon>(7, path, add, "typhoon track", read_datatype7);
 }
 
 bool process_tavrix_datatype8(const char* path, bool add) {
-  if (replacement_refused(8, add, path, "city forecast")) return false;
-  tavrix_data8 record;
-  if (read_datatype8(path, record) != 0) return read_failed(path, "city forecast");
-  return place(8, new mGraphicLayerCityforecast(path, record), add, false);
+  return load<mGraphicLayerCityforecast>(8, path, add, "city forecast", read_datatype8);
 }
 
 bool process_tavrix_datatype17(const char* path, bool add) {
-  if (replacement_refused(17, add, path, "station information")) return false;
-  tavrix_data17 record;
-  if (read_datatype17(path, record) != 0) return read_failed(path, "station information");
-  return place(17, new mGraphicLayerStationInfo(path, record), add, false);
+  return load<mGraphicLayerStationInfo>(17, path, add, "station information", read_datatype17);
 }
 
 bool process_windprofile_data(const char* path, bool add) {

@@ -1,8 +1,6 @@
 #include "layers/mgraphic_layer_cityforecast.h"
 
 #include <cstdio>
-#include <cstring>
-#include <utility>
 
 namespace {
 
@@ -46,27 +44,9 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayerCityforecast& laye
   return os << layer.param << '\n';
 }
 
-mGraphicLayerCityforecast::mGraphicLayerCityforecast(std::string p, tavrix_data8 r)
-    : mGraphicLayer(std::move(p)), data(std::move(r)) {
-  range.find(data.stations);
-}
-
 void mGraphicLayerCityforecast::init() {
   param = tagGraphicLayerCityforecastParam();
   find_data_range();
-}
-
-void mGraphicLayerCityforecast::find_data_range() {
-  range.find(data.stations);
-}
-
-std::string mGraphicLayerCityforecast::name() {
-  return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
-}
-
-void mGraphicLayerCityforecast::OnProjChange() {
-  thinning.invalidate();
-  mGraphicLayer::OnProjChange();
 }
 
 void mGraphicLayerCityforecast::update_graph_param(mGraphicLayerCityforecast* source) {
@@ -74,12 +54,7 @@ void mGraphicLayerCityforecast::update_graph_param(mGraphicLayerCityforecast* so
 }
 
 void mGraphicLayerCityforecast::Draw() {
-  thinning.draw(data.stations, range, 60, data.desc, [this](int i) { draw_one_station(i); });
-}
-
-void mGraphicLayerCityforecast::generate_station_histogram(float lon_min, float lon_max, float lat_min,
-                                                           float lat_max, float cell) {
-  thinning.generate(data.stations, lon_min, lon_max, lat_min, lat_max, cell);
+  draw_stations(60, [this](int i) { draw_one_station(i); });
 }
 
 float mGraphicLayerCityforecast::class_speed(int wind_class) {
@@ -87,10 +62,10 @@ float mGraphicLayerCityforecast::class_speed(int wind_class) {
 }
 
 void mGraphicLayerCityforecast::draw_one_station(int index) {
-  if (index < 0 || index >= static_cast<int>(data.stations.size())) return;
-  const tavrixData8Record& st = data.stations[static_cast<std::size_t>(index)];
   float x = 0, y = 0;
-  if (!project_station(st.lon, st.lat, &x, &y)) return;
+  const tavrixData8Record* p = plotted(index, &x, &y);
+  if (!p) return;
+  const tavrixData8Record& st = *p;
   const uint32_t show = param.show;
   char text[32];
   auto temperature = [&](int t, float dy) {

@@ -40,34 +40,21 @@ std::ostream& operator<<(std::ostream& os, const tagGraphicLayerCityforecastPara
 // Six unsigned numbers; nothing changes when they do not all read.
 std::istream& operator>>(std::istream& is, tagGraphicLayerCityforecastParam& p);
 
-class mGraphicLayerCityforecast : public mGraphicLayer {
+class mGraphicLayerCityforecast : public mStationPlotLayer<mGraphicLayer, tavrix_data8> {
  public:
-  mGraphicLayerCityforecast(std::string path, tavrix_data8 record);
-  ~mGraphicLayerCityforecast() override = default;
+  using mStationPlotLayer::mStationPlotLayer;
 
   void Draw() override;
-  std::string name() override;
-  void OnProjChange() override;
 
   void init();
-  void find_data_range();
   void draw_one_station(int index);
-  void generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max, float cell);
   // A forecast that replaces another keeps the six words of the old one.
   void update_graph_param(mGraphicLayerCityforecast* source);
 
   // The barb speed of a wind-force class 1..9; 0 for any other class.
   static float class_speed(int wind_class);
 
-  const tavrix_data8& record() const { return data; }
-  const mStationThinning& histogram() const { return thinning; }
-
   tagGraphicLayerCityforecastParam param;
-
- private:
-  tavrix_data8 data;
-  tag_station_range range;
-  mStationThinning thinning;
 };
 
 // The session block: one line of the six words.

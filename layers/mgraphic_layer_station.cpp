@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
-#include <utility>
 
 #include "data/mcolor.h"
 #include "render/map_projection.h"
@@ -49,43 +47,19 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayerStation& layer) {
   return os << static_cast<const mGraphicLayerContour&>(layer) << layer.param << '\n';
 }
 
-mGraphicLayerStation::mGraphicLayerStation(std::string p, tavrix_data3 r)
-    : mGraphicLayerContour(std::move(p)), data(std::move(r)), converter(hMP) {
-  range.find(data.stations);
-}
-
 void mGraphicLayerStation::init() {
   param = tagGraphicLayerStationParam();
   converter.projection = hMP;
   find_data_range();
 }
 
-void mGraphicLayerStation::find_data_range() {
-  range.find(data.stations);
-}
-
-std::string mGraphicLayerStation::name() {
-  return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
-}
-
-void mGraphicLayerStation::OnProjChange() {
-  converter.projection = hMP;
-  thinning.invalidate();
-  mGraphicLayerContour::OnProjChange();
-}
-
 void mGraphicLayerStation::Draw() {
   if (param.element_mask & STATION_CONTOUR) DrawContour(2, false);
-  thinning.draw(data.stations, range, 30, data.desc, [this](int i) { draw_one_station(i); });
+  draw_stations(30, [this](int i) { draw_one_station(i); });
 }
 
 void mGraphicLayerStation::DrawAlwaysOn() {
   if (param.element_mask & STATION_CONTOUR) DrawContour(2, true);
-}
-
-void mGraphicLayerStation::generate_station_histogram(float lon_min, float lon_max, float lat_min,
-                                                      float lat_max, float cell) {
-  thinning.generate(data.stations, lon_min, lon_max, lat_min, lat_max, cell);
 }
 
 int mGraphicLayerStation::value_class(float value, int level) {
@@ -95,10 +69,10 @@ int mGraphicLayerStation::value_class(float value, int level) {
 }
 
 void mGraphicLayerStation::draw_one_station(int index) {
-  if (index < 0 || index >= static_cast<int>(data.stations.size())) return;
-  const tavrixData3Record& st = data.stations[static_cast<std::size_t>(index)];
   float x = 0, y = 0;
-  if (!project_station(st.lon, st.lat, &x, &y)) return;
+  const tavrixData3Record* p = plotted(index, &x, &y);
+  if (!p) return;
+  const tavrixData3Record& st = *p;
   const uint32_t mask = param.element_mask;
   char text[64];
 

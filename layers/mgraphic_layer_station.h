@@ -11,7 +11,6 @@
 #include "data/diamond_station.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/station_plot.h"
-#include "render/coordinate_converter.h"
 
 // Element mask bits.
 enum { STATION_VALUE = 1, STATION_NUMBER = 2, STATION_DOT = 4, STATION_CONTOUR = 8 };
@@ -36,40 +35,26 @@ std::ostream& operator<<(std::ostream& os, const tagGraphicLayerStationParam& p)
 // when they do not all read.
 std::istream& operator>>(std::istream& is, tagGraphicLayerStationParam& p);
 
-class mGraphicLayerStation : public mGraphicLayerContour {
+class mGraphicLayerStation : public mStationPlotLayer<mGraphicLayerContour, tavrix_data3> {
  public:
-  mGraphicLayerStation(std::string path, tavrix_data3 record);
-  ~mGraphicLayerStation() override = default;
+  using mStationPlotLayer::mStationPlotLayer;
 
   void Draw() override;
   void DrawAlwaysOn() override;
-  std::string name() override;
-  void OnProjChange() override;
   // Analyses the station values as they are (the element is the contour's
   // key; the loader and the option dialog use 1).
   bool ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) override;
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
 
   void init();
-  void find_data_range();
   void draw_one_station(int index);
-  void generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max, float cell);
 
   // The class of a value: the number of class limits it exceeds (0..11 for
   // the amount levels -1 and -2, 0..10 for the others); its colour is
   // MCOLOR_HEIGHT at that class.
   static int value_class(float value, int level);
 
-  const tavrix_data3& record() const { return data; }
-  const mStationThinning& histogram() const { return thinning; }
-
   tagGraphicLayerStationParam param;
-
- private:
-  tavrix_data3 data;
-  tag_station_range range;
-  mStationThinning thinning;
-  CoordinateConverterMap converter;
 };
 
 // The session block: the contour block, then one line of the 17 values.

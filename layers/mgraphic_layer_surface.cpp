@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <utility>
 
 #include "render/map_projection.h"
 
@@ -45,11 +43,6 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayerSurface& layer) {
   return os << static_cast<const mGraphicLayerContour&>(layer) << layer.param << '\n';
 }
 
-mGraphicLayerSurface::mGraphicLayerSurface(std::string p, tavrix_data1 r)
-    : mGraphicLayerContour(std::move(p)), data(std::move(r)), converter(hMP) {
-  range.find(data.stations);
-}
-
 void mGraphicLayerSurface::init() {
   spacing = 1.5f;
   param = tagGraphicLayerSurfaceParam();
@@ -57,39 +50,20 @@ void mGraphicLayerSurface::init() {
   find_data_range();
 }
 
-void mGraphicLayerSurface::find_data_range() {
-  range.find(data.stations);
-}
-
-std::string mGraphicLayerSurface::name() {
-  return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
-}
-
-void mGraphicLayerSurface::OnProjChange() {
-  converter.projection = hMP;
-  thinning.invalidate();
-  mGraphicLayerContour::OnProjChange();
-}
-
 void mGraphicLayerSurface::Draw() {
   if (param.contour_mask != 0) DrawContour(static_cast<int>(param.contour_mask), false);
-  thinning.draw(data.stations, range, 60, data.desc, [this](int i) { draw_one_station(i); });
+  draw_stations(60, [this](int i) { draw_one_station(i); });
 }
 
 void mGraphicLayerSurface::DrawAlwaysOn() {
   if (param.contour_mask != 0) DrawContour(static_cast<int>(param.contour_mask), true);
 }
 
-void mGraphicLayerSurface::generate_station_histogram(float lon_min, float lon_max, float lat_min,
-                                                      float lat_max, float cell) {
-  thinning.generate(data.stations, lon_min, lon_max, lat_min, lat_max, cell);
-}
-
 void mGraphicLayerSurface::draw_one_station(int index) {
-  if (index < 0 || index >= static_cast<int>(data.stations.size())) return;
-  const tavrixData1Record& st = data.stations[static_cast<std::size_t>(index)];
   float x = 0, y = 0;
-  if (!project_station(st.lon, st.lat, &x, &y)) return;
+  const tavrixData1Record* p = plotted(index, &x, &y);
+  if (!p) return;
+  const tavrixData1Record& st = *p;
   const uint32_t mask = param.element_mask;
   const float s = spacing;
   char text[64];

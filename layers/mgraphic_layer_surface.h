@@ -11,7 +11,6 @@
 #include "data/diamond_station.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/station_plot.h"
-#include "render/coordinate_converter.h"
 
 // Element mask bits (word 1), in the order the elements are drawn.
 enum {
@@ -60,20 +59,17 @@ std::ostream& operator<<(std::ostream& os, const tagGraphicLayerSurfaceParam& p)
 // nothing changes when they do not all read.
 std::istream& operator>>(std::istream& is, tagGraphicLayerSurfaceParam& p);
 
-class mGraphicLayerSurface : public mGraphicLayerContour {
+class mGraphicLayerSurface : public mStationPlotLayer<mGraphicLayerContour, tavrix_data1> {
  public:
   // Contour element ids.
   enum { PRESSURE = 0, TEMPERATURE = 2, DEW_POINT = 4, WIND_SPEED = 8, PRECIPITATION = 30 };
 
   // Copies the record and binds the converter to the current hMP; computes
   // no contour.
-  mGraphicLayerSurface(std::string path, tavrix_data1 record);
-  ~mGraphicLayerSurface() override = default;
+  using mStationPlotLayer::mStationPlotLayer;
 
   void Draw() override;
   void DrawAlwaysOn() override;
-  std::string name() override;
-  void OnProjChange() override;
   // Analyses element 0, 2, 4, 8 or 30 (-1: every contoured element) from the
   // stations at the surface level; false for any other element.
   bool ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) override;
@@ -82,22 +78,10 @@ class mGraphicLayerSurface : public mGraphicLayerContour {
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
 
   void init();
-  void find_data_range();
   void draw_one_station(int index);
-  void generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max, float cell);
-
-  const tavrix_data1& record() const { return data; }
-  const tag_station_range& data_range() const { return range; }
-  const mStationThinning& histogram() const { return thinning; }
 
   tagGraphicLayerSurfaceParam param;
   float spacing = 1.5f;  // unit of the plot offsets
-
- private:
-  tavrix_data1 data;
-  tag_station_range range;
-  mStationThinning thinning;
-  CoordinateConverterMap converter;
 };
 
 // The session block: the contour block, then one line of words 1 to 12.

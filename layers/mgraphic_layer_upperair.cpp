@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <utility>
 
 #include "render/map_projection.h"
 
@@ -35,50 +33,26 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayerUpperair& layer) {
   return os << static_cast<const mGraphicLayerContour&>(layer) << layer.param << '\n';
 }
 
-mGraphicLayerUpperair::mGraphicLayerUpperair(std::string p, tavrix_data2 r)
-    : mGraphicLayerContour(std::move(p)), data(std::move(r)), converter(hMP) {
-  range.find(data.stations);
-}
-
 void mGraphicLayerUpperair::init() {
   param = tagGraphicLayerUpperairParam();
   converter.projection = hMP;
   find_data_range();
 }
 
-void mGraphicLayerUpperair::find_data_range() {
-  range.find(data.stations);
-}
-
-std::string mGraphicLayerUpperair::name() {
-  return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
-}
-
-void mGraphicLayerUpperair::OnProjChange() {
-  converter.projection = hMP;
-  thinning.invalidate();
-  mGraphicLayerContour::OnProjChange();
-}
-
 void mGraphicLayerUpperair::Draw() {
   if (param.contour_mask != 0) DrawContour(static_cast<int>(param.contour_mask), false);
-  thinning.draw(data.stations, range, 30, data.desc, [this](int i) { draw_one_station(i); });
+  draw_stations(30, [this](int i) { draw_one_station(i); });
 }
 
 void mGraphicLayerUpperair::DrawAlwaysOn() {
   if (param.contour_mask != 0) DrawContour(static_cast<int>(param.contour_mask), true);
 }
 
-void mGraphicLayerUpperair::generate_station_histogram(float lon_min, float lon_max, float lat_min,
-                                                       float lat_max, float cell) {
-  thinning.generate(data.stations, lon_min, lon_max, lat_min, lat_max, cell);
-}
-
 void mGraphicLayerUpperair::draw_one_station(int index) {
-  if (index < 0 || index >= static_cast<int>(data.stations.size())) return;
-  const tavrixData2Record& st = data.stations[static_cast<std::size_t>(index)];
   float x = 0, y = 0;
-  if (!project_station(st.lon, st.lat, &x, &y)) return;
+  const tavrixData2Record* p = plotted(index, &x, &y);
+  if (!p) return;
+  const tavrixData2Record& st = *p;
   const uint32_t mask = param.element_mask;
   char text[64];
   auto write = [&](const char* t, float dx, float dy, uint32_t colour) {

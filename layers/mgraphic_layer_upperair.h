@@ -11,7 +11,6 @@
 #include "data/diamond_station.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/station_plot.h"
-#include "render/coordinate_converter.h"
 
 // Element mask bits (word 1).
 enum {
@@ -44,38 +43,24 @@ std::ostream& operator<<(std::ostream& os, const tagGraphicLayerUpperairParam& p
 // all read.
 std::istream& operator>>(std::istream& is, tagGraphicLayerUpperairParam& p);
 
-class mGraphicLayerUpperair : public mGraphicLayerContour {
+class mGraphicLayerUpperair : public mStationPlotLayer<mGraphicLayerContour, tavrix_data2> {
  public:
   // Contour element ids.
   enum { HEIGHT = 1, TEMPERATURE = 2, DEW_POINT = 4, WIND_SPEED = 8 };
 
-  mGraphicLayerUpperair(std::string path, tavrix_data2 record);
-  ~mGraphicLayerUpperair() override = default;
+  using mStationPlotLayer::mStationPlotLayer;
 
   void Draw() override;
   void DrawAlwaysOn() override;
-  std::string name() override;
-  void OnProjChange() override;
   // Analyses element 1, 2, 4 or 8 (-1: every contoured element) at the
   // record's level; false for any other element.
   bool ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) override;
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
 
   void init();
-  void find_data_range();
   void draw_one_station(int index);
-  void generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max, float cell);
-
-  const tavrix_data2& record() const { return data; }
-  const mStationThinning& histogram() const { return thinning; }
 
   tagGraphicLayerUpperairParam param;
-
- private:
-  tavrix_data2 data;
-  tag_station_range range;
-  mStationThinning thinning;
-  CoordinateConverterMap converter;
 };
 
 // The session block: the contour block, then one line of words 1 to 8.

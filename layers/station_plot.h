@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_param.h"
 #include "data/diamond_station.h"
 #include "layers/mgraphic_layer_contour.h"
+#include "render/coordinate_converter.h"
+#include "render/map_projection.h"
 #include "render/mgraphic_component.h"
 
 // The longitude-latitude box of a layer's stations, as floats; with no
@@ -173,3 +177,57 @@ bool analyse_station_elements(mGraphicLayerContour& layer, int element, int leve
   }
   return ok;
 }
+
+// What the station-plot layers share: a copy of their record (a description
+// and a list of stations with longitude and latitude), the box of its
+// stations, their thinning, and the map converter, bound to the hMP current
+// at construction, that their contours are drawn through. Base is
+// mGraphicLayerContour for the layers with analysed contours, mGraphicLayer
+// for the others.
+template <typename Base, typename Record>
+class mStationPlotLayer : public Base {
+ public:
+  mStationPlotLayer(std::string path, Record record)
+      : Base(std::move(path)), data(std::move(record)), converter(hMP) {
+    range.find(data.stations);
+  }
+
+  // The record's description.
+  std::string name() override { return std::string(data.desc, strnlen(data.desc, sizeof data.desc)); }
+  // Keeps the converter on the base map's projection; the cells, measured in
+  // its distances, are chosen again at the next drawing.
+  void OnProjChange() override {
+    converter.projection = hMP;
+    thinning.invalidate();
+    Base::OnProjChange();
+  }
+  void find_data_range() { range.find(data.stations); }
+  void generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max, float cell) {
+    thinning.generate(data.stations, lon_min, lon_max, lat_min, lat_max, cell);
+  }
+
+  const Record& record() const { return data; }
+  const tag_station_range& data_range() const { return range; }
+  const mStationThinning& histogram() const { return thinning; }
+
+ protected:
+  // The stations of the view, thinned to one per cell of `pixels` window
+  // pixels, each handed to `plot` by its index.
+  template <typename Plot>
+  void draw_stations(int pixels, Plot plot) {
+    thinning.draw(data.stations, range, pixels, data.desc, plot);
+  }
+  // The station of an index with its plot point; null when the index lies
+  // outside the list or the station cannot be plotted (project_station).
+  auto plotted(int index, float* x, float* y) const -> const
+      typename decltype(Record::stations)::value_type* {
+    if (index < 0 || index >= static_cast<int>(data.stations.size())) return nullptr;
+    const auto& st = data.stations[static_cast<std::size_t>(index)];
+    return project_station(st.lon, st.lat, x, y) ? &st : nullptr;
+  }
+
+  Record data;
+  tag_station_range range;
+  mStationThinning thinning;
+  CoordinateConverterMap converter;
+};

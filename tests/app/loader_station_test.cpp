@@ -18,6 +18,7 @@
 #include "layers/mgraphic_layer_upperair.h"
 #include "layers/mgraphic_layer_windprofile.h"
 #include "render/map_projection.h"
+#include "tests/app/loader_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -26,23 +27,9 @@ std::string station_file(const std::string& name) {
   return tvtest::fixture("diamond_station/" + name);
 }
 
-class StationLoaders : public ::testing::Test {
+class StationLoaders : public tvtest::LoaderTest {
  protected:
-  void SetUp() override {
-    init_global_vars();
-    saved = proj_param;
-    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-    tvtest::StderrCapture quiet;
-    ASSERT_TRUE(get_proj_handle(0.25f));
-  }
-  void TearDown() override {
-    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
-    if (hMP != -1) ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-    init_global_vars();
-  }
-  tavrixproj_param saved;
+  StationLoaders() : LoaderTest({PROJ_LAMBERT, 110.0f, 36.0f, 150}) {}
 };
 
 TEST_F(StationLoaders, EveryKindOpensAsItsLayer) {
