@@ -87,13 +87,12 @@ void mGraphicLayerStation::draw_one_station(int index) {
       // given as the precision, never as part of a format text.
       std::snprintf(text, sizeof text, "%.*f", std::clamp(param.decimals, 0, 10), static_cast<double>(v));
     }
-    set_plot_color(param.class_colors ? MCOLOR_HEIGHT[value_class(v, data.level)] : param.value_color);
-    drawString(text, x, y, 1, -1, 0, 1);
+    plot_text(text, x, y, 1, -1,
+              param.class_colors ? MCOLOR_HEIGHT[value_class(v, data.level)] : param.value_color);
   }
   if (mask & STATION_NUMBER) {
     std::snprintf(text, sizeof text, "%d", st.id);
-    set_plot_color(param.number_color);
-    drawString(text, x, y, 1, 1, 0, 1);
+    plot_text(text, x, y, 1, 1, param.number_color);
   }
   if (mask & STATION_DOT) {
     set_plot_color(param.dot_color);

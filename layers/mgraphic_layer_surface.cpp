@@ -9,12 +9,6 @@ namespace {
 
 constexpr double kUndef = tavrix_data1::undef;
 
-// A value the file gives (not the missing mark, and a number that can be
-// written).
-bool given(double v) {
-  return v != kUndef && std::isfinite(v);
-}
-
 // Total cloud amount in tenths (clamped to 0..10) to its symbol.
 constexpr int kCloudAmountSymbol[11] = {0, 1, 2, 2, 3, 4, 5, 6, 6, 7, 8};
 
@@ -67,35 +61,32 @@ void mGraphicLayerSurface::draw_one_station(int index) {
   const uint32_t mask = param.element_mask;
   const float s = spacing;
   char text[64];
-  auto write = [&](const char* t, float dx, float dy, uint32_t colour) {
-    set_plot_color(colour);
-    drawString(t, x, y, dx, dy, 0, 1);
-  };
   auto symbol = [&](int kind, int index, float dx, float dy, uint32_t colour) {
     set_plot_color(colour);
     drawWeatherSymbol(kind, x, y, dx, dy, index);
   };
   auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
 
-  if ((mask & SURFACE_WIND) && st.windSpeed != 0 && given(st.windSpeed) && given(st.windDirection)) {
+  if ((mask & SURFACE_WIND) && st.windSpeed != 0 && plot_value_given(st.windSpeed) &&
+      plot_value_given(st.windDirection)) {
     set_plot_color(param.wind_color);
     const float delta = compute_wind_delta(static_cast<float>(st.lon), static_cast<float>(st.lat));
     drawWind(static_cast<float>(st.windSpeed), static_cast<float>(st.windDirection) + delta, x, y);
   }
   if ((mask & SURFACE_HIGH_CLOUD) && in(st.highCloudForm, 11, 19))
     symbol(168, st.highCloudForm - 11, 0, -2 * s, param.cloud_color);
-  if ((mask & SURFACE_TEMPERATURE) && given(st.temperature)) {
+  if ((mask & SURFACE_TEMPERATURE) && plot_value_given(st.temperature)) {
     std::snprintf(text, sizeof text, "%.0f", st.temperature);
-    write(text, -s, -s, param.temperature_color);
+    plot_text(text, x, y, -s, -s, param.temperature_color);
   }
   if ((mask & SURFACE_MIDDLE_CLOUD) && in(st.middleCloudForm, 21, 29))
     symbol(167, st.middleCloudForm - 21, 0, -s, param.cloud_color);
   // The abbreviated pressure is tenths of hPa without the thousands and
   // hundreds, three digits: anything outside 0..999 is not one and is not
   // written.
-  if ((mask & SURFACE_PRESSURE) && given(st.pressure) && st.pressure >= 0 && st.pressure < 1000) {
+  if ((mask & SURFACE_PRESSURE) && plot_value_given(st.pressure) && st.pressure >= 0 && st.pressure < 1000) {
     std::snprintf(text, sizeof text, "%03d", static_cast<int>(st.pressure));
-    write(text, s, -s, param.pressure_color);
+    plot_text(text, x, y, s, -s, param.pressure_color);
   }
   if ((mask & SURFACE_PRESENT_WEATHER) && st.presentWeather != kUndef && st.presentWeather > 3) {
     const int w = st.presentWeather;
@@ -111,13 +102,13 @@ void mGraphicLayerSurface::draw_one_station(int index) {
     const int n = st.cloudAmount < 0 ? 0 : st.cloudAmount > 10 ? 10 : st.cloudAmount;
     symbol(165, kCloudAmountSymbol[n], 0, 0, param.cloud_color);
   }
-  if ((mask & SURFACE_PRESSURE_CHANGE) && given(st.pressureChange)) {
+  if ((mask & SURFACE_PRESSURE_CHANGE) && plot_value_given(st.pressureChange)) {
     std::snprintf(text, sizeof text, "%.0f", st.pressureChange);
-    write(text, s, 0, param.pressure_change_color);
+    plot_text(text, x, y, s, 0, param.pressure_change_color);
   }
-  if ((mask & SURFACE_VISIBILITY) && given(st.visibility)) {
+  if ((mask & SURFACE_VISIBILITY) && plot_value_given(st.visibility)) {
     std::snprintf(text, sizeof text, "%.0f", st.visibility);
-    write(text, -s, s, param.visibility_color);
+    plot_text(text, x, y, -s, s, param.visibility_color);
   }
   if ((mask & SURFACE_LOW_CLOUD) && in(st.lowCloudForm, 31, 39))
     symbol(166, st.lowCloudForm - 31, 0, s, param.cloud_color);
@@ -125,25 +116,25 @@ void mGraphicLayerSurface::draw_one_station(int index) {
     symbol(169, kPastWeatherSymbol[st.pastWeather1 - 4], s, s, param.weather_color);
   if ((mask & SURFACE_PAST_WEATHER2) && in(st.pastWeather2, 4, 9))
     symbol(169, kPastWeatherSymbol[st.pastWeather2 - 4], 2 * s, s, param.weather_color);
-  if ((mask & SURFACE_DEW_POINT) && given(st.dewPoint)) {
+  if ((mask & SURFACE_DEW_POINT) && plot_value_given(st.dewPoint)) {
     std::snprintf(text, sizeof text, "%.0f", st.dewPoint);
-    write(text, -s, 2 * s, param.dew_point_color);
+    plot_text(text, x, y, -s, 2 * s, param.dew_point_color);
   }
   if ((mask & SURFACE_LOW_CLOUD_AMOUNT) && st.lowCloudAmount != kUndef) {
     std::snprintf(text, sizeof text, "%d", st.lowCloudAmount);
-    write(text, 0, 2 * s, param.cloud_color);
+    plot_text(text, x, y, 0, 2 * s, param.cloud_color);
   }
-  if ((mask & SURFACE_PRECIPITATION) && given(st.precipitation)) {
+  if ((mask & SURFACE_PRECIPITATION) && plot_value_given(st.precipitation)) {
     std::snprintf(text, sizeof text, st.precipitation < 1 ? "%.1f" : "%.0f", st.precipitation);
-    write(text, s, 2 * s, param.precipitation_color);
+    plot_text(text, x, y, s, 2 * s, param.precipitation_color);
   }
   if ((mask & SURFACE_LOW_CLOUD_HEIGHT) && st.lowCloudHeight != kUndef) {
     std::snprintf(text, sizeof text, "%d", st.lowCloudHeight);
-    write(text, -s, 3 * s, param.cloud_color);
+    plot_text(text, x, y, -s, 3 * s, param.cloud_color);
   }
   if (mask & SURFACE_STATION_NUMBER) {
     std::snprintf(text, sizeof text, "%d", st.id);
-    write(text, s, 3 * s, param.number_color);
+    plot_text(text, x, y, s, 3 * s, param.number_color);
   }
 }
 

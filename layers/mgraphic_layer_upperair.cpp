@@ -9,10 +9,6 @@ namespace {
 
 constexpr double kUndef = tavrix_data2::undef;
 
-bool given(double v) {
-  return v != kUndef && std::isfinite(v);
-}
-
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicLayerUpperairParam& p) {
@@ -55,24 +51,20 @@ void mGraphicLayerUpperair::draw_one_station(int index) {
   const tavrixData2Record& st = *p;
   const uint32_t mask = param.element_mask;
   char text[64];
-  auto write = [&](const char* t, float dx, float dy, uint32_t colour) {
-    set_plot_color(colour);
-    drawString(t, x, y, dx, dy, 0, 1);
-  };
-  if ((mask & UPPERAIR_TEMPERATURE) && given(st.temperature)) {
+  if ((mask & UPPERAIR_TEMPERATURE) && plot_value_given(st.temperature)) {
     std::snprintf(text, sizeof text, "%.0f", st.temperature);
-    write(text, -1, -1, param.temperature_color);
+    plot_text(text, x, y, -1, -1, param.temperature_color);
   }
-  if ((mask & UPPERAIR_DEPRESSION) && given(st.dewPoint)) {
+  if ((mask & UPPERAIR_DEPRESSION) && plot_value_given(st.dewPoint)) {
     std::snprintf(text, sizeof text, "%.0f", st.dewPoint);
-    write(text, -1, 1, param.depression_color);
+    plot_text(text, x, y, -1, 1, param.depression_color);
   }
-  if ((mask & UPPERAIR_HEIGHT) && given(st.height)) {
+  if ((mask & UPPERAIR_HEIGHT) && plot_value_given(st.height)) {
     std::snprintf(text, sizeof text, "%.0f", st.height);
-    write(text, 1, -1, param.height_color);
+    plot_text(text, x, y, 1, -1, param.height_color);
   }
   // Calm is drawn like any other speed.
-  if ((mask & UPPERAIR_WIND) && given(st.windSpeed) && given(st.windDirection)) {
+  if ((mask & UPPERAIR_WIND) && plot_value_given(st.windSpeed) && plot_value_given(st.windDirection)) {
     set_plot_color(param.wind_color);
     const float delta = compute_wind_delta(static_cast<float>(st.lon), static_cast<float>(st.lat));
     drawWind(static_cast<float>(st.windSpeed), static_cast<float>(st.windDirection) + delta, x, y);
@@ -83,7 +75,7 @@ void mGraphicLayerUpperair::draw_one_station(int index) {
   }
   if (mask & UPPERAIR_STATION_NUMBER) {
     std::snprintf(text, sizeof text, "%d", st.id);
-    write(text, 1, 1, param.number_color);
+    plot_text(text, x, y, 1, 1, param.number_color);
   }
 }
 

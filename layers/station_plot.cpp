@@ -88,6 +88,11 @@ void set_plot_color(unsigned int colour, bool black_in_publish) {
   mgral::foregroundColor3f(r, g, b);
 }
 
+void plot_text(const char* text, float x, float y, float dx, float dy, unsigned int colour) {
+  set_plot_color(colour);
+  mGraphicComponent::drawString(text, x, y, dx, dy, 0, 1);
+}
+
 bool store_station_analysis(mGraphicLayerContour& layer, int element, bool replace, const tavrix_data3& set,
                             int level, const obj_analysis_param& oa, isoline_analysis_param ia,
                             CoordinateConverter* conv) {

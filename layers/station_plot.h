@@ -137,6 +137,17 @@ class mStationThinning {
 // its plot would show.
 bool project_station(double lon, double lat, float* x, float* y, bool cull = true);
 
+// A value a station report gives: not the missing mark (9999) and a number
+// that can be written.
+inline bool plot_value_given(double v) {
+  return v != TAVRIX_UNDEF && std::isfinite(v);
+}
+
+// A plot text at offset (dx, dy) from the image point (x, y), in the
+// toolkit's offset units, at the normal size and in its colour (black in the
+// Publish theme).
+void plot_text(const char* text, float x, float y, float dx, float dy, unsigned int colour);
+
 // Sets the drawing colour of a plot element (0xAARRGGBB; alpha unused); in
 // the Publish theme (1) the plots of the observation layers are black.
 void set_plot_color(unsigned int colour, bool black_in_publish = true);
