@@ -96,7 +96,9 @@ TEST_F(StationLoaders, DefaultAnalysesFollowTheShowFlagsAndAreDrawn) {
   EXPECT_EQ(u->contours[1].element, 2);
   EXPECT_EQ(u->param.contour_mask, 6u);
 
-  // A station file is contoured when its header lists contour values.
+  // A station file is contoured when its header lists contour values (on a
+  // coarser grid than the default, which takes long to fit).
+  _station_oa_param.interval = 2.0;
   ASSERT_TRUE(process_tavrix_file(station_file("t3_no_clip.txt").c_str(), true));
   EXPECT_EQ(dynamic_cast<mGraphicLayerStation*>(gl_man.layers.back().layer)->contour_count, 0);
   ASSERT_TRUE(process_tavrix_file(station_file("t3_lattice.txt").c_str(), true));
