@@ -21,19 +21,19 @@ bool not_available(const char*, bool) {
 // Rows are kept apart by their comments, one format each.
 constexpr tavrix_kind kKinds[] = {
     // surface observations
-    {1, {}, not_available<1>},
+    {1, {}, process_tavrix_datatype1},
     // upper-air observations
-    {2, {}, not_available<2>},
+    {2, {}, process_tavrix_datatype2},
     // station values
-    {3, {}, not_available<3>},
+    {3, {}, process_tavrix_datatype3},
     // grids
     {4, {}, process_tavrix_datatype4},
     // soundings
     {5, {}, process_tavrix_datatype5},
     // typhoon tracks
-    {7, {}, not_available<7>},
+    {7, {}, process_tavrix_datatype7},
     // city forecasts
-    {8, {}, not_available<8>},
+    {8, {}, process_tavrix_datatype8},
     // wind grids
     {11, {}, not_available<11>},
     // images
@@ -41,7 +41,7 @@ constexpr tavrix_kind kKinds[] = {
     // synoptic charts
     {14, {}, process_tavrix_datatype14},
     // station information
-    {17, {}, not_available<17>},
+    {17, {}, process_tavrix_datatype17},
     // stamp charts
     {118, {}, not_available<118>},
     // AWX satellite products
@@ -59,7 +59,7 @@ constexpr tavrix_kind kKinds[] = {
     // GrADS control files
     {108, {"ctl"}, not_available<108>},
     // wind profiler (told by its header only)
-    {110, {}, not_available<110>},
+    {110, {}, process_windprofile_data},
     // shapefiles: loaded outside the direct dispatch, so that a failed one
     // falls back to the chain of guesses
     {111, {"shp"}, nullptr},

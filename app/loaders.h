@@ -29,6 +29,13 @@ tavrix_loader find_loader(int kind);
 bool process_tavrix_datatype4(const char* path, bool add);
 
 // Station and point formats (types 1, 2, 3, 7, 8, 17) and the wind profiler.
+bool process_tavrix_datatype1(const char* path, bool add);
+bool process_tavrix_datatype2(const char* path, bool add);
+bool process_tavrix_datatype3(const char* path, bool add);
+bool process_tavrix_datatype7(const char* path, bool add);
+bool process_tavrix_datatype8(const char* path, bool add);
+bool process_tavrix_datatype17(const char* path, bool add);
+bool process_windprofile_data(const char* path, bool add);
 
 // Synoptic charts (type 14). A replacement goes only into a chart entry
 // whose chart has no unsaved edits.

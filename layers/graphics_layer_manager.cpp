@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "data/mcolor.h"
+#include "layers/mgraphic_layer_cityforecast.h"
 #include "layers/mgraphic_layer_contour.h"
+#include "layers/mgraphic_layer_station.h"
+#include "layers/mgraphic_layer_surface.h"
 #include "layers/mgraphic_layer_tlogp.h"
+#include "layers/mgraphic_layer_upperair.h"
 #include "render/layout_manager.h"
 #include "render/mgral.h"
 #include "render/mgraphic_image2d.h"
@@ -103,8 +107,23 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
       break;
 
     // surface and upper-air plots: the contour mask of their parameters
+    case LAYER_SURFACE:
+      if (auto* from = dynamic_cast<mGraphicLayerSurface*>(old))
+        if (auto* to = dynamic_cast<mGraphicLayerSurface*>(layer))
+          to->update_graph_param(from, static_cast<int>(from->param.contour_mask));
+      break;
+    case LAYER_UPPERAIR:
+      if (auto* from = dynamic_cast<mGraphicLayerUpperair*>(old))
+        if (auto* to = dynamic_cast<mGraphicLayerUpperair*>(layer))
+          to->update_graph_param(from, static_cast<int>(from->param.contour_mask));
+      break;
 
     // station values: the contour bit of the element mask
+    case LAYER_STATION:
+      if (auto* from = dynamic_cast<mGraphicLayerStation*>(old))
+        if (auto* to = dynamic_cast<mGraphicLayerStation*>(layer))
+          to->update_graph_param(from, (from->param.element_mask & STATION_CONTOUR) ? 2 : 0);
+      break;
 
     // wind grids: the contour mask of the stream parameters
 
@@ -117,6 +136,10 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
     }
 
     // city forecasts: their display settings
+    case LAYER_CITYFORECAST:
+      if (auto* from = dynamic_cast<mGraphicLayerCityforecast*>(old))
+        if (auto* to = dynamic_cast<mGraphicLayerCityforecast*>(layer)) to->update_graph_param(from);
+      break;
 
     // images and multichannel images: the palette choices
 

@@ -7,6 +7,7 @@
 #include "app/loader_chart.cpp"
 #include "app/loader_grid.cpp"
 #include "app/loader_sounding.cpp"
+#include "app/loader_station.cpp"
 #include "app/loaders.cpp"
 #include "app/settings.cpp"
 #include "tests/fuzz/fuzz_file.h"

@@ -1,0 +1,128 @@
+#include "layers/mgraphic_layer_typhoon.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "layers/station_plot.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+
+namespace {
+
+// Metres in one degree of latitude (a mean over the meridian).
+constexpr double kMetresPerDegreeLat = 111137.0;
+
+void set_color(uint32_t colour) {
+  set_plot_color(colour, false);
+}
+
+void line(float x0, float y0, float x1, float y1) {
+  const tag_mpoint p[2] = {{x0, y0, 0}, {x1, y1, 0}};
+  mgral::drawGeometricObject(1, p, 2);
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const tagGraphicLayerTyphoonParam& p) {
+  return os << p.show << ' ' << p.position_color << ' ' << p.track_color << ' ' << p.forecast_color << ' '
+            << p.circle7_color << ' ' << p.circle10_color;
+}
+
+std::istream& operator>>(std::istream& is, tagGraphicLayerTyphoonParam& p) {
+  tagGraphicLayerTyphoonParam r;
+  if (is >> r.show >> r.position_color >> r.track_color >> r.forecast_color >> r.circle7_color >>
+      r.circle10_color)
+    p = r;
+  return is;
+}
+
+std::ostream& operator<<(std::ostream& os, const mGraphicLayerTyphoon& layer) {
+  return os << layer.param << '\n';
+}
+
+mGraphicLayerTyphoon::mGraphicLayerTyphoon(std::string p, tavrix_data7 r)
+    : mGraphicLayer(std::move(p)), data(std::move(r)) {}
+
+void mGraphicLayerTyphoon::init() {
+  param = tagGraphicLayerTyphoonParam();
+}
+
+std::string mGraphicLayerTyphoon::name() {
+  return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
+}
+
+float mGraphicLayerTyphoon::circle_radius(float lon, float lat, float x, float y, float km) {
+  if (!(km > 0) || !std::isfinite(km)) return 0;
+  // The radius is the distance to the point that far due north: a circle of
+  // that many kilometres where the map is conformal.
+  const double north = lat + 1000.0 * km / kMetresPerDegreeLat;
+  if (!(north <= 90)) return 0;
+  float nx = 0, ny = 0;
+  if (project_world2image(hMP, &nx, &ny, 1, lon, static_cast<float>(north)) != 0) return 0;
+  const float r = std::hypot(nx - x, ny - y);
+  return std::isfinite(r) ? r : 0;
+}
+
+void mGraphicLayerTyphoon::Draw() {
+  if (hMP < 0) return;
+  const uint32_t show = param.show;
+  char text[32];
+  bool first = true;
+  float px = 0, py = 0;  // the previous position drawn
+  for (const tavrixData7Record& p : data.stations) {
+    if (p.forecastHours != 0) continue;  // forecast positions are not plotted
+    float x = 0, y = 0;
+    if (!project_station(p.lon, p.lat, &x, &y, false)) continue;
+    set_color(param.position_color);
+    if (show & TYPHOON_DOTS) mgral::drawGeometricShape(0, x, y, 0.2f, scale, 0);
+    if (first) {
+      if (show & TYPHOON_NAME)
+        drawString(std::string(data.name, strnlen(data.name, sizeof data.name)).c_str(), x, y, 0.5f, 0, 0,
+                   1.6f);
+      if (show & TYPHOON_NUMBER) {
+        std::snprintf(text, sizeof text, "%d", data.number);
+        drawString(text, x, y, 0.5f, 1, 0, 1.6f);
+      }
+      if (show & TYPHOON_CENTRE) {
+        std::snprintf(text, sizeof text, "%d", data.centre);
+        drawString(text, x, y, 0.5f, 2, 0, 1.6f);
+      }
+    } else {
+      set_color(param.track_color);
+      if (show & TYPHOON_TRACK) line(px, py, x, y);
+    }
+    const struct {
+      uint32_t bit;
+      float km;
+      uint32_t colour;
+    } circles[2] = {{TYPHOON_CIRCLE7, p.radius7, param.circle7_color},
+                    {TYPHOON_CIRCLE10, p.radius10, param.circle10_color}};
+    for (const auto& c : circles) {
+      if (!(show & c.bit)) continue;
+      const float r = circle_radius(p.lon, p.lat, x, y, c.km);
+      if (r <= 0) continue;
+      tag_mpoint ring[36];
+      for (int k = 0; k < 36; ++k) {
+        const double a = k * 10.0 * M_PI / 180.0;
+        ring[k] = {static_cast<float>(x + r * std::cos(a)), static_cast<float>(y + r * std::sin(a)), 0};
+      }
+      set_color(c.colour);
+      mgral::drawGeometricObject(2, ring, 36);
+    }
+    px = x;
+    py = y;
+    first = false;
+  }
+  if ((show & TYPHOON_FORECAST) && !first && !data.stations.empty()) {
+    const tavrixData7Record& last = data.stations.back();
+    float x = 0, y = 0;
+    if (project_station(last.lon, last.lat, &x, &y, false)) {
+      set_color(param.forecast_color);
+      mgral::setLineStyle(1, 3);
+      line(px, py, x, y);
+      mgral::setLineStyle(0, 0);
+    }
+  }
+}

@@ -1,0 +1,244 @@
+#pragma once
+// What the station-plot layers (surface, upper-air, station value, city
+// forecast) share: the box of their stations, the thinning that keeps one
+// station per cell of a few tens of window pixels so that plots never pile
+// up, projecting a station to its plot point, the plot colour, and the
+// objective analysis of their station values into contours. GUI thread only.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/analysis_param.h"
+#include "data/diamond_station.h"
+#include "layers/mgraphic_layer_contour.h"
+#include "render/coordinate_converter.h"
+#include "render/map_projection.h"
+#include "render/mgraphic_component.h"
+
+// The longitude-latitude box of a layer's stations, as floats; with no
+// station it keeps its start values. Stations whose coordinates are not
+// finite are left out (they cannot be plotted).
+struct tag_station_range {
+  float lon_min = 360, lon_max = -360, lat_min = 90, lat_max = -90;
+
+  template <typename Stations>
+  void find(const Stations& stations) {
+    *this = tag_station_range();
+    for (const auto& s : stations) {
+      const float lon = static_cast<float>(s.lon), lat = static_cast<float>(s.lat);
+      if (!std::isfinite(lon) || !std::isfinite(lat)) continue;
+      if (lon < lon_min) lon_min = lon;
+      if (lon > lon_max) lon_max = lon;
+      if (lat < lat_min) lat_min = lat;
+      if (lat > lat_max) lat_max = lat;
+    }
+  }
+};
+
+// One station per cell of a grid anchored at the smallest longitude and
+// latitude of the data: column (lon - lon_min) / cell and row
+// (lat - lat_min) / cell, both truncated toward zero, inside the grid that
+// covers the data range; a later station of a cell replaces an earlier one.
+// Only the cells that hold a station are kept, so the memory follows the
+// number of stations and not the square of the zoom, and the stations chosen
+// are those a full grid of the data range would choose.
+//
+// Each layer owns one: the selection it holds was made for that layer's
+// stations at the view scale of its last rebuilding.
+class mStationThinning {
+ public:
+  // Rebuilds the selection. A cell size that is zero, negative or not
+  // finite leaves the selection empty and unthinned (thinned() false).
+  template <typename Stations>
+  void generate(const Stations& stations, float lon_min, float lon_max, float lat_min, float lat_max,
+                float cell) {
+    begin(lon_min, lon_max, lat_min, lat_max, cell);
+    if (!thinned_) return;
+    int index = 0;
+    for (const auto& s : stations) place(s.lon, s.lat, index++);
+    finish();
+  }
+
+  // Plots the stations of a layer in the view being drawn: every station
+  // inside the visible box when thinning is off (or the cell size is not
+  // usable); otherwise the station of every occupied cell, in cell order
+  // (rows from the south, west to east within a row). The selection is
+  // rebuilt when the view scale or the description differs from those of
+  // its last rebuilding or when there is none; the cell is the distance
+  // `pixels` window pixels span at the centre of the data range clipped to
+  // the visible box. Nothing is drawn for a layer without stations.
+  template <typename Stations, typename Plot>
+  void draw(const Stations& stations, const tag_station_range& range, int pixels, const char* desc,
+            Plot plot) {
+    if (stations.empty()) return;
+    float west = 0, east = 0, south = 0, north = 0;
+    mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+    if (mGraphicComponent::apply_dynamic_content) {
+      if (stale(desc)) {
+        const float w = std::max(range.lon_min, west), e = std::min(range.lon_max, east);
+        const float s = std::max(range.lat_min, south), n = std::min(range.lat_max, north);
+        const float cell = mGraphicComponent::computeWorldDistance((w + e) / 2, (s + n) / 2, pixels);
+        generate(stations, range.lon_min, range.lon_max, range.lat_min, range.lat_max, cell);
+        remember(desc);
+      }
+      if (thinned_) {
+        for (int i : selected_) plot(i);
+        return;
+      }
+    }
+    int index = 0;
+    for (const auto& s : stations) {
+      if (lon_in_view(s.lon, west, east) && s.lat >= south && s.lat <= north) plot(index);
+      ++index;
+    }
+  }
+
+  // Station indices of the occupied cells, in cell order.
+  const std::vector<int>& selection() const { return selected_; }
+  bool thinned() const { return thinned_; }
+  // Capacity kept for the cells (the memory a rebuilding holds on to).
+  std::size_t cell_capacity() const { return cells_.capacity() + selected_.capacity(); }
+  // Forgets the selection: the next drawing rebuilds it (after a change of
+  // projection, whose distances the cells were measured in).
+  void invalidate() { built_ = false; }
+
+  // Whether a longitude lies in [west, east], also when one side counts
+  // longitudes past 180 and the other does not (a world view centred on
+  // 110E spans -70 to 290).
+  static bool lon_in_view(double lon, float west, float east);
+
+ private:
+  struct cell_entry {
+    int64_t row, col;
+    int station;
+  };
+  void begin(float lon_min, float lon_max, float lat_min, float lat_max, float cell);
+  void place(double lon, double lat, int station);
+  void finish();
+  bool stale(const char* desc) const;
+  void remember(const char* desc);
+
+  double lon0_ = 0, lat0_ = 0, cell_ = 0, columns_ = 0, rows_ = 0;
+  std::vector<cell_entry> cells_;
+  std::vector<int> selected_;
+  bool thinned_ = false;
+  bool built_ = false;
+  float last_scale_ = 0;
+  std::string last_desc_;
+};
+
+// The scaled image point of a station (project_world2image on hMP). False
+// when the station cannot be plotted: its coordinates do not project or,
+// with `cull`, the point lies so far outside the viewport that nothing of
+// its plot would show.
+bool project_station(double lon, double lat, float* x, float* y, bool cull = true);
+
+// A value a station report gives: not the missing mark (9999) and a number
+// that can be written.
+inline bool plot_value_given(double v) {
+  return v != TAVRIX_UNDEF && std::isfinite(v);
+}
+
+// A plot text at offset (dx, dy) from the image point (x, y), in the
+// toolkit's offset units, at the normal size and in its colour (black in the
+// Publish theme).
+void plot_text(const char* text, float x, float y, float dx, float dy, unsigned int colour);
+
+// Sets the drawing colour of a plot element (0xAARRGGBB; alpha unused); in
+// the Publish theme (1) the plots of the observation layers are black.
+void set_plot_color(unsigned int colour, bool black_in_publish = true);
+
+// One element of analyse_station_elements: analyses `set` and stores the
+// contour. True when the analysis succeeded.
+bool store_station_analysis(mGraphicLayerContour& layer, int element, bool replace, const tavrix_data3& set,
+                            int level, const obj_analysis_param& oa, isoline_analysis_param ia,
+                            CoordinateConverter* conv);
+
+// The objective analysis of station values shared by the station layers:
+// for `element`, or for every element of the contour list when it is -1
+// (false at once when the list is empty), `build` (element, set) fills the
+// station-value set to analyse and returns false for an element the layer
+// does not analyse, which ends the call with false. Each set is analysed at
+// `level` with its own copy of `ia`, the layer's data file naming the
+// background model; on success the contour is replaced
+// (element -1, or an element already in the list) or added, drawn through
+// `conv`; a failed analysis leaves the element's contour as it was. Returns
+// the result of the last analysis.
+template <typename Build>
+bool analyse_station_elements(mGraphicLayerContour& layer, int element, int level,
+                              const obj_analysis_param& oa, const isoline_analysis_param& ia,
+                              CoordinateConverter* conv, Build build) {
+  std::vector<int> elements;
+  if (element == -1) {
+    if (layer.contour_count == 0) return false;
+    for (const mContourData& e : layer.contours) elements.push_back(e.element);
+  } else {
+    elements.push_back(element);
+  }
+  bool ok = false;
+  for (int id : elements) {
+    tavrix_data3 set;
+    if (!build(id, set)) return false;
+    set.count = static_cast<int>(set.stations.size());
+    ok = store_station_analysis(layer, id, element == -1, set, level, oa, ia, conv);
+  }
+  return ok;
+}
+
+// What the station-plot layers share: a copy of their record (a description
+// and a list of stations with longitude and latitude), the box of its
+// stations, their thinning, and the map converter, bound to the hMP current
+// at construction, that their contours are drawn through. Base is
+// mGraphicLayerContour for the layers with analysed contours, mGraphicLayer
+// for the others.
+template <typename Base, typename Record>
+class mStationPlotLayer : public Base {
+ public:
+  mStationPlotLayer(std::string path, Record record)
+      : Base(std::move(path)), data(std::move(record)), converter(hMP) {
+    range.find(data.stations);
+  }
+
+  // The record's description.
+  std::string name() override { return std::string(data.desc, strnlen(data.desc, sizeof data.desc)); }
+  // Keeps the converter on the base map's projection; the cells, measured in
+  // its distances, are chosen again at the next drawing.
+  void OnProjChange() override {
+    converter.projection = hMP;
+    thinning.invalidate();
+    Base::OnProjChange();
+  }
+  void find_data_range() { range.find(data.stations); }
+  void generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max, float cell) {
+    thinning.generate(data.stations, lon_min, lon_max, lat_min, lat_max, cell);
+  }
+
+  const Record& record() const { return data; }
+  const tag_station_range& data_range() const { return range; }
+  const mStationThinning& histogram() const { return thinning; }
+
+ protected:
+  // The stations of the view, thinned to one per cell of `pixels` window
+  // pixels, each handed to `plot` by its index.
+  template <typename Plot>
+  void draw_stations(int pixels, Plot plot) {
+    thinning.draw(data.stations, range, pixels, data.desc, plot);
+  }
+  // The station of an index with its plot point; null when the index lies
+  // outside the list or the station cannot be plotted (project_station).
+  auto plotted(int index, float* x, float* y) const -> const
+      typename decltype(Record::stations)::value_type* {
+    if (index < 0 || index >= static_cast<int>(data.stations.size())) return nullptr;
+    const auto& st = data.stations[static_cast<std::size_t>(index)];
+    return project_station(st.lon, st.lat, x, y) ? &st : nullptr;
+  }
+
+  Record data;
+  tag_station_range range;
+  mStationThinning thinning;
+  CoordinateConverterMap converter;
+};

@@ -1,0 +1,78 @@
+// The station information layer: coordinates in degrees and minutes, the
+// current station, and what it draws.
+#include "layers/mgraphic_layer_stationinfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/layers/station_view.h"
+
+namespace {
+
+using tvtest::rec_kind;
+using tvtest::rgb;
+
+tavrix_data17 stations() {
+  tavrix_data17 d;
+  std::strcpy(d.desc, "STATIONS");
+  tavrixData17Record a, b;
+  a.id = 54511, a.latDM = 3954, a.lonDM = 11628;
+  std::strcpy(a.name, "Beijing");
+  b.id = 58362, b.latDM = 3124, b.lonDM = 12127;
+  std::strcpy(b.name, "Shanghai");
+  d.stations = {a, b};
+  d.count = 2;
+  return d;
+}
+
+TEST(StationInfo, DegreesAndMinutesDecode) {
+  const struct {
+    int value;
+    double degrees;
+  } cases[] = {{3954, 39.9}, {11628, 116.466667}, {-3530, -35.5}, {0, 0}, {-45, -0.75}, {9000, 90}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(mGraphicLayerStationInfo::decode_degrees_minutes(c.value), c.degrees, 1e-6);
+}
+
+TEST(StationInfo, CurrentStationByNumberOrNearestPoint) {
+  mGraphicLayerStationInfo layer("", stations());
+  EXPECT_EQ(layer.current_station(), -1);
+  layer.set_current_stataion_id(58362);
+  EXPECT_EQ(layer.current_station(), 1);
+  layer.set_current_stataion_id(1);
+  EXPECT_EQ(layer.current_station(), 1);
+  layer.update_current_stataion(116.4667f + 0.4f, 39.9f);  // 0.16 square degrees away
+  EXPECT_EQ(layer.current_station(), 1);
+  layer.update_current_stataion(116.4667f + 0.2f, 39.9f);
+  EXPECT_EQ(layer.current_station(), 0);
+}
+
+class StationInfoView : public tvtest::StationView {};
+
+TEST_F(StationInfoView, NamesAndDotsWithTheCurrentStationHighlighted) {
+  mGraphicLayerStationInfo layer("", stations());
+  layer.set_current_stataion_id(58362);
+  mGraphicComponent::highlight_color = 0xFF7030A0;
+  layer.Draw();
+  // The defaults: name and dot, no number.
+  ASSERT_EQ(rec->items.size(), 4u);
+  EXPECT_EQ(rec->items[0].text, L"Beijing");
+  EXPECT_EQ(rgb(rec->items[0]), 0u);
+  EXPECT_EQ(rec->items[1].kind, rec_kind::station);
+  const tag_mpoint p = pixel(116.4666667, 39.9);
+  EXPECT_NEAR(rec->items[1].points[0].x, p.x, 0.01);
+  EXPECT_NEAR(rec->items[1].points[0].y, p.y, 0.01);
+  EXPECT_EQ(rgb(rec->items[2]), 0x7030A0u);
+  EXPECT_EQ(rgb(rec->items[3]), 0x7030A0u);
+  // With the number, and nothing for a station outside the view.
+  rec->items.clear();
+  zoom(64, 116.5, 39.9);
+  layer.param.show = STATIONINFO_NUMBER;
+  layer.Draw();
+  ASSERT_EQ(rec->items.size(), 1u);
+  EXPECT_EQ(rec->items[0].text, L"54511");
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// The typhoon track through the recording toolkit: observed track lines and
+// the dashed forecast segment, the texts at the first position, and wind
+// circles whose radius on the map is the distance PROJ's geodesic gives.
+#include "layers/mgraphic_layer_typhoon.h"
+
+#include <geodesic.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "render/map_projection.h"
+#include "tests/support/render/projected_view.h"
+
+namespace {
+
+using tvtest::rec_item;
+using tvtest::rec_kind;
+using tvtest::rgb;
+
+tavrixData7Record point(float lon, float lat, int hours, float r7 = 0, float r10 = 0) {
+  tavrixData7Record p;
+  p.forecastHours = hours;
+  p.lon = lon, p.lat = lat;
+  p.radius7 = r7, p.radius10 = r10;
+  return p;
+}
+
+tavrix_data7 track(const std::vector<tavrixData7Record>& points) {
+  tavrix_data7 d;
+  std::strcpy(d.desc, "TRACK");
+  std::strcpy(d.name, "MAWAR");
+  d.number = 2302;
+  d.centre = 3;
+  d.stations = points;
+  d.count = int(points.size());
+  return d;
+}
+
+// Five observed positions, then three forecast ones.
+std::vector<tavrixData7Record> five_and_three() {
+  std::vector<tavrixData7Record> p;
+  for (int i = 0; i < 5; ++i) p.push_back(point(130 - 1.5f * i, 15 + 1.0f * i, 0));
+  for (int i = 1; i <= 3; ++i) p.push_back(point(122.5f - 1.5f * i, 20 + 1.2f * i, 24 * i));
+  return p;
+}
+
+class Typhoon : public tvtest::ProjectedViewTest {
+ protected:
+  void SetUp() override { open_view(tvtest::lambert_view); }
+  std::vector<const rec_item*> lines(bool dashed) const {
+    std::vector<const rec_item*> out;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 1 && (it->stipple_factor != 0) == dashed) out.push_back(it);
+    return out;
+  }
+  static tag_mpoint at(float lon, float lat) {
+    float x = 0, y = 0;
+    EXPECT_EQ(project_world2image(hMP, &x, &y, 1, lon, lat), 0);
+    return {x, y, 0};
+  }
+};
+
+TEST_F(Typhoon, ObservedTrackSolidAndForecastDashed) {
+  mGraphicLayerTyphoon layer("", track(five_and_three()));
+  layer.param.show = TYPHOON_NAME | TYPHOON_TRACK | TYPHOON_FORECAST;
+  layer.Draw();
+  ASSERT_EQ(lines(false).size(), 4u);
+  for (const rec_item* it : lines(false)) EXPECT_EQ(rgb(it), 0x0000FFu);
+  ASSERT_EQ(lines(true).size(), 1u);
+  const rec_item& dashed = *lines(true)[0];
+  EXPECT_EQ(dashed.stipple_pattern, 0x0F0F);
+  const tag_mpoint fifth = at(124, 19), eighth = at(118, 23.6f);
+  EXPECT_NEAR(dashed.points[0].x, fifth.x, 0.01);
+  EXPECT_NEAR(dashed.points[1].x, eighth.x, 0.01);
+  EXPECT_NEAR(dashed.points[1].y, eighth.y, 0.01);
+  // The name only, at the first position.
+  const auto texts = rec->of(rec_kind::text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0]->text, L"MAWAR");
+  EXPECT_NEAR(texts[0]->points[0].x, at(130, 15).x + 0.5f * 8, 0.01);
+  EXPECT_EQ(rec->count(rec_kind::shape), 0u);
+}
+
+TEST_F(Typhoon, DefaultsNumbersAndForecastOnlyTracks) {
+  mGraphicLayerTyphoon layer("", track(five_and_three()));
+  layer.Draw();  // name, dots and track
+  EXPECT_EQ(rec->count(rec_kind::shape), 5u);
+  EXPECT_EQ(lines(false).size(), 4u);
+  EXPECT_TRUE(lines(true).empty());
+  EXPECT_EQ(rec->count(rec_kind::text), 1u);
+  for (const rec_item* it : rec->of(rec_kind::geometry)) EXPECT_NE(it->primitive, 2) << "no circle";
+
+  rec->items.clear();
+  layer.param.show = TYPHOON_NUMBER | TYPHOON_CENTRE;
+  layer.Draw();
+  const auto texts = rec->of(rec_kind::text);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->text, L"2302");
+  EXPECT_EQ(texts[1]->text, L"3");
+  EXPECT_NEAR(texts[1]->points[0].y - texts[0]->points[0].y, 10, 0.01);
+
+  rec->items.clear();
+  std::vector<tavrixData7Record> forecast;
+  for (int i = 1; i <= 3; ++i) forecast.push_back(point(120, 20 + i, 12 * i, 300, 100));
+  mGraphicLayerTyphoon later("", track(forecast));
+  later.param.show = 255;
+  later.Draw();
+  EXPECT_TRUE(rec->items.empty());
+}
+
+TEST_F(Typhoon, WindCirclesHaveTheirRadiusInKilometres) {
+  geod_geodesic wgs84;
+  geod_init(&wgs84, 6378137, 1 / 298.257223563);
+  const struct {
+    float lat;
+    float r7, r10;
+  } cases[] = {{18.2f, 300, 100}, {35.0f, 450, 0}, {5.0f, 120, 60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lat);
+    rec->items.clear();
+    mGraphicLayerTyphoon layer("", track({point(125.3f, c.lat, 0, c.r7, c.r10)}));
+    layer.param.show = TYPHOON_CIRCLE7 | TYPHOON_CIRCLE10;
+    layer.Draw();
+    std::vector<const rec_item*> rings;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 2) rings.push_back(it);
+    ASSERT_EQ(rings.size(), c.r10 > 0 ? 2u : 1u);
+    EXPECT_EQ(rgb(rings[0]), 0x984807u);
+    for (std::size_t k = 0; k < rings.size(); ++k) {
+      const double km = k == 0 ? c.r7 : c.r10;
+      ASSERT_EQ(rings[k]->points.size(), 36u);
+      // East, south, west and north points of the ring.
+      for (int i : {0, 9, 18, 27}) {
+        float lon = 0, lat = 0;
+        const tag_mpoint& q = rings[k]->points[i];
+        ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, q.x, q.y), 0);
+        double metres = 0, a1 = 0, a2 = 0;
+        geod_inverse(&wgs84, c.lat, 125.3, lat, lon, &metres, &a1, &a2);
+        EXPECT_NEAR(metres / 1000, km, 0.03 * km) << "ring point " << i;
+      }
+    }
+  }
+  // A radius of 0 or less draws no circle.
+  rec->items.clear();
+  mGraphicLayerTyphoon none("", track({point(125, 20, 0, 0, -1)}));
+  none.param.show = TYPHOON_CIRCLE7 | TYPHOON_CIRCLE10;
+  none.Draw();
+  EXPECT_TRUE(rec->of(rec_kind::geometry).empty());
+}
+
+}  // namespace
