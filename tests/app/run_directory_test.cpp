@@ -31,9 +31,11 @@ TEST(RunDirectory, TheBuiltRunDirectoryIsComplete) {
 
 TEST(RunDirectory, MissingFilesAreNamedOnceWithTheirMaker) {
   tvtest::TempDir dir;
-  for (const std::string& f : run_directory_files())
-    if (f != "R-00.dll" && f != "ukai.ttf" && f != "map1.dll")
+  for (const std::string& f : run_directory_files()) {
+    if (f != "R-00.dll" && f != "ukai.ttf" && f != "map1.dll") {
       ASSERT_TRUE(tvtest::write_file(dir.file(f), "x"));
+    }
+  }
   // A directory where a file should be is no file.
   ASSERT_EQ(mkdir(dir.file("map1.dll").c_str(), 0700), 0);
   EXPECT_EQ(missing_run_directory_files(dir.path()),
