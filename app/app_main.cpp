@@ -10,6 +10,8 @@
 #include "app/batch_export.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/run_directory.h"
+#include "data/dir_list.h"
 
 void prepare_application() {
   QSurfaceFormat format;
@@ -34,6 +36,10 @@ int tvue_main(int argc, char** argv) {
   prepare_application();
   QApplication app(argc, argv);
   after_application_created();
+  // The palettes, the font and the base map are read from the working
+  // directory; what is missing there is said once, before any of it is read.
+  char cwd[4096];
+  report_missing_run_directory_files(getCurrentDirectory(cwd, sizeof cwd) ? cwd : ".");
 
   int status = 0;
   {

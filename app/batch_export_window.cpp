@@ -5,6 +5,7 @@
 #include "app/gl_widget.h"
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
+#include "render/layout_manager.h"
 
 namespace {
 
@@ -16,8 +17,17 @@ tagBatchTarget window_target(MainWindow* window) {
     // The layers hold display lists of the view's context.
     GLWidget* view = window->view();
     if (view) view->makeCurrent();
+    // The page keeps the title and legend places the settings gave it: the
+    // next chart's layer takes the same place in the list. Removing the
+    // layers alone would let the layer list drop them with the layer.
+    layoutManager& page = gMainWindowLayoutMan;
+    const bool layer_title = page.UseGraphLayerTitle;
+    const int title = page.TitleLayerIndex, legend = page.LegendLayerIndex;
     for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.remove_layer(static_cast<int>(i), true);
     gl_man.remove_zombie_layers();
+    page.UseGraphLayerTitle = layer_title;
+    page.TitleLayerIndex = title;
+    page.LegendLayerIndex = legend;
     if (view) view->doneCurrent();
     if (window->layerManager()) window->layerManager()->updateGraphicsLayers();
   };

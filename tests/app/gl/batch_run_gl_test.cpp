@@ -1,8 +1,9 @@
 // The batch export end to end on a real X display (run under xvfb-run): the
 // GFS forecast converted into analysis files, the hidden main window loads
-// and exports each chart, and the 500 hPa height chart is compared with a
-// control image; and the exit status of the program when its
-// configuration or log cannot be opened.
+// and exports each chart in the page view of the demo's settings, every
+// chart carries its title and grid numbers, and the 500 hPa height chart is
+// compared with a control image; and the exit status of the program when
+// its configuration or log cannot be opened.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,8 +21,9 @@
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
-#include "tests/support/render/gl_harness.h"
+#include "render/layout_manager.h"
 #include "tests/app/gl/gui_application.h"
+#include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 #include "tools/grib_to_diamond4.h"
 
@@ -44,7 +47,10 @@ class BatchRunGL : public ::testing::Test {
     reset_batch_settings();
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
-    std::remove((std::string(std::getenv("HOME")) + "/tvconfig.ini").c_str());
+    // The settings the demo's private home starts from: the page view of a
+    // printed chart, titled after the layer.
+    settings = std::string(std::getenv("HOME")) + "/tvconfig.ini";
+    ASSERT_TRUE(tvtest::write_file(settings, tvtest::read_file(tvtest::fixture("batch/tvconfig.ini"))));
     // The view at a fixed size, so that the images are the same size on
     // every machine; initialised by one showing, then hidden as in the
     // program's batch mode.
@@ -74,6 +80,8 @@ class BatchRunGL : public ::testing::Test {
   void TearDown() override {
     window.reset();
     reset_batch_settings();
+    std::remove(settings.c_str());
+    gMainWindowLayoutMan = layoutManager();
     if (cwd[0]) {
       EXPECT_EQ(chdir(cwd), 0);
     }
@@ -84,28 +92,49 @@ class BatchRunGL : public ::testing::Test {
 
   tvtest::TempDir dir;
   std::unique_ptr<MainWindow> window;
-  std::string config;
+  std::string config, settings;
   char cwd[4096] = {};
 };
+
+bool dark(QRgb c) {
+  return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100;
+}
+
+// Dark pixels of the image inside r.
+int dark_in(const QImage& img, const layoutManager::rect& r) {
+  int n = 0;
+  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, img.height()); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, img.width()); ++x) n += dark(img.pixel(x, y));
+  return n;
+}
 
 TEST_F(BatchRunGL, SevenChartsAndTheControlImage) {
   for (const char* c : kCharts) ASSERT_EQ(mkdir((dir.file("images") + "/" + c).c_str(), 0700), 0);
   // 10:30 local on 25 November 2009: analysis time 24 November 08.
   ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 10)), 0);
+  // Every chart, not only the first, is titled after its layer and has the
+  // longitude numbers under its canvas: black text on the white page.
+  const layoutManager::rect title = gMainWindowLayoutMan.GetTitleRect();
+  const layoutManager::rect canvas = gMainWindowLayoutMan.GetCanvasRect();
+  ASSERT_EQ(title.h, 3 * 560 / 20 - 20);
+  const layoutManager::rect under{canvas.x, canvas.y + canvas.h + 3, canvas.w, 20};
   for (const char* c : kCharts) {
     SCOPED_TRACE(c);
     const QImage img(QString::fromStdString(image(c, "09112408")));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), 800);
     EXPECT_EQ(img.height(), 560);
+    EXPECT_GT(dark_in(img, title), 200) << "the title";
+    EXPECT_GT(dark_in(img, under), 100) << "the grid numbers";
   }
   const std::string log = tvtest::read_file(dir.file("batch.log"));
   EXPECT_EQ(log.find("fail"), std::string::npos) << log;
-  // Contour lines and their labels over the map: at most 1 % of the pixels
-  // may differ by more than 48 in a channel (antialiasing and glyphs vary
-  // between drivers).
+  // The page with its title, the map with contour lines, their labels, the
+  // net numbers and the scale bar: at most 0.2 % of the pixels may differ
+  // by more than 48 in a channel (antialiasing and glyphs vary between
+  // drivers); a chart without its contour labels differs by more.
   const QImage h500(QString::fromStdString(image("h500", "09112408")));
-  EXPECT_TRUE(tvtest::MatchesControl(h500, "../batch/h500_control", 48, 800 * 560 / 100));
+  EXPECT_TRUE(tvtest::MatchesControl(h500, "../batch/h500_control", 48, 800 * 560 / 500));
 }
 
 TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
