@@ -29,6 +29,13 @@
 
 namespace {
 
+// The page with its title, the map with contour lines, their labels, the net
+// numbers and the scale bar: at most 0.2 % of the pixels may differ by more
+// than 48 in a channel (antialiasing and glyphs vary between drivers); a
+// chart without its contour labels differs by more.
+const tvtest::ControlSuite kControls{"batch", 48, 0.002};
+
+
 const char* kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 const char* kCharts[] = {"h500", "t500", "h700", "t700", "h850", "t850", "h000"};
 
@@ -129,12 +136,8 @@ TEST_F(BatchRunGL, SevenChartsAndTheControlImage) {
   }
   const std::string log = tvtest::read_file(dir.file("batch.log"));
   EXPECT_EQ(log.find("fail"), std::string::npos) << log;
-  // The page with its title, the map with contour lines, their labels, the
-  // net numbers and the scale bar: at most 0.2 % of the pixels may differ
-  // by more than 48 in a channel (antialiasing and glyphs vary between
-  // drivers); a chart without its contour labels differs by more.
   const QImage h500(QString::fromStdString(image("h500", "09112408")));
-  EXPECT_TRUE(tvtest::MatchesControl(h500, "../batch/h500_control", 48, 800 * 560 / 500));
+  EXPECT_TRUE(kControls.Matches(h500, "h500"));
 }
 
 TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
