@@ -340,6 +340,18 @@ TEST_F(ModelLayer, InputsThatCannotGiveTheFieldAreRefused) {
   EXPECT_NE(dynamic_cast<mGraphicLayerPreprojectedGrid*>(flat->sublayers.layers[0].layer), nullptr);
 }
 
+// A file whose grids a common index cannot tell apart is not shown at all:
+// its sub-layers would be taken for each other.
+TEST_F(ModelLayer, ModelTooLargeForTheCommonIndexIsRefused) {
+  UniversalModel m = build_model({default_elements()[1]});
+  tavrix_data4 g = *m.FindGridField(1, kIsobaric, 0, 0);
+  m.AddGridField(70000, "X", "X", 0, 1, "", "", 1, "", 2010, 1, 15, 0, 0, g);
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(prepare_model(m, "big.grib2"));
+  EXPECT_NE(err.text().find("big.grib2 holds more elements, times or levels than can be told apart."),
+            std::string::npos);
+}
+
 TEST_F(ModelLayer, NavigationStepsTheSelectedSubLayersInPlace) {
   auto layer = layer_of(build_model(default_elements()));
   const int hgt500 = index(*layer, 1, kIsobaric, 0, k500);
