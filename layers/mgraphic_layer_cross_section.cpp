@@ -373,7 +373,8 @@ void mGraphicLayerCrossSection::drawLine(float x1, float y1, float x2, float y2)
 void mGraphicLayerCrossSection::DrawCrossSectionGraphics() {
   float r, g, b;
   mcolor_get_norm_component(0xffffff, r, g, b);
-  mgral::backgroundColor(r, g, b, 0);
+  // Opaque: the canvas is a picture of its own, also when it is exported.
+  mgral::backgroundColor(r, g, b, 1);
   mgral::updateBackgroundColor();
   const bool thinning = mGraphicComponent::apply_dynamic_content;
   mGraphicComponent::apply_dynamic_content = false;
