@@ -138,7 +138,8 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
         auto* target = dynamic_cast<mGraphicLayerContour*>(to[i].layer);
         if (!target || to[i].kind != from[i].kind) continue;
         if (from[i].kind == LAYER_GRID) {
-          if (auto* source = dynamic_cast<mGraphicLayerContour*>(from[i].layer)) target->update_graph_param(source, 2);
+          if (auto* source = dynamic_cast<mGraphicLayerContour*>(from[i].layer))
+            target->update_graph_param(source, 2);
         } else if (from[i].kind == LAYER_STREAM) {
           if (auto* source = dynamic_cast<mGraphicLayerStream*>(from[i].layer))
             target->update_graph_param(source, static_cast<int>(source->param.contour_mask));

@@ -53,10 +53,17 @@ double sample(const double* v, int nx, int ny, double fx, double fy) {
   return lower + (upper - lower) * ty;
 }
 
-void set_colour(unsigned int c) {
+// The two pens of the frame: black, width 2, solid for its edges; grey,
+// width 1, dotted for its ticks and pressure lines.
+void frame_pen(bool edge) {
   float r, g, b;
-  mcolor_get_norm_component(c, r, g, b);
+  mcolor_get_norm_component(edge ? 0xff000000 : 0xff808080, r, g, b);
   mgral::foregroundColor3f(r, g, b);
+  mgral::setLineWidth(edge ? 2.0f : 1.0f);
+  if (edge)
+    mgral::setLineStyle(0, 0);
+  else
+    mgral::setLineStyle(1, 3);
 }
 
 }  // namespace
@@ -389,15 +396,11 @@ void mGraphicLayerCrossSection::DrawCoordinate() {
   const float right = static_cast<float>(x0 + plot_width), bottom = static_cast<float>(y0 + plot_height);
   const float left = static_cast<float>(x0), top = static_cast<float>(y0);
 
-  set_colour(0xff000000);
-  mgral::setLineWidth(2);
-  mgral::setLineStyle(0, 0);
+  frame_pen(true);
   drawLine(left, top, left, bottom);
   drawLine(right, top, right, bottom);
 
-  set_colour(0xff808080);
-  mgral::setLineWidth(1);
-  mgral::setLineStyle(1, 3);
+  frame_pen(false);
   const float span = x_max - x_min;
   char text[64];
   for (int t = static_cast<int>(x_min); t <= x_max;) {
@@ -412,15 +415,11 @@ void mGraphicLayerCrossSection::DrawCoordinate() {
     t = std::max(t + 1, static_cast<int>(t + span * 0.25f));
   }
 
-  set_colour(0xff000000);
-  mgral::setLineWidth(2);
-  mgral::setLineStyle(0, 0);
+  frame_pen(true);
   drawLine(left, bottom, right, bottom);
   drawLine(left, top, right, top);
 
-  set_colour(0xff808080);
-  mgral::setLineWidth(1);
-  mgral::setLineStyle(1, 3);
+  frame_pen(false);
   for (float v : axis_levels) {
     if (v < p_min || v > p_max || !(v > 0) || !(p_min > 0)) continue;
     const float y = y0 + y_scale * (std::log(v) - std::log(p_min));

@@ -82,7 +82,8 @@ std::size_t points_of(const tavrix_data4& g) {
 // so the values go back to the element's unit for them and the steps come
 // to the display unit.
 void element_contours(tavrix_data4& g, int id, int level, double lo, double hi) {
-  const double scale = id >= 0 && id < 40 && tavrix_physics_unit[id] > 0 ? 1.0 / tavrix_physics_unit[id] : 1.0;
+  const double scale =
+      id >= 0 && id < 40 && tavrix_physics_unit[id] > 0 ? 1.0 / tavrix_physics_unit[id] : 1.0;
   calccontourvalues(id, level, lo / scale, hi / scale, &g.start, &g.interval, &g.end);
   g.start *= scale, g.interval *= scale, g.end *= scale;
 }

@@ -45,15 +45,8 @@ bool mGraphicLayerGeneralGrid::ComputeIsoline(int element, obj_analysis_param oa
   std::memcpy(values.get(), data.grid->array, n * sizeof(double));
   work.set_gridPtr(values.release());
 
-  if (!ia.is_set) {
-    ia.lon_start = work.lon1, ia.lon_end = work.lon2;
-    ia.lat_start = work.lat1, ia.lat_end = work.lat2;
-    ia.lon_interval = work.dlon, ia.lat_interval = work.dlat;
-    ia.use_triplet = true;
-    ia.value_start = work.start, ia.value_interval = work.interval, ia.value_end = work.end;
-    ia.values.clear();
-    ia.is_set = true;
-  }
+  fill_unset_isoline_param(ia, work.lon1, work.lon2, work.lat1, work.lat2, work.dlon, work.dlat, work.start,
+                           work.interval, work.end);
   return contour_grid(*this, element, work, oa, ia, &converter);
 }
 

@@ -51,19 +51,15 @@ bool mGraphicLayerPreprojectedGrid::ComputeIsoline(int element, obj_analysis_par
   if (!has_projection()) {
     // The projection services take no handle -1: without a source projection
     // nothing can be placed on the map.
-    std::fprintf(stderr, "%s: a grid of template %d has no projection to be drawn in.\n", name().c_str(),
-                 data.smooth);
+    if (data.smooth == kPolarStereographicTemplate)
+      std::fprintf(stderr, "%s: no polar stereographic projection can be had for the grid.\n", name().c_str());
+    else
+      std::fprintf(stderr, "%s: a grid of template %d has no projection to be drawn in.\n", name().c_str(),
+                   data.smooth);
     return false;
   }
-  if (!ia.is_set) {
-    ia.lon_start = 0, ia.lon_end = data.nx - 1;
-    ia.lat_start = 0, ia.lat_end = data.ny - 1;
-    ia.lon_interval = 1, ia.lat_interval = 1;
-    ia.use_triplet = true;
-    ia.value_start = data.start, ia.value_interval = data.interval, ia.value_end = data.end;
-    ia.values.clear();
-    ia.is_set = true;
-  }
+  // Index coordinates: the analysis takes the grid as it is stored.
+  fill_unset_isoline_param(ia, 0, data.nx - 1, 0, data.ny - 1, 1, 1, data.start, data.interval, data.end);
   return contour_grid(*this, element, data, oa, ia, &converter);
 }
 

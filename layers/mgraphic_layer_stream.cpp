@@ -54,14 +54,7 @@ mGraphicLayerStream::mGraphicLayerStream(std::string p, tavrix_data11 record,
   param.color_index = assign_contour_color();
   param.color = palette_color(param.color_index);
   if (conv) {
-    tlogp_converter.xorigin = conv->xorigin;
-    tlogp_converter.refpressure = conv->refpressure;
-    tlogp_converter.xscale = conv->xscale;
-    tlogp_converter.yscale = conv->yscale;
-    tlogp_converter.xoffset = conv->xoffset;
-    tlogp_converter.yoffset = conv->yoffset;
-    tlogp_converter.xtable = conv->xtable;
-    tlogp_converter.ytable = conv->ytable;
+    tlogp_converter = *conv;
     converter = &tlogp_converter;
   } else {
     converter = &map_converter;
@@ -296,14 +289,8 @@ bool mGraphicLayerStream::ComputeIsoline(int element, obj_analysis_param oa, iso
       calccontourvalues(id, data.level, lo, hi, &start, &interval, &end);
     }
     grid.interval = interval, grid.start = start, grid.end = end;
-    if (!ia.is_set) {
-      ia.lon_start = data.lon1, ia.lon_end = data.lon2, ia.lat_start = data.lat1, ia.lat_end = data.lat2;
-      ia.lon_interval = data.dlon, ia.lat_interval = data.dlat;
-      ia.use_triplet = true;
-      ia.value_start = start, ia.value_interval = interval, ia.value_end = end;
-      ia.values.clear();
-      ia.is_set = true;
-    }
+    fill_unset_isoline_param(ia, data.lon1, data.lon2, data.lat1, data.lat2, data.dlon, data.dlat, start,
+                             interval, end);
 
     tag_isoline_layer result;
     ok = do_isoline_analysis(grid, result, ia);

@@ -37,6 +37,18 @@ bool contour_grid(mGraphicLayerContour& layer, int element, const tavrix_data4& 
   return ok;
 }
 
+void fill_unset_isoline_param(isoline_analysis_param& ia, double x1, double x2, double y1, double y2,
+                              double dx, double dy, double start, double interval, double end) {
+  if (ia.is_set) return;
+  ia.lon_start = x1, ia.lon_end = x2;
+  ia.lat_start = y1, ia.lat_end = y2;
+  ia.lon_interval = dx, ia.lat_interval = dy;
+  ia.use_triplet = true;
+  ia.value_start = start, ia.value_interval = interval, ia.value_end = end;
+  ia.values.clear();
+  ia.is_set = true;
+}
+
 void draw_shown_contours(mGraphicLayerContour& layer, bool always_on) {
   for (int i = 0; i < layer.contour_count && i < static_cast<int>(layer.contours.size()); ++i) {
     mContourData& e = layer.contours[i];

@@ -27,6 +27,12 @@ void store_contour(mGraphicLayerContour& layer, int element, int id, const tavri
 bool contour_grid(mGraphicLayerContour& layer, int element, const tavrix_data4& grid,
                   const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv);
 
+// Isoline settings that are not set take the area x1..x2 by y1..y2 in
+// steps dx, dy and the uniform levels start, interval, end, without an
+// explicit level list; settings that are set stay as they are.
+void fill_unset_isoline_param(isoline_analysis_param& ia, double x1, double x2, double y1, double y2,
+                              double dx, double dy, double start, double interval, double end);
+
 // Draws every shown contour of the layer, in list order.
 void draw_shown_contours(mGraphicLayerContour& layer, bool always_on);
 
