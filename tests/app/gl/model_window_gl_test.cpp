@@ -1,7 +1,8 @@
 // A real model run opened in the main window on an X display (run under
 // xvfb-run): the GFS forecast of python-grib-doc becomes a model layer, its
 // 500 hPa height is contoured over the map (control image), and a cross
-// section drawn on the map shows its line.
+// section drawn on the map shows its line; a wind grid of the same run
+// opened as a type-11 file shows streamlines and barbs (control images).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -19,7 +21,10 @@
 #include "app/gl_widget.h"
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
+#include "data/diamond_grid.h"
+#include "data/grib2_reader.h"
 #include "layers/mgraphic_layer_cross_section.h"
+#include "layers/mgraphic_layer_stream.h"
 #include "layers/mgraphic_layer_universal_model.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
@@ -119,6 +124,63 @@ TEST_F(ModelWindowGL, GfsForecastShowsItsFiveHundredHectopascalHeight) {
       red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
     }
   EXPECT_GT(red, 0) << "the section line crosses the map at its middle";
+}
+
+// A type-11 wind grid (500 hPa wind of the same run over Europe, written
+// by the type-11 writer) opened in the window: streamlines with their arrow
+// heads, then barbs at every third point (control images).
+TEST_F(ModelWindowGL, WindGridFileShowsStreamlinesAndBarbs) {
+  UniversalModel m;
+  {
+    tvtest::StderrCapture quiet;
+    ASSERT_EQ(read_grib2(kGfs, m, true), 0);
+  }
+  mGraphicLayerUniversalModel source(kGfs, m);
+  const tagUniversalModelElement* u_el = source.model.FindModelElement(5, 100);
+  ASSERT_NE(u_el, nullptr);
+  int k500 = -1;
+  for (std::size_t k = 0; k < u_el->times[0].levels.size(); ++k)
+    if (u_el->times[0].levels[k] == 500) k500 = static_cast<int>(k);
+  tavrix_data4* u = source.model.FindGridField(5, 100, 0, k500);
+  tavrix_data4* v = source.model.FindGridField(6, 100, 0, k500);
+  ASSERT_TRUE(source.fetch_grid_data(u) && source.fetch_grid_data(v));
+  // 0E to 70E, 20N to 70N of the 2.5 degree grid (rows run southward).
+  tavrix_data11 wind;
+  std::snprintf(wind.desc, sizeof wind.desc, "GFS_500hPa_wind");
+  wind.level = 500;
+  wind.nx = 29, wind.ny = 21, wind.dlon = 2.5, wind.dlat = 2.5;
+  wind.lon1 = 0, wind.lon2 = 70, wind.lat1 = 20, wind.lat2 = 70;
+  auto* a = static_cast<double*>(std::malloc(sizeof(double) * 29 * 21));
+  auto* b = static_cast<double*>(std::malloc(sizeof(double) * 29 * 21));
+  for (int j = 0; j < 21; ++j)
+    for (int i = 0; i < 29; ++i) {
+      const int row = static_cast<int>(std::lround((u->lat1 - (20 + 2.5 * j)) / -u->dlat));
+      const int col = static_cast<int>(std::lround((2.5 * i - u->lon1) / u->dlon));
+      a[j * 29 + i] = u->grid->array[row * u->nx + col];
+      b[j * 29 + i] = v->grid->array[row * v->nx + col];
+    }
+  wind.set_gridPtrU(a);
+  wind.set_gridPtrV(b);
+  tvtest::TempDir dir;
+  const std::string path = dir.file("wind500.txt");
+  ASSERT_EQ(write_datatype11(path.c_str(), wind), 0);
+
+  window->view()->makeCurrent();
+  ASSERT_TRUE(window->fileOpen(path.c_str()));
+  window->view()->doneCurrent();
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(gl_man.layers[0].kind, 11);
+  auto* layer = dynamic_cast<mGraphicLayerStream*>(gl_man.layers[0].layer);
+  ASSERT_NE(layer, nullptr);
+  layer->param.display_mode = 0;
+  const QImage lines = frame();
+  EXPECT_TRUE(tvtest::MatchesControl(lines, "model_layers/wind_streamlines_window", 48,
+                                     lines.width() * lines.height() / 100));
+  layer->param.display_mode = 1;
+  layer->param.grid_step = 3;
+  const QImage barbs = frame();
+  EXPECT_TRUE(tvtest::MatchesControl(barbs, "model_layers/wind_barbs_window", 48,
+                                     barbs.width() * barbs.height() / 100));
 }
 
 }  // namespace
