@@ -14,6 +14,7 @@
 #include <string>
 
 #include "analysis/grid_diag.h"
+#include "data/grads_reader.h"
 #include "data/grib2_reader.h"
 #include "layers/mgraphic_layer_model_grid.h"
 #include "layers/mgraphic_layer_preprojected_grid.h"
@@ -515,6 +516,27 @@ TEST_F(ModelLayer, ValuesReadForASubLayerLiveAsLongAsIt) {
   // And it can be read again.
   ASSERT_TRUE(create(*model, hgt));
   EXPECT_EQ(model->held_values(), 126u);
+}
+
+// GrADS places a field by its byte offset, which passes 2 GB in large data
+// files: it reaches the reader whole; a place that is no number is refused.
+TEST_F(ModelLayer, GradsByteOffsetsReachTheReaderWhole) {
+  UniversalModel m;
+  ASSERT_EQ(read_grads(tvtest::fixture("model_layer/interest.ctl").c_str(), m, true), 0);
+  auto layer = layer_of(m);
+  tavrix_data4* g = layer->model.FindGridField(1, kIsobaric, 0, 0);
+  ASSERT_NE(g, nullptr);
+  g->interval = 3e9;
+  {
+    tvtest::StderrCapture err;
+    EXPECT_FALSE(layer->fetch_grid_data(g));
+    EXPECT_NE(err.text().find("no field at offset 3000000000 "), std::string::npos) << err.text();
+  }
+  g->interval = std::nan("");
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(layer->fetch_grid_data(g));
+  EXPECT_NE(err.text().find("does not name a field"), std::string::npos);
+  EXPECT_EQ(g->grid->array, nullptr);
 }
 
 TEST_F(ModelLayer, SessionBlockRebuildsTheSubLayers) {

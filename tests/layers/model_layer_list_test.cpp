@@ -3,11 +3,16 @@
 // model layer, and the hand-over of sub-layer settings to a replacing model.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_layer_general_grid.h"
 #include "layers/mgraphic_layer_grid.h"
+#include "layers/mgraphic_layer_model_grid.h"
 #include "layers/mgraphic_layer_stream.h"
 #include "layers/mgraphic_layer_universal_model.h"
 #include "render/layout_manager.h"
@@ -150,6 +155,53 @@ TEST_F(ModelLayerList, ReplacingAModelHandsEachSubLayerItsPredecessorsSettings) 
   list.replace_graphic_layer(last);
   EXPECT_EQ(list.layers[0].layer, last);
   EXPECT_EQ(list.layers[0].kind, 107);
+}
+
+// Sub-layers keep their contours under common indices, which can be small:
+// every sub-layer kind draws and hands over the contours it holds whatever
+// the id, where the top-level grid's mask draws element 1 and 40 up only.
+TEST_F(ModelLayerList, SubLayerContoursUnderAnyIdAreDrawnAndHandedOver) {
+  UniversalModel copy = model;
+  tavrix_data4 g = *copy.FindGridField(1, 100, 0, k500);
+  tavrix_data24 section;
+  section.nx = 9, section.ny = 7, section.dx = section.dy = 1, section.x2 = 8, section.y2 = 6;
+  section.levels = {100, 200, 300, 400, 500, 600, 700};
+  section.interval = g.interval, section.start = g.start, section.end = g.end;
+  section.set_gridPtr(static_cast<double*>(std::malloc(sizeof(double) * 63)));
+  std::memcpy(section.grid->array, g.grid->array, sizeof(double) * 63);
+  CoordinateConverterTlogp diagram;
+  diagram.ytable = {100, 200, 300, 400, 500, 600, 700};
+  struct row {
+    const char* name;
+    int kind;
+    std::function<mGraphicLayerContour*()> make;
+  } rows[] = {
+      {"model grid", 4, [&] { return new mGraphicLayerModelGrid("", g); }},
+      {"section grid", 24, [&] { return new mGraphicLayerGeneralGrid("", section, &diagram); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (int id : {5, 33}) {
+      SCOPED_TRACE(id);
+      graphicsLayerManager subs;
+      mGraphicLayerContour* old = r.make();
+      ASSERT_TRUE(old->ComputeIsoline(id, obj_analysis_param{}, unset_isoline_param()));
+      rec->items.clear();
+      old->Draw();
+      EXPECT_FALSE(strokes().empty()) << "drawn";
+      subs.add_graphic_layer(r.kind, old);
+      mGraphicLayerContour* next = r.make();
+      subs.replace_graphic_layer(next);
+      ASSERT_EQ(next->contour_count, 1) << "handed over";
+      EXPECT_EQ(next->contours[0].element, id);
+    }
+  }
+  // The top-level grid layer keeps its mask: element 5 is not drawn.
+  mGraphicLayerGrid top("", g);
+  ASSERT_TRUE(top.ComputeIsoline(5, obj_analysis_param{}, unset_isoline_param()));
+  rec->items.clear();
+  top.Draw();
+  EXPECT_TRUE(strokes().empty());
 }
 
 }  // namespace
