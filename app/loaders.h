@@ -52,7 +52,13 @@ bool autosave_synopticchart();
 // Wind grids (type 11), images (type 13, AWX, GPF, HDF), stamps (type 118)
 // and radar mosaics.
 
-// Model files (NetCDF, GRIB, GrADS).
+// Model files (NetCDF, GRIB, GrADS) as universal-model layers with their
+// first sub-layers; GRIB tries edition 1, then edition 2 (its loader is also
+// the last guess of the fallback chain). The wind grid loader (type 11)
+// builds the stream layer the model layers share.
+bool process_netcdf_data(const char* path, bool add);
+bool process_grads_data(const char* path, bool add);
+bool process_tavrix_datatype11(const char* path, bool add);
 
 // Soundings (type 5 and L-band files). The L-band loader, also the first
 // of the fallback chain, is declared with the chain below.
