@@ -3,15 +3,12 @@
 // record adopts it (set_gridPtr and the like take malloc'd arrays), so that
 // no error path frees by hand.
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 
-struct free_values {
-  void operator()(double* p) const { std::free(p); }
-};
-using owned_values = std::unique_ptr<double, free_values>;
+#include "data/owned_array.h"
+
+using owned_values = owned_array<double>;
 
 // n values, or null when n is 0 or memory is exhausted.
 inline owned_values allocate_values(std::size_t n) {
-  return owned_values(n ? static_cast<double*>(std::malloc(n * sizeof(double))) : nullptr);
+  return n ? allocate_array<double>(static_cast<int64_t>(n)) : owned_values();
 }
