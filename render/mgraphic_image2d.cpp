@@ -199,10 +199,19 @@ void mGraphicImage2D::init() {
       texcoord_rows.push_back(strip_texcoords[size_t(i)].data());
     }
   }
+  // The texture is made when the image is first drawn: only then is the
+  // view's GL context sure to be current (layers build images while files
+  // load, outside any paint).
+  texture_pending = true;
+}
+
+void mGraphicImage2D::make_texture() {
+  texture_pending = false;
   texture = mgral::generateTexture(pixels, &width, &height);
 }
 
 void mGraphicImage2D::uninit() {
+  texture_pending = false;
   strip_vertices.clear();
   strip_texcoords.clear();
   vertex_rows.clear();
@@ -226,6 +235,7 @@ bool mGraphicImage2D::window_box_in_image(float* ix0, float* iy0, float* ix1, fl
 }
 
 void mGraphicImage2D::Draw() {
+  if (texture_pending) make_texture();
   if (!texture) return;
   if (mode == IMAGE_GEOGRAPHIC_BOX || mode == IMAGE_PER_POINT) {
     if (rows > 0) mgral::drawTexture(texture, vertex_rows.data(), texcoord_rows.data(), rows, columns);

@@ -55,8 +55,12 @@ TEST_F(Image, GeographicBoxStrips) {
     ASSERT_EQ(project_world2image(hMP, &x, &y, 1, r.x0, r.y0), 0);
     EXPECT_FLOAT_EQ(im.strip_vertices[0][0], x);
     EXPECT_FLOAT_EQ(im.strip_vertices[0][1], y);
+    // The texture is made by the first draw, when the GL context is current.
+    EXPECT_EQ(im.texture, 0u);
+    im.Draw();
     EXPECT_NE(im.texture, 0u);
   }
+  EXPECT_TRUE(rec->textures.empty());
 }
 
 TEST_F(Image, PerPointSwathUsesEveryTwentiethRow) {
@@ -102,17 +106,20 @@ TEST_F(Image, CopiesOwnTheirTexture) {
   auto px = rgba(2, 2);
   mGraphicImage2D* src = new mGraphicImage2D(IMAGE_IMAGE_BOX, 2, 2, px.data(), 0, 10, 0, 10);
   src->highlighted = true;
+  src->Draw();
   {
     mGraphicImage2D copy(*src);
     EXPECT_EQ(copy.id, 0u);
     EXPECT_FALSE(copy.highlighted);
+    copy.Draw();
     EXPECT_NE(copy.texture, src->texture);
     EXPECT_EQ(rec->textures.size(), 2u);
   }
   EXPECT_EQ(rec->textures.size(), 1u);
   EXPECT_TRUE(rec->textures.count(src->texture));
+  const size_t drawn = rec->count(rec_kind::texture);
   src->Draw();
-  EXPECT_EQ(rec->count(rec_kind::texture), 1u);
+  EXPECT_EQ(rec->count(rec_kind::texture), drawn + 1);
   delete src;
   EXPECT_TRUE(rec->textures.empty());
 }
@@ -127,8 +134,8 @@ TEST_F(Image, ThumbnailTurnsRowsAndKeepsOneImage) {
   for (int k = 3; k < 16; k += 4) EXPECT_EQ(t.pixels[k], 255);
   t.GenBatchList();
   t.GenBatchList();
-  EXPECT_EQ(rec->textures.size(), 1u);
   t.Draw();
+  EXPECT_EQ(rec->textures.size(), 1u);
   EXPECT_EQ(rec->count(rec_kind::text), 1u);
   EXPECT_EQ(t.name(), "a.dat");
 }

@@ -207,6 +207,32 @@ TEST_F(OpenGLToolkit, TexturesAreRescaledToPowersOfTwoAndDrawnUpright) {
   EXPECT_TRUE(tvtest::MatchesControl(img, "texture"));
 }
 
+// Texels of alpha 0 (image cells without data) leave what lies beneath; the
+// others cover it whatever the drawing colour.
+TEST_F(OpenGLToolkit, TransparentTexelsShowWhatLiesBeneath) {
+  open(64, 32);
+  mgral::foregroundColor3f(0, 0, 1);
+  quad(0, 0, 64, 32);
+  std::vector<unsigned char> px = {255, 0, 0, 255, 0, 255, 0, 0};  // red, then transparent green
+  int w = 2, h = 1;
+  const unsigned int tex = mgral::generateTexture(px, &w, &h);
+  ASSERT_NE(tex, 0u);
+  mgral::foregroundColor3f(1, 1, 0);
+  mgral::drawTexture(tex, 0.0f, 0.0f, 64.0f, 32.0f);
+  float v[8] = {0, 16, 0, 32, 64, 16, 64, 32};
+  float t[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+  float* vs[1] = {v};
+  float* ts[1] = {t};
+  mgral::drawTexture(tex, vs, ts, 1, 2);
+  EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+  const QImage img = gl->grab();
+  for (int y : {8, 24}) {
+    EXPECT_TRUE(near(at(img, 16, y), 255, 0, 0)) << y;
+    EXPECT_TRUE(near(at(img, 48, y), 0, 0, 255)) << y << ": the blue beneath";
+  }
+  mgral::deleteTextures(1, &tex);
+}
+
 TEST_F(OpenGLToolkit, EveryFontSlotDrawsLatinAndChineseText) {
   open(480, 330);
   auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
