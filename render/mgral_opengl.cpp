@@ -296,12 +296,14 @@ void draw_textured_strips(int size, float** vertices, float** texcoords, int str
 }
 
 // Texels are drawn as they are, and those of alpha 0 (cells without data)
-// not at all, so that the map beneath shows through them.
+// not at all, so that the map beneath shows through them. A texture scaled
+// to a power of two mixes them with their neighbours: what is more than half
+// transparent counts as transparent.
 void begin_texture(unsigned int texture) {
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glEnable(GL_ALPHA_TEST);
-  glAlphaFunc(GL_GREATER, 0.0f);
+  glAlphaFunc(GL_GREATER, 0.5f);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   glBindTexture(GL_TEXTURE_2D, texture);
 }

@@ -125,11 +125,15 @@ void mGraphicImage2D::init() {
       y1 = std::max(y1, lat[i]);
     }
     const int c = std::max(1, int(x1 - x0)), r = std::max(1, int(y1 - y0));
-    columns = c + 1;
-    rows = r;
     // At least one grid point per step, or every strip would sit on row 0.
-    lon_step = float(std::max(1, nx / c));
-    lat_step = float(std::max(1, ny / r));
+    const int cs = std::max(1, nx / c), rs = std::max(1, ny / r);
+    lon_step = float(cs);
+    lat_step = float(rs);
+    // Enough strips and columns to reach the last grid row and column: with
+    // the steps rounded down, c + 1 columns and r rows stop short of the
+    // swath's far edges whenever nx / c or ny / r is not whole.
+    columns = std::max(2, (nx - 1 + cs - 1) / cs + 1);
+    rows = std::max(1, (ny - 1 + rs - 1) / rs);
   } else {
     columns = rows = 1;
   }

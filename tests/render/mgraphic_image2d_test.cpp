@@ -81,6 +81,26 @@ TEST_F(Image, PerPointSwathUsesEveryTwentiethRow) {
   EXPECT_FALSE(im.PointOnObject(110, 20, 0));
 }
 
+// Steps that do not divide the grid still reach its last row and column.
+TEST_F(Image, PerPointSwathReachesItsFarEdges) {
+  const int nx = 40, ny = 30;
+  std::vector<float> lon(size_t(nx) * ny), lat(size_t(nx) * ny);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      lon[size_t(j) * nx + i] = -30.0f + 0.75f * i;  // 29.25 degrees wide: steps of 1 column
+      lat[size_t(j) * nx + i] = 35.0f - 0.9f * j;    // 26.1 degrees high: steps of 1 row
+    }
+  auto px = rgba(nx, ny);
+  mGraphicImage2D im(nx, ny, px.data(), nx, ny, lon.data(), lat.data());
+  ASSERT_GT(im.rows, 0);
+  float x, y;
+  ASSERT_EQ(project_world2image(hMP, &x, &y, 1, lon.back(), lat.back()), 0);
+  const std::vector<float>& last = im.strip_vertices.back();
+  EXPECT_FLOAT_EQ(last[last.size() - 2], x) << "the upper point of the last column: grid point (39, 29)";
+  EXPECT_FLOAT_EQ(last[last.size() - 1], y);
+  EXPECT_FLOAT_EQ(im.strip_texcoords.back()[last.size() - 4], 39.0f / nx);
+}
+
 TEST_F(Image, PickingAndMoving) {
   auto px = rgba(2, 2);
   mGraphicImage2D geo(IMAGE_GEOGRAPHIC_BOX, 2, 2, px.data(), 100, 120, 20, 30);
