@@ -93,12 +93,9 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF::create_one_tex_image(int
   // order: row r of the image is drawn through row r of the coordinates.
   const bool reversed = ch <= 3;
   for (size_t k = 0; k < n; ++k) {
-    if (missing[k]) {
-      nephogram_put_color(&rgba[4 * k], 0, 0);
-      continue;
-    }
-    const int i = nephogram_index(v[k], lo, hi);
-    nephogram_put_color(&rgba[4 * k], reversed ? 255 - i : i);
+    // A missing element takes entry 0 (reversed like the others), transparent.
+    const int i = missing[k] ? 0 : nephogram_index(v[k], lo, hi);
+    nephogram_put_color(&rgba[4 * k], reversed ? 255 - i : i, missing[k] ? 0 : 255);
   }
   return new mGraphicImage2D(cols, rows, rgba.data(), data.nx, data.ny, lon, lat);
 }

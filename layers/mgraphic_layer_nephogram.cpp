@@ -98,12 +98,10 @@ void nephogram_colour_rows(unsigned char* rgba, const float* v, int cols, int ro
     const float* src = v + size_t(rows - 1 - r) * size_t(cols);
     unsigned char* dst = rgba + size_t(r) * size_t(cols) * 4;
     for (int c = 0; c < cols; ++c, dst += 4) {
-      if (src[c] == missing) {
-        nephogram_put_color(dst, 0, 0);
-        continue;
-      }
-      const int i = nephogram_index(src[c], lo, hi);
-      nephogram_put_color(dst, reversed ? 255 - i : i);
+      // A missing value takes entry 0 (reversed like the others), transparent.
+      const bool none = src[c] == missing;
+      const int i = none ? 0 : nephogram_index(src[c], lo, hi);
+      nephogram_put_color(dst, reversed ? 255 - i : i, none ? 0 : 255);
     }
   }
 }
