@@ -2,6 +2,7 @@
 // and HDF4 multichannel files, radar mosaics), of stamp charts and of
 // shapefiles.
 #include <cstdio>
+#include <optional>
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
@@ -65,24 +66,52 @@ bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
   return true;
 }
 
+// A loader whose kind is known before the file is read: a replacement of
+// another kind is refused, the record read, the view switched to the
+// projection the record names (when `projection` names one), and the layer
+// built around a copy of the record and placed.
+template <typename Layer, typename Record>
+bool load(const char* path, bool add, int kind, const char* what, int (*read)(const char*, Record&),
+          std::optional<int> (*projection)(const Record&), bool page_layout) {
+  if (!replaceable(path, add, kind, what)) return false;
+  Record record;
+  if (read(path, record) != 0) return false;
+  make_view_current();
+  if (projection)
+    if (const std::optional<int> type = projection(record)) switch_to_image_projection(*type);
+  return place(new Layer(path, record), kind, add, page_layout);
+}
+
 }  // namespace
 
 bool process_tavrix_datatype13(const char* path, bool add) {
-  if (!replaceable(path, add, 13, "a type-13 image")) return false;
-  tavrix_data13 image;
-  if (read_datatype13(path, image) != 0) return false;
-  make_view_current();
   // The image's projection code is a projection type as it stands.
-  switch_to_image_projection(image.kind);
-  return place(new mGraphicLayerNephogramDiamond(path, image), 13, add, false);
+  return load<mGraphicLayerNephogramDiamond, tavrix_data13>(
+      path, add, 13, "a type-13 image", read_datatype13,
+      [](const tavrix_data13& image) -> std::optional<int> { return image.kind; }, false);
 }
 
 bool process_tavrix_datatype118(const char* path, bool add) {
-  if (!replaceable(path, add, 118, "a stamp chart")) return false;
-  tag_tavrix_data118 stamps;
-  if (read_datatype118(path, stamps) != 0) return false;
-  make_view_current();
-  return place(new mGraphicLayerStamp(path, stamps), 118, add, true);
+  return load<mGraphicLayerStamp, tag_tavrix_data118>(path, add, 118, "a stamp chart", read_datatype118,
+                                                      nullptr, true);
+}
+
+bool process_awx_data(const char* path, bool add) {
+  // Grid and station products leave the projection alone.
+  return load<mGraphicLayerNephogramAWX, AWX_DATA>(
+      path, add, 101, "an AWX", read_awx,
+      [](const AWX_DATA& awx) -> std::optional<int> {
+        if (awx.category != 1 && awx.category != 2) return std::nullopt;
+        return get_projection_type(awx.image_projection(), 101);
+      },
+      false);
+}
+
+bool process_gpf_data(const char* path, bool add) {
+  return load<mGraphicLayerMultichannelNephogramGPF, GPF_DATA>(
+      path, add, 102, "a GPF", read_gpf,
+      [](const GPF_DATA& gpf) -> std::optional<int> { return get_projection_type(gpf.projection(), 102); },
+      false);
 }
 
 bool process_radarmosaic(const char* path, bool add) {
@@ -92,26 +121,6 @@ bool process_radarmosaic(const char* path, bool add) {
   if (!replaceable(path, add, 100, "a radar mosaic")) return false;
   make_view_current();
   return place(new mGraphicLayerRadar(path, mosaic), 100, add, true);
-}
-
-bool process_awx_data(const char* path, bool add) {
-  if (!replaceable(path, add, 101, "an AWX")) return false;
-  AWX_DATA awx;
-  if (read_awx(path, awx) != 0) return false;
-  make_view_current();
-  // Grid and station products leave the projection alone.
-  if (awx.category == 1 || awx.category == 2)
-    switch_to_image_projection(get_projection_type(awx.image_projection(), 101));
-  return place(new mGraphicLayerNephogramAWX(path, awx), 101, add, false);
-}
-
-bool process_gpf_data(const char* path, bool add) {
-  if (!replaceable(path, add, 102, "a GPF")) return false;
-  GPF_DATA gpf;
-  if (read_gpf(path, gpf) != 0) return false;
-  make_view_current();
-  switch_to_image_projection(get_projection_type(gpf.projection(), 102));
-  return place(new mGraphicLayerMultichannelNephogramGPF(path, gpf), 102, add, false);
 }
 
 bool process_hdf_data(const char* path, bool add) {

@@ -63,15 +63,10 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramGPF::create_one_tex_image(int
   const float* v = data.get_channel_data(ch);
   if (!v || ch >= GPF_DATA::kHeaderSize - 104) return nullptr;
   const int cols = data.nx(), rows = data.ny();
-  if (!nephogram_size_ok(cols, rows)) {
-    std::fputs("Invalid file header.\n", stderr);
-    return nullptr;
-  }
   std::vector<unsigned char> rgba;
-  if (!nephogram_alloc_rgba(rgba, cols, rows)) {
-    std::fputs("mGraphicLayerMultichannelNephogramGPF::init(): memory allocation error.\n", stderr);
+  if (!nephogram_image_buffer(rgba, cols, rows, "Invalid file header.\n",
+                              "mGraphicLayerMultichannelNephogramGPF::init(): memory allocation error.\n"))
     return nullptr;
-  }
   nephogram_select_palette(channel_palette(ch, default_palette(ch)));
 
   // Visible channels (ids above 4) as they are, infrared ones cold-bright.

@@ -57,22 +57,19 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF::create_one_tex_image(int
   const float* lon = data.get_longitude_array();
   const float* lat = data.get_latitude_array();
   if (!lon || !lat || !nephogram_size_ok(data.nx, data.ny)) return nullptr;
-  // The image takes the first rows x columns elements: the data set must
-  // hold them.
-  if (!nephogram_size_ok(cols, rows) || int64_t{rows} * cols > set.element_count()) {
-    std::fputs("Invalid file header.\n", stderr);
-    return nullptr;
-  }
+  // The image takes the first rows x columns elements: dimensions that do
+  // not hold them (a negative one) are refused like a size of no image.
+  const bool held = int64_t{rows} * cols <= set.element_count();
+  const char* no_memory = "mGraphicLayerMultichannelNephogramHDF::init(): memory allocation error.\n";
   std::vector<unsigned char> rgba;
+  if (!nephogram_image_buffer(rgba, held ? cols : 0, rows, "Invalid file header.\n", no_memory))
+    return nullptr;
   std::vector<float> v;
   const size_t n = size_t(rows) * size_t(cols);
   try {
     v.resize(n);
   } catch (const std::bad_alloc&) {
-    v.clear();
-  }
-  if (v.empty() || !nephogram_alloc_rgba(rgba, cols, rows)) {
-    std::fputs("mGraphicLayerMultichannelNephogramHDF::init(): memory allocation error.\n", stderr);
+    std::fputs(no_memory, stderr);
     return nullptr;
   }
   nephogram_select_palette(channel_palette(ch, default_palette(ch)));

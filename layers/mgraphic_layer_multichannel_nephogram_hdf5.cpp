@@ -37,10 +37,9 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF5::create_one_tex_image(in
   if (!v) return nullptr;
   const int side = HDF5_DATA::kSide;
   std::vector<unsigned char> rgba;
-  if (!nephogram_alloc_rgba(rgba, side, side)) {
-    std::fputs("mGraphicLayerMultichannelNephogramHDF5::init(): memory allocation error.\n", stderr);
+  if (!nephogram_image_buffer(rgba, side, side, "",
+                              "mGraphicLayerMultichannelNephogramHDF5::init(): memory allocation error.\n"))
     return nullptr;
-  }
   nephogram_select_palette(channel_palette(ch, default_palette(ch)));
 
   // Infrared channels 0 to 3 cold-bright, the visible channel as it is.

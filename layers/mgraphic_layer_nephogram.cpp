@@ -71,13 +71,18 @@ bool nephogram_size_ok(int width, int height) {
   return width > 0 && height > 0 && size_t(width) * size_t(height) <= (size_t(1) << 28);
 }
 
-bool nephogram_alloc_rgba(std::vector<unsigned char>& buffer, int width, int height) {
+bool nephogram_image_buffer(std::vector<unsigned char>& buffer, int width, int height,
+                            const char* size_message, const char* memory_message) {
   buffer.clear();
-  if (!nephogram_size_ok(width, height)) return false;
+  if (!nephogram_size_ok(width, height)) {
+    std::fputs(size_message, stderr);
+    return false;
+  }
   try {
     buffer.assign(size_t(width) * size_t(height) * 4, 0);
   } catch (const std::bad_alloc&) {
     buffer.clear();
+    std::fputs(memory_message, stderr);
     return false;
   }
   return true;

@@ -82,10 +82,12 @@ void nephogram_put_color(unsigned char* px, int index, unsigned char alpha = 255
 // most 2^28 pixels (a texture of 1 GB).
 bool nephogram_size_ok(int width, int height);
 
-// A zeroed RGBA buffer of width x height pixels (a size nephogram_size_ok
-// takes). False, with the buffer empty, when it cannot be allocated; the
-// caller reports its own message.
-bool nephogram_alloc_rgba(std::vector<unsigned char>& buffer, int width, int height);
+// A zeroed RGBA buffer for an image of width x height pixels from a header.
+// False, the buffer empty, after `size_message` when the size cannot be an
+// image (nephogram_size_ok) and after `memory_message` when the buffer
+// cannot be had.
+bool nephogram_image_buffer(std::vector<unsigned char>& buffer, int width, int height,
+                            const char* size_message, const char* memory_message);
 
 // Colours cols x rows values (first row first, north first) into an RGBA
 // buffer of that size with the selected palette. Texture row r takes source

@@ -159,15 +159,10 @@ void mGraphicLayerNephogramAWX::create_tex_image() {
   }
   const float* v = data.get_data();
   if (!v) return;
-  if (!nephogram_size_ok(w, rows)) {
-    std::fputs("Invalid AWX file format\n", stderr);
-    return;
-  }
   std::vector<unsigned char> rgba;
-  if (!nephogram_alloc_rgba(rgba, w, rows)) {
-    std::fputs("mGraphicLayerNephogramAWX::init(): memory allocation error.\n", stderr);
+  if (!nephogram_image_buffer(rgba, w, rows, "Invalid AWX file format\n",
+                              "mGraphicLayerNephogramAWX::init(): memory allocation error.\n"))
     return;
-  }
   const size_t n = size_t(w) * size_t(rows);
   const auto [lo_it, hi_it] = std::minmax_element(v, v + n);
   const float lo = *lo_it, hi = *hi_it;

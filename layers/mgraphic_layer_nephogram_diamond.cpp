@@ -23,15 +23,10 @@ void mGraphicLayerNephogramDiamond::create_tex_image() {
   const unsigned char* px = data.pixels ? data.pixels->array : nullptr;
   // No pixels read: no image.
   if (!px) return;
-  if (!nephogram_size_ok(w, h)) {
-    std::fputs("Invalid file header.\n", stderr);
-    return;
-  }
   std::vector<unsigned char> rgba;
-  if (!nephogram_alloc_rgba(rgba, w, h)) {
-    std::fputs("mGraphicLayerNephogramDiamond::create_image(): memory allocation error.\n", stderr);
+  if (!nephogram_image_buffer(rgba, w, h, "Invalid file header.\n",
+                              "mGraphicLayerNephogramDiamond::create_image(): memory allocation error.\n"))
     return;
-  }
   nephogram_select_palette(param);
 
   const size_t n = size_t(w) * size_t(h);

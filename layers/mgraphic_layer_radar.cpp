@@ -19,15 +19,10 @@ void mGraphicLayerRadar::create_tex_image() {
   const int rows = data.nrows(), cols = data.ncols();
   const short* v = data.GetDataPtr();
   if (!v) return;
-  if (!nephogram_size_ok(cols, rows)) {
-    std::fputs("Invalid file header.\n", stderr);
-    return;
-  }
   std::vector<unsigned char> rgba;
-  if (!nephogram_alloc_rgba(rgba, cols, rows)) {
-    std::fputs("mGraphicLayerRadar::create_image(): memory allocation error.\n", stderr);
+  if (!nephogram_image_buffer(rgba, cols, rows, "Invalid file header.\n",
+                              "mGraphicLayerRadar::create_image(): memory allocation error.\n"))
     return;
-  }
   nephogram_select_palette(param);
 
   // The display scale in the cells' units, kept as 16-bit values. A divisor

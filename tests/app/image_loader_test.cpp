@@ -19,26 +19,18 @@
 #include "layers/mgraphic_layer_radar.h"
 #include "layers/mgraphic_layer_stamp.h"
 #include "render/map_projection.h"
+#include "tests/app/loader_fixture.h"
 #include "tests/support/render/recording_toolkit.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-class ImageLoaders : public ::testing::Test {
+// With a recording toolkit for the layers' display lists and textures.
+class ImageLoaders : public tvtest::LoaderTest {
  protected:
   void SetUp() override {
-    init_global_vars();
-    saved = proj_param;
-    proj_param = {PROJ_MERCATOR, 0.0f, 20.0f, 50};
     rec->setupProjectionViewport(800, 600);
-    tvtest::StderrCapture quiet;
-    ASSERT_TRUE(get_proj_handle(0.25f));
-  }
-  void TearDown() override {
-    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
-    if (hMP != -1) ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
+    LoaderTest::SetUp();
   }
   // Opens a fixture as process_tavrix_file does for File > Open, its
   // messages kept out of the log.
@@ -53,7 +45,6 @@ class ImageLoaders : public ::testing::Test {
   mGraphicLayer* last() { return gl_man.layers.empty() ? nullptr : gl_man.layers.back().layer; }
 
   tvtest::RecordingScope rec;
-  tavrixproj_param saved;
   std::string stdout_text, stderr_text;
 };
 

@@ -10,27 +10,12 @@
 #include "app/loaders.h"
 #include "layers/mgraphic_layer_grid.h"
 #include "render/map_projection.h"
+#include "tests/app/loader_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-class GridLoader : public ::testing::Test {
- protected:
-  void SetUp() override {
-    init_global_vars();
-    saved = proj_param;
-    proj_param = {PROJ_MERCATOR, 0.0f, 20.0f, 50};
-    tvtest::StderrCapture quiet;
-    ASSERT_TRUE(get_proj_handle(0.25f));
-  }
-  void TearDown() override {
-    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
-    if (hMP != -1) ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-  }
-  tavrixproj_param saved;
-};
+class GridLoader : public tvtest::LoaderTest {};
 
 TEST_F(GridLoader, AddsAContouredLayerAndReplacesIt) {
   const std::string path = tvtest::fixture("app/ramp_grid.txt");

@@ -14,32 +14,19 @@
 #include "layers/mgraphic_layer_multichannel_nephogram_hdf.h"
 #include "layers/mgraphic_layer_multichannel_nephogram_hdf5.h"
 #include "render/map_projection.h"
-#include "tests/layers/image_layer_palettes.h"
+#include "tests/layers/image_layer_helpers.h"
 #include "tests/support/render/projected_view.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
+using tvtest::expect_box;
+using tvtest::malloc_copy;
 using tvtest::pixel_source;
+using tvtest::put16;
+using tvtest::putf;
 using tvtest::rec_kind;
 using tvtest::source_of;
-
-template <typename T>
-T* malloc_copy(const std::vector<T>& v) {
-  T* p = static_cast<T*>(std::malloc(v.size() * sizeof(T)));
-  std::memcpy(p, v.data(), v.size() * sizeof(T));
-  return p;
-}
-
-void put16(unsigned char* h, int at, int v) {
-  h[at] = static_cast<unsigned char>(v & 0xff);
-  h[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
-}
-void putf(unsigned char* h, int at, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  for (int k = 0; k < 4; ++k) h[at + k] = static_cast<unsigned char>(bits >> (8 * k));
-}
 
 // A GPF record of nx x ny pixels over 100E..120E, 20N..40N (offsets 80 and
 // 84 the south-west corner, 72 and 68 the north-east one), each channel's
@@ -121,19 +108,13 @@ TEST_F(MultichannelLayers, GpfChannelsTakeTheirFamilyAndAreNamedByTheShownOne) {
 
   // Placement: projection code 3 by the projected corners, any other a
   // longitude-latitude box.
-  EXPECT_EQ(layer.images[0]->mode, IMAGE_GEOGRAPHIC_BOX);
-  EXPECT_FLOAT_EQ(layer.images[0]->x0, 100);
-  EXPECT_FLOAT_EQ(layer.images[0]->x1, 120);
-  EXPECT_FLOAT_EQ(layer.images[0]->y0, 20);
-  EXPECT_FLOAT_EQ(layer.images[0]->y1, 40);
+  expect_box(layer.images[0], IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
   mGraphicLayerMultichannelNephogramGPF lambert("a.gpf", gpf({1}, 3, 2, 3));
   ASSERT_EQ(lambert.images.size(), 1u);
   float x0, y0, x1, y1;
   ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, 100, 20), 0);
   ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, 120, 40), 0);
-  EXPECT_EQ(lambert.images[0]->mode, IMAGE_IMAGE_BOX);
-  EXPECT_FLOAT_EQ(lambert.images[0]->x0, x0);
-  EXPECT_FLOAT_EQ(lambert.images[0]->y1, y1);
+  expect_box(lambert.images[0], IMAGE_IMAGE_BOX, x0, x1, y0, y1);
 }
 
 TEST_F(MultichannelLayers, GpfCountsWithoutAValueAreTransparent) {
@@ -324,11 +305,7 @@ TEST_F(MultichannelLayers, HdfFiveValuesOf9999AreTransparent) {
   EXPECT_EQ(source_of(px, side, side - 1, 0), (pixel_source{255, 0, 255}));
   EXPECT_EQ(source_of(px, side, side - 1, 1).alpha, 0);
   EXPECT_EQ(source_of(px, side, side - 1, 2).index, 0);
-  EXPECT_EQ(layer.images[0]->mode, IMAGE_GEOGRAPHIC_BOX);
-  EXPECT_FLOAT_EQ(layer.images[0]->x0, 34.5f);
-  EXPECT_FLOAT_EQ(layer.images[0]->x1, 174.5f);
-  EXPECT_FLOAT_EQ(layer.images[0]->y0, -70.0f);
-  EXPECT_FLOAT_EQ(layer.images[0]->y1, 70.0f);
+  expect_box(layer.images[0], IMAGE_GEOGRAPHIC_BOX, 34.5f, 174.5f, -70.0f, 70.0f);
 }
 
 TEST_F(MultichannelLayers, ChannelNamesFitTheCallersBuffer) {

@@ -16,22 +16,17 @@
 #include "layers/mgraphic_layer_nephogram_diamond.h"
 #include "layers/mgraphic_layer_radar.h"
 #include "render/map_projection.h"
-#include "tests/layers/image_layer_palettes.h"
+#include "tests/layers/image_layer_helpers.h"
 #include "tests/support/render/projected_view.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
+using tvtest::expect_box;
+using tvtest::malloc_copy;
 using tvtest::pixel_source;
 using tvtest::rec_kind;
 using tvtest::source_of;
-
-template <typename T>
-T* malloc_copy(const std::vector<T>& v) {
-  T* p = static_cast<T*>(std::malloc(v.size() * sizeof(T)));
-  std::memcpy(p, v.data(), v.size() * sizeof(T));
-  return p;
-}
 
 tavrix_data13 image13(int w, int h, int kind, const std::vector<unsigned char>& px) {
   tavrix_data13 r;
@@ -59,35 +54,22 @@ AWX_DATA awx_image(int channel, int projection, int w, int h, const std::vector<
   return a;
 }
 
-void put16(RADAR_MOSAIC& m, int at, int v) {
-  m.header[at] = static_cast<unsigned char>(v & 0xff);
-  m.header[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
-}
-void put32(RADAR_MOSAIC& m, int at, uint32_t v) {
-  for (int k = 0; k < 4; ++k) m.header[at + k] = static_cast<unsigned char>(v >> (8 * k));
-}
-void putf(RADAR_MOSAIC& m, int at, float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, 4);
-  put32(m, at, bits);
-}
-
 // A mosaic of rows x cols cells over 100E..120E, 20N..40N.
 RADAR_MOSAIC mosaic(int rows, int cols, int divisor, int low, int high, float fill,
                     const std::vector<short>& cells) {
   RADAR_MOSAIC m;
   std::memcpy(m.header, "RADAR MOSAIC CR", 15);
-  put16(m, 176, 19532);
-  putf(m, 180, 20);
-  putf(m, 184, 100);
-  putf(m, 188, 40);
-  putf(m, 192, 120);
-  put32(m, 204, uint32_t(rows));
-  put32(m, 208, uint32_t(cols));
-  putf(m, 220, fill);
-  put16(m, 230, divisor);
-  put16(m, 240, low);
-  put16(m, 242, high);
+  tvtest::put16(m.header, 176, 19532);
+  tvtest::putf(m.header, 180, 20);
+  tvtest::putf(m.header, 184, 100);
+  tvtest::putf(m.header, 188, 40);
+  tvtest::putf(m.header, 192, 120);
+  tvtest::put32(m.header, 204, uint32_t(rows));
+  tvtest::put32(m.header, 208, uint32_t(cols));
+  tvtest::putf(m.header, 220, fill);
+  tvtest::put16(m.header, 230, divisor);
+  tvtest::put16(m.header, 240, low);
+  tvtest::put16(m.header, 242, high);
   if (!cells.empty()) m.SetDataPtr(malloc_copy(cells));
   return m;
 }
@@ -114,11 +96,7 @@ TEST_F(ImageLayers, TypeThirteenScalesItsBytesAndStandsAboutItsCentre) {
   float cx, cy, mx, my;
   ASSERT_EQ(project_world2image(hMP, &cx, &cy, 1, 100, 40), 0);
   ASSERT_EQ(project_world2image(hMP, &mx, &my, 1, 110, 30), 0);
-  EXPECT_EQ(layer.image->mode, IMAGE_IMAGE_BOX);
-  EXPECT_FLOAT_EQ(layer.image->x0, cx);
-  EXPECT_FLOAT_EQ(layer.image->y0, cy);
-  EXPECT_NEAR(layer.image->x1, 2 * mx - cx, 1e-3);
-  EXPECT_NEAR(layer.image->y1, 2 * my - cy, 1e-3);
+  expect_box(layer.image, IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
 
   // Projection code 2 starts with the radar palettes, any other infrared.
   for (int kind : {0, 1, 2, 5}) {
@@ -166,26 +144,16 @@ TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
     tvtest::StderrCapture err;
     mGraphicLayerNephogramAWX lambert("a.awx", awx_image(1, 1, 3, 2, v));
     EXPECT_EQ(err.text(), "");
-    ASSERT_NE(lambert.image, nullptr);
     float x0, y0, x1, y1;
     ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, 70, 15), 0);
     ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, 135, 55), 0);
-    EXPECT_EQ(lambert.image->mode, IMAGE_IMAGE_BOX);
-    EXPECT_FLOAT_EQ(lambert.image->x0, x0);
-    EXPECT_FLOAT_EQ(lambert.image->y0, y0);
-    EXPECT_FLOAT_EQ(lambert.image->x1, x1);
-    EXPECT_FLOAT_EQ(lambert.image->y1, y1);
+    expect_box(lambert.image, IMAGE_IMAGE_BOX, x0, x1, y0, y1);
   }
   {
     tvtest::StderrCapture err;
     mGraphicLayerNephogramAWX mercator("a.awx", awx_image(1, 2, 3, 2, v));
     EXPECT_EQ(err.text(), "This nephogram use projection No. 2\n");
-    ASSERT_NE(mercator.image, nullptr);
-    EXPECT_EQ(mercator.image->mode, IMAGE_GEOGRAPHIC_BOX);
-    EXPECT_FLOAT_EQ(mercator.image->x0, 70);
-    EXPECT_FLOAT_EQ(mercator.image->x1, 135);
-    EXPECT_FLOAT_EQ(mercator.image->y0, 15);
-    EXPECT_FLOAT_EQ(mercator.image->y1, 55);
+    expect_box(mercator.image, IMAGE_GEOGRAPHIC_BOX, 70, 135, 15, 55);
   }
   // A grid: words 22, 23 its size, 16..18 and 17..15 its box; no reversal.
   AWX_DATA grid;
@@ -195,12 +163,8 @@ TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
   grid.head2[22] = 2, grid.head2[23] = 1;
   grid.set_data(malloc_copy(std::vector<float>{280, 300}));
   mGraphicLayerNephogramAWX g("g.awx", grid);
+  expect_box(g.image, IMAGE_GEOGRAPHIC_BOX, 70, 140, 10, 60);
   ASSERT_NE(g.image, nullptr);
-  EXPECT_EQ(g.image->mode, IMAGE_GEOGRAPHIC_BOX);
-  EXPECT_FLOAT_EQ(g.image->x0, 70);
-  EXPECT_FLOAT_EQ(g.image->x1, 140);
-  EXPECT_FLOAT_EQ(g.image->y0, 10);
-  EXPECT_FLOAT_EQ(g.image->y1, 60);
   EXPECT_EQ(source_of(g.image->pixels, 2, 0, 1).index, 255);
 }
 
@@ -292,11 +256,7 @@ TEST_F(ImageLayers, RadarCellsWithoutDataAreTransparent) {
   EXPECT_EQ(source_of(px, 3, 1, 2), (pixel_source{255, 40, 255}));
   EXPECT_EQ(source_of(px, 3, 0, 0), (pixel_source{255, 40, 255})) << "above the scale";
   EXPECT_EQ(source_of(px, 3, 0, 1), (pixel_source{0, 40, 255})) << "below the scale";
-  EXPECT_EQ(layer.image->mode, IMAGE_GEOGRAPHIC_BOX);
-  EXPECT_FLOAT_EQ(layer.image->x0, 100);
-  EXPECT_FLOAT_EQ(layer.image->x1, 120);
-  EXPECT_FLOAT_EQ(layer.image->y0, 20);
-  EXPECT_FLOAT_EQ(layer.image->y1, 40);
+  expect_box(layer.image, IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
 
   // A divisor of 0 and a scale without extent give entry 0, never a division by zero.
   for (int divisor : {0, 10}) {

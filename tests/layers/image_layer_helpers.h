@@ -1,15 +1,22 @@
 #pragma once
-// Palettes whose colours tell which entry of which palette coloured a pixel,
-// installed for a test and put back afterwards: entry i of palette n of
-// family f is red i, green 40 f + n, blue 255 - i.
+// What the image layer tests share: palettes whose colours tell which entry
+// of which palette coloured a pixel, records' arrays made from vectors, and
+// the check of an image's box.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <vector>
 
 #include "data/mcolor.h"
+#include "render/mgraphic_image2d.h"
 
 namespace tvtest {
 
+// Installed for a test and put back afterwards: entry i of palette n of
+// family f is red i, green 40 f + n, blue 255 - i.
 class ImagePalettes {
  public:
   ImagePalettes() {
@@ -62,6 +69,40 @@ inline std::ostream& operator<<(std::ostream& os, const pixel_source& p) {
 inline pixel_source source_of(const std::vector<unsigned char>& rgba, int width, int row, int col) {
   const unsigned char* p = &rgba[(size_t(row) * size_t(width) + size_t(col)) * 4];
   return {p[0], p[1], p[3]};
+}
+
+// A malloc'd copy of the values, as a record adopts them.
+template <typename T>
+T* malloc_copy(const std::vector<T>& v) {
+  T* p = static_cast<T*>(std::malloc(v.size() * sizeof(T)));
+  if (!v.empty()) std::memcpy(p, v.data(), v.size() * sizeof(T));
+  return p;
+}
+
+// Little-endian values into a header.
+inline void put16(unsigned char* header, int at, int v) {
+  header[at] = static_cast<unsigned char>(v & 0xff);
+  header[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
+}
+
+inline void put32(unsigned char* header, int at, uint32_t v) {
+  for (int k = 0; k < 4; ++k) header[at + k] = static_cast<unsigned char>(v >> (8 * k));
+}
+
+inline void putf(unsigned char* header, int at, float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  put32(header, at, bits);
+}
+
+// An image of that placement mode over that box.
+inline void expect_box(const mGraphicImage2D* image, int mode, float x0, float x1, float y0, float y1) {
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->mode, mode);
+  EXPECT_FLOAT_EQ(image->x0, x0);
+  EXPECT_FLOAT_EQ(image->x1, x1);
+  EXPECT_FLOAT_EQ(image->y0, y0);
+  EXPECT_FLOAT_EQ(image->y1, y1);
 }
 
 }  // namespace tvtest
