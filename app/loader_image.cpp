@@ -1,12 +1,13 @@
 // The loaders of the image kinds (type-13 images, AWX products, GPF, HDF5
 // and HDF4 multichannel files, radar mosaics), of stamp charts and of
 // shapefiles.
+#include <QApplication>
+#include <QOpenGLWidget>
 #include <cstdio>
 #include <optional>
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
-#include "app/gl_widget.h"
 #include "app/loaders.h"
 #include "data/awx_reader.h"
 #include "data/diamond_chart.h"
@@ -23,7 +24,6 @@
 #include "layers/mgraphic_layer_nephogram_diamond.h"
 #include "layers/mgraphic_layer_radar.h"
 #include "layers/mgraphic_layer_stamp.h"
-#include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_map.h"
 #include "render/tavrix_map.h"
@@ -40,10 +40,18 @@ bool replaceable(const char* path, bool add, int kind, const char* what) {
 
 // Loading runs outside a paint, yet the layers make and free GL objects (the
 // display lists of shapes, the textures of the layers they replace) and a
-// projection switch rebuilds the base map: the view's context is made
-// current first. Without a view (no adaptor) there is no context to use.
+// projection switch rebuilds the base map: a view's context is made current
+// first. The views' contexts share their objects, so any initialised view
+// will do; without one (no window yet) there is no context to use.
 void make_view_current() {
-  if (viewer.adaptor) viewer.adaptor->make_current();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* view = qobject_cast<QOpenGLWidget*>(w);
+    if (view && view->isValid()) {
+      view->makeCurrent();
+      return;
+    }
+  }
 }
 
 // The projection switch of the image kinds that carry a projection. A type

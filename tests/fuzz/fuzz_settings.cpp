@@ -5,6 +5,7 @@
 #include "app/app_globals.cpp"
 #include "app/file_kind.cpp"
 #include "app/loader_grid.cpp"
+#include "app/loader_image.cpp"
 #include "app/loaders.cpp"
 #include "app/settings.cpp"
 #include "tests/fuzz/fuzz_file.h"
