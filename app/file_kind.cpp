@@ -62,7 +62,7 @@ bool process_tavrix_file(const char* path, bool add) {
   if (tavrix_loader loader = find_loader(kind)) return loader(path, add);
   if (kind == 10) return process_tavrix_datatype10(path);
   if (kind == 111) {
-    if (process_esri_shapefile(path, add)) return true;
+    if (process_esri_shape(path, add)) return true;
   } else {
     std::fputs("This data type is not formally supported yet\n", stderr);
   }

@@ -37,19 +37,19 @@ constexpr tavrix_kind kKinds[] = {
     // wind grids
     {11, {}, process_tavrix_datatype11},
     // images
-    {13, {}, not_available<13>},
+    {13, {}, process_tavrix_datatype13},
     // synoptic charts
     {14, {}, process_tavrix_datatype14},
     // station information
     {17, {}, process_tavrix_datatype17},
     // stamp charts
-    {118, {}, not_available<118>},
+    {118, {}, process_tavrix_datatype118},
     // AWX satellite products
-    {101, {"awx"}, not_available<101>},
+    {101, {"awx"}, process_awx_data},
     // GPF satellite data
-    {102, {"gpf"}, not_available<102>},
+    {102, {"gpf"}, process_gpf_data},
     // HDF satellite data: HDF5 first, then HDF4 (which then lists as 104)
-    {103, {"hdf"}, not_available<103>},
+    {103, {"hdf"}, process_hdf_data},
     // NetCDF
     {105, {"nc"}, process_netcdf_data},
     // GRIB: edition 1 first, then edition 2, one loader for both kinds
@@ -90,12 +90,3 @@ bool process_tavrix_datatype10(const char*) {
   return kind_not_available(10);
 }
 
-bool process_esri_shapefile(const char*, bool) {
-  return kind_not_available(111);
-}
-
-// The fallback chain only guesses at the file's kind, so a loader that is
-// not there yet stays silent; the dispatcher reports the end of the chain.
-bool process_radarmosaic(const char*, bool) {
-  return false;
-}

@@ -6,6 +6,8 @@
 #include "layers/mgraphic_layer_cityforecast.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/mgraphic_layer_model_base.h"
+#include "layers/mgraphic_layer_multichannel_nephogram.h"
+#include "layers/mgraphic_layer_nephogram.h"
 #include "layers/mgraphic_layer_station.h"
 #include "layers/mgraphic_layer_stream.h"
 #include "layers/mgraphic_layer_surface.h"
@@ -152,6 +154,21 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
       break;
 
     // images and multichannel images: the palette choices
+    case LAYER_NEPHOGRAM_DIAMOND:
+    case LAYER_AWX: {
+      auto* from = dynamic_cast<mGraphicLayerNephogram*>(old);
+      auto* to = dynamic_cast<mGraphicLayerNephogram*>(layer);
+      if (from && to && from != to) to->update_graph_param(from);
+      break;
+    }
+    case LAYER_GPF:
+    case LAYER_HDF5:
+    case LAYER_HDF4: {
+      auto* from = dynamic_cast<mGraphicLayerMultichannelNephogram*>(old);
+      auto* to = dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
+      if (from && to && from != to) to->update_graph_param(from);
+      break;
+    }
 
     // model layers: the nested grid and stream layers, position by position
     case LAYER_NETCDF:

@@ -6,6 +6,7 @@
 #include "app/file_kind.cpp"
 #include "app/loader_chart.cpp"
 #include "app/loader_grid.cpp"
+#include "app/loader_image.cpp"
 #include "app/loader_model.cpp"
 #include "app/loader_sounding.cpp"
 #include "app/loader_station.cpp"
