@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "data/data_file.h"
 
 const tagGB2ImportRow GB2NcepImportTable[13] = {
     {0, "PRES", "Pressure [hPa]"},
@@ -370,7 +371,7 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
 int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
   // The model keeps the path in a fixed field: a longer one cannot be kept.
   const bool fits = path && std::strlen(path) < sizeof model.path;
-  FILE* file = fits ? std::fopen(path, "rb") : nullptr;
+  FILE* file = fits ? open_data_file(path, "rb") : nullptr;
   if (!file) {
     std::fprintf(stderr, "read_grib2: could not open file: %s\n", path ? path : "");
     return 1;
@@ -427,7 +428,7 @@ int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
 
 int read_grib2_direct(const char* path, tavrix_data4* grid) {
   if (!grid) return 4;
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  FILE* file = path ? open_data_file(path, "rb") : nullptr;
   if (!file) {
     std::fprintf(stderr, "read_grib2_direct: could not open file: %s\n", path ? path : "");
     return 1;

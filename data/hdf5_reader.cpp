@@ -6,6 +6,8 @@
 
 #include <hdf5.h>
 
+#include "data/data_file.h"
+
 namespace {
 
 // HDF5's own error stack would print pages on stderr for every failed call:
@@ -185,7 +187,8 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
   // The library's version is not checked against a fixed one: a mismatch
   // aborts the whole program.
   QuietHdf5Errors quiet;
-  Handle file(H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+  Handle file(path && data_file_readable(path) ? H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT) : hid_t{-1},
+              H5Fclose);
   if (!file.ok()) {
     std::fprintf(stderr, "H5Fopen fails: could not open file: %s\n", path);
     return -1;

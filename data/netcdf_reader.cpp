@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "data/data_file.h"
 #include "data/time_util.h"
 
 namespace {
@@ -223,8 +224,8 @@ int close_file(int ncid) {
 // without checking their length. True when the header is sound or the file
 // is not of the classic format.
 bool classic_header_sound(const char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return true;  // nc_open reports it
+  FILE* f = open_data_file(path, "rb");
+  if (!f) return true;  // open_file reports it
   std::fseek(f, 0, SEEK_END);
   const long long size = std::ftell(f);
   std::rewind(f);
@@ -304,7 +305,8 @@ bool classic_header_sound(const char* path) {
 
 // Opens the file and notes its dimensions. 0 or -1 (file closed).
 int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims, int* natts) {
-  if (!path || !classic_header_sound(path) || nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
+  if (!path || !data_file_readable(path) || !classic_header_sound(path) ||
+      nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
     std::fprintf(stderr, "Fail to open file: %s\n", path ? path : "(null)");
     return -1;
   }
@@ -850,7 +852,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
   std::vector<size_t> lengths;
   for (const auto& d : ds.dims) lengths.push_back(d.length);
   int ncid = -1;
-  if (!indexOnly && nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR) {
+  if (!indexOnly && (!data_file_readable(path) || nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR)) {
     std::fprintf(stderr, "Fail to open file: %s\n", path);
     return -1;
   }
