@@ -176,6 +176,28 @@ void HDF5_DATA::add_channel_data(float* values) {
   channels.push_back(data_smartPtr<float>::create(values));
 }
 
+// The pixel loop is left out of a fuzzing build's coverage tracing: its
+// five million alike steps teach the fuzzer nothing, and tracing them made
+// each whole product take a second.
+#if defined(__clang__)
+#define TVUE_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define TVUE_NO_COVERAGE
+#endif
+
+namespace {
+
+// Counts to calibrated values; a count beyond the table has none.
+template <typename Count>
+TVUE_NO_COVERAGE void calibrate(const Count* counts, const float* table, int size, float* values) {
+  for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
+    const unsigned c = counts[i];
+    values[i] = c < unsigned(size) ? table[c] : HDF5_DATA::undef;
+  }
+}
+
+}  // namespace
+
 int read_hdf5(const char* path, HDF5_DATA& data) {
   Buffers buf;
   buf.ir = static_cast<unsigned short*>(std::malloc(sizeof(unsigned short) * HDF5_DATA::kPixels));
@@ -246,19 +268,10 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
       std::free(values);
       return -1;
     }
-    // Counts beyond a table have no calibrated value.
-    const float* table = data.calibration[k];
-    if (vis) {
-      for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
-        const unsigned c = buf.vis[i];
-        values[i] = c < unsigned(HDF5_DATA::kVisTableSize) ? table[c] : HDF5_DATA::undef;
-      }
-    } else {
-      for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
-        const unsigned c = buf.ir[i];
-        values[i] = c < unsigned(HDF5_DATA::kTableSize) ? table[c] : HDF5_DATA::undef;
-      }
-    }
+    if (vis)
+      calibrate(buf.vis, data.calibration[k], HDF5_DATA::kVisTableSize, values);
+    else
+      calibrate(buf.ir, data.calibration[k], HDF5_DATA::kTableSize, values);
     data.add_channel_data(values);
     data.channel_names.emplace_back(images[k]);
   }
