@@ -10,6 +10,11 @@
 #include "app/batch_export.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/termination.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 void prepare_application() {
   QSurfaceFormat format;
@@ -35,11 +40,12 @@ int tvue_main(int argc, char** argv) {
   QApplication app(argc, argv);
   after_application_created();
 
+  tagCommandLine line;
+  if (!parse_command_line(argc, argv, line) && line.batch_asked) return 1;
+  install_termination_handler();
   int status = 0;
   {
     auto window = std::make_unique<MainWindow>();
-    tagCommandLine line;
-    parse_command_line(argc, argv, line);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) window->setGeometry(main_window_geometry(screen->geometry()));
     window->show();
@@ -51,5 +57,12 @@ int tvue_main(int argc, char** argv) {
       status = app.exec();
     }
   }
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer build looks for leaks here, with everything of ours gone but
+  // before the application is torn down: Qt then unloads the GL driver,
+  // whose globals still hold its allocations, and those would be reported
+  // lost with no module left to tell them by.
+  __lsan_do_leak_check();
+#endif
   return status;
 }

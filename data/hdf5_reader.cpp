@@ -102,6 +102,29 @@ bool open_dataset(hid_t file, const char* name, hid_t& out) {
   return out >= 0;
 }
 
+// Every member of a stored compound type (and of the compounds within it)
+// lies inside its element: the library's conversion copies each member from
+// its stored offset, and a damaged offset sends it reading far beyond its
+// buffer.
+bool members_inside(hid_t type) {
+  const H5T_class_t kind = H5Tget_class(type);
+  if (kind == H5T_ARRAY) {
+    Handle base(H5Tget_super(type), H5Tclose);
+    return base.ok() && members_inside(base.get());
+  }
+  if (kind != H5T_COMPOUND) return true;
+  const size_t size = H5Tget_size(type);
+  const int n = H5Tget_nmembers(type);
+  if (n < 0) return false;
+  for (unsigned i = 0; i < unsigned(n); ++i) {
+    Handle member(H5Tget_member_type(type, i), H5Tclose);
+    if (!member.ok()) return false;
+    const size_t offset = H5Tget_member_offset(type, i), bytes = H5Tget_size(member.get());
+    if (bytes == 0 || offset > size || bytes > size - offset || !members_inside(member.get())) return false;
+  }
+  return true;
+}
+
 // The library sizes its conversion buffers by the stored element type: a
 // damaged type larger than the whole file would have it ask for gigabytes.
 bool element_type_fits(hid_t file, hid_t ds) {
@@ -110,7 +133,7 @@ bool element_type_fits(hid_t file, hid_t ds) {
   Handle type(H5Dget_type(ds), H5Tclose);
   if (!type.ok()) return false;
   const size_t size = H5Tget_size(type.get());
-  return size > 0 && size <= file_size;
+  return size > 0 && size <= file_size && members_inside(type.get());
 }
 
 // Reads `count` elements of a dataset as `type`; the dataset must hold
