@@ -1,11 +1,13 @@
 #include "app/gl_widget.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
 #include "mgui2/mgui_navigate_view.h"
@@ -244,8 +247,24 @@ bool GLWidget::saveScreenToFile(const char* path) {
     std::fputs("Cannot read the view's pixels.\n", stderr);
     return false;
   }
-  if (!image.save(QString::fromLocal8Bit(path), dot + 1)) {
+  // Written beside the target and put in its place only once the encoder
+  // has finished: on a full disk the chart saved before stays whole.
+  mAtomicFile file;
+  if (!file.open(path)) {
+    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
+    return false;
+  }
+  QFile out;
+  bool ok = out.open(file.file(), QIODevice::WriteOnly) && image.save(&out, dot + 1);
+  out.close();  // hands Qt's buffer to the stream, which commit() flushes and checks
+  ok = ok && out.error() == QFileDevice::NoError;
+  if (!ok) {
+    file.discard();
     std::fprintf(stderr, "Fail to write image file %s.\n", path);
+    return false;
+  }
+  if (!file.commit()) {
+    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
     return false;
   }
   return true;
