@@ -88,14 +88,13 @@ TEST_F(BatchTest, MissingOrNonRegularConfigurationFile) {
   const std::string fifo = dir.file("batch.fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& path : {std::string("/nonexistent/batch.cfg"), fifo, dir.path()}) {
-    const std::string err = dir.file("stderr.txt");
+    std::string err;
     // A FIFO nobody writes to would block the reading for ever.
     const int status = tvtest::status_in_child(10, [&] {
-      if (!std::freopen(err.c_str(), "w", stderr)) return 2;
       return read_config(path.c_str()) == -1 ? 0 : 1;
-    });
+    }, &err);
     EXPECT_EQ(status, 0) << path << " (-1: blocked)";
-    EXPECT_EQ(tvtest::read_file(err), "tvued: fail to open configuration file.\n") << path;
+    EXPECT_EQ(err, "tvued: fail to open configuration file.\n") << path;
   }
 }
 
@@ -273,20 +272,19 @@ TEST_F(BatchTest, InputsThatCannotBeLoadedAreNamedAndTheMapIsExported) {
     std::remove(input.c_str());
     r.make();
     std::remove(dir.file("batch.log").c_str());
-    const std::string err = dir.file("stderr.txt");
+    std::string err;
     const int status = tvtest::status_in_child(10, [&] {
-      if (!std::freopen(err.c_str(), "w", stderr)) return 9;
       Recorder rec;
       rec.open_ok = false;  // no layer made of it
       const int rc = tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 17, 0));
       const bool opened = rec.calls.size() == 3 && rec.calls[0] == "open " + input;
       const bool exported = rec.calls.back() == "clear" && rec.calls[rec.calls.size() - 2].rfind("export ", 0) == 0;
       return rc == 0 && exported && opened == r.opened ? 0 : 1;
-    });
+    }, &err);
     EXPECT_EQ(status, 0) << "-1: blocked; 1: not exported as expected";
     const std::string line = "tvued: fail to open file " + input + ": " + r.reason + ".\n";
     EXPECT_EQ(tvtest::read_file(dir.file("batch.log")), line);
-    EXPECT_NE(tvtest::read_file(err).find(line), std::string::npos) << tvtest::read_file(err);
+    EXPECT_NE(err.find(line), std::string::npos) << err;
     chmod(input.c_str(), 0600);
   }
 }

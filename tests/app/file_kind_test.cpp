@@ -98,13 +98,12 @@ TEST(FileKindPath, NonRegularFilesAreNotRead) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
   for (const std::string& path : {fifo, sub}) {
-    const std::string err = dir.file("stderr.txt");
+    std::string err;
     const int status = tvtest::status_in_child(10, [&] {
-      if (!std::freopen(err.c_str(), "w", stderr)) return 2;
       return find_data_type(path.c_str()) == 0 ? 0 : 1;
-    });
+    }, &err);
     ASSERT_EQ(status, 0) << path << " (-1: blocked)";
-    EXPECT_EQ(tvtest::read_file(err), "Fail to open file " + path + ".\n");
+    EXPECT_EQ(err, "Fail to open file " + path + ".\n");
   }
 }
 

@@ -269,14 +269,13 @@ TEST_F(Settings, FilesThatAreNoSettingsAreNotRead) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);
-    const std::string err = dir.file("stderr.txt");
+    std::string err;
     const int status = tvtest::status_in_child(10, [&] {
-      if (!std::freopen(err.c_str(), "w", stderr)) return 2;
       return !load_app_data(r.path.c_str(), true) && !load_app_data(r.path.c_str(), false) ? 0 : 1;
-    });
+    }, &err);
     EXPECT_EQ(status, 0) << "-1: blocked";
     const std::string line = "Settings file " + r.path + " is not read: " + r.reason + ".\n";
-    EXPECT_EQ(tvtest::read_file(err), line + line);
+    EXPECT_EQ(err, line + line);
   }
   render_toolkit = 1;
   ASSERT_TRUE(tvtest::write_file(path(), std::string(60000, 'R') + " 2\n"));

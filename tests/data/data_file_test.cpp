@@ -115,13 +115,12 @@ TEST_F(NonRegular, EveryReaderRefusesAFifoADeviceAndADirectory) {
         std::snprintf(text, sizeof text, r.message, path.c_str());
         expected = text;
       }
-      const std::string err = dir.file("stderr.txt");
+      std::string err;
       const int status = tvtest::status_in_child(10, [&] {
-        if (!std::freopen(err.c_str(), "w", stderr)) return 2;
         return r.read(path.c_str()) != 0 ? 0 : 1;
-      });
+      }, &err);
       ASSERT_EQ(status, 0) << "-1: the reader blocked or crashed; 1: it reported success";
-      const std::string said = tvtest::read_file(err);
+      const std::string said = err;
       if (expected.empty()) {
         EXPECT_EQ(said, "");
       } else {

@@ -79,13 +79,12 @@ TEST(MapLine, NonRegularFilesAreRefusedUnread) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    const std::string err = dir.file("stderr.txt");
+    std::string err;
     const int status = tvtest::status_in_child(10, [&] {
-      if (!std::freopen(err.c_str(), "w", stderr)) return 2;
       return r.read(fifo.c_str()) == -1 ? 0 : 1;
-    });
+    }, &err);
     ASSERT_EQ(status, 0) << "-1: the reader blocked";
-    EXPECT_NE(tvtest::read_file(err).find(std::string(r.message) + fifo), std::string::npos);
+    EXPECT_NE(err.find(std::string(r.message) + fifo), std::string::npos);
   }
 }
 

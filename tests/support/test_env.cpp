@@ -40,11 +40,15 @@ bool write_file(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out.flush());
 }
 
-int status_in_child(int seconds, const std::function<int()>& body) {
+int status_in_child(int seconds, const std::function<int()>& body, std::string* err) {
+  char tmpl[] = "/tmp/tvue-stderr-XXXXXX";
+  const int fd = err ? mkstemp(tmpl) : -1;
+  if (err && fd < 0) return -1;
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    if (fd >= 0) dup2(fd, 2);
     alarm(static_cast<unsigned>(seconds));
     const int rc = body();
     std::fflush(nullptr);
@@ -52,6 +56,11 @@ int status_in_child(int seconds, const std::function<int()>& body) {
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (fd >= 0) {
+    close(fd);
+    *err = read_file(tmpl);
+    std::remove(tmpl);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -33,8 +33,9 @@ bool write_file(const std::string& path, const std::string& bytes);
 
 // Runs body in a child process that is stopped after `seconds`: its return
 // value as the exit status, or -1 when it blocked past the time or crashed.
-// For code that would hang the test on the fault it checks.
-int status_in_child(int seconds, const std::function<int()>& body);
+// For code that would hang the test on the fault it checks. With `err`, what
+// the child wrote on standard error is put there.
+int status_in_child(int seconds, const std::function<int()>& body, std::string* err = nullptr);
 
 // Runs a test body with stderr captured; returns what was written there.
 class StderrCapture {
