@@ -73,7 +73,8 @@ bool read_settings_file(const char* path, std::string& text) {
 // One line for a value the program cannot run with; `used` says what it
 // runs with instead.
 void refuse(const char* path, const char* label, const std::string& value, const std::string& used) {
-  std::fprintf(stderr, "Settings file %s: %s %s is out of range; %s.\n", path, label, value.c_str(), used.c_str());
+  std::fprintf(stderr, "Settings file %s: %s %s is out of range; %s.\n", path, label, value.c_str(),
+               used.c_str());
 }
 
 std::string text_of(double v) {
@@ -122,14 +123,17 @@ void sanitize_layout(const char* path, layoutManager& l, bool window_refused) {
     l.LayoutView = defaults.LayoutView;
   }
   if (l.LegendStyle < 0 || l.LegendStyle > 4) {
-    refuse(path, "LegendStyle", std::to_string(l.LegendStyle), "style " + std::to_string(defaults.LegendStyle) + " is used");
+    refuse(path, "LegendStyle", std::to_string(l.LegendStyle),
+           "style " + std::to_string(defaults.LegendStyle) + " is used");
     l.LegendStyle = defaults.LegendStyle;
   }
   if (!window_refused && sane(l.GetWindowRect()) && sane(l.GetTitleRect()) && sane(l.GetCanvasRect()) &&
       sane(l.GetLegendRect()))
     return;
-  std::fprintf(stderr, "Settings file %s: the page layout's rectangles are out of range; the page is laid out afresh.\n",
-               path);
+  std::fprintf(
+      stderr,
+      "Settings file %s: the page layout's rectangles are out of range; the page is laid out afresh.\n",
+      path);
   layoutManager fresh;
   fresh.LayoutView = l.LayoutView;
   fresh.LegendStyle = l.LegendStyle;
@@ -223,9 +227,10 @@ bool load_app_data(const char* path, bool projection_only) {
   in >> proj;  // a block that does not parse, or is refused, leaves the defaults in proj
   const bool proj_read = !in.fail();
   if (proj_read && stored_type != 0 && proj.ProjectionType == 0)
-    std::fprintf(stderr,
-                 "Settings file %s: the projection (type %d) is out of range; the region's projection is used.\n",
-                 path, stored_type);
+    std::fprintf(
+        stderr,
+        "Settings file %s: the projection (type %d) is out of range; the region's projection is used.\n",
+        path, stored_type);
   // Type 0 is "not chosen": the view keeps the projection it has.
   if (proj_read && proj.ProjectionType != 0 && proj != proj_param) {
     const tavrixproj_param before = proj_param;
@@ -248,9 +253,16 @@ bool load_app_data(const char* path, bool projection_only) {
     *gSettingsTargets.viewScale = scale;
     view_restored = true;
   } else {
-    const bool bad_x = !std::isfinite(ox), bad_y = !bad_x && !std::isfinite(oy);
-    refuse(path, bad_x ? "ViewOffsetX" : bad_y ? "ViewOffsetY" : "ViewScale",
-           text_of(bad_x ? ox : bad_y ? oy : scale), "the view is fitted afresh");
+    const char* label = "ViewScale";
+    float value = scale;
+    if (!std::isfinite(ox)) {
+      label = "ViewOffsetX";
+      value = ox;
+    } else if (!std::isfinite(oy)) {
+      label = "ViewOffsetY";
+      value = oy;
+    }
+    refuse(path, label, text_of(value), "the view is fitted afresh");
   }
 
   int dynamic = 0;
@@ -262,14 +274,16 @@ bool load_app_data(const char* path, bool projection_only) {
   if (theme >= 0 && theme <= 2)
     mGraphicComponent::theme = theme;
   else
-    refuse(path, "Theme", std::to_string(theme), "theme " + std::to_string(mGraphicComponent::theme) + " is kept");
+    refuse(path, "Theme", std::to_string(theme),
+           "theme " + std::to_string(mGraphicComponent::theme) + " is kept");
 
   tagGraphicMapParam& mp = map_param();
   const int country = mp.ShowCountry;
   in >> mp;
   // Region codes are ISO 3166-1 numbers of three digits.
   if (mp.ShowCountry < 0 || mp.ShowCountry > 999) {
-    refuse(path, "ShowCountry", std::to_string(mp.ShowCountry), "region " + std::to_string(country) + " is kept");
+    refuse(path, "ShowCountry", std::to_string(mp.ShowCountry),
+           "region " + std::to_string(country) + " is kept");
     mp.ShowCountry = country;
   }
   if (mp.ShowCountry != country) {

@@ -46,7 +46,8 @@ void remove_stale_temporaries(const std::string& dir, const std::string& prefix)
   if (!d) return;
   const time_t now = std::time(nullptr);
   while (const dirent* e = ::readdir(d)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || !random_suffix(e->d_name + prefix.size()))
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 ||
+        !random_suffix(e->d_name + prefix.size()))
       continue;
     struct stat st {};
     if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;

@@ -58,8 +58,7 @@ bool mTextScanner::load_file(const char* path) {
   bool ok = true;
   try {
     struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && st.st_size > 0)
-      buf_.resize(static_cast<size_t>(st.st_size));
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0) buf_.resize(static_cast<size_t>(st.st_size));
     size_t used = 0;
     for (;;) {
       if (used == buf_.size()) {

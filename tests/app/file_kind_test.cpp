@@ -99,9 +99,8 @@ TEST(FileKindPath, NonRegularFilesAreNotRead) {
   ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
   for (const std::string& path : {fifo, sub}) {
     std::string err;
-    const int status = tvtest::status_in_child(10, [&] {
-      return find_data_type(path.c_str()) == 0 ? 0 : 1;
-    }, &err);
+    const int status = tvtest::status_in_child(
+        10, [&] { return find_data_type(path.c_str()) == 0 ? 0 : 1; }, &err);
     ASSERT_EQ(status, 0) << path << " (-1: blocked)";
     EXPECT_EQ(err, "Fail to open file " + path + ".\n");
   }

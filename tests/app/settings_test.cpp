@@ -270,9 +270,10 @@ TEST_F(Settings, FilesThatAreNoSettingsAreNotRead) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);
     std::string err;
-    const int status = tvtest::status_in_child(10, [&] {
-      return !load_app_data(r.path.c_str(), true) && !load_app_data(r.path.c_str(), false) ? 0 : 1;
-    }, &err);
+    const int status = tvtest::status_in_child(
+        10,
+        [&] { return !load_app_data(r.path.c_str(), true) && !load_app_data(r.path.c_str(), false) ? 0 : 1; },
+        &err);
     EXPECT_EQ(status, 0) << "-1: blocked";
     const std::string line = "Settings file " + r.path + " is not read: " + r.reason + ".\n";
     EXPECT_EQ(err, line + line);

@@ -1,10 +1,10 @@
 #include "data/atomic_file.h"
 
-#include <sys/resource.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-#include <ctime>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -119,10 +119,9 @@ TEST(AtomicFile, StaleTemporariesOfTheTargetAreRemoved) {
     bool old;
     bool removed;
   } rows[] = {
-      {".h500.png.Ab3xZ9", true, true},
-      {".h500.png.Qw7Rt2", false, false},  // a minute has not passed
-      {".t500.png.Ab3xZ9", true, false},   // another target's
-      {".h500.png.short", true, false},    // not the pattern of a temporary
+      {".h500.png.Ab3xZ9", true, true},       {".h500.png.Qw7Rt2", false, false},  // a minute has not passed
+      {".t500.png.Ab3xZ9", true, false},                                           // another target's
+      {".h500.png.short", true, false},  // not the pattern of a temporary
       {".h500.png.Ab3xZ9.keep", true, false},
   };
   const time_t two_minutes_ago = time(nullptr) - 120;

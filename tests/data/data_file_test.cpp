@@ -3,8 +3,8 @@
 // that nobody writes to would block the reader for ever, /dev/zero would
 // grow its buffer without bound; each case runs in a child that is stopped
 // when it blocks.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,8 +51,7 @@ TEST_F(NonRegular, HelperRefusesEveryKindButARegularFile) {
     std::string path;
     int error;  // 0: opened
   } rows[] = {
-      {plain, 0},           {fifo(), EINVAL},   {"/dev/zero", EINVAL},
-      {directory(), EISDIR}, {dir.file("none"), ENOENT},
+      {plain, 0}, {fifo(), EINVAL}, {"/dev/zero", EINVAL}, {directory(), EISDIR}, {dir.file("none"), ENOENT},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);
@@ -79,30 +78,127 @@ struct ReaderRow {
 };
 
 const ReaderRow kReaders[] = {
-    {"diamond 1", [](const char* p) { tavrix_data1 d; return read_datatype1(p, d); }, "Fail to open file %s."},
-    {"diamond 3", [](const char* p) { tavrix_data3 d; return read_datatype3(p, d); }, "Fail to open file %s."},
-    {"diamond 4", [](const char* p) { tavrix_data4 d; return read_datatype4(p, d); }, "Fail to open file %s."},
-    {"diamond 5", [](const char* p) { tag_tavrix_data5 d; return read_datatype5(p, d); }, "Fail to open file %s."},
-    {"diamond 10", [](const char* p) { tag_tavrix_data10 d; return read_datatype10(p, d); },
+    {"diamond 1",
+     [](const char* p) {
+       tavrix_data1 d;
+       return read_datatype1(p, d);
+     },
      "Fail to open file %s."},
-    {"diamond 13", [](const char* p) { tavrix_data13 d; return read_datatype13(p, d); }, "Fail to open file %s."},
-    {"diamond 14", [](const char* p) { tavrix_data14 d; return read_datatype14(p, d); }, "Fail to open file %s."},
-    {"AWX", [](const char* p) { AWX_DATA d; return read_awx(p, d); }, "Fail to open file %s."},
-    {"GPF", [](const char* p) { GPF_DATA d; return read_gpf(p, d); }, "Fail to open file %s."},
-    {"radar mosaic", [](const char* p) { RADAR_MOSAIC d; return read_radarmosaic(p, d); }, "Fail to open file %s."},
-    {"wind profiler", [](const char* p) { WindProfileRadar d; return read_windprofileradar(p, d); },
+    {"diamond 3",
+     [](const char* p) {
+       tavrix_data3 d;
+       return read_datatype3(p, d);
+     },
      "Fail to open file %s."},
-    {"L-band", [](const char* p) { LBandSoundings d; return read_lbandsoundings(p, d); }, "Fail to open file %s."},
-    {"GRIB1", [](const char* p) { UniversalModel m; return read_grib1(p, m, true); }, "could not open file: %s"},
-    {"GRIB2", [](const char* p) { UniversalModel m; return read_grib2(p, m, true); },
+    {"diamond 4",
+     [](const char* p) {
+       tavrix_data4 d;
+       return read_datatype4(p, d);
+     },
+     "Fail to open file %s."},
+    {"diamond 5",
+     [](const char* p) {
+       tag_tavrix_data5 d;
+       return read_datatype5(p, d);
+     },
+     "Fail to open file %s."},
+    {"diamond 10",
+     [](const char* p) {
+       tag_tavrix_data10 d;
+       return read_datatype10(p, d);
+     },
+     "Fail to open file %s."},
+    {"diamond 13",
+     [](const char* p) {
+       tavrix_data13 d;
+       return read_datatype13(p, d);
+     },
+     "Fail to open file %s."},
+    {"diamond 14",
+     [](const char* p) {
+       tavrix_data14 d;
+       return read_datatype14(p, d);
+     },
+     "Fail to open file %s."},
+    {"AWX",
+     [](const char* p) {
+       AWX_DATA d;
+       return read_awx(p, d);
+     },
+     "Fail to open file %s."},
+    {"GPF",
+     [](const char* p) {
+       GPF_DATA d;
+       return read_gpf(p, d);
+     },
+     "Fail to open file %s."},
+    {"radar mosaic",
+     [](const char* p) {
+       RADAR_MOSAIC d;
+       return read_radarmosaic(p, d);
+     },
+     "Fail to open file %s."},
+    {"wind profiler",
+     [](const char* p) {
+       WindProfileRadar d;
+       return read_windprofileradar(p, d);
+     },
+     "Fail to open file %s."},
+    {"L-band",
+     [](const char* p) {
+       LBandSoundings d;
+       return read_lbandsoundings(p, d);
+     },
+     "Fail to open file %s."},
+    {"GRIB1",
+     [](const char* p) {
+       UniversalModel m;
+       return read_grib1(p, m, true);
+     },
+     "could not open file: %s"},
+    {"GRIB2",
+     [](const char* p) {
+       UniversalModel m;
+       return read_grib2(p, m, true);
+     },
      "read_grib2: could not open file: %s"},
-    {"NetCDF", [](const char* p) { UniversalModel m; return read_netcdf(p, m, true); }, "Fail to open file: %s"},
-    {"GrADS", [](const char* p) { UniversalModel m; return read_grads(p, m, true); }, "fail to open file: %s"},
-    {"HDF5", [](const char* p) { HDF5_DATA d; return read_hdf5(p, d); }, "H5Fopen fails: could not open file: %s"},
-    {"HDF4", [](const char* p) { HDF4_DATA d; return read_hdf4(p, d); }, "SDstart fails: could not open file: %s"},
-    {"palette", [](const char* p) { unsigned c[4]; return read_one_palette_bin(p, c, 4); }, "Could not open file %s"},
+    {"NetCDF",
+     [](const char* p) {
+       UniversalModel m;
+       return read_netcdf(p, m, true);
+     },
+     "Fail to open file: %s"},
+    {"GrADS",
+     [](const char* p) {
+       UniversalModel m;
+       return read_grads(p, m, true);
+     },
+     "fail to open file: %s"},
+    {"HDF5",
+     [](const char* p) {
+       HDF5_DATA d;
+       return read_hdf5(p, d);
+     },
+     "H5Fopen fails: could not open file: %s"},
+    {"HDF4",
+     [](const char* p) {
+       HDF4_DATA d;
+       return read_hdf4(p, d);
+     },
+     "SDstart fails: could not open file: %s"},
+    {"palette",
+     [](const char* p) {
+       unsigned c[4];
+       return read_one_palette_bin(p, c, 4);
+     },
+     "Could not open file %s"},
     // The colour map reader says nothing of a file it cannot open.
-    {"NCL colour map", [](const char* p) { unsigned c[4]; return read_ncl_colormap(p, c, 4); }, ""},
+    {"NCL colour map",
+     [](const char* p) {
+       unsigned c[4];
+       return read_ncl_colormap(p, c, 4);
+     },
+     ""},
 };
 
 TEST_F(NonRegular, EveryReaderRefusesAFifoADeviceAndADirectory) {
@@ -116,9 +212,8 @@ TEST_F(NonRegular, EveryReaderRefusesAFifoADeviceAndADirectory) {
         expected = text;
       }
       std::string err;
-      const int status = tvtest::status_in_child(10, [&] {
-        return r.read(path.c_str()) != 0 ? 0 : 1;
-      }, &err);
+      const int status = tvtest::status_in_child(
+          10, [&] { return r.read(path.c_str()) != 0 ? 0 : 1; }, &err);
       ASSERT_EQ(status, 0) << "-1: the reader blocked or crashed; 1: it reported success";
       const std::string said = err;
       if (expected.empty()) {

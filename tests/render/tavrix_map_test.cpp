@@ -72,17 +72,31 @@ TEST(MapLine, NonRegularFilesAreRefusedUnread) {
     std::function<int(const char*)> read;
     const char* message;
   } rows[] = {
-      {"map lines", [](const char* p) { tavrix_map m; return read_map_bin(p, m); }, "Could not open file "},
-      {"terrain", [](const char* p) { tavrix_terrain_map t; return read_terrain_bin(p, t); }, "Could not open file "},
-      {"shapefile", [](const char* p) { tavrix_map m; int kind = 0; return read_shape(p, m, kind); },
+      {"map lines",
+       [](const char* p) {
+         tavrix_map m;
+         return read_map_bin(p, m);
+       },
+       "Could not open file "},
+      {"terrain",
+       [](const char* p) {
+         tavrix_terrain_map t;
+         return read_terrain_bin(p, t);
+       },
+       "Could not open file "},
+      {"shapefile",
+       [](const char* p) {
+         tavrix_map m;
+         int kind = 0;
+         return read_shape(p, m, kind);
+       },
        "SHPOpen fails to open "},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     std::string err;
-    const int status = tvtest::status_in_child(10, [&] {
-      return r.read(fifo.c_str()) == -1 ? 0 : 1;
-    }, &err);
+    const int status = tvtest::status_in_child(
+        10, [&] { return r.read(fifo.c_str()) == -1 ? 0 : 1; }, &err);
     ASSERT_EQ(status, 0) << "-1: the reader blocked";
     EXPECT_NE(err.find(std::string(r.message) + fifo), std::string::npos);
   }

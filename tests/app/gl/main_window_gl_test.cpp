@@ -423,7 +423,8 @@ TEST_F(MainWindowGL, AFailedExportKeepsThePreviousImage) {
   EXPECT_FALSE(written);
   EXPECT_NE(err.text().find("Fail to write image file " + path), std::string::npos) << err.text();
   EXPECT_EQ(tvtest::read_file(path), good);
-  EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+  EXPECT_EQ(QDir(QString::fromStdString(dir.path()))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"h500.png"});
 }
 
