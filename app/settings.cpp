@@ -217,8 +217,8 @@ bool load_app_data(const char* path, bool projection_only) {
 
   // The stored type, to tell a refused block from one that chose none.
   int stored_type = 0;
-  {
-    std::istringstream peek(text.substr(static_cast<size_t>(in.tellg())));
+  if (const std::streampos at = in.tellg(); at >= 0) {  // -1 at the end of the file
+    std::istringstream peek(text.substr(static_cast<size_t>(at)));
     std::string label;
     peek >> std::setw(kMaxWord) >> label >> stored_type;
   }

@@ -135,6 +135,16 @@ TEST_F(Settings, EarlyEndKeepsTheRest) {
   EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/mnt/nfs");
 }
 
+// Found by fuzzing: a file that ends right after the toolkit id (the
+// stream at its end) once threw out of the full read.
+TEST_F(Settings, FileEndingAfterTheToolkitId) {
+  ASSERT_TRUE(tvtest::write_file(path(), ".00 1"));
+  render_toolkit = 0;
+  EXPECT_TRUE(load_app_data(path().c_str(), true));
+  EXPECT_TRUE(load_app_data(path().c_str(), false));
+  EXPECT_EQ(render_toolkit, 1);
+}
+
 TEST_F(Settings, DirectoryWithABlankIsReadUpToIt) {
   std::strcpy(gAppPreferences.dataSourceDirectory, "/mnt/nfs data");
   ASSERT_TRUE(save_app_data(path().c_str()));
