@@ -35,9 +35,26 @@ void after_application_created() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
+namespace {
+
+// A sanitizer build looks for leaks when tvue_main returns, with everything
+// of ours gone but before the application is torn down: Qt then unloads the
+// GL driver, whose globals still hold its allocations, and those would be
+// reported lost with no module left to tell them by.
+struct leak_check_before_teardown {
+  ~leak_check_before_teardown() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+  }
+};
+
+}  // namespace
+
 int tvue_main(int argc, char** argv) {
   prepare_application();
   QApplication app(argc, argv);
+  const leak_check_before_teardown leak_check;  // destroyed before app
   after_application_created();
 
   tagCommandLine line;
@@ -57,12 +74,5 @@ int tvue_main(int argc, char** argv) {
       status = app.exec();
     }
   }
-#if defined(__SANITIZE_ADDRESS__)
-  // A sanitizer build looks for leaks here, with everything of ours gone but
-  // before the application is torn down: Qt then unloads the GL driver,
-  // whose globals still hold its allocations, and those would be reported
-  // lost with no module left to tell them by.
-  __lsan_do_leak_check();
-#endif
   return status;
 }

@@ -1,7 +1,7 @@
 #include "app/gl_widget.h"
 
+#include <QBuffer>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -247,23 +247,22 @@ bool GLWidget::saveScreenToFile(const char* path) {
     std::fputs("Cannot read the view's pixels.\n", stderr);
     return false;
   }
-  // Written beside the target and put in its place only once the encoder
-  // has finished: on a full disk the chart saved before stays whole.
+  // Encoded in memory first, so that the encoder never meets a full disk
+  // (Qt's PNG writer loses memory when a write fails under it); then written
+  // beside the target and put in its place only once every byte is on disk:
+  // on a full disk the chart saved before stays whole.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, dot + 1)) {
+    std::fprintf(stderr, "Fail to write image file %s: cannot encode an image of type %s.\n", path, dot + 1);
+    return false;
+  }
   mAtomicFile file;
-  if (!file.open(path)) {
-    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
-    return false;
-  }
-  QFile out;
-  bool ok = out.open(file.file(), QIODevice::WriteOnly) && image.save(&out, dot + 1);
-  out.close();  // hands Qt's buffer to the stream, which commit() flushes and checks
-  ok = ok && out.error() == QFileDevice::NoError;
+  const bool ok =
+      file.open(path) &&
+      std::fwrite(encoded.constData(), 1, size_t(encoded.size()), file.file()) == size_t(encoded.size()) &&
+      file.commit();
   if (!ok) {
-    file.discard();
-    std::fprintf(stderr, "Fail to write image file %s.\n", path);
-    return false;
-  }
-  if (!file.commit()) {
     std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
     return false;
   }
