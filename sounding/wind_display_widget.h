@@ -1,0 +1,23 @@
+#pragma once
+// The wind panel of the sounding window: the hodograph dial above the
+// wind-speed bars, in a vertical splitter. Both children read the current
+// station's physics entry through `tlogp` at every paint and keep no copy.
+#include <QWidget>
+
+class mGraphicTlogp;
+class windGaugefaceWidget;
+class windBarWidget;
+
+class WindDisplayWidget : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The diagram is not owned and may be null.
+  WindDisplayWidget(mGraphicTlogp* tlogp, QWidget* parent);
+
+  void setupUi();
+
+  mGraphicTlogp* tlogp = nullptr;       // not owned; the window sets it directly
+  windGaugefaceWidget* dial = nullptr;  // child
+  windBarWidget* bars = nullptr;        // child
+};
