@@ -33,5 +33,8 @@ void export_one_element(MainWindow* window, const char* time, int level, int ele
 void oa_graphics_export(MainWindow* window) { oa_graphics_export(window_target(window), system_batch_clock()); }
 
 int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock) {
-  return tvue_daemon(window_target(window), config, clock);
+  window->setBatchMode(true);
+  const int status = tvue_daemon(window_target(window), config, clock);
+  window->setBatchMode(false);
+  return status;
 }
