@@ -83,9 +83,7 @@ SoundingWindow::SoundingWindow(mGraphicTlogp* d, QOpenGLWidget* share_widget, QW
   updateStationIdList();
   updateMaxOrdinateList();
   createConnections();
-  display->update();
-  wind->QWidget::update();
-  indexTable->update();
+  update();
   mGraphicLayerTlogp::set_diagram_observer(this);
 }
 
@@ -239,14 +237,10 @@ void SoundingWindow::setTlogpGraphics(mGraphicTlogp* d) {
   select_max_ordinate();
 }
 
-void SoundingWindow::refresh_panels() {
+void SoundingWindow::update() {
   display->update();
   wind->QWidget::update();
   indexTable->update();
-}
-
-void SoundingWindow::update() {
-  refresh_panels();
 }
 
 void SoundingWindow::tlogp_diagram_leaving(mGraphicTlogp* gone, mGraphicTlogp* successor) {
@@ -266,7 +260,7 @@ void SoundingWindow::onCurrentStationChanged(const QString& text) {
   if (!tlogp) return;
   tlogp->current_station = text.toInt();
   tlogp->computeTlogpPhysics();
-  refresh_panels();
+  update();
 }
 
 void SoundingWindow::onUpperPressureChanged(const QString& text) {
@@ -274,7 +268,7 @@ void SoundingWindow::onUpperPressureChanged(const QString& text) {
   // The diagram refuses a top at or below its bottom; the list then shows
   // what the diagram kept.
   if (!tlogp->setUpperPressure(static_cast<float>(text.toInt()))) select_max_ordinate();
-  refresh_panels();
+  update();
 }
 
 void SoundingWindow::onCurrentDisplayWidgetChanged(int index) {

@@ -86,7 +86,6 @@ class SoundingWindow : public QWidget, public tlogpDiagramObserver {
   // others; the flag (and with it the abscissa range) is only set anew when
   // the bit differs.
   void follow_current_tab();
-  void refresh_panels();
 
   mGraphicTlogp* tlogp = nullptr;  // not owned
   QToolBar* tlogpToolBar = nullptr;

@@ -242,6 +242,12 @@ TEST_F(SoundingWindowGL, LayerChangesNeverLeaveTheWindowOnAFreedDiagram) {
   pump(200);  // both tabs only clear now
   w->update();
   pump(100);
+  const QString said = w->statusLabel()->text();
+  tlogpDiagramWidget* tw = w->displayWidget()->tlogpWidget();
+  QMouseEvent move(QEvent::MouseMove, QPointF(40, 40), QPointF(tw->mapToGlobal(QPoint(40, 40))), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(tw, &move);
+  EXPECT_EQ(w->statusLabel()->text(), said) << "no readout without a diagram";
 
   // A time step: the next file's layer takes the current one's place (the
   // window follows it at once), then the step shows the window again.
