@@ -4,7 +4,11 @@ drawn here pixel by pixel so no image tool is needed:
 stock-justify-left.png (left-aligned lines: the wind panel),
 stock_chart-toggle-vgrid.png (a chart with upright grid lines: skew),
 stock_chart-toggle-axes.png (a chart's axes: the folded ordinate),
-computer.png (a screen: the background colour)."""
+computer.png (a screen: the background colour);
+and the two icons of the window that the program's own tool images lack,
+compiled in under ":/images/": stock-function.png (a function curve over
+its axes: the index table) and stock-ms-toolbox.png (a tool box: the options
+panel)."""
 import os
 import struct
 import zlib
@@ -81,8 +85,30 @@ def computer():
     return p
 
 
+def function():
+    p = canvas()
+    rect(p, 3, 20, 21, 20, INK)  # abscissa
+    rect(p, 3, 3, 3, 20, INK)    # ordinate
+    for x in range(4, 21):       # a rising and falling curve
+        y = 18 - (16 * (x - 4) * (20 - x)) // 64
+        rect(p, x, y, x, y + 1, BLUE)
+    return p
+
+
+def toolbox():
+    p = canvas()
+    rect(p, 8, 4, 15, 5, INK)    # the handle
+    rect(p, 8, 4, 9, 8, INK)
+    rect(p, 14, 4, 15, 8, INK)
+    rect(p, 2, 8, 21, 20, (200, 60, 40, 255))
+    rect(p, 2, 12, 21, 13, INK)  # the lid's seam
+    rect(p, 10, 11, 13, 14, (230, 200, 60, 255))
+    return p
+
+
 here = os.path.dirname(os.path.abspath(__file__))
 for name, draw in (("stock-justify-left.png", justify_left), ("stock_chart-toggle-vgrid.png", toggle_vgrid),
-                   ("stock_chart-toggle-axes.png", toggle_axes), ("computer.png", computer)):
+                   ("stock_chart-toggle-axes.png", toggle_axes), ("computer.png", computer),
+                   ("stock-function.png", function), ("stock-ms-toolbox.png", toolbox)):
     with open(os.path.join(here, name), "wb") as f:
         f.write(png(draw()))
