@@ -14,14 +14,6 @@
 #include "sounding/sounding_values.h"
 #include "sounding/wind_display_widget.h"
 
-namespace {
-
-const tag_physics_station* shown_entry(const WindDisplayWidget* display) {
-  return display ? find_physics_entry(display->tlogp) : nullptr;
-}
-
-}  // namespace
-
 windBarWidget::windBarWidget(WindDisplayWidget* parent)
     : QWidget(parent), display(parent), levels{200, 250, 300, 400, 500, 600, 700, 850, 925, 1000, 1060} {}
 
@@ -48,7 +40,7 @@ void windBarWidget::paintEvent(QPaintEvent*) {
 }
 
 void windBarWidget::drawCoordinateAxis(QPainter& painter) {
-  if (const tag_physics_station* entry = shown_entry(display)) {
+  if (const tag_physics_station* entry = display ? display->station_entry() : nullptr) {
     double d = 0;
     for (int i = 0; entry->levels && i < entry->count; ++i)
       if (entry->levels[i].wind_speed != THERMO_UNDEF) d = std::max(d, entry->levels[i].wind_speed);
@@ -85,7 +77,7 @@ void windBarWidget::drawCoordinateAxis(QPainter& painter) {
 }
 
 void windBarWidget::drawWindVelocity(QPainter& painter) {
-  const tag_physics_station* entry = shown_entry(display);
+  const tag_physics_station* entry = display ? display->station_entry() : nullptr;
   if (!entry || !entry->levels) return;
   for (int i = 0; i < entry->count; ++i) {
     const tag_physics_layer& l = entry->levels[i];

@@ -3,6 +3,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "sounding/sounding_values.h"
 #include "sounding/wind_bar_widget.h"
 #include "sounding/wind_gaugeface_widget.h"
 
@@ -22,4 +23,8 @@ void WindDisplayWidget::setupUi() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter);
   setLayout(layout);
+}
+
+const tag_physics_station* WindDisplayWidget::station_entry() const {
+  return find_physics_entry(tlogp);
 }

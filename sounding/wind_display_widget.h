@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class mGraphicTlogp;
+struct tag_physics_station;
 class windGaugefaceWidget;
 class windBarWidget;
 
@@ -16,6 +17,8 @@ class WindDisplayWidget : public QWidget {
   WindDisplayWidget(mGraphicTlogp* tlogp, QWidget* parent);
 
   void setupUi();
+  // The physics entry of the diagram's current station; null without one.
+  const tag_physics_station* station_entry() const;
 
   mGraphicTlogp* tlogp = nullptr;       // not owned; the window sets it directly
   windGaugefaceWidget* dial = nullptr;  // child

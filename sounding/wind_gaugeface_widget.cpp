@@ -20,10 +20,6 @@ bool has_wind(const tag_physics_layer& l) {
   return l.wind_speed != THERMO_UNDEF && l.wind_dir != THERMO_UNDEF;
 }
 
-const tag_physics_station* shown_entry(const WindDisplayWidget* display) {
-  return display ? find_physics_entry(display->tlogp) : nullptr;
-}
-
 }  // namespace
 
 windGaugefaceWidget::windGaugefaceWidget(WindDisplayWidget* parent) : QWidget(parent), display(parent) {}
@@ -48,7 +44,7 @@ void windGaugefaceWidget::paintEvent(QPaintEvent*) {
 }
 
 void windGaugefaceWidget::drawGaugeface(QPainter& painter) {
-  if (const tag_physics_station* entry = shown_entry(display)) {
+  if (const tag_physics_station* entry = display ? display->station_entry() : nullptr) {
     double m = 0;
     for (int i = 0; entry->levels && i < entry->count; ++i) {
       const tag_physics_layer& l = entry->levels[i];
@@ -76,7 +72,7 @@ void windGaugefaceWidget::drawGaugeface(QPainter& painter) {
 }
 
 void windGaugefaceWidget::drawWind(QPainter& painter) {
-  const tag_physics_station* entry = shown_entry(display);
+  const tag_physics_station* entry = display ? display->station_entry() : nullptr;
   if (!entry || !entry->levels) return;
   std::vector<QPointF> points;
   std::vector<int> bands;
