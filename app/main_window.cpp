@@ -128,6 +128,7 @@ bool MainWindow::fileOpen(const char* path) {
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
+    tlogpFileOpen();
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.

@@ -2,6 +2,7 @@
 // The main window: the OpenGL view at its centre, the layer manager window,
 // menus, tool bars, status bar and timers, and the file commands.
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -9,6 +10,7 @@ class QToolBar;
 class QTimer;
 class GLWidget;
 class GraphlayerDialog;
+class SoundingWindow;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -30,6 +32,11 @@ class MainWindow : public QMainWindow {
 
   GLWidget* view() const { return glWidget; }
   GraphlayerDialog* layerManager() const { return graphlayerDialog; }
+  // The sounding window, null until the first sounding layer was current
+  // (main_window_sounding.cpp).
+  SoundingWindow* soundingWindow() const { return tlogpWindow.get(); }
+  // A batch run opens no window beside the hidden main window.
+  void setBatchMode(bool on) { batchMode = on; }
 
  public slots:
   void fileOpen();
@@ -39,6 +46,9 @@ class MainWindow : public QMainWindow {
   void viewHome();
   void doAppLogging();
   void restoreLastSession();
+  // After a file is opened (and a step in time): shows the sounding window
+  // for the current layer when that is a sounding; nothing in batch mode.
+  void tlogpFileOpen();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -67,4 +77,10 @@ class MainWindow : public QMainWindow {
   GLWidget* glWidget = nullptr;
   GraphlayerDialog* graphlayerDialog = nullptr;
   QTimer* loggingTimer = nullptr;
+
+  struct SoundingWindowDeleter {
+    void operator()(SoundingWindow* window) const;
+  };
+  std::unique_ptr<SoundingWindow, SoundingWindowDeleter> tlogpWindow;
+  bool batchMode = false;
 };
