@@ -16,6 +16,8 @@
 #include <QString>
 #include <QThread>
 
+#include "app/update_reply.h"
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -37,15 +39,6 @@ inline constexpr const char* kUpdatePath = "/software/tvue/version.txt";
 
 // The address "View Update" opens under the settings.
 QString update_downloads_address(const tagUpdateCheckSettings& settings);
-
-// What the version file names. After the first "tarnvue-unix" and the one
-// character after it stand up to three numbers, each ended by ".", the list
-// optionally ended by "#"; numbers not given count as 0. False when the file
-// names no version that can be compared: no entry name, a number not ended
-// by ".", or a number of more than 9 digits.
-bool parse_update_reply(const QByteArray& reply, long version[3]);
-// Whether the reply names a version newer than this program's 1.3.0235.
-bool update_reply_is_newer(const QByteArray& reply);
 
 class CheckUpdateThread : public QThread {
   Q_OBJECT

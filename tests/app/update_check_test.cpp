@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/update_check.h"
+#include "app/update_reply.h"
 
 namespace {
 
