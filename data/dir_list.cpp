@@ -346,6 +346,28 @@ int mFileSystem::wildcardmatch(const char* name, const char* pattern) const {
   return next[0] ? 1 : 0;
 }
 
+bool list_matching_files(const std::string& dir, const std::string& pattern,
+                         std::vector<std::string>& names) {
+  std::vector<Entry> entries;
+  switch (read_entries(dir, entries)) {
+    case ListResult::noDirectory:
+      std::fprintf(stderr, "mFileSystem: Fails to change directory (%s).\n", dir.c_str());
+      return false;
+    case ListResult::cannotOpen:
+      std::fprintf(stderr, "mFileSystem: Fail to open directory : %s.\n", dir.c_str());
+      return false;
+    case ListResult::ok:
+      break;
+  }
+  const mFileSystem matcher;
+  std::erase_if(entries, [&](const Entry& e) {
+    return !S_ISREG(e.st.st_mode) || !matcher.wildcardmatch(e.name.c_str(), pattern.c_str());
+  });
+  sort_entries(entries, SORT_BY_NAME, false);
+  for (Entry& e : entries) names.push_back(std::move(e.name));
+  return true;
+}
+
 int setCurrentDirectory(const char* dir) {
   if (!dir) return -1;
   return ::chdir(dir) == 0 ? 0 : -1;

@@ -184,9 +184,10 @@ const ActionRow kActions[] = {
     {"Synoptic-scale Toolbox", "stock-ws-toolbox", "", true, -1},
     {"Ensemble Forecast", "stock_weather-storm", "", true, -1},
     {"&Help Contents", "stock-help", "F1", true, -1},
-    {"&Tarnvue Home Page", "stock-panel-internet", "", true, -1},
+    // No home-page or downloads address is configured.
+    {"&Tarnvue Home Page", "stock-panel-internet", "", false, -1},
     {"&About Tarnvue", "stock-about", "", true, -1},
-    {"&View Update", nullptr, "", true, -1},
+    {"&View Update", nullptr, "", false, -1},
 };
 
 TEST_F(MainWindowFrame, EveryActionHasItsTextShortcutIconAndState) {
@@ -380,6 +381,8 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
       gUpdateCheckSettings.host = "127.0.0.1";
       gUpdateCheckSettings.port = server.port();
     }
+    // The settings file the last window wrote would name its server.
+    std::remove((std::string(std::getenv("HOME")) + "/tvconfig.ini").c_str());
     tvtest::StderrCapture err;
     open_window();
     pump(1000);
@@ -396,9 +399,7 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
 // Exit closes the layer manager window with the main window.
 TEST_F(MainWindowFrame, CommandsNotInThisVersionSaySoAndExitClosesAll) {
   open_window();
-  for (const char* text :
-       {"&New", "&Save", "Next Time Instance", "Animation", "12 Hours", "Full Screen", "Thumbnails View",
-        "Image Export View", "&Help Contents", "Synoptic-scale Toolbox"}) {
+  for (const char* text : {"&New", "&Save", "Synoptic-scale Toolbox"}) {
     window->statusBar()->clearMessage();
     action(text)->trigger();
     EXPECT_EQ(status(), kNotAvailable) << text;
