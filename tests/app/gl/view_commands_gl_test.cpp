@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -178,8 +179,19 @@ TEST_F(ViewCommands, AnimationStepsOncePerPeriodAndWaitsForDialogs) {
   while (gl_man.get_layer_filename(0) != d + "d.000" && t.elapsed() < 10000) pump(20);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "three ticks";
   EXPECT_GE(t.elapsed(), 2900) << "one a second";
+  // A period changed while it runs applies from the next start.
+  QTimer* timer = nullptr;
+  for (QTimer* c : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+    if (c->isActive() && c->interval() == 1000) timer = c;
+  ASSERT_NE(timer, nullptr) << "the animation's timer";
+  gAppPreferences.AnimationPeriod = 3;
+  EXPECT_EQ(timer->interval(), 1000);
   animate->trigger();
   EXPECT_EQ(animate->toolTip(), "Start animation");
+  EXPECT_FALSE(timer->isActive());
+  animate->trigger();
+  EXPECT_EQ(timer->interval(), 3000);
+  animate->trigger();
   pump(1300);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "stopped where it was";
 
@@ -439,6 +451,37 @@ TEST_F(ViewCommands, LayersAreClippedToTheMapsDomain) {
   for (int x = 0; x < img.width(); ++x)
     for (int dy = -1; dy <= 1; ++dy) dark45 += qGray(img.pixel(x, y45 + dy)) < 80;
   EXPECT_GT(dark45, img.width() / 4) << "the isoline of 45 N inside the domain is";
+
+  // In the image-export layout the layers stay inside the canvas as well:
+  // outside it the page is the same with the grid and without.
+  action("Image Export View")->trigger();
+  const QImage with_grid = frame();
+  gl_man.hide_layer(0);
+  const QImage without = frame();
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  const QRect canvas(c.x, c.y, c.w, c.h);
+  long outside = 0, differ = 0;
+  for (int y = 0; y < with_grid.height(); ++y)
+    for (int x = 0; x < with_grid.width(); ++x)
+      if (!canvas.adjusted(-2, -2, 2, 2).contains(x, y)) {
+        ++outside;
+        differ += with_grid.pixel(x, y) != without.pixel(x, y);
+      }
+  EXPECT_GT(outside, 0);
+  EXPECT_EQ(differ, 0) << "the grid is drawn outside the canvas";
+}
+
+// The update server and the pages are read from the settings file when the
+// window is made, before the update check asks.
+TEST_F(ViewCommands, WebAddressesComeFromTheSettingsFile) {
+  ASSERT_TRUE(tvtest::write_file(settings,
+                                 "UpdateServerScheme http\nUpdateServerHost 127.0.0.1\nUpdateServerPort 9\n"
+                                 "HomePageAddress https://www.example.org/tvue.html\n"));
+  window = std::make_unique<MainWindow>();
+  EXPECT_EQ(gUpdateCheckSettings.host, "127.0.0.1");
+  EXPECT_EQ(gUpdateCheckSettings.port, 9);
+  EXPECT_TRUE(action("&Tarnvue Home Page")->isEnabled());
+  EXPECT_FALSE(action("&View Update")->isEnabled());
 }
 
 }  // namespace
