@@ -2,31 +2,21 @@
 // area it shows, what OK writes back, the input it refuses and Cancel.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdlib>
 #include <string>
 
 #include "app/zoom_area_dialog.h"
 #include "tests/app/when_modal.h"
+#include "tests/support/offscreen_application.h"
 
 namespace {
 
-void ensure_application() {
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char arg0[] = "tvue";
-  static char* argv[] = {arg0, nullptr};
-  new QApplication(argc, argv);
-}
-
 class ZoomAreaDialog : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ensure_application(); }
+  static void SetUpTestSuite() { tvtest::ensure_offscreen_application(); }
 };
 
 TEST_F(ZoomAreaDialog, ShowsTheAreaAsFourRanges) {
