@@ -37,7 +37,10 @@ mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
   setMouseTracking(true);
   setMinimumSize(800, 560);
-  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession);
+  // Queued: the question is asked once the view is up, never inside its
+  // initialisation.
+  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession,
+          Qt::QueuedConnection);
 }
 
 GLWidget::~GLWidget() {
@@ -110,6 +113,7 @@ void GLWidget::initializeGL() {
   gMainWindowLayoutMan.map = map_graph;
   gMainWindowLayoutMan.layers = &gl_man;
   gl_man.layout = &gMainWindowLayoutMan;
+  perf_man.attach(&gl_man);
 
   viewer.scale = 1.0f;
   viewer.offsetX = viewer.offsetY = 0.0f;
@@ -125,6 +129,12 @@ void GLWidget::initializeGL() {
   gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
                                         &rubberband.isoline_preview, map_graph};
   if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
+  // A crash-recovery file left over: no log may replace it until the
+  // forecaster has answered whether to restore it.
+  if (perf_man.DetectLastSessionStatus()) {
+    perf_man.set_restore_pending(true);
+    emit sessionCrashDetected();
+  }
   firstInit = false;
 }
 

@@ -132,6 +132,7 @@ bool MainWindow::fileOpen(const char* path) {
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);
+  perf_man.LogSession();
   return made;
 }
 
@@ -161,13 +162,6 @@ void MainWindow::viewGraphslayerManager() {
 void MainWindow::viewHome() {
   glWidget->restoreHomeView();
 }
-
-void MainWindow::doAppLogging() {
-  std::fputs("MainWindow::doAppLogging() is called.\n", stdout);
-  std::fflush(stdout);
-}
-
-void MainWindow::restoreLastSession() {}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat("text/uri-list")) event->acceptProposedAction();
