@@ -777,4 +777,22 @@ TEST_F(LayerSession, AProcessKilledWhileItLogsLeavesTheOldOrTheNewSessionWhole) 
   EXPECT_GT(cut_short, 0) << "no kill came while a session was being written";
 }
 
+// A session of every kind written by this version reads whole, entry by
+// entry, without its data files.
+TEST(LayerSessionFile, ThisVersionsFilesReadWhole) {
+  std::istringstream in(tvtest::read_file(fixture("layer_session/every_kind.txt")));
+  long count = 0;
+  ASSERT_TRUE(read_layer_session_header(in, count));
+  std::vector<int> kinds;
+  for (long i = 0; i < count; ++i) {
+    tagLayerSessionEntry e;
+    ASSERT_TRUE(read_layer_session_entry(in, e)) << "entry " << i;
+    kinds.push_back(e.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 11, 13, 17, 100, 101, 102, 103, 104, 105, 106, 107, 108,
+                                     18, 14, 111}));
+  std::string rest;
+  EXPECT_FALSE(in >> rest) << rest;
+}
+
 }  // namespace
