@@ -4,11 +4,14 @@
 
 #include <QMessageBox>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
+#include "layers/mgraphic_synoptic_chart.h"
 
 performanceManager perf_man;
 
@@ -37,6 +40,15 @@ void MainWindow::restoreLastSession() {
     glWidget->doneCurrent();
     graphlayerDialog->updateGraphicsLayers();
     glWidget->update();
+    // The restored chart is the one being edited, as after opening it; a
+    // name too long to hold is asked for again on Save.
+    if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics())) {
+      const std::string name = chart->filename();
+      if (name.size() < sizeof editFilename)
+        std::memcpy(editFilename, name.c_str(), name.size() + 1);
+      else
+        editFilename[0] = '\0';
+    }
   }
   perf_man.set_restore_pending(false);
 }

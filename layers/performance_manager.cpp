@@ -74,20 +74,19 @@ bool performanceManager::owns() {
 
 int performanceManager::LogSession() {
   if (!manager_ || restore_pending_ || !owns()) return 0;
-  std::string text;
   try {
     std::ostringstream os;
     os.imbue(std::locale::classic());
     os << *manager_;
-    text = os.str();
+    const std::string text = os.str();
+    mAtomicFile file;
+    file.set_mode(0600);
+    if (!file.open(path_.c_str())) return 0;
+    if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) return 0;
+    if (file.commit()) written_ = true;
   } catch (const std::exception&) {
-    return 0;  // out of memory while writing: the last good session stays
+    // Out of memory while writing: the last good session stays.
   }
-  mAtomicFile file;
-  file.set_mode(0600);
-  if (!file.open(path_.c_str())) return 0;
-  if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) return 0;
-  if (file.commit()) written_ = true;
   return 0;
 }
 

@@ -204,6 +204,7 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
   auto* edited = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
   ASSERT_NE(edited, nullptr);
   EXPECT_TRUE(edited->modified) << "the edit is not saved to the chart file yet";
+  EXPECT_STREQ(editFilename, chart.c_str()) << "the chart being edited, as after opening it";
   tavrix_data14 saved;
   ASSERT_EQ(read_datatype14(chart.c_str(), saved), 0);
   mGraphicSynopticChart unedited(chart.c_str(), saved);
