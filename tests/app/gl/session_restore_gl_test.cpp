@@ -37,6 +37,7 @@
 #include "layers/layer_session.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "tests/app/gl/gui_application.h"
+#include "tests/app/gl/main_window_fixture.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 
@@ -88,26 +89,15 @@ std::vector<std::string> entries_of(const graphicsLayerManager& list) {
 // waits to be killed. Never returns.
 [[noreturn]] void crashing_run(const std::vector<std::string>& files, int ready) {
   if (chdir(tvtest::rundir("").c_str()) != 0) _exit(2);
-  static int argc = 1;
-  static char arg0[] = "tvue";
-  static char* argv[] = {arg0, nullptr};
-  prepare_application();
-  QApplication app(argc, argv);
-  after_application_created();
-  MainWindow window;
-  window.setGeometry(main_window_geometry(QGuiApplication::primaryScreen()->geometry()));
-  window.show();
-  QElapsedTimer t;
-  t.start();
-  while (!window.view()->isValid() && t.elapsed() < 30000) pump(20);
-  if (!window.view()->isValid()) _exit(3);
-  pump(200);
+  tvtest::ensure_gui_application();
+  const std::unique_ptr<MainWindow> window = tvtest::show_main_window();
+  if (!window->view()->isValid()) _exit(3);
   for (const std::string& f : files)
-    if (!window.fileOpen(f.c_str())) _exit(4);
+    if (!window->fileOpen(f.c_str())) _exit(4);
   gl_man.hide_layer(1);
   if (!gl_man.add_graphic_element(101, 110.0f, 30.0f)) _exit(5);
   if (!autosave_synopticchart()) _exit(6);
-  window.doAppLogging();
+  window->doAppLogging();
   if (write(ready, "r", 1) != 1) _exit(7);
   for (;;) pump(100);
 }
@@ -218,7 +208,15 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
   EXPECT_TRUE(kControls.Matches(img, "restored"));
 }
 
-TEST_F(SessionRestoreGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
+class SessionQuestionGL : public tvtest::MainWindowTest {
+ protected:
+  void TearDown() override {
+    tvtest::MainWindowTest::TearDown();
+    std::remove(session_path().c_str());
+  }
+};
+
+TEST_F(SessionQuestionGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
   const std::string track = tvtest::fixture("diamond_station/t7_track.txt");
   const std::string crashed = "GraphicsLayerCount 1\nNo.0 7 0 1\n" + track + "\n25 0 0 0 0 0\n";
   ASSERT_TRUE(tvtest::write_file(session_path(), crashed));
@@ -226,7 +224,6 @@ TEST_F(SessionRestoreGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
   // asked writes nothing.
   QString title, text;
   bool yes_is_default = false;
-  tvtest::ensure_gui_application();
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -239,8 +236,11 @@ TEST_F(SessionRestoreGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
     box->button(QMessageBox::No)->click();
   });
   answer.start(20);
-  ASSERT_NO_FATAL_FAILURE(start_again());
-  ASSERT_NO_FATAL_FAILURE(until_answered());
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  QElapsedTimer t;
+  t.start();
+  while (perf_man.restore_pending() && t.elapsed() < 30000) pump(20);
+  ASSERT_FALSE(perf_man.restore_pending()) << "the question was never answered";
   EXPECT_EQ(title, "Restore last session");
   EXPECT_EQ(text, "The app did not quit normally, do you like to restore last session?");
   EXPECT_TRUE(yes_is_default);
