@@ -439,6 +439,7 @@ TEST_F(LayerSession, DamagedEntriesStopTheRestoreThereAndPassOverKindsWithoutOne
        {1, 2},
        true},
       {"an unknown kind is passed over", "No.1 999 0 1\n0\n", {1, 2}, true},
+      {"a chart without a temporary file", "No.1 14 1 1\n0\nContourCount 0\n\n", {1, 2}, true},
       {"a grid whose file is gone", "No.1 4 0 1\n/nonexistent/grid.txt\nContourCount 0\n", {1, 2}, true},
       {"contours beyond the cap",
        "No.1 4 0 1\n" + fixture("grid_layer/bump.txt") + "\nContourCount 99999999\n",

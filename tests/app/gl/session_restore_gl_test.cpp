@@ -250,4 +250,31 @@ TEST_F(SessionQuestionGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
   EXPECT_EQ(tvtest::read_file(session_path()), "GraphicsLayerCount 0\n");
 }
 
+int asked = 0;
+
+// Batch mode shows the window and hides it again at once: nobody is there to
+// answer, so the question is not asked and the file is kept, unwritten, for
+// the next start.
+TEST_F(SessionQuestionGL, AWindowHiddenAtOnceAsksNothingAndKeepsTheFile) {
+  const std::string track = tvtest::fixture("diamond_station/t7_track.txt");
+  const std::string crashed = "GraphicsLayerCount 1\nNo.0 7 0 1\n" + track + "\n25 0 0 0 0 0\n";
+  ASSERT_TRUE(tvtest::write_file(session_path(), crashed));
+  asked = 0;
+  ask_restore_last_session = [](QWidget*) { return ++asked, true; };
+  window = std::make_unique<MainWindow>();
+  window->show();
+  QElapsedTimer t;
+  t.start();
+  while (!window->view()->isValid() && t.elapsed() < 30000) QApplication::processEvents();
+  window->hide();
+  ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
+  pump(200);
+  ASSERT_TRUE(window->fileOpen(track.c_str()));
+  window->doAppLogging();
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(perf_man.restore_pending());
+  EXPECT_EQ(tvtest::read_file(session_path()), crashed);
+  ask_restore_last_session = restore_question_box;
+}
+
 }  // namespace
