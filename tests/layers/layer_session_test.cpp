@@ -527,6 +527,23 @@ TEST_F(LayerSession, TheWriterLeavesOutRemovedEntriesAndNumbersWhatItWrites) {
   EXPECT_EQ(text.rfind("GraphicsLayerCount 2\nNo.0 7 0 1\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nNo.1 7 0 1\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("No.2"), std::string::npos) << text;
+
+  // One grid with one contour: the header, the entry line, the path, the
+  // contour count, the entry's three integers and its three records.
+  graphicsLayerManager one;
+  const std::string path = fixture("grid_layer/bump.txt");
+  auto* grid = new mGraphicLayerGrid(path, read_or_fail(read_datatype4, path));
+  ASSERT_TRUE(grid->ComputeIsoline(1, obj_analysis_param{}, unset_isoline_param()));
+  one.add_graphic_layer(LAYER_GRID, true, grid);
+  std::istringstream lines(text_of(one));
+  std::vector<std::string> got;
+  for (std::string line; std::getline(lines, line);) got.push_back(line);
+  ASSERT_EQ(got.size(), 8u);
+  EXPECT_EQ(got[0], "GraphicsLayerCount 1");
+  EXPECT_EQ(got[1], "No.0 4 0 1");
+  EXPECT_EQ(got[2], path);
+  EXPECT_EQ(got[3], "ContourCount 1");
+  EXPECT_EQ(got[4], "1 1 1");
 }
 
 void age(const std::string& path, int seconds) {
