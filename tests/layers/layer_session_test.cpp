@@ -761,10 +761,12 @@ TEST_F(LayerSession, AProcessKilledWhileItLogsLeavesTheOldOrTheNewSessionWhole) 
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      // Logs the two sessions by turns until it is killed.
+      // Started after the crash of the one before (its file offered and
+      // declined), it logs the two sessions by turns until it is killed.
       close(ready[0]);
       performanceManager logger(path);
       logger.attach(&list);
+      if (logger.DetectLastSessionStatus() != (run > 0)) _exit(1);
       bool shown_now = run % 2 == 0;
       show_all(list, shown_now);
       logger.LogSession();
