@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/loaders.h"
+#include "data/data_file.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
@@ -25,7 +26,7 @@ int find_data_type(const char* path) {
     if (const int kind = find_kind_by_extension(dot + 1)) return kind;
   }
 
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = open_data_file(path, "rb");
   if (!f) {
     std::fprintf(stderr, "Fail to open file %s.\n", path);
     return 0;

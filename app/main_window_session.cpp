@@ -3,6 +3,7 @@
 #include "app/main_window_session.h"
 
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -40,14 +41,16 @@ void MainWindow::restoreLastSession() {
     glWidget->doneCurrent();
     graphlayerDialog->updateGraphicsLayers();
     glWidget->update();
-    // The restored chart is the one being edited, as after opening it; a
-    // name too long to hold is asked for again on Save.
+    // The restored chart is the one being edited, as after opening it, and
+    // is saved automatically from now on; a name too long to hold is asked
+    // for again on Save.
     if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics())) {
       const std::string name = chart->filename();
       if (name.size() < sizeof editFilename)
         std::memcpy(editFilename, name.c_str(), name.size() + 1);
       else
         editFilename[0] = '\0';
+      autoSaveTimer->start();
     }
   }
   perf_man.set_restore_pending(false);

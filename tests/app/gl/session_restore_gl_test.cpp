@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -195,6 +196,10 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
   ASSERT_NE(edited, nullptr);
   EXPECT_TRUE(edited->modified) << "the edit is not saved to the chart file yet";
   EXPECT_STREQ(editFilename, chart.c_str()) << "the chart being edited, as after opening it";
+  const auto timers = window->findChildren<QTimer*>();
+  EXPECT_TRUE(std::any_of(timers.begin(), timers.end(), [](QTimer* t) {
+    return t->interval() == 300000 && t->isActive();
+  })) << "the automatic save runs";
   tavrix_data14 saved;
   ASSERT_EQ(read_datatype14(chart.c_str(), saved), 0);
   mGraphicSynopticChart unedited(chart.c_str(), saved);
