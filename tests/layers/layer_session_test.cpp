@@ -52,6 +52,7 @@
 #include "layers/mgraphic_layer_windprofile.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgraphic_linesegment.h"
+#include "tests/layers/layer_session_helpers.h"
 #include "tests/support/render/projected_view.h"
 #include "tests/support/test_env.h"
 
@@ -59,11 +60,8 @@ namespace {
 
 using tvtest::fixture;
 
-std::string text_of(const graphicsLayerManager& list) {
-  std::ostringstream os;
-  os << list;
-  return os.str();
-}
+using tvtest::session_entries;
+using tvtest::session_text;
 
 // Reads a session text into the list; whether the stream stayed good.
 bool read_into(graphicsLayerManager& list, const std::string& text) {
@@ -253,7 +251,7 @@ class LayerSession : public tvtest::ProjectedViewTest {
 TEST_F(LayerSession, EveryKindRoundTripsThroughItsDataFile) {
   graphicsLayerManager list;
   ASSERT_NO_FATAL_FAILURE(fill(list));
-  const std::string text = text_of(list);
+  const std::string text = session_text(list);
   ASSERT_EQ(text.rfind("GraphicsLayerCount " + std::to_string(list.layers.size()) + "\nNo.0 1 0 1\n", 0), 0u)
       << text.substr(0, 200);
 
@@ -268,7 +266,7 @@ TEST_F(LayerSession, EveryKindRoundTripsThroughItsDataFile) {
     EXPECT_EQ(back.layers[i].layer->path, list.layers[i].layer->path);
   }
   // Display settings, contour entries and nested lists: the same text.
-  EXPECT_EQ(text_of(back), text);
+  EXPECT_EQ(session_text(back), text);
 
   // Contour-bearing layers have their contours built again, on themselves.
   for (std::size_t i = 0; i < list.layers.size(); ++i) {
@@ -354,20 +352,10 @@ std::vector<int> kinds_of(const graphicsLayerManager& list) {
   return kinds;
 }
 
-// Kind, visibility and path of each entry.
-std::vector<std::string> entries_of(const graphicsLayerManager& list, std::size_t from = 0) {
-  std::vector<std::string> out;
-  for (std::size_t i = from; i < list.layers.size(); ++i) {
-    const tag_graphics_layer& e = list.layers[i];
-    out.push_back(std::to_string(e.kind) + (e.visible ? " shown " : " hidden ") + e.layer->path);
-  }
-  return out;
-}
-
 TEST_F(SmallSession, AFileCutAtAnyEntryKeepsTheEntriesBeforeTheCut) {
   graphicsLayerManager list;
   ASSERT_NO_FATAL_FAILURE(fill_small(list));
-  const std::string text = text_of(list);
+  const std::string text = session_text(list);
   const std::vector<std::size_t> at = entry_offsets(text);
   ASSERT_EQ(at.size(), list.layers.size() + 1);
   std::vector<int> expected;
@@ -388,7 +376,7 @@ TEST_F(SmallSession, AFileCutAtAnyEntryKeepsTheEntriesBeforeTheCut) {
 TEST_F(SmallSession, AnEntryWhoseDataFileIsGoneIsPassedOverAndTheRestFollow) {
   graphicsLayerManager list;
   ASSERT_NO_FATAL_FAILURE(fill_small(list));
-  const std::string text = text_of(list);
+  const std::string text = session_text(list);
   for (std::size_t gone = 0; gone < list.layers.size(); ++gone) {
     const int kind = list.layers[gone].kind;
     if (!restorable(kind)) continue;
@@ -408,8 +396,8 @@ TEST_F(SmallSession, AnEntryWhoseDataFileIsGoneIsPassedOverAndTheRestFollow) {
     }
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < list.layers.size(); ++i)
-      if (i != gone && restorable(list.layers[i].kind)) expected.push_back(entries_of(list, i).front());
-    EXPECT_EQ(entries_of(back, 1), expected);
+      if (i != gone && restorable(list.layers[i].kind)) expected.push_back(session_entries(list)[i]);
+    EXPECT_EQ(session_entries(back, 1), expected);
     EXPECT_EQ(back.layers[0].layer, first);
     EXPECT_EQ(first->contours.size(), 1u) << "contours are rebuilt on the restored layers only";
     EXPECT_EQ(first->get_contour(1), own);
@@ -505,7 +493,7 @@ TEST_F(LayerSession, PathsAreWholeLinesWithBlanksAndBeyondTwoHundredAndFiftyNine
                          new mGraphicLayerTyphoon(path, read_or_fail(read_datatype7, path)));
   // A path that holds a line end cannot be read back: it is left out.
   list.add_graphic_layer(LAYER_TYPHOON, true, new mGraphicLayerTyphoon("two\nlines", tavrix_data7()));
-  const std::string text = text_of(list);
+  const std::string text = session_text(list);
   EXPECT_EQ(text.rfind("GraphicsLayerCount 2\nNo.0 7 0 1\n" + path + "\n", 0), 0u);
   graphicsLayerManager back;
   ASSERT_TRUE(read_into(back, text));
@@ -523,7 +511,7 @@ TEST_F(LayerSession, TheWriterLeavesOutRemovedEntriesAndNumbersWhatItWrites) {
   list.remove_layer(1, true);  // a zombie entry until the list is swept
   // An entry whose layer is not of its kind's class would not read back.
   list.add_graphic_layer(LAYER_SYNOPTIC_CHART, true, new mGraphicLayerTyphoon(track, tavrix_data7()));
-  const std::string text = text_of(list);
+  const std::string text = session_text(list);
   EXPECT_EQ(text.rfind("GraphicsLayerCount 2\nNo.0 7 0 1\n", 0), 0u) << text;
   EXPECT_NE(text.find("\nNo.1 7 0 1\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("No.2"), std::string::npos) << text;
@@ -535,7 +523,7 @@ TEST_F(LayerSession, TheWriterLeavesOutRemovedEntriesAndNumbersWhatItWrites) {
   auto* grid = new mGraphicLayerGrid(path, read_or_fail(read_datatype4, path));
   ASSERT_TRUE(grid->ComputeIsoline(1, obj_analysis_param{}, unset_isoline_param()));
   one.add_graphic_layer(LAYER_GRID, true, grid);
-  std::istringstream lines(text_of(one));
+  std::istringstream lines(session_text(one));
   std::vector<std::string> got;
   for (std::string line; std::getline(lines, line);) got.push_back(line);
   ASSERT_EQ(got.size(), 8u);
@@ -601,7 +589,7 @@ TEST_F(LayerSession, ChartsComeBackFromTheNewerOfTheirDataFileAndTheirTemporaryF
     chart = dynamic_cast<mGraphicSynopticChart*>(list.get_drawing_graphics());
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->synchronize_data(nullptr), 1);
-    std::string text = text_of(list);
+    std::string text = session_text(list);
     // The crash: the temporary file stays where its chart left it.
     std::string temporary = chart->tmp_filename;
     chart->tmp_filename.clear();
@@ -675,7 +663,7 @@ TEST_F(LayerSession, OneInstanceOwnsTheFileWritesItPrivatelyAndRemovesItAtANorma
     first.attach(&list);
     EXPECT_FALSE(first.DetectLastSessionStatus());
     first.LogSession();
-    EXPECT_EQ(tvtest::read_file(path), text_of(list));
+    EXPECT_EQ(tvtest::read_file(path), session_text(list));
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -693,7 +681,7 @@ TEST_F(LayerSession, OneInstanceOwnsTheFileWritesItPrivatelyAndRemovesItAtANorma
       second.RestoreSession();
       EXPECT_EQ(other.layers.size(), 1u);
     }
-    EXPECT_EQ(tvtest::read_file(path), text_of(list));
+    EXPECT_EQ(tvtest::read_file(path), session_text(list));
   }
   EXPECT_FALSE(exists(path)) << "a normal end removes the file";
 }
@@ -704,7 +692,7 @@ TEST_F(LayerSession, AfterACrashTheFileIsOfferedAndKeptUntilTheQuestionIsAnswere
   graphicsLayerManager list;
   fill_grids(list, 2);
   list.layers[1].visible = false;
-  const std::string crashed = text_of(list);
+  const std::string crashed = session_text(list);
   ASSERT_TRUE(tvtest::write_file(path, crashed));
 
   // An instance that did not offer the file never writes over it.
@@ -730,7 +718,7 @@ TEST_F(LayerSession, AfterACrashTheFileIsOfferedAndKeptUntilTheQuestionIsAnswere
   EXPECT_FALSE(restored.layers[1].visible);
   restored.remove_layer(0, false);
   next.LogSession();
-  EXPECT_EQ(tvtest::read_file(path), text_of(restored));
+  EXPECT_EQ(tvtest::read_file(path), session_text(restored));
 
   // A question never answered (a window that stays hidden) leaves the file.
   {
@@ -748,9 +736,9 @@ TEST_F(LayerSession, AProcessKilledWhileItLogsLeavesTheOldOrTheNewSessionWhole) 
   const std::string path = dir.file("tvperf.log");
   graphicsLayerManager list;
   fill_grids(list, 40);
-  const std::string shown = text_of(list);
+  const std::string shown = session_text(list);
   show_all(list, false);
-  const std::string hidden = text_of(list);
+  const std::string hidden = session_text(list);
   std::mt19937 random(28);
   std::uniform_int_distribution<int> delay_us(0, 3000);
   int cut_short = 0;
@@ -809,8 +797,8 @@ TEST(LayerSessionFile, ThisVersionsFilesReadWhole) {
     ASSERT_TRUE(read_layer_session_entry(in, e)) << "entry " << i;
     kinds.push_back(e.kind);
   }
-  EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4, 5, 7, 8, 11, 13, 17, 100, 101, 102, 103, 104, 105, 106, 107, 108,
-                                     18, 14, 111}));
+  EXPECT_EQ(kinds, (std::vector<int>{1,   2,   3,   4,   5,   7,   8,   11,  13, 17, 100,
+                                     101, 102, 103, 104, 105, 106, 107, 108, 18, 14, 111}));
   std::string rest;
   EXPECT_FALSE(in >> rest) << rest;
 }

@@ -39,6 +39,7 @@
 #include "layers/mgraphic_synoptic_chart.h"
 #include "tests/app/gl/gui_application.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/layers/layer_session_helpers.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 
@@ -54,33 +55,6 @@ const tvtest::ControlSuite kControls{"session", 48, 0.005};
 
 std::string session_path() {
   return std::string(std::getenv("HOME")) + "/tvperf.log";
-}
-
-std::string text_of(const graphicsLayerManager& list) {
-  std::ostringstream os;
-  os << list;
-  return os.str();
-}
-
-// What a session file holds, entry by entry: kind, visibility and path.
-std::vector<std::string> entries_of(const std::string& text) {
-  std::istringstream in(text);
-  long count = 0;
-  std::vector<std::string> out;
-  if (!read_layer_session_header(in, count)) return out;
-  for (long i = 0; i < count; ++i) {
-    tagLayerSessionEntry e;
-    if (!read_layer_session_entry(in, e)) break;
-    out.push_back(std::to_string(e.kind) + (e.visible ? " shown " : " hidden ") + e.path);
-  }
-  return out;
-}
-
-std::vector<std::string> entries_of(const graphicsLayerManager& list) {
-  std::vector<std::string> out;
-  for (const tag_graphics_layer& e : list.layers)
-    out.push_back(std::to_string(e.kind) + (e.visible ? " shown " : " hidden ") + e.layer->path);
-  return out;
 }
 
 // The run of the program that crashes, in a process of its own: the
@@ -179,7 +153,7 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
   ASSERT_TRUE(WIFSIGNALED(status));
 
   const std::string crashed = tvtest::read_file(session_path());
-  const std::vector<std::string> entries = entries_of(crashed);
+  const std::vector<std::string> entries = tvtest::session_entries(crashed);
   ASSERT_EQ(entries.size(), files.size()) << crashed;
   EXPECT_EQ(entries[1], "7 hidden " + files[1]);
   EXPECT_EQ(entries[5], "14 shown " + chart);
@@ -189,9 +163,9 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
   ASSERT_NO_FATAL_FAILURE(start_again());
   ASSERT_NO_FATAL_FAILURE(until_answered());
   EXPECT_TRUE(answered_yes);
-  EXPECT_EQ(entries_of(gl_man), entries);
+  EXPECT_EQ(tvtest::session_entries(gl_man), entries);
   // Every setting as it was: written again, the session is the same text.
-  EXPECT_EQ(text_of(gl_man), crashed);
+  EXPECT_EQ(tvtest::session_text(gl_man), crashed);
   auto* edited = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
   ASSERT_NE(edited, nullptr);
   EXPECT_TRUE(edited->modified) << "the edit is not saved to the chart file yet";
