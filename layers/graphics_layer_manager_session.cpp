@@ -219,8 +219,8 @@ int read_soundings(const char* path, tag_tavrix_data5& record) {
 }
 
 bool newer(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
+  struct stat sa {};
+  struct stat sb {};
   if (::stat(a.c_str(), &sa) != 0) return false;
   if (::stat(b.c_str(), &sb) != 0) return true;
   if (sa.st_mtim.tv_sec != sb.st_mtim.tv_sec) return sa.st_mtim.tv_sec > sb.st_mtim.tv_sec;
