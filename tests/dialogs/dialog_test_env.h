@@ -11,7 +11,11 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "layers/mgraphic_layer_contour.h"
 #include "render/mgraphic_contour.h"
 #include "render/map_projection.h"
+#include "tests/support/test_env.h"
 
 namespace tvtest {
 
@@ -32,6 +37,40 @@ inline void ensure_offscreen_application() {
   new QApplication(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 }
+
+// Standard output (the dialogs' trace lines) into a file while it lives.
+class StdoutCapture {
+ public:
+  StdoutCapture() : path(dir.file("stdout")) {
+    std::fflush(stdout);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+      ADD_FAILURE() << "cannot capture standard output";
+      return;
+    }
+    saved = dup(1);
+    dup2(fd, 1);
+    close(fd);
+  }
+  ~StdoutCapture() { text(); }
+  // What was written; capturing ends with the first call.
+  std::string text() {
+    if (saved >= 0) {
+      std::fflush(stdout);
+      dup2(saved, 1);
+      close(saved);
+      saved = -1;
+      captured = read_file(path);
+    }
+    return captured;
+  }
+
+ private:
+  TempDir dir;
+  std::string path;
+  int saved = -1;
+  std::string captured;
+};
 
 // A real layer that records what a dialog asks of it.
 template <typename Layer>
@@ -116,6 +155,9 @@ class DialogTest : public ::testing::Test {
     proj_param = {PROJ_EQUIDISTANT, 110.0f, 0.0f, 120};
     hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.02f);
     ASSERT_GE(hMP, 0);
+    // New contours and dialog defaults start from the first isoline colour.
+    mGraphicLayerContour::_contour_color_index = 0;
+    mGraphicLayerContour::_contour_color_in_use = 0;
   }
   void TearDown() override {
     ReleaseMP(hMP);
