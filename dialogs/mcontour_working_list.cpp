@@ -18,7 +18,8 @@ bool same_isolines(const isoline_analysis_param& a, const isoline_analysis_param
         a.smooth_method == b.smooth_method && a.use_triplet == b.use_triplet))
     return false;
   if (a.use_triplet)
-    return a.value_interval == b.value_interval && a.value_start == b.value_start && a.value_end == b.value_end;
+    return a.value_interval == b.value_interval && a.value_start == b.value_start &&
+           a.value_end == b.value_end;
   return a.values == b.values;
 }
 

@@ -17,7 +17,8 @@ stationOptionDialog::stationOptionDialog(mGraphicLayerStation* l, obj_analysis_p
       param(l->param),
       page({{kContourElement, STATION_CONTOUR}}, *default_oa, *default_ia) {
   setupUi(this);
-  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &stationOptionDialog::apply);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          &stationOptionDialog::apply);
   colorGroup.addButton(radioButton_heightSingleColor);
   colorGroup.addButton(radioButton_heightMultiColor);
   thresholdGroup.addButton(radioButton_thresholdLargerthan);

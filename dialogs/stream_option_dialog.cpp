@@ -23,7 +23,8 @@ streamOptionDialog::streamOptionDialog(mGraphicLayerStream* l, obj_analysis_para
       param(l->param),
       page(stream_elements(), *default_oa, *default_ia) {
   setupUi(this);
-  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &streamOptionDialog::apply);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          &streamOptionDialog::apply);
   page.bind(this, buttonStyle.get(), pageWidgets());
   streamlineDataExchange(true);
   page.open(*layer, param.contour_mask);
@@ -32,7 +33,8 @@ streamOptionDialog::streamOptionDialog(mGraphicLayerStream* l, obj_analysis_para
 streamOptionDialog::~streamOptionDialog() = default;
 
 void streamOptionDialog::streamlineDataExchange(bool to_widgets) {
-  const QSignalBlocker b1(comboBox_graphicsType), b2(comboBox_streamlineStyle), b3(comboBox_streamlineDensity);
+  const QSignalBlocker b1(comboBox_graphicsType), b2(comboBox_streamlineStyle),
+      b3(comboBox_streamlineDensity);
   if (to_widgets) {
     comboBox_graphicsType->setCurrentIndex(param.display_mode);
     paint_color_button(pushButton_streamlineColor, param.color, buttonStyle.get());

@@ -7,7 +7,7 @@ namespace {
 using P = tagGraphicLayerUpperairParam;
 
 // The colour word of each element row (mask bit 1 << row).
-uint32_t P::* const kColorWord[Ui_upperairOptionDialog::kElements] = {
+uint32_t P::*const kColorWord[Ui_upperairOptionDialog::kElements] = {
     &P::height_color, &P::temperature_color, &P::depression_color,
     &P::wind_color,   &P::number_color,      &P::dot_color};
 
@@ -29,7 +29,8 @@ upperairOptionDialog::upperairOptionDialog(mGraphicLayerUpperair* l, obj_analysi
       param(l->param),
       page(upperair_elements(), *default_oa, *default_ia) {
   setupUi(this);
-  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &upperairOptionDialog::apply);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          &upperairOptionDialog::apply);
   page.bind(this, buttonStyle.get(), pageWidgets());
 
   tabWidget_optionCategary->setTabText(0, tr("Element Selection"));

@@ -141,10 +141,8 @@ TEST_F(ContourDialog, LevelListsAreKeptAsTypedAndBadOnesWriteNothing) {
     std::string text;
     QDialogButtonBox::StandardButton button;
   } bad[] = {
-      {"empty item", "5,,10", QDialogButtonBox::Ok},
-      {"trailing comma", "5,10,", QDialogButtonBox::Apply},
-      {"empty list", "", QDialogButtonBox::Ok},
-      {"letters", "apples", QDialogButtonBox::Apply},
+      {"empty item", "5,,10", QDialogButtonBox::Ok}, {"trailing comma", "5,10,", QDialogButtonBox::Apply},
+      {"empty list", "", QDialogButtonBox::Ok},      {"letters", "apples", QDialogButtonBox::Apply},
       {"1001 levels", many, QDialogButtonBox::Ok},
   };
   for (const auto& c : bad) {

@@ -6,24 +6,25 @@
 // dialogs) that a handler opens in a nested event loop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_param.h"
 #include "layers/mgraphic_layer_contour.h"
-#include "render/mgraphic_contour.h"
 #include "render/map_projection.h"
+#include "render/mgraphic_contour.h"
 #include "tests/support/test_env.h"
 
 namespace tvtest {
@@ -36,6 +37,16 @@ inline void ensure_offscreen_application() {
   static char* argv[] = {arg0, nullptr};
   new QApplication(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
+}
+
+// A plot option dialog on the layer with these defaults (copied), its Apply
+// counting repaints.
+template <typename Dialog, typename Layer>
+std::unique_ptr<Dialog> open_plot_dialog(Layer* layer, obj_analysis_param oa, isoline_analysis_param ia,
+                                         int* repaints) {
+  auto d = std::make_unique<Dialog>(layer, &oa, &ia, nullptr);
+  d->setUpdateWindow([repaints] { ++*repaints; });
+  return d;
 }
 
 // Standard output (the dialogs' trace lines) into a file while it lives.

@@ -31,9 +31,7 @@ class StationDialog : public tvtest::DialogTest {
     ia.value_interval = 10;
   }
   std::unique_ptr<stationOptionDialog> open() {
-    auto d = std::make_unique<stationOptionDialog>(layer.get(), &oa, &ia, nullptr);
-    d->setUpdateWindow([this] { ++repaints; });
-    return d;
+    return tvtest::open_plot_dialog<stationOptionDialog>(layer.get(), oa, ia, &repaints);
   }
   static void click(stationOptionDialog& d, QDialogButtonBox::StandardButton b) {
     d.buttonBox->button(b)->click();
@@ -96,7 +94,8 @@ TEST_F(StationDialog, ElementPageShowsTheRecordAndWritesItBack) {
     double stored;
     const char* decimals;
     int decimals_stored;
-  } fields[] = {{"0.0005", 0.0005, "3", 3}, {"abc", 0, "15", 10}, {"-2.5 K", -2.5, "-1", 0}, {"7", 7, "x", 0}};
+  } fields[] = {
+      {"0.0005", 0.0005, "3", 3}, {"abc", 0, "15", 10}, {"-2.5 K", -2.5, "-1", 0}, {"7", 7, "x", 0}};
   for (const auto& f : fields) {
     SCOPED_TRACE(f.threshold);
     d->lineEdit_heightThreshold->setText(f.threshold);

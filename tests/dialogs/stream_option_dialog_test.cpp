@@ -42,7 +42,8 @@ tavrix_data11 vortex() {
 // drawing toolkit says so on standard error.
 int retraces(const std::string& err) {
   int n = 0;
-  for (std::size_t at = err.find("newBatchList"); at != std::string::npos; at = err.find("newBatchList", at + 1))
+  for (std::size_t at = err.find("newBatchList"); at != std::string::npos;
+       at = err.find("newBatchList", at + 1))
     ++n;
   return n;
 }
@@ -58,9 +59,7 @@ class StreamDialog : public tvtest::DialogTest {
     ia.value_interval = 4;
   }
   std::unique_ptr<streamOptionDialog> open() {
-    auto d = std::make_unique<streamOptionDialog>(layer.get(), &oa, &ia, nullptr);
-    d->setUpdateWindow([this] { ++repaints; });
-    return d;
+    return tvtest::open_plot_dialog<streamOptionDialog>(layer.get(), oa, ia, &repaints);
   }
   static void click(streamOptionDialog& d, QDialogButtonBox::StandardButton b) {
     d.buttonBox->button(b)->click();

@@ -37,9 +37,7 @@ class SurfaceDialog : public tvtest::DialogTest {
     ia.value_interval = 5;  // first and last level 0: filled from the data
   }
   std::unique_ptr<surfaceOptionDialog> open() {
-    auto d = std::make_unique<surfaceOptionDialog>(layer.get(), &oa, &ia, nullptr);
-    d->setUpdateWindow([this] { ++repaints; });
-    return d;
+    return tvtest::open_plot_dialog<surfaceOptionDialog>(layer.get(), oa, ia, &repaints);
   }
   static void click(surfaceOptionDialog& d, QDialogButtonBox::StandardButton b) {
     d.buttonBox->button(b)->click();
@@ -91,7 +89,8 @@ TEST_F(SurfaceDialog, ElementPageShowsTheRecordAndWritesItBack) {
   d->checkBox_showTemperature->click();
   d->checkBox_showWind->click();
   click(*d, QDialogButtonBox::Apply);
-  EXPECT_EQ(layer->param.element_mask, unsigned(SURFACE_TEMPERATURE | SURFACE_LOW_CLOUD | SURFACE_STATION_NUMBER));
+  EXPECT_EQ(layer->param.element_mask,
+            unsigned(SURFACE_TEMPERATURE | SURFACE_LOW_CLOUD | SURFACE_STATION_NUMBER));
   EXPECT_EQ(layer->param.cloud_color, 0x00ff0000u);
   EXPECT_EQ(repaints, 1);
 
@@ -141,7 +140,8 @@ TEST_F(SurfaceDialog, ContoursAreAnalysedOnlyWhenTheirAnalysisChanged) {
       {"line style", [](surfaceOptionDialog& s) { s.comboBox_lineStyle->setCurrentIndex(2); }, false},
       {"grid values", [](surfaceOptionDialog& s) { s.checkBox_showGridValue->click(); }, false},
       {"algorithm", [](surfaceOptionDialog& s) { s.comboBox_oaAlgorithm->setCurrentText("Barnes"); }, true},
-      {"background model", [](surfaceOptionDialog& s) { s.comboBox_backgroundModel->setCurrentIndex(2); }, true},
+      {"background model", [](surfaceOptionDialog& s) { s.comboBox_backgroundModel->setCurrentIndex(2); },
+       true},
       {"smoothing", [](surfaceOptionDialog& s) { s.checkBox_smoothField->click(); }, true},
       {"shading", [](surfaceOptionDialog& s) { s.checkBox_shadeIsoline->click(); }, true},
   };
@@ -210,8 +210,7 @@ TEST_F(SurfaceDialog, OpensOnTheElementOfTheFirstContour) {
     layer->param.contour_mask = mask;
     tvtest::StdoutCapture out;
     auto d = open();
-    EXPECT_EQ(out.text(),
-              "surfaceOptionDialog::on_comboBox_oaElement_currentIndexChanged(int) is called.\n");
+    EXPECT_EQ(out.text(), "surfaceOptionDialog::on_comboBox_oaElement_currentIndexChanged(int) is called.\n");
     EXPECT_EQ(d->comboBox_oaElement->currentText(), "Precipitation 6H");
     EXPECT_EQ(d->checkBox_showContour->isChecked(), mask == 128);
     EXPECT_EQ(d->lineEdit_lineWidth->text(), "5");

@@ -31,9 +31,7 @@ class UpperairDialog : public tvtest::DialogTest {
     ia.value_interval = 4;
   }
   std::unique_ptr<upperairOptionDialog> open() {
-    auto d = std::make_unique<upperairOptionDialog>(layer.get(), &oa, &ia, nullptr);
-    d->setUpdateWindow([this] { ++repaints; });
-    return d;
+    return tvtest::open_plot_dialog<upperairOptionDialog>(layer.get(), oa, ia, &repaints);
   }
 
   std::unique_ptr<Upperair> layer;

@@ -7,15 +7,13 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QPushButton>
-#include <cmath>
+#include <QRectF>
 
 #include "app/app_globals.h"
 #include "app/graphlayer_dialog.h"
 #include "dialogs/contour_dialog.h"
 #include "dialogs/layer_option_dialogs.h"
 #include "layers/mgraphic_layer_grid.h"
-#include "mgui2/mgui_navigate_view.h"
-#include "render/map_projection.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/render/gl_harness.h"
@@ -31,16 +29,6 @@ using tvtest::pump;
 
 class ContourDialogGL : public tvtest::MainWindowTest {
  protected:
-  // The view centred on (lon, lat) at `ppd` window pixels a degree of
-  // longitude there.
-  void look_at(float lon, float lat, float ppd) {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, lon, lat), 0);
-    ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, lon + 1, lat), 0);
-    viewer.scale = ppd / std::hypot(x1 - x0, y1 - y0);
-    viewer.offsetX = window->view()->width() / 2.0f - x0 * viewer.scale;
-    viewer.offsetY = window->view()->height() / 2.0f - y0 * viewer.scale;
-  }
   // The middle 560 x 440 pixels of the view.
   QImage middle() {
     window->view()->update();
@@ -52,8 +40,8 @@ class ContourDialogGL : public tvtest::MainWindowTest {
 
 TEST_F(ContourDialogGL, LevelsAndShadingChangedInTheDialogAreDrawnAfterApply) {
   open_window();
-  // The grid covers 100E-120E, 20N-36N.
-  look_at(110, 28, 24);
+  // The grid, 100E-120E and 20N-36N, in the middle of the view.
+  window->view()->setZoomArea(QRectF(80, 48, 60, -40));
   ASSERT_TRUE(window->fileOpen(tvtest::fixture("grid_layer/bump.txt").c_str()));
   ASSERT_EQ(gl_man.layers.size(), 1u);
   ASSERT_EQ(gl_man.layers[0].kind, 4);
