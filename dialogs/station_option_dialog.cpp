@@ -98,7 +98,8 @@ void stationOptionDialog::on_pushButton_moreContourOptions_clicked() {
   page.moreContourOptions();
 }
 
-void stationOptionDialog::applyChanges() {
+bool stationOptionDialog::applyChanges() {
+  if (!page.readForWriteBack(*layer)) return false;
   param.element_mask = 0;
   if (checkBox_showHeight->isChecked()) param.element_mask |= STATION_VALUE;
   if (checkBox_showStationId->isChecked()) param.element_mask |= STATION_NUMBER;
@@ -112,14 +113,14 @@ void stationOptionDialog::applyChanges() {
   set_int_field(lineEdit_decimalCount, param.decimals);
   layer->param = param;
   page.writeBack(*layer, false);
+  return true;
 }
 
 void stationOptionDialog::accept() {
-  applyChanges();
-  QDialog::accept();
+  if (applyChanges()) QDialog::accept();
 }
 
 void stationOptionDialog::apply() {
-  applyChanges();
+  if (!applyChanges()) return;
   if (updateWindow) updateWindow();
 }

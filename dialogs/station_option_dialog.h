@@ -30,7 +30,8 @@ class stationOptionDialog : public QDialog, public Ui::stationOptionDialog {
   // What Apply calls after writing to repaint the main view.
   void setUpdateWindow(std::function<void()> update) { updateWindow = std::move(update); }
 
-  void applyChanges();
+  // False, with a warning and nothing written, when a setting is refused.
+  bool applyChanges();
 
   const tagGraphicLayerStationParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }

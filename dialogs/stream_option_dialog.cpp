@@ -86,6 +86,7 @@ bool streamOptionDialog::applyChanges() {
     show_refusal(this, tr("The skip grid count must be at least 1."));
     return false;
   }
+  page.readForWriteBack(*layer);  // no analysis widgets: nothing refused
   if (param.density != layer->param.density) layer->ComputeStreamline(param.density);
   layer->param = param;
   page.writeBack(*layer, true);

@@ -177,10 +177,12 @@ void surfaceOptionDialog::on_pushButton_moreContourOptions_clicked() {
   page.moreContourOptions();
 }
 
-void surfaceOptionDialog::applyChanges() {
+bool surfaceOptionDialog::applyChanges() {
   surfaceDataExchange(false);
+  if (!page.readForWriteBack(*layer)) return false;
   layer->param = param;
   page.writeBack(*layer, false);
+  return true;
 }
 
 void surfaceOptionDialog::updateDerivedParameters() {
@@ -188,12 +190,11 @@ void surfaceOptionDialog::updateDerivedParameters() {
 }
 
 void surfaceOptionDialog::accept() {
-  applyChanges();
-  QDialog::accept();
+  if (applyChanges()) QDialog::accept();
 }
 
 void surfaceOptionDialog::apply() {
-  applyChanges();
+  if (!applyChanges()) return;
   updateDerivedParameters();
   if (updateWindow) updateWindow();
 }

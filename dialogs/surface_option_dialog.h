@@ -30,7 +30,8 @@ class surfaceOptionDialog : public QDialog, public Ui::surfaceOptionDialog {
   void oaDataExchange(bool to_widgets);
   void contourDataExchange(bool to_widgets);
   void updateDerivedParameters();
-  void applyChanges();
+  // False, with a warning and nothing written, when a setting is refused.
+  bool applyChanges();
 
   const tagGraphicLayerSurfaceParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }

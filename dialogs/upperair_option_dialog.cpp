@@ -114,10 +114,12 @@ void upperairOptionDialog::on_pushButton_moreContourOptions_clicked() {
   page.moreContourOptions();
 }
 
-void upperairOptionDialog::applyChanges() {
+bool upperairOptionDialog::applyChanges() {
   upperairDataExchange(false);
+  if (!page.readForWriteBack(*layer)) return false;
   layer->param = param;
   page.writeBack(*layer, false);
+  return true;
 }
 
 void upperairOptionDialog::updateDerivedParameters() {
@@ -125,12 +127,11 @@ void upperairOptionDialog::updateDerivedParameters() {
 }
 
 void upperairOptionDialog::accept() {
-  applyChanges();
-  QDialog::accept();
+  if (applyChanges()) QDialog::accept();
 }
 
 void upperairOptionDialog::apply() {
-  applyChanges();
+  if (!applyChanges()) return;
   updateDerivedParameters();
   if (updateWindow) updateWindow();
 }

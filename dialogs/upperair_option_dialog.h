@@ -29,7 +29,8 @@ class upperairOptionDialog : public QDialog, public Ui::upperairOptionDialog {
   void oaDataExchange(bool to_widgets);
   void contourDataExchange(bool to_widgets);
   void updateDerivedParameters();
-  void applyChanges();
+  // False, with a warning and nothing written, when a setting is refused.
+  bool applyChanges();
 
   const tagGraphicLayerUpperairParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }

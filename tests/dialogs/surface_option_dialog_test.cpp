@@ -172,6 +172,37 @@ TEST_F(SurfaceDialog, ContoursAreAnalysedOnlyWhenTheirAnalysisChanged) {
   EXPECT_TRUE(layer->computed.empty());
 }
 
+// Settings the analysis cannot run on, as a session file may have left them
+// in a contour: kept while only the display changes, refused with nothing
+// written once the element would be analysed with them.
+TEST_F(SurfaceDialog, AnElementToBeAnalysedWithBadSettingsIsRefused) {
+  ASSERT_TRUE(layer->ComputeIsoline(mGraphicLayerSurface::PRESSURE, oa, ia));
+  layer->contours[0].oa.interval = 0;
+  layer->param.contour_mask = 1;
+  layer->forget();
+  auto d = open();
+  d->show();
+  d->lineEdit_lineWidth->setText("5");
+  click(*d, QDialogButtonBox::Apply);
+  EXPECT_TRUE(layer->computed.empty());
+  EXPECT_EQ(layer->get_contour_param(0)->line_width, 5);
+
+  layer->forget();
+  d->comboBox_oaAlgorithm->setCurrentText("Barnes");
+  d->checkBox_showWind->click();
+  for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+    tvtest::WarningCatcher warnings;
+    click(*d, button);
+    EXPECT_EQ(warnings.texts.size(), 1u);
+    EXPECT_TRUE(d->isVisible());
+  }
+  EXPECT_TRUE(layer->computed.empty());
+  EXPECT_TRUE(layer->displayed.empty());
+  EXPECT_EQ(layer->get_oa_param(0)->algorithm, 3);
+  EXPECT_TRUE(layer->param.element_mask & SURFACE_WIND);
+  EXPECT_EQ(repaints, 1);
+}
+
 TEST_F(SurfaceDialog, ElementsKeepTheirEditsWhileSwitchingAndCancelWritesNothing) {
   auto d = open();
   d->comboBox_oaElement->setCurrentText("Temperature");
