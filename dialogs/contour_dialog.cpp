@@ -175,6 +175,7 @@ bool contourDialog::applyChanges() {
   work_display.grid_value = checkBox_showGridValue->isChecked();
 
   if (layer) {
+    const tagOptionDialogHost::change_scope gl(host);
     // Looked up again: the layer's records are the targets.
     const isoline_analysis_param* now = layer->get_ia_param(element);
     if (!now || !same_isolines(work_ia, *now)) {
@@ -196,5 +197,5 @@ void contourDialog::accept() {
 
 void contourDialog::apply() {
   if (!applyChanges()) return;
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

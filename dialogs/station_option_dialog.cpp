@@ -111,6 +111,7 @@ bool stationOptionDialog::applyChanges() {
   param.threshold = read_double_field(lineEdit_heightThreshold);
   param.decimals = std::clamp(read_int_field(lineEdit_decimalCount), 0, kMaxDecimals);
   set_int_field(lineEdit_decimalCount, param.decimals);
+  const tagOptionDialogHost::change_scope gl(host);
   layer->param = param;
   page.writeBack(*layer, false);
   return true;
@@ -122,5 +123,5 @@ void stationOptionDialog::accept() {
 
 void stationOptionDialog::apply() {
   if (!applyChanges()) return;
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

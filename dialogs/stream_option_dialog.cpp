@@ -87,6 +87,7 @@ bool streamOptionDialog::applyChanges() {
     return false;
   }
   page.readForWriteBack(*layer);  // no analysis widgets: nothing refused
+  const tagOptionDialogHost::change_scope gl(host);
   if (param.density != layer->param.density) layer->ComputeStreamline(param.density);
   layer->param = param;
   page.writeBack(*layer, true);
@@ -104,5 +105,5 @@ void streamOptionDialog::accept() {
 void streamOptionDialog::apply() {
   if (!applyChanges()) return;
   updateDerivedParameters();
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

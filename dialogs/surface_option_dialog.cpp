@@ -180,6 +180,7 @@ void surfaceOptionDialog::on_pushButton_moreContourOptions_clicked() {
 bool surfaceOptionDialog::applyChanges() {
   surfaceDataExchange(false);
   if (!page.readForWriteBack(*layer)) return false;
+  const tagOptionDialogHost::change_scope gl(host);
   layer->param = param;
   page.writeBack(*layer, false);
   return true;
@@ -196,5 +197,5 @@ void surfaceOptionDialog::accept() {
 void surfaceOptionDialog::apply() {
   if (!applyChanges()) return;
   updateDerivedParameters();
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

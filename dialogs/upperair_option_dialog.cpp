@@ -117,6 +117,7 @@ void upperairOptionDialog::on_pushButton_moreContourOptions_clicked() {
 bool upperairOptionDialog::applyChanges() {
   upperairDataExchange(false);
   if (!page.readForWriteBack(*layer)) return false;
+  const tagOptionDialogHost::change_scope gl(host);
   layer->param = param;
   page.writeBack(*layer, false);
   return true;
@@ -133,5 +134,5 @@ void upperairOptionDialog::accept() {
 void upperairOptionDialog::apply() {
   if (!applyChanges()) return;
   updateDerivedParameters();
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

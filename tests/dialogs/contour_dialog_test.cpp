@@ -31,18 +31,19 @@ class ContourDialog : public tvtest::DialogTest {
     // Area and levels from the grid: 100E-120E, 20N-36N, -20 to 40 by 10.
     ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param{}, unset));
     layer->forget();
+    layer->view = &view;
   }
   std::unique_ptr<contourDialog> open() {
     auto d = std::make_unique<contourDialog>(layer.get(), layer->get_ia_param(1), layer->get_contour_param(1),
                                              nullptr);
-    d->setUpdateWindow([this] { ++repaints; });
+    d->setHost(view.host());
     return d;
   }
   static void click(contourDialog& d, QDialogButtonBox::StandardButton b) { d.buttonBox->button(b)->click(); }
   const isoline_analysis_param& stored() { return *layer->get_ia_param(1); }
 
   std::unique_ptr<Grid> layer;
-  int repaints = 0;
+  tvtest::ViewRecord view;
 };
 
 TEST_F(ContourDialog, ShowsTheLayersFirstContourAndOkWithoutEditsOnlyResendsTheDisplay) {
@@ -67,7 +68,7 @@ TEST_F(ContourDialog, ShowsTheLayersFirstContourAndOkWithoutEditsOnlyResendsTheD
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_TRUE(layer->computed.empty());
   EXPECT_EQ(layer->displayed, std::vector<int>{1});
-  EXPECT_EQ(repaints, 0);  // after OK the layer manager repaints
+  EXPECT_EQ(view.repaints, 0);  // after OK the layer manager view.repaints
 }
 
 TEST_F(ContourDialog, ApplyRecontoursOnlyWhenTheIsolinesChanged) {
@@ -97,14 +98,14 @@ TEST_F(ContourDialog, ApplyRecontoursOnlyWhenTheIsolinesChanged) {
   EXPECT_EQ(p.dash, 1);
   EXPECT_EQ(p.color_index, -1);
   EXPECT_EQ(p.color, 0x00123456u);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 
   // Again without a change: display settings only.
   layer->forget();
   click(*d, QDialogButtonBox::Apply);
   EXPECT_TRUE(layer->computed.empty());
   EXPECT_EQ(layer->displayed, std::vector<int>{1});
-  EXPECT_EQ(repaints, 2);
+  EXPECT_EQ(view.repaints, 2);
 
   // Unchecking the shading switches the scheme off as well: recontoured.
   d->checkBox_shadeIsoline->click();
@@ -113,6 +114,8 @@ TEST_F(ContourDialog, ApplyRecontoursOnlyWhenTheIsolinesChanged) {
   EXPECT_EQ(layer->computed, std::vector<int>{1});
   EXPECT_FALSE(stored().shade);
   EXPECT_EQ(layer->get_contour_param(1)->shade, 0);
+  EXPECT_EQ(layer->changed_without_context, 0);
+  EXPECT_FALSE(view.current);
 }
 
 TEST_F(ContourDialog, LevelListsAreKeptAsTypedAndBadOnesWriteNothing) {
@@ -151,7 +154,7 @@ TEST_F(ContourDialog, LevelListsAreKeptAsTypedAndBadOnesWriteNothing) {
     bad_dialog->show();
     bad_dialog->lineEdit_isolineValues->setText(QString::fromStdString(c.text));
     layer->forget();
-    repaints = 0;
+    view.repaints = 0;
     tvtest::WarningCatcher warnings;
     click(*bad_dialog, c.button);
     ASSERT_EQ(warnings.texts.size(), 1u);
@@ -159,7 +162,7 @@ TEST_F(ContourDialog, LevelListsAreKeptAsTypedAndBadOnesWriteNothing) {
     EXPECT_TRUE(bad_dialog->isVisible());
     EXPECT_TRUE(layer->computed.empty());
     EXPECT_TRUE(layer->displayed.empty());
-    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(view.repaints, 0);
     EXPECT_EQ(stored().values, (std::vector<double>{0.1, 5, 12.5}));
   }
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "analysis/analysis_param.h"
+#include "dialogs/option_dialog_host.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_contour.h"
@@ -39,13 +40,23 @@ inline void ensure_offscreen_application() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// A plot option dialog on the layer with these defaults (copied), its Apply
-// counting repaints.
+// The main window as a dialog's host sees it: repaints counted, and whether
+// the view's GL context is current.
+struct ViewRecord {
+  int repaints = 0;
+  bool current = false;
+  tagOptionDialogHost host() {
+    return {[this] { ++repaints; }, [this] { current = true; }, [this] { current = false; }};
+  }
+};
+
+// A plot option dialog on the layer with these defaults (copied), hosted by
+// `view`.
 template <typename Dialog, typename Layer>
 std::unique_ptr<Dialog> open_plot_dialog(Layer* layer, obj_analysis_param oa, isoline_analysis_param ia,
-                                         int* repaints) {
+                                         ViewRecord* view) {
   auto d = std::make_unique<Dialog>(layer, &oa, &ia, nullptr);
-  d->setUpdateWindow([repaints] { ++*repaints; });
+  d->setHost(view->host());
   return d;
 }
 
@@ -83,22 +94,31 @@ class StdoutCapture {
   std::string captured;
 };
 
-// A real layer that records what a dialog asks of it.
+// A real layer that records what a dialog asks of it, and whether the view
+// it draws in had its GL context current then.
 template <typename Layer>
 class Counting : public Layer {
  public:
   using Layer::Layer;
   bool ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) override {
     computed.push_back(element);
+    check_current();
     return Layer::ComputeIsoline(element, oa, ia);
   }
   void set_contour_param(int element, const tagGraphicContourParam& p) override {
     displayed.push_back(element);
+    check_current();
     Layer::set_contour_param(element, p);
   }
+  void check_current() {
+    if (view && !view->current) ++changed_without_context;
+  }
+  const ViewRecord* view = nullptr;
+  int changed_without_context = 0;
   void forget() {
     computed.clear();
     displayed.clear();
+    changed_without_context = 0;
   }
   std::vector<int> computed;   // elements analysed, in call order
   std::vector<int> displayed;  // elements given display settings

@@ -32,8 +32,8 @@ TEST_F(LayerOptionDialogs, EachOpensOnItsKindOnlyAndApplyRepaints) {
   isoline_analysis_param ia{};
   ia.use_triplet = true;
   ia.value_interval = 5;
-  int repaints = 0;
-  const auto repaint = [&] { ++repaints; };
+  tvtest::ViewRecord view;
+  const tagOptionDialogHost repaint = view.host();
 
   // Nothing opens for another kind, or for a grid without a contour.
   EXPECT_EQ(exec_surface_option_dialog(&grid, oa, ia, nullptr, repaint), -1);
@@ -53,7 +53,7 @@ TEST_F(LayerOptionDialogs, EachOpensOnItsKindOnlyAndApplyRepaints) {
     tvtest::OnEachWindow<QDialog> run(apply_then_cancel);
     EXPECT_EQ(exec_surface_option_dialog(&surface, oa, ia, nullptr, repaint), QDialog::Rejected);
   }
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 
   ASSERT_TRUE(grid.ComputeIsoline(1, oa, isoline_analysis_param{}));
   {
@@ -63,7 +63,7 @@ TEST_F(LayerOptionDialogs, EachOpensOnItsKindOnlyAndApplyRepaints) {
     });
     EXPECT_EQ(exec_contour_dialog(&grid, nullptr, repaint), QDialog::Accepted);
   }
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 }
 
 }  // namespace

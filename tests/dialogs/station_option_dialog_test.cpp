@@ -25,13 +25,14 @@ class StationDialog : public tvtest::DialogTest {
     tavrix_data3 d;
     ASSERT_EQ(read_datatype3(tvtest::fixture("diamond_station/t3_lattice.txt").c_str(), d), 0);
     layer = std::make_unique<Station>("t3_lattice.txt", d);
+    layer->view = &view;
     // As the station defaults: levels filled from the data.
     oa = {96, 124, 21, 41, 0.5, 1, 0, false};
     ia.use_triplet = true;
     ia.value_interval = 10;
   }
   std::unique_ptr<stationOptionDialog> open() {
-    return tvtest::open_plot_dialog<stationOptionDialog>(layer.get(), oa, ia, &repaints);
+    return tvtest::open_plot_dialog<stationOptionDialog>(layer.get(), oa, ia, &view);
   }
   static void click(stationOptionDialog& d, QDialogButtonBox::StandardButton b) {
     d.buttonBox->button(b)->click();
@@ -40,7 +41,7 @@ class StationDialog : public tvtest::DialogTest {
   std::unique_ptr<Station> layer;
   obj_analysis_param oa;
   isoline_analysis_param ia{};
-  int repaints = 0;
+  tvtest::ViewRecord view;
 };
 
 TEST_F(StationDialog, ElementPageShowsTheRecordAndWritesItBack) {
@@ -86,7 +87,7 @@ TEST_F(StationDialog, ElementPageShowsTheRecordAndWritesItBack) {
   EXPECT_FALSE(p.threshold_above);
   EXPECT_EQ(p.threshold, 0.123);
   EXPECT_EQ(p.reserved[3], 7);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
   EXPECT_EQ(layer->contour_count, 0);  // "Show Contour" unchecked: none added
 
   const struct {

@@ -54,12 +54,13 @@ class StreamDialog : public tvtest::DialogTest {
     DialogTest::SetUp();
     tvtest::StderrCapture quiet;
     layer = std::make_unique<Stream>("vortex.txt", vortex(), nullptr);
+    layer->view = &view;
     oa = {0, 160, 0, 80, 1.0, 3, 1, true};
     ia.use_triplet = true;
     ia.value_interval = 4;
   }
   std::unique_ptr<streamOptionDialog> open() {
-    return tvtest::open_plot_dialog<streamOptionDialog>(layer.get(), oa, ia, &repaints);
+    return tvtest::open_plot_dialog<streamOptionDialog>(layer.get(), oa, ia, &view);
   }
   static void click(streamOptionDialog& d, QDialogButtonBox::StandardButton b) {
     d.buttonBox->button(b)->click();
@@ -68,7 +69,7 @@ class StreamDialog : public tvtest::DialogTest {
   std::unique_ptr<Stream> layer;
   obj_analysis_param oa;
   isoline_analysis_param ia{};
-  int repaints = 0;
+  tvtest::ViewRecord view;
 };
 
 TEST_F(StreamDialog, StreamlinePageGoesBackAndOnlyADensityChangeRetraces) {
@@ -99,7 +100,7 @@ TEST_F(StreamDialog, StreamlinePageGoesBackAndOnlyADensityChangeRetraces) {
   EXPECT_EQ(p.speed_threshold, 0.0);
   EXPECT_EQ(p.line_width, 2);
   EXPECT_EQ(p.line_style, 1);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
   {
     tvtest::StderrCapture err;
     d->comboBox_graphicsType->setCurrentText("Wind streamlines");
@@ -126,7 +127,7 @@ TEST_F(StreamDialog, ASkipBelowOneIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(layer->param.grid_step, 1);
     EXPECT_EQ(layer->param.density, 2);
     EXPECT_EQ(layer->param.display_mode, 1);
-    EXPECT_EQ(repaints, 0);
+    EXPECT_EQ(view.repaints, 0);
   }
 }
 
@@ -164,6 +165,7 @@ TEST_F(StreamDialog, DerivedFieldsAreContouredByTheWriteBackRule) {
   EXPECT_EQ(layer->param.contour_mask, 32u);
   EXPECT_EQ(layer->contour_count, 2);
   EXPECT_TRUE(layer->computed.empty());
+  EXPECT_EQ(layer->changed_without_context, 0);
 
   // Reopened: on the first contour's element, its bit deciding the box.
   auto again = open();

@@ -32,12 +32,13 @@ class SurfaceDialog : public tvtest::DialogTest {
     // Rain rising eastwards: the lattice has none.
     for (tavrixData1Record& r : d.stations) r.precipitation = float(r.lon - 100);
     layer = std::make_unique<Surface>("t1_lattice.txt", d);
+    layer->view = &view;
     oa = {96, 124, 21, 41, 1.0, 3, 0, true};
     ia.use_triplet = true;
     ia.value_interval = 5;  // first and last level 0: filled from the data
   }
   std::unique_ptr<surfaceOptionDialog> open() {
-    return tvtest::open_plot_dialog<surfaceOptionDialog>(layer.get(), oa, ia, &repaints);
+    return tvtest::open_plot_dialog<surfaceOptionDialog>(layer.get(), oa, ia, &view);
   }
   static void click(surfaceOptionDialog& d, QDialogButtonBox::StandardButton b) {
     d.buttonBox->button(b)->click();
@@ -46,7 +47,7 @@ class SurfaceDialog : public tvtest::DialogTest {
   std::unique_ptr<Surface> layer;
   obj_analysis_param oa;
   isoline_analysis_param ia{};
-  int repaints = 0;
+  tvtest::ViewRecord view;
 };
 
 QColor shown(const QPushButton* b) {
@@ -92,13 +93,13 @@ TEST_F(SurfaceDialog, ElementPageShowsTheRecordAndWritesItBack) {
   EXPECT_EQ(layer->param.element_mask,
             unsigned(SURFACE_TEMPERATURE | SURFACE_LOW_CLOUD | SURFACE_STATION_NUMBER));
   EXPECT_EQ(layer->param.cloud_color, 0x00ff0000u);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 
   d->checkBox_selectAll->click();
   EXPECT_FALSE(d->checkBox_clearAll->isChecked());
   click(*d, QDialogButtonBox::Ok);
   EXPECT_EQ(layer->param.element_mask, 0x1ffffu);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 
   auto all = open();
   EXPECT_TRUE(all->checkBox_selectAll->isChecked());
@@ -170,6 +171,9 @@ TEST_F(SurfaceDialog, ContoursAreAnalysedOnlyWhenTheirAnalysisChanged) {
   EXPECT_EQ(layer->param.contour_mask, 0u);
   EXPECT_EQ(layer->contour_count, 1);
   EXPECT_TRUE(layer->computed.empty());
+  // Every change was made with the view's context current.
+  EXPECT_EQ(layer->changed_without_context, 0);
+  EXPECT_FALSE(view.current);
 }
 
 // Settings the analysis cannot run on, as a session file may have left them
@@ -200,7 +204,7 @@ TEST_F(SurfaceDialog, AnElementToBeAnalysedWithBadSettingsIsRefused) {
   EXPECT_TRUE(layer->displayed.empty());
   EXPECT_EQ(layer->get_oa_param(0)->algorithm, 3);
   EXPECT_TRUE(layer->param.element_mask & SURFACE_WIND);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 }
 
 TEST_F(SurfaceDialog, ElementsKeepTheirEditsWhileSwitchingAndCancelWritesNothing) {

@@ -26,18 +26,19 @@ class UpperairDialog : public tvtest::DialogTest {
     tavrix_data2 d;
     ASSERT_EQ(read_datatype2(tvtest::fixture("diamond_station/t2_lattice.txt").c_str(), d), 0);
     layer = std::make_unique<Upperair>("t2_lattice.txt", d);
+    layer->view = &view;
     oa = {96, 124, 21, 41, 1.0, 3, 1, true};
     ia.use_triplet = true;
     ia.value_interval = 4;
   }
   std::unique_ptr<upperairOptionDialog> open() {
-    return tvtest::open_plot_dialog<upperairOptionDialog>(layer.get(), oa, ia, &repaints);
+    return tvtest::open_plot_dialog<upperairOptionDialog>(layer.get(), oa, ia, &view);
   }
 
   std::unique_ptr<Upperair> layer;
   obj_analysis_param oa;
   isoline_analysis_param ia{};
-  int repaints = 0;
+  tvtest::ViewRecord view;
 };
 
 TEST_F(UpperairDialog, ElementPageAndContoursGoBackIntoTheLayer) {
@@ -59,7 +60,7 @@ TEST_F(UpperairDialog, ElementPageAndContoursGoBackIntoTheLayer) {
   EXPECT_EQ(layer->param.element_mask, unsigned(UPPERAIR_HEIGHT | UPPERAIR_WIND));  // bit 64 cleared
   EXPECT_EQ(layer->param.contour_mask, 2u);
   EXPECT_EQ(layer->computed, std::vector<int>{mGraphicLayerUpperair::HEIGHT});
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 
   // Only the display changed: no new analysis; OK does not repaint.
   layer->forget();
@@ -67,7 +68,7 @@ TEST_F(UpperairDialog, ElementPageAndContoursGoBackIntoTheLayer) {
   d->buttonBox->button(QDialogButtonBox::Ok)->click();
   EXPECT_TRUE(layer->computed.empty());
   EXPECT_EQ(layer->get_contour_param(1)->dash, 2);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_EQ(view.repaints, 1);
 }
 
 TEST_F(UpperairDialog, OpensOnTheElementOfTheFirstContour) {

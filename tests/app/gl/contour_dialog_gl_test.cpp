@@ -63,8 +63,10 @@ TEST_F(ContourDialogGL, LevelsAndShadingChangedInTheDialogAreDrawnAfterApply) {
       // What Apply wrote stays after Cancel.
       d->buttonBox->button(QDialogButtonBox::Cancel)->click();
     });
-    EXPECT_EQ(exec_contour_dialog(grid, window->layerManager(), [this] { window->updateWindow(); }),
-              QDialog::Rejected);
+    const tagOptionDialogHost host{[this] { window->updateWindow(); },
+                                   [this] { window->view()->makeCurrent(); },
+                                   [this] { window->view()->doneCurrent(); }};
+    EXPECT_EQ(exec_contour_dialog(grid, window->layerManager(), host), QDialog::Rejected);
     EXPECT_EQ(forecaster.count(), 1);
   }
   EXPECT_TRUE(shown_while_open) << "Apply did not repaint the view";
