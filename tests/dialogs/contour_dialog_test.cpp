@@ -155,11 +155,9 @@ TEST_F(ContourDialog, LevelListsAreKeptAsTypedAndBadOnesWriteNothing) {
     bad_dialog->lineEdit_isolineValues->setText(QString::fromStdString(c.text));
     layer->forget();
     view.repaints = 0;
-    tvtest::WarningCatcher warnings;
-    click(*bad_dialog, c.button);
-    ASSERT_EQ(warnings.texts.size(), 1u);
-    EXPECT_EQ(warnings.texts[0].rfind("Warning: Invalid input isoline values", 0), 0u);
-    EXPECT_TRUE(bad_dialog->isVisible());
+    std::string warning;
+    EXPECT_TRUE(tvtest::Refuses(*bad_dialog, c.button, &warning));
+    EXPECT_EQ(warning.rfind("Warning: Invalid input isoline values", 0), 0u);
     EXPECT_TRUE(layer->computed.empty());
     EXPECT_TRUE(layer->displayed.empty());
     EXPECT_EQ(view.repaints, 0);
@@ -179,10 +177,7 @@ TEST_F(ContourDialog, LevelsTheContouringCannotDrawAreRefusedAndTheDialogStaysOp
       d->lineEdit_isolineStart->setText(c.start);
       d->lineEdit_isolineInterval->setText(c.interval);
       d->lineEdit_isolineEnd->setText(c.end);
-      tvtest::WarningCatcher warnings;
-      click(*d, button);
-      EXPECT_EQ(warnings.texts.size(), 1u);
-      EXPECT_TRUE(d->isVisible());
+      EXPECT_TRUE(tvtest::Refuses(*d, button));
       EXPECT_TRUE(layer->computed.empty());
       EXPECT_TRUE(layer->displayed.empty());
       EXPECT_EQ(stored().value_interval, 10);

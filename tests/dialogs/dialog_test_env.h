@@ -10,7 +10,10 @@
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -174,6 +177,20 @@ class WarningCatcher {
  private:
   OnEachWindow<QMessageBox> on_;
 };
+
+// Whether the button of the shown dialog's "buttonBox" is refused: exactly
+// one warning, the dialog still open. The first warning's text goes to
+// `text` when asked for.
+inline ::testing::AssertionResult Refuses(QDialog& d, QDialogButtonBox::StandardButton button,
+                                          std::string* text = nullptr) {
+  WarningCatcher warnings;
+  d.findChild<QDialogButtonBox*>("buttonBox")->button(button)->click();
+  if (warnings.texts.size() != 1)
+    return ::testing::AssertionFailure() << warnings.texts.size() << " warnings shown";
+  if (text) *text = warnings.texts[0];
+  if (!d.isVisible()) return ::testing::AssertionFailure() << "the dialog closed";
+  return ::testing::AssertionSuccess();
+}
 
 // The offscreen application and a world map projection for the layers'
 // converters. No drawing toolkit is selected: contours keep their lines

@@ -94,10 +94,7 @@ TEST_F(ObjectiveAnalysisDialog, GridsTheAnalysisCannotRunOnAreRefusedAndTheDialo
     objectiveAnalysisDialog d(&record, nullptr);
     d.show();
     edit(d.*c.field, c.text);
-    tvtest::WarningCatcher warnings;
-    ok(d);
-    EXPECT_EQ(warnings.texts.size(), 1u);
-    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(tvtest::Refuses(d, QDialogButtonBox::Ok));
     EXPECT_NE(d.result(), QDialog::Accepted);
     EXPECT_EQ(record.interval, 0.25);
     EXPECT_EQ(record.lon_start, 70);

@@ -119,10 +119,7 @@ TEST_F(StreamDialog, ASkipBelowOneIsRefusedAndNothingIsWritten) {
     d->comboBox_graphicsType->setCurrentIndex(2);
     d->lineEdit_skipGridCount->setText(skip);
     for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
-      tvtest::WarningCatcher warnings;
-      click(*d, button);
-      EXPECT_EQ(warnings.texts.size(), 1u);
-      EXPECT_TRUE(d->isVisible());
+      EXPECT_TRUE(tvtest::Refuses(*d, button));
     }
     EXPECT_EQ(layer->param.grid_step, 1);
     EXPECT_EQ(layer->param.density, 2);

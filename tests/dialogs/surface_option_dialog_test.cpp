@@ -195,10 +195,7 @@ TEST_F(SurfaceDialog, AnElementToBeAnalysedWithBadSettingsIsRefused) {
   d->comboBox_oaAlgorithm->setCurrentText("Barnes");
   d->checkBox_showWind->click();
   for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
-    tvtest::WarningCatcher warnings;
-    click(*d, button);
-    EXPECT_EQ(warnings.texts.size(), 1u);
-    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(tvtest::Refuses(*d, button));
   }
   EXPECT_TRUE(layer->computed.empty());
   EXPECT_TRUE(layer->displayed.empty());
