@@ -26,6 +26,8 @@ class MainWindow : public QMainWindow {
   // Repaints the view; the layer manager window and the option dialogs call
   // it after their changes.
   void updateWindow();
+  // "Undo" and "Redo" enabled exactly when the history can undo and redo.
+  void enableToolbarButtons();
   void showStatusText(const QString& text);
 
   GLWidget* view() const { return glWidget; }
@@ -63,6 +65,8 @@ class MainWindow : public QMainWindow {
   QAction* copyAct = nullptr;
   QAction* graphlayerAct = nullptr;
   QAction* homeAct = nullptr;
+  QAction* undoAct = nullptr;
+  QAction* redoAct = nullptr;
 
   GLWidget* glWidget = nullptr;
   GraphlayerDialog* graphlayerDialog = nullptr;
