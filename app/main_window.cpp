@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMenuBar>
@@ -19,6 +20,7 @@
 #include "app/gl_widget.h"
 #include "app/graphlayer_dialog.h"
 #include "data/dir_list.h"
+#include "mgui2/synopticscale_toolbox.h"
 #include "render/mgraphic_component.h"
 
 // The icon lives in the library's resources, which a static library must
@@ -34,6 +36,7 @@ MainWindow::MainWindow() {
   setAcceptDrops(true);
 
   graphlayerDialog = new GraphlayerDialog(this);
+  toolbox = new SynopticscaleToolbox(this, &rubberband);
 
   createActions();
   createMenus();
@@ -59,6 +62,8 @@ void MainWindow::initGlobalVars() {
 }
 
 void MainWindow::createActions() {
+  createChartActions();
+
   openAct = new QAction(QIcon(":images/stock-open.png"), tr("&Open"), this);
   openAct->setShortcut(QKeySequence(tr("Ctrl+O")));
   connect(openAct, &QAction::triggered, this, qOverload<>(&MainWindow::fileOpen));
@@ -69,6 +74,7 @@ void MainWindow::createActions() {
   exitAct = new QAction(QIcon(":images/stock-quit.png"), tr("E&xit"), this);
   exitAct->setShortcut(QKeySequence(tr("Ctrl+Q")));
   connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
+  connect(exitAct, &QAction::triggered, toolbox, &QWidget::close);
   connect(exitAct, &QAction::triggered, this, &QWidget::close);
 
   copyAct = new QAction(QIcon(":images/stock-copy.png"), tr("Copy"), this);
@@ -84,26 +90,41 @@ void MainWindow::createActions() {
 
 void MainWindow::createMenus() {
   fileMenu = menuBar()->addMenu(tr("&File"));
+  fileMenu->addAction(newAct);
   fileMenu->addAction(openAct);
+  fileMenu->addAction(saveAct);
+  fileMenu->addAction(saveAsAct);
   fileMenu->addAction(exportAct);
   fileMenu->addSeparator();
   fileMenu->addAction(exitAct);
 
   editMenu = menuBar()->addMenu(tr("&Edit"));
+  editMenu->addAction(undoAct);
+  editMenu->addAction(redoAct);
+  editMenu->addSeparator();
   editMenu->addAction(copyAct);
 
   viewMenu = menuBar()->addMenu(tr("&View"));
   viewMenu->addAction(graphlayerAct);
+
+  toolsMenu = menuBar()->addMenu(tr("&Tools"));
+  toolsMenu->addAction(toolboxAct);
 }
 
 void MainWindow::createToolBars() {
   fileToolBar = addToolBar(tr("&File"));
+  fileToolBar->addAction(newAct);
   fileToolBar->addAction(openAct);
+  fileToolBar->addAction(saveAct);
   editToolBar = addToolBar(tr("&Edit"));
+  editToolBar->addAction(undoAct);
+  editToolBar->addAction(redoAct);
   editToolBar->addAction(copyAct);
   viewToolBar = addToolBar(tr("&View"));
   viewToolBar->addAction(homeAct);
   viewToolBar->addAction(graphlayerAct);
+  toolsToolBar = addToolBar(tr("&Tools"));
+  toolsToolBar->addAction(toolboxAct);
 }
 
 void MainWindow::updateWindow() {
@@ -119,7 +140,7 @@ void MainWindow::fileOpen() {
       QFileDialog::getOpenFileName(this, tr("Open File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
   if (name.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  fileOpen(name.toLocal8Bit().constData());
+  fileOpen(QFile::encodeName(name).constData());
   QApplication::restoreOverrideCursor();
 }
 
@@ -128,6 +149,7 @@ bool MainWindow::fileOpen(const char* path) {
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
+    noteEditedChart();
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
@@ -138,7 +160,7 @@ bool MainWindow::fileOpen(const char* path) {
 void MainWindow::fileExport() {
   const QString name = QFileDialog::getSaveFileName(this, tr("Export Screen Content to an Image File"), "./",
                                                     tr("Images (*.jpg *.png)"));
-  if (!name.isEmpty()) fileExport(name.toLocal8Bit().constData());
+  if (!name.isEmpty()) fileExport(QFile::encodeName(name).constData());
 }
 
 bool MainWindow::fileExport(const char* path) {
@@ -177,6 +199,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   for (const QUrl& url : urls) {
     const QString path = url.toLocalFile();
-    if (!path.isEmpty()) fileOpen(path.toLocal8Bit().constData());
+    if (!path.isEmpty()) fileOpen(QFile::encodeName(path).constData());
   }
 }

@@ -52,6 +52,13 @@ bool to_image(float lon, float lat, tag_mpoint* p) {
   return true;
 }
 
+// The tool box's colour for an element. A colour picked in the colour
+// dialog carries no alpha byte; only its red, green and blue count, and the
+// element is opaque (an alpha of 0 would draw it invisible).
+unsigned element_colour(const mguiRubberbandView* view) {
+  return view->colour | 0xFF000000u;
+}
+
 void install(mguiRubberbandView* view, mgui_button start, bool start_pressed, mgui_button next,
              bool next_pressed) {
   view->start_condition = mgui_event_condition(start, mgui_MODIFIER_NULL, start_pressed);
@@ -115,7 +122,7 @@ bool mDrawSingleElement::handle(mguiRubberbandView* view, const mgui_event& e, f
     if (answer <= 0 || str_annotation[0] == '\0') return false;
     if (client) client->add_text_symbol(152, lon, lat, str_annotation);
   } else if (tool_code == 233) {
-    if (client) client->add_text_symbol(233, lon, lat, "K", view->colour, view->size);
+    if (client) client->add_text_symbol(233, lon, lat, "K", element_colour(view), view->size);
   } else if (client) {
     client->add_weather_symbol(tool_code, lon, lat);
   }
@@ -236,9 +243,10 @@ bool mDrawMultipointElement::handle(mguiRubberbandView* view, const mgui_event& 
   mguiRubberbandClient* client = view->rubber_client();
   mGraphicComponent* line = nullptr;
   if (client)
-    line = takes_view_attributes(tool_code)
-               ? client->add_linestrip(tool_code, n, lons, lats, view->colour, view->size, view->style)
-               : client->add_linestrip(tool_code, n, lons, lats);
+    line =
+        takes_view_attributes(tool_code)
+            ? client->add_linestrip(tool_code, n, lons, lats, element_colour(view), view->size, view->style)
+            : client->add_linestrip(tool_code, n, lons, lats);
   if (view->observer && line && client) {
     // The subscriber's number labels the new line.
     char text[32];

@@ -145,7 +145,6 @@ mGraphicText* text_of(const elements& e) {
 }
 
 TEST_F(DrawingStates, EachToolGroupMakesItsElementFromItsGesture) {
-  view.colour = 0xFF123456;
   view.size = 3;
   view.style = 1;
   const struct row {
@@ -361,6 +360,17 @@ TEST_F(DrawingStates, EachToolGroupMakesItsElementFromItsGesture) {
          EXPECT_EQ(line->width, 3);
          EXPECT_EQ(line->dash, 1);
        }},
+      {"a colour picked without alpha draws opaque",
+       146,
+       {{BUTTON_DOWN, 100, 30, L, true}, {BUTTON_DOWN, 110, 35, L, true}, {BUTTON_DOWN, 115, 30, R, true}},
+       {},
+       1,
+       false,
+       [](const elements& e) {
+         auto* line = as<mGraphicLinestrip>(e);
+         ASSERT_NE(line, nullptr);
+         EXPECT_EQ(line->colour, 0xFF00AA00u);
+       }},
       {"a line of one point is no line",
        141,
        {{BUTTON_DOWN, 100, 30, L, true}, {BUTTON_DOWN, 100, 30, R, true}},
@@ -395,6 +405,8 @@ TEST_F(DrawingStates, EachToolGroupMakesItsElementFromItsGesture) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
+    // As the tool box hands over a colour picked in its dialog: 0x00RRGGBB.
+    view.colour = r.code == 146 ? 0x0000AA00 : 0xFF123456;
     clear_list();
     view.changeDrawState(r.code == 0 ? 101 : 0);
     view.changeDrawState(r.code);
