@@ -71,9 +71,20 @@ void mDrawState::draw(mguiRubberbandView* view) {
   view->post_redraw();
 }
 
+bool mDrawState::previewed(mguiRubberbandView* view, const mgui_event& e) {
+  if (e.type != DRAW) return false;
+  draw(view);
+  return true;
+}
+
 void mDrawState::finish(mguiRubberbandView* view) {
   view->gesture_active = false;
   view->post_redraw();
+}
+
+void mDrawState::notify(mguiRubberbandView* view, const mGraphicComponent* element) {
+  if (view->observer && element && view->adaptor)
+    view->adaptor->post_message(view->observer, view->observer_message, element);
 }
 
 bool mDrawState::ask(mguiRubberbandView* view, const char* prompt, char* buffer, int* answer) const {
@@ -109,10 +120,7 @@ void mDrawSingleElement::set_gestures(mguiRubberbandView* view) {
 }
 
 bool mDrawSingleElement::handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) {
-  if (e.type == DRAW) {
-    draw(view);
-    return false;
-  }
+  if (previewed(view, e)) return false;
   if (!view->next_condition(e)) return false;
   mguiRubberbandClient* client = view->rubber_client();
   if (tool_code == 152) {
@@ -135,10 +143,7 @@ void mDrawDualElement::set_gestures(mguiRubberbandView* view) {
 }
 
 bool mDrawDualElement::handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) {
-  if (e.type == DRAW) {
-    draw(view);
-    return false;
-  }
+  if (previewed(view, e)) return false;
   if (!any_button_release(view->next_condition, e)) return false;
   const bool right = e.button == mgui_RIGHT;
   mguiRubberbandClient* client = view->rubber_client();
@@ -175,10 +180,7 @@ void mDrawVector::set_gestures(mguiRubberbandView* view) {
 }
 
 bool mDrawVector::handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) {
-  if (e.type == DRAW) {
-    draw(view);
-    return false;
-  }
+  if (previewed(view, e)) return false;
   if (!view->next_condition(e)) return false;
   if (view->lon_list.empty() || view->lon_list.size() != view->lat_list.size()) {
     finish(view);
@@ -202,8 +204,7 @@ bool mDrawVector::handle(mguiRubberbandView* view, const mgui_event& e, float lo
     made = client->add_vector(tool_code, lon1, lat1, lon, lat);
   }
   finish(view);
-  if (view->observer && made && view->adaptor)
-    view->adaptor->post_message(view->observer, view->observer_message, made);
+  notify(view, made);
   return true;
 }
 
@@ -220,10 +221,7 @@ bool mDrawMultipointElement::collect(mguiRubberbandView* view, const mgui_event&
                                      bool* used) {
   *used = false;
   if (view->lon_list.empty() || view->lon_list.size() != view->lat_list.size()) return true;
-  if (e.type == DRAW) {
-    view->post_redraw();
-    return true;
-  }
+  if (previewed(view, e)) return true;
   if (view->next_condition(e)) {
     view->lon_list.push_back(lon);
     view->lat_list.push_back(lat);
@@ -359,10 +357,7 @@ bool mDrawDeleteMoveObject::draw_overlay(mguiRubberbandView*) {
 }
 
 bool mDrawDeleteMoveObject::handle(mguiRubberbandView* view, const mgui_event& e, float, float) {
-  if (e.type == DRAW) {
-    draw(view);
-    return false;
-  }
+  if (previewed(view, e)) return false;
   if (!any_button_release(view->next_condition, e)) return false;
   mguiRubberbandClient* client = view->rubber_client();
   if (e.button == mgui_LEFT) {
@@ -382,18 +377,14 @@ void mDrawModifyVector::set_gestures(mguiRubberbandView* view) {
 }
 
 bool mDrawModifyVector::handle(mguiRubberbandView* view, const mgui_event& e, float lon, float lat) {
-  if (e.type == DRAW) {
-    draw(view);
-    return false;
-  }
+  if (previewed(view, e)) return false;
   if (!view->next_condition(e)) return false;
   mGraphicComponent* modified = nullptr;
   mguiRubberbandClient* client = view->rubber_client();
   if (client && !view->lon_list.empty() && view->lon_list.size() == view->lat_list.size())
     modified = client->modify_vector(view->lon_list[0], view->lat_list[0], lon, lat);
   finish(view);
-  if (view->observer && modified && view->adaptor)
-    view->adaptor->post_message(view->observer, view->observer_message, modified);
+  notify(view, modified);
   return true;
 }
 

@@ -46,8 +46,14 @@ class mDrawState {
   int tool_code = 0;
 
  protected:
+  // A DRAW event (the pointer moved): the preview follows it, and the state
+  // then declines the event so the navigate view sees the motion too.
+  bool previewed(mguiRubberbandView* view, const mgui_event& e);
   // Ends the gesture and asks for a repaint.
   static void finish(mguiRubberbandView* view);
+  // Tells the view's subscriber, when there is one, of the element a vector
+  // gesture made or changed.
+  static void notify(mguiRubberbandView* view, const mGraphicComponent* element);
   // Asks for a text into buffer (kTextSize bytes) through the view's
   // adaptor; *answer is the dialog's result (1 OK, 0 Cancel; 0 without an
   // adaptor). False when the gesture the state was in is gone (abandoned,
@@ -103,7 +109,7 @@ class mDrawMultipointElement : public mDrawState {
  protected:
   // Steps 1 to 3 of a polyline event: true with *used set when the event was
   // taken care of (a DRAW, a point added, or lists not fit to go on).
-  static bool collect(mguiRubberbandView* view, const mgui_event& e, float lon, float lat, bool* used);
+  bool collect(mguiRubberbandView* view, const mgui_event& e, float lon, float lat, bool* used);
   // The collected points and the cursor, smoothed when the view's preview
   // flag is set; false when there is nothing to paint.
   static bool paint_polyline(mguiRubberbandView* view);

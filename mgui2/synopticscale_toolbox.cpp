@@ -58,36 +58,28 @@ void SynopticscaleToolBox::setupUi(QDialog* dialog) {
   line1->setFrameShadow(QFrame::Sunken);
 
   const QFont panel = font_of("Liberation Sans", 10);
-  label = new QLabel(dialog);
-  label->setObjectName(QStringLiteral("label"));
-  label->setGeometry(8, 480, 69, 18);
-  label->setFont(font_of("Sans Serif", 10));
-  label_currentSelection = new QLabel(dialog);
-  label_currentSelection->setObjectName(QStringLiteral("label_currentSelection"));
-  label_currentSelection->setGeometry(81, 480, 100, 18);
-  label_currentSelection->setFont(panel);
+  auto new_label = [dialog](const char* name, QRect at, const QFont& font) {
+    auto* l = new QLabel(dialog);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(at);
+    l->setFont(font);
+    return l;
+  };
+  label = new_label("label", QRect(8, 480, 69, 18), font_of("Sans Serif", 10));
+  label_currentSelection = new_label("label_currentSelection", QRect(81, 480, 100, 18), panel);
+  label_color = new_label("label_color", QRect(8, 510, 71, 18), panel);
+  label_size = new_label("label_size", QRect(8, 540, 71, 18), panel);
+  label_style = new_label("label_style", QRect(10, 570, 71, 18), panel);
 
-  label_color = new QLabel(dialog);
-  label_color->setObjectName(QStringLiteral("label_color"));
-  label_color->setGeometry(8, 510, 71, 18);
-  label_color->setFont(panel);
   pushButton_symbolColor = new QPushButton(dialog);
   pushButton_symbolColor->setObjectName(QStringLiteral("pushButton_symbolColor"));
   pushButton_symbolColor->setGeometry(80, 510, 93, 28);
 
-  label_size = new QLabel(dialog);
-  label_size->setObjectName(QStringLiteral("label_size"));
-  label_size->setGeometry(8, 540, 71, 18);
-  label_size->setFont(panel);
   horizontalSlider_symbolSize = new QSlider(Qt::Horizontal, dialog);
   horizontalSlider_symbolSize->setObjectName(QStringLiteral("horizontalSlider_symbolSize"));
   horizontalSlider_symbolSize->setGeometry(80, 540, 100, 21);
   horizontalSlider_symbolSize->setRange(1, 4);
 
-  label_style = new QLabel(dialog);
-  label_style->setObjectName(QStringLiteral("label_style"));
-  label_style->setGeometry(10, 570, 71, 18);
-  label_style->setFont(panel);
   comboBox_symbolStyle = new QComboBox(dialog);
   comboBox_symbolStyle->setObjectName(QStringLiteral("comboBox_symbolStyle"));
   comboBox_symbolStyle->setGeometry(80, 566, 95, 27);

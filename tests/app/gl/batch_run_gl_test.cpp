@@ -19,8 +19,8 @@
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
-#include "tests/support/render/gl_harness.h"
 #include "tests/app/gl/gui_application.h"
+#include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 #include "tools/grib_to_diamond4.h"
 
@@ -32,7 +32,9 @@ const char* kCharts[] = {"h500", "t500", "h700", "t700", "h850", "t850", "h000"}
 using tvtest::pump;
 
 batch_clock fixed_clock(int y, int mo, int d, int h) {
-  return [=](int& yy, int& mm, int& dd, int& hh, int& mi, int& ss) { yy = y, mm = mo, dd = d, hh = h, mi = 30, ss = 0; };
+  return [=](int& yy, int& mm, int& dd, int& hh, int& mi, int& ss) {
+    yy = y, mm = mo, dd = d, hh = h, mi = 30, ss = 0;
+  };
 }
 
 class BatchRunGL : public ::testing::Test {
@@ -68,7 +70,8 @@ class BatchRunGL : public ::testing::Test {
     }
     ASSERT_EQ(grib_to_diamond4::convert(kGfs, "PRMSL", "101:0", (oa + "/zht-h000.zht").c_str()), 0);
     config = dir.file("batch.cfg");
-    ASSERT_TRUE(tvtest::write_file(config, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + dir.file("images") +
+    ASSERT_TRUE(tvtest::write_file(config, "oa_combine_dir=" + oa +
+                                               "\noa_output_image_dir=" + dir.file("images") +
                                                "\nlog_file=" + dir.file("batch.log") + "\nverbose=1\n"));
   }
   void TearDown() override {
@@ -136,11 +139,13 @@ TEST_F(BatchRunGL, AMissingAnalysisFileStillGivesAnImageOfTheMap) {
 TEST(BatchProgram, ConfigurationOrLogFailuresEndTheProgramWithAFailure) {
   tvtest::TempDir dir;
   const std::string nolog = dir.file("nolog.cfg");
-  ASSERT_TRUE(tvtest::write_file(nolog, "oa_combine_dir=" + dir.path() + "\nlog_file=" + dir.file("no/dir/b.log") + "\n"));
+  ASSERT_TRUE(tvtest::write_file(
+      nolog, "oa_combine_dir=" + dir.path() + "\nlog_file=" + dir.file("no/dir/b.log") + "\n"));
   struct Row {
     std::string config, message;
   } rows[] = {
-      {dir.file("missing.cfg"), "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n"},
+      {dir.file("missing.cfg"),
+       "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n"},
       {nolog, "tvued: fail to open log file " + dir.file("no/dir/b.log") + ".\n"},
   };
   for (const Row& r : rows) {
@@ -148,7 +153,8 @@ TEST(BatchProgram, ConfigurationOrLogFailuresEndTheProgramWithAFailure) {
     // Under the sanitizers the child's leak check is off: the GL driver is
     // unloaded at exit and its own allocations are then reported without a
     // module to suppress them by. The in-process tests check our leaks.
-    const std::string cmd = "cd '" + tvtest::rundir("") + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ./tvue -d -f '" +
+    const std::string cmd = "cd '" + tvtest::rundir("") +
+                            "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ./tvue -d -f '" +
                             r.config + "' 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << cmd;

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "render/mgraphic_isoline.h"
 #include "render/mgraphic_linestrip.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/gl/map_mouse.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 
@@ -70,21 +72,8 @@ class ChartCommandsGL : public tvtest::MainWindowTest {
     ADD_FAILURE() << "no action " << text;
     return nullptr;
   }
-  QPoint at(double lon, double lat) {
-    float ix = 0, iy = 0;
-    EXPECT_EQ(project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)), 0);
-    return QPoint(static_cast<int>(std::lround(ix * viewer.scale + viewer.offsetX)),
-                  static_cast<int>(std::lround(iy * viewer.scale + viewer.offsetY)));
-  }
-  void mouse(QEvent::Type type, QPoint p, Qt::MouseButton button) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(p), QPointF(window->view()->mapToGlobal(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(window->view(), &e);
-  }
   void click(double lon, double lat, Qt::MouseButton button = Qt::LeftButton) {
-    mouse(QEvent::MouseMove, at(lon, lat), Qt::NoButton);
-    mouse(QEvent::MouseButtonPress, at(lon, lat), button);
-    mouse(QEvent::MouseButtonRelease, at(lon, lat), button);
+    tvtest::click_on_map(window->view(), lon, lat, button);
   }
   void tool(int code) {
     window->toolBox()->findChild<QPushButton*>(kSynopticTools[code - 101].button)->click();
@@ -153,6 +142,10 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
     EXPECT_EQ(act->shortcut().toString(), a.shortcut);
     EXPECT_EQ(act->isEnabled(), a.enabled);
   }
+
+  answer_message(QMessageBox::Ok);
+  action("&Save")->trigger();
+  EXPECT_EQ(message, "Please select a synoptic chart to edit") << "nothing to save yet";
 
   action("Synoptic-scale Toolbox")->trigger();
   EXPECT_TRUE(window->toolBox()->isVisible());
@@ -237,6 +230,21 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   EXPECT_EQ(elements_in(saved), 2u) << "the automatic save never writes the user's file";
   EXPECT_TRUE(reopened->modified);
 
+  // A temporary file that cannot be written is skipped with one line.
+  const std::string temporary = reopened->tmp_filename;
+  reopened->tmp_filename = dir.file("gone/m14.tmp");
+  tool(115);
+  click(104, 39);
+  {
+    tvtest::StderrCapture err;
+    window->fileAutoSave();
+    const std::string said = err.text();
+    EXPECT_NE(said.find("gone/m14.tmp"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  reopened->tmp_filename = temporary;
+  EXPECT_EQ(elements_in(temporary), 3u);
+
   // Quitting asks, and No keeps the window.
   answer_message(QMessageBox::No);
   EXPECT_FALSE(window->close());
@@ -272,13 +280,13 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   const std::string other = dir.file("other.txt");
   answer_save_dialog(other);
   action("&Save As")->trigger();
-  EXPECT_EQ(elements_in(other), 3u);
+  EXPECT_EQ(elements_in(other), 4u);
   EXPECT_EQ(reopened->filename(), other);
 
   tool(113);
   click(102, 40);
   action("&Save")->trigger();
-  EXPECT_EQ(elements_in(other), 4u) << "Save writes the chart's own file";
+  EXPECT_EQ(elements_in(other), 5u) << "Save writes the chart's own file";
   EXPECT_FALSE(reopened->modified);
 }
 

@@ -28,6 +28,7 @@
 #include "render/mgraphic_text.h"
 #include "render/mgraphic_wind.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/gl/map_mouse.h"
 #include "tests/support/render/gl_harness.h"
 
 namespace {
@@ -49,23 +50,9 @@ class DrawingWindowGL : public tvtest::MainWindowTest {
     ::unsetenv("XDG_STATE_HOME");
   }
 
-  // The window pixel of a point in degrees, through the view's transform.
-  QPoint at(double lon, double lat) {
-    float ix = 0, iy = 0;
-    EXPECT_EQ(project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)), 0);
-    return QPoint(static_cast<int>(std::lround(ix * viewer.scale + viewer.offsetX)),
-                  static_cast<int>(std::lround(iy * viewer.scale + viewer.offsetY)));
-  }
-  void mouse(QEvent::Type type, QPoint p, Qt::MouseButton button) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
-    QMouseEvent e(type, QPointF(p), QPointF(window->view()->mapToGlobal(p)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(window->view(), &e);
-  }
-  void move(double lon, double lat) { mouse(QEvent::MouseMove, at(lon, lat), Qt::NoButton); }
+  void move(double lon, double lat) { tvtest::move_on_map(window->view(), lon, lat); }
   void click(double lon, double lat, Qt::MouseButton button = Qt::LeftButton) {
-    move(lon, lat);
-    mouse(QEvent::MouseButtonPress, at(lon, lat), button);
-    mouse(QEvent::MouseButtonRelease, at(lon, lat), button);
+    tvtest::click_on_map(window->view(), lon, lat, button);
   }
   // Answers the next text prompt with `text` (OK), checking how it is shown.
   void answer_prompt(const QString& text) {
