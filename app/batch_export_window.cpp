@@ -5,6 +5,8 @@
 #include "app/gl_widget.h"
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
+#include "render/layout_manager.h"
+#include "app/termination.h"
 
 namespace {
 
@@ -16,22 +18,37 @@ tagBatchTarget window_target(MainWindow* window) {
     // The layers hold display lists of the view's context.
     GLWidget* view = window->view();
     if (view) view->makeCurrent();
+    // The page keeps the title and legend places the settings gave it: the
+    // next chart's layer takes the same place in the list. Removing the
+    // layers alone would let the layer list drop them with the layer.
+    layoutManager& page = gMainWindowLayoutMan;
+    const bool layer_title = page.UseGraphLayerTitle;
+    const int title = page.TitleLayerIndex, legend = page.LegendLayerIndex;
     for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.remove_layer(static_cast<int>(i), true);
     gl_man.remove_zombie_layers();
+    page.UseGraphLayerTitle = layer_title;
+    page.TitleLayerIndex = title;
+    page.LegendLayerIndex = legend;
     if (view) view->doneCurrent();
     if (window->layerManager()) window->layerManager()->updateGraphicsLayers();
   };
+  t.stop_requested = termination_requested;
   return t;
 }
 
 }  // namespace
 
-void export_one_element(MainWindow* window, const char* time, int level, int element) {
-  export_one_element(window_target(window), time, level, element);
+bool export_one_element(MainWindow* window, const char* time, int level, int element) {
+  return export_one_element(window_target(window), time, level, element);
 }
 
-void oa_graphics_export(MainWindow* window) { oa_graphics_export(window_target(window), system_batch_clock()); }
+bool oa_graphics_export(MainWindow* window) {
+  return oa_graphics_export(window_target(window), system_batch_clock());
+}
 
 int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock) {
-  return tvue_daemon(window_target(window), config, clock);
+  window->setBatchMode(true);
+  const int status = tvue_daemon(window_target(window), config, clock);
+  window->setBatchMode(false);
+  return status;
 }

@@ -1,11 +1,13 @@
 #include "app/gl_widget.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
 #include "mgui2/command_manager.h"
@@ -126,7 +129,10 @@ void GLWidget::initializeGL() {
 
   gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
                                         &rubberband.isoline_preview, map_graph};
-  if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
+  if (load_app_data(settingsPath, false)) {
+    if (settings_view_restored()) fitPending = false;
+    mainWindow->checkLayoutViewActions();
+  }
   firstInit = false;
 }
 
@@ -248,8 +254,23 @@ bool GLWidget::saveScreenToFile(const char* path) {
     std::fputs("Cannot read the view's pixels.\n", stderr);
     return false;
   }
-  if (!image.save(QString::fromLocal8Bit(path), dot + 1)) {
-    std::fprintf(stderr, "Fail to write image file %s.\n", path);
+  // Encoded in memory first, so that the encoder never meets a full disk
+  // (Qt's PNG writer loses memory when a write fails under it); then written
+  // beside the target and put in its place only once every byte is on disk:
+  // on a full disk the chart saved before stays whole.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, dot + 1)) {
+    std::fprintf(stderr, "Fail to write image file %s: cannot encode an image of type %s.\n", path, dot + 1);
+    return false;
+  }
+  mAtomicFile file;
+  const bool ok =
+      file.open(path) &&
+      std::fwrite(encoded.constData(), 1, size_t(encoded.size()), file.file()) == size_t(encoded.size()) &&
+      file.commit();
+  if (!ok) {
+    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
     return false;
   }
   return true;
@@ -338,6 +359,10 @@ void GLWidget::do_mouse(QMouseEvent* event) {
 }
 
 void GLWidget::dispatch(const mgui_event& e) {
+  // An edit may make or free elements that keep display lists (the
+  // cross-section line, its snapshots in the history): with the view's
+  // context current.
+  makeCurrent();
   if (rubberband.handle(e)) {
     // A drawing gesture may have made or undone an edit, or a new chart.
     mainWindow->enableToolbarButtons();

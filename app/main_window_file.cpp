@@ -40,42 +40,12 @@ bool set_edit_filename(const QByteArray& path) {
 
 }  // namespace
 
-void MainWindow::createChartActions() {
-  newAct = new QAction(QIcon(":/images/stock-new.png"), tr("&New"), this);
-  newAct->setShortcut(QKeySequence(tr("Ctrl+N")));
-  connect(newAct, &QAction::triggered, this, &MainWindow::fileNew);
-
-  saveAct = new QAction(QIcon(":/images/stock-save.png"), tr("&Save"), this);
-  saveAct->setShortcut(QKeySequence(tr("Ctrl+S")));
-  connect(saveAct, &QAction::triggered, this, &MainWindow::fileSave);
-
-  saveAsAct = new QAction(tr("&Save As"), this);
-  saveAsAct->setShortcut(QKeySequence(tr("Ctrl+A")));
-  connect(saveAsAct, &QAction::triggered, this, &MainWindow::fileSaveAs);
-
-  undoAct = new QAction(QIcon(":/images/stock-undo.png"), tr("Undo"), this);
-  undoAct->setShortcut(QKeySequence(tr("Ctrl+Z")));
-  undoAct->setEnabled(false);
-  connect(undoAct, &QAction::triggered, this, &MainWindow::editUndo);
-
-  redoAct = new QAction(QIcon(":/images/stock-redo.png"), tr("Redo"), this);
-  redoAct->setShortcut(QKeySequence(tr("Ctrl+Y")));
-  redoAct->setEnabled(false);
-  connect(redoAct, &QAction::triggered, this, &MainWindow::editRedo);
-
-  toolboxAct = new QAction(QIcon(":/images/stock-ws-toolbox.png"), tr("Synoptic-scale Toolbox"), this);
-  connect(toolboxAct, &QAction::triggered, this, &MainWindow::toolsSynopticscaleToolbox);
-
-  // Started by the first new chart, or by an open while a chart is edited.
-  autoSaveTimer = new QTimer(this);
-  autoSaveTimer->setObjectName(QStringLiteral("autoSaveTimer"));
-  autoSaveTimer->setInterval(300000);
-  connect(autoSaveTimer, &QTimer::timeout, this, &MainWindow::fileAutoSave);
+bool MainWindow::historyCanUndo() const {
+  return cmnd_man.canUndo();
 }
 
-void MainWindow::enableToolbarButtons() {
-  if (undoAct) undoAct->setEnabled(cmnd_man.canUndo());
-  if (redoAct) redoAct->setEnabled(cmnd_man.canRedo());
+bool MainWindow::historyCanRedo() const {
+  return cmnd_man.canRedo();
 }
 
 void MainWindow::noteEditedChart() {
@@ -163,12 +133,15 @@ void MainWindow::fileAutoSave() {
 }
 
 void MainWindow::editUndo() {
+  // Undo and redo may make or free elements with display lists.
+  glWidget->makeCurrent();
   cmnd_man.undoCommand();
   enableToolbarButtons();
   glWidget->update();
 }
 
 void MainWindow::editRedo() {
+  glWidget->makeCurrent();
   cmnd_man.redoCommand();
   enableToolbarButtons();
   glWidget->update();

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "data/data_file.h"
 
 unsigned int palette_infrored[MCOLOR_PALETTE_FAMILY_SIZE][MCOLOR_PALETTE_SIZE];
 unsigned int palette_radar[MCOLOR_PALETTE_FAMILY_SIZE][MCOLOR_PALETTE_SIZE];
@@ -132,7 +135,7 @@ int read_one_palette_bin(const char* path, unsigned int* colours, int count) {
     std::fprintf(stderr, "Could not open file %s\n", "(null)");
     return -1;
   }
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = open_data_file(path, "rb");
   if (!f) {
     std::fprintf(stderr, "Could not open file %s\n", path);
     return -1;
@@ -199,7 +202,7 @@ int read_ncl_colormap(const char* path, unsigned int* colours, unsigned count) {
     colours[i] = c << 16 | c << 8 | c;
   }
   if (!path) return -1;
-  FILE* f = std::fopen(path, "r");
+  FILE* f = open_data_file(path, "r");
   if (!f) return -1;
   std::string line;
   const char* key = nullptr;
@@ -271,28 +274,57 @@ int write_one_palette_bin(const char* path, const char* name, const unsigned int
   return 0;
 }
 
-int mcolor_read_palette() {
+namespace {
+
+// Every palette and shading map file, in the order they are read.
+struct palette_file {
+  std::string name;
+  bool binary;
+  unsigned int* colours;
+  unsigned count;
+};
+
+std::vector<palette_file> palette_files() {
   struct family {
     char letter;
     unsigned int (*palettes)[MCOLOR_PALETTE_SIZE];
   };
   const family families[] = {
       {'I', palette_infrored}, {'R', palette_radar}, {'V', palette_visibility}, {'W', palette_watervapour}};
+  std::vector<palette_file> files;
   char name[16];
   for (const family& fam : families) {
     std::snprintf(name, sizeof name, "%c-00.dll", fam.letter);
-    read_one_palette_bin(name, fam.palettes[0], MCOLOR_PALETTE_SIZE);
+    files.push_back({name, true, fam.palettes[0], MCOLOR_PALETTE_SIZE});
   }
   for (const family& fam : families) {
     for (int i = 1; i < MCOLOR_PALETTE_FAMILY_SIZE; ++i) {
       std::snprintf(name, sizeof name, "%c-%02d.rgb", fam.letter, i);
-      read_ncl_colormap(name, fam.palettes[i], MCOLOR_PALETTE_SIZE);
+      files.push_back({name, false, fam.palettes[i], MCOLOR_PALETTE_SIZE});
     }
   }
-  read_ncl_colormap("WhiteGreen.rgb", MCOLOR_ColorMap_WhiteGreen, 254);
-  read_ncl_colormap("WhiteBlue.rgb", MCOLOR_ColorMap_WhiteBlue, 254);
-  read_ncl_colormap("WhiteYellowOrangeRed.rgb", MCOLOR_ColorMap_WhiteYellowOrangeRed, 254);
-  read_ncl_colormap("WhiteGray.rgb", MCOLOR_ColorMap_WhiteGray, 85);
+  files.push_back({"WhiteGreen.rgb", false, MCOLOR_ColorMap_WhiteGreen, 254});
+  files.push_back({"WhiteBlue.rgb", false, MCOLOR_ColorMap_WhiteBlue, 254});
+  files.push_back({"WhiteYellowOrangeRed.rgb", false, MCOLOR_ColorMap_WhiteYellowOrangeRed, 254});
+  files.push_back({"WhiteGray.rgb", false, MCOLOR_ColorMap_WhiteGray, 85});
+  return files;
+}
+
+}  // namespace
+
+std::vector<std::string> mcolor_palette_file_names() {
+  std::vector<std::string> names;
+  for (const palette_file& f : palette_files()) names.push_back(f.name);
+  return names;
+}
+
+int mcolor_read_palette() {
+  for (const palette_file& f : palette_files()) {
+    if (f.binary)
+      read_one_palette_bin(f.name.c_str(), f.colours, static_cast<int>(f.count));
+    else
+      read_ncl_colormap(f.name.c_str(), f.colours, f.count);
+  }
   return 0;
 }
 

@@ -8,6 +8,8 @@
 // The palettes below are process-wide: they are filled once at start-up by
 // mcolor_read_palette() and changed by mcolor_select_palette(), both on the
 // GUI thread only.
+#include <string>
+#include <vector>
 
 // Theme of an image palette family. The underlying type is fixed so that any
 // int cast to it is a valid value (mcolor_select_palette refuses bad ones).
@@ -84,6 +86,9 @@ int write_one_palette_bin(const char* path, const char* name, const unsigned int
 // "WhiteYellowOrangeRed.rgb" (254 colours) and "WhiteGray.rgb" (85).
 // Missing files leave the default ramps. Always returns 0.
 int mcolor_read_palette();
+
+// The names of the files mcolor_read_palette reads, in its order.
+std::vector<std::string> mcolor_palette_file_names();
 
 // Copies palette `number` (0-9) of `theme` into nephogram_palette. A bad
 // theme or number prints "Invalid palette theme or number." and returns -1,

@@ -105,6 +105,10 @@ void mGraphicComponent::convertCoordDev2Image(int px, int py, float* x, float* y
   convert_coordinate_gl2im(tx, ty, x, y, offsetx, offsety, scale);
 }
 
+void mGraphicComponent::convertCoordImage2Dev(float x, float y, int* px, int* py) {
+  image_to_window(x, y, px, py);
+}
+
 float mGraphicComponent::computeWorldDistance(float lon, float lat, int n) {
   float ix = 0, iy = 0;
   if (project_world2image(hMP, &ix, &iy, 1, lon, lat) != 0) return 0;

@@ -87,8 +87,9 @@ class mGraphicComponent {
   static void drawString(const wchar_t* text, float x, float y, float dx, float dy, float angle, float size);
   static void drawWeatherSymbol(int code, float x, float y, float dx, float dy, int index);
   static void drawWind(float speed, float direction, float x, float y);
-  // Window pixel to image coordinates.
+  // Window pixel to image coordinates, and back (truncated to pixels).
   static void convertCoordDev2Image(int px, int py, float* x, float* y);
+  static void convertCoordImage2Dev(float x, float y, int* px, int* py);
   // Degrees covered by n window pixels to the right of (lon, lat).
   static float computeWorldDistance(float lon, float lat, int n);
   // Squared distance in window pixels between two geographic points.

@@ -16,6 +16,7 @@
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/mtext_boxes.h"
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicContourParam& p) {
   os << p.color_index << ' ' << p.color << ' ' << p.line_width << ' ' << p.dash << ' ' << p.shade << ' '
@@ -237,12 +238,18 @@ void mGraphicContour::drawLabels() {
   set_line_color(1.0f);
   const int font = mgral::getFont();
   mgral::setFont(4);
+  // Labels keep the places the tracer gave them, but one that would cover
+  // a label drawn before is left out: both parts of a line split at the
+  // clip meridian carry the same labels, and lines that start on the same
+  // grid edge are all labelled at their first points.
+  mTextBoxes placed;
   for (const tag_isoline& line : clipped.lines) {
     for (const tag_isoline_label& label : line.labels) {
       float x = 0, y = 0;
       if (converter->convert(static_cast<float>(label.x), static_cast<float>(label.y), &x, &y) != 0) continue;
       char text[sizeof label.text + 1] = {};
       std::copy(label.text, label.text + sizeof label.text, text);
+      if (!placed.place(x, y, std::strlen(text), 0, 0)) continue;
       drawString(text, x, y, 0, 0, 0, 1.0f);
     }
   }

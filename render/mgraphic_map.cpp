@@ -142,6 +142,85 @@ bool main_line(const tag_mapline& l) {
          !(lambert() && l.country == 7);
 }
 
+// A lake or inland sea of the main map: an open line that ends where it
+// starts (the converter writes the holes of the land polygons so, since
+// every closed line is filled on its own).
+bool is_lake(const tag_mapline& l) {
+  return !l.closed && l.points.size() > 3 && l.points.front().x == l.points.back().x &&
+         l.points.front().y == l.points.back().y;
+}
+
+double twice_area(const std::vector<tag_mappoint>& p) {
+  double a = 0;
+  for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+    a += double(p[j].x) * p[i].y - double(p[i].x) * p[j].y;
+  return a;
+}
+
+bool inside_ring(const std::vector<tag_mappoint>& r, float x, float y) {
+  bool in = false;
+  for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+    if ((r[i].y > y) != (r[j].y > y) && x < (r[j].x - r[i].x) * (y - r[i].y) / (r[j].y - r[i].y) + r[i].x)
+      in = !in;
+  return in;
+}
+
+struct box {
+  float x0, y0, x1, y1;
+};
+
+box bounds(const std::vector<tag_mappoint>& p) {
+  box b{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (const tag_mappoint& q : p) {
+    b.x0 = std::min(b.x0, q.x), b.x1 = std::max(b.x1, q.x);
+    b.y0 = std::min(b.y0, q.y), b.y1 = std::max(b.y1, q.y);
+  }
+  return b;
+}
+
+// The land fill: every closed main-map line, each filled on its own, with
+// the lakes that lie inside it cut out. A lake joins its shore's contour
+// through a cut that runs there and back, which adds nothing to the winding
+// number anywhere; the lake, run against the shore's direction, then winds
+// the inside of the lake back to zero, which the positive winding rule
+// leaves unfilled.
+void fill_land(const tavrix_map& map) {
+  struct lake {
+    const tag_mapline* line;
+    box b;
+    bool taken;
+  };
+  std::vector<lake> lakes;
+  for (const tag_mapline& l : map.draw_lines)
+    if (main_line(l) && is_lake(l)) lakes.push_back({&l, bounds(l.points), false});
+  std::vector<tag_mpoint> buf;
+  mgral::newTesselation();
+  for (const tag_mapline& l : map.draw_lines) {
+    if (!l.closed || l.points.size() <= 2 || !main_line(l)) continue;
+    buf.clear();
+    for (const tag_mappoint& p : l.points) buf.push_back({p.x, p.y, 0.0f});
+    if (!lakes.empty()) {
+      const box b = bounds(l.points);
+      const bool clockwise = twice_area(l.points) < 0;
+      const tag_mpoint shore = buf.back();
+      for (lake& k : lakes) {
+        if (k.taken || k.b.x0 < b.x0 || k.b.x1 > b.x1 || k.b.y0 < b.y0 || k.b.y1 > b.y1) continue;
+        const std::vector<tag_mappoint>& q = k.line->points;
+        if (!inside_ring(l.points, q[0].x, q[0].y)) continue;
+        k.taken = true;
+        const bool reverse = (twice_area(q) < 0) == clockwise;
+        for (size_t i = 0; i < q.size(); ++i) {
+          const tag_mappoint& p = reverse ? q[q.size() - 1 - i] : q[i];
+          buf.push_back({p.x, p.y, 0.0f});
+        }
+        buf.push_back(shore);
+      }
+    }
+    mgral::addTesselationPolygon(buf.data(), int(buf.size()));
+  }
+  mgral::endTesselation();
+}
+
 int read_flag_value(std::istream& is) {
   int v = 0;
   is >> v;
@@ -248,7 +327,7 @@ int mGraphicMap::shown_province() const {
 }
 
 void mGraphicMap::init(int country) {
-  if (read_map_bin("map1.dll", main_map) != 0) return;
+  if (read_map_bin(kMainMapFile, main_map) != 0) return;
   loaded_ = true;
   const float c = clip_lon();
   clip_map(main_map, c);
@@ -256,9 +335,12 @@ void mGraphicMap::init(int country) {
   param.init(country);
   create_lonlat_lines(main_map, hMP, c, 10.0f, 10.0f);
   load_country_maps();
-  if (param.ShowWorldBorder && read_map_bin("worldborder.dll", world_border) == 0) {
-    clip_map(world_border, c);
-    proj_map(world_border, hMP);
+  if (param.ShowWorldBorder) {
+    world_border_tried_ = true;
+    if (read_map_bin(kWorldBorderFile, world_border) == 0) {
+      clip_map(world_border, c);
+      proj_map(world_border, hMP);
+    }
   }
   if (param.ShowTerrain) init_terrain();
   if (param.ShowChinaSouthSea) init_southsea();
@@ -318,7 +400,7 @@ void mGraphicMap::create_batch_list() {
       convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
     mgral::drawGeometricObject(kQuads, q, 4);
   });
-  list_land = record([this] { fill_lines(main_map, main_line); });
+  list_land = record([this] { fill_land(main_map); });
   record_country_lists();
   list_net = record([this] {
     std::vector<tag_mpoint> buf;
@@ -409,9 +491,12 @@ void mGraphicMap::Draw() {
 
   mgral::setLineWidth(2);
   if (param.ShowWorldBorder) {
-    if (world_border.geo_lines.empty() && read_map_bin("worldborder.dll", world_border) == 0) {
-      clip_map(world_border, clip_lon());
-      proj_map(world_border, hMP);
+    if (world_border.geo_lines.empty() && !world_border_tried_) {
+      world_border_tried_ = true;
+      if (read_map_bin(kWorldBorderFile, world_border) == 0) {
+        clip_map(world_border, clip_lon());
+        proj_map(world_border, hMP);
+      }
     }
     if (!world_built) build_world_lists();
     set_colour(4);
@@ -425,7 +510,8 @@ void mGraphicMap::Draw() {
     }
   }
 
-  draw_scale(param.ShowScale);
+  mTextBoxes placed;
+  draw_scale(param.ShowScale, &placed);
 
   if (param.ShowCounty) {
     if (county_map.geo_lines.empty() && param.ShowCountry != 0) {
@@ -479,7 +565,7 @@ void mGraphicMap::Draw() {
       std::vector<tag_mpoint> buf;
       for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
     });
-    drawLonlatNumber();
+    drawLonlatNumber(&placed);
   }
   if (param.ShowChinaSouthSea) draw_chinasouthsea(0);
   if (param.ShowCity) draw_cities();
@@ -498,7 +584,7 @@ void mGraphicMap::DrawShadeMap() {
   });
   if (theme != 2) return;
   set_colour(0);
-  replay(list_land, [this] { fill_lines(main_map, main_line); });
+  replay(list_land, [this] { fill_land(main_map); });
   if (!param.ShadeProvince) return;
   if (!region_built) create_chinaprovince_list();
   const int province = shown_province();
@@ -524,7 +610,11 @@ void mGraphicMap::ApplyMask(bool on) {
 }
 
 void mGraphicMap::init_terrain() {
-  if (!terrain.data && read_terrain_bin("terrain.dll", terrain) != 0) return;
+  if (!terrain.data) {
+    if (terrain_tried_) return;
+    terrain_tried_ = true;
+    if (read_terrain_bin(kTerrainFile, terrain) != 0) return;
+  }
   const int nc = terrain.ncols, nr = terrain.nrows;
   std::vector<unsigned char> rgba;
   try {

@@ -10,6 +10,7 @@
 
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_image2d.h"
+#include "render/mtext_boxes.h"
 #include "render/tavrix_map.h"
 
 struct tagGraphicMapParam {
@@ -78,6 +79,10 @@ class mGraphicMap : public mGraphicComponent {
 
   // The file name of a country's region map ("map3") or county map ("map4").
   static std::string region_file(const char* series, int country);
+  // The base-map files every country needs, in the working directory.
+  static constexpr const char* kMainMapFile = "map1.dll";
+  static constexpr const char* kWorldBorderFile = "worldborder.dll";
+  static constexpr const char* kTerrainFile = "terrain.dll";
 
   tavrix_map main_map, world_border, south_sea, country_map, county_map;
   tavrix_terrain_map terrain;
@@ -95,9 +100,17 @@ class mGraphicMap : public mGraphicComponent {
   // Metres that 120 window pixels cover at the view centre, one significant digit.
   float scale_value = 0;
 
-  // Overlays (drawn from Draw).
-  void drawLonlatNumber();
-  void draw_scale(bool show);
+  // Overlays (drawn from Draw). The texts of one Draw keep clear of one
+  // another through `placed` (its own when null): the net numbers give way
+  // to the scale bar and to each other.
+  void drawLonlatNumber(mTextBoxes* placed = nullptr);
+  // The parallels on which the net's longitudes are written.
+  static constexpr float kLongitudeNumberLats[2] = {0.0f, 60.0f};
+  // The meridian, a multiple of 10 degrees, that crosses the latitude of the
+  // middle of the view's right edge nearest that edge inside the view: the
+  // first of the six that carry the latitudes (300 when none does).
+  int latitude_number_meridian() const;
+  void draw_scale(bool show, mTextBoxes* placed = nullptr);
   void draw_cities();
   void init_southsea();
   void create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1);
@@ -123,6 +136,9 @@ class mGraphicMap : public mGraphicComponent {
   float clip_lon() const;
   void set_colour(int slot);
   bool loaded_ = false;
+  // The world borders and the terrain are read on first use; a file that
+  // cannot be read is tried once, so a frame never repeats its message.
+  bool world_border_tried_ = false, terrain_tried_ = false;
 };
 
 extern mGraphicMap* map_graph;

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "data/view_util.h"
+#include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_map.h"
+#include "render/mtext_boxes.h"
 
 namespace {
 
@@ -25,8 +28,17 @@ void colour3(unsigned int c) {
   mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
 }
 
-// The rectangle the overlays are placed in: the viewport, in window pixels.
-void reference_rect(int* x, int* y, int* w, int* h) {
+// The rectangle the overlays are placed in, in window pixels: the page
+// layout's canvas (the whole window in browse view) when the map has a
+// layout that has been given a window, else the viewport.
+void reference_rect(const layoutManager* layout, int* x, int* y, int* w, int* h) {
+  if (layout) {
+    const layoutManager::rect r = layout->GetActualCanvasRect();
+    if (r.w > 0 && r.h > 0) {
+      *x = r.x, *y = r.y, *w = r.w, *h = r.h;
+      return;
+    }
+  }
   int v[4] = {0, 0, 0, 0};
   mgral::getViewport(v);
   *x = v[0];
@@ -66,7 +78,9 @@ double mGraphicMap::round_scale(double metres, int* divisions) {
   return std::floor(l + 0.5) * std::pow(10.0, m);
 }
 
-void mGraphicMap::drawLonlatNumber() {
+void mGraphicMap::drawLonlatNumber(mTextBoxes* placed) {
+  mTextBoxes own;
+  if (!placed) placed = &own;
   const int font = mgral::getFont();
   mgral::setFont(3);
   const int c = int(clip_lon());
@@ -74,21 +88,64 @@ void mGraphicMap::drawLonlatNumber() {
   const float centre = proj_param.ProjectionCenterLon;
   char text[32];
   float x, y;
+  // No number is drawn over another: where the net is dense (a wide view)
+  // the later ones give way.
+  auto put = [&](float px, float py, float dx, float dy, float angle) {
+    if (placed->place(px, py, std::strlen(text), dx, dy)) drawString(text, px, py, dx, dy, angle, 0.8f);
+  };
   // Labels of points the projection cannot reach are left out rather than
   // piled on the last label drawn.
   for (int L = start; L <= start + 360; L += 10) {
     std::snprintf(text, sizeof text, "%d", L);
-    for (float la : {0.0f, 60.0f})
+    for (float la : {kLongitudeNumberLats[0], kLongitudeNumberLats[1]})
       if (project_world2image(hMP, &x, &y, 1, float(L), la) == 0)
-        drawString(text, x, y, 1.0f, -1.0f, (L - centre) * 0.75f, 0.8f);
+        put(x, y, 1.0f, -1.0f, (L - centre) * 0.75f);
   }
+  // The latitudes are written on every sixth meridian, counted from the one
+  // just inside the right edge of the view, so that after a resize or a pan
+  // a column of them still runs along that edge. On the parallels that
+  // carry the longitude numbers they go below the line, clear of the
+  // longitude written on the same side of the crossing.
+  const int first = latitude_number_meridian();
   for (int la = -80; la <= 80; la += 10) {
     std::snprintf(text, sizeof text, "%d", la);
-    for (int lo = 0; lo < 360; lo += 60)
+    const bool below = la == int(kLongitudeNumberLats[0]) || la == int(kLongitudeNumberLats[1]);
+    for (int k = 0; k < 6; ++k) {
+      int lo = first - 60 * k;
+      while (lo > centre + 180) lo -= 360;
+      while (lo <= centre - 180) lo += 360;
       if (project_world2image(hMP, &x, &y, 1, float(lo), float(la)) == 0)
-        drawString(text, x, y, -1.0f, -1.0f, (lo - centre) * 0.75f, 0.8f);
+        put(x, y, -1.0f, below ? 1.0f : -1.0f, (lo - centre) * 0.75f);
+    }
   }
   mgral::setFont(font);
+}
+
+int mGraphicMap::latitude_number_meridian() const {
+  int x, y, w, h;
+  reference_rect(layout, &x, &y, &w, &h);
+  const int right = x + w - 1;
+  // The latitude at the middle of the right edge, or at the view's centre
+  // when the edge is off the globe (an orthographic view, say).
+  float lon = 0, lat = 0;
+  const tag_mpoint edge = window_point(right, y + h / 2), middle = window_point(x + w / 2, y + h / 2);
+  if (project_image2world(hMP, &lon, &lat, 1, edge.x, edge.y) != 0 &&
+      project_image2world(hMP, &lon, &lat, 1, middle.x, middle.y) != 0)
+    lat = proj_param.ProjectionCenterLat;
+  // Of the meridians every 10 degrees, the one that crosses that latitude
+  // furthest right but still inside the view: where the map is narrower
+  // than the window, that is the map's own right end.
+  int best = 300, best_x = 0;
+  bool found = false;
+  for (int m = -180; m < 180; m += 10) {
+    float ix, iy;
+    if (project_world2image(hMP, &ix, &iy, 1, float(m), lat) != 0) continue;
+    int px, py;
+    convertCoordImage2Dev(ix, iy, &px, &py);
+    if (px > right || px < x) continue;
+    if (!found || px > best_x) best = m, best_x = px, found = true;
+  }
+  return best;
 }
 
 void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bottom) {
@@ -120,9 +177,9 @@ void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bott
   }
 }
 
-void mGraphicMap::draw_scale(bool show) {
+void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   int x, y, w, h;
-  reference_rect(&x, &y, &w, &h);
+  reference_rect(layout, &x, &y, &w, &h);
   const tag_mpoint i1 = window_point(x + w / 2, y + h / 2), i2 = window_point(x + w / 2 + 120, y + h / 2);
   float lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
   project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y);
@@ -161,6 +218,10 @@ void mGraphicMap::draw_scale(bool show) {
   mgral::setLineWidth(width);
   set_colour(8);
   drawString(label, box[1].x, box[1].y, -1.0f, -0.5f, 0.0f, 0.6f);
+  if (placed) {
+    placed->reserve(right - B, top, right, top + 6);
+    placed->place(box[1].x, box[1].y, std::wcslen(label), -1.0f, -0.5f);
+  }
 }
 
 void mGraphicMap::draw_cities() {
@@ -285,7 +346,7 @@ void mGraphicMap::draw_chinasouthsea(int corner) {
   // An empty inset has no size and nothing to draw.
   if (south_sea.draw_lines.empty() || inset_width <= 0 || inset_height <= 0) return;
   int x, y, w, h;
-  reference_rect(&x, &y, &w, &h);
+  reference_rect(layout, &x, &y, &w, &h);
   const int W = inset_width, H = inset_height;
   const int top = y + h - H - 1;
   const int left = corner == 0 ? x + w - W - 1 : x + 1;

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "data/diamond_grid.h"
 #include "data/grib2_reader.h"
+#include "data/time_util.h"
 #include "data/universal_model.h"
 
 namespace grib_to_diamond4 {
@@ -71,9 +73,10 @@ inline const tagUniversalModelElement* find_element(const UniversalModel& model,
   return nullptr;
 }
 
-// Reads the chosen field of a GRIB2 file into `grid` (values loaded).
-// 0 on success; 1 with a message on standard error otherwise.
-inline int read_field(const char* input, const field_choice& choice, tavrix_data4& grid) {
+// Reads the chosen field of a GRIB2 file into `grid` (values loaded) and
+// gives the element's short name. 0 on success; 1 with a message on
+// standard error otherwise.
+inline int read_field(const char* input, const field_choice& choice, tavrix_data4& grid, std::string& name) {
   UniversalModel model;
   if (read_grib2(input, model, true) != 0) {
     std::fprintf(stderr, "grib_to_diamond4: cannot read GRIB2 file %s.\n", input);
@@ -95,6 +98,7 @@ inline int read_field(const char* input, const field_choice& choice, tavrix_data
       return 1;
     }
     grid = copy;
+    name = e->name;
     return 0;
   }
   std::fprintf(stderr, "grib_to_diamond4: %s has no level %d of element %s.\n", input, choice.level,
@@ -102,12 +106,34 @@ inline int read_field(const char* input, const field_choice& choice, tavrix_data
   return 1;
 }
 
+// The description the file is written with, which the program shows as the
+// layer's name and the chart's title: level, element and valid time, with
+// the forecast hours of the run, as one token, for example
+// 500hPa_HGT_valid_2011-01-15_12UTC_(+120h). Levels of type 100 are in hPa,
+// mean sea level (type 101) is MSL, others are written TYPE:LEVEL.
+inline void chart_description(const tavrix_data4& grid, const field_choice& choice,
+                              const std::string& element, char* out, size_t size) {
+  char level[32];
+  if (choice.levelType == 100)
+    std::snprintf(level, sizeof level, "%dhPa", choice.level);
+  else if (choice.levelType == 101)
+    std::snprintf(level, sizeof level, "MSL");
+  else
+    std::snprintf(level, sizeof level, "%d:%d", choice.levelType, choice.level);
+  int y = grid.year, mo = grid.month, d = grid.day, h = grid.hour, mi = 0, s = 0;
+  if (grid.aging > 0) timeadd(&y, &mo, &d, &h, &mi, &s, static_cast<unsigned>(grid.aging), TIME_UNIT_HOUR);
+  std::snprintf(out, size, "%s_%s_valid_%04d-%02d-%02d_%02dUTC_(+%dh)", level, element.c_str(), y, mo, d, h,
+                grid.aging);
+}
+
 // The whole conversion: 0 on success, 1 on any failure (reported).
 inline int convert(const char* input, const char* element, const char* level, const char* output) {
   field_choice choice;
   if (!parse_choice(element, level, choice)) return 1;
   tavrix_data4 grid;
-  if (read_field(input, choice, grid) != 0) return 1;
+  std::string name;
+  if (read_field(input, choice, grid, name) != 0) return 1;
+  chart_description(grid, choice, name, grid.desc, sizeof grid.desc);
   if (write_datatype4(output, grid) != 0) {
     std::fprintf(stderr, "grib_to_diamond4: cannot write %s.\n", output);
     return 1;

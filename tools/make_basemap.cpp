@@ -4,9 +4,10 @@
 //     public domain): land outlines for the main map, rivers;
 //   - the Digital Chart of the World as packaged for GMT (gmt-dcw,
 //     dcw-gmt.nc; LGPL-3+): country and state/province polygons.
-// Outputs in the target folder: map1.dll (land outlines, lakes as the inner
-// rings of the land polygons; Antarctica tagged with country 7, which the
-// Lambert view leaves out), worldborder.dll (country polygons, kind 3, tagged
+// Outputs in the target folder: map1.dll (land outlines; Antarctica tagged
+// with country 7, which the Lambert view leaves out; lakes and inland seas,
+// the inner rings of the land polygons, as open lines that end where they
+// start, so that they are outlined but not filled as land), worldborder.dll (country polygons, kind 3, tagged
 // with the ISO 3166-1 numeric code), map3_NNN.dll for the countries whose
 // states the chart holds (outline kind 3 region 0, states kind 4 numbered as
 // the city table expects for China and in the chart's state list order
@@ -121,6 +122,15 @@ double extent(const Ring& r) {
     y1 = std::max(y1, p.y);
   }
   return std::max(x1 - x0, y1 - y0);
+}
+
+// Whether a shapefile ring is a hole of its polygon: outer rings run
+// clockwise, holes counter-clockwise (positive signed area, x east, y north).
+bool is_hole(const Ring& r) {
+  double twice_area = 0;
+  for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+    twice_area += double(r[j].x) * r[i].y - double(r[i].x) * r[j].y;
+  return twice_area > 0;
 }
 
 // Thinned rings of a polygon set without the islets smaller than min_extent
@@ -359,7 +369,11 @@ int main(int argc, char** argv) {
     float north = -90;
     for (const auto& p : r) north = std::max(north, p.y);
     const int country = north < -60.0f ? 7 : 0;
-    main_map.geo_lines.push_back(make_line(std::move(r), 1, 1, country, 0));
+    // The map fills every closed main-map line with the land colour, each
+    // ring on its own; a hole (the Caspian Sea, the Great Lakes) would be
+    // filled too. Holes run counter-clockwise in a shapefile.
+    const int closed = is_hole(r) ? 0 : 1;
+    main_map.geo_lines.push_back(make_line(std::move(r), 1, closed, country, 0));
   }
   if (!write_map(out + "/map1.dll", main_map)) return 1;
 

@@ -25,15 +25,18 @@ TEST(BatchConvert, FieldsReadBackEqualTheGribValues) {
   if (!have_gfs()) GTEST_SKIP() << "python-grib-doc is not installed";
   UniversalModel full;
   ASSERT_EQ(read_grib2(kGfs, full, false), 0);
+  // The description is the chart's title: level, element, valid time
+  // (10 January 2011 12 UTC plus 120 hours) and the forecast hours.
   struct Row {
     const char* element;
     const char* level;
     int id, levelType, levelValue;
+    const char* desc;
   } rows[] = {
-      {"HGT", "500", 1, 100, 500},
-      {"TMP", "850", 2, 100, 850},
-      {"1", "700", 1, 100, 700},  // element by id
-      {"PRMSL", "101:0", 0, 101, 0},
+      {"HGT", "500", 1, 100, 500, "500hPa_HGT_valid_2011-01-15_12UTC_(+120h)"},
+      {"TMP", "850", 2, 100, 850, "850hPa_TMP_valid_2011-01-15_12UTC_(+120h)"},
+      {"1", "700", 1, 100, 700, "700hPa_HGT_valid_2011-01-15_12UTC_(+120h)"},  // element by id
+      {"PRMSL", "101:0", 0, 101, 0, "MSL_PRMSL_valid_2011-01-15_12UTC_(+120h)"},
   };
   tvtest::TempDir dir;
   for (const Row& r : rows) {
@@ -57,6 +60,7 @@ TEST(BatchConvert, FieldsReadBackEqualTheGribValues) {
     EXPECT_DOUBLE_EQ(back.dlat, -2.5);
     EXPECT_EQ(back.year * 1000000 + back.month * 10000 + back.day * 100 + back.hour, 2011011012);
     EXPECT_EQ(back.aging, 120);
+    EXPECT_STREQ(back.desc, r.desc);
     for (int j = 0; j < back.ny; j += 9)
       for (int i = 0; i < ref->nx; i += 13)
         EXPECT_NEAR(back.grid->array[j * back.nx + i], ref->grid->array[j * ref->nx + i], 0.0051) << i << "," << j;

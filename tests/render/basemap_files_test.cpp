@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "render/tavrix_map.h"
 #include "tests/support/test_env.h"
@@ -31,12 +32,32 @@ TEST(BaseMapFiles, MainMapAndWorldBorders) {
   ASSERT_EQ(read_map_bin(tvtest::rundir("map1.dll").c_str(), main_map), 0);
   EXPECT_GT(main_map.geo_lines.size(), 100u);
   bool antarctica = false;
+  // Land outlines are closed rings, filled as land; lakes and inland seas
+  // (the holes of the land polygons) are open lines that end where they
+  // start, outlined but left as water.
+  std::vector<const tag_mapline*> land, lakes;
   for (const tag_mapline& l : main_map.geo_lines) {
     EXPECT_EQ(l.kind, 1);
-    EXPECT_EQ(l.closed, 1);
     if (l.country == 7) antarctica = true;
+    if (l.closed) {
+      land.push_back(&l);
+      continue;
+    }
+    ASSERT_GE(l.points.size(), 4u);
+    EXPECT_EQ(l.points.front().x, l.points.back().x);
+    EXPECT_EQ(l.points.front().y, l.points.back().y);
+    lakes.push_back(&l);
   }
   EXPECT_TRUE(antarctica);
+  struct Water {
+    const char* name;
+    float lon, lat;
+  } waters[] = {
+      {"Caspian Sea", 50.5f, 42.0f}, {"Lake Michigan", -87.0f, 44.0f}, {"Lake Victoria", 33.0f, -1.0f}};
+  for (const Water& w : waters) {
+    EXPECT_TRUE(inside(land, w.lon, w.lat)) << w.name << " lies in a land outline";
+    EXPECT_TRUE(inside(lakes, w.lon, w.lat)) << w.name << " is a lake of it";
+  }
 
   tavrix_map borders;
   ASSERT_EQ(read_map_bin(tvtest::rundir("worldborder.dll").c_str(), borders), 0);

@@ -191,6 +191,52 @@ TEST_F(Contour, LabelsAtTheirPointsInFontFourAndHiddenWithTheLines) {
   EXPECT_EQ(rgb(*rec->of(rec_kind::text)[0]), 0x800000u);
 }
 
+// Labels keep the tracer's places, but none is drawn over another: the two
+// pieces of a line split at the clip meridian carry the same labels, lines
+// that start on one grid edge are labelled side by side there ("584584"),
+// and a stack of lines crossing one meridian is labelled in one column.
+TEST_F(Contour, LabelsNeverCoverOneAnother) {
+  struct Row {
+    const char* name;
+    std::vector<tag_isoline> lines;
+    size_t drawn;  // 0: at least two, and no two overlapping
+  };
+  std::vector<tag_isoline> stack;
+  for (int k = 0; k < 10; ++k)
+    stack.push_back(line(584 + 8 * k, false, {{100, 2.0 * k}, {120, 2.0 * k}}, {{100, 2.0 * k}}));
+  Row rows[] = {
+      {"one place twice",
+       {line(584, false, {{100, 0}, {110, 0}}, {{105, 0}}),
+        line(584, false, {{105, 0}, {120, 0}}, {{105, 0}})},
+       1},
+      {"side by side",
+       {line(584, false, {{100, 0}, {110, 0}}, {{105, 0}}),
+        line(584, false, {{106, 1}, {120, 1}}, {{106.5, 0.5}})},
+       1},
+      {"well apart", {line(584, false, {{100, 0}, {140, 0}}, {{100, 0}, {120, 0}, {140, 0}})}, 3},
+      {"one column", stack, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rec->items.clear();
+    mGraphicContourMap c(grid, layer_of(r.lines), params(1, 0, 1, 0, 0), conv());
+    c.Draw();
+    const auto texts = rec->of(rec_kind::text);
+    if (r.drawn) {
+      EXPECT_EQ(texts.size(), r.drawn);
+      continue;
+    }
+    EXPECT_GE(texts.size(), 2u);
+    EXPECT_LT(texts.size(), stack.size());
+    // Three-character labels of the 12-point font: 24 pixels across, 13 high.
+    for (size_t i = 0; i < texts.size(); ++i)
+      for (size_t j = i + 1; j < texts.size(); ++j) {
+        const tag_mpoint a = texts[i]->points[0], b = texts[j]->points[0];
+        EXPECT_TRUE(std::fabs(a.x - b.x) >= 24 || std::fabs(a.y - b.y) >= 13) << i << " and " << j;
+      }
+  }
+}
+
 TEST_F(Contour, ShadingFillsClassesAndKeepsTheTwentyLowestInTheLegend) {
   // Scheme 3 (254 colours) with 25 distinct colour indices: table index
   // t = (int)((c - 0) * 254 / 25 + 0.5); values descend with the index so the

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "tests/support/render/projected_view.h"
@@ -319,6 +320,164 @@ TEST_F(BaseMap, NetNumbersAndEdgeLabels) {
   bool north = false;
   for (const auto& t : ticks) north |= !t.empty() && t.back() == L'N';
   EXPECT_TRUE(north);
+}
+
+// The window pixel of a geographic point in the test's view.
+tag_mpoint pixel(float lon, float lat) {
+  float x = 0, y = 0;
+  project_world2image(hMP, &x, &y, 1, lon, lat);
+  int px = 0, py = 0;
+  mGraphicComponent::convertCoordImage2Dev(x, y, &px, &py);
+  return {float(px), float(py), 0};
+}
+
+// Where latitude and longitude numbers meet (the parallels 0 and 60 carry
+// both) the latitude goes below the line, so "0 0" and "-70 60" no longer
+// read as one number; and no number is drawn over another.
+TEST_F(BaseMap, NetNumbersKeepClearOfEachOther) {
+  mGraphicMap map(156);
+  map.drawLonlatNumber();
+  const auto texts = rec->of(rec_kind::text);
+  ASSERT_GT(texts.size(), 50u);
+  const int first = map.latitude_number_meridian();
+  struct Row {
+    int lat;
+    float dy;  // pixels from the parallel to the baseline
+  } rows[] = {{60, 10}, {0, 10}, {50, -10}, {30, -10}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.lat);
+    const tag_mpoint p = pixel(float(first), float(r.lat));
+    const std::wstring text = std::to_wstring(r.lat);
+    bool found = false;
+    for (const auto* it : texts)
+      if (it->text == text && std::fabs(it->points[0].x + 8 * text.size() - p.x) < 1.5f &&
+          std::fabs(it->points[0].y - (p.y + r.dy)) < 1.5f)
+        found = true;
+    EXPECT_TRUE(found) << "right-aligned on meridian " << first;
+  }
+  // 12-point numbers: 8 pixels a character across, 13 from top to foot.
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const tag_mpoint a = texts[i]->points[0], b = texts[j]->points[0];
+      const float wa = 8.0f * texts[i]->text.size(), wb = 8.0f * texts[j]->text.size();
+      const bool apart = a.x + wa <= b.x || b.x + wb <= a.x || std::fabs(a.y - b.y) >= 13;
+      EXPECT_TRUE(apart) << texts[i]->text << " and " << texts[j]->text;
+    }
+}
+
+// The latitudes run along the right edge of the view whatever its size: a
+// wider window moves them with its edge instead of leaving them where the
+// old edge was.
+TEST_F(BaseMap, LatitudeNumbersFollowTheRightEdge) {
+  // The world map of 2.2 pixels a degree, 792 pixels across, meridians
+  // upright: in a window wider than the map the column stands at the map's
+  // right end.
+  const int lambert = hMP;
+  proj_param = tvtest::world_view.param;
+  hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.02f);
+  mGraphicMap map(156);
+  struct Row {
+    int width;
+    float right;  // where the column's meridian may lie: within ten degrees of this
+  } rows[] = {{600, 600}, {800, 800}, {1000, 896}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.width);
+    rec->items.clear();
+    mgral::setupProjectionViewport(r.width, 800);
+    map.drawLonlatNumber();
+    // Latitude numbers end at the meridian they are written on.
+    std::set<std::wstring> column;
+    for (const auto* it : rec->of(rec_kind::text)) {
+      const float end = it->points[0].x + 8 * it->text.size();
+      const int value = std::stoi(it->text);
+      if (value >= -80 && value <= 80 && value % 10 == 0 && end > r.right - 23 && end <= r.right)
+        column.insert(it->text);
+    }
+    // 80S to 80N, but for those that give way in a net this dense.
+    EXPECT_GE(column.size(), 12u);
+  }
+  ReleaseMP(hMP);
+  hMP = lambert;
+}
+
+// In page view the scale bar stands in the canvas' corner, not in the
+// window's, which the canvas mask would hide.
+TEST_F(BaseMap, ScaleBarStandsInTheLayoutCanvas) {
+  layoutManager page;
+  page.SetWindowRect(0, 0, 800, 600);  // canvas (40, 90, 640, 480)
+  mGraphicMap map(156);
+  map.SetLayout(&page);
+  map.param.ShowLonLatGrid = false;
+  struct Row {
+    int view;
+    float right, top;
+  } rows[] = {{1, 40 + 640 - 20, 90 + 480 - 26}, {0, 800 - 20, 600 - 26}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.view);
+    page.LayoutView = r.view;
+    rec->items.clear();
+    map.Draw();
+    bool bar = false;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[1].x - r.right) < 1 &&
+          std::fabs(it->points[1].y - r.top) < 1)
+        bar = true;
+    EXPECT_TRUE(bar);
+  }
+}
+
+// A base-map file that cannot be read is reported once, not at every frame.
+TEST_F(BaseMap, AMissingWorldBorderOrTerrainIsReportedOnce) {
+  ASSERT_EQ(std::remove(dir.file("worldborder.dll").c_str()), 0);
+  mGraphicMap map(156);
+  map.param.ShowWorldBorder = true;
+  map.param.ShowTerrain = true;
+  tvtest::StderrCapture err;
+  for (int frame = 0; frame < 3; ++frame) {
+    map.DrawTerrain();
+    map.Draw();
+  }
+  EXPECT_EQ(err.text(), "Could not open file terrain.dll\nCould not open file worldborder.dll\n");
+}
+
+// Lakes and inland seas (open main-map lines that end where they start) are
+// cut out of the land around them; an island in a lake is land again. The
+// toolkit fills each polygon by the positive winding rule, its orientation
+// taken from its own area (the tessellator's normal).
+TEST_F(BaseMap, LakesAreLeftOutOfTheLandFill) {
+  write(dir.file("map1.dll"), {line(1, 1, 0, 0, {{100, 20}, {120, 20}, {120, 40}, {100, 40}, {100, 20}}),
+                               line(1, 0, 0, 0, {{104, 24}, {112, 24}, {112, 32}, {104, 32}, {104, 24}}),
+                               line(1, 1, 0, 0, {{108, 28}, {110, 28}, {110, 30}, {108, 30}, {108, 28}})});
+  mGraphicComponent::theme = 2;
+  mGraphicMap map(0);
+  map.DrawShadeMap();
+  const auto polygons = rec->of(rec_kind::polygon);
+  auto filled = [&](float lon, float lat) {
+    const tag_mpoint q = pixel(lon, lat);
+    for (const auto* poly : polygons) {
+      const auto& p = poly->points;
+      double area = 0;
+      int winding = 0;
+      for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const tag_mpoint a = p[j], b = p[i];
+        area += double(a.x) * b.y - double(b.x) * a.y;
+        const double left = double(b.x - a.x) * (q.y - a.y) - double(q.x - a.x) * (b.y - a.y);
+        if (a.y <= q.y && b.y > q.y && left > 0) ++winding;
+        if (a.y > q.y && b.y <= q.y && left < 0) --winding;
+      }
+      if ((area > 0 ? winding : -winding) > 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(filled(116, 36)) << "land";
+  EXPECT_FALSE(filled(106, 26)) << "the lake";
+  EXPECT_TRUE(filled(109, 29)) << "the island in the lake";
+  // The lake's shore is still drawn.
+  rec->items.clear();
+  map.param.ShowLonLatGrid = false;
+  map.param.ShowScale = false;
+  map.Draw();
+  EXPECT_EQ(strokes().size(), 3u);
 }
 
 TEST_F(BaseMap, MissingMainMapLeavesAnEmptyMap) {

@@ -1,9 +1,11 @@
 // The batch export end to end on a real X display (run under xvfb-run): the
 // GFS forecast converted into analysis files, the hidden main window loads
-// and exports each chart, and the 500 hPa height chart is compared with a
-// control image; and the exit status of the program when its
-// configuration or log cannot be opened.
+// and exports each chart in the page view of the demo's settings, every
+// chart carries its title and grid numbers, and the 500 hPa height chart is
+// compared with a control image; and the exit status of the program when
+// its configuration or log cannot be opened.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,14 +13,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_main.h"
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "render/layout_manager.h"
 #include "tests/app/gl/gui_application.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
@@ -26,15 +32,20 @@
 
 namespace {
 
+// The page with its title, the map with contour lines, their labels, the net
+// numbers and the scale bar: at most 0.2 % of the pixels may differ by more
+// than 48 in a channel (antialiasing and glyphs vary between drivers); a
+// chart without its contour labels differs by more.
+const tvtest::ControlSuite kControls{"batch", 48, 0.002};
+
+
 const char* kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 const char* kCharts[] = {"h500", "t500", "h700", "t700", "h850", "t850", "h000"};
 
 using tvtest::pump;
 
 batch_clock fixed_clock(int y, int mo, int d, int h) {
-  return [=](int& yy, int& mm, int& dd, int& hh, int& mi, int& ss) {
-    yy = y, mm = mo, dd = d, hh = h, mi = 30, ss = 0;
-  };
+  return [=](int& yy, int& mm, int& dd, int& hh, int& mi, int& ss) { yy = y, mm = mo, dd = d, hh = h, mi = 30, ss = 0; };
 }
 
 class BatchRunGL : public ::testing::Test {
@@ -46,7 +57,10 @@ class BatchRunGL : public ::testing::Test {
     reset_batch_settings();
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
-    std::remove((std::string(std::getenv("HOME")) + "/tvconfig.ini").c_str());
+    // The settings the demo's private home starts from: the page view of a
+    // printed chart, titled after the layer.
+    settings = std::string(std::getenv("HOME")) + "/tvconfig.ini";
+    ASSERT_TRUE(tvtest::write_file(settings, tvtest::read_file(tvtest::fixture("batch/tvconfig.ini"))));
     // The view at a fixed size, so that the images are the same size on
     // every machine; initialised by one showing, then hidden as in the
     // program's batch mode.
@@ -70,13 +84,14 @@ class BatchRunGL : public ::testing::Test {
     }
     ASSERT_EQ(grib_to_diamond4::convert(kGfs, "PRMSL", "101:0", (oa + "/zht-h000.zht").c_str()), 0);
     config = dir.file("batch.cfg");
-    ASSERT_TRUE(tvtest::write_file(config, "oa_combine_dir=" + oa +
-                                               "\noa_output_image_dir=" + dir.file("images") +
+    ASSERT_TRUE(tvtest::write_file(config, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + dir.file("images") +
                                                "\nlog_file=" + dir.file("batch.log") + "\nverbose=1\n"));
   }
   void TearDown() override {
     window.reset();
     reset_batch_settings();
+    std::remove(settings.c_str());
+    gMainWindowLayoutMan = layoutManager();
     if (cwd[0]) {
       EXPECT_EQ(chdir(cwd), 0);
     }
@@ -87,33 +102,50 @@ class BatchRunGL : public ::testing::Test {
 
   tvtest::TempDir dir;
   std::unique_ptr<MainWindow> window;
-  std::string config;
+  std::string config, settings;
   char cwd[4096] = {};
 };
+
+bool dark(QRgb c) {
+  return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100;
+}
+
+// Dark pixels of the image inside r.
+int dark_in(const QImage& img, const layoutManager::rect& r) {
+  int n = 0;
+  for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, img.height()); ++y)
+    for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, img.width()); ++x) n += dark(img.pixel(x, y));
+  return n;
+}
 
 TEST_F(BatchRunGL, SevenChartsAndTheControlImage) {
   for (const char* c : kCharts) ASSERT_EQ(mkdir((dir.file("images") + "/" + c).c_str(), 0700), 0);
   // 10:30 local on 25 November 2009: analysis time 24 November 08.
   ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 10)), 0);
+  // Every chart, not only the first, is titled after its layer and has the
+  // longitude numbers under its canvas: black text on the white page.
+  const layoutManager::rect title = gMainWindowLayoutMan.GetTitleRect();
+  const layoutManager::rect canvas = gMainWindowLayoutMan.GetCanvasRect();
+  ASSERT_EQ(title.h, 3 * 560 / 20 - 20);
+  const layoutManager::rect under{canvas.x, canvas.y + canvas.h + 3, canvas.w, 20};
   for (const char* c : kCharts) {
     SCOPED_TRACE(c);
     const QImage img(QString::fromStdString(image(c, "09112408")));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), 800);
     EXPECT_EQ(img.height(), 560);
+    EXPECT_GT(dark_in(img, title), 200) << "the title";
+    EXPECT_GT(dark_in(img, under), 100) << "the grid numbers";
   }
   const std::string log = tvtest::read_file(dir.file("batch.log"));
   EXPECT_EQ(log.find("fail"), std::string::npos) << log;
-  // Contour lines and their labels over the map: at most 1 % of the pixels
-  // may differ by more than 48 in a channel (antialiasing and glyphs vary
-  // between drivers).
   const QImage h500(QString::fromStdString(image("h500", "09112408")));
-  EXPECT_TRUE(tvtest::MatchesControl(h500, "../batch/h500_control", 48, 800 * 560 / 100));
+  EXPECT_TRUE(kControls.Matches(h500, "h500"));
 }
 
-TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
+TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndFailsTheRun) {
   // 17:00 local: only the surface chart, whose directory does not exist.
-  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
+  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 2);
   struct stat st;
   EXPECT_NE(stat(image("h000", "09112414").c_str(), &st), 0);
   const std::string log = tvtest::read_file(dir.file("batch.log"));
@@ -123,44 +155,131 @@ TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
 
 TEST_F(BatchRunGL, AMissingAnalysisFileStillGivesAnImageOfTheMap) {
   ASSERT_EQ(mkdir((dir.file("images") + "/h000").c_str(), 0700), 0);
-  ASSERT_EQ(std::remove(dir.file("analysis/zht-h000.zht").c_str()), 0);
+  const std::string input = dir.file("analysis/zht-h000.zht");
+  ASSERT_EQ(std::remove(input.c_str()), 0);
   tvtest::StderrCapture cap;
   ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
-  EXPECT_FALSE(cap.text().empty());  // the loader's own report
+  const std::string line = "tvued: fail to open file " + input + ": No such file or directory.\n";
+  EXPECT_NE(cap.text().find(line), std::string::npos) << cap.text();
   const QImage img(QString::fromStdString(image("h000", "09112414")));
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.width(), 800);
-  EXPECT_EQ(tvtest::read_file(dir.file("batch.log")).find("fail"), std::string::npos);
+  EXPECT_NE(tvtest::read_file(dir.file("batch.log")).find(line), std::string::npos);
 }
 
-// The program itself: `tvue -d -f` ends with a failure status when its
-// configuration or its log cannot be opened, so that scripts calling it see
-// the failure.
-TEST(BatchProgram, ConfigurationOrLogFailuresEndTheProgramWithAFailure) {
+// A damaged analysis file loads no layer: the chart of the map is written,
+// and the log says which input it lacks.
+TEST_F(BatchRunGL, ACorruptAnalysisFileIsNamedAndTheMapExported) {
+  ASSERT_EQ(mkdir((dir.file("images") + "/h000").c_str(), 0700), 0);
+  const std::string input = dir.file("analysis/zht-h000.zht");
+  ASSERT_TRUE(tvtest::write_file(input, "diamond 4 truncated 09 11 24"));
+  tvtest::StderrCapture cap;
+  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
+  const std::string line = "tvued: fail to open file " + input + ": unreadable contents.\n";
+  EXPECT_NE(cap.text().find(line), std::string::npos) << cap.text();
+  EXPECT_FALSE(QImage(QString::fromStdString(image("h000", "09112414"))).isNull());
+  EXPECT_NE(tvtest::read_file(dir.file("batch.log")).find(line), std::string::npos);
+}
+
+// The program itself, as a cron job runs it: its exit status says whether
+// every chart was written. Under the sanitizers these runs check the
+// program's own exit for leaks too.
+struct ProgramRun {
+  int status = -1;  // 124: still running after two minutes
+  std::string err;
+};
+
+ProgramRun run_tvue(const tvtest::TempDir& dir, const std::string& args, const std::string& env = "") {
+  const std::string home = dir.file("home"), err = dir.file("stderr.txt");
+  mkdir(home.c_str(), 0700);
+  const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' " + env + " timeout 120 ./tvue " +
+                          args + " 2>'" + err + "' >/dev/null";
+  const int status = std::system(cmd.c_str());
+  ProgramRun r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = tvtest::read_file(err);
+  return r;
+}
+
+// A POSIX time zone in which it is now between 16:00 and 18:00, when a run
+// exports the surface chart alone.
+std::string afternoon_zone() {
+  const time_t now = time(nullptr);
+  struct tm utc;
+  gmtime_r(&now, &utc);
+  int east = ((17 - utc.tm_hour) % 24 + 24) % 24;
+  if (east > 12) east -= 24;
+  return "TZ=TVU" + std::to_string(-east);
+}
+
+TEST(BatchProgram, ConfigurationLogAndArgumentFailuresEndTheProgramWithStatusOne) {
   tvtest::TempDir dir;
-  const std::string nolog = dir.file("nolog.cfg");
-  ASSERT_TRUE(tvtest::write_file(
-      nolog, "oa_combine_dir=" + dir.path() + "\nlog_file=" + dir.file("no/dir/b.log") + "\n"));
+  const std::string nolog = dir.file("nolog.cfg"), refused = dir.file("refused.cfg");
+  ASSERT_TRUE(tvtest::write_file(nolog, "oa_combine_dir=" + dir.path() + "\nlog_file=" + dir.file("no/dir/b.log") + "\n"));
+  ASSERT_TRUE(tvtest::write_file(refused, "oa_output_image_dir=/" + std::string(300, 'i') + "\nlog_file=" +
+                                              dir.file("b.log") + "\n"));
+  const std::string usage =
+      "Invalid arguments.\nUsage: tvue [-d -f config_filename]\nfile names should be in full path.\n";
   struct Row {
-    std::string config, message;
+    std::string args, message;
   } rows[] = {
-      {dir.file("missing.cfg"),
+      {"-d -f '" + dir.file("missing.cfg") + "'",
        "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n"},
-      {nolog, "tvued: fail to open log file " + dir.file("no/dir/b.log") + ".\n"},
+      {"-d -f '" + nolog + "'", "tvued: fail to open log file " + dir.file("no/dir/b.log") + ": No such file or directory.\n"},
+      {"-d -f '" + refused + "'", "tvued: value of oa_output_image_dir too long in configuration file.\n"},
+      // Never the window in their place: nobody would close it.
+      {"-d -f", usage},
+      {"-d -f /" + std::string(300, 'p'), usage},
   };
   for (const Row& r : rows) {
-    const std::string err = dir.file("stderr.txt");
-    // Under the sanitizers the child's leak check is off: the GL driver is
-    // unloaded at exit and its own allocations are then reported without a
-    // module to suppress them by. The in-process tests check our leaks.
-    const std::string cmd = "cd '" + tvtest::rundir("") +
-                            "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ./tvue -d -f '" +
-                            r.config + "' 2>'" + err + "'";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << cmd;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << cmd;
-    EXPECT_NE(tvtest::read_file(err).find(r.message), std::string::npos) << tvtest::read_file(err);
+    SCOPED_TRACE(r.args.substr(0, 80));
+    const ProgramRun run = run_tvue(dir, r.args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
   }
+}
+
+TEST(BatchProgram, OneChartRunAndItsExitStatus) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
+  const std::string input = oa + "/zht-h000.zht";
+  ASSERT_TRUE(tvtest::write_file(input, tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const std::string cfg = dir.file("batch.cfg");
+  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\nlog_file=" +
+                                          dir.file("batch.log") + "\nverbose=0\n"));
+  const std::string zone = afternoon_zone();
+  auto pngs = [&] {
+    std::vector<std::string> names;
+    if (DIR* d = opendir((images + "/h000").c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name).find(".png") != std::string::npos) names.push_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  };
+
+  // No image directory: the chart cannot be written.
+  ProgramRun run = run_tvue(dir, "-d -f '" + cfg + "'", zone);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("tvued: fail to export to file " + images + "/h000/"), std::string::npos) << run.err;
+
+  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
+  std::remove(dir.file("batch.log").c_str());
+  run = run_tvue(dir, "-d -f '" + cfg + "'", zone);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(pngs().size(), 1u);
+  EXPECT_EQ(tvtest::read_file(dir.file("batch.log")).find("fail"), std::string::npos);
+
+  // A FIFO in place of the analysis file: the map alone, said, not a hang.
+  ASSERT_EQ(std::remove(input.c_str()), 0);
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  run = run_tvue(dir, "-d -f '" + cfg + "'", zone);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("tvued: fail to open file " + input + ": not a regular file.\n"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(pngs().size(), 1u);
 }
 
 }  // namespace

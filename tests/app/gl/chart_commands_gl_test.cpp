@@ -152,7 +152,10 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   action("&New")->trigger();
   ASSERT_NE(chart(), nullptr);
   EXPECT_TRUE(chart()->getChildren().empty());
-  auto* autosave = window->findChild<QTimer*>("autoSaveTimer");
+  // The automatic save's timer: the window's one of five minutes.
+  QTimer* autosave = nullptr;
+  for (QTimer* t : window->findChildren<QTimer*>())
+    if (t->interval() == 300000) autosave = t;
   ASSERT_NE(autosave, nullptr);
   EXPECT_TRUE(autosave->isActive()) << "New starts the automatic save";
   EXPECT_EQ(autosave->interval(), 300000);

@@ -1,0 +1,39 @@
+#include "app/run_directory.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "data/mcolor.h"
+#include "render/mgral_opengl.h"
+#include "render/mgraphic_map.h"
+
+std::vector<std::string> run_directory_files() {
+  std::vector<std::string> files = mcolor_palette_file_names();
+  files.push_back(mgral_opengl::kFontFile);
+  for (const char* f : {mGraphicMap::kMainMapFile, mGraphicMap::kWorldBorderFile, mGraphicMap::kTerrainFile})
+    files.push_back(f);
+  return files;
+}
+
+std::vector<std::string> missing_run_directory_files(const std::string& dir) {
+  std::vector<std::string> missing;
+  for (const std::string& f : run_directory_files()) {
+    struct stat st;
+    const std::string path = dir.empty() ? f : dir + "/" + f;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) missing.push_back(f);
+  }
+  return missing;
+}
+
+int report_missing_run_directory_files(const std::string& dir) {
+  const std::vector<std::string> missing = missing_run_directory_files(dir);
+  if (missing.empty()) return 0;
+  std::string names;
+  for (const std::string& f : missing) names += (names.empty() ? "" : ", ") + f;
+  std::fprintf(stderr,
+               "tvue: the run directory %s lacks %s; the build makes %s (cmake --build <build directory> "
+               "--target tvue).\n",
+               dir.c_str(), names.c_str(), missing.size() == 1 ? "it" : "them");
+  return static_cast<int>(missing.size());
+}

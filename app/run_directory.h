@@ -1,0 +1,20 @@
+#pragma once
+// The files the program reads from its run directory (its working
+// directory): palettes and shading maps, the text font and the base map.
+// The build writes all of them into the run directory it prepares; a run
+// directory that lacks one draws without it, so the program says so once,
+// when it starts, instead of leaving the forecaster with charts that lack
+// texts or colours.
+#include <string>
+#include <vector>
+
+// Every file the build makes for the run directory, by name.
+std::vector<std::string> run_directory_files();
+
+// The files of run_directory_files() that are not regular files in `dir`.
+std::vector<std::string> missing_run_directory_files(const std::string& dir);
+
+// Writes one line to standard error naming the missing files of `dir` and
+// that the build makes them; nothing when none is missing. Returns the
+// number of missing files.
+int report_missing_run_directory_files(const std::string& dir);
