@@ -58,6 +58,7 @@ TEST_F(DrawCommands, ALabelIsRedoneIntoTheIsolineItWasMadeIn) {
   client.set_highlighted(iso);
   mGraphicComponent* label = client.add_text_symbol(158, 104, 31, "5880");
   ASSERT_NE(label, nullptr);
+  const unsigned long label_id = label->id;  // the label itself goes with the undo
   auto* container = dynamic_cast<mGraphicIsoline*>(iso);
   ASSERT_EQ(container->getChildren().size(), 2u) << "its line and the label";
 
@@ -74,7 +75,7 @@ TEST_F(DrawCommands, ALabelIsRedoneIntoTheIsolineItWasMadeIn) {
   auto* text = dynamic_cast<mGraphicText*>(back->getChildren()[1]);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->text, "5880");
-  EXPECT_EQ(text->id, label->id);
+  EXPECT_EQ(text->id, label_id);
 
   // A chart text made while something is highlighted stays the chart's.
   client.set_highlighted(children()[0]);
