@@ -291,6 +291,18 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   action("&Save")->trigger();
   EXPECT_EQ(elements_in(other), 5u) << "Save writes the chart's own file";
   EXPECT_FALSE(reopened->modified);
+
+  // The first chart made the drawing layer again: Save writes its own file,
+  // never the name the other chart was last saved under.
+  for (size_t k = 0; k < gl_man.layers.size(); ++k)
+    if (gl_man.layers[k].layer == drawn) gl_man.set_drawing_layer(static_cast<int>(k));
+  ASSERT_EQ(chart(), drawn);
+  tool(112);
+  click(100, 42);
+  action("&Save")->trigger();
+  EXPECT_EQ(elements_in(saved), 3u);
+  EXPECT_EQ(elements_in(other), 5u);
+  EXPECT_FALSE(drawn->modified);
 }
 
 TEST_F(ChartCommandsGL, TheToolBoxShowsItsToolsAndThePanelOfTheIsolineTool) {
