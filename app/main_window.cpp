@@ -34,6 +34,7 @@
 #include "app/projection_dialog.h"
 #include "app/system_text.h"
 #include "data/dir_list.h"
+#include "mgui2/synopticscale_toolbox.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
 
@@ -51,6 +52,7 @@ MainWindow::MainWindow() {
   setAcceptDrops(true);
 
   graphlayerDialog = new GraphlayerDialog(this);
+  toolbox = new SynopticscaleToolbox(this, &rubberband);
 
   createActions();
   // Flipped to false by the call: the ordinary menus only, the data-source
@@ -88,6 +90,8 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() {
   delete graphlayerDialog;
   graphlayerDialog = nullptr;
+  delete toolbox;
+  toolbox = nullptr;
   delete loggingTimer;
   delete autoSaveTimer;
   delete animationTimer;
@@ -116,6 +120,7 @@ void MainWindow::createActions() {
   exitAct = makeAction("E&xit", ":/images/stock-quit.png", "Ctrl+Q", nullptr);
   connect(exitAct, &QAction::triggered, this, &QWidget::close);
   connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
+  connect(exitAct, &QAction::triggered, toolbox, &QWidget::close);
 
   undoAct = makeAction("Undo", ":/images/stock-undo.png", "Ctrl+Z", &MainWindow::editUndo);
   undoAct->setEnabled(false);
@@ -425,6 +430,7 @@ bool MainWindow::fileOpen(const char* path) {
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
+    noteEditedChart();
     tlogpFileOpen();
   } else if (path) {
     showStatusText(describe_load_failure(path));
