@@ -30,6 +30,7 @@
 #include "app/graphlayer_dialog.h"
 #include "app/load_failure.h"
 #include "app/page_layout_dialog.h"
+#include "app/termination.h"
 #include "app/preference_dialog.h"
 #include "app/projection_dialog.h"
 #include "app/system_text.h"
@@ -47,6 +48,9 @@ static void init_app_resources() {
 
 MainWindow::MainWindow() {
   init_app_resources();
+  // A SIGTERM cannot ask about unsaved charts as a close does: they are kept
+  // for the next start's restore instead.
+  set_termination_preparation([] { keep_unsaved_charts_for_recovery(gl_man, perf_man); });
   glWidget = new GLWidget(this);
   setCentralWidget(glWidget);
   setAcceptDrops(true);

@@ -63,6 +63,7 @@ void MainWindow::fileNew() {
   set_edit_filename(QByteArray::fromStdString(name));
   graphlayerDialog->updateGraphicsLayers();
   autoSaveTimer->start();
+  perf_man.LogSession();
 }
 
 bool MainWindow::saveChart(const char* path) {
@@ -71,6 +72,8 @@ bool MainWindow::saveChart(const char* path) {
   const bool written = save_as_tavrix_file(path, &unwritten);
   const int error = errno;
   graphlayerDialog->updateGraphicsLayers();
+  // The session names the chart's file (or its temporary file while unsaved).
+  perf_man.LogSession();
   if (!written) {
     // The chart keeps its file name and stays unsaved.
     const QString reason =
