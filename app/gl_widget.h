@@ -13,6 +13,7 @@
 
 class MainWindow;
 class QMouseEvent;
+class commandManager;
 class mguiNavigateView;
 class mguiRubberbandView;
 
@@ -22,6 +23,8 @@ class mguiRubberbandView;
 // p * scale + offset, in window pixels).
 extern mguiNavigateView viewer;
 extern mguiRubberbandView rubberband;
+// The one undo and redo history of the chart edits, shared by all charts.
+extern commandManager cmnd_man;
 
 // The thumbnails are laid out in the canvas, or in the whole window when
 // the canvas is smaller than 128 x 64 pixels or leaves no room for them

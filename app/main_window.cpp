@@ -29,11 +29,13 @@
 #include "app/graphlayer_dialog.h"
 #include "app/load_failure.h"
 #include "app/page_layout_dialog.h"
+#include "app/termination.h"
 #include "app/preference_dialog.h"
 #include "app/projection_dialog.h"
 #include "app/settings.h"
 #include "app/system_text.h"
 #include "data/dir_list.h"
+#include "mgui2/synopticscale_toolbox.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
 
@@ -46,11 +48,15 @@ static void init_app_resources() {
 
 MainWindow::MainWindow() {
   init_app_resources();
+  // A SIGTERM cannot ask about unsaved charts as a close does: they are kept
+  // for the next start's restore instead.
+  set_termination_preparation([] { keep_unsaved_charts_for_recovery(gl_man, perf_man); });
   glWidget = new GLWidget(this);
   setCentralWidget(glWidget);
   setAcceptDrops(true);
 
   graphlayerDialog = new GraphlayerDialog(this);
+  toolbox = new SynopticscaleToolbox(this, &rubberband);
 
   createActions();
   // Flipped to false by the call: the ordinary menus only, the data-source
@@ -92,6 +98,8 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() {
   delete graphlayerDialog;
   graphlayerDialog = nullptr;
+  delete toolbox;
+  toolbox = nullptr;
   delete loggingTimer;
   delete autoSaveTimer;
   delete animationTimer;
@@ -120,6 +128,7 @@ void MainWindow::createActions() {
   exitAct = makeAction("E&xit", ":/images/stock-quit.png", "Ctrl+Q", nullptr);
   connect(exitAct, &QAction::triggered, this, &QWidget::close);
   connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
+  connect(exitAct, &QAction::triggered, toolbox, &QWidget::close);
 
   undoAct = makeAction("Undo", ":/images/stock-undo.png", "Ctrl+Z", &MainWindow::editUndo);
   undoAct->setEnabled(false);
@@ -413,12 +422,6 @@ void MainWindow::showStatusText(const QString& text) {
   statusBar()->showMessage(text);
 }
 
-void MainWindow::notAvailable(QAction* action) {
-  // Qt has already flipped a checkable action's mark; nothing changed.
-  if (action && action->isCheckable()) action->setChecked(!action->isChecked());
-  showStatusText(tr("This command is not available in this version."));
-}
-
 void MainWindow::fileOpen() {
   const QString name =
       QFileDialog::getOpenFileName(this, tr("Open File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
@@ -434,6 +437,7 @@ bool MainWindow::fileOpen(const char* path) {
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
+    noteEditedChart();
     tlogpFileOpen();
   } else if (path) {
     showStatusText(describe_load_failure(path));
@@ -441,6 +445,7 @@ bool MainWindow::fileOpen(const char* path) {
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);
+  perf_man.LogSession();
   return made;
 }
 
@@ -482,13 +487,6 @@ void MainWindow::optionLayout() {
 }
 
 void MainWindow::toolsEnsembleForecast() {}
-
-void MainWindow::doAppLogging() {
-  std::fputs("MainWindow::doAppLogging() is called.\n", stdout);
-  std::fflush(stdout);
-}
-
-void MainWindow::restoreLastSession() {}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat("text/uri-list")) event->acceptProposedAction();

@@ -5,9 +5,7 @@
 //
 // Members are used on the GUI thread only. The window owns the layer manager
 // window and its timers; the view, menus, tool bars and actions are Qt
-// children. Commands whose behaviour this version does not have yet say so
-// in the status bar and do nothing else. The view and navigation commands
-// are in main_window_view.cpp.
+// children. The view and navigation commands are in main_window_view.cpp.
 #include <QByteArray>
 #include <QMainWindow>
 #include <memory>
@@ -23,6 +21,7 @@ class QTimer;
 class GLWidget;
 class GraphlayerDialog;
 class SoundingWindow;
+class SynopticscaleToolbox;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -54,6 +53,7 @@ class MainWindow : public QMainWindow {
 
   GLWidget* view() const { return glWidget; }
   GraphlayerDialog* layerManager() const { return graphlayerDialog; }
+  SynopticscaleToolbox* toolBox() const { return toolbox; }
   // The sounding window, null until the first sounding layer was current
   // (main_window_sounding.cpp).
   SoundingWindow* soundingWindow() const { return tlogpWindow.get(); }
@@ -106,6 +106,9 @@ class MainWindow : public QMainWindow {
   void tlogpFileOpen();
 
  protected:
+  // Asks before closing while a chart being edited has changes its file
+  // does not hold (main_window_file.cpp).
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   // Escape leaves full screen.
@@ -120,20 +123,26 @@ class MainWindow : public QMainWindow {
   // Empties the menu bar; the menus of earlier builds and the data entries
   // go, the two submenus the tool buttons share stay.
   void clearMenuBar();
-  // The status-bar line of a command this version does not have; a
-  // checkable action gets its check mark back.
-  void notAvailable(QAction* action = nullptr);
   // Whether the command history can step back or forward.
   bool historyCanUndo() const;
   bool historyCanRedo() const;
+  // After an open: the drawing layer's file becomes the one Save writes,
+  // and the automatic save runs.
+  void noteEditedChart();
+  // The chart being edited written to path; a failure is shown in a
+  // message box, the chart keeping its name and staying unsaved.
+  bool saveChart(const char* path);
+  // A file name from the save dialog as the file system's bytes; empty when
+  // cancelled or too long to hold.
+  QByteArray askChartPath();
   QAction* makeAction(const char* text, const char* icon, const char* shortcut, void (MainWindow::*slot)());
   // One navigation call with the view's context current, then the start
-  // directory back, the view repainted and the layer manager refreshed;
-  // what the call returned.
+  // directory back, the view repainted, the layer manager refreshed and the
+  // session logged; what the call returned.
   bool runNavigation(bool (*navigate)(bool), bool arg);
   // A step of the time and level commands: the navigation, the sounding
-  // window after a time step, the crash-recovery log, and a word in the
-  // status bar when no layer was selected.
+  // window after a time step, and a word in the status bar when no layer
+  // was selected.
   void stepLayers(bool (*navigate)(bool), bool arg, bool after_time_step);
   // The time-step mark on the action of `hours`, and the interval set.
   void chooseTimeStep(int hours);
@@ -204,6 +213,7 @@ class MainWindow : public QMainWindow {
 
   GLWidget* glWidget = nullptr;
   GraphlayerDialog* graphlayerDialog = nullptr;
+  SynopticscaleToolbox* toolbox = nullptr;
 
   bool layerManagerWasVisible = false;
   bool toolboxWasVisible = false;

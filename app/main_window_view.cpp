@@ -38,13 +38,14 @@ bool MainWindow::runNavigation(bool (*navigate)(bool), bool arg) {
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);
   glWidget->update();
   graphlayerDialog->updateGraphicsLayers();
+  // The session names the files the layers show now.
+  perf_man.LogSession();
   return any;
 }
 
 void MainWindow::stepLayers(bool (*navigate)(bool), bool arg, bool after_time_step) {
   const bool any = runNavigation(navigate, arg);
   if (after_time_step) tlogpFileOpen();
-  doAppLogging();
   if (!any) showStatusText(tr("No layer is selected: select the layers to step in the Graph Layer Manager."));
 }
 

@@ -351,6 +351,9 @@ void read_app_items(const char* path, const std::string& text) {
     *gSettingsTargets.viewOffsetY = oy;
     *gSettingsTargets.viewScale = scale;
     view_restored = true;
+  } else if (std::isfinite(ox) && std::isfinite(oy) && scale == 0.0f) {
+    // A scale of 0 is a view not saved yet (a settings file written by hand
+    // asks for the fitted view so): fitted without a word.
   } else {
     const char* label = "ViewScale";
     float value = scale;

@@ -45,6 +45,7 @@
 #include "app/projection_dialog.h"
 #include "app/update_check.h"
 #include "mgui2/mgui_navigate_view.h"
+#include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_map.h"
@@ -61,8 +62,6 @@ using tvtest::pump;
 // glyphs of the net's numbers vary between drivers, so a pixel may differ by
 // 48 in a channel and 1 % of them by more.
 const tvtest::ControlSuite kControls{"main_window", 48, 0.01};
-
-const char* const kNotAvailable = "This command is not available in this version.";
 
 using tvtest::when_modal;
 
@@ -395,15 +394,10 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
   }
 }
 
-// Commands of later versions say so and change nothing, check marks included;
-// Exit closes the layer manager window with the main window.
-TEST_F(MainWindowFrame, CommandsNotInThisVersionSaySoAndExitClosesAll) {
+// The window starts with the marks the actions were made with; Exit closes
+// the layer manager window and the tool box with the main window.
+TEST_F(MainWindowFrame, StartingMarksAndExitClosesAll) {
   open_window();
-  for (const char* text : {"&New", "&Save", "Synoptic-scale Toolbox"}) {
-    window->statusBar()->clearMessage();
-    action(text)->trigger();
-    EXPECT_EQ(status(), kNotAvailable) << text;
-  }
   EXPECT_TRUE(action("Auto")->isChecked());
   EXPECT_FALSE(action("12 Hours")->isChecked());
   EXPECT_FALSE(action("Full Screen")->isChecked());
@@ -417,10 +411,13 @@ TEST_F(MainWindowFrame, CommandsNotInThisVersionSaySoAndExitClosesAll) {
 
   window->viewGraphslayerManager();
   ASSERT_TRUE(window->layerManager()->isVisible());
+  action("Synoptic-scale Toolbox")->trigger();
+  ASSERT_TRUE(window->toolBox()->isVisible());
   action("E&xit")->trigger();
   pump(50);
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(window->layerManager()->isVisible());
+  EXPECT_FALSE(window->toolBox()->isVisible());
 }
 
 // The layout marks follow the settings file once it is read; the time-step
