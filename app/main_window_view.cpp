@@ -28,6 +28,7 @@
 #include "app/zoom_area_dialog.h"
 #include "data/dir_list.h"
 #include "mgui2/mgui_rubberband_view.h"
+#include "mgui2/synopticscale_toolbox.h"
 
 bool MainWindow::runNavigation(bool (*navigate)(bool), bool arg) {
   // The loaders make and free GL objects of the layers they replace.
@@ -164,6 +165,8 @@ void MainWindow::viewShowFullScreen() {
   showWindowFrame(false);
   layerManagerWasVisible = graphlayerDialog && graphlayerDialog->isVisible();
   if (layerManagerWasVisible) graphlayerDialog->hide();
+  toolboxWasVisible = toolbox && toolbox->isVisible();
+  if (toolboxWasVisible) toolbox->hide();
 }
 
 void MainWindow::leaveFullScreen() {
@@ -171,6 +174,7 @@ void MainWindow::leaveFullScreen() {
   fullScreenAct->setChecked(false);
   showWindowFrame(true);
   if (layerManagerWasVisible && graphlayerDialog) graphlayerDialog->show();
+  if (toolboxWasVisible && toolbox) toolbox->show();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

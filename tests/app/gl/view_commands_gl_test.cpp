@@ -33,6 +33,7 @@
 #include "app/zoom_area_dialog.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
+#include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/when_modal.h"
@@ -85,15 +86,25 @@ class ViewCommands : public tvtest::MainWindowTest {
     ASSERT_TRUE(window->fileOpen(path.c_str())) << path;
     gl_man.layers.back().selected = true;
   }
+  // Shortcuts reach only the active window; other tests' windows on the
+  // same display (and the layer manager window) may have taken the
+  // keyboard since, so it is asked for again before every key.
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    if (!make_active()) ADD_FAILURE() << "the window did not get the keyboard back";
     tvtest::StderrCapture quiet;
     QTest::keyClick(window.get(), k, mods);
     pump(50);
   }
   bool make_active() {
-    window->activateWindow();
-    window->raise();
-    return QTest::qWaitForWindowActive(window.get(), 5000);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      // Focus changes made by other clients arrive as events.
+      QCoreApplication::processEvents();
+      if (QApplication::activeWindow() == window.get()) return true;
+      window->activateWindow();
+      window->raise();
+      if (QTest::qWaitForWindowActive(window.get(), 1000)) return true;
+    }
+    return false;
   }
   QImage frame() {
     window->view()->update();
@@ -317,8 +328,9 @@ TEST_F(ViewCommands, LayoutsAreOneChoice) {
 }
 
 // Full screen hides the menus, tool bars, status bar and the layer manager
-// window that was open; Escape brings them back. The layer manager window
-// opens in the main window's corner and stays where it is when asked again.
+// window and tool box that were open; Escape brings back what was open. The
+// layer manager window opens in the main window's corner and stays where it
+// is when asked again.
 TEST_F(ViewCommands, FullScreenAndEscape) {
   open_window();
   ASSERT_TRUE(make_active());
@@ -340,6 +352,7 @@ TEST_F(ViewCommands, FullScreenAndEscape) {
     EXPECT_FALSE(bar->isVisible()) << bar->windowTitle().toStdString();
   EXPECT_FALSE(window->statusBar()->isVisible());
   EXPECT_FALSE(manager->isVisible());
+  EXPECT_FALSE(window->toolBox()->isVisible()) << "closed before";
 
   ASSERT_TRUE(make_active());
   key(Qt::Key_Escape);
@@ -348,21 +361,27 @@ TEST_F(ViewCommands, FullScreenAndEscape) {
   EXPECT_TRUE(window->menuBar()->isVisible());
   EXPECT_TRUE(window->statusBar()->isVisible());
   EXPECT_TRUE(manager->isVisible()) << "it was open before";
+  EXPECT_FALSE(window->toolBox()->isVisible()) << "it was closed before";
 
-  // Without the layer manager window open it stays closed. The shortcuts
-  // work with the menus hidden: a grid steps, F11 leaves.
+  // Without the layer manager window open it stays closed; the tool box
+  // open before comes back. The shortcuts work with the menus hidden: a
+  // grid steps, F11 leaves.
   manager->hide();
+  action("Synoptic-scale Toolbox")->trigger();
+  ASSERT_TRUE(window->toolBox()->isVisible());
   const std::string d = grid_files("files", {"a.000", "b.000"});
   open_selected(d + "a.000");
   ASSERT_TRUE(make_active());
   key(Qt::Key_F11);
   ASSERT_TRUE(window->isFullScreen());
   ASSERT_TRUE(make_active());
+  EXPECT_FALSE(window->toolBox()->isVisible());
   key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "b.000");
   key(Qt::Key_F11);
   EXPECT_FALSE(window->isFullScreen());
   EXPECT_FALSE(manager->isVisible());
+  EXPECT_TRUE(window->toolBox()->isVisible());
 }
 
 // Help, the home page and the downloads page start the configured browser
