@@ -189,7 +189,9 @@ TEST_F(ViewCommands, AnimationStepsOncePerPeriodAndWaitsForDialogs) {
   EXPECT_EQ(animate->toolTip(), "Stop animation");
   while (gl_man.get_layer_filename(0) != d + "d.000" && t.elapsed() < 10000) pump(20);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "three ticks";
-  EXPECT_GE(t.elapsed(), 2900) << "one a second";
+  // A coarse timer, as Qt makes it, may fire up to 5 % of its interval
+  // early: three ticks take 2850 ms at the least.
+  EXPECT_GE(t.elapsed(), 2800) << "one a second";
   // A period changed while it runs applies from the next start.
   QTimer* timer = nullptr;
   for (QTimer* c : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
