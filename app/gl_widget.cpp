@@ -16,7 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/file_kind.h"
-#include "app/graphlayer_dialog.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "data/dir_list.h"

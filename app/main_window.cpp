@@ -13,12 +13,14 @@
 #include <QToolBar>
 #include <QUrl>
 #include <cstdio>
+#include <memory>
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
+#include "app/main_window_services.h"
 #include "data/dir_list.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "render/mgraphic_component.h"
 
 // The icon lives in the library's resources, which a static library must
@@ -33,7 +35,7 @@ MainWindow::MainWindow() {
   setCentralWidget(glWidget);
   setAcceptDrops(true);
 
-  graphlayerDialog = new GraphlayerDialog(this);
+  graphlayerDialog = new GraphlayerDialog(this, std::make_unique<mainWindowServices>(this));
 
   createActions();
   createMenus();

@@ -24,7 +24,7 @@
 #include "app/app_main.h"
 #include "app/command_line.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "layers/mgraphic_layer_grid.h"
 #include "mgui2/mgui_navigate_view.h"
