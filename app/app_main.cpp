@@ -11,7 +11,12 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/run_directory.h"
+#include "app/termination.h"
 #include "data/dir_list.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 void prepare_application() {
   QSurfaceFormat format;
@@ -32,20 +37,38 @@ void after_application_created() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
+namespace {
+
+// A sanitizer build looks for leaks when tvue_main returns, with everything
+// of ours gone but before the application is torn down: Qt then unloads the
+// GL driver, whose globals still hold its allocations, and those would be
+// reported lost with no module left to tell them by.
+struct leak_check_before_teardown {
+  ~leak_check_before_teardown() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+  }
+};
+
+}  // namespace
+
 int tvue_main(int argc, char** argv) {
   prepare_application();
   QApplication app(argc, argv);
+  const leak_check_before_teardown leak_check;  // destroyed before app
   after_application_created();
   // The palettes, the font and the base map are read from the working
   // directory; what is missing there is said once, before any of it is read.
   char cwd[4096];
   report_missing_run_directory_files(getCurrentDirectory(cwd, sizeof cwd) ? cwd : ".");
 
+  tagCommandLine line;
+  if (!parse_command_line(argc, argv, line) && line.batch_asked) return 1;
+  install_termination_handler();
   int status = 0;
   {
     auto window = std::make_unique<MainWindow>();
-    tagCommandLine line;
-    parse_command_line(argc, argv, line);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) window->setGeometry(main_window_geometry(screen->geometry()));
     window->show();

@@ -25,10 +25,13 @@ void reset_batch_settings();
 // Applies one configuration line (its line end included or not): "#" in
 // the first column is a comment, a line without "=" is ignored, otherwise
 // the key is the text before the first "=", compared exactly, and the value
-// the text after it without trailing tabs, line feeds and blanks.
-void apply_config_line(const char* line);
+// the text after it without trailing tabs, line feeds, blanks and carriage
+// returns. False, with a line naming the key on standard error, when the
+// value is too long for its field (which then keeps what it had).
+bool apply_config_line(const char* line);
 
-// Reads the configuration file; 0, or -1 when it cannot be opened.
+// Reads the configuration file; 0, or -1 when it cannot be opened (or is
+// no regular file) or a value in it was refused.
 int read_config(const char* path);
 
 // The analysis hour of a local hour (0 to 23).
@@ -49,19 +52,27 @@ struct tagBatchTarget {
   std::function<bool(const char* path)> open;         // load as a new layer
   std::function<bool(const char* path)> export_image;  // save the view
   std::function<void()> clear;                         // remove every layer
+  std::function<bool()> stop_requested;                // asked before each image; may be empty
 };
 
 // The local clock; tests put a fixed one in its place.
 using batch_clock = std::function<void(int& year, int& month, int& day, int& hour, int& minute, int& second)>;
 batch_clock system_batch_clock();
 
-void export_one_element(const tagBatchTarget& target, const char* time, int level, int element);
-void oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
-// 0 when the export ran, 1 on a configuration or log-file error.
+// One image; true when it was written. An input that is missing, cannot be
+// read or is no regular file is not loaded, and one that loads no layer is
+// named too: "tvued: fail to open file <path>: <reason>." goes to the log
+// and standard error, and the map is exported without the layer.
+bool export_one_element(const tagBatchTarget& target, const char* time, int level, int element);
+// Every image of the analysis time; true when all were written.
+bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
+// 0 when every image was written; 1 on a configuration error, a log file
+// that cannot be opened or written (every line is flushed as it goes); 2
+// when an image could not be written.
 int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_clock& clock);
 
 // The run on the main window: its file commands and its layer list.
-void export_one_element(MainWindow* window, const char* time, int level, int element);
-void oa_graphics_export(MainWindow* window);
+bool export_one_element(MainWindow* window, const char* time, int level, int element);
+bool oa_graphics_export(MainWindow* window);
 // The program's clock unless told otherwise.
 int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock = system_batch_clock());

@@ -6,6 +6,7 @@
 #include "dialogs/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "render/layout_manager.h"
+#include "app/termination.h"
 
 namespace {
 
@@ -31,16 +32,19 @@ tagBatchTarget window_target(MainWindow* window) {
     if (view) view->doneCurrent();
     if (window->layerManager()) window->layerManager()->updateGraphicsLayers();
   };
+  t.stop_requested = termination_requested;
   return t;
 }
 
 }  // namespace
 
-void export_one_element(MainWindow* window, const char* time, int level, int element) {
-  export_one_element(window_target(window), time, level, element);
+bool export_one_element(MainWindow* window, const char* time, int level, int element) {
+  return export_one_element(window_target(window), time, level, element);
 }
 
-void oa_graphics_export(MainWindow* window) { oa_graphics_export(window_target(window), system_batch_clock()); }
+bool oa_graphics_export(MainWindow* window) {
+  return oa_graphics_export(window_target(window), system_batch_clock());
+}
 
 int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock) {
   return tvue_daemon(window_target(window), config, clock);

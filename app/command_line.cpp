@@ -4,6 +4,8 @@
 #include <cstring>
 
 bool parse_command_line(int argc, char** argv, tagCommandLine& line) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && argv[i][1] == 'd') line.batch_asked = true;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     // Only the second character counts, so -debug is -d.
@@ -26,7 +28,7 @@ bool parse_command_line(int argc, char** argv, tagCommandLine& line) {
 
 void usage() {
   std::fputs("Invalid arguments.\n", stderr);
-  std::fputs("Usage: tvue [-d -f config_filename]", stderr);
+  std::fputs("Usage: tvue [-d -f config_filename]\n", stderr);
   std::fputs("file names should be in full path.\n", stderr);
 }
 

@@ -9,11 +9,14 @@
 struct tagCommandLine {
   bool batch = false;              // -d: run the batch export once
   char config[kAppPathSize] = {};  // -f path: batch configuration file
+  bool batch_asked = false;        // a -d anywhere on the line, valid or not
 };
 
 // Reads the arguments after the program name from left to right. On the
 // first invalid one it prints the usage text, clears the batch flag, stops
-// reading and returns false (the program then starts in GUI mode).
+// reading and returns false. The program then starts in GUI mode, unless a
+// -d was given anywhere on the line (batch_asked): an unattended run must
+// fail, not wait for ever behind a window nobody sees.
 bool parse_command_line(int argc, char** argv, tagCommandLine& line);
 
 // The usage text on standard error.

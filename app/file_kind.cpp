@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/loaders.h"
+#include "data/data_file.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
@@ -25,7 +26,7 @@ int find_data_type(const char* path) {
     if (const int kind = find_kind_by_extension(dot + 1)) return kind;
   }
 
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = open_data_file(path, "rb");
   if (!f) {
     std::fprintf(stderr, "Fail to open file %s.\n", path);
     return 0;
@@ -62,7 +63,7 @@ bool process_tavrix_file(const char* path, bool add) {
   if (tavrix_loader loader = find_loader(kind)) return loader(path, add);
   if (kind == 10) return process_tavrix_datatype10(path);
   if (kind == 111) {
-    if (process_esri_shapefile(path, add)) return true;
+    if (process_esri_shape(path, add)) return true;
   } else {
     std::fputs("This data type is not formally supported yet\n", stderr);
   }

@@ -1,11 +1,13 @@
 #include "app/gl_widget.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "dialogs/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
 #include "mgui2/mgui_navigate_view.h"
@@ -244,8 +247,23 @@ bool GLWidget::saveScreenToFile(const char* path) {
     std::fputs("Cannot read the view's pixels.\n", stderr);
     return false;
   }
-  if (!image.save(QString::fromLocal8Bit(path), dot + 1)) {
-    std::fprintf(stderr, "Fail to write image file %s.\n", path);
+  // Encoded in memory first, so that the encoder never meets a full disk
+  // (Qt's PNG writer loses memory when a write fails under it); then written
+  // beside the target and put in its place only once every byte is on disk:
+  // on a full disk the chart saved before stays whole.
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, dot + 1)) {
+    std::fprintf(stderr, "Fail to write image file %s: cannot encode an image of type %s.\n", path, dot + 1);
+    return false;
+  }
+  mAtomicFile file;
+  const bool ok =
+      file.open(path) &&
+      std::fwrite(encoded.constData(), 1, size_t(encoded.size()), file.file()) == size_t(encoded.size()) &&
+      file.commit();
+  if (!ok) {
+    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
     return false;
   }
   return true;

@@ -35,29 +35,29 @@ constexpr tavrix_kind kKinds[] = {
     // city forecasts
     {8, {}, process_tavrix_datatype8},
     // wind grids
-    {11, {}, not_available<11>},
+    {11, {}, process_tavrix_datatype11},
     // images
-    {13, {}, not_available<13>},
+    {13, {}, process_tavrix_datatype13},
     // synoptic charts
     {14, {}, process_tavrix_datatype14},
     // station information
     {17, {}, process_tavrix_datatype17},
     // stamp charts
-    {118, {}, not_available<118>},
+    {118, {}, process_tavrix_datatype118},
     // AWX satellite products
-    {101, {"awx"}, not_available<101>},
+    {101, {"awx"}, process_awx_data},
     // GPF satellite data
-    {102, {"gpf"}, not_available<102>},
+    {102, {"gpf"}, process_gpf_data},
     // HDF satellite data: HDF5 first, then HDF4 (which then lists as 104)
-    {103, {"hdf"}, not_available<103>},
+    {103, {"hdf"}, process_hdf_data},
     // NetCDF
-    {105, {"nc"}, not_available<105>},
+    {105, {"nc"}, process_netcdf_data},
     // GRIB: edition 1 first, then edition 2, one loader for both kinds
-    {106, {"grib"}, not_available<106>},
+    {106, {"grib"}, process_grib_data},
     // GRIB edition 2 by its own extension, the same loader
-    {107, {"grib2"}, not_available<106>},
+    {107, {"grib2"}, process_grib_data},
     // GrADS control files
-    {108, {"ctl"}, not_available<108>},
+    {108, {"ctl"}, process_grads_data},
     // wind profiler (told by its header only)
     {110, {}, process_windprofile_data},
     // shapefiles: loaded outside the direct dispatch, so that a failed one
@@ -90,15 +90,3 @@ bool process_tavrix_datatype10(const char*) {
   return kind_not_available(10);
 }
 
-bool process_esri_shapefile(const char*, bool) {
-  return kind_not_available(111);
-}
-
-// The fallback chain only guesses at the file's kind, so a loader that is
-// not there yet stays silent; the dispatcher reports the end of the chain.
-bool process_radarmosaic(const char*, bool) {
-  return false;
-}
-bool process_grib_data(const char*, bool) {
-  return false;
-}

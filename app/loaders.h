@@ -51,8 +51,20 @@ bool autosave_synopticchart();
 
 // Wind grids (type 11), images (type 13, AWX, GPF, HDF), stamps (type 118)
 // and radar mosaics.
+bool process_tavrix_datatype13(const char* path, bool add);
+bool process_tavrix_datatype118(const char* path, bool add);
+bool process_awx_data(const char* path, bool add);
+bool process_gpf_data(const char* path, bool add);
+// HDF5 first (kind 103), then HDF4 (kind 104).
+bool process_hdf_data(const char* path, bool add);
 
-// Model files (NetCDF, GRIB, GrADS).
+// Model files (NetCDF, GRIB, GrADS) as universal-model layers with their
+// first sub-layers; GRIB tries edition 1, then edition 2 (its loader is also
+// the last guess of the fallback chain). The wind grid loader (type 11)
+// builds the stream layer the model layers share.
+bool process_netcdf_data(const char* path, bool add);
+bool process_grads_data(const char* path, bool add);
+bool process_tavrix_datatype11(const char* path, bool add);
 
 // Soundings (type 5 and L-band files). The L-band loader, also the first
 // of the fallback chain, is declared with the chain below.
@@ -62,7 +74,7 @@ bool process_tavrix_datatype5(const char* path, bool add);
 bool process_tavrix_datatype10(const char* path);
 
 // The shapefile loader and the fallback chain tried for unrecognised files.
-bool process_esri_shapefile(const char* path, bool add);
+bool process_esri_shape(const char* path, bool add);
 bool process_lbandsoundings(const char* path, bool add);
 bool process_radarmosaic(const char* path, bool add);
 bool process_grib_data(const char* path, bool add);

@@ -1,9 +1,14 @@
 #include "app/settings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -11,6 +16,7 @@
 #include "app/app_globals.h"
 #include "app/file_kind.h"
 #include "data/atomic_file.h"
+#include "data/data_file.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_component.h"
@@ -35,11 +41,54 @@ tagGraphicMapParam& map_param() {
   return own_map_param;
 }
 
+// The file as this program writes it is about a kilobyte; one much larger
+// is not a settings file, and its tokens would grow without end.
+constexpr std::streamsize kMaxFileBytes = 64 * 1024;
+// Longer than any label or value the file holds: the rest of a longer word
+// is read as the value, which then does not parse.
+constexpr int kMaxWord = 64;
+
+// The settings file read whole into `text`; false (with a line on standard
+// error unless it is simply missing) when it cannot be used.
+bool read_settings_file(const char* path, std::string& text) {
+  FILE* f = open_data_file(path, "rb");
+  if (!f) {
+    if (errno != ENOENT)
+      std::fprintf(stderr, "Settings file %s is not read: %s.\n", path, data_file_error(errno));
+    return false;
+  }
+  text.assign(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
+  const size_t n = std::fread(text.data(), 1, text.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed || n > static_cast<size_t>(kMaxFileBytes)) {
+    std::fprintf(stderr, "Settings file %s is not read: %s.\n", path,
+                 failed ? "read error" : "larger than a settings file");
+    return false;
+  }
+  text.resize(n);
+  return true;
+}
+
+// One line for a value the program cannot run with; `used` says what it
+// runs with instead.
+void refuse(const char* path, const char* label, const std::string& value, const std::string& used) {
+  std::fprintf(stderr, "Settings file %s: %s %s is out of range; %s.\n", path, label, value.c_str(),
+               used.c_str());
+}
+
+std::string text_of(double v) {
+  std::ostringstream os;
+  os.imbue(std::locale::classic());
+  os << v;
+  return os.str();
+}
+
 // Skips the label word and reads one value; false once the stream failed.
 template <typename T>
 bool item(std::istream& in, T& value) {
   std::string label;
-  in >> label >> value;
+  in >> std::setw(kMaxWord) >> label >> value;
   return !in.fail();
 }
 
@@ -48,7 +97,7 @@ bool next_label_is(std::istream& in, const char* label) {
   in >> std::ws;
   const std::streampos at = in.tellg();
   std::string word;
-  const bool found = (in >> word) && word == label;
+  const bool found = (in >> std::setw(kMaxWord) >> word) && word == label;
   in.clear();
   in.seekg(at);
   return found;
@@ -65,11 +114,26 @@ bool sane(const layoutManager::rect& r) {
 
 // A page that cannot be drawn (a rectangle of negative size, or one larger
 // than any screen) is arranged afresh from the window at the next resize;
-// the view choice, flags and texts stay.
-void sanitize_layout(layoutManager& l, bool window_refused) {
+// the view choice, flags and texts stay. A view choice or legend style
+// that is none of the program's takes its default.
+void sanitize_layout(const char* path, layoutManager& l, bool window_refused) {
+  const layoutManager defaults;
+  if (l.LayoutView != 0 && l.LayoutView != 1) {
+    refuse(path, "LayoutView", std::to_string(l.LayoutView), "the browse view is used");
+    l.LayoutView = defaults.LayoutView;
+  }
+  if (l.LegendStyle < 0 || l.LegendStyle > 4) {
+    refuse(path, "LegendStyle", std::to_string(l.LegendStyle),
+           "style " + std::to_string(defaults.LegendStyle) + " is used");
+    l.LegendStyle = defaults.LegendStyle;
+  }
   if (!window_refused && sane(l.GetWindowRect()) && sane(l.GetTitleRect()) && sane(l.GetCanvasRect()) &&
       sane(l.GetLegendRect()))
     return;
+  std::fprintf(
+      stderr,
+      "Settings file %s: the page layout's rectangles are out of range; the page is laid out afresh.\n",
+      path);
   layoutManager fresh;
   fresh.LayoutView = l.LayoutView;
   fresh.LegendStyle = l.LegendStyle;
@@ -93,7 +157,7 @@ void sanitize_layout(layoutManager& l, bool window_refused) {
 // layout's own reader, except that a window rectangle no screen has is
 // replaced by an empty one before the layout lays a page out over it.
 // False (layout unchanged) when the block ends early or does not parse.
-bool read_layout_block(std::istream& in, layoutManager& l) {
+bool read_layout_block(const char* path, std::istream& in, layoutManager& l) {
   constexpr int kLines = 15, kWindowLine = 4;
   std::string block, line;
   bool window_refused = false;
@@ -114,7 +178,7 @@ bool read_layout_block(std::istream& in, layoutManager& l) {
   }
   std::istringstream is(block);
   if (!(is >> l)) return false;
-  sanitize_layout(l, window_refused);
+  sanitize_layout(path, l, window_refused);
   return true;
 }
 
@@ -133,8 +197,9 @@ bool settings_view_restored() {
 
 bool load_app_data(const char* path, bool projection_only) {
   if (!path) return false;
-  std::ifstream in(path);
-  if (!in) return false;
+  std::string text;
+  if (!read_settings_file(path, text)) return false;
+  std::istringstream in(text);
   in.imbue(std::locale::classic());
 
   if (projection_only) {
@@ -150,10 +215,22 @@ bool load_app_data(const char* path, bool projection_only) {
   if (!item(in, toolkit)) return true;
   render_toolkit = toolkit;
 
+  // The stored type, to tell a refused block from one that chose none.
+  int stored_type = 0;
+  if (const std::streampos at = in.tellg(); at >= 0) {  // -1 at the end of the file
+    std::istringstream peek(text.substr(static_cast<size_t>(at)));
+    std::string label;
+    peek >> std::setw(kMaxWord) >> label >> stored_type;
+  }
   tavrixproj_param proj;
   proj.init();
   in >> proj;  // a block that does not parse, or is refused, leaves the defaults in proj
   const bool proj_read = !in.fail();
+  if (proj_read && stored_type != 0 && proj.ProjectionType == 0)
+    std::fprintf(
+        stderr,
+        "Settings file %s: the projection (type %d) is out of range; the region's projection is used.\n",
+        path, stored_type);
   // Type 0 is "not chosen": the view keeps the projection it has.
   if (proj_read && proj.ProjectionType != 0 && proj != proj_param) {
     const tavrixproj_param before = proj_param;
@@ -175,6 +252,17 @@ bool load_app_data(const char* path, bool projection_only) {
     *gSettingsTargets.viewOffsetY = oy;
     *gSettingsTargets.viewScale = scale;
     view_restored = true;
+  } else {
+    const char* label = "ViewScale";
+    float value = scale;
+    if (!std::isfinite(ox)) {
+      label = "ViewOffsetX";
+      value = ox;
+    } else if (!std::isfinite(oy)) {
+      label = "ViewOffsetY";
+      value = oy;
+    }
+    refuse(path, label, text_of(value), "the view is fitted afresh");
   }
 
   int dynamic = 0;
@@ -183,11 +271,21 @@ bool load_app_data(const char* path, bool projection_only) {
 
   int theme = 0;
   if (!item(in, theme)) return true;
-  if (theme >= 0 && theme <= 2) mGraphicComponent::theme = theme;
+  if (theme >= 0 && theme <= 2)
+    mGraphicComponent::theme = theme;
+  else
+    refuse(path, "Theme", std::to_string(theme),
+           "theme " + std::to_string(mGraphicComponent::theme) + " is kept");
 
   tagGraphicMapParam& mp = map_param();
   const int country = mp.ShowCountry;
   in >> mp;
+  // Region codes are ISO 3166-1 numbers of three digits.
+  if (mp.ShowCountry < 0 || mp.ShowCountry > 999) {
+    refuse(path, "ShowCountry", std::to_string(mp.ShowCountry),
+           "region " + std::to_string(country) + " is kept");
+    mp.ShowCountry = country;
+  }
   if (mp.ShowCountry != country) {
     const int wanted = mp.ShowCountry;
     mp.ShowCountry = country;
@@ -200,7 +298,7 @@ bool load_app_data(const char* path, bool projection_only) {
 
   // Files written before the page layout was kept have no block here: the
   // next label tells.
-  if (next_label_is(in, "LayoutView") && !read_layout_block(in, gMainWindowLayoutMan)) return true;
+  if (next_label_is(in, "LayoutView") && !read_layout_block(path, in, gMainWindowLayoutMan)) return true;
   gl_man.layout = &gMainWindowLayoutMan;
 
   int preview = 0;
@@ -211,21 +309,38 @@ bool load_app_data(const char* path, bool projection_only) {
   if (!item(in, titles)) return true;
   gAppPreferences.DrawLayerTitles = titles == 1;
 
+  // The animation timer counts milliseconds in an int; time steps are added
+  // to times in seconds.
   int period = 0;
   if (!item(in, period)) return true;
-  // A zero period would fire the animation timer without pause.
-  gAppPreferences.AnimationPeriod = period > 0 ? period : kDefaultAnimationPeriod;
+  if (period > 0 && period <= INT_MAX / 1000) {
+    gAppPreferences.AnimationPeriod = period;
+  } else {
+    refuse(path, "AnimationPeriod", std::to_string(period),
+           "the default " + std::to_string(kDefaultAnimationPeriod) + " is used");
+    gAppPreferences.AnimationPeriod = kDefaultAnimationPeriod;
+  }
 
   int interval = 0;
   if (!item(in, interval)) return true;
-  gAppPreferences.AnimationInterval = interval >= 0 ? interval : kDefaultAnimationInterval;
+  if (interval >= 0 && interval <= INT_MAX / 3600) {
+    gAppPreferences.AnimationInterval = interval;
+  } else {
+    refuse(path, "AnimationInterval", std::to_string(interval),
+           "the default " + std::to_string(kDefaultAnimationInterval) + " is used");
+    gAppPreferences.AnimationInterval = kDefaultAnimationInterval;
+  }
 
   std::string dir;
-  if (!(in >> dir)) return true;
-  if (dir.size() < sizeof gAppPreferences.dataSourceDirectory)
+  constexpr int kDirSize = sizeof gAppPreferences.dataSourceDirectory;
+  if (!(in >> std::setw(kDirSize) >> dir)) return true;
+  if (dir.size() < sizeof gAppPreferences.dataSourceDirectory) {
     std::strcpy(gAppPreferences.dataSourceDirectory, dir.c_str());
-  else
+  } else {
+    refuse(path, "data-source directory", dir.substr(0, 32) + "...",
+           std::string("the default ") + kDefaultDataSourceDirectory + " is used");
     std::strcpy(gAppPreferences.dataSourceDirectory, kDefaultDataSourceDirectory);
+  }
   return true;
 }
 
@@ -247,8 +362,20 @@ bool save_app_data(const char* path) {
       << gAppPreferences.dataSourceDirectory << '\n';
   const std::string text = out.str();
 
+  // A name that is no regular file (a link to /dev/null that keeps the
+  // defaults, a directory) is left as it is.
+  struct stat st {};
+  if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "Fail to write settings file %s: not a regular file.\n", path);
+    return false;
+  }
   mAtomicFile file;
-  if (!file.open(path)) return false;
-  if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) return false;
-  return file.commit();
+  bool ok = file.open(path);
+  ok = ok && std::fwrite(text.data(), 1, text.size(), file.file()) == text.size();
+  if (ok) ok = file.commit();
+  if (!ok) {
+    std::fprintf(stderr, "Fail to write settings file %s: %s.\n", path, std::strerror(errno));
+    return false;
+  }
+  return true;
 }

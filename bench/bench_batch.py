@@ -47,7 +47,8 @@ def read_type4(path):
 def peer(analysis, images, width, height):
     import cartopy
     cartopy.config["downloaders"] = {}
-    cartopy.config["data_dir"] = tempfile.mkdtemp()
+    # Inside the run's work directory, which the main process removes.
+    cartopy.config["data_dir"] = os.path.join(os.path.dirname(os.path.abspath(images)), "cartopy-data")
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt

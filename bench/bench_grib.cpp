@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "data/grib2_reader.h"
 
 namespace {
@@ -23,12 +24,7 @@ const char* kPackings[] = {"grid_simple", "grid_complex", "grid_complex_spatial_
                            "grid_jpeg", "grid_ccsds", "grid_ieee"};
 
 const std::string& workdir() {
-  static std::string dir = [] {
-    std::string d = "/tmp/tvue-bench-XXXXXX";
-    if (!mkdtemp(d.data())) std::abort();
-    return d;
-  }();
-  return dir;
+  return tvbench::scratch_dir();
 }
 
 // A 0.25 degree global temperature field in the given packing.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "data/grads_reader.h"
 #include "data/netcdf_reader.h"
 
@@ -22,12 +23,7 @@ namespace {
 constexpr int kNx = 1440, kNy = 721, kTimes = 24, kLevels = 10;
 
 const std::string& workdir() {
-  static std::string dir = [] {
-    std::string d = "/tmp/tvue-bench-XXXXXX";
-    if (!mkdtemp(d.data())) std::abort();
-    return d;
-  }();
-  return dir;
+  return tvbench::scratch_dir();
 }
 
 std::vector<float> field(int t, int k) {

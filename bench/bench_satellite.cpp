@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "data/gpf_reader.h"
 #include "data/hdf5_reader.h"
 
@@ -26,16 +27,10 @@ std::string hdf5_file() {
       .string();
 }
 
-// A GPF file of four 16-bit channels, made once and removed at exit.
+// A GPF file of four 16-bit channels, made once in the scratch directory.
 const std::string& gpf_file() {
   static const std::string path = [] {
-    static char dir_name[] = "/tmp/tvue-bench-XXXXXX";
-    if (!mkdtemp(dir_name)) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(dir_name, ec);
-    });
-    const std::string file = std::string(dir_name) + "/four.gpf";
+    const std::string file = tvbench::scratch_dir() + "/four.gpf";
     std::vector<unsigned char> bytes(2048 + 32768 + size_t(4) * kSide * kSide * 2);
     auto put16 = [&](size_t at, int v) {
       bytes[at] = static_cast<unsigned char>(v & 0xff);

@@ -1,31 +1,22 @@
 #pragma once
-// What the benchmarks that time our readers side by side with a plain fscanf
-// loop share: a private directory for their files, and a main that prints the
-// ratio of the two times after the table.
+// What the benchmarks share: a private directory for their files, and for
+// those that time our readers side by side with a plain fscanf loop, a main
+// that prints the ratio of the two times after the table.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "tests/support/scratch_dir.h"
 
 namespace tvbench {
 
-// A private directory for the test files, made on first use and removed at exit.
+// A private directory for the test files, made on first use and removed
+// when the benchmark ends, also when it aborts or is interrupted.
 inline const std::string& scratch_dir() {
-  static const std::string dir = [] {
-    // A plain array: it outlives every static destructor the exit handler may follow.
-    static char name[] = "/tmp/tvue-bench-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(name, ec);
-    });
-    return std::string(name);
-  }();
+  static const std::string dir = tvtest::make_scratch_dir("tvue-bench-");
   return dir;
 }
 

@@ -11,7 +11,10 @@ if(TVUE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "TVUE_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
+  # Undefined behaviour stops the run like any other finding: a report that
+  # only prints would let the fuzzer carry on and the run pass.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      -g -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

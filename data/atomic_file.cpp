@@ -1,11 +1,13 @@
 #include "data/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -24,6 +26,35 @@ mode_t current_umask() {
     std::fclose(f);
   }
   return mask;
+}
+
+// The random part mkstemp puts in place of "XXXXXX".
+bool random_suffix(const char* s) {
+  for (int i = 0; i < 6; ++i) {
+    const char c = s[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return s[6] == '\0';
+}
+
+// Removes the temporaries that earlier saves of this target left behind
+// when their process was killed: names of our own pattern (`prefix` and
+// six random characters), regular files of this user, untouched for over a
+// minute (a save in progress writes all the time). Best effort.
+void remove_stale_temporaries(const std::string& dir, const std::string& prefix) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const time_t now = std::time(nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 ||
+        !random_suffix(e->d_name + prefix.size()))
+      continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_mtime < now - 60)
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 // Syncs a directory so that a rename in it survives a crash; best effort.
@@ -60,6 +91,7 @@ bool mAtomicFile::open(const char* path) {
   // A hidden name that still says whose temporary it is; kept short of the
   // 255-byte name limit whatever the target's name.
   if (base.size() > 200) base.resize(200);
+  remove_stale_temporaries(dir, "." + base + ".");
   temp_ = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
 
   // mkstemp: O_CREAT | O_EXCL, mode 0600, random suffix.

@@ -11,6 +11,10 @@
 //
 // The saved file gets the old target's permission bits, or the usual
 // 0666 less umask for a new file, as a plain fopen would have given it.
+//
+// open() also removes the temporaries of earlier saves of the same target
+// that a killed process left beside it (this user's, untouched for over a
+// minute).
 #include <cstdio>
 #include <string>
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 
+#include "data/data_file.h"
 #include "data/owned_array.h"
 #include "data/time_util.h"
 
@@ -293,7 +294,7 @@ int read_field(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, s
     return 1;
   }
   const std::string& path = d.files[static_cast<size_t>(fileIndex)];
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = open_data_file(path.c_str(), "rb");
   if (!f) {
     std::fprintf(stderr, "fail to open file: %s\n", path.c_str());
     return 1;
@@ -504,8 +505,9 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
 
 int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
   *d = tagGRADS_DESCRIPTOR{};
-  std::ifstream in(ctlPath ? ctlPath : "");
-  if (!ctlPath || !in) {
+  std::ifstream in;
+  if (ctlPath && data_file_readable(ctlPath)) in.open(ctlPath);
+  if (!ctlPath || !in.is_open() || !in) {
     std::fprintf(stderr, "fail to open file: %s\n", ctlPath ? ctlPath : "(null)");
     return 1;
   }
@@ -665,7 +667,7 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
                             static_cast<long double>(fields_per_time(*d)) * record_bytes(*d) + d->trailerBytes;
   for (size_t i = 0; i < d->files.size(); ++i) {
     const long long size = file_size(d->files[i]);
-    FILE* f = size >= 0 ? std::fopen(d->files[i].c_str(), "rb") : nullptr;
+    FILE* f = size >= 0 ? open_data_file(d->files[i].c_str(), "rb") : nullptr;
     if (!f) {
       std::fprintf(stderr, "fail to open file: %s\n", d->files[i].c_str());
       return 1;
@@ -803,7 +805,7 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
   if (r != 0) return r;
   if (d.options & GRADS_OPT_SEQUENTIAL) {
     // The record markers around the field must give its length.
-    FILE* f = std::fopen(d.files[static_cast<size_t>(fileIndex)].c_str(), "rb");
+    FILE* f = open_data_file(d.files[static_cast<size_t>(fileIndex)].c_str(), "rb");
     unsigned char m[4] = {};
     const bool got = f && fseeko(f, static_cast<off_t>(offset - 4), SEEK_SET) == 0 && std::fread(m, 1, 4, f) == 4;
     if (f) std::fclose(f);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/grib1_decode.h"
 #include "data/owned_array.h"
 
@@ -330,7 +331,7 @@ struct grib_input {
 // Opens `path` (only when `usable`) and makes the read buffer: 0, or after
 // the message the readers' 1 (could not open) or 2 (out of memory).
 int open_grib(const char* path, bool usable, grib_input& in) {
-  in.file = usable ? std::fopen(path, "rb") : nullptr;
+  in.file = usable ? open_data_file(path, "rb") : nullptr;
   if (!in.file) {
     std::fprintf(stderr, "could not open file: %s\n", path ? path : "");
     return 1;

@@ -1,6 +1,7 @@
 #include "data/grib2_reader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "data/data_file.h"
 #include "data/owned_array.h"
 
 const tagGB2ImportRow GB2NcepImportTable[13] = {
@@ -79,7 +81,8 @@ const char* centre_name(const grib2_scanner::sections& sec) {
   }
 }
 
-int normalize_time_range_to_hour(int unit, int value) {
+// In 64 bits: a day count read from a file times 24 need not fit an int.
+long long normalize_time_range_to_hour(int unit, long long value) {
   switch (unit) {
     case 0: return value / 60;
     case 1: return value;
@@ -202,8 +205,14 @@ int fill_header(grib2_scan_state& st, int row, const char* kitName, tavrix_data4
   grid.month = mo;
   grid.day = d;
   grid.hour = h;
-  grid.aging = normalize_time_range_to_hour(grib2_scanner::code_table_4_4(sec),
-                                            grib2_scanner::forecast_time_in_units(sec));
+  const int unit = grib2_scanner::code_table_4_4(sec);
+  const long long time = grib2_scanner::forecast_time_in_units(sec);
+  const long long hours = normalize_time_range_to_hour(unit, time);
+  if (hours > INT_MAX || hours < INT_MIN) {
+    std::fprintf(stderr, "read_grib2: forecast time %lld of unit %d is too large.\n", time, unit);
+    return 4;
+  }
+  grid.aging = static_cast<int>(hours);
   std::string desc(t + 2, std::min<size_t>(std::strlen(t + 2), 10));
   desc += "_";
   append_hours(desc, grid.aging);
@@ -371,7 +380,7 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
 int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
   // The model keeps the path in a fixed field: a longer one cannot be kept.
   const bool fits = path && std::strlen(path) < sizeof model.path;
-  FILE* file = fits ? std::fopen(path, "rb") : nullptr;
+  FILE* file = fits ? open_data_file(path, "rb") : nullptr;
   if (!file) {
     std::fprintf(stderr, "read_grib2: could not open file: %s\n", path ? path : "");
     return 1;
@@ -428,7 +437,7 @@ int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
 
 int read_grib2_direct(const char* path, tavrix_data4* grid) {
   if (!grid) return 4;
-  FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  FILE* file = path ? open_data_file(path, "rb") : nullptr;
   if (!file) {
     std::fprintf(stderr, "read_grib2_direct: could not open file: %s\n", path ? path : "");
     return 1;

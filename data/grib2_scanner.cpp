@@ -201,9 +201,9 @@ int grib2_scanner::code_table_4_4(const sections& sec) {
   return common_pdt(sec[4]) ? sec[4][17] : 1;
 }
 
-int grib2_scanner::forecast_time_in_units(const sections& sec) {
+long long grib2_scanner::forecast_time_in_units(const sections& sec) {
   if (!common_pdt(sec[4])) return 0;
-  return static_cast<int>(u4(sec[4] + 18));
+  return static_cast<long long>(u4(sec[4] + 18));
 }
 
 bool grib2_scanner::can_unpack(int drt) {

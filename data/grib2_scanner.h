@@ -46,7 +46,7 @@ public:
   static int code_table_5_0(const sections& sec);
   static int code_table_3_1(const sections& sec);
   static int code_table_4_4(const sections& sec);
-  static int forecast_time_in_units(const sections& sec);
+  static long long forecast_time_in_units(const sections& sec);  // unsigned 32 bits
 
   // True when unpk_grib can decode the packing template `drt`.
   static bool can_unpack(int drt);

@@ -12,7 +12,6 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -348,16 +347,14 @@ void HDF4_DATA::delete_latitude_array() {
 
 namespace {
 
-// The read itself, through the library, into an empty record.
-int read_hdf4_here(const char* path, HDF4_DATA& data) {
-  mTextScanner file;
-  const bool loaded = file.load_file(path);
-  const int32 sd = loaded && Hdf4Layout(file.bytes()).ok() ? SDstart(path, DFACC_READ) : FAIL;
+// The read itself, through the library, into an empty record; the file's
+// layout has been checked.
+int read_hdf4_here(const char* path, int64_t file_size, HDF4_DATA& data) {
+  const int32 sd = SDstart(path, DFACC_READ);
   if (sd == FAIL) {
     std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
     return -1;
   }
-  const auto file_size = int64_t(file.bytes().size());
   int32 sds = FAIL;
   auto fail = [&] {
     if (sds != FAIL) SDendaccess(sds);
@@ -632,6 +629,18 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
   data.delete_longitude_array();
   data.delete_latitude_array();
 
+  // The file's own layout is checked first, here: a file the library
+  // would refuse or crash on costs no child process.
+  int64_t file_size = 0;
+  {
+    mTextScanner file;
+    if (!file.load_file(path) || !Hdf4Layout(file.bytes()).ok()) {
+      std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+      return -1;
+    }
+    file_size = int64_t(file.bytes().size());
+  }
+
   int fds[2];
   if (pipe(fds) != 0) {
     std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
@@ -649,7 +658,7 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
     close(fds[0]);
     signal(SIGPIPE, SIG_IGN);
     HDF4_DATA got;
-    const int rc = read_hdf4_here(path, got);
+    const int rc = read_hdf4_here(path, file_size, got);
     RecordWriter w;
     write_record(rc, got, w);
     std::fflush(stderr);
@@ -658,8 +667,7 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
   close(fds[1]);
   // The library also loops for ever on some damaged files: a child that has
   // not finished in a time generous for the file's size is stopped.
-  struct stat st {};
-  const double limit_s = 8.0 + (stat(path, &st) == 0 ? double(st.st_size) / 5e6 : 0.0);
+  const double limit_s = 8.0 + double(file_size) / 5e6;
   timespec start{};
   clock_gettime(CLOCK_MONOTONIC, &start);
   std::string in;

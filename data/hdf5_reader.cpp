@@ -6,6 +6,7 @@
 
 #include <hdf5.h>
 
+#include "data/data_file.h"
 #include "data/owned_array.h"
 
 namespace {
@@ -102,6 +103,29 @@ bool open_dataset(hid_t file, const char* name, hid_t& out) {
   return out >= 0;
 }
 
+// Every member of a stored compound type (and of the compounds within it)
+// lies inside its element: the library's conversion copies each member from
+// its stored offset, and a damaged offset sends it reading far beyond its
+// buffer.
+bool members_inside(hid_t type) {
+  const H5T_class_t kind = H5Tget_class(type);
+  if (kind == H5T_ARRAY) {
+    Handle base(H5Tget_super(type), H5Tclose);
+    return base.ok() && members_inside(base.get());
+  }
+  if (kind != H5T_COMPOUND) return true;
+  const size_t size = H5Tget_size(type);
+  const int n = H5Tget_nmembers(type);
+  if (n < 0) return false;
+  for (unsigned i = 0; i < unsigned(n); ++i) {
+    Handle member(H5Tget_member_type(type, i), H5Tclose);
+    if (!member.ok()) return false;
+    const size_t offset = H5Tget_member_offset(type, i), bytes = H5Tget_size(member.get());
+    if (bytes == 0 || offset > size || bytes > size - offset || !members_inside(member.get())) return false;
+  }
+  return true;
+}
+
 // The library sizes its conversion buffers by the stored element type: a
 // damaged type larger than the whole file would have it ask for gigabytes.
 bool element_type_fits(hid_t file, hid_t ds) {
@@ -110,7 +134,7 @@ bool element_type_fits(hid_t file, hid_t ds) {
   Handle type(H5Dget_type(ds), H5Tclose);
   if (!type.ok()) return false;
   const size_t size = H5Tget_size(type.get());
-  return size > 0 && size <= file_size;
+  return size > 0 && size <= file_size && members_inside(type.get());
 }
 
 // Reads `count` elements of a dataset as `type`; the dataset must hold
@@ -167,6 +191,28 @@ void HDF5_DATA::add_channel_data(float* values) {
   channels.push_back(data_smartPtr<float>::create(values));
 }
 
+// The pixel loop is left out of a fuzzing build's coverage tracing: its
+// five million alike steps teach the fuzzer nothing, and tracing them made
+// each whole product take a second.
+#if defined(__clang__)
+#define TVUE_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define TVUE_NO_COVERAGE
+#endif
+
+namespace {
+
+// Counts to calibrated values; a count beyond the table has none.
+template <typename Count>
+TVUE_NO_COVERAGE void calibrate(const Count* counts, const float* table, int size, float* values) {
+  for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
+    const unsigned c = counts[i];
+    values[i] = c < unsigned(size) ? table[c] : HDF5_DATA::undef;
+  }
+}
+
+}  // namespace
+
 int read_hdf5(const char* path, HDF5_DATA& data) {
   // The raw counts of one channel at a time.
   const owned_array<unsigned short> ir = allocate_array<unsigned short>(HDF5_DATA::kPixels);
@@ -178,7 +224,8 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
   // The library's version is not checked against a fixed one: a mismatch
   // aborts the whole program.
   QuietHdf5Errors quiet;
-  Handle file(H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+  Handle file(path && data_file_readable(path) ? H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT) : hid_t{-1},
+              H5Fclose);
   if (!file.ok()) {
     std::fprintf(stderr, "H5Fopen fails: could not open file: %s\n", path);
     return -1;
@@ -234,19 +281,10 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
                        vis ? static_cast<void*>(vis_counts.get()) : static_cast<void*>(ir.get()),
                        "Fail to read data from dataset: %lld\n"))
       return -1;
-    // Counts beyond a table have no calibrated value.
-    const float* table = data.calibration[k];
-    if (vis) {
-      for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
-        const unsigned c = vis_counts[i];
-        values[i] = c < unsigned(HDF5_DATA::kVisTableSize) ? table[c] : HDF5_DATA::undef;
-      }
-    } else {
-      for (int i = 0; i < HDF5_DATA::kPixels; ++i) {
-        const unsigned c = ir[i];
-        values[i] = c < unsigned(HDF5_DATA::kTableSize) ? table[c] : HDF5_DATA::undef;
-      }
-    }
+    if (vis)
+      calibrate(vis_counts.get(), data.calibration[k], HDF5_DATA::kVisTableSize, values.get());
+    else
+      calibrate(ir.get(), data.calibration[k], HDF5_DATA::kTableSize, values.get());
     data.add_channel_data(values.release());
     data.channel_names.emplace_back(images[k]);
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <sys/stat.h>
 
+#include "data/data_file.h"
 #include "data/text_scanner.h"
 
 namespace {
@@ -120,7 +121,7 @@ bool ends_with(std::string_view s, std::string_view tail) {
 
 // Whether the file at `path` is a type-5 copy made from an L-band file.
 bool is_lband_copy(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
+  FILE* f = open_data_file(path.c_str(), "rb");
   if (!f) return false;
   char buf[256] = {};
   const bool got = std::fgets(buf, sizeof buf, f) != nullptr;
@@ -199,7 +200,7 @@ int read_lbandsoundings_minute_element(FILE* file, LBandSoundingsMinuteElement& 
 }
 
 int read_lbandsoundings(const char* path, LBandSoundings& soundings) {
-  FILE* f = std::fopen(path, "r");
+  FILE* f = open_data_file(path, "r");
   if (!f) {
     std::fprintf(stderr, "Fail to open file %s.\n", path);
     return -1;

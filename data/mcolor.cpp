@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
+
 unsigned int palette_infrored[MCOLOR_PALETTE_FAMILY_SIZE][MCOLOR_PALETTE_SIZE];
 unsigned int palette_radar[MCOLOR_PALETTE_FAMILY_SIZE][MCOLOR_PALETTE_SIZE];
 unsigned int palette_visibility[MCOLOR_PALETTE_FAMILY_SIZE][MCOLOR_PALETTE_SIZE];
@@ -133,7 +135,7 @@ int read_one_palette_bin(const char* path, unsigned int* colours, int count) {
     std::fprintf(stderr, "Could not open file %s\n", "(null)");
     return -1;
   }
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = open_data_file(path, "rb");
   if (!f) {
     std::fprintf(stderr, "Could not open file %s\n", path);
     return -1;
@@ -200,7 +202,7 @@ int read_ncl_colormap(const char* path, unsigned int* colours, unsigned count) {
     colours[i] = c << 16 | c << 8 | c;
   }
   if (!path) return -1;
-  FILE* f = std::fopen(path, "r");
+  FILE* f = open_data_file(path, "r");
   if (!f) return -1;
   std::string line;
   const char* key = nullptr;

@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "data/netcdf_internal.h"
+#include "data/data_file.h"
 #include "data/time_util.h"
 
 using namespace netcdf_internal;
@@ -225,7 +226,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
   std::vector<size_t> lengths;
   for (const auto& d : ds.dims) lengths.push_back(d.length);
   int ncid = -1;
-  if (!indexOnly && nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR) {
+  if (!indexOnly && (!data_file_readable(path) || nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR)) {
     std::fprintf(stderr, "Fail to open file: %s\n", path);
     return -1;
   }

@@ -15,6 +15,7 @@
 
 #include "data/netcdf_internal.h"
 #include "data/owned_array.h"
+#include "data/data_file.h"
 #include "data/time_util.h"
 
 namespace netcdf_internal {
@@ -222,8 +223,8 @@ int close_file(int ncid) {
 // without checking their length. True when the header is sound or the file
 // is not of the classic format.
 bool classic_header_sound(const char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return true;  // nc_open reports it
+  FILE* f = open_data_file(path, "rb");
+  if (!f) return true;  // open_file reports it
   std::fseek(f, 0, SEEK_END);
   const long long size = std::ftell(f);
   std::rewind(f);
@@ -303,7 +304,8 @@ bool classic_header_sound(const char* path) {
 
 // Opens the file and notes its dimensions. 0 or -1 (file closed).
 int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims, int* natts) {
-  if (!path || !classic_header_sound(path) || nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
+  if (!path || !data_file_readable(path) || !classic_header_sound(path) ||
+      nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
     std::fprintf(stderr, "Fail to open file: %s\n", path ? path : "(null)");
     return -1;
   }

@@ -98,6 +98,9 @@ int RADAR_MOSAIC::ncols() const {
 float RADAR_MOSAIC::fill_value() const {
   return lefloat(header + 220);
 }
+short RADAR_MOSAIC::fill_cell_value() const {
+  return fill_cell(fill_value());
+}
 int RADAR_MOSAIC::data_length() const {
   return le32(header + 224);
 }

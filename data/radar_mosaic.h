@@ -30,6 +30,9 @@ struct RADAR_MOSAIC {
   int nrows() const;
   int ncols() const;
   float fill_value() const;
+  // The fill value as the cells without data hold it (truncated, held to 16
+  // bits; NaN as 0).
+  short fill_cell_value() const;
   int data_length() const;  // bytes of the raw form
   int divisor() const;
   int form() const;        // 0 raw, otherwise run-length

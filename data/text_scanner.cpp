@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "data/data_file.h"
+
 namespace {
 
 // White space as the "C" locale's isspace has it.
@@ -51,17 +53,17 @@ bool scan_float(std::string_view token, float& value) {
 bool mTextScanner::load_file(const char* path) {
   buf_.clear();
   pos_ = 0;
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = open_data_file(path, "rb");
   if (!f) return false;
   bool ok = true;
   try {
     struct stat st {};
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-      buf_.resize(static_cast<size_t>(st.st_size));
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0) buf_.resize(static_cast<size_t>(st.st_size));
     size_t used = 0;
     for (;;) {
       if (used == buf_.size()) {
-        // Full (or a pipe of unknown size): grow only when a byte is left.
+        // Full (or the file grew since it was measured): grow only when a
+        // byte is left.
         char probe;
         if (std::fread(&probe, 1, 1, f) != 1) break;
         buf_.resize(buf_.size() < 32 * 1024 ? 64 * 1024 : buf_.size() * 2);

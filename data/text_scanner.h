@@ -20,7 +20,8 @@ bool scan_float(std::string_view token, float& value);
 class mTextScanner {
  public:
   // Reads the whole file (binary, unchanged); false when it cannot be opened
-  // or read. The cursor goes to the first byte.
+  // or read, or is no regular file (data/data_file.h). The cursor goes to
+  // the first byte.
   bool load_file(const char* path);
   // Scans bytes given by the caller.
   void load(std::string bytes);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/text_fields.h"
 #include "data/text_scanner.h"
 
@@ -66,7 +67,7 @@ T column(const std::string& line, size_t first, int last) {
 }  // namespace
 
 int read_windprofileradar(const char* path, WindProfileRadar& radar) {
-  FILE* f = std::fopen(path, "r");
+  FILE* f = open_data_file(path, "r");
   if (!f) {
     std::fprintf(stderr, "Fail to open file %s.\n", path);
     return -1;

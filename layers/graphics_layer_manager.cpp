@@ -5,7 +5,11 @@
 #include "data/mcolor.h"
 #include "layers/mgraphic_layer_cityforecast.h"
 #include "layers/mgraphic_layer_contour.h"
+#include "layers/mgraphic_layer_model_base.h"
+#include "layers/mgraphic_layer_multichannel_nephogram.h"
+#include "layers/mgraphic_layer_nephogram.h"
 #include "layers/mgraphic_layer_station.h"
+#include "layers/mgraphic_layer_stream.h"
 #include "layers/mgraphic_layer_surface.h"
 #include "layers/mgraphic_layer_tlogp.h"
 #include "layers/mgraphic_layer_upperair.h"
@@ -36,9 +40,10 @@ int graphicsLayerManager::add_graphic_layer(int kind, bool visible, mGraphicLaye
   return index;
 }
 
-graphicsLayerManager* graphicsLayerManager::nested(int) const {
-  // Model and cross-section layers bring their nested lists with them.
-  return nullptr;
+graphicsLayerManager* graphicsLayerManager::nested(int index) const {
+  // By what the layer really is, never by the kind its entry records.
+  auto* model = inside(index) ? dynamic_cast<mGraphicLayerModelBase*>(layers[index].layer) : nullptr;
+  return model ? &model->sublayers : nullptr;
 }
 
 bool graphicsLayerManager::layer_visible(int i) const {
@@ -126,6 +131,13 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
       break;
 
     // wind grids: the contour mask of the stream parameters
+    case LAYER_STREAM: {
+      auto* old_stream = dynamic_cast<mGraphicLayerStream*>(old);
+      auto* new_stream = dynamic_cast<mGraphicLayerStream*>(layer);
+      if (old_stream && new_stream)
+        new_stream->update_graph_param(old_stream, static_cast<int>(old_stream->param.contour_mask));
+      break;
+    }
 
     // soundings: the diagram's display settings
     case LAYER_TLOGP: {
@@ -142,8 +154,50 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
       break;
 
     // images and multichannel images: the palette choices
+    case LAYER_NEPHOGRAM_DIAMOND:
+    case LAYER_AWX: {
+      auto* from = dynamic_cast<mGraphicLayerNephogram*>(old);
+      auto* to = dynamic_cast<mGraphicLayerNephogram*>(layer);
+      if (from && to && from != to) to->update_graph_param(from);
+      break;
+    }
+    case LAYER_GPF:
+    case LAYER_HDF5:
+    case LAYER_HDF4: {
+      auto* from = dynamic_cast<mGraphicLayerMultichannelNephogram*>(old);
+      auto* to = dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
+      if (from && to && from != to) to->update_graph_param(from);
+      break;
+    }
 
     // model layers: the nested grid and stream layers, position by position
+    case LAYER_NETCDF:
+    case LAYER_GRIB1:
+    case LAYER_GRIB2:
+    case LAYER_GRADS: {
+      auto* old_model = dynamic_cast<mGraphicLayerModelBase*>(old);
+      auto* new_model = dynamic_cast<mGraphicLayerModelBase*>(layer);
+      if (!old_model || !new_model || old_model == new_model) break;
+      std::vector<tag_graphics_layer>& from = old_model->sublayers.layers;
+      std::vector<tag_graphics_layer>& to = new_model->sublayers.layers;
+      if (from.size() != to.size()) break;
+      for (std::size_t i = 0; i < from.size(); ++i) {
+        auto* target = dynamic_cast<mGraphicLayerContour*>(to[i].layer);
+        if (!target || to[i].kind != from[i].kind) continue;
+        if (from[i].kind == LAYER_GRID) {
+          if (auto* source = dynamic_cast<mGraphicLayerContour*>(from[i].layer))
+            target->update_graph_param(source, 2);
+        } else if (from[i].kind == LAYER_STREAM) {
+          if (auto* source = dynamic_cast<mGraphicLayerStream*>(from[i].layer))
+            target->update_graph_param(source, static_cast<int>(source->param.contour_mask));
+        }
+      }
+      break;
+    }
+
+    // cross sections hand nothing over
+    case LAYER_CROSS_SECTION:
+      break;
 
     // every other kind hands nothing over
     default:
@@ -203,6 +257,8 @@ void graphicsLayerManager::remove_zombie_layers() {
     if (IsUniversalModelLayer(e.kind)) {
       if (graphicsLayerManager* n = nested(static_cast<int>(position))) {
         n->remove_zombie_layers();
+        // The values of the sub-layers just removed go with them.
+        static_cast<mGraphicLayerModelBase*>(e.layer)->release_unused_values();
         if (n->layers.empty() && e.layer->layout) {
           layoutManager* l = e.layer->layout;
           if (l->TitleLayerIndex >= 0 && (l->TitleLayerIndex >> 16) == static_cast<int>(position))

@@ -124,8 +124,8 @@ class graphicsLayerManager : public layout_layer_source {
   void move_graphic_element(float dlon, float dlat);
   void remove_selected_element() {}
 
-  // The nested list of a model layer; null for any other entry. Model
-  // layers arrive with their own kinds.
+  // The nested list of a model or cross-section layer; null for any other
+  // entry.
   graphicsLayerManager* nested(int index) const;
 
   // What the page layout reads. A removed entry (no layer) counts as a

@@ -10,6 +10,8 @@
 #include "data/geometry.h"
 #include "data/owned_array.h"
 #include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_layer_cross_section.h"
+#include "layers/mgraphic_layer_model_base.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_isoline.h"
@@ -262,9 +264,29 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float lon
                                                              float lat2) {
   if (code == mGraphicLinesegment::kCrossSectionCode) {
     // The cross-section line: the drawing cross section's new line, or a
-    // new cross-section layer around it. That layer is not built yet, so
-    // for now nothing is made and nothing changes.
-    return nullptr;
+    // new cross-section layer around it.
+    auto* line = new mGraphicLinesegment(code, lon1, lat1, lon2, lat2);
+    if (inside(drawing_index) && layers[drawing_index].kind == LAYER_CROSS_SECTION)
+      if (auto* section = dynamic_cast<mGraphicLayerCrossSection*>(layers[drawing_index].layer)) {
+        unhighlight_within(section);
+        section->SetCrossLine(line);
+        return line;
+      }
+    // A new section cuts through the model of the current layer when that is
+    // a model layer (without its surface-only elements, as a restored section
+    // reads it, and under its path so that the session can read it again);
+    // otherwise it starts with no model and no path.
+    mGraphicLayerCrossSection* section = nullptr;
+    if (inside(current_index) && IsUniversalModelLayer(layers[current_index].kind))
+      if (auto* model = dynamic_cast<mGraphicLayerModelBase*>(layers[current_index].layer)) {
+        UniversalModel m = model->model;
+        m.RemoveSurfaceElements();
+        section = new mGraphicLayerCrossSection(model->path, m, line);
+      }
+    if (!section) section = new mGraphicLayerCrossSection(std::string(), line);
+    if (layout) section->SetLayout(layout);
+    add_graphic_layer(LAYER_CROSS_SECTION, true, section);
+    return line;
   }
   if (!is_wind_code(code)) return nullptr;
   return into(drawing_chart(true),

@@ -295,25 +295,37 @@ void draw_textured_strips(int size, float** vertices, float** texcoords, int str
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+// Texels are drawn as they are, and those of alpha 0 (cells without data)
+// not at all, so that the map beneath shows through them. A texture scaled
+// to a power of two mixes them with their neighbours: what is more than half
+// transparent counts as transparent.
+void begin_texture(unsigned int texture) {
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.5f);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void end_texture() {
+  glDisable(GL_ALPHA_TEST);
+  glEnable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+}
+
 }  // namespace
 
 void mgral_opengl::drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips,
                                int columns) {
   if (!vertices || !texcoords || strips <= 0 || columns <= 0) return;
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  begin_texture(texture);
   draw_textured_strips(2, vertices, texcoords, strips, columns);
-  glEnable(GL_BLEND);
-  glDisable(GL_TEXTURE_2D);
+  end_texture();
 }
 
 void mgral_opengl::drawTexture(unsigned int texture, float qx0, float qy0, float qx1, float qy1) {
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-  glBindTexture(GL_TEXTURE_2D, texture);
+  begin_texture(texture);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex2f(qx0, qy0);
@@ -324,8 +336,7 @@ void mgral_opengl::drawTexture(unsigned int texture, float qx0, float qy0, float
   glTexCoord2f(1, 0);
   glVertex2f(qx1, qy0);
   glEnd();
-  glEnable(GL_BLEND);
-  glDisable(GL_TEXTURE_2D);
+  end_texture();
 }
 
 void mgral_opengl::drawTexture3(unsigned int texture, float** vertices, float** texcoords, int strips,

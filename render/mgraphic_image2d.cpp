@@ -125,11 +125,15 @@ void mGraphicImage2D::init() {
       y1 = std::max(y1, lat[i]);
     }
     const int c = std::max(1, int(x1 - x0)), r = std::max(1, int(y1 - y0));
-    columns = c + 1;
-    rows = r;
     // At least one grid point per step, or every strip would sit on row 0.
-    lon_step = float(std::max(1, nx / c));
-    lat_step = float(std::max(1, ny / r));
+    const int cs = std::max(1, nx / c), rs = std::max(1, ny / r);
+    lon_step = float(cs);
+    lat_step = float(rs);
+    // Enough strips and columns to reach the last grid row and column: with
+    // the steps rounded down, c + 1 columns and r rows stop short of the
+    // swath's far edges whenever nx / c or ny / r is not whole.
+    columns = std::max(2, (nx - 1 + cs - 1) / cs + 1);
+    rows = std::max(1, (ny - 1 + rs - 1) / rs);
   } else {
     columns = rows = 1;
   }
@@ -199,10 +203,19 @@ void mGraphicImage2D::init() {
       texcoord_rows.push_back(strip_texcoords[size_t(i)].data());
     }
   }
+  // The texture is made when the image is first drawn: only then is the
+  // view's GL context sure to be current (layers build images while files
+  // load, outside any paint).
+  texture_pending = true;
+}
+
+void mGraphicImage2D::make_texture() {
+  texture_pending = false;
   texture = mgral::generateTexture(pixels, &width, &height);
 }
 
 void mGraphicImage2D::uninit() {
+  texture_pending = false;
   strip_vertices.clear();
   strip_texcoords.clear();
   vertex_rows.clear();
@@ -226,6 +239,7 @@ bool mGraphicImage2D::window_box_in_image(float* ix0, float* iy0, float* ix1, fl
 }
 
 void mGraphicImage2D::Draw() {
+  if (texture_pending) make_texture();
   if (!texture) return;
   if (mode == IMAGE_GEOGRAPHIC_BOX || mode == IMAGE_PER_POINT) {
     if (rows > 0) mgral::drawTexture(texture, vertex_rows.data(), texcoord_rows.data(), rows, columns);

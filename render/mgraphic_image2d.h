@@ -2,8 +2,9 @@
 // An RGBA raster drawn as a texture on the map, in one of four placements,
 // and the preview tile of a data file. Geographic placements are drawn as
 // textured strips through re-projected points so the image bends with the
-// projection. GUI thread only; textures are made and freed with the GL
-// context current.
+// projection. GUI thread only. The pixels are kept in memory; the texture
+// is made from them when the image is first drawn, so with the GL context
+// current, and must be freed (destruction, GenBatchList) with it current.
 #include <string>
 #include <vector>
 
@@ -47,11 +48,13 @@ class mGraphicImage2D : public mGraphicComponent {
   // per column, in image coordinates; and the matching (s, t) pairs.
   std::vector<std::vector<float>> strip_vertices, strip_texcoords;
   std::vector<unsigned char> pixels;
-  unsigned int texture = 0;
+  unsigned int texture = 0;  // 0 until first drawn
   int mode = 0;
 
  private:
   void init();
+  void make_texture();
+  bool texture_pending = false;  // built, the texture not yet made
   void uninit();
   void copy_from(const mGraphicImage2D& other);
   bool window_box_in_image(float* ix0, float* iy0, float* ix1, float* iy1) const;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/data_file.h"
 #include "render/dp_simplify.h"
 #include "render/tavrix_map.h"
 
@@ -88,6 +89,10 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
   SAHooks hooks;
   SASetupDefaultHooks(&hooks);
   hooks.Error = [](const char*) {};
+  // The .shp and .shx files are read only when they are regular files.
+  hooks.FOpen = [](const char* name, const char* access) {
+    return reinterpret_cast<SAFile>(open_data_file(name, access));
+  };
   SHPHandle shp = SHPOpenLL(path, "rb", &hooks);
   if (!shp) {
     std::fprintf(stderr, "SHPOpen fails to open %s\n", path);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/data_file.h"
 #include "render/map_projection.h"
 #include "render/mclip.h"
 
@@ -20,7 +21,7 @@ constexpr size_t kTerrainHeaderBytes = 24;
 constexpr size_t kMaxCells = size_t(1) << 31;
 
 bool read_whole(const char* path, std::string& bytes) {
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = open_data_file(path, "rb");
   if (!f) return false;
   char buf[65536];
   size_t n;

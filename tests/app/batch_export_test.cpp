@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +36,8 @@ const ConfigRow kConfigRows[] = {
     {"blanks around the equals sign", "oa_combine_dir = /data\n", "", "", "", 0},
     {"key case counts", "OA_COMBINE_DIR=/data\n", "", "", "", 0},
     {"trailing blanks and tabs go, leading stay", "oa_combine_dir=  /data \t \t\n", "  /data", "", "", 0},
-    {"Windows line ends keep the carriage return", "oa_combine_dir=/data\r\nlog_file=/l\r\nverbose=2\r\n",
-     "/data\r", "", "/l\r", 2},
+    {"Windows line ends lose the carriage return", "oa_combine_dir=/data\r\nlog_file=/l \r\r\nverbose=2\r\n",
+     "/data", "", "/l", 2},
     {"value up to the first equals sign", "log_file=/a=b\n", "", "", "/a=b", 0},
     {"later line wins", "verbose=1\nverbose=0\noa_combine_dir=/a\noa_combine_dir=/b\n", "/b", "", "", 0},
     {"no line end at the end of the file", "oa_output_image_dir=/img", "", "/img", "", 0},
@@ -59,15 +63,19 @@ TEST_F(BatchTest, OverlongLinesAndValues) {
   tvtest::TempDir dir;
   const std::string path = dir.file("batch.cfg");
   // The tail of a long line is not a line of its own; a value too long for
-  // its field is refused, not cut.
+  // its field is refused, not cut, and fails the reading, naming its key.
   const std::string pad(300, 'x');
   ASSERT_TRUE(tvtest::write_file(path, "log_file=/" + pad + "verbose=1\noa_combine_dir=/" + pad + "\n"));
-  tvtest::StderrCapture cap;
-  ASSERT_EQ(read_config(path.c_str()), 0);
+  {
+    tvtest::StderrCapture cap;
+    ASSERT_EQ(read_config(path.c_str()), -1);
+    EXPECT_EQ(cap.text(),
+              "tvued: value of log_file too long in configuration file.\n"
+              "tvued: value of oa_combine_dir too long in configuration file.\n");
+  }
   EXPECT_EQ(verbose, 0);
   EXPECT_STREQ(log_filename, "");
   EXPECT_STREQ(oa_combine_dir, "");
-  EXPECT_NE(cap.text().find("too long"), std::string::npos);
   // A NUL byte ends what its line says; the next line still counts.
   ASSERT_TRUE(tvtest::write_file(path, std::string("\0verbose=9\nlog_file=/l\0x\nverbose=3\n", 35)));
   ASSERT_EQ(read_config(path.c_str()), 0);
@@ -75,10 +83,19 @@ TEST_F(BatchTest, OverlongLinesAndValues) {
   EXPECT_STREQ(log_filename, "/l");
 }
 
-TEST_F(BatchTest, MissingConfigurationFile) {
-  tvtest::StderrCapture cap;
-  EXPECT_EQ(read_config("/nonexistent/batch.cfg"), -1);
-  EXPECT_EQ(cap.text(), "tvued: fail to open configuration file.\n");
+TEST_F(BatchTest, MissingOrNonRegularConfigurationFile) {
+  tvtest::TempDir dir;
+  const std::string fifo = dir.file("batch.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/nonexistent/batch.cfg"), fifo, dir.path()}) {
+    std::string err;
+    // A FIFO nobody writes to would block the reading for ever.
+    const int status = tvtest::status_in_child(10, [&] {
+      return read_config(path.c_str()) == -1 ? 0 : 1;
+    }, &err);
+    EXPECT_EQ(status, 0) << path << " (-1: blocked)";
+    EXPECT_EQ(err, "tvued: fail to open configuration file.\n") << path;
+  }
 }
 
 TEST(BatchTime, AnalysisHourTable) {
@@ -140,18 +157,23 @@ TEST_F(BatchTest, FileNames) {
 // Records what a run asks of the main window.
 struct Recorder {
   std::vector<std::string> calls;
+  bool open_ok = true;
   bool export_ok = true;
+  std::function<bool()> stop;
+  std::function<void(const char*)> on_export;
   tagBatchTarget target() {
     tagBatchTarget t;
     t.open = [this](const char* p) {
       calls.push_back(std::string("open ") + p);
-      return true;
+      return open_ok;
     };
     t.export_image = [this](const char* p) {
       calls.push_back(std::string("export ") + p);
+      if (on_export) on_export(p);
       return export_ok;
     };
     t.clear = [this] { calls.push_back("clear"); };
+    t.stop_requested = stop;
     return t;
   }
 };
@@ -162,9 +184,16 @@ batch_clock fixed_clock(int y, int mo, int d, int h, int mi) {
   };
 }
 
-std::string write_config(const tvtest::TempDir& dir, int verbosity) {
+const char* const kCharts[] = {"h500", "t500", "h700", "t700", "h850", "t850", "h000"};
+
+// A configuration over the analysis files <dir>/oa/zht-*.zht of every chart
+// (the recorder does not read them) and the image directory /img.
+std::string write_config(const tvtest::TempDir& dir, int verbosity, const std::string& log = "") {
+  mkdir(dir.file("oa").c_str(), 0700);
+  for (const char* c : kCharts) tvtest::write_file(dir.file("oa/zht-") + c + ".zht", "diamond 4\n");
   const std::string path = dir.file("batch.cfg");
-  tvtest::write_file(path, "oa_combine_dir=/oa\noa_output_image_dir=/img\nlog_file=" + dir.file("batch.log") +
+  tvtest::write_file(path, "oa_combine_dir=" + dir.file("oa") + "\noa_output_image_dir=/img\nlog_file=" +
+                               (log.empty() ? dir.file("batch.log") : log) +
                                "\nverbose=" + std::to_string(verbosity) + "\n");
   return path;
 }
@@ -177,8 +206,8 @@ TEST_F(BatchTest, SevenImagesAtAnAnalysisHourOfEight) {
   ASSERT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30)), 0);
   std::vector<std::string> expected;
   std::string log = "earlier run\n";
-  for (const char* name : {"h500", "t500", "h700", "t700", "h850", "t850", "h000"}) {
-    const std::string in = std::string("/oa/zht-") + name + ".zht";
+  for (const char* name : kCharts) {
+    const std::string in = dir.file("oa/zht-") + name + ".zht";
     const std::string out = std::string("/img/") + name + "/09112408.png";
     expected.push_back("open " + in);
     expected.push_back("export " + out);
@@ -195,21 +224,106 @@ TEST_F(BatchTest, OnlyTheSurfaceChartAtOtherHours) {
   const std::string cfg = write_config(dir, 0);
   Recorder rec;
   ASSERT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 17, 0)), 0);
-  const std::vector<std::string> expected = {"open /oa/zht-h000.zht", "export /img/h000/09112414.png", "clear"};
+  const std::vector<std::string> expected = {"open " + dir.file("oa/zht-h000.zht"), "export /img/h000/09112414.png",
+                                             "clear"};
   EXPECT_EQ(rec.calls, expected);
   EXPECT_EQ(tvtest::read_file(dir.file("batch.log")), "");  // verbose 0: no information lines
 }
 
-TEST_F(BatchTest, ImagesThatCannotBeWrittenAreLoggedAndTheRunGoesOn) {
+TEST_F(BatchTest, ImagesThatCannotBeWrittenFailTheRunWhichGoesOn) {
   tvtest::TempDir dir;
   const std::string cfg = write_config(dir, 0);
   Recorder rec;
-  rec.export_ok = false;
-  ASSERT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 3, 1, 2, 0)), 0);
+  // Only the second image fails (a full disk that frees up, say).
+  int exported = 0;
+  rec.on_export = [&](const char*) { rec.export_ok = ++exported != 2; };
+  tvtest::StderrCapture cap;
+  ASSERT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 3, 1, 2, 0)), 2);
   EXPECT_EQ(rec.calls.size(), 21u);
-  const std::string log = tvtest::read_file(dir.file("batch.log"));
-  EXPECT_NE(log.find("tvued: fail to export to file /img/h500/09022720.png.\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("tvued: fail to export to file /img/h000/09022720.png.\n"), std::string::npos) << log;
+  const std::string line = "tvued: fail to export to file /img/t500/09022720.png.\n";
+  EXPECT_EQ(tvtest::read_file(dir.file("batch.log")), line);
+  EXPECT_EQ(cap.text(), line);
+}
+
+// A missing, unreadable or corrupt input still gives the chart of the map
+// without the layer, and the log and standard error say which input failed
+// and why; a FIFO or a directory is not handed to the window at all.
+TEST_F(BatchTest, InputsThatCannotBeLoadedAreNamedAndTheMapIsExported) {
+  tvtest::TempDir dir;
+  const std::string cfg = write_config(dir, 0);
+  const std::string input = dir.file("oa/zht-h000.zht");
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    bool opened;  // handed to the window
+    const char* reason;
+  } rows[] = {
+      {"missing", [] {}, false, "No such file or directory"},
+      {"fifo", [&] { mkfifo(input.c_str(), 0600); }, false, "not a regular file"},
+      {"directory", [&] { mkdir(input.c_str(), 0700); }, false, "Is a directory"},
+      {"unreadable", [&] { tvtest::write_file(input, "diamond 4\n"), chmod(input.c_str(), 0); }, false,
+       "Permission denied"},
+      {"corrupt", [&] { tvtest::write_file(input, "diamond 4\n"); }, true, "unreadable contents"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    if (std::string(r.name) == "unreadable" && geteuid() == 0) continue;  // root reads it anyway
+    reset_batch_settings();
+    std::remove(input.c_str());
+    r.make();
+    std::remove(dir.file("batch.log").c_str());
+    std::string err;
+    const int status = tvtest::status_in_child(10, [&] {
+      Recorder rec;
+      rec.open_ok = false;  // no layer made of it
+      const int rc = tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 17, 0));
+      const bool opened = rec.calls.size() == 3 && rec.calls[0] == "open " + input;
+      const bool exported = rec.calls.back() == "clear" && rec.calls[rec.calls.size() - 2].rfind("export ", 0) == 0;
+      return rc == 0 && exported && opened == r.opened ? 0 : 1;
+    }, &err);
+    EXPECT_EQ(status, 0) << "-1: blocked; 1: not exported as expected";
+    const std::string line = "tvued: fail to open file " + input + ": " + r.reason + ".\n";
+    EXPECT_EQ(tvtest::read_file(dir.file("batch.log")), line);
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    chmod(input.c_str(), 0600);
+  }
+}
+
+// Every line reaches the log file when it is written (a run that is killed
+// leaves its record), and a log that cannot take a line fails the run.
+TEST_F(BatchTest, LogLinesAreFlushedAndALostLogFailsTheRun) {
+  tvtest::TempDir dir;
+  const std::string cfg = write_config(dir, 1);
+  Recorder rec;
+  std::vector<bool> logged;
+  rec.on_export = [&](const char* out) {
+    logged.push_back(tvtest::read_file(dir.file("batch.log")).find(std::string("export to file ") + out + "\n") !=
+                     std::string::npos);
+  };
+  ASSERT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30)), 0);
+  EXPECT_EQ(logged, std::vector<bool>(7, true));
+
+  struct stat st;
+  if (stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full";
+  reset_batch_settings();
+  const std::string full = write_config(dir, 1, "/dev/full");
+  Recorder quiet;
+  tvtest::StderrCapture cap;
+  EXPECT_EQ(tvue_daemon(quiet.target(), full.c_str(), fixed_clock(2009, 11, 25, 17, 0)), 1);
+  EXPECT_EQ(quiet.calls.size(), 3u);  // the charts are still made
+  EXPECT_EQ(cap.text(), "tvued: fail to write log file /dev/full: No space left on device.\n");
+}
+
+TEST_F(BatchTest, AStoppedRunSaysSoAndFails) {
+  tvtest::TempDir dir;
+  const std::string cfg = write_config(dir, 0);
+  Recorder rec;
+  int asked = 0;
+  rec.stop = [&] { return ++asked > 2; };
+  tvtest::StderrCapture cap;
+  EXPECT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30)), 2);
+  EXPECT_EQ(rec.calls.size(), 6u);
+  EXPECT_EQ(cap.text(), "tvued: run stopped before the export of every chart.\n");
 }
 
 TEST_F(BatchTest, ConfigurationOrLogFailuresExportNothingAndFail) {
@@ -221,25 +335,28 @@ TEST_F(BatchTest, ConfigurationOrLogFailuresExportNothingAndFail) {
     EXPECT_EQ(cap.text(), "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n");
     EXPECT_TRUE(rec.calls.empty());
   }
-  {
+  const std::string log = dir.file("no/such/dir/batch.log");
+  struct Row {
+    const char* name;
+    std::string config, message;
+  } rows[] = {
+      {"log in a missing directory", "oa_combine_dir=/oa\nlog_file=" + log + "\n",
+       "tvued: fail to open log file " + log + ": No such file or directory.\n"},
+      {"no log file", "", "tvued: fail to open log file : no log_file in the configuration.\n"},
+      // Going on would read /zht-*.zht from the root directory.
+      {"refused value", "oa_combine_dir=/" + std::string(300, 'd') + "\nlog_file=" + dir.file("b.log") + "\n",
+       "tvued: value of oa_combine_dir too long in configuration file.\n"
+       "tvued: read error for configuration file.\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
     reset_batch_settings();
-    const std::string cfg = dir.file("nolog.cfg");
-    const std::string log = dir.file("no/such/dir/batch.log");
-    ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=/oa\nlog_file=" + log + "\n"));
+    const std::string cfg = dir.file("bad.cfg");
+    ASSERT_TRUE(tvtest::write_file(cfg, r.config));
     Recorder rec;
     tvtest::StderrCapture cap;
     EXPECT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30)), 1);
-    EXPECT_EQ(cap.text(), "tvued: fail to open log file " + log + ".\n");
-    EXPECT_TRUE(rec.calls.empty());
-  }
-  {
-    reset_batch_settings();
-    const std::string cfg = dir.file("empty.cfg");
-    ASSERT_TRUE(tvtest::write_file(cfg, ""));
-    Recorder rec;
-    tvtest::StderrCapture cap;
-    EXPECT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30)), 1);
-    EXPECT_EQ(cap.text(), "tvued: fail to open log file .\n");
+    EXPECT_EQ(cap.text(), r.message);
     EXPECT_TRUE(rec.calls.empty());
   }
 }

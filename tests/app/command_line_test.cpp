@@ -11,7 +11,7 @@
 namespace {
 
 const std::string kUsage =
-    "Invalid arguments.\nUsage: tvue [-d -f config_filename]file names should be in full path.\n";
+    "Invalid arguments.\nUsage: tvue [-d -f config_filename]\nfile names should be in full path.\n";
 
 struct line_case {
   const char* name;
@@ -19,20 +19,22 @@ struct line_case {
   bool valid;
   bool batch;
   const char* config;
+  bool batch_asked;  // an invalid line with it ends the program instead of opening the window
 };
 
 const line_case kLines[] = {
-    {"none", {}, true, false, ""},
-    {"batch_with_config", {"-d", "-f", "/etc/tvued.conf"}, true, true, "/etc/tvued.conf"},
-    {"config_first", {"-f", "/etc/tvued.conf", "-d"}, true, true, "/etc/tvued.conf"},
-    {"batch_without_config", {"-d"}, true, true, ""},
-    {"long_option_counts_by_second_char", {"-debug"}, true, true, ""},
-    {"config_without_batch", {"-f", "/etc/tvued.conf"}, true, false, "/etc/tvued.conf"},
-    {"extra_word", {"-d", "extra"}, false, false, ""},
-    {"unknown_option_stops_reading", {"-x", "-d"}, false, false, ""},
-    {"f_without_path", {"-d", "-f"}, false, false, ""},
-    {"lone_dash", {"-"}, false, false, ""},
-    {"overlong_path", {"-d", "-f", "/" + std::string(300, 'p')}, false, false, ""},
+    {"none", {}, true, false, "", false},
+    {"batch_with_config", {"-d", "-f", "/etc/tvued.conf"}, true, true, "/etc/tvued.conf", true},
+    {"config_first", {"-f", "/etc/tvued.conf", "-d"}, true, true, "/etc/tvued.conf", true},
+    {"batch_without_config", {"-d"}, true, true, "", true},
+    {"long_option_counts_by_second_char", {"-debug"}, true, true, "", true},
+    {"config_without_batch", {"-f", "/etc/tvued.conf"}, true, false, "/etc/tvued.conf", false},
+    {"extra_word", {"-d", "extra"}, false, false, "", true},
+    {"unknown_option_stops_reading", {"-x", "-d"}, false, false, "", true},
+    {"unknown_option_without_batch", {"-x"}, false, false, "", false},
+    {"f_without_path", {"-d", "-f"}, false, false, "", true},
+    {"lone_dash", {"-"}, false, false, "", false},
+    {"overlong_path", {"-d", "-f", "/" + std::string(300, 'p')}, false, false, "", true},
 };
 
 class CommandLine : public ::testing::TestWithParam<line_case> {};
@@ -49,6 +51,7 @@ TEST_P(CommandLine, Reads) {
   EXPECT_EQ(parse_command_line(static_cast<int>(words.size()), argv.data(), line), c.valid);
   EXPECT_EQ(err.text(), c.valid ? "" : kUsage);
   EXPECT_EQ(line.batch, c.batch);
+  EXPECT_EQ(line.batch_asked, c.batch_asked);
   if (c.valid) {
     EXPECT_STREQ(line.config, c.config);
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -87,6 +88,22 @@ TEST(FileKindPath, MissingFileWithoutExtension) {
   tvtest::StderrCapture err;
   EXPECT_EQ(find_data_type(path.c_str()), 0);
   EXPECT_EQ(err.text(), "Fail to open file " + path + ".\n");
+}
+
+// A FIFO or a directory is not opened to read its header (a FIFO would
+// block the window for ever).
+TEST(FileKindPath, NonRegularFilesAreNotRead) {
+  tvtest::TempDir dir;
+  const std::string fifo = dir.file("surface"), sub = dir.file("folder");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+  for (const std::string& path : {fifo, sub}) {
+    std::string err;
+    const int status = tvtest::status_in_child(
+        10, [&] { return find_data_type(path.c_str()) == 0 ? 0 : 1; }, &err);
+    ASSERT_EQ(status, 0) << path << " (-1: blocked)";
+    EXPECT_EQ(err, "Fail to open file " + path + ".\n");
+  }
 }
 
 TEST(Dispatch, UnknownHeaderAddsNothingAndSaysSo) {

@@ -12,6 +12,8 @@ namespace tvtest {
 
 class LoaderTest : public ::testing::Test {
  protected:
+  // The view of most loader tests: Mercator on 0E 20N.
+  LoaderTest() : LoaderTest({PROJ_MERCATOR, 0.0f, 20.0f, 50}) {}
   explicit LoaderTest(tavrixproj_param view) : view_(view) {}
   void SetUp() override {
     init_global_vars();

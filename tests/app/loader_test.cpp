@@ -15,10 +15,7 @@
 
 namespace {
 
-class GridLoader : public tvtest::LoaderTest {
- protected:
-  GridLoader() : LoaderTest({PROJ_MERCATOR, 0.0f, 20.0f, 50}) {}
-};
+class GridLoader : public tvtest::LoaderTest {};
 
 TEST_F(GridLoader, AddsAContouredLayerAndReplacesIt) {
   const std::string path = tvtest::fixture("app/ramp_grid.txt");

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -133,6 +135,16 @@ TEST_F(Settings, EarlyEndKeepsTheRest) {
   EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/mnt/nfs");
 }
 
+// Found by fuzzing: a file that ends right after the toolkit id (the
+// stream at its end) once threw out of the full read.
+TEST_F(Settings, FileEndingAfterTheToolkitId) {
+  ASSERT_TRUE(tvtest::write_file(path(), ".00 1"));
+  render_toolkit = 0;
+  EXPECT_TRUE(load_app_data(path().c_str(), true));
+  EXPECT_TRUE(load_app_data(path().c_str(), false));
+  EXPECT_EQ(render_toolkit, 1);
+}
+
 TEST_F(Settings, DirectoryWithABlankIsReadUpToIt) {
   std::strcpy(gAppPreferences.dataSourceDirectory, "/mnt/nfs data");
   ASSERT_TRUE(save_app_data(path().c_str()));
@@ -149,19 +161,25 @@ struct bad_value {
   const char* label;
   const char* value;
   bool stops;  // a value that does not parse ends the reading there
+  bool said;   // one line on standard error names it
 };
 
 const bad_value kBadValues[] = {
-    {"period_zero", "AnimationPeriod", "0", false},
-    {"period_negative", "AnimationPeriod", "-5", false},
-    {"interval_negative", "AnimationInterval", "-6", false},
-    {"scale_zero", "ViewScale", "0", false},
-    {"scale_negative", "ViewScale", "-2", false},
-    {"scale_nan", "ViewScale", "nan", true},
-    {"theme_out_of_range", "Theme", "7", false},
-    {"projection_type", "ProjectionType", "9", false},
-    {"scale_ruler_zero", "ScaleRuler", "0", false},
-    {"grid_interval_zero", "GridLonInterval", "0", false},
+    {"period_zero", "AnimationPeriod", "0", false, true},
+    {"period_negative", "AnimationPeriod", "-5", false, true},
+    {"period_beyond_the_timer", "AnimationPeriod", "2147483647", false, true},
+    {"interval_negative", "AnimationInterval", "-6", false, true},
+    {"interval_beyond_the_clock", "AnimationInterval", "2147483647", false, true},
+    {"scale_zero", "ViewScale", "0", false, true},
+    {"scale_negative", "ViewScale", "-2", false, true},
+    {"scale_nan", "ViewScale", "nan", true, false},
+    {"theme_out_of_range", "Theme", "7", false, true},
+    {"projection_type", "ProjectionType", "9", false, true},
+    {"scale_ruler_zero", "ScaleRuler", "0", false, true},
+    {"grid_interval_zero", "GridLonInterval", "0", false, false},
+    {"country_code", "ShowCountry", "999999", false, true},
+    {"layout_view", "LayoutView", "99", false, true},
+    {"legend_style", "LegendStyle", "99", false, true},
 };
 
 class SettingsBadValue : public Settings, public ::testing::WithParamInterface<bad_value> {};
@@ -187,7 +205,30 @@ TEST_P(SettingsBadValue, FallsBack) {
     EXPECT_EQ(proj_param.ProjectionType, 0);
     proj_param = before;
   }
+  gMainWindowLayoutMan.LayoutView = 1;
+  gMainWindowLayoutMan.LegendStyle = 3;
+  tvtest::StderrCapture err;
   ASSERT_TRUE(load_app_data(path().c_str(), false));
+  const std::string said = err.text();
+  if (b.said) {
+    EXPECT_EQ(said.rfind("Settings file " + path() + ": ", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(projection ? "projection" : b.label), std::string::npos) << said;
+  } else {
+    EXPECT_EQ(said, "");
+  }
+  EXPECT_EQ(gMainWindowLayoutMan.LayoutView == 0 || gMainWindowLayoutMan.LayoutView == 1, true);
+  if (label == "LayoutView") {
+    EXPECT_EQ(gMainWindowLayoutMan.LayoutView, 0);
+  }
+  if (label == "LegendStyle") {
+    EXPECT_EQ(gMainWindowLayoutMan.LegendStyle, 2);
+  }
+  if (label == "ShowCountry") {
+    // The region it had is kept, and saved again.
+    ASSERT_TRUE(save_app_data(dir.file("again.ini").c_str()));
+    EXPECT_EQ(tvtest::read_file(dir.file("again.ini")).find("ShowCountry 999999"), std::string::npos);
+  }
   EXPECT_GT(gAppPreferences.AnimationPeriod, 0);
   EXPECT_GE(gAppPreferences.AnimationInterval, 0);
   EXPECT_GT(scale, 0.0f);
@@ -218,6 +259,57 @@ TEST_F(Settings, OverlongDirectoryFallsBackToTheDefault) {
   std::strcpy(gAppPreferences.dataSourceDirectory, "/elsewhere");
   ASSERT_TRUE(load_app_data(path().c_str(), false));
   EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/mnt/nfs");
+}
+
+// A settings name that is no regular file is not read (a FIFO would block
+// the start for ever, /dev/zero grow memory without bound), nor is a file
+// far larger than settings ever are; an overlong word stops the reading.
+TEST_F(Settings, FilesThatAreNoSettingsAreNotRead) {
+  const std::string fifo = dir.file("fifo.ini"), zero = dir.file("zero.ini"), big = dir.file("big.ini");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  ASSERT_TRUE(tvtest::write_file(big, "RenderToolkit 2\n" + std::string(70000, '#') + "\n"));
+  struct Row {
+    std::string path, reason;
+  } rows[] = {
+      {fifo, "not a regular file"},
+      {zero, "not a regular file"},
+      {dir.path(), "Is a directory"},
+      {big, "larger than a settings file"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    std::string err;
+    const int status = tvtest::status_in_child(
+        10,
+        [&] { return !load_app_data(r.path.c_str(), true) && !load_app_data(r.path.c_str(), false) ? 0 : 1; },
+        &err);
+    EXPECT_EQ(status, 0) << "-1: blocked";
+    const std::string line = "Settings file " + r.path + " is not read: " + r.reason + ".\n";
+    EXPECT_EQ(err, line + line);
+  }
+  render_toolkit = 1;
+  ASSERT_TRUE(tvtest::write_file(path(), std::string(60000, 'R') + " 2\n"));
+  EXPECT_TRUE(load_app_data(path().c_str(), true));
+  EXPECT_EQ(render_toolkit, 1);
+}
+
+// A failed save says so; a settings name that is no regular file (a link
+// to /dev/null that keeps the defaults) is left as it is.
+TEST_F(Settings, FailedSavesAreSaid) {
+  const std::string missing = dir.file("no/such/dir/tvconfig.ini");
+  const std::string null_link = dir.file("null.ini");
+  ASSERT_EQ(symlink("/dev/null", null_link.c_str()), 0);
+  {
+    tvtest::StderrCapture err;
+    EXPECT_FALSE(save_app_data(missing.c_str()));
+    EXPECT_FALSE(save_app_data(null_link.c_str()));
+    EXPECT_EQ(err.text(), "Fail to write settings file " + missing + ": No such file or directory.\n" +
+                              "Fail to write settings file " + null_link + ": not a regular file.\n");
+  }
+  char target[64] = {};
+  ASSERT_GT(readlink(null_link.c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "/dev/null");
 }
 
 TEST_F(Settings, FailedWriteKeepsTheOldFile) {

@@ -1,8 +1,10 @@
 #include "data/atomic_file.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,6 +106,38 @@ TEST(AtomicFile, AbandonedOrFailedSavesLeaveTheOldFile) {
   }
   EXPECT_EQ(tvtest::read_file(path), "old\n");
   EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"grid.txt"});
+}
+
+// A save removes what killed saves of the same target left beside it, and
+// nothing else: not a temporary of another file, not one a save in progress
+// is still writing, not a name that only looks like one.
+TEST(AtomicFile, StaleTemporariesOfTheTargetAreRemoved) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("h500.png");
+  struct Row {
+    const char* name;
+    bool old;
+    bool removed;
+  } rows[] = {
+      {".h500.png.Ab3xZ9", true, true},       {".h500.png.Qw7Rt2", false, false},  // a minute has not passed
+      {".t500.png.Ab3xZ9", true, false},                                           // another target's
+      {".h500.png.short", true, false},  // not the pattern of a temporary
+      {".h500.png.Ab3xZ9.keep", true, false},
+  };
+  const time_t two_minutes_ago = time(nullptr) - 120;
+  for (const Row& r : rows) {
+    ASSERT_TRUE(tvtest::write_file(dir.file(r.name), "truncated"));
+    if (r.old) {
+      const timespec times[2] = {{two_minutes_ago, 0}, {two_minutes_ago, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, dir.file(r.name).c_str(), times, 0), 0);
+    }
+  }
+  mAtomicFile f;
+  ASSERT_TRUE(f.open(path.c_str()));
+  std::fputs("new", f.file());
+  ASSERT_TRUE(f.commit());
+  for (const Row& r : rows) EXPECT_EQ(fs::exists(dir.file(r.name)), !r.removed) << r.name;
+  EXPECT_EQ(tvtest::read_file(path), "new");
 }
 
 TEST(AtomicFile, OpenFailsWhereNoTemporaryCanBeMade) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -230,6 +231,51 @@ TEST(Grib2Reader, CorruptSectionsFailWithoutCrashing) {
     const int rc = read_grib2(path.c_str(), m, false);
     EXPECT_NE(rc, 0);
     EXPECT_FALSE(cap.text().empty());
+  }
+}
+
+// Forecast times are turned into hours in 64 bits: a day count whose hours
+// do not fit an int is refused, not wrapped (a fuzzer's message gave a
+// forecast hour of 2094530596).
+TEST(Grib2Reader, ForecastTimesThatDoNotFitInHoursAreRefused) {
+  const std::string good = tvtest::read_file(fx("multi_field.grib2"));
+  ASSERT_FALSE(good.empty());
+  tvtest::TempDir dir;
+  const size_t unit_at = 16 + 21 + 72 + 17;  // section 4, octet 18; octets 19-22 the time
+  struct Row {
+    int unit;
+    uint32_t time;
+    int hours;  // -1: refused
+  } rows[] = {
+      {2, 89478485, 2147483640},   // days: the largest that fits
+      {2, 89478486, -1},
+      {11, 357913942, -1},         // 6-hour steps
+      {0, 4294967295u, 71582788},  // minutes
+      {1, 4294967295u, -1},        // hours beyond an int
+      {255, 4294967295u, -1},      // an unknown unit keeps the value, which does not fit
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.unit) + " " + std::to_string(r.time));
+    std::string bad = good;
+    bad[unit_at] = static_cast<char>(r.unit);
+    for (int k = 0; k < 4; ++k) bad[unit_at + 1 + k] = static_cast<char>((r.time >> (24 - 8 * k)) & 0xff);
+    const std::string path = dir.file("time.grib2");
+    ASSERT_TRUE(tvtest::write_file(path, bad));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    const int rc = read_grib2(path.c_str(), m, true);
+    if (r.hours < 0) {
+      EXPECT_EQ(rc, 4);
+      EXPECT_NE(cap.text().find("read_grib2: forecast time " + std::to_string(r.time) + " of unit " +
+                                std::to_string(r.unit) + " is too large.\n"),
+                std::string::npos)
+          << cap.text();
+    } else {
+      ASSERT_EQ(rc, 0) << cap.text();
+      bool found = false;
+      for (const tavrix_data4* g : all_grids(m)) found = found || g->aging == r.hours;
+      EXPECT_TRUE(found);
+    }
   }
 }
 

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvfuzz::silence_stderr();
   reset_batch_settings();
   const char* path = tvfuzz::write_input(data, size, "batch.cfg");
-  if (read_config(path) != 0) std::abort();
+  // A value too long for its field is refused (-1); the fields stay whole.
+  read_config(path);
   for (const char* field : {oa_combine_dir, oa_image_out_dir, log_filename})
     if (strnlen(field, kBatchPathSize) >= static_cast<size_t>(kBatchPathSize)) std::abort();
   char name[2 * kBatchPathSize];

@@ -1,21 +1,19 @@
 #pragma once
 // The readers take a path, so each input is written to one scratch file
-// first. The file lives in a private directory for the whole fuzzing run.
+// first. The file lives in a private directory for the whole fuzzing run,
+// removed when the run ends however it ends (tests/support/scratch_dir.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
+
+#include "tests/support/scratch_dir.h"
 
 namespace tvfuzz {
 
 inline const std::string& scratch_path(const char* name = "input") {
-  static std::string path = [name] {
-    std::string dir = "/tmp/tvue-fuzz-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
-    return dir + "/" + name;
-  }();
+  static std::string path = tvtest::make_scratch_dir("tvue-fuzz-") + "/" + name;
   return path;
 }
 

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_layer_cross_section.h"
+#include "layers/mgraphic_layer_universal_model.h"
+#include "tests/layers/model_fixture.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_isoline.h"
@@ -93,6 +96,8 @@ TEST_F(Editing, EachToolCodeMakesItsElementOrNothing) {
   };
   for (const op& o : ops) {
     for (int code = 90; code <= 260; ++code) {
+      // The cross-section line makes a layer, not a chart element (below).
+      if (code == 170 && std::string(o.name) == "vector") continue;
       SCOPED_TRACE(std::string(o.name) + " " + std::to_string(code));
       const size_t before = child_count(list), layers = list.layers.size();
       mGraphicComponent* e = o.make(code);
@@ -111,8 +116,43 @@ TEST_F(Editing, EachToolCodeMakesItsElementOrNothing) {
     }
   }
   EXPECT_EQ(list.layers.size(), 1u) << "one chart took them all";
-  EXPECT_EQ(list.add_graphic_element(170, 100.0f, 30.0f, 110.0f, 30.0f), nullptr)
-      << "the cross-section line is not a chart element";
+}
+
+// The cross-section line never goes into a chart: it makes a cross section
+// (cutting through the current model layer's model), or gives the drawing
+// cross section its new line.
+TEST_F(Editing, TheCrossSectionLineMakesOrMovesASection) {
+  list.add_graphic_layer(14, new mGraphicSynopticChart());
+  list.add_graphic_layer(107, new mGraphicLayerUniversalModel("/data/run.grib2",
+                                                              tvtest::build_model(tvtest::default_elements())));
+  const size_t chart_children = child_count(list);
+  mGraphicComponent* first = list.add_graphic_element(170, 100.0f, 30.0f, 110.0f, 30.0f);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(list.layers.size(), 3u);
+  EXPECT_EQ(list.layers[2].kind, 18);
+  EXPECT_EQ(list.drawing_index, 2);
+  EXPECT_EQ(list.current_index, 2);
+  auto* section = dynamic_cast<mGraphicLayerCrossSection*>(list.layers[2].layer);
+  ASSERT_NE(section, nullptr);
+  EXPECT_EQ(section->path, "/data/run.grib2") << "the section reads the current model's file again";
+  EXPECT_FALSE(section->model.elements.empty());
+  float x1, y1, x2, y2;
+  ASSERT_EQ(section->GetCrossLinePosition(&x1, &y1, &x2, &y2), 0);
+  EXPECT_FLOAT_EQ(x2, 110.0f);
+
+  mGraphicComponent* second = list.add_graphic_element(170, 105.0f, 25.0f, 105.0f, 40.0f);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(list.layers.size(), 3u) << "the drawing section takes the new line";
+  ASSERT_EQ(section->GetCrossLinePosition(&x1, &y1, &x2, &y2), 0);
+  EXPECT_FLOAT_EQ(y2, 40.0f);
+  list.set_drawing_layer(0);
+  EXPECT_EQ(child_count(list), chart_children) << "no chart element was made";
+
+  // Without a model layer as the current one the section has no model.
+  list.current_index = 0;
+  ASSERT_NE(list.add_graphic_element(170, 100.0f, 30.0f, 110.0f, 30.0f), nullptr);
+  ASSERT_EQ(list.layers.size(), 4u);
+  EXPECT_EQ(list.layers[3].layer->path, "");
 }
 
 TEST_F(Editing, DrawingOnAnythingButAChartMakesANewChart) {

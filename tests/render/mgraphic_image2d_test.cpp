@@ -55,8 +55,12 @@ TEST_F(Image, GeographicBoxStrips) {
     ASSERT_EQ(project_world2image(hMP, &x, &y, 1, r.x0, r.y0), 0);
     EXPECT_FLOAT_EQ(im.strip_vertices[0][0], x);
     EXPECT_FLOAT_EQ(im.strip_vertices[0][1], y);
+    // The texture is made by the first draw, when the GL context is current.
+    EXPECT_EQ(im.texture, 0u);
+    im.Draw();
     EXPECT_NE(im.texture, 0u);
   }
+  EXPECT_TRUE(rec->textures.empty());
 }
 
 TEST_F(Image, PerPointSwathUsesEveryTwentiethRow) {
@@ -75,6 +79,26 @@ TEST_F(Image, PerPointSwathUsesEveryTwentiethRow) {
   EXPECT_FLOAT_EQ(im.strip_texcoords[1][1], 20.0f / n);
   EXPECT_FLOAT_EQ(im.strip_texcoords[49][3], 999.0f / n);
   EXPECT_FALSE(im.PointOnObject(110, 20, 0));
+}
+
+// Steps that do not divide the grid still reach its last row and column.
+TEST_F(Image, PerPointSwathReachesItsFarEdges) {
+  const int nx = 40, ny = 30;
+  std::vector<float> lon(size_t(nx) * ny), lat(size_t(nx) * ny);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      lon[size_t(j) * nx + i] = -30.0f + 0.75f * i;  // 29.25 degrees wide: steps of 1 column
+      lat[size_t(j) * nx + i] = 35.0f - 0.9f * j;    // 26.1 degrees high: steps of 1 row
+    }
+  auto px = rgba(nx, ny);
+  mGraphicImage2D im(nx, ny, px.data(), nx, ny, lon.data(), lat.data());
+  ASSERT_GT(im.rows, 0);
+  float x, y;
+  ASSERT_EQ(project_world2image(hMP, &x, &y, 1, lon.back(), lat.back()), 0);
+  const std::vector<float>& last = im.strip_vertices.back();
+  EXPECT_FLOAT_EQ(last[last.size() - 2], x) << "the upper point of the last column: grid point (39, 29)";
+  EXPECT_FLOAT_EQ(last[last.size() - 1], y);
+  EXPECT_FLOAT_EQ(im.strip_texcoords.back()[last.size() - 4], 39.0f / nx);
 }
 
 TEST_F(Image, PickingAndMoving) {
@@ -102,17 +126,20 @@ TEST_F(Image, CopiesOwnTheirTexture) {
   auto px = rgba(2, 2);
   mGraphicImage2D* src = new mGraphicImage2D(IMAGE_IMAGE_BOX, 2, 2, px.data(), 0, 10, 0, 10);
   src->highlighted = true;
+  src->Draw();
   {
     mGraphicImage2D copy(*src);
     EXPECT_EQ(copy.id, 0u);
     EXPECT_FALSE(copy.highlighted);
+    copy.Draw();
     EXPECT_NE(copy.texture, src->texture);
     EXPECT_EQ(rec->textures.size(), 2u);
   }
   EXPECT_EQ(rec->textures.size(), 1u);
   EXPECT_TRUE(rec->textures.count(src->texture));
+  const size_t drawn = rec->count(rec_kind::texture);
   src->Draw();
-  EXPECT_EQ(rec->count(rec_kind::texture), 1u);
+  EXPECT_EQ(rec->count(rec_kind::texture), drawn + 1);
   delete src;
   EXPECT_TRUE(rec->textures.empty());
 }
@@ -127,8 +154,8 @@ TEST_F(Image, ThumbnailTurnsRowsAndKeepsOneImage) {
   for (int k = 3; k < 16; k += 4) EXPECT_EQ(t.pixels[k], 255);
   t.GenBatchList();
   t.GenBatchList();
-  EXPECT_EQ(rec->textures.size(), 1u);
   t.Draw();
+  EXPECT_EQ(rec->textures.size(), 1u);
   EXPECT_EQ(rec->count(rec_kind::text), 1u);
   EXPECT_EQ(t.name(), "a.dat");
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdio>
+#include <functional>
 
 #include "render/map_projection.h"
 #include "tests/support/test_env.h"
@@ -55,6 +59,47 @@ TEST(MapLine, MissingFile) {
   tvtest::StderrCapture err;
   EXPECT_EQ(read_map_bin("/nonexistent/map1.dll", map), -1);
   EXPECT_EQ(err.text(), "Could not open file /nonexistent/map1.dll\n");
+}
+
+// A FIFO named as a map file would block the start-up for ever; it is
+// refused as a file that cannot be opened.
+TEST(MapLine, NonRegularFilesAreRefusedUnread) {
+  tvtest::TempDir dir;
+  const std::string fifo = dir.file("coast.shp");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Row {
+    const char* name;
+    std::function<int(const char*)> read;
+    const char* message;
+  } rows[] = {
+      {"map lines",
+       [](const char* p) {
+         tavrix_map m;
+         return read_map_bin(p, m);
+       },
+       "Could not open file "},
+      {"terrain",
+       [](const char* p) {
+         tavrix_terrain_map t;
+         return read_terrain_bin(p, t);
+       },
+       "Could not open file "},
+      {"shapefile",
+       [](const char* p) {
+         tavrix_map m;
+         int kind = 0;
+         return read_shape(p, m, kind);
+       },
+       "SHPOpen fails to open "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::string err;
+    const int status = tvtest::status_in_child(
+        10, [&] { return r.read(fifo.c_str()) == -1 ? 0 : 1; }, &err);
+    ASSERT_EQ(status, 0) << "-1: the reader blocked";
+    EXPECT_NE(err.find(std::string(r.message) + fifo), std::string::npos);
+  }
 }
 
 TEST(MapLine, RecordFieldsAndWrapping) {

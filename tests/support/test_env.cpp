@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tvtest {
@@ -37,6 +38,31 @@ bool write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out.flush());
+}
+
+int status_in_child(int seconds, const std::function<int()>& body, std::string* err) {
+  char tmpl[] = "/tmp/tvue-stderr-XXXXXX";
+  const int fd = err ? mkstemp(tmpl) : -1;
+  if (err && fd < 0) return -1;
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (fd >= 0) dup2(fd, 2);
+    alarm(static_cast<unsigned>(seconds));
+    const int rc = body();
+    std::fflush(nullptr);
+    _exit(rc);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (fd >= 0) {
+    close(fd);
+    *err = read_file(tmpl);
+    std::remove(tmpl);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 StderrCapture::StderrCapture() {

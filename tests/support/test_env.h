@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests: fixture paths and private scratch directories.
+#include <functional>
 #include <string>
 
 namespace tvtest {
@@ -29,6 +30,12 @@ private:
 std::string read_file(const std::string& path);
 // Writes bytes to a file; false on failure.
 bool write_file(const std::string& path, const std::string& bytes);
+
+// Runs body in a child process that is stopped after `seconds`: its return
+// value as the exit status, or -1 when it blocked past the time or crashed.
+// For code that would hang the test on the fault it checks. With `err`, what
+// the child wrote on standard error is put there.
+int status_in_child(int seconds, const std::function<int()>& body, std::string* err = nullptr);
 
 // Runs a test body with stderr captured; returns what was written there.
 class StderrCapture {

@@ -5,6 +5,7 @@
 // compared with a control image; and the exit status of the program when
 // its configuration or log cannot be opened.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +15,10 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_main.h"
 #include "app/batch_export.h"
@@ -140,9 +143,9 @@ TEST_F(BatchRunGL, SevenChartsAndTheControlImage) {
   EXPECT_TRUE(kControls.Matches(h500, "h500"));
 }
 
-TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
+TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndFailsTheRun) {
   // 17:00 local: only the surface chart, whose directory does not exist.
-  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
+  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 2);
   struct stat st;
   EXPECT_NE(stat(image("h000", "09112414").c_str(), &st), 0);
   const std::string log = tvtest::read_file(dir.file("batch.log"));
@@ -152,41 +155,131 @@ TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndTheRunGoesOn) {
 
 TEST_F(BatchRunGL, AMissingAnalysisFileStillGivesAnImageOfTheMap) {
   ASSERT_EQ(mkdir((dir.file("images") + "/h000").c_str(), 0700), 0);
-  ASSERT_EQ(std::remove(dir.file("analysis/zht-h000.zht").c_str()), 0);
+  const std::string input = dir.file("analysis/zht-h000.zht");
+  ASSERT_EQ(std::remove(input.c_str()), 0);
   tvtest::StderrCapture cap;
   ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
-  EXPECT_FALSE(cap.text().empty());  // the loader's own report
+  const std::string line = "tvued: fail to open file " + input + ": No such file or directory.\n";
+  EXPECT_NE(cap.text().find(line), std::string::npos) << cap.text();
   const QImage img(QString::fromStdString(image("h000", "09112414")));
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.width(), 800);
-  EXPECT_EQ(tvtest::read_file(dir.file("batch.log")).find("fail"), std::string::npos);
+  EXPECT_NE(tvtest::read_file(dir.file("batch.log")).find(line), std::string::npos);
 }
 
-// The program itself: `tvue -d -f` ends with a failure status when its
-// configuration or its log cannot be opened, so that scripts calling it see
-// the failure.
-TEST(BatchProgram, ConfigurationOrLogFailuresEndTheProgramWithAFailure) {
+// A damaged analysis file loads no layer: the chart of the map is written,
+// and the log says which input it lacks.
+TEST_F(BatchRunGL, ACorruptAnalysisFileIsNamedAndTheMapExported) {
+  ASSERT_EQ(mkdir((dir.file("images") + "/h000").c_str(), 0700), 0);
+  const std::string input = dir.file("analysis/zht-h000.zht");
+  ASSERT_TRUE(tvtest::write_file(input, "diamond 4 truncated 09 11 24"));
+  tvtest::StderrCapture cap;
+  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
+  const std::string line = "tvued: fail to open file " + input + ": unreadable contents.\n";
+  EXPECT_NE(cap.text().find(line), std::string::npos) << cap.text();
+  EXPECT_FALSE(QImage(QString::fromStdString(image("h000", "09112414"))).isNull());
+  EXPECT_NE(tvtest::read_file(dir.file("batch.log")).find(line), std::string::npos);
+}
+
+// The program itself, as a cron job runs it: its exit status says whether
+// every chart was written. Under the sanitizers these runs check the
+// program's own exit for leaks too.
+struct ProgramRun {
+  int status = -1;  // 124: still running after two minutes
+  std::string err;
+};
+
+ProgramRun run_tvue(const tvtest::TempDir& dir, const std::string& args, const std::string& env = "") {
+  const std::string home = dir.file("home"), err = dir.file("stderr.txt");
+  mkdir(home.c_str(), 0700);
+  const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' " + env + " timeout 120 ./tvue " +
+                          args + " 2>'" + err + "' >/dev/null";
+  const int status = std::system(cmd.c_str());
+  ProgramRun r;
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = tvtest::read_file(err);
+  return r;
+}
+
+// A POSIX time zone in which it is now between 16:00 and 18:00, when a run
+// exports the surface chart alone.
+std::string afternoon_zone() {
+  const time_t now = time(nullptr);
+  struct tm utc;
+  gmtime_r(&now, &utc);
+  int east = ((17 - utc.tm_hour) % 24 + 24) % 24;
+  if (east > 12) east -= 24;
+  return "TZ=TVU" + std::to_string(-east);
+}
+
+TEST(BatchProgram, ConfigurationLogAndArgumentFailuresEndTheProgramWithStatusOne) {
   tvtest::TempDir dir;
-  const std::string nolog = dir.file("nolog.cfg");
+  const std::string nolog = dir.file("nolog.cfg"), refused = dir.file("refused.cfg");
   ASSERT_TRUE(tvtest::write_file(nolog, "oa_combine_dir=" + dir.path() + "\nlog_file=" + dir.file("no/dir/b.log") + "\n"));
+  ASSERT_TRUE(tvtest::write_file(refused, "oa_output_image_dir=/" + std::string(300, 'i') + "\nlog_file=" +
+                                              dir.file("b.log") + "\n"));
+  const std::string usage =
+      "Invalid arguments.\nUsage: tvue [-d -f config_filename]\nfile names should be in full path.\n";
   struct Row {
-    std::string config, message;
+    std::string args, message;
   } rows[] = {
-      {dir.file("missing.cfg"), "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n"},
-      {nolog, "tvued: fail to open log file " + dir.file("no/dir/b.log") + ".\n"},
+      {"-d -f '" + dir.file("missing.cfg") + "'",
+       "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n"},
+      {"-d -f '" + nolog + "'", "tvued: fail to open log file " + dir.file("no/dir/b.log") + ": No such file or directory.\n"},
+      {"-d -f '" + refused + "'", "tvued: value of oa_output_image_dir too long in configuration file.\n"},
+      // Never the window in their place: nobody would close it.
+      {"-d -f", usage},
+      {"-d -f /" + std::string(300, 'p'), usage},
   };
   for (const Row& r : rows) {
-    const std::string err = dir.file("stderr.txt");
-    // Under the sanitizers the child's leak check is off: the GL driver is
-    // unloaded at exit and its own allocations are then reported without a
-    // module to suppress them by. The in-process tests check our leaks.
-    const std::string cmd = "cd '" + tvtest::rundir("") + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ./tvue -d -f '" +
-                            r.config + "' 2>'" + err + "'";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << cmd;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << cmd;
-    EXPECT_NE(tvtest::read_file(err).find(r.message), std::string::npos) << tvtest::read_file(err);
+    SCOPED_TRACE(r.args.substr(0, 80));
+    const ProgramRun run = run_tvue(dir, r.args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
   }
+}
+
+TEST(BatchProgram, OneChartRunAndItsExitStatus) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
+  const std::string input = oa + "/zht-h000.zht";
+  ASSERT_TRUE(tvtest::write_file(input, tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const std::string cfg = dir.file("batch.cfg");
+  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\nlog_file=" +
+                                          dir.file("batch.log") + "\nverbose=0\n"));
+  const std::string zone = afternoon_zone();
+  auto pngs = [&] {
+    std::vector<std::string> names;
+    if (DIR* d = opendir((images + "/h000").c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name).find(".png") != std::string::npos) names.push_back(e->d_name);
+      closedir(d);
+    }
+    return names;
+  };
+
+  // No image directory: the chart cannot be written.
+  ProgramRun run = run_tvue(dir, "-d -f '" + cfg + "'", zone);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("tvued: fail to export to file " + images + "/h000/"), std::string::npos) << run.err;
+
+  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
+  std::remove(dir.file("batch.log").c_str());
+  run = run_tvue(dir, "-d -f '" + cfg + "'", zone);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(pngs().size(), 1u);
+  EXPECT_EQ(tvtest::read_file(dir.file("batch.log")).find("fail"), std::string::npos);
+
+  // A FIFO in place of the analysis file: the map alone, said, not a hang.
+  ASSERT_EQ(std::remove(input.c_str()), 0);
+  ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+  run = run_tvue(dir, "-d -f '" + cfg + "'", zone);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("tvued: fail to open file " + input + ": not a regular file.\n"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(pngs().size(), 1u);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // no layer, image export, and settings that survive a restart.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMimeData>
@@ -16,6 +18,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -395,6 +398,34 @@ TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {
           std::abs(qRed(s) - p[0]) > 8 || std::abs(qGreen(s) - p[1]) > 8 || std::abs(qBlue(s) - p[2]) > 8;
     }
   EXPECT_GT(flipped, total / 20);
+}
+
+// An export that cannot be finished (a full disk; here the file size limit,
+// which fails the writes even for root) is reported and leaves the chart
+// saved before whole, with no temporary beside it.
+TEST_F(MainWindowGL, AFailedExportKeepsThePreviousImage) {
+  open_window();
+  tvtest::TempDir dir;
+  const std::string path = dir.file("h500.png");
+  ASSERT_TRUE(window->fileExport(path.c_str()));
+  const std::string good = tvtest::read_file(path);
+  ASSERT_GT(good.size(), 8192u);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit low = old;
+  low.rlim_cur = 4096;
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  tvtest::StderrCapture err;
+  setrlimit(RLIMIT_FSIZE, &low);
+  const bool written = window->fileExport(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written);
+  EXPECT_NE(err.text().find("Fail to write image file " + path), std::string::npos) << err.text();
+  EXPECT_EQ(tvtest::read_file(path), good);
+  EXPECT_EQ(QDir(QString::fromStdString(dir.path()))
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"h500.png"});
 }
 
 TEST_F(MainWindowGL, ExportWithoutExtensionIsRefused) {

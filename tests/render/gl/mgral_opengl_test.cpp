@@ -150,6 +150,16 @@ TEST_F(OpenGLToolkit, LineStylesStipple) {
   EXPECT_TRUE(kControls.Matches(img, "stipple"));
 }
 
+// A texture over the box as one strip of two columns: lower and upper points
+// alternate, texture t grows with y as in the quad form.
+void strip_texture(unsigned int tex, float x0, float y0, float x1, float y1) {
+  float v[8] = {x0, y0, x0, y1, x1, y0, x1, y1};
+  float t[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+  float* vs[1] = {v};
+  float* ts[1] = {t};
+  mgral::drawTexture(tex, vs, ts, 1, 2);
+}
+
 // 300 x 200 RGBA, quadrants red (top left), green (top right), blue (bottom
 // left) and white, the first row at the top.
 std::vector<unsigned char> quadrant_image(int w, int h) {
@@ -184,13 +194,7 @@ TEST_F(OpenGLToolkit, TexturesAreRescaledToPowersOfTwoAndDrawnUpright) {
   EXPECT_EQ(exact.size(), 512u * 256u * 4u);
 
   mgral::drawTexture(tex, 10, 10, 110, 110);
-  // The same image as one strip of two columns: lower and upper points
-  // alternate, texture t grows with y as in the quad form.
-  float v[8] = {140, 10, 140, 110, 240, 10, 240, 110};
-  float t[8] = {0, 0, 0, 1, 1, 0, 1, 1};
-  float* vs[1] = {v};
-  float* ts[1] = {t};
-  mgral::drawTexture(tex2, vs, ts, 1, 2);
+  strip_texture(tex2, 140, 10, 240, 110);
   GLboolean arrays = GL_TRUE;
   glGetBooleanv(GL_VERTEX_ARRAY, &arrays);
   EXPECT_FALSE(arrays) << "client arrays are switched off after each textured draw";
@@ -208,6 +212,28 @@ TEST_F(OpenGLToolkit, TexturesAreRescaledToPowersOfTwoAndDrawnUpright) {
   mgral::deleteTextures(2, ids);
   EXPECT_FALSE(glIsTexture(tex));
   EXPECT_TRUE(kControls.Matches(img, "texture"));
+}
+
+// Texels of alpha 0 (image cells without data) leave what lies beneath; the
+// others cover it whatever the drawing colour.
+TEST_F(OpenGLToolkit, TransparentTexelsShowWhatLiesBeneath) {
+  open(64, 32);
+  mgral::foregroundColor3f(0, 0, 1);
+  quad(0, 0, 64, 32);
+  std::vector<unsigned char> px = {255, 0, 0, 255, 0, 255, 0, 0};  // red, then transparent green
+  int w = 2, h = 1;
+  const unsigned int tex = mgral::generateTexture(px, &w, &h);
+  ASSERT_NE(tex, 0u);
+  mgral::foregroundColor3f(1, 1, 0);
+  mgral::drawTexture(tex, 0.0f, 0.0f, 64.0f, 32.0f);
+  strip_texture(tex, 0, 16, 64, 32);
+  EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+  const QImage img = gl->grab();
+  for (int y : {8, 24}) {
+    EXPECT_TRUE(near(at(img, 16, y), 255, 0, 0)) << y;
+    EXPECT_TRUE(near(at(img, 48, y), 0, 0, 255)) << y << ": the blue beneath";
+  }
+  mgral::deleteTextures(1, &tex);
 }
 
 TEST_F(OpenGLToolkit, EveryFontSlotDrawsLatinAndChineseText) {

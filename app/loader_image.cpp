@@ -1,0 +1,160 @@
+// The loaders of the image kinds (type-13 images, AWX products, GPF, HDF5
+// and HDF4 multichannel files, radar mosaics), of stamp charts and of
+// shapefiles.
+#include <QApplication>
+#include <QOpenGLWidget>
+#include <cstdio>
+#include <optional>
+
+#include "app/app_globals.h"
+#include "app/file_kind.h"
+#include "app/loaders.h"
+#include "data/awx_reader.h"
+#include "data/diamond_chart.h"
+#include "data/diamond_grid.h"
+#include "data/gpf_reader.h"
+#include "data/hdf4_reader.h"
+#include "data/hdf5_reader.h"
+#include "data/radar_mosaic.h"
+#include "layers/mgraphic_layer_esri_shape.h"
+#include "layers/mgraphic_layer_multichannel_nephogram_gpf.h"
+#include "layers/mgraphic_layer_multichannel_nephogram_hdf.h"
+#include "layers/mgraphic_layer_multichannel_nephogram_hdf5.h"
+#include "layers/mgraphic_layer_nephogram_awx.h"
+#include "layers/mgraphic_layer_nephogram_diamond.h"
+#include "layers/mgraphic_layer_radar.h"
+#include "layers/mgraphic_layer_stamp.h"
+#include "render/map_projection.h"
+#include "render/mgraphic_map.h"
+#include "render/tavrix_map.h"
+
+namespace {
+
+// A replacement goes into the current entry, which must be of the file's
+// kind: another layer would be handed settings it cannot take.
+bool replaceable(const char* path, bool add, int kind, const char* what) {
+  if (add || gl_man.get_layer_type(gl_man.current_index) == kind) return true;
+  std::fprintf(stderr, "%s is %s file; the current layer is not %s layer.\n", path, what, what);
+  return false;
+}
+
+// Loading runs outside a paint, yet the layers make and free GL objects (the
+// display lists of shapes, the textures of the layers they replace) and a
+// projection switch rebuilds the base map: a view's context is made current
+// first. The views' contexts share their objects, so any initialised view
+// will do; without one (no window yet) there is no context to use.
+void make_view_current() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* view = qobject_cast<QOpenGLWidget*>(w);
+    if (view && view->isValid()) {
+      view->makeCurrent();
+      return;
+    }
+  }
+}
+
+// The projection switch of the image kinds that carry a projection. A type
+// that cannot be set up keeps the current projection (switch_projection_type
+// says so); after a switch the base map and the layers already open are
+// projected again, so that they lie under the image where they belong.
+void switch_to_image_projection(int type) {
+  const int before = proj_param.ProjectionType;
+  if (!switch_projection_type(type) || proj_param.ProjectionType == before) return;
+  if (map_graph) map_graph->OnProjChange();
+  gl_man.OnProjChange();
+}
+
+bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
+  if (page_layout) layer->SetLayout(&gMainWindowLayoutMan);
+  if (add)
+    gl_man.add_graphic_layer(kind, layer);
+  else
+    gl_man.replace_graphic_layer(layer);
+  return true;
+}
+
+// A loader whose kind is known before the file is read: a replacement of
+// another kind is refused, the record read, the view switched to the
+// projection the record names (when `projection` names one), and the layer
+// built around a copy of the record and placed.
+template <typename Layer, typename Record>
+bool load(const char* path, bool add, int kind, const char* what, int (*read)(const char*, Record&),
+          std::optional<int> (*projection)(const Record&), bool page_layout) {
+  if (!replaceable(path, add, kind, what)) return false;
+  Record record;
+  if (read(path, record) != 0) return false;
+  make_view_current();
+  if (projection)
+    if (const std::optional<int> type = projection(record)) switch_to_image_projection(*type);
+  return place(new Layer(path, record), kind, add, page_layout);
+}
+
+}  // namespace
+
+bool process_tavrix_datatype13(const char* path, bool add) {
+  // The image's projection code is a projection type as it stands.
+  return load<mGraphicLayerNephogramDiamond, tavrix_data13>(
+      path, add, 13, "a type-13 image", read_datatype13,
+      [](const tavrix_data13& image) -> std::optional<int> { return image.kind; }, false);
+}
+
+bool process_tavrix_datatype118(const char* path, bool add) {
+  return load<mGraphicLayerStamp, tag_tavrix_data118>(path, add, 118, "a stamp chart", read_datatype118,
+                                                      nullptr, true);
+}
+
+bool process_awx_data(const char* path, bool add) {
+  // Grid and station products leave the projection alone.
+  return load<mGraphicLayerNephogramAWX, AWX_DATA>(
+      path, add, 101, "an AWX", read_awx,
+      [](const AWX_DATA& awx) -> std::optional<int> {
+        if (awx.category != 1 && awx.category != 2) return std::nullopt;
+        return get_projection_type(awx.image_projection(), 101);
+      },
+      false);
+}
+
+bool process_gpf_data(const char* path, bool add) {
+  return load<mGraphicLayerMultichannelNephogramGPF, GPF_DATA>(
+      path, add, 102, "a GPF", read_gpf,
+      [](const GPF_DATA& gpf) -> std::optional<int> { return get_projection_type(gpf.projection(), 102); },
+      false);
+}
+
+bool process_radarmosaic(const char* path, bool add) {
+  // Reached by guessing: only a file read as a mosaic is known to be one.
+  RADAR_MOSAIC mosaic;
+  if (read_radarmosaic(path, mosaic) != 0) return false;
+  if (!replaceable(path, add, 100, "a radar mosaic")) return false;
+  make_view_current();
+  return place(new mGraphicLayerRadar(path, mosaic), 100, add, true);
+}
+
+bool process_hdf_data(const char* path, bool add) {
+  const int current = gl_man.get_layer_type(gl_man.current_index);
+  if (!add && current != 103 && current != 104) {
+    std::fprintf(stderr, "%s is an HDF file; the current layer is not an HDF layer.\n", path);
+    return false;
+  }
+  HDF5_DATA h5;
+  if (read_hdf5(path, h5) == 0) {
+    if (!replaceable(path, add, 103, "an HDF5")) return false;
+    make_view_current();
+    return place(new mGraphicLayerMultichannelNephogramHDF5(path, h5), 103, add, false);
+  }
+  HDF4_DATA h4;
+  if (read_hdf4(path, h4) != 0) return false;
+  if (!replaceable(path, add, 104, "an HDF4")) return false;
+  make_view_current();
+  return place(new mGraphicLayerMultichannelNephogramHDF(path, h4), 104, add, false);
+}
+
+bool process_esri_shape(const char* path, bool add) {
+  if (!replaceable(path, add, 111, "a shape")) return false;
+  tavrix_map map;
+  int kind = 0;
+  if (read_shape(path, map, kind) != 0) return false;
+  make_view_current();
+  return place(new mGraphicLayerEsriShape(path, map, kind), 111, add, false);
+}

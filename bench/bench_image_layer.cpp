@@ -1,0 +1,187 @@
+// Building a channel's image and texture in the multichannel layers, each
+// beside reading the same data with the file's own means in the same run:
+// one 2288 x 2288 channel of the HDF5 full-disk product beside its H5Dread,
+// and one 2288 x 2288 GPF channel beside a plain fread of its counts. The
+// image is the RGBA build (palette, scaling, placement strips); the texture
+// is its upload by the OpenGL toolkit, timed to glFinish.
+//
+// The texture needs an X display (run under xvfb-run); without one only the
+// RGBA build is timed and the lines say so.
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <hdf5.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_main.h"
+#include "bench/side_by_side.h"
+#include "data/gpf_reader.h"
+#include "data/hdf5_reader.h"
+#include "layers/mgraphic_layer_multichannel_nephogram_gpf.h"
+#include "layers/mgraphic_layer_multichannel_nephogram_hdf5.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+
+namespace {
+
+constexpr int kSide = 2288;
+bool g_texture = false;  // a GL context is current and the toolkit selected
+
+std::string hdf5_file() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/hdf5/full_disk.h5")
+      .string();
+}
+
+// A GPF file of one 16-bit infrared channel of kSide x kSide counts.
+const std::string& gpf_file() {
+  static const std::string path = [] {
+    const std::string file = tvbench::scratch_dir() + "/one.gpf";
+    std::vector<unsigned char> bytes(2048 + 32768 + size_t(kSide) * kSide * 2);
+    auto put16 = [&](size_t at, int v) {
+      bytes[at] = static_cast<unsigned char>(v & 0xff);
+      bytes[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
+    };
+    put16(16, 1);
+    put16(18, 4);
+    put16(20, kSide);
+    put16(22, kSide);
+    bytes[104] = 1;
+    // 100E 20N (offsets 80, 84) to 140E 50N (72, 68); little-endian host.
+    auto putf = [&](size_t at, float v) { std::memcpy(&bytes[at], &v, 4); };
+    putf(80, 100.0f), putf(84, 20.0f), putf(72, 140.0f), putf(68, 50.0f);
+    for (size_t k = 0; k < 1024; ++k) {
+      const uint32_t v = uint32_t(k) * 300;  // little-endian host
+      std::memcpy(&bytes[2048 + 4 * k], &v, 4);
+    }
+    for (size_t k = 0; k < size_t(kSide) * kSide; ++k) put16(2048 + 32768 + 2 * k, int(k % 1000));
+    FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+    std::fclose(f);
+    return file;
+  }();
+  return path;
+}
+
+// Builds channel 0's image and, with a context, its texture.
+void build(benchmark::State& state, mGraphicLayerMultichannelNephogram& layer) {
+  for (auto _ : state) {
+    mGraphicImage2D* image = layer.create_one_tex_image(0);
+    if (!image) {
+      state.SkipWithError("no image");
+      break;
+    }
+    if (g_texture) {
+      image->Draw();  // makes the texture
+      glFinish();
+    }
+    benchmark::DoNotOptimize(image->texture);
+    delete image;
+  }
+}
+
+void BM_hdf5_channel_image(benchmark::State& state) {
+  HDF5_DATA data;
+  if (read_hdf5(hdf5_file().c_str(), data) != 0) {
+    state.SkipWithError("read_hdf5 failed");
+    return;
+  }
+  mGraphicLayerMultichannelNephogramHDF5 layer("bench.hdf", data);
+  build(state, layer);
+}
+BENCHMARK(BM_hdf5_channel_image)->Unit(benchmark::kMillisecond);
+
+void BM_h5dread_channel(benchmark::State& state) {
+  const std::string path = hdf5_file();
+  std::vector<unsigned short> counts(size_t(kSide) * kSide);
+  for (auto _ : state) {
+    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    const hid_t ds = H5Dopen2(file, "NOMChannelIR1", H5P_DEFAULT);
+    H5Dread(ds, H5T_NATIVE_USHORT, H5S_ALL, H5S_ALL, H5P_DEFAULT, counts.data());
+    H5Dclose(ds);
+    H5Fclose(file);
+    benchmark::DoNotOptimize(counts.data());
+  }
+}
+BENCHMARK(BM_h5dread_channel)->Unit(benchmark::kMillisecond);
+
+void BM_gpf_channel_image(benchmark::State& state) {
+  GPF_DATA data;
+  if (read_gpf(gpf_file().c_str(), data) != 0) {
+    state.SkipWithError("read_gpf failed");
+    return;
+  }
+  mGraphicLayerMultichannelNephogramGPF layer("bench.gpf", data);
+  build(state, layer);
+}
+BENCHMARK(BM_gpf_channel_image)->Unit(benchmark::kMillisecond);
+
+void BM_fread_gpf_channel(benchmark::State& state) {
+  const std::string& path = gpf_file();
+  std::vector<unsigned char> counts(size_t(kSide) * kSide * 2);
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 2048 + 32768, SEEK_SET);
+    const size_t n = std::fread(counts.data(), 1, counts.size(), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_fread_gpf_channel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A context for the textures when there is a display.
+  std::unique_ptr<QGuiApplication> app;
+  std::unique_ptr<QOffscreenSurface> surface;
+  std::unique_ptr<QOpenGLContext> context;
+  int qt_argc = 1;
+  char name[] = "bench_image_layer";
+  char* qt_argv[] = {name, nullptr};
+  if (std::getenv("DISPLAY")) {
+    prepare_application();
+    app = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+    after_application_created();
+    surface = std::make_unique<QOffscreenSurface>();
+    surface->create();
+    context = std::make_unique<QOpenGLContext>();
+    if (context->create() && context->makeCurrent(surface.get()) && mgral::toolkit(1, nullptr)) {
+      mgral::setupToolkit();
+      mgral::setupProjectionViewport(800, 600);
+      g_texture = true;
+    }
+  }
+  // The layers place their images in a world map.
+  proj_param = {PROJ_EQUIDISTANT, 105.0f, 0.0f, 120};
+  hMP = GetMP(PROJ_EQUIDISTANT, 400, 300, 105.0f, 0.0f, 0.25f);
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  tvbench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const char* what = g_texture ? "image and texture" : "image (no display: no texture)";
+  const struct {
+    const char *ours, *peer, *label, *peer_label;
+  } pairs[] = {{"BM_hdf5_channel_image", "BM_h5dread_channel", "HDF5 channel", "H5Dread of the channel"},
+               {"BM_gpf_channel_image", "BM_fread_gpf_channel", "GPF channel", "fread of the channel"}};
+  for (const auto& p : pairs) {
+    const auto o = reporter.times.find(p.ours), r = reporter.times.find(p.peer);
+    if (o == reporter.times.end() || r == reporter.times.end()) continue;
+    std::printf("%s %s: %.1f ms; %s: %.1f ms (%.2fx the read)\n", p.label, what, o->second, p.peer_label,
+                r->second, r->second > 0 ? o->second / r->second : 0.0);
+  }
+  benchmark::Shutdown();
+  mgral::uninit();
+  ReleaseMP(hMP);
+  return 0;
+}

@@ -1,0 +1,183 @@
+#include "layers/mgraphic_layer_esri_shape.h"
+
+#include <cstdio>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "data/mcolor.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+
+namespace {
+
+constexpr int kLineLoop = 2;   // GL_LINE_LOOP
+constexpr int kLineStrip = 3;  // GL_LINE_STRIP
+
+void set_color(unsigned int c) {
+  float r, g, b;
+  mcolor_get_norm_component(c, r, g, b);
+  mgral::foregroundColor3f(r, g, b);
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const tagGraphicEsriShapeParam& p) {
+  return os << p.border_width << ' ' << p.style << ' ' << p.border_color << ' ' << p.fill_color << ' '
+            << p.fill << '\n';
+}
+
+std::istream& operator>>(std::istream& is, tagGraphicEsriShapeParam& p) {
+  tagGraphicEsriShapeParam q;
+  if (is >> q.border_width >> q.style >> q.border_color >> q.fill_color >> q.fill) p = q;
+  return is;
+}
+
+std::ostream& operator<<(std::ostream& os, const mGraphicLayerEsriShape& layer) {
+  return os << layer.param;
+}
+
+std::istream& operator>>(std::istream& is, mGraphicLayerEsriShape& layer) {
+  return is >> layer.param;
+}
+
+mGraphicLayerEsriShape::mGraphicLayerEsriShape(std::string p, const tavrix_map& m, int k)
+    : mGraphicLayer(std::move(p)), map(m), kind(k) {
+  prepare();
+}
+
+mGraphicLayerEsriShape::mGraphicLayerEsriShape(std::string p) : mGraphicLayer(std::move(p)) {
+  if (!read_file()) return;
+  prepare();
+}
+
+mGraphicLayerEsriShape::mGraphicLayerEsriShape(std::string p, const tagGraphicEsriShapeParam& q)
+    : mGraphicLayer(std::move(p)), param(q) {
+  if (!read_file()) return;
+  clip_project();
+  create_shape_list();
+}
+
+bool mGraphicLayerEsriShape::read_file() {
+  // A file that cannot be read leaves the layer empty, without a name.
+  tavrix_map m;
+  int k = 0;
+  if (read_shape(path.c_str(), m, k) != 0) return false;
+  map = std::move(m);
+  kind = k;
+  return true;
+}
+
+mGraphicLayerEsriShape::~mGraphicLayerEsriShape() {
+  delete_lists();
+}
+
+void mGraphicLayerEsriShape::init() {
+  prepare();
+}
+
+void mGraphicLayerEsriShape::prepare() {
+  param = tagGraphicEsriShapeParam{};
+  clip_project();
+  create_shape_list();
+}
+
+void mGraphicLayerEsriShape::delete_lists() {
+  if (outline_list) mgral::deleteBatchLists(outline_list, 1);
+  if (polygon_list) mgral::deleteBatchLists(polygon_list, 1);
+  outline_list = polygon_list = 0;
+}
+
+void mGraphicLayerEsriShape::clip_project() {
+  clip_map(map, clip_lon_for(proj_param.ProjectionCenterLon));
+  proj_map(map, hMP);
+}
+
+void mGraphicLayerEsriShape::create_shape_list() {
+  if (kind == 0) return;
+  outline_list = mgral::newBatchList();
+  if (!outline_list) return;
+  draw_shape_lines();
+  mgral::endBatchList();
+  if (kind != 3) return;
+  polygon_list = mgral::newBatchList();
+  if (!polygon_list) return;
+  draw_shape_polygons();
+  mgral::endBatchList();
+}
+
+void mGraphicLayerEsriShape::draw_shape_lines() {
+  std::vector<tag_mpoint> pts;
+  for (const tag_mapline& l : map.draw_lines) {
+    try {
+      pts.resize(l.points.size());
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    for (size_t k = 0; k < l.points.size(); ++k) pts[k] = {l.points[k].x, l.points[k].y, 0.0f};
+    mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, pts.data(), static_cast<int>(pts.size()));
+  }
+}
+
+void mGraphicLayerEsriShape::draw_shape_polygons() {
+  std::vector<tag_mpoint> pts;
+  try {
+    pts.reserve(map.max_points);
+  } catch (const std::bad_alloc&) {
+    std::fputs("In mGraphicLayerEsriShape::draw_shape_polygons(): memory allocation error.\n", stderr);
+    return;
+  }
+  set_color(param.fill_color);
+  mgral::newTesselation();
+  for (const tag_mapline& l : map.draw_lines) {
+    // Open lines and parts of two points enclose nothing.
+    if (!l.closed || l.points.size() <= 2 || l.points.size() > map.max_points) continue;
+    pts.clear();
+    for (const tag_mappoint& p : l.points) pts.push_back({p.x, p.y, 0.0f});
+    mgral::addTesselationPolygon(pts.data(), static_cast<int>(pts.size()));
+  }
+  mgral::endTesselation();
+}
+
+void mGraphicLayerEsriShape::Draw() {
+  if (kind == 0) return;
+  if (kind == 3 && param.fill) {
+    if (polygon_list)
+      mgral::executeBatchList(polygon_list);
+    else
+      draw_shape_polygons();
+  }
+  set_color(param.border_color);
+  const float width = mgral::getLineWidth();
+  mgral::setLineWidth(static_cast<float>(param.border_width));
+  if (param.style) mgral::setLineStyle(1, static_cast<unsigned short>(param.style));
+  if (outline_list)
+    mgral::executeBatchList(outline_list);
+  else
+    draw_shape_lines();
+  mgral::setLineWidth(width);
+  mgral::setLineStyle(0, 0);
+}
+
+void mGraphicLayerEsriShape::OnProjChange() {
+  clip_project();
+  GenBatchList();
+}
+
+void mGraphicLayerEsriShape::GenBatchList() {
+  delete_lists();
+  create_shape_list();
+}
+
+void mGraphicLayerEsriShape::set_shape_param(const tagGraphicEsriShapeParam& p) {
+  if (kind == 3 && p.fill_color != param.fill_color) {
+    if (polygon_list) mgral::deleteBatchLists(polygon_list, 1);
+    polygon_list = 0;
+    param.fill_color = p.fill_color;
+    polygon_list = mgral::newBatchList();
+    if (!polygon_list) return;
+    draw_shape_polygons();
+    mgral::endBatchList();
+  }
+  param = p;
+}

@@ -1,0 +1,142 @@
+#include "layers/mgraphic_layer_nephogram.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+
+std::ostream& operator<<(std::ostream& os, const tagGraphicNephogramParam& p) {
+  return os << p.palette_family << ' ' << p.palette_number << '\n';
+}
+
+std::istream& operator>>(std::istream& is, tagGraphicNephogramParam& p) {
+  int family = 0;
+  unsigned number = 0;
+  if (is >> family >> number) {
+    p.palette_family = family;
+    p.palette_number = number;
+  }
+  return is;
+}
+
+mGraphicLayerNephogram::mGraphicLayerNephogram(std::string p) : mGraphicLayer(std::move(p)) {}
+
+mGraphicLayerNephogram::~mGraphicLayerNephogram() {
+  delete image;
+}
+
+void mGraphicLayerNephogram::Draw() {
+  if (image) image->Draw();
+}
+
+void mGraphicLayerNephogram::GenBatchList() {
+  if (!image) return;
+  delete image;
+  image = nullptr;
+  create_tex_image();
+}
+
+void mGraphicLayerNephogram::update_graph_param(mGraphicLayerNephogram* source) {
+  if (!source || source->param == param) return;
+  param = source->param;
+  GenBatchList();
+}
+
+int nephogram_index(float v, float lo, float hi) {
+  const float extent = hi - lo;
+  if (!(extent > 0) || !std::isfinite(v)) return 0;
+  const float index = (v - lo) * 255.0f / extent;
+  if (!(index > 0)) return 0;
+  if (index >= 255.0f) return 255;
+  return static_cast<int>(index);
+}
+
+void nephogram_select_palette(const tagGraphicNephogramParam& p) {
+  // The number is handed on as it is; one beyond the family is refused there.
+  const int number = p.palette_number > 0x7fffffffu ? -1 : static_cast<int>(p.palette_number);
+  mcolor_select_palette(static_cast<enum_palette_theme>(p.palette_family), number);
+}
+
+void nephogram_put_color(unsigned char* px, int index, unsigned char alpha) {
+  int r = 0, g = 0, b = 0;
+  mcolor_get_component(nephogram_palette[index & 0xff], r, g, b);
+  px[0] = static_cast<unsigned char>(r);
+  px[1] = static_cast<unsigned char>(g);
+  px[2] = static_cast<unsigned char>(b);
+  px[3] = alpha;
+}
+
+bool nephogram_size_ok(int width, int height) {
+  return width > 0 && height > 0 && size_t(width) * size_t(height) <= (size_t(1) << 28);
+}
+
+bool nephogram_image_buffer(std::vector<unsigned char>& buffer, int width, int height,
+                            const char* size_message, const char* memory_message) {
+  buffer.clear();
+  if (!nephogram_size_ok(width, height)) {
+    std::fputs(size_message, stderr);
+    return false;
+  }
+  try {
+    buffer.assign(size_t(width) * size_t(height) * 4, 0);
+  } catch (const std::bad_alloc&) {
+    buffer.clear();
+    std::fputs(memory_message, stderr);
+    return false;
+  }
+  return true;
+}
+
+void nephogram_colour_rows(unsigned char* rgba, const float* v, int cols, int rows, float missing,
+                           bool reversed) {
+  const size_t n = size_t(cols) * size_t(rows);
+  float lo = 0, hi = 0;
+  bool any = false;
+  for (size_t k = 0; k < n; ++k) {
+    if (v[k] == missing) continue;
+    if (!any || v[k] < lo) lo = v[k];
+    if (!any || v[k] > hi) hi = v[k];
+    any = true;
+  }
+  for (int r = 0; r < rows; ++r) {
+    const float* src = v + size_t(rows - 1 - r) * size_t(cols);
+    unsigned char* dst = rgba + size_t(r) * size_t(cols) * 4;
+    for (int c = 0; c < cols; ++c, dst += 4) {
+      // A missing value takes entry 0 (reversed like the others), transparent.
+      const bool none = src[c] == missing;
+      const int i = none ? 0 : nephogram_index(src[c], lo, hi);
+      nephogram_put_color(dst, reversed ? 255 - i : i, none ? 0 : 255);
+    }
+  }
+}
+
+namespace {
+
+// GBK year, month, day, hour and minute characters.
+constexpr const char* kTimeUnits[5] = {"\xc4\xea", "\xd4\xc2", "\xc8\xd5", "\xca\xb1", "\xb7\xd6"};
+
+}  // namespace
+
+std::string nephogram_time_title(int year, int month, int day, int hour, int minute) {
+  char part[16];
+  std::string out;
+  // Two-digit years keep their leading zero: 2005, not "20 5".
+  if (year >= 0 && year <= 99)
+    std::snprintf(part, sizeof part, "20%02d", year);
+  else
+    std::snprintf(part, sizeof part, "%4d", year);
+  out += part;
+  out += kTimeUnits[0];
+  const int rest[4] = {month, day, hour, minute};
+  for (int k = 0; k < 4; ++k) {
+    std::snprintf(part, sizeof part, rest[k] >= 0 && rest[k] <= 9 ? "0%d" : "%2d", rest[k]);
+    out += part;
+    out += kTimeUnits[k + 1];
+  }
+  return out;
+}
+
+std::string nephogram_field_text(const char* field, std::size_t width) {
+  return std::string(field, strnlen(field, width));
+}

@@ -1,0 +1,319 @@
+#include "layers/mgraphic_layer_stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "analysis/do_isoline_analysis.h"
+#include "analysis/grid_diag.h"
+#include "analysis/thermo_func.h"
+#include "data/mcolor.h"
+#include "layers/owned_values.h"
+#include "layers/sublayer_contours.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPaletteSize = 18;  // MCOLOR_ISOLINE
+
+unsigned int palette_color(int index) {
+  return index >= 0 && index < kPaletteSize ? MCOLOR_ISOLINE[index] : 0;
+}
+
+const double* values_of(data_smartPtr<double>* node) {
+  return node ? node->array : nullptr;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const tagGraphicLayerStreamParam& p) {
+  return os << p.color_index << ' ' << p.color << ' ' << p.line_width << ' ' << p.line_style << ' '
+            << p.display_mode << ' ' << p.density << ' ' << p.grid_step << ' ' << p.speed_threshold << ' '
+            << p.contour_mask;
+}
+
+std::istream& operator>>(std::istream& is, tagGraphicLayerStreamParam& p) {
+  tagGraphicLayerStreamParam r;
+  if (is >> r.color_index >> r.color >> r.line_width >> r.line_style >> r.display_mode >> r.density >>
+      r.grid_step >> r.speed_threshold >> r.contour_mask) {
+    r.grid_step = std::max(r.grid_step, 1);
+    p = r;
+  }
+  return is;
+}
+
+mGraphicLayerStream::mGraphicLayerStream(std::string p, tavrix_data11 record,
+                                         const CoordinateConverterTlogp* conv)
+    : mGraphicLayerContour(std::move(p)), data(std::move(record)), map_converter(hMP) {
+  param.color_index = assign_contour_color();
+  param.color = palette_color(param.color_index);
+  if (conv) {
+    tlogp_converter = *conv;
+    converter = &tlogp_converter;
+  } else {
+    converter = &map_converter;
+  }
+  if (compute_streamline()) create_streamline_list();
+}
+
+mGraphicLayerStream::~mGraphicLayerStream() {
+  delete_streamline_list();
+  if (param.color_index >= 0) release_contour_color(param.color_index);
+}
+
+bool mGraphicLayerStream::compute_streamline() {
+  strmStreamlineBuilder builder(&lines);
+  streamline_analysis_gx tracer(&builder);
+  if (!tracer.create_streamline(values_of(data.gridU), values_of(data.gridV), data.nx, data.ny, data.lon1,
+                                data.lat1, data.dlon, data.dlat, tavrix_data11::undef, param.density)) {
+    std::fputs("streamline analysis fails.\n", stderr);
+    return false;
+  }
+  return true;
+}
+
+bool mGraphicLayerStream::ComputeStreamline(int density) {
+  param.density = density;
+  if (!compute_streamline()) return false;
+  delete_streamline_list();
+  create_streamline_list();
+  return true;
+}
+
+void mGraphicLayerStream::delete_streamline_list() {
+  if (list) mgral::deleteBatchLists(list, 1);
+  list = 0;
+}
+
+void mGraphicLayerStream::create_streamline_list() {
+  list = mgral::newBatchList();
+  if (!list) return;
+  draw_streamline();
+  mgral::endBatchList();
+}
+
+void mGraphicLayerStream::draw_streamline() {
+  std::vector<tag_mpoint> points;
+  for (const tagSTREAMLINE& line : lines.lines) {
+    points.clear();
+    // A point the converter cannot place breaks the line there rather than
+    // joining its neighbours across the gap.
+    for (const tagSTREAMLINE_POINT& p : line.points) {
+      float x, y;
+      if (converter->convert(static_cast<float>(p.x), static_cast<float>(p.y), &x, &y) != 0) {
+        if (points.size() > 1) mgral::drawGeometricObject(3, points.data(), static_cast<int>(points.size()));
+        points.clear();
+        continue;
+      }
+      points.push_back({x, y, 0});
+    }
+    if (points.size() > 1) mgral::drawGeometricObject(3, points.data(), static_cast<int>(points.size()));
+  }
+  // An open arrow head: two strokes 10 units long, 150 degrees either side
+  // of the flow, at the downstream end of each arrow segment.
+  const double side = 150.0 * kPi / 180.0;
+  for (const tagSTREAMLINE_ARROW& a : lines.arrows) {
+    float x0, y0, x1, y1;
+    if (converter->convert(static_cast<float>(a.x0), static_cast<float>(a.y0), &x0, &y0) != 0 ||
+        converter->convert(static_cast<float>(a.x1), static_cast<float>(a.y1), &x1, &y1) != 0)
+      continue;
+    const double angle = std::atan2(double(y1) - y0, double(x1) - x0);
+    const tag_mpoint head[5] = {
+        {x1, y1, 0},
+        {static_cast<float>(x1 + 10 * std::cos(angle + side)),
+         static_cast<float>(y1 + 10 * std::sin(angle + side)), 0},
+        {x1, y1, 0},
+        {static_cast<float>(x1 + 10 * std::cos(angle - side)),
+         static_cast<float>(y1 + 10 * std::sin(angle - side)), 0},
+        {x1, y1, 0},
+    };
+    mgral::drawGeometricObject(3, head, 5);
+  }
+}
+
+int mGraphicLayerStream::grid_step_for_distance(int d) {
+  if (d <= 0) return 60;
+  if (d >= 3600) return 1;
+  return static_cast<int>(60.0 / std::sqrt(double(d)) + 0.5);
+}
+
+void mGraphicLayerStream::draw_points() {
+  const double* u = values_of(data.gridU);
+  const double* v = values_of(data.gridV);
+  if (!u || !v || data.nx <= 0 || data.ny <= 0) return;
+  if (mGraphicComponent::apply_dynamic_content) {
+    const std::string desc(data.desc, strnlen(data.desc, sizeof data.desc));
+    if (mGraphicComponent::scale != step_scale || desc != step_desc) {
+      float west, east, south, north;
+      mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+      const int d = mGraphicComponent::computeDeviceDistanceSqr(
+          west, south, static_cast<float>(west + data.dlon), static_cast<float>(south + data.dlat));
+      param.grid_step = grid_step_for_distance(d);
+      step_scale = mGraphicComponent::scale;
+      step_desc = desc;
+    }
+  }
+  const int step = std::max(param.grid_step, 1);
+  // Map north turns the barbs only on the map; the section canvas has none.
+  const bool on_map = converter == &map_converter;
+  for (int row = 0; row < data.ny; row += step) {
+    const double lat = data.lat1 + row * data.dlat;
+    for (int col = 0; col < data.nx; col += step) {
+      const double lon = data.lon1 + col * data.dlon;
+      const std::size_t k = static_cast<std::size_t>(row) * data.nx + col;
+      if (u[k] == tavrix_data11::undef || v[k] == tavrix_data11::undef) continue;
+      double speed, dir;
+      uv2magdir(&speed, &dir, u[k], v[k]);
+      if (speed < param.speed_threshold) continue;
+      float x, y;
+      if (converter->convert(static_cast<float>(lon), static_cast<float>(lat), &x, &y) != 0) continue;
+      if (on_map)
+        dir += mGraphicComponent::compute_wind_delta(static_cast<float>(lon), static_cast<float>(lat));
+      if (param.display_mode == 1)
+        mGraphicComponent::drawWind(static_cast<float>(speed), static_cast<float>(dir), x, y);
+      else
+        mGraphicComponent::drawVectorArrow(static_cast<float>(speed), static_cast<float>(dir), x, y);
+    }
+  }
+}
+
+void mGraphicLayerStream::Draw() {
+  DrawContour(static_cast<int>(param.contour_mask), false);
+
+  unsigned int c;
+  if (mGraphicComponent::theme == 1)
+    c = 0xff000000u;
+  else if (param.color_index == -1)
+    c = param.color;
+  else {
+    c = palette_color(param.color_index);
+    // The table's first entry has no colour: white on black, black otherwise.
+    if (c == 0) c = mGraphicComponent::theme == 0 ? 0xffffffffu : 0xff000000u;
+  }
+  float r, g, b;
+  mcolor_get_norm_component(c, r, g, b);
+  mgral::foregroundColor3f(r, g, b);
+
+  const float width = mgral::getLineWidth();
+  mgral::setLineWidth(static_cast<float>(param.line_width));
+  if (param.line_style != 0) mgral::setLineStyle(1, static_cast<unsigned short>(param.line_style));
+  if (param.display_mode == 0) {
+    if (list)
+      mgral::executeBatchList(list);
+    else
+      draw_streamline();
+  } else {
+    draw_points();
+  }
+  mgral::setLineWidth(width);
+  mgral::setLineStyle(0, 0);
+}
+
+void mGraphicLayerStream::DrawAlwaysOn() {
+  DrawContour(static_cast<int>(param.contour_mask), true);
+}
+
+void mGraphicLayerStream::OnProjChange() {
+  map_converter.projection = hMP;
+  mGraphicLayerContour::OnProjChange();
+  delete_streamline_list();
+  create_streamline_list();
+}
+
+void mGraphicLayerStream::GenBatchList() {
+  mGraphicLayerContour::GenBatchList();
+  delete_streamline_list();
+  create_streamline_list();
+}
+
+unsigned int mGraphicLayerStream::color() {
+  return param.color_index == -1 ? param.color : palette_color(param.color_index);
+}
+
+std::string mGraphicLayerStream::name() {
+  return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
+}
+
+bool mGraphicLayerStream::ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) {
+  const std::vector<int> elements = contour_elements(*this, element);
+  if (elements.empty()) return false;
+  const double* u = values_of(data.gridU);
+  const double* v = values_of(data.gridV);
+  const std::size_t n =
+      static_cast<std::size_t>(std::max(data.nx, 0)) * static_cast<std::size_t>(std::max(data.ny, 0));
+
+  bool ok = false;
+  for (int id : elements) {
+    if (id != 8 && id != 16 && id != 17) return false;
+    tavrix_data4 grid;
+    grid.year = data.year, grid.month = data.month, grid.day = data.day, grid.hour = data.hour;
+    grid.aging = data.aging, grid.level = data.level;
+    grid.dlon = data.dlon, grid.dlat = data.dlat, grid.lon1 = data.lon1, grid.lon2 = data.lon2;
+    grid.lat1 = data.lat1, grid.lat2 = data.lat2, grid.nx = data.nx, grid.ny = data.ny;
+    owned_values out = allocate_values(n);
+    if (!out) {
+      std::fputs("Memory allocation error in mGraphicLayerStream::ComputeIsoline().\n", stderr);
+      return false;
+    }
+    double lo = 0, hi = 0;
+    const double scale = 1.0 / tavrix_physics_unit[id];
+    int failed;
+    if (id == 8)
+      failed = compute_field_isotachs(out.get(), &lo, &hi, u, v, scale, data.nx, data.ny);
+    else if (id == 16)
+      failed = compute_field_div(out.get(), &lo, &hi, u, v, data.lat1, data.dlat, data.lon1, data.dlon, scale,
+                                 data.nx, data.ny);
+    else
+      failed = compute_field_vor(out.get(), &lo, &hi, u, v, data.lat1, data.dlat, data.lon1, data.dlon, scale,
+                                 data.nx, data.ny);
+    // A field without a single value has no levels to draw.
+    if (failed || !(lo <= hi)) {
+      ok = false;
+      continue;
+    }
+    grid.set_gridPtr(out.release());
+
+    // Levels on multiples of the interval inside the field's range; an unset
+    // interval takes the element's default levels instead.
+    double start, interval = ia.value_interval, end;
+    if (std::isfinite(interval) && interval > 0) {
+      start = std::floor((lo + interval) / interval) * interval;
+      end = std::floor(hi / interval) * interval;
+    } else {
+      calccontourvalues(id, data.level, lo, hi, &start, &interval, &end);
+    }
+    grid.interval = interval, grid.start = start, grid.end = end;
+    fill_unset_isoline_param(ia, data.lon1, data.lon2, data.lat1, data.lat2, data.dlon, data.dlat, start,
+                             interval, end);
+
+    tag_isoline_layer result;
+    ok = do_isoline_analysis(grid, result, ia);
+    if (ok) store_contour(*this, element, id, grid, result, oa, ia, converter);
+  }
+  return ok;
+}
+
+int mGraphicLayerStream::update_graph_param(mGraphicLayerContour* source, int mask) {
+  auto* from = dynamic_cast<mGraphicLayerStream*>(source);
+  if (from && from != this) {
+    // The colours change hands as the contours' do: deleting the source then
+    // gives back the index this layer was first handed, not the one it uses.
+    const int own_index = param.color_index;
+    const unsigned int own_color = param.color;
+    param = from->param;
+    from->param.color_index = own_index;
+    from->param.color = own_color;
+  }
+  return mGraphicLayerContour::update_graph_param(source, mask);
+}
+
+std::ostream& operator<<(std::ostream& os, const mGraphicLayerStream& layer) {
+  os << static_cast<const mGraphicLayerContour&>(layer);
+  return os << layer.param << '\n';
+}

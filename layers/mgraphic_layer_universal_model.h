@@ -1,0 +1,43 @@
+#pragma once
+// The model layer of the main map (kinds 105 NetCDF, 106 GRIB1, 107 GRIB2,
+// 108 GrADS): draws nothing itself but its sub-layers, one grid or wind
+// layer per common index the forecaster chose, stepped through levels and
+// times in place.
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "layers/mgraphic_layer_model_base.h"
+
+class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
+ public:
+  mGraphicLayerUniversalModel(std::string path, const UniversalModel& model)
+      : mGraphicLayerModelBase(std::move(path), model) {}
+  ~mGraphicLayerUniversalModel() override = default;
+
+  // Every visible sub-layer's Draw, in list order.
+  void Draw() override;
+  // Builds the sub-layer of the grid the index names, or replaces the one
+  // that carries it. False, with the nested list unchanged, when the grid
+  // cannot be found, read, derived or contoured.
+  bool CreateGraphicsLayer(int common_index, obj_analysis_param oa, isoline_analysis_param ia) override;
+  // Each selected sub-layer moves to the neighbouring smaller (true) or
+  // larger level value. False only when memory ran out.
+  bool NavigateInLevel(bool up);
+  // Each selected sub-layer moves `hours` forward or back, or with hours 0
+  // to the next or previous time entry. False only when memory ran out.
+  bool NavigateInTime(bool forward, int hours);
+
+ private:
+  // Moves the selected sub-layers to the common index `step` gives for each
+  // (element, level type, time index, level index); -1 skips one.
+  template <typename Step>
+  bool navigate(Step step);
+};
+
+// The session block: the nested list (see write_sublayer_list).
+std::ostream& operator<<(std::ostream& os, const mGraphicLayerUniversalModel& layer);
+// Reads the nested list and rebuilds its sub-layers on the layer's model;
+// entries whose grid cannot be had are read and skipped. Every restored
+// sub-layer is visible and unselected.
+std::istream& operator>>(std::istream& is, mGraphicLayerUniversalModel& layer);

@@ -1,0 +1,241 @@
+// The model and wind-grid loaders: GRIB (edition 1, else 2), NetCDF and
+// GrADS files become universal-model layers with their first sub-layers,
+// replace the current model layer with the same sub-layers, and refuse what
+// they cannot take; type-11 files become wind layers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/file_kind.h"
+#include "app/loaders.h"
+#include "layers/mgraphic_layer_grid.h"
+#include "layers/mgraphic_layer_preprojected_grid.h"
+#include "layers/mgraphic_layer_stream.h"
+#include "layers/mgraphic_layer_universal_model.h"
+#include "render/map_projection.h"
+#include "tests/support/render/recording_toolkit.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class ModelLoader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    init_global_vars();
+    saved = proj_param;
+    proj_param = {PROJ_LAMBERT, 110.0f, 30.0f, 120};
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(get_proj_handle(0.25f));
+  }
+  void TearDown() override {
+    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
+    if (hMP != -1) ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+  }
+  static mGraphicLayerUniversalModel* model_at(int i) {
+    return dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers[static_cast<std::size_t>(i)].layer);
+  }
+  // The elements of the current model layer as "name/level type".
+  static std::set<std::string> elements(const mGraphicLayerUniversalModel& m) {
+    std::set<std::string> out;
+    for (const tagUniversalModelElement& e : m.model.elements)
+      out.insert(std::string(e.name) + "/" + std::to_string(e.levelType));
+    return out;
+  }
+  tavrixproj_param saved;
+};
+
+TEST_F(ModelLoader, ModelFilesOpenAsModelLayersWithTheirFirstSubLayers) {
+  tvtest::TempDir dir;
+  const std::string grib2_named_grib = dir.file("gfs.grib");
+  ASSERT_TRUE(
+      tvtest::write_file(grib2_named_grib, tvtest::read_file(tvtest::fixture("model_layer/model.grib2"))));
+  const std::string grib1_named_grib = dir.file("hgt.grib");
+  ASSERT_TRUE(
+      tvtest::write_file(grib1_named_grib, tvtest::read_file(tvtest::fixture("grib1/hgt_runs.grib1"))));
+  struct row {
+    const char* name;
+    std::string path;
+    int kind;
+    std::size_t sublayers;
+    const char* first;  // name of the first sub-layer's element
+  } rows[] = {
+      {"GRIB2", tvtest::fixture("model_layer/model.grib2"), 107, 1, "HGT"},
+      {"GRIB2 read after GRIB1 refused it", grib2_named_grib, 107, 1, "HGT"},
+      {"GRIB1", grib1_named_grib, 106, 1, "HGT"},
+      {"NetCDF", tvtest::fixture("netcdf/model.nc"), 105, 1, "t"},
+      {"GrADS with height, wind and humidity", tvtest::fixture("model_layer/interest.ctl"), 108, 3, "Z"},
+      {"GrADS without them: its first element", tvtest::fixture("grads/ens.ctl"), 108, 1, "u"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(process_tavrix_file(r.path.c_str(), true));
+    const int at = gl_man.current_index;
+    EXPECT_EQ(gl_man.layers[at].kind, r.kind);
+    mGraphicLayerUniversalModel* m = model_at(at);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->filename(), r.path);
+    EXPECT_EQ(m->layout, &gMainWindowLayoutMan);
+    ASSERT_EQ(m->sublayers.layers.size(), r.sublayers);
+    int id, lt, t, k;
+    m->model.InterpretCommonIndex(static_cast<int>(m->sublayers.layers[0].layer->id), id, lt, t, k);
+    EXPECT_STREQ(m->model.FindModelElement(id, lt)->name, r.first);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(m->sublayers.layers[0].layer->layout, &gMainWindowLayoutMan);
+  }
+  // The GrADS interest: 500 hPa height, 500 hPa wind, 850 hPa humidity.
+  mGraphicLayerUniversalModel& grads = *model_at(4);
+  EXPECT_EQ(grads.sublayers.layers[1].kind, 11);
+  EXPECT_STREQ(grads.sublayers.layers[2].layer->name().c_str(),
+               grads.model.FindGridField(static_cast<int>(grads.sublayers.layers[2].layer->id))->desc);
+
+  // The reader's elements and the fields derived from them.
+  const std::set<std::string> got = elements(*model_at(0));
+  for (const char* e :
+       {"HGT/100",     "TMP/100",   "DPT/100",          "UGRD/100",         "VGRD/100", "RH/100",
+        "PRES/1",      "TTD/100",   "TDIFF850_500/200", "TDIFF700_500/200", "POT/100",  "POTSE/100",
+        "ISOTACH/100", "WIND/100",  "TADV/100",         "DIV/100",          "VOR/100",  "ABSVOR/100",
+        "VORADV/100",  "QFLUX/100", "QFLUXDIV/100",     "PV/100",           "IPV/113",  "HGTATPV/117",
+        "PVAR/1",      "HVAV/100",  "TVAR/100"})
+    EXPECT_EQ(got.count(e), 1u) << e;
+  EXPECT_EQ(got.count("SPECHUMID/100"), 1u);
+  EXPECT_EQ(got.size(), 28u);
+}
+
+TEST_F(ModelLoader, ReplacingAModelLayerBringsBackItsSubLayersWhereTheNewFileHasThem) {
+  const std::string grib = tvtest::fixture("model_layer/model.grib2");
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(process_tavrix_file(grib.c_str(), true));
+  mGraphicLayerUniversalModel* first = model_at(0);
+  const int vor = first->model.MakeCommonIndex(17, 100, 1, 4);
+  ASSERT_TRUE(first->CreateGraphicsLayer(vor, _upperair_oa_param, unset_isoline_param()));
+  auto* grid = dynamic_cast<mGraphicLayerContour*>(first->sublayers.layers[1].layer);
+  tagGraphicContourParam look = grid->contours[0].param;
+  look.line_width = 5;
+  grid->set_contour_param(vor, look);
+
+  ASSERT_TRUE(process_tavrix_file(grib.c_str(), false));
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+  mGraphicLayerUniversalModel* next = model_at(0);
+  ASSERT_NE(next, first);
+  ASSERT_EQ(next->sublayers.layers.size(), 2u);
+  EXPECT_EQ(next->sublayers.layers[1].layer->id, static_cast<unsigned long>(vor));
+  EXPECT_EQ(
+      dynamic_cast<mGraphicLayerContour*>(next->sublayers.layers[1].layer)->contours[0].param.line_width, 5);
+
+  // A NetCDF layer at its third time, replaced by a file with one time: no
+  // sub-layer, the layer all the same.
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("netcdf/model.nc").c_str(), true));
+  mGraphicLayerUniversalModel* nc = model_at(1);
+  nc->sublayers.layers[0].selected = true;
+  ASSERT_TRUE(nc->NavigateInTime(true, 0));
+  ASSERT_TRUE(nc->NavigateInTime(true, 0));
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("netcdf/fixed.nc").c_str(), false));
+  ASSERT_NE(model_at(1), nullptr);
+  EXPECT_EQ(model_at(1)->filename(), tvtest::fixture("netcdf/fixed.nc"));
+  EXPECT_TRUE(model_at(1)->sublayers.layers.empty());
+
+  // GrADS falls back to its first element.
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("model_layer/interest.ctl").c_str(), true));
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("grads/ens.ctl").c_str(), false));
+  ASSERT_EQ(model_at(2)->sublayers.layers.size(), 1u);
+}
+
+TEST_F(ModelLoader, WhatCannotBeLoadedLeavesTheListAlone) {
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("app/ramp_grid.txt").c_str(), true));
+  struct row {
+    const char* name;
+    std::string path;
+    bool add;
+    const char* message;
+  } rows[] = {
+      {"a model in place of a grid", tvtest::fixture("model_layer/model.grib2"), false, "not a model layer"},
+      {"a wind grid in place of a grid", tvtest::fixture("diamond11/northward.txt"), false,
+       "not a wind layer"},
+      {"a truncated GRIB2 file", tvtest::fixture("grib2/truncated.grib2"), true, ""},
+      {"a truncated NetCDF file", tvtest::fixture("netcdf/truncated.nc"), true, ""},
+      {"a damaged GrADS control file", tvtest::fixture("grads/corrupted.ctl"), true, ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tvtest::StderrCapture err;
+    EXPECT_FALSE(process_tavrix_file(r.path.c_str(), r.add));
+    EXPECT_NE(err.text().find(r.message), std::string::npos);
+    ASSERT_EQ(gl_man.layers.size(), 1u);
+    EXPECT_NE(dynamic_cast<mGraphicLayerGrid*>(gl_man.layers[0].layer), nullptr);
+  }
+  // A GRIB1 layer is not replaced by a GRIB2 file: the entry's kind names
+  // its reader.
+  tvtest::TempDir dir;
+  const std::string grib1 = dir.file("hgt.grib");
+  ASSERT_TRUE(tvtest::write_file(grib1, tvtest::read_file(tvtest::fixture("grib1/hgt_runs.grib1"))));
+  tvtest::StderrCapture err;
+  ASSERT_TRUE(process_tavrix_file(grib1.c_str(), true));
+  EXPECT_FALSE(process_tavrix_file(tvtest::fixture("model_layer/model.grib2").c_str(), false));
+  EXPECT_NE(err.text().find("another format"), std::string::npos);
+  EXPECT_EQ(model_at(1)->filename(), grib1);
+}
+
+TEST_F(ModelLoader, WindGridFilesBecomeWindLayers) {
+  const std::string path = tvtest::fixture("diamond11/northward.txt");
+  ASSERT_TRUE(process_tavrix_file(path.c_str(), true));
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(gl_man.layers[0].kind, 11);
+  auto* wind = dynamic_cast<mGraphicLayerStream*>(gl_man.layers[0].layer);
+  ASSERT_NE(wind, nullptr);
+  EXPECT_EQ(wind->filename(), path);
+  EXPECT_EQ(wind->layout, &gMainWindowLayoutMan);
+  EXPECT_EQ(wind->active_converter()->kind, CONVERTER_MAP);
+  EXPECT_EQ(wind->param.display_mode, 1);
+  wind->param.display_mode = 0;
+  ASSERT_TRUE(process_tavrix_file(path.c_str(), false));
+  auto* next = dynamic_cast<mGraphicLayerStream*>(gl_man.layers[0].layer);
+  ASSERT_NE(next, wind);
+  EXPECT_EQ(next->param.display_mode, 0) << "the display settings handed over";
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(process_tavrix_file(tvtest::fixture("diamond11/truncated.txt").c_str(), true));
+  EXPECT_EQ(gl_man.layers.size(), 1u);
+}
+
+// A real polar stereographic GRIB2 file: its grids become pre-projected
+// sub-layers drawn through the south polar projection onto the map.
+TEST_F(ModelLoader, PolarStereographicGribBecomesAPreprojectedSubLayer) {
+  const std::string path = "/usr/share/doc/python-grib-doc/examples/safrica.grib2";
+  if (tvtest::read_file(path).empty()) GTEST_SKIP() << "python-grib-doc is not installed: " << path;
+  tvtest::StderrCapture quiet;
+  proj_param = {PROJ_MERCATOR, 20.0f, -20.0f, 120};
+  ASSERT_TRUE(get_proj_handle(0.25f));
+  ASSERT_TRUE(process_tavrix_file(path.c_str(), true));
+  mGraphicLayerUniversalModel* m = model_at(0);
+  ASSERT_EQ(m->sublayers.layers.size(), 1u);
+  auto* pre = dynamic_cast<mGraphicLayerPreprojectedGrid*>(m->sublayers.layers[0].layer);
+  ASSERT_NE(pre, nullptr);
+  EXPECT_EQ(pre->projection().source_type, PROJ_POLAR_SOUTH);
+  tvtest::RecordingScope rec;
+  rec->setupProjectionViewport(800, 600);
+  m->Draw();
+  // The contours lie over southern Africa and its seas, not at the grid's
+  // index coordinates: their centre, taken back to the globe, is there.
+  double sx = 0, sy = 0;
+  std::size_t points = 0;
+  for (const tvtest::rec_item* it : rec->of(tvtest::rec_kind::geometry))
+    for (const tag_mpoint& p : it->points) {
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+      sx += p.x, sy += p.y, ++points;
+    }
+  ASSERT_GT(points, 100u);
+  float lon, lat;
+  ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, float(sx / points), float(sy / points)), 0);
+  EXPECT_GT(lon, 0);
+  EXPECT_LT(lon, 60);
+  EXPECT_GT(lat, -45);
+  EXPECT_LT(lat, 0);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The cross-section layer: the sample axis, the section of an analytic
+// field at its sample points and levels, the guards of the interpolation,
+// the canvas and level range, the frame it draws and its session block.
+#include "layers/mgraphic_layer_cross_section.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "data/grib2_reader.h"
+#include "layers/mgraphic_layer_general_grid.h"
+#include "layers/mgraphic_layer_stream.h"
+#include "render/mgraphic_component.h"
+#include "tests/layers/model_fixture.h"
+#include "tests/support/render/projected_view.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::rec_item;
+using tvtest::rec_kind;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+class CrossSection : public tvtest::ProjectedViewTest {
+ protected:
+  void SetUp() override {
+    open_view(tvtest::lambert_view);
+    mGraphicLayerContour::_contour_color_index = 0;
+    mGraphicLayerContour::_contour_color_in_use = 0;
+  }
+  // A section ready to build: 102E 22N to 114E 30N (28 intervals), 300 to
+  // 850 hPa, an 800 x 600 canvas.
+  static std::unique_ptr<mGraphicLayerCrossSection> section(const UniversalModel& m) {
+    auto s =
+        std::make_unique<mGraphicLayerCrossSection>("", m, new mGraphicLinesegment(170, 102, 22, 114, 30));
+    s->ready[0] = s->ready[1] = 0;
+    s->SetCanvasSize(800, 600);
+    s->SetLevelRange(300, 850);
+    return s;
+  }
+  static bool build(mGraphicLayerCrossSection& s, int id, int t = 0) {
+    return s.CreateGraphicsLayer(s.model.MakeCommonIndex(id, 100, t, 0), obj_analysis_param{},
+                                 unset_isoline_param());
+  }
+  const UniversalModel model = tvtest::build_model(tvtest::default_elements());
+};
+
+TEST_F(CrossSection, LineLengthGivesTheSampleCount) {
+  struct row {
+    double length;
+    int intervals;
+  } rows[] = {{3, 24}, {10, 20}, {8, 16}, {7.9, 30}, {0.2, 16}, {0, 16}, {kNaN, 16}, {1e9, 4096}};
+  for (const row& r : rows)
+    EXPECT_EQ(mGraphicLayerCrossSection::sample_intervals(r.length), r.intervals) << r.length;
+  mGraphicLayerCrossSection s("", new mGraphicLinesegment(170, 100, 30, 100.1, 30.1));
+  EXPECT_EQ(s.x_min, 0);
+  EXPECT_EQ(s.x_max, 16);
+}
+
+// Temperature is bilinear in longitude and latitude on each level, so the
+// section holds its exact values at the sample points.
+TEST_F(CrossSection, SectionOfAnAnalyticFieldAtItsSamplesAndLevels) {
+  auto s = section(model);
+  ASSERT_TRUE(build(*s, 2));
+  ASSERT_EQ(s->sublayers.layers.size(), 1u);
+  EXPECT_EQ(s->sublayers.layers[0].kind, 24);
+  auto* grid = dynamic_cast<mGraphicLayerGeneralGrid*>(s->sublayers.layers[0].layer);
+  ASSERT_NE(grid, nullptr);
+  const tavrix_data24& r = grid->record();
+  ASSERT_EQ(r.nx, 29);
+  ASSERT_EQ(r.ny, 5);
+  EXPECT_EQ(r.levels, (std::vector<double>{300, 400, 500, 700, 850}));
+  EXPECT_EQ(grid->section_converter().ytable, (std::vector<float>{300, 400, 500, 700, 850}));
+  EXPECT_EQ(grid->section_converter().refpressure, 300);
+  for (int k = 0; k < 5; ++k)
+    for (int i = 0; i < 29; i += 7) {
+      const double lon = 102 + 12.0 * i / 28, lat = 22 + 8.0 * i / 28;
+      EXPECT_NEAR(r.grid->array[k * 29 + i], tvtest::default_temperature(lon, lat, int(r.levels[k]), 0), 1e-3)
+          << "sample " << i << " at " << r.levels[k];
+    }
+  // Contoured in sample and level indices.
+  ASSERT_EQ(grid->contour_count, 1);
+  const isoline_analysis_param& ia = grid->contours[0].ia;
+  EXPECT_EQ(ia.lon_start, 0);
+  EXPECT_EQ(ia.lon_end, 28);
+  EXPECT_EQ(ia.lat_end, 4);
+  EXPECT_EQ(ia.lon_interval, 1);
+
+  // The wind: u and v along the line, a stream layer on the section canvas.
+  ASSERT_TRUE(build(*s, 11));
+  ASSERT_EQ(s->sublayers.layers.size(), 2u);
+  EXPECT_EQ(s->sublayers.layers[1].kind, 11);
+  auto* wind = dynamic_cast<mGraphicLayerStream*>(s->sublayers.layers[1].layer);
+  ASSERT_NE(wind, nullptr);
+  EXPECT_EQ(wind->active_converter()->kind, CONVERTER_TLOGP);
+  EXPECT_EQ(wind->record().nx, 29);
+  EXPECT_EQ(wind->record().ny, 5);
+  // u depends on latitude alone, quadratically: the first and last samples
+  // lie on grid rows and hold it exactly.
+  EXPECT_NEAR(wind->record().gridU->array[0], tvtest::default_elements()[4].f(102, 22, 300, 0), 1e-6);
+  EXPECT_NEAR(wind->record().gridU->array[28], tvtest::default_elements()[4].f(114, 30, 300, 0), 1e-4);
+
+  // A derived field is computed level by level.
+  ASSERT_TRUE(build(*s, 17));
+  EXPECT_EQ(s->sublayers.layers.size(), 3u);
+}
+
+// The guards of the interpolation, on a field lon^2 / 10 + 3 lat over 250E
+// to 270E and 10N to 20N (bilinear, so exact, along the columns and at
+// whole longitudes): missing corners, positions beyond the grid, a line
+// given west of the grid's first longitude.
+TEST_F(CrossSection, InterpolationGuards) {
+  tavrix_data4 g;
+  g.nx = 21, g.ny = 11, g.lon1 = 250, g.lat1 = 10, g.dlon = g.dlat = 1, g.lon2 = 270, g.lat2 = 20;
+  auto* v = static_cast<double*>(std::malloc(sizeof(double) * 231));
+  for (int j = 0; j < 11; ++j)
+    for (int i = 0; i < 21; ++i) v[j * 21 + i] = (250 + i) * (250 + i) / 10.0 + 3 * (10 + j);
+  v[5 * 21 + 5] = TAVRIX_UNDEF;  // 255E 15N
+  g.set_gridPtr(v);
+  const auto f = [](double lon, double lat) { return lon * lon / 10 + 3 * lat; };
+  struct row {
+    const char* name;
+    float x1, y1, x2, y2;
+    int sample;  // of 17
+    double expect;
+  } rows[] = {
+      {"inside", 251, 11.5, 267, 19.5, 8, f(259, 15.5)},
+      {"a missing corner makes the sample missing", 254.5, 14.5, 270.5, 22.5, 0, TAVRIX_UNDEF},
+      {"its neighbour cell is whole", 256, 14.5, 272, 22.5, 0, f(256, 14.5)},
+      {"beyond the last column: the edge value", 262, 12, 278, 16, 16, f(270, 16)},
+      {"beyond the last row and column: the corner", 262, 12, 278, 28, 16, f(270, 20)},
+      {"west of the grid by a turn", -101, 11, -93, 15, 0, f(259, 11)},
+      // Only the latitude lies outside: the longitude keeps its own cell.
+      {"south of the first row: extrapolated along the latitude", 252, 8, 260, 8, 16, f(260, 8)},
+      {"not a position", float(kNaN), 11, 260, 15, 3, TAVRIX_UNDEF},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    double out[17];
+    ASSERT_TRUE(
+        mGraphicLayerCrossSection::interpolate_crosssection(g, r.x1, r.x2, r.y1, r.y2, out, 17, 1, 17));
+    if (r.expect == TAVRIX_UNDEF)
+      EXPECT_EQ(out[r.sample], TAVRIX_UNDEF);
+    else
+      EXPECT_NEAR(out[r.sample], r.expect, 1e-3);
+  }
+  tavrix_data4 flat = g;
+  flat.dlon = 0;
+  double out[17];
+  EXPECT_FALSE(mGraphicLayerCrossSection::interpolate_crosssection(flat, 251, 260, 11, 15, out, 17, 1, 17));
+}
+
+TEST_F(CrossSection, IsolineValuesOfTheSectionRange) {
+  struct row {
+    double min, max;
+    double start, interval, end;
+  } rows[] = {
+      {3.2, 47.9, 4, 4, 44},
+      {5, 5, 0, 1, 0},
+      {0, 0.37, 0.04, 0.04, 0.36},
+      {-120, 470, -60, 60, 420},
+      {kNaN, 3, 0, 1, 0},
+      {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0, 1, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.min);
+    double start, interval, end;
+    mGraphicLayerCrossSection::find_isoline_values(r.min, r.max, &start, &interval, &end);
+    EXPECT_NEAR(start, r.start, 1e-9);
+    EXPECT_NEAR(interval, r.interval, 1e-9);
+    EXPECT_NEAR(end, r.end, 1e-9);
+  }
+  // Missing samples stay out of the extremes.
+  UniversalModel holed = model;
+  for (tagUniversalModelTemporalData& t : holed.FindModelElement(2, 100)->times)
+    for (tavrix_data4& g : t.grids) g.grid->array[3 * 9 + 4] = TAVRIX_UNDEF;
+  auto s = section(holed);
+  ASSERT_TRUE(build(*s, 2));
+  const tavrix_data24& r = dynamic_cast<mGraphicLayerGeneralGrid*>(s->sublayers.layers[0].layer)->record();
+  EXPECT_LT(r.end, 100);
+  int missing = 0;
+  for (int k = 0; k < r.nx * r.ny; ++k) missing += r.grid->array[k] == TAVRIX_UNDEF;
+  EXPECT_GT(missing, 0);
+}
+
+TEST_F(CrossSection, NothingIsBuiltWithoutLineReadinessLevelsOrARange) {
+  struct row {
+    const char* name;
+    std::function<void(mGraphicLayerCrossSection&)> spoil;
+  } rows[] = {
+      {"not ready", [](mGraphicLayerCrossSection& s) { s.ready[1] = -1; }},
+      {"an empty range", [](mGraphicLayerCrossSection& s) { s.SetLevelRange(500, 500); }},
+      {"no level in the range", [](mGraphicLayerCrossSection& s) { s.SetLevelRange(1100, 1200); }},
+      {"the range upside down", [](mGraphicLayerCrossSection& s) { s.SetLevelRange(850, 300); }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto s = section(model);
+    r.spoil(*s);
+    tvtest::StderrCapture quiet;
+    EXPECT_FALSE(build(*s, 2));
+    EXPECT_TRUE(s->sublayers.layers.empty());
+  }
+  mGraphicLayerCrossSection lineless("", model, nullptr);
+  lineless.ready[0] = lineless.ready[1] = 0;
+  lineless.SetLevelRange(300, 850);
+  EXPECT_FALSE(build(lineless, 2));
+  float x1, y1, x2, y2;
+  EXPECT_EQ(lineless.GetCrossLinePosition(&x1, &y1, &x2, &y2), -1);
+}
+
+TEST_F(CrossSection, CanvasLevelRangeAndLineRebuildTheSectionsInPlace) {
+  mGraphicLayerCrossSection fresh("");
+  fresh.SetCanvasSize(800, 600);
+  EXPECT_EQ(fresh.x0, 50);
+  EXPECT_EQ(fresh.y0, 37);
+  EXPECT_EQ(fresh.plot_width, 700);
+  EXPECT_EQ(fresh.plot_height, 526);
+  EXPECT_EQ(fresh.p_min, 20);
+  EXPECT_EQ(fresh.p_max, 1000);
+  fresh.HintLevelRange(100, 1000);  // no range yet: taken
+  float a, b;
+  fresh.GetLevelRange(&a, &b);
+  EXPECT_EQ(a, 100);
+  fresh.SetLevelRange(300, 850);
+  fresh.HintLevelRange(100, 1000);  // a range is set: ignored
+  fresh.GetLevelRange(&a, &b);
+  EXPECT_EQ(a, 300);
+  EXPECT_EQ(b, 850);
+  EXPECT_NEAR(fresh.y_scale, 526 / std::log(850.0 / 300), 1e-3);
+
+  auto s = section(model);
+  ASSERT_TRUE(build(*s, 1));
+  ASSERT_TRUE(build(*s, 2));
+  const unsigned long first = s->sublayers.layers[0].layer->id;
+  s->SetLevelRange(200, 1000);
+  ASSERT_EQ(s->sublayers.layers.size(), 2u);
+  EXPECT_EQ(s->sublayers.layers[0].layer->id, first);
+  auto* grid = dynamic_cast<mGraphicLayerGeneralGrid*>(s->sublayers.layers[0].layer);
+  EXPECT_EQ(grid->record().ny, 8);
+  ASSERT_EQ(grid->contour_count, 1) << "the contour handed over and recomputed";
+  EXPECT_EQ(grid->contours[0].ia.lat_end, 7) << "with the new grid's levels";
+
+  EXPECT_EQ(s->SetCrossLinePosition(100, 20, 103, 20), 0);
+  EXPECT_EQ(s->x_max, 24);
+  EXPECT_EQ(dynamic_cast<mGraphicLayerGeneralGrid*>(s->sublayers.layers[1].layer)->record().nx, 25);
+  float x1, y1, x2, y2;
+  ASSERT_EQ(s->GetCrossLinePosition(&x1, &y1, &x2, &y2), 0);
+  EXPECT_EQ(x2, 103);
+}
+
+TEST_F(CrossSection, FrameTicksAndPressureLinesOfTheCanvas) {
+  auto s = section(model);
+  ASSERT_TRUE(build(*s, 2));
+  rec->items.clear();
+  mGraphicComponent::apply_dynamic_content = true;
+  s->DrawCrossSectionGraphics();
+  EXPECT_TRUE(mGraphicComponent::apply_dynamic_content) << "thinning is off only while the section draws";
+  mGraphicComponent::apply_dynamic_content = false;
+  EXPECT_EQ(rec->count(rec_kind::clear), 1u);
+  std::vector<const rec_item*> grey, black;
+  for (const rec_item* it : rec->of(rec_kind::geometry)) {
+    if (it->primitive != 1) continue;
+    (tvtest::rgb(it) == 0x808080 ? grey : black).push_back(it);
+  }
+  EXPECT_EQ(black.size(), 4u);  // the frame
+  // Ticks at 0, 7, 14, 21 and 28 samples, pressure lines at 300, 400, 500,
+  // 600, 700 and 850 hPa, dotted.
+  ASSERT_EQ(grey.size(), 11u);
+  EXPECT_NEAR(grey[1]->points[0].x, 50 + 7 * 700.0 / 28, 1e-3);
+  EXPECT_NEAR(grey[10]->points[0].y, 37 + 526, 1e-2);
+  for (const rec_item* it : grey) EXPECT_NE(it->stipple_factor, 0);
+  // Each tick is labelled with its point of the line, above and below.
+  int first = 0;
+  for (const rec_item* it : rec->of(rec_kind::text)) first += it->text == L"(102.0,  22.0)";
+  EXPECT_EQ(first, 2);
+
+  // A sample axis shorter than four steps still moves on at every tick.
+  s->x_min = 0, s->x_max = 2;
+  rec->items.clear();
+  s->DrawCoordinate();
+  int ticks = 0;
+  for (const rec_item* it : rec->of(rec_kind::geometry))
+    ticks += it->primitive == 1 && tvtest::rgb(it) == 0x808080 && it->points[0].x == it->points[1].x;
+  EXPECT_EQ(ticks, 3);
+
+  EXPECT_EQ(s->name(), "CrossSectionGraphics");
+  mGraphicComponent::use_chinese_charset = true;
+  EXPECT_EQ(s->name(), "\xD0\xC2\xBD\xA8\xC6\xCA\xC3\xE6\xCD\xBC\xB2\xE3");
+  mGraphicComponent::use_chinese_charset = false;
+}
+
+// The block names the model's file: a restored section reads it again and
+// rebuilds its sections.
+TEST_F(CrossSection, SessionBlockRoundTrips) {
+  const std::string path = tvtest::fixture("model_layer/model.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  m.RemoveSurfaceElements();
+  ASSERT_TRUE(prepare_model(m, path.c_str()));
+  auto s =
+      std::make_unique<mGraphicLayerCrossSection>(path, m, new mGraphicLinesegment(170, 102, 22, 114, 30));
+  s->ready[0] = s->ready[1] = 0;
+  s->SetCanvasSize(800, 600);
+  s->SetLevelRange(300, 850);
+  ASSERT_TRUE(build(*s, 2));
+  ASSERT_TRUE(build(*s, 11));
+  auto* grid = dynamic_cast<mGraphicLayerContour*>(s->sublayers.layers[0].layer);
+  tagGraphicContourParam look = grid->contours[0].param;
+  look.dash = 2;
+  grid->set_contour_param(grid->contours[0].element, look);
+  std::ostringstream out;
+  out << *s;
+  EXPECT_EQ(out.str().rfind("CrossSectionGeometry 1 linesegment 170 102 22 114 30", 0), 0u);
+
+  mGraphicLayerCrossSection back(path);
+  std::istringstream in(out.str());
+  in >> back;
+  EXPECT_EQ(back.p_min, 300);
+  EXPECT_EQ(back.p_max, 850);
+  ASSERT_EQ(back.sublayers.layers.size(), 2u);
+  back.SetCanvasSize(800, 600);
+  std::ostringstream again;
+  again << back;
+  EXPECT_EQ(again.str(), out.str());
+
+  mGraphicLayerCrossSection empty("0");
+  std::ostringstream none;
+  none << empty;
+  EXPECT_EQ(none.str().rfind("CrossSectionGeometry 0\n0 0 -1 -1\n0\nGraphicsLayerCount 0\n", 0), 0u);
+  mGraphicLayerCrossSection restored("0");
+  std::istringstream in2(none.str());
+  in2 >> restored;
+  EXPECT_EQ(restored.cross_line(), nullptr);
+  EXPECT_TRUE(restored.model.elements.empty());
+}
+
+}  // namespace

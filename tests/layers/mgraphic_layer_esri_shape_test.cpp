@@ -1,0 +1,229 @@
+// The shapefile layer: outlines and tessellated polygons from its two
+// display lists, which parameter changes rebuild which list, the clip
+// meridian, the session line and files that cannot be read.
+#include "layers/mgraphic_layer_esri_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render/map_projection.h"
+#include "tests/support/render/projected_view.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::rec_kind;
+
+tag_mapline line(std::vector<std::pair<float, float>> pts, bool closed) {
+  tag_mapline l;
+  l.closed = closed ? 1 : 0;
+  for (auto [x, y] : pts) l.points.push_back({x, y, 0});
+  l.npoints = static_cast<int>(l.points.size());
+  return l;
+}
+
+tavrix_map map_of(std::vector<tag_mapline> lines) {
+  tavrix_map m;
+  m.description = "in memory";
+  for (tag_mapline& l : lines) {
+    m.max_points = std::max(m.max_points, l.points.size());
+    m.geo_lines.push_back(std::move(l));
+  }
+  return m;
+}
+
+class ShapeLayer : public tvtest::ProjectedViewTest {
+ protected:
+  void SetUp() override { open_view(tvtest::world_view); }
+};
+
+TEST_F(ShapeLayer, PolygonFileIsFilledUnderItsOutlines) {
+  mGraphicLayerEsriShape layer(tvtest::fixture("shapes/polygons.shp"));
+  EXPECT_EQ(layer.kind, 3);
+  EXPECT_EQ(layer.name(), "polygons.shp");
+  EXPECT_NE(layer.outline_list, 0u);
+  EXPECT_NE(layer.polygon_list, 0u);
+  EXPECT_EQ(rec->live_lists(), 2u);
+  layer.Draw();
+  // Three rings (two of one shape, the open one closed by the reader); the
+  // null shape has none.
+  const auto polygons = rec->of(rec_kind::polygon);
+  const auto outlines = strokes();
+  ASSERT_EQ(polygons.size(), 3u);
+  ASSERT_EQ(outlines.size(), 3u);
+  EXPECT_LT(polygons.back(), outlines.front()) << "the fill lies under the outlines";
+  EXPECT_EQ(tvtest::rgb(polygons[0]), 0xbe4444u);
+  for (const auto* o : outlines) {
+    EXPECT_EQ(o->primitive, 2) << "closed rings are line loops";
+    EXPECT_EQ(tvtest::rgb(o), 0xffc000u);
+    EXPECT_EQ(o->line_width, 1.0f);
+    EXPECT_EQ(o->stipple_factor, 0);
+    ASSERT_EQ(o->lists.size(), 1u);
+    EXPECT_EQ(o->lists[0], layer.outline_list);
+  }
+  // The first ring's corner 0E 0N where the projection puts it.
+  float x, y;
+  ASSERT_EQ(project_world2image(hMP, &x, &y, 1, 0, 0), 0);
+  bool corner = false;
+  for (const tag_mpoint& p : polygons[0]->points)
+    corner |= std::abs(p.x - x) < 0.01f && std::abs(p.y - y) < 0.01f;
+  EXPECT_TRUE(corner);
+}
+
+TEST_F(ShapeLayer, OnlyClosedRingsOfMoreThanTwoPointsAreFilled) {
+  mGraphicLayerEsriShape layer(
+      "mem.shp",
+      map_of({line({{0, 0}, {10, 0}, {10, 10}, {0, 0}}, true), line({{20, 0}, {25, 5}}, true),
+              line({{30, 0}, {35, 5}, {40, 0}}, false)}),
+      3);
+  layer.Draw();
+  EXPECT_EQ(rec->count(rec_kind::polygon), 1u);
+  const auto outlines = strokes();
+  ASSERT_EQ(outlines.size(), 3u) << "every line is outlined";
+  EXPECT_EQ(outlines[1]->primitive, 2);
+  EXPECT_EQ(outlines[2]->primitive, 3) << "an open line is a line strip";
+
+  // An arc file is outlined only, whatever the fill switch says.
+  rec->items.clear();
+  mGraphicLayerEsriShape arcs(tvtest::fixture("shapes/arcs.shp"));
+  EXPECT_EQ(arcs.kind, 2);
+  EXPECT_EQ(arcs.param.fill, 1);
+  EXPECT_EQ(arcs.polygon_list, 0u);
+  arcs.Draw();
+  EXPECT_EQ(rec->count(rec_kind::polygon), 0u);
+  EXPECT_GE(strokes().size(), 3u);
+  for (const auto* o : strokes()) EXPECT_EQ(o->primitive, 3);
+}
+
+TEST_F(ShapeLayer, OnlyANewFillColourOfAPolygonFileRebuildsItsList) {
+  mGraphicLayerEsriShape layer(tvtest::fixture("shapes/polygons.shp"));
+  const unsigned outline = layer.outline_list, polygon = layer.polygon_list;
+  tagGraphicEsriShapeParam p = layer.param;
+  p.border_color = 0xff0000ff;
+  p.border_width = 3;
+  p.style = 2;
+  layer.set_shape_param(p);
+  EXPECT_EQ(layer.outline_list, outline);
+  EXPECT_EQ(layer.polygon_list, polygon);
+  layer.Draw();
+  for (const auto* o : strokes()) {
+    EXPECT_EQ(tvtest::rgb(o), 0x0000ffu);
+    EXPECT_EQ(o->line_width, 3.0f);
+    EXPECT_NE(o->stipple_factor, 0);
+  }
+  EXPECT_EQ(rec->getLineWidth(), 1.0f) << "the line width is given back";
+
+  p.fill_color = 0x00102030;
+  layer.set_shape_param(p);
+  EXPECT_EQ(layer.outline_list, outline);
+  EXPECT_NE(layer.polygon_list, polygon);
+  EXPECT_EQ(rec->live_lists(), 2u) << "the old polygon list was deleted";
+  rec->items.clear();
+  layer.Draw();
+  EXPECT_EQ(tvtest::rgb(rec->of(rec_kind::polygon)[0]), 0x102030u);
+
+  // Filling off: the outlines only.
+  p.fill = 0;
+  layer.set_shape_param(p);
+  rec->items.clear();
+  layer.Draw();
+  EXPECT_EQ(rec->count(rec_kind::polygon), 0u);
+  EXPECT_EQ(strokes().size(), 3u);
+
+  mGraphicLayerEsriShape arcs(tvtest::fixture("shapes/arcs.shp"));
+  const unsigned arc_outline = arcs.outline_list;
+  arcs.set_shape_param(p);
+  EXPECT_EQ(arcs.outline_list, arc_outline);
+  EXPECT_EQ(arcs.polygon_list, 0u);
+  EXPECT_EQ(arcs.param.fill_color, 0x00102030u);
+}
+
+TEST_F(ShapeLayer, LinesAreCutAtTheMeridianOppositeTheCentre) {
+  struct Row {
+    float centre, from, to;
+    size_t pieces;
+  } rows[] = {
+      {110, -80, -60, 2},                      // cut at 70W
+      {110, 100, 130, 1}, {-60, 110, 130, 2},  // at 120E
+      {0, 170, -170, 2},                       // at 180
+      {0, -10, 10, 1},
+  };
+  for (const Row& r : rows) {
+    proj_param.ProjectionCenterLon = r.centre;
+    mGraphicLayerEsriShape layer("mem.shp", map_of({line({{r.from, 10}, {r.to, 10}}, false)}), 2);
+    EXPECT_EQ(layer.map.draw_lines.size(), r.pieces) << r.centre << " " << r.from;
+  }
+  proj_param.ProjectionCenterLon = tvtest::world_view.param.ProjectionCenterLon;
+
+  // A projection change cuts, projects and lists again.
+  mGraphicLayerEsriShape layer("mem.shp", map_of({line({{100, 10}, {130, 10}}, false)}), 2);
+  const float x = layer.map.draw_lines[0].points[0].x;
+  proj_param.ProjectionCenterLon = -60;
+  layer.OnProjChange();
+  EXPECT_EQ(layer.map.draw_lines.size(), 2u);
+  EXPECT_NE(layer.outline_list, 0u);
+  EXPECT_EQ(rec->live_lists(), 1u);
+  EXPECT_FLOAT_EQ(layer.map.draw_lines[0].points[0].x, x) << "the same projection handle";
+  proj_param.ProjectionCenterLon = tvtest::world_view.param.ProjectionCenterLon;
+}
+
+TEST_F(ShapeLayer, SessionLineRoundTripsWithoutRebuilding) {
+  mGraphicLayerEsriShape layer(tvtest::fixture("shapes/polygons.shp"));
+  std::ostringstream out;
+  out << layer;
+  EXPECT_EQ(out.str(), "1 0 4294950912 12469316 1\n");
+
+  const unsigned polygon = layer.polygon_list;
+  std::istringstream in("3 2 4278190335 1193046 0\n");
+  in >> layer;
+  EXPECT_TRUE(in);
+  EXPECT_EQ(layer.param.border_width, 3);
+  EXPECT_EQ(layer.param.fill_color, 0x123456u);
+  EXPECT_EQ(layer.polygon_list, polygon);
+  std::ostringstream again;
+  again << layer.param;
+  EXPECT_EQ(again.str(), "3 2 4278190335 1193046 0\n");
+
+  // The session reader's constructor reads the file with the parameters read.
+  mGraphicLayerEsriShape restored(tvtest::fixture("shapes/polygons.shp"), layer.param);
+  EXPECT_EQ(restored.kind, 3);
+  EXPECT_EQ(restored.param.style, 2);
+
+  std::istringstream short_line("1 2 3");
+  tagGraphicEsriShapeParam p;
+  short_line >> p;
+  EXPECT_TRUE(short_line.fail());
+  EXPECT_EQ(p.border_width, 1) << "a short line changes nothing";
+}
+
+TEST_F(ShapeLayer, UnreadableFilesAndMissingListsStillDrawSafely) {
+  {
+    tvtest::StderrCapture err;
+    mGraphicLayerEsriShape missing(tvtest::fixture("shapes/none.shp"));
+    mGraphicLayerEsriShape truncated(tvtest::fixture("shapes/truncated.shp"), tagGraphicEsriShapeParam{});
+    EXPECT_NE(err.text(), "");
+    for (mGraphicLayerEsriShape* l : {&missing, &truncated}) {
+      EXPECT_EQ(l->kind, 0);
+      EXPECT_EQ(l->outline_list, 0u);
+      l->Draw();
+    }
+    EXPECT_EQ(missing.name(), "");
+    EXPECT_TRUE(rec->items.empty());
+  }
+  // A toolkit that gives no list: the lines are drawn directly.
+  rec->newBatchList();  // a list already open: the toolkit refuses another
+  mGraphicLayerEsriShape layer(tvtest::fixture("shapes/polygons.shp"));
+  rec->endBatchList();
+  EXPECT_EQ(layer.outline_list, 0u);
+  EXPECT_EQ(layer.polygon_list, 0u);
+  rec->items.clear();
+  layer.Draw();
+  EXPECT_EQ(rec->count(rec_kind::polygon), 3u);
+  EXPECT_EQ(strokes().size(), 3u);
+}
+
+}  // namespace

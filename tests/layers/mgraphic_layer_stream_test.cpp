@@ -1,0 +1,425 @@
+// The wind layer: streamlines, barbs and arrows of analytic wind fields drawn
+// through the recording toolkit, the grid-step rule, the contours of wind
+// speed, divergence and vorticity, its session block and its hand-over.
+#include "layers/mgraphic_layer_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <sstream>
+
+#include "analysis/analysis_param.h"
+#include "data/mcolor.h"
+#include "layers/graphics_layer_manager.h"
+#include "render/map_projection.h"
+#include "render/mgraphic_component.h"
+#include "tests/support/render/projected_view.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::rec_item;
+using tvtest::rec_kind;
+
+using field = std::function<double(double lon, double lat)>;
+
+// An nx x ny wind grid from lon1, lat1 in steps of d degrees.
+tavrix_data11 wind(int nx, int ny, double lon1, double lat1, double d, const field& u, const field& v,
+                   const char* desc = "wind") {
+  tavrix_data11 w;
+  std::strncpy(w.desc, desc, sizeof w.desc - 1);
+  w.level = 500;
+  w.nx = nx, w.ny = ny, w.dlon = w.dlat = d;
+  w.lon1 = lon1, w.lat1 = lat1, w.lon2 = lon1 + (nx - 1) * d, w.lat2 = lat1 + (ny - 1) * d;
+  auto* a = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+  auto* b = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      a[j * nx + i] = u(lon1 + i * d, lat1 + j * d);
+      b[j * nx + i] = v(lon1 + i * d, lat1 + j * d);
+    }
+  w.set_gridPtrU(a);
+  w.set_gridPtrV(b);
+  return w;
+}
+
+field constant(double c) {
+  return [c](double, double) { return c; };
+}
+
+isoline_analysis_param unset() {
+  isoline_analysis_param ia{};
+  ia.is_set = false;
+  return ia;
+}
+
+class StreamLayer : public tvtest::ProjectedViewTest {
+ protected:
+  void SetUp() override {
+    open_view(tvtest::world_view);
+    mGraphicLayerContour::_contour_color_index = 0;
+    mGraphicLayerContour::_contour_color_in_use = 0;
+    mGraphicComponent::apply_dynamic_content = false;
+  }
+  void TearDown() override {
+    mGraphicComponent::apply_dynamic_content = false;
+    ProjectedViewTest::TearDown();
+  }
+  // The window pixel of a geographic point.
+  static tag_mpoint at(float lon, float lat) {
+    float x, y;
+    EXPECT_EQ(project_world2image(hMP, &x, &y, 1, lon, lat), 0);
+    return {x, y, 0};
+  }
+  std::vector<const rec_item*> barbs() const { return rec->of(rec_kind::wind); }
+  // Separate lines (GL primitive 1): the wind arrows.
+  std::vector<const rec_item*> lines() const {
+    std::vector<const rec_item*> out;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 1) out.push_back(it);
+    return out;
+  }
+};
+
+// The same over China, where the whole view lies on the globe.
+class StreamLayerRegional : public StreamLayer {
+ protected:
+  void SetUp() override {
+    open_view(tvtest::lambert_view);
+    mGraphicLayerContour::_contour_color_index = 0;
+    mGraphicLayerContour::_contour_color_in_use = 0;
+    mGraphicComponent::apply_dynamic_content = false;
+  }
+};
+
+// A westerly flows east; a vortex about 105E 25N turns anticlockwise.
+TEST_F(StreamLayer, StreamlinesAndArrowHeadsFollowTheFlow) {
+  mGraphicLayerStream west("", wind(11, 11, 100, 20, 1, constant(10), constant(0)), nullptr);
+  ASSERT_GT(west.streamlines().nlines, 0);
+  ASSERT_GT(west.streamlines().narrows, 0);
+  for (const tagSTREAMLINE_ARROW& a : west.streamlines().arrows) {
+    EXPECT_GT(a.x1, a.x0);
+    EXPECT_NEAR(a.y1, a.y0, 1e-9);
+  }
+  west.param.display_mode = 0;
+  west.Draw();
+  int heads = 0;
+  for (const rec_item* s : strokes()) {
+    ASSERT_FALSE(s->lists.empty()) << "replayed from the recorded list";
+    if (s->points.size() != 5) continue;
+    ++heads;
+    // Both strokes of the head point back upstream, 10 units long.
+    for (int k : {1, 3}) {
+      EXPECT_LT(s->points[k].x, s->points[0].x);
+      EXPECT_NEAR(std::hypot(s->points[k].x - s->points[0].x, s->points[k].y - s->points[0].y), 10, 1e-3);
+    }
+  }
+  EXPECT_EQ(heads, west.streamlines().narrows);
+
+  mGraphicLayerStream vortex("",
+                             wind(
+                                 21, 21, 95, 15, 1, [](double, double lat) { return -(lat - 25); },
+                                 [](double lon, double) { return lon - 105; }),
+                             nullptr);
+  int north = 0, south = 0;
+  for (const tagSTREAMLINE_ARROW& a : vortex.streamlines().arrows) {
+    if (std::fabs(a.x0 - 105) >= 2) continue;
+    if (a.y0 > 28) {
+      EXPECT_LT(a.x1, a.x0);
+      ++north;
+    } else if (a.y0 < 22) {
+      EXPECT_GT(a.x1, a.x0);
+      ++south;
+    }
+  }
+  EXPECT_GT(north, 0);
+  EXPECT_GT(south, 0);
+}
+
+TEST_F(StreamLayer, BarbsAndArrowsStandAtTheGridPointsPointingWithTheWind) {
+  struct row {
+    const char* name;
+    double u, v;
+    float direction;  // where the wind comes from
+  } rows[] = {{"westerly", 10, 0, 270}, {"southerly", 0, 8, 180}, {"north-easterly", -6, -6, 45}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rec->items.clear();
+    mGraphicLayerStream layer("", wind(3, 2, 100, 20, 5, constant(r.u), constant(r.v)), nullptr);
+    layer.Draw();  // barbs by default
+    const auto b = barbs();
+    ASSERT_EQ(b.size(), 6u);
+    const tag_mpoint p = at(105, 25);
+    EXPECT_NEAR(b[4]->points[0].x, p.x, 0.01);
+    EXPECT_NEAR(b[4]->points[0].y, p.y, 0.01);
+    for (const rec_item* it : b) EXPECT_NEAR(it->angle, r.direction, 1e-3);
+
+    rec->items.clear();
+    layer.param.display_mode = 2;
+    layer.Draw();
+    EXPECT_TRUE(barbs().empty());
+    const auto arrows = lines();
+    ASSERT_EQ(arrows.size(), 6u);
+    // The shaft runs downwind: against the direction the wind comes from.
+    const tag_mpoint& from = arrows[0]->points[0];
+    const tag_mpoint& to = arrows[0]->points[1];
+    EXPECT_NEAR(std::hypot(to.x - from.x, to.y - from.y), std::hypot(r.u, r.v), 1e-3);
+    EXPECT_GT((to.x - from.x) * r.u - (to.y - from.y) * r.v, 0) << "image y grows southward";
+  }
+}
+
+TEST_F(StreamLayer, GridStepThresholdAndMissingPointsChooseTheBarbsDrawn) {
+  // Speed equal to the column index; one point missing.
+  tavrix_data11 w = wind(
+      11, 11, 100, 20, 1, [](double lon, double) { return lon - 100; }, constant(0));
+  w.gridV->array[11 * 5 + 7] = tavrix_data11::undef;
+  struct row {
+    const char* name;
+    int step;
+    double threshold;
+    std::size_t barbs;
+  } rows[] = {
+      {"every point but the missing one", 1, 0, 120},
+      {"rows and columns 0, 3, 6 and 9", 3, 0, 16},
+      {"a step below 1 is 1", 0, 0, 120},
+      {"speeds below 5 hidden", 1, 5, 65},
+  };
+  mGraphicLayerStream layer("", w, nullptr);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rec->items.clear();
+    layer.param.grid_step = r.step;
+    layer.param.speed_threshold = r.threshold;
+    layer.Draw();
+    EXPECT_EQ(barbs().size(), r.barbs);
+  }
+  // Step 3: the last barb stands at row 9, column 9.
+  rec->items.clear();
+  layer.param.grid_step = 3;
+  layer.param.speed_threshold = 0;
+  layer.Draw();
+  const tag_mpoint p = at(109, 29);
+  EXPECT_NEAR(barbs().back()->points[0].x, p.x, 0.01);
+  EXPECT_NEAR(barbs().back()->points[0].y, p.y, 0.01);
+}
+
+TEST_F(StreamLayerRegional, GridStepFollowsTheDeviceDistanceOfOneDiagonalStep) {
+  struct row {
+    int d;
+    int step;
+  } rows[] = {{-4, 60}, {0, 60}, {1, 60}, {400, 3}, {900, 2}, {3599, 1}, {3600, 1}, {100000, 1}};
+  for (const row& r : rows) EXPECT_EQ(mGraphicLayerStream::grid_step_for_distance(r.d), r.step) << r.d;
+
+  // While thinning is on each layer works its step out for itself: two wind
+  // grids of one description but other spacings get their own steps.
+  mGraphicComponent::apply_dynamic_content = true;
+  mGraphicLayerStream fine("", wind(40, 30, 90, 20, 1, constant(10), constant(0), "same"), nullptr);
+  mGraphicLayerStream coarse("", wind(8, 6, 90, 20, 5, constant(10), constant(0), "same"), nullptr);
+  for (mGraphicLayerStream* layer : {&fine, &coarse, &fine}) {
+    rec->items.clear();
+    layer->Draw();
+    float west, east, south, north;
+    mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+    const tavrix_data11& w = layer->record();
+    const int d =
+        mGraphicComponent::computeDeviceDistanceSqr(west, south, float(west + w.dlon), float(south + w.dlat));
+    const int step = mGraphicLayerStream::grid_step_for_distance(d);
+    EXPECT_EQ(layer->param.grid_step, step);
+    EXPECT_EQ(barbs().size(), std::size_t((w.nx + step - 1) / step) * ((w.ny + step - 1) / step));
+  }
+  EXPECT_NE(fine.param.grid_step, coarse.param.grid_step);
+}
+
+// Isotachs, divergence and vorticity of fields whose isolines lie where
+// they can be written down, between the grid points: speed lon - 99.5 m/s;
+// v = c (lat - 25.5)^2 and u = -c (lat - 25.5)^2 with c chosen so that both
+// derivatives, in units of 1e-5 /s, equal lat - 25.5 (111196.8 m a degree
+// of latitude).
+TEST_F(StreamLayer, DerivedFieldsAreContouredWhereTheyTakeTheirValues) {
+  const double c = 111196.84650673404 / 2e5;
+  struct row {
+    const char* name;
+    int element;
+    field u, v;
+    double level;
+    bool along_meridian;  // the isoline of `level` runs along lon = 99.5 + level, else lat = 25.5 + level
+  } rows[] = {
+      {"isotachs", 8, [](double lon, double) { return lon - 99.5; }, constant(0), 4, true},
+      {"divergence", 16, constant(0), [c](double, double lat) { return c * (lat - 25.5) * (lat - 25.5); }, 2,
+       false},
+      {"vorticity", 17, [c](double, double lat) { return -c * (lat - 25.5) * (lat - 25.5); }, constant(0), -2,
+       false},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicLayerStream layer("", wind(11, 11, 100, 20, 1, r.u, r.v), nullptr);
+    isoline_analysis_param ia = unset();
+    ia.value_interval = 2;
+    ASSERT_TRUE(layer.ComputeIsoline(r.element, obj_analysis_param{}, ia));
+    const mGraphicContour* contour = layer.get_contour(r.element);
+    ASSERT_NE(contour, nullptr);
+    bool found = false;
+    for (const tag_isoline& line : contour->analysed_layer().lines) {
+      if (std::fabs(line.value - r.level) > 1e-9) continue;
+      found = true;
+      for (const tag_isoline_node& n : line.points) {
+        if (r.along_meridian) {
+          EXPECT_NEAR(n.x, 99.5 + r.level, 1e-6);
+        } else if (n.y > 21 && n.y < 29) {  // away from the one-sided edge rows
+          EXPECT_NEAR(n.y, 25.5 + r.level, 1e-6);
+        }
+      }
+    }
+    EXPECT_TRUE(found) << "an isoline of " << r.level;
+  }
+}
+
+TEST_F(StreamLayer, IsotachLevelsComeFromTheIntervalOrTheElementsDefaults) {
+  // Speeds from 0.5 to 17.3: interval 2 gives 2 to 16.
+  mGraphicLayerStream layer(
+      "",
+      wind(
+          15, 3, 100, 20, 1, [](double lon, double) { return 0.5 + (lon - 100) * 16.8 / 14; }, constant(0)),
+      nullptr);
+  isoline_analysis_param ia = unset();
+  ia.value_interval = 2;
+  ASSERT_TRUE(layer.ComputeIsoline(8, obj_analysis_param{}, ia));
+  const isoline_analysis_param& got = *layer.get_ia_param(8);
+  EXPECT_TRUE(got.is_set);
+  EXPECT_DOUBLE_EQ(got.value_start, 2);
+  EXPECT_DOUBLE_EQ(got.value_end, 16);
+  EXPECT_EQ(got.lon_start, 100);
+  EXPECT_EQ(got.lat_end, 22);
+
+  // An interval that cannot step takes the defaults of wind speed.
+  double start, interval, end;
+  calccontourvalues(8, 500, 0.5, 17.3, &start, &interval, &end);
+  for (double bad : {0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+    SCOPED_TRACE(bad);
+    mGraphicLayerStream fresh("", layer.record(), nullptr);
+    isoline_analysis_param u = unset();
+    u.value_interval = bad;
+    ASSERT_TRUE(fresh.ComputeIsoline(8, obj_analysis_param{}, u));
+    EXPECT_EQ(fresh.get_ia_param(8)->value_interval, interval);
+    EXPECT_EQ(fresh.get_ia_param(8)->value_start, start);
+  }
+  EXPECT_FALSE(layer.ComputeIsoline(4, obj_analysis_param{}, ia));
+  EXPECT_FALSE(mGraphicLayerStream("", layer.record(), nullptr).ComputeIsoline(-1, obj_analysis_param{}, ia));
+}
+
+TEST_F(StreamLayer, ColourFollowsTheThemeAndTheTable) {
+  struct row {
+    const char* name;
+    int theme;
+    int index;
+    unsigned int own;
+    unsigned int drawn;
+  } rows[] = {
+      {"empty entry, Operation", 0, 0, 0, 0xffffff}, {"empty entry, Modern", 2, 0, 0, 0x000000},
+      {"Publish draws black", 1, 2, 0, 0x000000},    {"table colour", 0, 2, 0, MCOLOR_ISOLINE[2] & 0xffffff},
+      {"own colour", 2, -1, 0xff123456, 0x123456},
+  };
+  mGraphicLayerStream layer("", wind(2, 2, 100, 20, 1, constant(10), constant(0)), nullptr);
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rec->items.clear();
+    mGraphicComponent::theme = r.theme;
+    layer.param.color_index = r.index;
+    layer.param.color = r.own;
+    layer.Draw();
+    ASSERT_FALSE(barbs().empty());
+    EXPECT_EQ(tvtest::rgb(barbs()[0]), r.drawn);
+  }
+}
+
+// On a section canvas the barbs go through the diagram converter, which the
+// layer copies, and are not turned to a map north.
+TEST_F(StreamLayer, LayerWithADiagramConverterDrawsThroughItsOwnCopy) {
+  auto conv = std::make_unique<CoordinateConverterTlogp>();
+  conv->xorigin = 0, conv->refpressure = 300, conv->xscale = 20, conv->yscale = 100;
+  conv->xoffset = 50, conv->yoffset = 30;
+  conv->ytable = {300, 500, 850};
+  mGraphicLayerStream layer("", wind(4, 3, 0, 0, 1, constant(10), constant(0)), conv.get());
+  conv.reset();
+  EXPECT_EQ(layer.active_converter()->kind, CONVERTER_TLOGP);
+  layer.Draw();
+  const auto b = barbs();
+  ASSERT_EQ(b.size(), 12u);
+  const double levels[] = {300, 500, 850};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 4; ++i) {
+      const rec_item* it = b[static_cast<std::size_t>(j * 4 + i)];
+      EXPECT_NEAR(it->points[0].x, 50 + 20 * i, 1e-3);
+      EXPECT_NEAR(it->points[0].y, 30 + 100 * std::log(levels[j] / 300), 1e-3);
+      EXPECT_NEAR(it->angle, 270, 1e-4);
+    }
+}
+
+TEST_F(StreamLayer, SessionBlockRoundTripsAndReplacementHandsTheSettingsOver) {
+  auto* old = new mGraphicLayerStream(
+      "old.txt",
+      wind(
+          11, 11, 100, 20, 1, [](double lon, double) { return lon - 100; }, constant(0)),
+      nullptr);
+  isoline_analysis_param ia = unset();
+  ia.value_interval = 2;
+  ASSERT_TRUE(old->ComputeIsoline(8, obj_analysis_param{}, ia));
+  tagGraphicContourParam look = *old->get_contour_param(8);
+  look.line_width = 4;
+  old->set_contour_param(8, look);
+  old->param.display_mode = 0;
+  old->param.grid_step = 2;
+  old->param.speed_threshold = 2.5;
+  old->param.contour_mask = 16;
+  old->param.line_style = 3;
+
+  std::ostringstream out;
+  out << *old;
+  {
+    // The block reads without a layer: the contour block, then the line.
+    std::istringstream in(out.str());
+    mGraphicLayerContour contours;
+    ASSERT_TRUE(contours.read_contour_block(in));
+    tagGraphicLayerStreamParam p;
+    ASSERT_TRUE(in >> p);
+    std::ostringstream again;
+    again << "ContourCount " << contours.contours.size() << '\n';
+    for (const mContourData& e : contours.contours)
+      again << e.element << ' ' << e.kind << ' ' << e.shown << '\n'
+            << e.oa << '\n'
+            << e.ia << '\n'
+            << e.param << '\n';
+    again << p << '\n';
+    EXPECT_EQ(again.str(), out.str());
+    contours.contours.clear();
+  }
+  {
+    std::istringstream in("0 0 1 0 1 2 -3 0 0");
+    tagGraphicLayerStreamParam p;
+    ASSERT_TRUE(in >> p);
+    EXPECT_EQ(p.grid_step, 1);
+  }
+
+  // Colours so far: 0 the old layer, 1 its isotachs.
+  graphicsLayerManager list;
+  list.add_graphic_layer(11, old);
+  auto* next = new mGraphicLayerStream("new.txt", old->record(), nullptr);  // handed 2
+  list.replace_graphic_layer(next);
+  ASSERT_EQ(list.layers[0].layer, next);
+  EXPECT_EQ(next->param.display_mode, 0);
+  EXPECT_EQ(next->param.contour_mask, 16u);
+  EXPECT_EQ(next->param.color_index, 0);
+  ASSERT_NE(next->get_contour(8), nullptr);
+  EXPECT_EQ(next->get_contour_param(8)->line_width, 4);
+  EXPECT_EQ(next->get_contour_param(8)->color_index, 1);
+  // The old layer gave back the indices the new one was first handed: 0 and
+  // 1 are in use, nothing else.
+  EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0x3);
+}
+
+}  // namespace
