@@ -1,0 +1,80 @@
+// The layer manager window on the real main window, on an X display (run
+// under xvfb-run): three files opened, one hidden with its check box, one
+// deleted and one reloaded with the window's buttons, then the map and the
+// window's list compared with control images in layer_manager/.
+//
+// A pixel counts as different when a channel differs by more than 48; at
+// most 1.5 % of the pixels may differ (text, line and widget rasterisation
+// vary between Mesa versions and font builds).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPushButton>
+#include <QTreeView>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/gl_widget.h"
+#include "dialogs/graphlayer_dialog.h"
+#include "layers/mgraphic_layer_contour.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/support/dialogs/layer_tree.h"
+#include "tests/support/render/gl_harness.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::pump;
+
+const tvtest::ControlSuite kControls{"layer_manager", 48, 0.015};
+
+class LayerManagerGL : public tvtest::MainWindowTest {};
+
+TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  manager->resize(466, 303);
+  pump(100);
+  // Eastern China and the sea east of it.
+  window->view()->setZoomArea(QRectF(100.0, 40.0, 32.0, -24.0));
+
+  const std::string grid = tvtest::fixture("grid_layer/bump.txt");
+  for (const char* f : {"grid_layer/bump.txt", "diamond_station/t1_lattice.txt", "diamond_station/t7_track.txt"})
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
+  pump(100);
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  ASSERT_EQ(tree->model()->rowCount(), 3);
+
+  // Hide the surface reports with the check box.
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), true);
+  EXPECT_FALSE(gl_man.layers[1].visible);
+
+  // Delete the typhoon track: its row selected, then the button.
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 2 << 16), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  ASSERT_EQ(gl_man.layers.size(), 2u);
+  ASSERT_EQ(tree->model()->rowCount(), 2);
+
+  // Reload the grid: a new layer from the file, with the contours of the old.
+  mGraphicLayer* before = gl_man.layers[0].layer;
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 0), false);
+  manager->pushButton_Graphlayer_Reload->click();
+  ASSERT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_NE(gl_man.layers[0].layer, before);
+  EXPECT_EQ(gl_man.get_layer_filename(0), grid);
+  auto* contours = dynamic_cast<mGraphicLayerContour*>(gl_man.layers[0].layer);
+  ASSERT_NE(contours, nullptr);
+  EXPECT_FALSE(contours->contours.empty());
+  EXPECT_EQ(gl_man.current_index, 0);
+  EXPECT_FALSE(gl_man.layers[1].visible) << "the hidden layer stays hidden";
+
+  window->view()->update();
+  pump(300);
+  const QImage map = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const int w = window->view()->width(), h = window->view()->height();
+  EXPECT_TRUE(kControls.Matches(map.scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "map"));
+  EXPECT_TRUE(kControls.Matches(manager->grab().toImage().convertToFormat(QImage::Format_RGB32), "list"));
+}
+
+}  // namespace
