@@ -36,6 +36,11 @@ QColor row_colour(unsigned int c) {
   return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
 }
 
+// A layer's name, a C string in the system's GBK encoding.
+QString layer_text(mGraphicLayer* layer) {
+  return QString::fromStdWString(mgral_decode_text(layer ? layer->name().c_str() : ""));
+}
+
 mGraphicTlogp* diagram_of(mGraphicLayer* layer) {
   auto* sounding = dynamic_cast<mGraphicLayerTlogp*>(layer);
   return sounding ? sounding->get_tlogp_graphics() : nullptr;
@@ -105,8 +110,7 @@ void GraphlayerDialog::styleItem(QStandardItem* item, const tag_graphics_layer& 
 
 QStandardItem* GraphlayerDialog::addItemToTree(const tag_graphics_layer& entry, int packed, int drawing,
                                                QStandardItem* parent) {
-  const std::string name = entry.layer ? entry.layer->name() : std::string();
-  auto* item = new QStandardItem(QString::fromStdWString(mgral_decode_text(name.c_str())));
+  auto* item = new QStandardItem(layer_text(entry.layer));
   item->setEditable(false);
   item->setCheckable(true);
   item->setData(packed, Qt::UserRole);
@@ -263,9 +267,7 @@ void GraphlayerDialog::hideOneGraphicsLayer(int layer, int sub) {
   }
   list.hide_layer(layer);
   // The window keeps the diagram while it is hidden.
-  if (e->kind == LAYER_TLOGP && services_->has_sounding_window() &&
-      services_->sounding_diagram() == diagram_of(e->layer))
-    services_->hide_sounding_window();
+  if (e->kind == LAYER_TLOGP && soundingWindowShows(e->layer)) services_->hide_sounding_window();
 }
 
 void GraphlayerDialog::deleteOneGraphicsLayer(int layer, int sub) {
@@ -286,23 +288,28 @@ void GraphlayerDialog::deleteOneGraphicsLayer(int layer, int sub) {
   // the forecaster says so.
   if (const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(top->layer);
       chart && chart->modified && !chart->getChildren().empty()) {
-    const QString name = QString::fromStdWString(mgral_decode_text(top->layer->name().c_str()));
     // The question runs an event loop of its own, as an option dialog does.
     layerManagerServices::running_dialog asking(*services_);
     if (!services_->confirm(tr("The synoptic chart \"%1\" has edits that are not saved. Delete it anyway?")
-                                .arg(name)))
+                                .arg(layer_text(top->layer))))
       return;
     top = entryOf(layer, 0);
     if (!top || !top->layer) return;
   }
-  if (top->kind == LAYER_TLOGP && services_->has_sounding_window() &&
-      services_->sounding_diagram() == diagram_of(top->layer)) {
-    services_->set_sounding_diagram(nullptr);
-    services_->hide_sounding_window();
-  }
+  if (top->kind == LAYER_TLOGP) releaseSoundingWindow(top->layer);
   page.RemoveGraphicsLayer(layer, 0, false);
   view_context gl(*services_);
   list.remove_layer(layer, true);
+}
+
+bool GraphlayerDialog::soundingWindowShows(mGraphicLayer* layer) {
+  return services_->has_sounding_window() && services_->sounding_diagram() == diagram_of(layer);
+}
+
+void GraphlayerDialog::releaseSoundingWindow(mGraphicLayer* layer) {
+  if (!soundingWindowShows(layer)) return;
+  services_->set_sounding_diagram(nullptr);
+  services_->hide_sounding_window();
 }
 
 void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
@@ -312,18 +319,15 @@ void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
   list.current_index = layer;
   const std::string path = e->layer->filename();
   if (path.empty()) return;
-  if (e->kind == LAYER_TLOGP && services_->has_sounding_window() &&
-      services_->sounding_diagram() == diagram_of(e->layer)) {
-    services_->set_sounding_diagram(nullptr);
-    services_->hide_sounding_window();
-  }
+  if (e->kind == LAYER_TLOGP) releaseSoundingWindow(e->layer);
   bool reloaded;
   {
     view_context gl(*services_);
     reloaded = services_->reload(path);
   }
   if (!reloaded)
-    services_->show_status(tr("%1 could not be read again; the layer is left as it was.").arg(QFile::decodeName(path.c_str())));
+    services_->show_status(
+        tr("%1 could not be read again; the layer is left as it was.").arg(QFile::decodeName(path.c_str())));
 }
 
 void GraphlayerDialog::viewOneGraphicsLayer(int layer) {

@@ -25,6 +25,7 @@ class QModelIndex;
 class QPoint;
 class QStandardItem;
 class QStandardItemModel;
+class mGraphicLayer;
 struct tag_graphics_layer;
 
 class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
@@ -42,7 +43,8 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
   // One row for the entry, appended under `parent` (a top-level row when
   // null): its name, its colour (grey when hidden), its check box and its
   // icon (the edit icon when `drawing` is set).
-  QStandardItem* addItemToTree(const tag_graphics_layer& entry, int packed, int drawing, QStandardItem* parent);
+  QStandardItem* addItemToTree(const tag_graphics_layer& entry, int packed, int drawing,
+                               QStandardItem* parent);
   // The layer position and sub-layer number of a row; false when the index
   // has no item or its item carries no packed index.
   bool getLayerIndicesFromModelIndex(const QModelIndex& index, int& layer, int& sub);
@@ -90,6 +92,11 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
  private:
   void createContextMenu();
   void viewOneGraphicsLayer(int layer);
+  // Whether the sounding window exists and shows this layer's diagram.
+  bool soundingWindowShows(mGraphicLayer* layer);
+  // Before a sounding layer is deleted or replaced: the sounding window
+  // showing its diagram is pointed at none and hidden.
+  void releaseSoundingWindow(mGraphicLayer* layer);
   // The rows' colours, check boxes and icons again from the list, in place,
   // keeping the selection; the rows stand for the same entries.
   void restyleRows();

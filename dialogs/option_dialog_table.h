@@ -14,7 +14,7 @@ class mGraphicLayer;
 
 struct tagOptionTarget {
   graphicsLayerManager* list = nullptr;  // not owned
-  int layer = -1;    // position in the list
+  int layer = -1;                        // position in the list
   int sub = 0;       // 0 the layer itself; n its sub-layer n (entry n - 1 of its own list)
   int kind = 0;      // the entry's kind when the dialog was opened
   int element = -1;  // element id of the layer's first contour; -1 when it has none

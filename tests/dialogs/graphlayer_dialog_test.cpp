@@ -8,9 +8,8 @@
 // The recording toolkit comes before any Qt header: Qt's `emit` macro would
 // rename one of its members.
 #include "tests/support/render/projected_view.h"
-// clang-format off
+
 #include "dialogs/graphlayer_dialog.h"
-// clang-format on
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -295,7 +294,8 @@ TEST_F(LayerWindow, RowsShowEveryLayerAndSubLayerAsTheListHoldsThem) {
   // An item without a packed index yields none.
   model_of()->appendRow(new QStandardItem("stray"));
   int layer = 0, sub = 0;
-  EXPECT_FALSE(window->getLayerIndicesFromModelIndex(model_of()->index(model_of()->rowCount() - 1, 0), layer, sub));
+  EXPECT_FALSE(
+      window->getLayerIndicesFromModelIndex(model_of()->index(model_of()->rowCount() - 1, 0), layer, sub));
   EXPECT_FALSE(window->getLayerIndicesFromModelIndex(QModelIndex(), layer, sub));
 }
 
@@ -310,9 +310,10 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
     std::function<void(LayerWindow&)> check;
   };
   const button_case cases[] = {
-      {"hide one", "Hide", {1 * kSub},
-       [](LayerWindow& t) { EXPECT_FALSE(t.list.layers[kSurface].visible); }},
-      {"hide several, the drawing chart among them", "Hide", {0, 2 * kSub, 4 * kSub + 2},
+      {"hide one", "Hide", {1 * kSub}, [](LayerWindow& t) { EXPECT_FALSE(t.list.layers[kSurface].visible); }},
+      {"hide several, the drawing chart among them",
+       "Hide",
+       {0, 2 * kSub, 4 * kSub + 2},
        [](LayerWindow& t) {
          EXPECT_FALSE(t.list.layers[kGrid].visible);
          EXPECT_FALSE(t.list.layers[kChart].visible);
@@ -323,61 +324,80 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
          EXPECT_EQ(t.image_of(t.row(5 * kSub)->icon()), t.resource("stock-edit.png"));
        }},
       {"show one", "Show", {3 * kSub}, [](LayerWindow& t) { EXPECT_TRUE(t.list.layers[kSounding].visible); }},
-      {"show a sub-layer", "Show", {4 * kSub + 2},
+      {"show a sub-layer",
+       "Show",
+       {4 * kSub + 2},
        [](LayerWindow& t) { EXPECT_TRUE(t.list.nested(kModel)->layers[1].visible); }},
-      {"modify a grid", "Modify", {0},
+      {"modify a grid",
+       "Modify",
+       {0},
        [](LayerWindow& t) {
          EXPECT_EQ(t.list.drawing_index, kChart);
          EXPECT_EQ(t.services->edit_filename, t.chart_path);
        }},
-      {"modify the other chart", "Modify", {5 * kSub},
+      {"modify the other chart",
+       "Modify",
+       {5 * kSub},
        [](LayerWindow& t) {
          EXPECT_EQ(t.list.drawing_index, kNewChart);
          EXPECT_EQ(t.services->edit_filename, "") << "a new chart has no file yet";
          EXPECT_EQ(t.image_of(t.row(5 * kSub)->icon()), t.resource("stock-edit.png"));
          EXPECT_EQ(t.image_of(t.row(2 * kSub)->icon()), t.resource("stock-dnd.png"));
        }},
-      {"delete two", "Delete", {1 * kSub, 3 * kSub},
+      {"delete two",
+       "Delete",
+       {1 * kSub, 3 * kSub},
        [](LayerWindow& t) {
          ASSERT_EQ(t.list.layers.size(), 4u);
          EXPECT_EQ(t.list.layers[1].kind, LAYER_SYNOPTIC_CHART);
          EXPECT_EQ(t.list.layers[2].kind, LAYER_GRIB2);
          EXPECT_EQ(t.list.drawing_index, 1) << "the drawing chart keeps being drawn on";
-         EXPECT_EQ(t.rows(), (std::vector<int>{0, kSub, 2 * kSub, 2 * kSub + 1, 2 * kSub + 2, 2 * kSub + 3,
-                                               3 * kSub}));
+         EXPECT_EQ(t.rows(),
+                   (std::vector<int>{0, kSub, 2 * kSub, 2 * kSub + 1, 2 * kSub + 2, 2 * kSub + 3, 3 * kSub}));
          EXPECT_EQ(t.services->autosave_stops, 0) << "charts remain";
          EXPECT_EQ(t.services->context_depth, 0);
        }},
-      {"delete a sub-layer", "Delete", {4 * kSub + 1},
+      {"delete a sub-layer",
+       "Delete",
+       {4 * kSub + 1},
        [](LayerWindow& t) {
          ASSERT_EQ(t.list.nested(kModel)->layers.size(), 2u);
          EXPECT_EQ(t.list.nested(kModel)->layers[0].kind, LAYER_GRID);
          EXPECT_EQ(t.list.nested(kModel)->layers[1].kind, LAYER_STREAM);
          EXPECT_EQ(t.rows().size(), 8u);
        }},
-      {"delete both charts", "Delete", {5 * kSub, 2 * kSub},
+      {"delete both charts",
+       "Delete",
+       {5 * kSub, 2 * kSub},
        [](LayerWindow& t) {
          EXPECT_EQ(t.list.layers.size(), 4u);
          EXPECT_EQ(t.list.drawing_index, -1);
          EXPECT_EQ(t.services->autosave_stops, 1) << "no chart is left to save";
          EXPECT_EQ(t.services->edit_filename, "");
        }},
-      {"reload two", "Reload", {3 * kSub, 0},
+      {"reload two",
+       "Reload",
+       {3 * kSub, 0},
        [](LayerWindow& t) {
          ASSERT_EQ(t.services->reloads.size(), 2u);
          EXPECT_EQ(t.services->reloads[0].path, tvtest::fixture("diamond5/two_stations.txt"));
          EXPECT_EQ(t.services->reloads[0].current, kSounding) << "the current layer is the one replaced";
          EXPECT_EQ(t.services->reloads[1].path, tvtest::fixture("app/ramp_grid.txt"));
          EXPECT_EQ(t.services->reloads[1].current, kGrid);
-         EXPECT_TRUE(t.services->reloaded_with_context) << "the old layer is deleted with its context current";
+         EXPECT_TRUE(t.services->reloaded_with_context)
+             << "the old layer is deleted with its context current";
          EXPECT_TRUE(t.services->statuses.empty());
        }},
-      {"reload what has no file", "Reload", {5 * kSub, 4 * kSub + 1},
+      {"reload what has no file",
+       "Reload",
+       {5 * kSub, 4 * kSub + 1},
        [](LayerWindow& t) {
          EXPECT_TRUE(t.services->reloads.empty());
          EXPECT_EQ(t.list.current_index, kNewChart) << "the current index still moves to the layer";
        }},
-      {"properties of kinds without a dialog yet", "Properties", {0, 1 * kSub},
+      {"properties of kinds without a dialog yet",
+       "Properties",
+       {0, 1 * kSub},
        [](LayerWindow& t) { EXPECT_EQ(t.services->statuses.size(), 2u); }},
   };
   for (const button_case& c : cases) {
@@ -416,13 +436,33 @@ TEST_F(LayerWindow, DeletingAModelWithItsSubLayerAndThePageIndices) {
     int title_after, legend_after;  // packed, after; -1 none
     std::vector<int> rows_after;
   } cases[] = {
-      {"model first, then its sub-layer", {4 * kSub, 4 * kSub + 2}, 5 * kSub, 4 * kSub + 3, 4 * kSub, -1,
+      {"model first, then its sub-layer",
+       {4 * kSub, 4 * kSub + 2},
+       5 * kSub,
+       4 * kSub + 3,
+       4 * kSub,
+       -1,
        {0, kSub, 2 * kSub, 3 * kSub, 4 * kSub}},
-      {"sub-layer first, then its model", {4 * kSub + 2, 4 * kSub}, 4 * kSub + 1, 5 * kSub, -1, 4 * kSub,
+      {"sub-layer first, then its model",
+       {4 * kSub + 2, 4 * kSub},
+       4 * kSub + 1,
+       5 * kSub,
+       -1,
+       4 * kSub,
        {0, kSub, 2 * kSub, 3 * kSub, 4 * kSub}},
-      {"layers before the title's sub-layer", {0, 4 * kSub + 1}, 4 * kSub + 3, 1 * kSub, 3 * kSub + 2, 0,
+      {"layers before the title's sub-layer",
+       {0, 4 * kSub + 1},
+       4 * kSub + 3,
+       1 * kSub,
+       3 * kSub + 2,
+       0,
        {0, kSub, 2 * kSub, 3 * kSub, 3 * kSub + 1, 3 * kSub + 2, 4 * kSub}},
-      {"the legend's own layer", {1 * kSub}, 0, 1 * kSub, 0, -1,
+      {"the legend's own layer",
+       {1 * kSub},
+       0,
+       1 * kSub,
+       0,
+       -1,
        {0, kSub, 2 * kSub, 3 * kSub, 3 * kSub + 1, 3 * kSub + 2, 3 * kSub + 3, 4 * kSub}},
   };
   for (const delete_case& c : cases) {
@@ -473,8 +513,8 @@ TEST_F(LayerWindow, ViewStartsTheViewerOnTheAbsolutePath) {
   tvtest::TempDir dir;
   const std::string out = dir.file("args");
   const std::string script = dir.file("viewer");
-  ASSERT_TRUE(tvtest::write_file(script, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + ".part'\nmv '" + out +
-                                             ".part' '" + out + "'\n"));
+  ASSERT_TRUE(tvtest::write_file(
+      script, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + ".part'\nmv '" + out + ".part' '" + out + "'\n"));
   ASSERT_EQ(chmod(script.c_str(), 0700), 0);
   services->viewer = script;
   static_cast<mGraphicLayer*>(list.layers[kSurface].layer)->path = "-n; rm x";
@@ -514,7 +554,9 @@ TEST_F(LayerWindow, FailedReloadIsSaidAndLeavesTheLayer) {
 TEST_F(LayerWindow, CheckBoxShowsAndHidesWithoutRebuildingTheTree) {
   window->show();
   tvtest::pump_dialogs(50);
-  auto click = [&](int packed, bool on_box) { tvtest::click_layer_row(tree(), row(packed)->index(), on_box); };
+  auto click = [&](int packed, bool on_box) {
+    tvtest::click_layer_row(tree(), row(packed)->index(), on_box);
+  };
   const int refreshes = window->refreshes();
 
   click(2 * kSub, true);  // the drawing chart
@@ -599,9 +641,10 @@ TEST_F(LayerWindow, TitleAndLegendCommandsStoreThePackedIndex) {
     EXPECT_EQ(services->repaints, 1) << "repainted in any case";
     if (c.title_after >= 0) {
       char title[layoutManager::kTextSize];
-      const std::string want = c.title_after & 0xffff
-                                   ? list.nested(c.title_after >> 16)->layers[(c.title_after & 0xffff) - 1].layer->name()
-                                   : name_at(c.title_after >> 16);
+      const std::string want =
+          c.title_after & 0xffff
+              ? list.nested(c.title_after >> 16)->layers[(c.title_after & 0xffff) - 1].layer->name()
+              : name_at(c.title_after >> 16);
       EXPECT_EQ(std::string(page.GetPrimaryTitle(title)), want);
       EXPECT_TRUE(page.UseGraphLayerTitle);
     }
@@ -681,8 +724,8 @@ TEST_F(LayerWindow, OptionDialogTableOpensNothingForKindsWithoutADialog) {
   const struct {
     int packed;
     bool said;
-  } cases[] = {{0, true}, {1 * kSub, true}, {2 * kSub, true}, {3 * kSub, false}, {4 * kSub, true},
-               {4 * kSub + 1, true}, {4 * kSub + 3, true}};
+  } cases[] = {{0, true},        {1 * kSub, true},     {2 * kSub, true},    {3 * kSub, false},
+               {4 * kSub, true}, {4 * kSub + 1, true}, {4 * kSub + 3, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.packed);
     services->statuses.clear();

@@ -40,7 +40,8 @@ TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
   window->view()->setZoomArea(QRectF(100.0, 40.0, 32.0, -24.0));
 
   const std::string grid = tvtest::fixture("grid_layer/bump.txt");
-  for (const char* f : {"grid_layer/bump.txt", "diamond_station/t1_lattice.txt", "diamond_station/t7_track.txt"})
+  for (const char* f :
+       {"grid_layer/bump.txt", "diamond_station/t1_lattice.txt", "diamond_station/t7_track.txt"})
     ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
   pump(100);
   QTreeView* tree = manager->treeView_graphicsLayers;
@@ -73,7 +74,8 @@ TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
   pump(300);
   const QImage map = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   const int w = window->view()->width(), h = window->view()->height();
-  EXPECT_TRUE(kControls.Matches(map.scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "map"));
+  EXPECT_TRUE(
+      kControls.Matches(map.scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "map"));
   EXPECT_TRUE(kControls.Matches(manager->grab().toImage().convertToFormat(QImage::Format_RGB32), "list"));
 }
 
