@@ -224,13 +224,15 @@ void GraphlayerDialog::manageCommon(int code) {
   graphicsLayerManager& list = services_->layers();
   layoutManager& page = services_->page();
   if (code == kDelete) {
-    // The page's own queue renumbers its title and legend, sub-layers
-    // included; the list must not renumber them a second time as it sweeps.
-    page.RemoveGraphicsLayer(0, 0, true);
+    // The emptied slots go first, while the page's title and legend still
+    // count the old positions (a model left without sub-layers gives them
+    // up there); then the page renumbers them from its own queue, sub-layers
+    // included. The list must not renumber them a second time as it sweeps.
     layoutManager* attached = list.layout;
     list.layout = nullptr;
     list.remove_zombie_layers();
     list.layout = attached;
+    page.RemoveGraphicsLayer(0, 0, true);
     if (list.get_all_drawn_graphics().empty()) services_->stop_chart_autosave();
   }
   updateGraphicsLayers();
