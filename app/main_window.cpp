@@ -402,6 +402,10 @@ void MainWindow::updateWindow() {
   glWidget->update();
 }
 
+void MainWindow::stopChartAutoSave() {
+  autoSaveTimer->stop();
+}
+
 void MainWindow::showStatusText(const QString& text) {
   statusBar()->showMessage(text);
 }

@@ -48,8 +48,12 @@ void MainWindow::viewAnimate() {
   notAvailable();
 }
 
-// Started by "Animation", so it does not run yet.
-void MainWindow::doGraphicsAnimation() {}
+// Started by "Animation", so it does not run yet. No tick steps while an
+// option dialog runs: a step would put new objects in place of the layers
+// the dialog edits.
+void MainWindow::doGraphicsAnimation() {
+  if (graphlayerDialog->services().option_dialogs_running() > 0) return;
+}
 
 void MainWindow::viewTimeStepAuto() {
   notAvailable(timeStepAutoAct);
