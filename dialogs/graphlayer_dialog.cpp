@@ -20,12 +20,6 @@
 #include "render/layout_manager.h"
 #include "render/mgral_toolkit.h"
 
-// The icons live in this library's resources, which a static library must
-// register itself (outside any namespace, as the macro declares a function).
-static void init_dialogs_resources() {
-  Q_INIT_RESOURCE(dialogs_images);
-}
-
 namespace {
 
 constexpr int kPackedSub = 65536;  // packed index = position x 65536 + sub-layer number
@@ -62,7 +56,6 @@ class view_context {
 
 GraphlayerDialog::GraphlayerDialog(QWidget* parent, std::unique_ptr<layerManagerServices> services)
     : QDialog(parent), services_(std::move(services)) {
-  init_dialogs_resources();
   setupUi(this);
   setModal(false);
   setWindowIcon(QIcon(":/images/stock-graphlayer.png"));

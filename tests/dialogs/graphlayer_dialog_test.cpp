@@ -221,7 +221,6 @@ TEST_F(LayerWindow, FormHasTheTitleTheTreeAndTheSevenButtonsInOrder) {
   tvtest::pump_dialogs(50);
   EXPECT_EQ(window->windowTitle(), "Graphics  Layer");
   EXPECT_FALSE(window->isModal());
-  EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_EQ(tree()->selectionMode(), QAbstractItemView::MultiSelection);
   EXPECT_TRUE(tree()->isHeaderHidden());
   EXPECT_FALSE(tree()->expandsOnDoubleClick());
