@@ -1,8 +1,9 @@
 #pragma once
-// The main window's tool images, drawn here with plain vector strokes so the
-// program carries no image of anyone else's: one 32 x 32 picture per
-// resource name under ":/images/". Shapes only, no text, so the result does
-// not depend on the fonts of the machine.
+// The main window's tool images and the layer manager window's row icons,
+// drawn here with plain vector strokes so the program carries no image of
+// anyone else's: one 32 x 32 picture per resource name under ":/images/".
+// Shapes only, no text, so the result does not depend on the fonts of the
+// machine.
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
