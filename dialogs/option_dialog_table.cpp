@@ -2,9 +2,31 @@
 
 #include <cstddef>
 
+#include "dialogs/layer_manager_services.h"
+#include "dialogs/layer_option_dialogs.h"
 #include "layers/graphics_layer_manager.h"
 
 namespace {
+
+// The main window as the option dialogs see it.
+tagOptionDialogHost host_of(layerManagerServices& services) {
+  return {[&services] { services.repaint(); }, [&services] { services.make_view_current(); },
+          [&services] { services.done_view_current(); }};
+}
+
+// A plot dialog, given the analysis defaults of the layer's kind.
+template <auto Exec>
+int open_plot_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
+  mGraphicLayer* layer = target.find();
+  if (!layer) return -1;
+  const tagAnalysisDefaults defaults = services.analysis_defaults(target.kind);
+  return Exec(layer, defaults.oa, defaults.ia, parent, host_of(services));
+}
+
+int open_contour_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
+  mGraphicLayer* layer = target.find();
+  return layer ? exec_contour_dialog(layer, parent, host_of(services)) : -1;
+}
 
 // Rows are kept apart by their comments, one dialog each; a dialog puts its
 // opener into its own rows. Soundings (5), station information (17), cross
@@ -12,19 +34,19 @@ namespace {
 // (118) have no options and no row.
 constexpr tagOptionDialogRow kOptionDialogs[] = {
     // surface observations
-    {LAYER_SURFACE, nullptr},
+    {LAYER_SURFACE, open_plot_dialog<exec_surface_option_dialog>},
     // upper-air observations
-    {LAYER_UPPERAIR, nullptr},
+    {LAYER_UPPERAIR, open_plot_dialog<exec_upperair_option_dialog>},
     // station values
-    {LAYER_STATION, nullptr},
+    {LAYER_STATION, open_plot_dialog<exec_station_option_dialog>},
     // grids, also the grid sub-layers of model layers
-    {LAYER_GRID, nullptr},
+    {LAYER_GRID, open_contour_dialog},
     // typhoon tracks
     {LAYER_TYPHOON, nullptr},
     // city forecasts
     {LAYER_CITYFORECAST, nullptr},
     // wind grids, also the wind sub-layers of model layers
-    {LAYER_STREAM, nullptr},
+    {LAYER_STREAM, open_plot_dialog<exec_stream_option_dialog>},
     // single images
     {LAYER_NEPHOGRAM_DIAMOND, nullptr},
     {LAYER_RADAR, nullptr},
