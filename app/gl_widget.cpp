@@ -18,12 +18,12 @@
 
 #include "app/command_line.h"
 #include "app/file_kind.h"
-#include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"

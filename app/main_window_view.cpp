@@ -5,8 +5,8 @@
 #include <QAction>
 
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
+#include "dialogs/graphlayer_dialog.h"
 
 void MainWindow::viewHome() {
   glWidget->restoreHomeView();
@@ -48,8 +48,12 @@ void MainWindow::viewAnimate() {
   notAvailable();
 }
 
-// Started by "Animation", so it does not run yet.
-void MainWindow::doGraphicsAnimation() {}
+// Started by "Animation", so it does not run yet. No tick steps while an
+// option dialog runs: a step would put new objects in place of the layers
+// the dialog edits.
+void MainWindow::doGraphicsAnimation() {
+  if (graphlayerDialog->services().option_dialogs_running() > 0) return;
+}
 
 void MainWindow::viewTimeStepAuto() {
   notAvailable(timeStepAutoAct);
