@@ -24,7 +24,9 @@ void isoline_shade::release() {
   std::vector<double>().swap(ring_);
   std::vector<double>().swap(work_);
   std::vector<Pending>().swap(pending_);
-  std::vector<uint32_t>().swap(counts_);
+  std::vector<uint16_t>().swap(counts_);
+  std::vector<uint16_t>().swap(run_limit_);
+  counted_ = false;
   std::vector<uint32_t>().swap(box_range_);
   std::vector<uint32_t>().swap(box_list_);
   std::vector<size_t>().swap(box_starts_);
@@ -67,6 +69,7 @@ bool isoline_shade::shade(bool high2low, double* grid, int nx, int ny, double x0
       if (!std::isnan(levels[k])) sorted_.push_back(levels[k]);
     std::sort(sorted_.begin(), sorted_.end());
     sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
+    count_levels(high2low);
     const size_t rows = static_cast<size_t>(std::min(band, ny - 1)) + 1;
     const size_t keys = 3 * rows * static_cast<size_t>(nx);
     if (keys > static_cast<size_t>(INT32_MAX)) throw std::bad_alloc();
@@ -113,7 +116,7 @@ void isoline_shade::shade_band(bool high2low, int h, int l, const double* levels
     for (int i = 1; i < nx_; ++i)
       valid_[(r - h) * nx_ + (i - 1)] = z(i, r) != missing_ && z(i + 1, r) != missing_ &&
                                         z(i, r + 1) != missing_ && z(i + 1, r + 1) != missing_;
-  listed_ = list_boxes(high2low, h, l);
+  listed_ = list_boxes(h, l);
 
   int previous = 0;  // colour carried from the level before
   for (int k = 0; k < count; ++k) {
@@ -140,9 +143,12 @@ void isoline_shade::shade_band(bool high2low, int h, int l, const double* levels
 }
 
 void isoline_shade::point_of(int32_t key, double t, double& x, double& y) const {
-  const int part = key / kbase_;
-  const int rest = key % kbase_;
-  const int r = h_ + rest / nx_, i = rest % nx_ + 1;
+  // Keys lie in three blocks of kbase_: the block by comparison, the row by
+  // one division.
+  const int part = key >= 2 * kbase_ ? 2 : (key >= kbase_ ? 1 : 0);
+  const int rest = key - part * kbase_;
+  const int row = rest / nx_;
+  const int r = h_ + row, i = rest - row * nx_ + 1;
   if (part == 0) {
     x = i, y = r;
   } else if (part == 1) {
@@ -173,40 +179,57 @@ void isoline_shade::add_segment(int32_t from, int32_t to, bool edge) {
 // loop, so that a level visits only its own boxes, in the same order. False
 // when a corner is not a number (no range can be told): the level then
 // scans every box.
-bool isoline_shade::list_boxes(bool high2low, int h, int l) {
+// For every grid value: how many sorted levels it lies beyond. Low to high a
+// value is beyond the levels below it (their count is the lower bound of the
+// value), high to low beyond those above it. Neighbours are close, so each
+// search starts where the last one ended. Nothing is counted (and every
+// level then scans its boxes) when a value is not a number, for which no
+// such count holds, or the counts do not fit.
+void isoline_shade::count_levels(bool high2low) {
+  counted_ = false;
+  const size_t nlev = sorted_.size();
+  const size_t n = static_cast<size_t>(nx_) * ny_;
+  if (nlev >= UINT16_MAX) return;
+  try {
+    counts_.resize(n);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const double* lv = sorted_.data();
+  size_t p = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const double v = grid_[k];
+    if (std::isnan(v)) return;
+    if (v == missing_) {
+      counts_[k] = 0;
+      continue;
+    }
+    if (high2low) {
+      while (p > 0 && lv[p - 1] > v) --p;
+      while (p < nlev && !(lv[p] > v)) ++p;
+      counts_[k] = static_cast<uint16_t>(nlev - p);
+    } else {
+      while (p > 0 && !(lv[p - 1] < v)) --p;
+      while (p < nlev && lv[p] < v) ++p;
+      counts_[k] = static_cast<uint16_t>(p);
+    }
+  }
+  counted_ = true;
+}
+
+bool isoline_shade::list_boxes(int h, int l) {
+  if (!counted_) return false;
   const int nx = nx_;
   const size_t nlev = sorted_.size();
   const size_t boxes = static_cast<size_t>(l - h) * nx;
   box_starts_.assign(nlev + 1, 0);
   box_range_.resize(2 * boxes);
-  // For a corner value: how many sorted levels it lies beyond. Low to high a
-  // value is beyond the levels below it (their count is the lower bound of
-  // the value), high to low beyond those above it. Neighbours are close, so
-  // each search starts where the last one ended.
-  const double* lv = sorted_.data();
-  size_t p = 0;
-  auto beyond_count = [&](double v) {
-    if (high2low) {
-      while (p > 0 && lv[p - 1] > v) --p;
-      while (p < nlev && !(lv[p] > v)) ++p;
-      return static_cast<uint32_t>(nlev - p);
-    }
-    while (p > 0 && !(lv[p - 1] < v)) --p;
-    while (p < nlev && lv[p] < v) ++p;
-    return static_cast<uint32_t>(p);
-  };
-  counts_.resize(static_cast<size_t>(l - h + 1) * nx);
-  for (int r = h; r <= l; ++r)
-    for (int i = 1; i <= nx; ++i) {
-      const double v = z(i, r);
-      if (std::isnan(v)) return false;
-      counts_[static_cast<size_t>(r - h) * nx + (i - 1)] = v == missing_ ? 0 : beyond_count(v);
-    }
+  const uint16_t* band_counts = &counts_[static_cast<size_t>(h - 1) * nx];
   auto valid = [&](int i, int r) { return valid_[(r - h) * nx + (i - 1)] != 0; };
   size_t total = 0;
   for (int r = h; r < l; ++r) {
-    const uint32_t* below = &counts_[static_cast<size_t>(r - h) * nx];
-    const uint32_t* above = below + nx;
+    const uint16_t* below = band_counts + static_cast<size_t>(r - h) * nx;
+    const uint16_t* above = below + nx;
     for (int i = 1; i < nx; ++i) {
       uint32_t* range = &box_range_[2 * (static_cast<size_t>(r - h) * nx + (i - 1))];
       range[0] = range[1] = 0;
@@ -230,6 +253,15 @@ bool isoline_shade::list_boxes(bool high2low, int h, int l) {
   for (size_t b = 0; b < boxes; ++b)
     for (uint32_t u = box_range_[2 * b]; u < box_range_[2 * b + 1]; ++u)
       box_list_[box_fill_[u]++] = static_cast<uint32_t>(b);
+  // A box of the bottom (top) row lies in a run along the band's edge at
+  // level u while both its corners on that edge lie beyond u.
+  run_limit_.resize(2 * static_cast<size_t>(nx));
+  for (int k = 0; k < 2; ++k) {
+    const int row = k ? l : h, box_row = k ? l - 1 : h;
+    const uint16_t* c = band_counts + static_cast<size_t>(row - h) * nx;
+    uint16_t* limit = &run_limit_[static_cast<size_t>(k) * nx];
+    for (int i = 1; i < nx; ++i) limit[i] = valid(i, box_row) ? std::min(c[i - 1], c[i]) : 0;
+  }
   return true;
 }
 
@@ -255,7 +287,7 @@ void isoline_shade::trace_level(bool high2low, int h, int l, double t, int previ
       }
   }
   // Grid point (i, r) beyond t; with the boxes listed, the counts say it.
-  const uint32_t* counts = counts_.data();
+  const uint16_t* counts = listed ? &counts_[static_cast<size_t>(h - 1) * nx] : nullptr;
   const uint8_t* flags = beyond_.data();
   auto on = [listed, u, counts, flags, h, nx](int i, int r) {
     const size_t at = static_cast<size_t>(r - h) * nx + (i - 1);
@@ -337,13 +369,17 @@ void isoline_shade::trace_level(bool high2low, int h, int l, double t, int previ
   // top row (westwards), as one long segment between the points next to the
   // run's ends: the inner grid points of a run meet no other segment.
   auto run_along = [&](int row, int box_row, bool eastwards) {
+    // Box i lies in a run; after box i, box i + 1 also does.
+    const uint16_t* limit = listed ? &run_limit_[row == h ? 0 : static_cast<size_t>(nx)] : nullptr;
+    auto in_run = [&](int i) { return listed ? u < limit[i] : valid(i, box_row) && on(i, row) && on(i + 1, row); };
+    auto goes_on = [&](int e) { return listed ? u < limit[e + 1] : valid(e + 1, box_row) && on(e + 2, row); };
     for (int i = 1; i < nx;) {
-      if (!(valid(i, box_row) && on(i, row) && on(i + 1, row))) {
+      if (!in_run(i)) {
         ++i;
         continue;
       }
       int e = i;
-      while (e + 1 < nx && valid(e + 1, box_row) && on(e + 2, row)) ++e;
+      while (e + 1 < nx && goes_on(e)) ++e;
       // Grid points i .. e + 1 of the row.
       std::vector<int>& pts = run_points_;
       pts.clear();

@@ -57,7 +57,8 @@ class isoline_shade {
   bool shade(bool high2low, double* grid, int nx, int ny, double x0, double y0, double dx, double dy,
              const double* levels, const int* colours, int count, double missing, int band);
   void shade_band(bool high2low, int h, int l, const double* levels, const int* colours, int count);
-  bool list_boxes(bool high2low, int h, int l);
+  void count_levels(bool high2low);
+  bool list_boxes(int h, int l);
   void trace_level(bool high2low, int h, int l, double t, int previous, int colour);
   void point_of(int32_t key, double t, double& x, double& y) const;
   void add_segment(int32_t from, int32_t to, bool edge);
@@ -91,7 +92,9 @@ class isoline_shade {
   // level u, counted from the low end low to high and from the high end
   // high to low.
   std::vector<double> sorted_;
-  std::vector<uint32_t> counts_, box_range_, box_list_;
+  std::vector<uint16_t> counts_;  // per grid value, when counted_ (count_levels)
+  std::vector<uint32_t> box_range_, box_list_;
   std::vector<size_t> box_starts_, box_fill_;
-  bool listed_ = false;
+  std::vector<uint16_t> run_limit_;  // per box of the band's bottom row, then of its top row
+  bool counted_ = false, listed_ = false;
 };
