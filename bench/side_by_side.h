@@ -31,6 +31,22 @@ inline int runs() {
   return std::max(n, 5);
 }
 
+// benchmark::Initialize with the repetitions of the two sides interleaved
+// in random order, so that both sides meet the same load of the machine
+// (unless the command line says otherwise); false on an unknown argument.
+inline bool initialize(int* argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static std::vector<char*> args;
+  args.assign(argv, argv + *argc);
+  bool given = false;
+  for (char* a : args) given |= std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+  if (!given) args.insert(args.begin() + 1, interleave);
+  args.push_back(nullptr);
+  int n = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&n, args.data());
+  return !benchmark::ReportUnrecognizedArguments(n, args.data());
+}
+
 // One side of a comparison: `runs()` repetitions (each the mean time of
 // its iterations, or one call with `single`), reported as their median,
 // smallest and largest, in wall time.
