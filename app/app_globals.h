@@ -4,6 +4,7 @@
 // whole run; GUI thread only.
 #include "analysis/analysis_param.h"
 #include "layers/graphics_layer_manager.h"
+#include "layers/performance_manager.h"
 #include "render/layout_manager.h"
 
 constexpr int kAppPathSize = 260;
@@ -11,6 +12,9 @@ constexpr int kAppPathSize = 260;
 // The data layers of the main view, and its page layout.
 extern graphicsLayerManager gl_man;
 extern layoutManager gMainWindowLayoutMan;
+// The crash-recovery log of gl_man (attached by the view's first
+// initialisation); defined with the main window's session commands.
+extern performanceManager perf_man;
 
 struct tagAppPreferences {
   bool DrawLayerTitles;

@@ -24,6 +24,7 @@
 #include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
+#include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
 #include "mgui2/mgui_rubberband_view.h"
@@ -36,11 +37,15 @@
 
 mguiNavigateView viewer(1, nullptr, nullptr);
 mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
+commandManager cmnd_man;
 
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
   setMouseTracking(true);
   setMinimumSize(800, 560);
-  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession);
+  // Queued: the question is asked once the view is up, never inside its
+  // initialisation.
+  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession,
+          Qt::QueuedConnection);
 }
 
 GLWidget::~GLWidget() {
@@ -113,6 +118,7 @@ void GLWidget::initializeGL() {
   gMainWindowLayoutMan.map = map_graph;
   gMainWindowLayoutMan.layers = &gl_man;
   gl_man.layout = &gMainWindowLayoutMan;
+  perf_man.attach(&gl_man);
 
   viewer.scale = 1.0f;
   viewer.offsetX = viewer.offsetY = 0.0f;
@@ -122,12 +128,21 @@ void GLWidget::initializeGL() {
   viewer.set_client(std::make_unique<mguiHostClient>(&gl_man, map_graph));
   rubberband.mode = render_toolkit;
   rubberband.set_adaptor(adaptor);
-  rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, nullptr));
+  rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, &cmnd_man));
   rubberband.navigate_view = &viewer;
 
   gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
                                         &rubberband.isoline_preview, map_graph};
-  if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
+  if (load_app_data(settingsPath, false)) {
+    if (settings_view_restored()) fitPending = false;
+    mainWindow->checkLayoutViewActions();
+  }
+  // A crash-recovery file left over: no log may replace it until the
+  // forecaster has answered whether to restore it.
+  if (perf_man.DetectLastSessionStatus()) {
+    perf_man.set_restore_pending(true);
+    emit sessionCrashDetected();
+  }
   firstInit = false;
 }
 
@@ -216,7 +231,9 @@ void GLWidget::paintGL() {
       page.DrawAbscissa();
     }
   }
-  // Zoom box and drawing previews over the finished scene, in its transform.
+  // Zoom box and drawing previews over the finished scene, in its transform
+  // (the page decorations may have left another).
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
   rubberband.draw_overlay();
   viewer.draw_overlay();
 }
@@ -352,7 +369,13 @@ void GLWidget::do_mouse(QMouseEvent* event) {
 }
 
 void GLWidget::dispatch(const mgui_event& e) {
+  // An edit may make or free elements that keep display lists (the
+  // cross-section line, its snapshots in the history): with the view's
+  // context current.
+  makeCurrent();
   if (rubberband.handle(e)) {
+    // A drawing gesture may have made or undone an edit, or a new chart.
+    mainWindow->enableToolbarButtons();
     mainWindow->layerManager()->updateGraphicsLayers();
     return;
   }

@@ -124,6 +124,10 @@ class graphicsLayerManager : public layout_layer_source {
   void move_graphic_element(float dlon, float dlat);
   void remove_selected_element() {}
 
+  // Whether element is root or lies below it; element is compared, never
+  // dereferenced.
+  static bool holds(const mGraphicComponent* root, const mGraphicComponent* element);
+
   // The nested list of a model or cross-section layer; null for any other
   // entry.
   graphicsLayerManager* nested(int index) const;
@@ -154,8 +158,6 @@ class graphicsLayerManager : public layout_layer_source {
   static int renumber(int packed, const std::vector<bool>& erased);
   // Contour entry k of the layer at i; null when there is none.
   const mContourData* contour_entry(int i, int k) const;
-  // Whether element is root or lies below it.
-  static bool holds(const mGraphicComponent* root, const mGraphicComponent* element);
   // Clears the highlight when the highlighted element lies in what is about
   // to be deleted.
   void unhighlight_within(const mGraphicComponent* doomed);
@@ -165,3 +167,18 @@ class graphicsLayerManager : public layout_layer_source {
   // Marks the chart holding the element as edited (it changed in place).
   void note_edit(const mGraphicComponent* element);
 };
+
+// The layer session file (layers/layer_session.h holds the entries' form):
+// "GraphicsLayerCount n", then per entry its entry line, its path line and
+// its kind's block. Removed entries are left out and the entries numbered
+// and counted as written; so is an entry that could not be read back (a
+// path holding a line end, a layer of another class than its kind's).
+std::ostream& operator<<(std::ostream& os, const graphicsLayerManager& list);
+// The most entries a session file or a nested list may announce; a larger
+// count marks a damaged file.
+inline constexpr long kSessionMaxLayers = 4096;
+// Appends the layers of a session file (the list is not cleared first),
+// each rebuilt from its data file; an entry whose file cannot be read is
+// passed over. Stops at the first entry that cannot be read, keeping the
+// layers before it; the stream is failed then.
+std::istream& operator>>(std::istream& is, graphicsLayerManager& list);
