@@ -1,6 +1,7 @@
 #include "analysis/grid_diag.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -402,7 +403,12 @@ void cape_columns(double* out, Range* range, tag_physics_layer* profile, const d
 }  // namespace
 
 // Columns are independent: a large grid is shared out to a few worker
-// threads, each with its own profile, joined before returning.
+// threads, each with its own profile, joined before returning. The columns
+// go out in blocks, taken in turn by whichever worker is free (the cost of
+// a column varies across the grid, and a thread the system holds back then
+// delays none of the others); each block keeps its own range, and the
+// ranges are joined in the order of the blocks, as one loop over the
+// columns would find them.
 int compute_field_cape(double* out, double* min, double* max, const double* const* t, const double* const* td,
                        const double* levels, int nlevels, int nx, int ny) {
   if (!out || !min || !max || !t || !td || !levels || nlevels <= 0 || nx <= 0 || ny <= 0) return 1;
@@ -411,33 +417,33 @@ int compute_field_cape(double* out, double* min, double* max, const double* cons
   size_t n = points(nx, ny);
   unsigned workers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   if (n < 4096) workers = 1;
+  constexpr size_t kBlock = 2048;
+  const size_t blocks = (n + kBlock - 1) / kBlock;
   std::vector<Range> ranges;
   std::vector<std::vector<tag_physics_layer>> profiles;
   std::vector<std::thread> threads;
   try {
-    ranges.resize(workers);
+    ranges.resize(blocks);
     profiles.assign(workers, std::vector<tag_physics_layer>(nlevels));
     threads.reserve(workers);
   } catch (const std::bad_alloc&) {
     return 1;
   }
-  size_t chunk = (n + workers - 1) / workers;
-  // Worker 0 is this thread; a share whose thread cannot start is done here too.
-  std::pair<size_t, size_t> shares[8];
-  size_t nshares = 0;
-  shares[nshares++] = {0, std::min(n, chunk)};
+  std::atomic<size_t> next{0};
+  auto work = [&](tag_physics_layer* profile) {
+    for (size_t b; (b = next.fetch_add(1)) < blocks;)
+      cape_columns(out, &ranges[b], profile, t, td, levels, nlevels, b * kBlock, std::min(n, (b + 1) * kBlock));
+  };
+  // Worker 0 is this thread; the blocks of a thread that cannot start are
+  // taken by the others.
   for (unsigned w = 1; w < workers; ++w) {
-    size_t b = std::min(n, w * chunk), e = std::min(n, b + chunk);
-    if (b >= e) continue;
     try {
-      threads.emplace_back(cape_columns, out, &ranges[w], profiles[w].data(), t, td, levels, nlevels, b, e);
+      threads.emplace_back(work, profiles[w].data());
     } catch (const std::system_error&) {
-      shares[nshares++] = {b, e};
+      break;
     }
   }
-  for (size_t i = 0; i < nshares; ++i)
-    cape_columns(out, &ranges[0], profiles[0].data(), t, td, levels, nlevels, shares[i].first,
-                 shares[i].second);
+  work(profiles[0].data());
   for (auto& th : threads) th.join();
   Range all;
   for (const Range& r : ranges) {
