@@ -1,6 +1,7 @@
 #include "analysis/grid_diag.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -463,13 +464,27 @@ double node(int j) {
   return -100 + j * BSTEP;
 }
 
-// theta_se_s with the vapour pressure evaluated once; the same operations in
-// the same order, so the same bits.
-double theta_se_s_once(double p, double t) {
-  double e = E(t);
+// theta_se_s of t with its vapour pressure e = E(t) evaluated once; the
+// same operations in the same order, so the same bits.
+double theta_se_s_with(double p, double t, double e) {
   double T = t + 273.15;
   double qs = 0.622 * e / (p - 0.378 * e);
   return T * std::pow(1000.0 / (p - e), THERMO_KAPPA) * std::exp(THERMO_L * qs / (THERMO_CP * T)) - 273.15;
+}
+
+double theta_se_s_once(double p, double t) {
+  return theta_se_s_with(p, t, E(t));
+}
+
+// theta_se_s_once(p, node(j)), with the vapour pressure of every node
+// computed once for all columns (by the same call, so the same bits).
+double theta_se_s_node(double p, int j) {
+  static const std::array<double, 2049> vapour = [] {
+    std::array<double, 2049> e{};
+    for (int k = 0; k <= 2048; ++k) e[static_cast<size_t>(k)] = E(node(k));
+    return e;
+  }();
+  return theta_se_s_with(p, node(j), vapour[static_cast<size_t>(j)]);
 }
 
 // The leaf thermo_bisect reaches for theta_se_s(p, t) = target, walked from a
@@ -479,7 +494,7 @@ struct MoistLeaf {
   int m = -1;    // leaf of the last solve; -1: none yet (bisect in full)
   int step = 0;  // leaves moved by the last solve, the guess for the next
   double solve(double p, double target) {
-    auto ge = [&](int j) { return theta_se_s_once(p, node(j)) >= target; };
+    auto ge = [&](int j) { return theta_se_s_node(p, j) >= target; };
     if (m < 0) {
       double t = thermo_bisect([p](double x) { return theta_se_s_once(p, x); }, target);
       m = static_cast<int>(std::floor((t + 100) / BSTEP));
