@@ -1,0 +1,91 @@
+#include "dialogs/mplot_contour_page.h"
+
+#include <QSignalBlocker>
+#include <utility>
+
+#include "dialogs/contour_dialog.h"
+#include "dialogs/objective_analysis_dialog.h"
+
+mPlotContourPage::mPlotContourPage(std::vector<tagContourElement> table, const obj_analysis_param& default_oa,
+                                   const isoline_analysis_param& default_ia)
+    : work(std::move(table), default_oa, default_ia) {}
+
+void mPlotContourPage::bind(QWidget* d, QStyle* s, const tagPlotPageWidgets& widgets) {
+  dialog = d;
+  style = s;
+  w = widgets;
+}
+
+void mPlotContourPage::oaExchange(bool to_widgets) {
+  if (!w.analysis.algorithm) return;
+  const QSignalBlocker b1(w.analysis.algorithm), b2(w.analysis.background_model);
+  exchange_analysis(to_widgets, w.analysis, work.oa);
+}
+
+void mPlotContourPage::contourExchange(bool to_widgets) {
+  const QSignalBlocker b(w.display.line_style);
+  exchange_contour_display(to_widgets, w.display, style, work.display, work.ia);
+}
+
+void mPlotContourPage::show(bool show_contour) {
+  w.show_contour->setChecked(show_contour);
+  // Not blocked: a changed index reaches the dialog's handler, which finds
+  // it current and changes nothing.
+  if (w.element_selector) w.element_selector->setCurrentIndex(work.current);
+  oaExchange(true);
+  contourExchange(true);
+}
+
+void mPlotContourPage::open(const mGraphicLayerContour& layer, unsigned mask) {
+  show(work.open(layer, mask));
+}
+
+void mPlotContourPage::openElement(const mGraphicLayerContour& layer, unsigned mask) {
+  show(work.open_element(layer, 0, mask));
+}
+
+void mPlotContourPage::selectElement(int index, unsigned mask) {
+  if (index == work.current || index < 0 || index >= work.size()) return;
+  oaExchange(false);
+  contourExchange(false);
+  w.show_contour->setChecked(work.select(index, w.show_contour->isChecked(), mask));
+  oaExchange(true);
+  contourExchange(true);
+}
+
+unsigned mPlotContourPage::showContourClicked(unsigned mask) const {
+  return work.with_current_bit(mask, w.show_contour->isChecked());
+}
+
+void mPlotContourPage::lineColorClicked() {
+  if (pick_button_color(w.display.line_color, style, &work.display.color)) work.display.color_index = -1;
+}
+
+void mPlotContourPage::moreOaOptions() {
+  oaExchange(false);
+  {
+    objectiveAnalysisDialog d(&work.oa, dialog);
+    d.exec();
+  }
+  oaExchange(true);
+}
+
+void mPlotContourPage::moreContourOptions() {
+  contourExchange(false);
+  {
+    contourDialog d(nullptr, &work.ia, &work.display, dialog);
+    d.exec();
+  }
+  contourExchange(true);
+}
+
+void mPlotContourPage::writeBack(mGraphicLayerContour& layer, bool isolines_only) {
+  oaExchange(false);
+  contourExchange(false);
+  work.store_current(w.show_contour->isChecked());
+  work.write_back(layer, !isolines_only);
+}
+
+void mPlotContourPage::refresh(const mGraphicLayerContour& layer, unsigned mask) {
+  show(work.refresh(layer, mask));
+}

@@ -1,0 +1,135 @@
+#include "dialogs/upperair_option_dialog.h"
+
+#include <QStyle>
+
+namespace {
+
+using P = tagGraphicLayerUpperairParam;
+
+// The colour word of each element row (mask bit 1 << row).
+uint32_t P::* const kColorWord[Ui_upperairOptionDialog::kElements] = {
+    &P::height_color, &P::temperature_color, &P::depression_color,
+    &P::wind_color,   &P::number_color,      &P::dot_color};
+
+// Element ids of the selector and their bits in the contour-show mask.
+std::vector<tagContourElement> upperair_elements() {
+  return {{mGraphicLayerUpperair::HEIGHT, 2},
+          {mGraphicLayerUpperair::TEMPERATURE, 4},
+          {mGraphicLayerUpperair::DEW_POINT, 8},
+          {mGraphicLayerUpperair::WIND_SPEED, 16}};
+}
+
+}  // namespace
+
+upperairOptionDialog::upperairOptionDialog(mGraphicLayerUpperair* l, obj_analysis_param* default_oa,
+                                           isoline_analysis_param* default_ia, QWidget* parent)
+    : QDialog(parent),
+      buttonStyle(new_color_button_style()),
+      layer(l),
+      param(l->param),
+      page(upperair_elements(), *default_oa, *default_ia) {
+  setupUi(this);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &upperairOptionDialog::apply);
+  page.bind(this, buttonStyle.get(), pageWidgets());
+
+  tabWidget_optionCategary->setTabText(0, tr("Element Selection"));
+  tabWidget_optionCategary->setTabText(1, tr("Show by Level"));
+  tabWidget_optionCategary->setTabText(2, tr("Contour"));
+  upperairDataExchange(true);
+  checkBox_showByLevel->setChecked(param.flag != 0);
+  page.open(*layer, param.contour_mask);
+  tabWidget_optionCategary->setCurrentIndex(0);
+}
+
+upperairOptionDialog::~upperairOptionDialog() = default;
+
+uint32_t& upperairOptionDialog::color_word(int row) {
+  return param.*kColorWord[row];
+}
+
+void upperairOptionDialog::upperairDataExchange(bool to_widgets) {
+  if (!to_widgets) {
+    param.element_mask = 0;
+    for (int row = 0; row < kElements; ++row)
+      if (elementBox(row)->isChecked()) param.element_mask |= 1u << row;
+    return;
+  }
+  for (int row = 0; row < kElements; ++row) {
+    elementBox(row)->setChecked((param.element_mask >> row) & 1u);
+    paint_color_button(elementButton(row), color_word(row), buttonStyle.get());
+  }
+}
+
+void upperairOptionDialog::oaDataExchange(bool to_widgets) {
+  page.oaExchange(to_widgets);
+}
+
+void upperairOptionDialog::contourDataExchange(bool to_widgets) {
+  page.contourExchange(to_widgets);
+}
+
+void upperairOptionDialog::pick_element_color(int row) {
+  pick_button_color(elementButton(row), buttonStyle.get(), &color_word(row));
+}
+
+void upperairOptionDialog::on_pushButton_heightColor_clicked() {
+  pick_element_color(0);
+}
+void upperairOptionDialog::on_pushButton_temperatureColor_clicked() {
+  pick_element_color(1);
+}
+void upperairOptionDialog::on_pushButton_dewpointColor_clicked() {
+  pick_element_color(2);
+}
+void upperairOptionDialog::on_pushButton_windColor_clicked() {
+  pick_element_color(3);
+}
+void upperairOptionDialog::on_pushButton_stationIdColor_clicked() {
+  pick_element_color(4);
+}
+void upperairOptionDialog::on_pushButton_stationColor_clicked() {
+  pick_element_color(5);
+}
+
+void upperairOptionDialog::on_pushButton_lineColor_clicked() {
+  page.lineColorClicked();
+}
+
+void upperairOptionDialog::on_comboBox_oaElement_currentIndexChanged(int index) {
+  page.selectElement(index, param.contour_mask);
+}
+
+void upperairOptionDialog::on_checkBox_showContour_clicked() {
+  param.contour_mask = page.showContourClicked(param.contour_mask);
+}
+
+// The page is read before the dialogs open, so that they start from what it
+// shows rather than from the values last taken over.
+void upperairOptionDialog::on_pushButton_moreOaOptions_clicked() {
+  page.moreOaOptions();
+}
+
+void upperairOptionDialog::on_pushButton_moreContourOptions_clicked() {
+  page.moreContourOptions();
+}
+
+void upperairOptionDialog::applyChanges() {
+  upperairDataExchange(false);
+  layer->param = param;
+  page.writeBack(*layer, false);
+}
+
+void upperairOptionDialog::updateDerivedParameters() {
+  page.refresh(*layer, param.contour_mask);
+}
+
+void upperairOptionDialog::accept() {
+  applyChanges();
+  QDialog::accept();
+}
+
+void upperairOptionDialog::apply() {
+  applyChanges();
+  updateDerivedParameters();
+  if (updateWindow) updateWindow();
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The modal dialog in which the forecaster sets how an upper-air layer is
+// plotted (six elements and their colours) and which of four elements are
+// contoured, with which analysis, isoline and display settings. It works on
+// copies; Apply and OK write them into the layer, analysing the elements
+// whose settings changed, and Apply repaints the main view. GUI thread only.
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+#include "dialogs/mplot_contour_page.h"
+#include "dialogs/ui_upperair_option_dialog.h"
+#include "layers/mgraphic_layer_upperair.h"
+
+class upperairOptionDialog : public QDialog, public Ui::upperairOptionDialog {
+  Q_OBJECT
+
+ public:
+  // The defaults are what an element without a contour starts from; they
+  // are copied. The layer must outlive the dialog.
+  upperairOptionDialog(mGraphicLayerUpperair* layer, obj_analysis_param* default_oa,
+                       isoline_analysis_param* default_ia, QWidget* parent);
+  ~upperairOptionDialog() override;
+
+  // What Apply calls after writing to repaint the main view.
+  void setUpdateWindow(std::function<void()> update) { updateWindow = std::move(update); }
+
+  void upperairDataExchange(bool to_widgets);
+  void oaDataExchange(bool to_widgets);
+  void contourDataExchange(bool to_widgets);
+  void updateDerivedParameters();
+  void applyChanges();
+
+  const tagGraphicLayerUpperairParam& working_param() const { return param; }
+  const mContourWorkingList& working_list() const { return page.work; }
+
+ public slots:
+  void accept() override;
+  void apply();
+
+  void on_pushButton_windColor_clicked();
+  void on_pushButton_heightColor_clicked();
+  void on_pushButton_temperatureColor_clicked();
+  void on_pushButton_dewpointColor_clicked();
+  void on_pushButton_stationIdColor_clicked();
+  void on_pushButton_stationColor_clicked();
+  void on_comboBox_oaElement_currentIndexChanged(int index);
+  void on_checkBox_showContour_clicked();
+  void on_pushButton_moreOaOptions_clicked();
+  void on_pushButton_lineColor_clicked();
+  void on_pushButton_moreContourOptions_clicked();
+
+ private:
+  // The colour word of element row `row`.
+  uint32_t& color_word(int row);
+  void pick_element_color(int row);
+
+  // Declared first: the colour buttons use it until the form is gone.
+  std::unique_ptr<QStyle> buttonStyle;
+  mGraphicLayerUpperair* layer;
+  tagGraphicLayerUpperairParam param;
+  mPlotContourPage page;
+  std::function<void()> updateWindow;
+};
