@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "dialogs/universal_model_dialog.h"
 #include "layers/graphics_layer_manager.h"
 
 namespace {
@@ -36,10 +37,10 @@ constexpr tagOptionDialogRow kOptionDialogs[] = {
     // synoptic charts
     {LAYER_SYNOPTIC_CHART, nullptr},
     // model layers
-    {LAYER_NETCDF, nullptr},
-    {LAYER_GRIB1, nullptr},
-    {LAYER_GRIB2, nullptr},
-    {LAYER_GRADS, nullptr},
+    {LAYER_NETCDF, open_universal_model_dialog},
+    {LAYER_GRIB1, open_universal_model_dialog},
+    {LAYER_GRIB2, open_universal_model_dialog},
+    {LAYER_GRADS, open_universal_model_dialog},
     // shapefiles
     {LAYER_ESRI_SHAPE, nullptr},
 };

@@ -703,8 +703,9 @@ TEST_F(LayerWindow, SoundingWindowFollowsItsLayer) {
 
 // Every kind has its row in the one table or none; a kind whose dialog is
 // not there yet opens nothing and says so, a kind without options opens
-// nothing silently, and a double-click still rebuilds the tree and logs.
-TEST_F(LayerWindow, OptionDialogTableOpensNothingForKindsWithoutADialog) {
+// nothing silently, a kind with its dialog opens it, and a double-click
+// still rebuilds the tree and logs.
+TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   for (int kind : {1, 2, 3, 4, 7, 8, 11, 13, 14, 100, 101, 102, 103, 104, 105, 106, 107, 108, 111}) {
     const tagOptionDialogRow* r = find_option_dialog(kind);
     ASSERT_NE(r, nullptr) << kind;
@@ -712,27 +713,34 @@ TEST_F(LayerWindow, OptionDialogTableOpensNothingForKindsWithoutADialog) {
   }
   for (int kind : {0, 5, 10, 17, 18, 24, 110, 118}) EXPECT_EQ(find_option_dialog(kind), nullptr) << kind;
 
-  bool opened = false;
+  int opened = 0;
+  int running = -1;
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      opened = true;
+      ++opened;
+      running = services->option_dialogs_running();
       modal->close();
     }
   });
   watch.start(10);
   const struct {
     int packed;
-    bool said;
-  } cases[] = {{0, true},        {1 * kSub, true},     {2 * kSub, true},    {3 * kSub, false},
-               {4 * kSub, true}, {4 * kSub + 1, true}, {4 * kSub + 3, true}};
+    bool opens, said;
+  } cases[] = {{0, false, true},        {1 * kSub, false, true},     {2 * kSub, false, true},
+               {3 * kSub, false, false}, {4 * kSub, true, false},     {4 * kSub + 1, false, true},
+               {4 * kSub + 3, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.packed);
     services->statuses.clear();
+    opened = 0;
     const int refreshes = window->refreshes(), logs = services->logs;
     window->on_treeView_graphicsLayers_doubleClicked(row(c.packed)->index());
     tvtest::pump_dialogs(20);
-    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened, c.opens ? 1 : 0);
+    if (c.opens) {
+      EXPECT_EQ(running, 1) << "the animation pauses while it runs";
+    }
     EXPECT_EQ(services->statuses.size(), c.said ? 1u : 0u);
     EXPECT_EQ(window->refreshes(), refreshes + 1);
     EXPECT_EQ(services->logs, logs + 1);
