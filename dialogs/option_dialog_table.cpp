@@ -2,6 +2,11 @@
 
 #include <cstddef>
 
+#include "dialogs/cityforecast_option_dialog.h"
+#include "dialogs/esri_shape_dialog.h"
+#include "dialogs/nephogram_option_dialog.h"
+#include "dialogs/synoptic_chart_dialog.h"
+#include "dialogs/typhoon_option_dialog.h"
 #include "dialogs/universal_model_dialog.h"
 #include "layers/graphics_layer_manager.h"
 
@@ -21,28 +26,28 @@ constexpr tagOptionDialogRow kOptionDialogs[] = {
     // grids, also the grid sub-layers of model layers
     {LAYER_GRID, nullptr},
     // typhoon tracks
-    {LAYER_TYPHOON, nullptr},
+    {LAYER_TYPHOON, open_typhoon_option_dialog},
     // city forecasts
-    {LAYER_CITYFORECAST, nullptr},
+    {LAYER_CITYFORECAST, open_cityforecast_option_dialog},
     // wind grids, also the wind sub-layers of model layers
     {LAYER_STREAM, nullptr},
     // single images
-    {LAYER_NEPHOGRAM_DIAMOND, nullptr},
-    {LAYER_RADAR, nullptr},
-    {LAYER_AWX, nullptr},
+    {LAYER_NEPHOGRAM_DIAMOND, open_nephogram_option_dialog},
+    {LAYER_RADAR, open_nephogram_option_dialog},
+    {LAYER_AWX, open_nephogram_option_dialog},
     // multichannel images
-    {LAYER_GPF, nullptr},
-    {LAYER_HDF5, nullptr},
-    {LAYER_HDF4, nullptr},
+    {LAYER_GPF, open_multichannel_nephogram_option_dialog},
+    {LAYER_HDF5, open_multichannel_nephogram_option_dialog},
+    {LAYER_HDF4, open_multichannel_nephogram_option_dialog},
     // synoptic charts
-    {LAYER_SYNOPTIC_CHART, nullptr},
+    {LAYER_SYNOPTIC_CHART, open_synoptic_chart_dialog},
     // model layers
     {LAYER_NETCDF, open_universal_model_dialog},
     {LAYER_GRIB1, open_universal_model_dialog},
     {LAYER_GRIB2, open_universal_model_dialog},
     {LAYER_GRADS, open_universal_model_dialog},
     // shapefiles
-    {LAYER_ESRI_SHAPE, nullptr},
+    {LAYER_ESRI_SHAPE, open_esri_shape_dialog},
 };
 
 }  // namespace

@@ -727,7 +727,7 @@ TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   const struct {
     int packed;
     bool opens, said;
-  } cases[] = {{0, false, true},        {1 * kSub, false, true},     {2 * kSub, false, true},
+  } cases[] = {{0, false, true},        {1 * kSub, false, true},     {2 * kSub, true, false},
                {3 * kSub, false, false}, {4 * kSub, true, false},     {4 * kSub + 1, false, true},
                {4 * kSub + 3, false, true}};
   for (const auto& c : cases) {
