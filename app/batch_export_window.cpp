@@ -47,5 +47,8 @@ bool oa_graphics_export(MainWindow* window) {
 }
 
 int tvue_daemon(MainWindow* window, const char* config, const batch_clock& clock) {
-  return tvue_daemon(window_target(window), config, clock);
+  window->setBatchMode(true);
+  const int status = tvue_daemon(window_target(window), config, clock);
+  window->setBatchMode(false);
+  return status;
 }

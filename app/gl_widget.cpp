@@ -127,7 +127,10 @@ void GLWidget::initializeGL() {
 
   gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
                                         &rubberband.isoline_preview, map_graph};
-  if (load_app_data(settingsPath, false) && settings_view_restored()) fitPending = false;
+  if (load_app_data(settingsPath, false)) {
+    if (settings_view_restored()) fitPending = false;
+    mainWindow->checkLayoutViewActions();
+  }
   firstInit = false;
 }
 
@@ -353,6 +356,7 @@ void GLWidget::do_mouse(QMouseEvent* event) {
 
 void GLWidget::dispatch(const mgui_event& e) {
   if (rubberband.handle(e)) {
+    mainWindow->enableToolbarButtons();
     mainWindow->layerManager()->updateGraphicsLayers();
     return;
   }

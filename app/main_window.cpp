@@ -1,30 +1,47 @@
 #include "app/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QLocale>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "app/app_globals.h"
+#include "app/data_source_menu.h"
 #include "app/file_kind.h"
 #include "app/gl_widget.h"
+#include "app/load_failure.h"
 #include "app/main_window_services.h"
+#include "app/page_layout_dialog.h"
+#include "app/preference_dialog.h"
+#include "app/projection_dialog.h"
+#include "app/system_text.h"
 #include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
 
-// The icon lives in the library's resources, which a static library must
-// register itself (outside any namespace, as the macro declares a function).
+// The window icon lives in the library's resources, which a static library
+// must register itself (outside any namespace, as the macro declares a
+// function). The tool images are linked in with the library's objects.
 static void init_app_resources() {
   Q_INIT_RESOURCE(tvue);
 }
@@ -38,9 +55,15 @@ MainWindow::MainWindow() {
   graphlayerDialog = new GraphlayerDialog(this, std::make_unique<mainWindowServices>(this));
 
   createActions();
-  createMenus();
+  // Flipped to false by the call: the ordinary menus only, the data-source
+  // menus hidden at start.
+  showDataMenu = true;
+  updateAvailable = false;
+  optionShowDataMenu();
+  // After the menus: two tool buttons carry the "Layout" and "Time
+  // Interval" submenus.
   createToolBars();
-  statusBar();
+  statusbar = statusBar();
 
   mGraphicComponent::use_chinese_charset = QLocale::system().language() == QLocale::Chinese;
   initGlobalVars();
@@ -52,68 +75,345 @@ MainWindow::MainWindow() {
   loggingTimer->setInterval(120000);
   connect(loggingTimer, &QTimer::timeout, this, &MainWindow::doAppLogging);
   loggingTimer->start();
+  autoSaveTimer = new QTimer(this);
+  autoSaveTimer->setInterval(300000);
+  connect(autoSaveTimer, &QTimer::timeout, this, &MainWindow::fileAutoSave);
+  animationTimer = new QTimer(this);
+  animationTimer->setInterval(gAppPreferences.AnimationPeriod * 1000);
+  connect(animationTimer, &QTimer::timeout, this, &MainWindow::doGraphicsAnimation);
+
+  animating = false;
+  connect(&updateThread, &CheckUpdateThread::updateCheckFinished, this, &MainWindow::updateCheckFinished);
+  updateThread.start(QThread::InheritPriority);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  delete graphlayerDialog;
+  graphlayerDialog = nullptr;
+  delete loggingTimer;
+  delete autoSaveTimer;
+  delete animationTimer;
+}
 
 void MainWindow::initGlobalVars() {
   init_global_vars();
 }
 
+QAction* MainWindow::makeAction(const char* text, const char* icon, const char* shortcut,
+                                void (MainWindow::*slot)()) {
+  auto* a = new QAction(tr(text), this);
+  if (icon) a->setIcon(QIcon(QString::fromLatin1(icon)));
+  if (shortcut) a->setShortcut(QKeySequence(tr(shortcut)));
+  if (slot) connect(a, &QAction::triggered, this, slot);
+  return a;
+}
+
 void MainWindow::createActions() {
-  openAct = new QAction(QIcon(":images/stock-open.png"), tr("&Open"), this);
-  openAct->setShortcut(QKeySequence(tr("Ctrl+O")));
-  connect(openAct, &QAction::triggered, this, qOverload<>(&MainWindow::fileOpen));
-
-  exportAct = new QAction(QIcon(":images/stock-export.png"), tr("&Save As Image"), this);
-  connect(exportAct, &QAction::triggered, this, qOverload<>(&MainWindow::fileExport));
-
-  exitAct = new QAction(QIcon(":images/stock-quit.png"), tr("E&xit"), this);
-  exitAct->setShortcut(QKeySequence(tr("Ctrl+Q")));
-  connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
+  newAct = makeAction("&New", ":/images/stock-new.png", "Ctrl+N", &MainWindow::fileNew);
+  openAct = makeAction("&Open", ":/images/stock-open.png", "Ctrl+O", qOverload<>(&MainWindow::fileOpen));
+  saveAct = makeAction("&Save", ":/images/stock-save.png", "Ctrl+S", &MainWindow::fileSave);
+  saveAsAct = makeAction("&Save As", nullptr, "Ctrl+A", &MainWindow::fileSaveAs);
+  exportAct = makeAction("&Save As Image", ":/images/stock-export.png", nullptr,
+                         qOverload<>(&MainWindow::fileExport));
+  exitAct = makeAction("E&xit", ":/images/stock-quit.png", "Ctrl+Q", nullptr);
   connect(exitAct, &QAction::triggered, this, &QWidget::close);
+  connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
 
-  copyAct = new QAction(QIcon(":images/stock-copy.png"), tr("Copy"), this);
-  copyAct->setShortcut(QKeySequence(tr("Ctrl+C")));
-  connect(copyAct, &QAction::triggered, this, &MainWindow::editCopy);
+  undoAct = makeAction("Undo", ":/images/stock-undo.png", "Ctrl+Z", &MainWindow::editUndo);
+  undoAct->setEnabled(false);
+  redoAct = makeAction("Redo", ":/images/stock-redo.png", "Ctrl+Y", &MainWindow::editRedo);
+  redoAct->setEnabled(false);
+  copyAct = makeAction("Copy", ":/images/stock-copy.png", "Ctrl+C", &MainWindow::editCopy);
 
-  homeAct = new QAction(QIcon(":images/stock-home.png"), tr("Default View"), this);
-  connect(homeAct, &QAction::triggered, this, &MainWindow::viewHome);
+  preferencesAct =
+      makeAction("Preferences", ":/images/stock-preferences.png", nullptr, &MainWindow::optionPreferences);
+  mapprojAct = makeAction("Projection and Map", nullptr, nullptr, &MainWindow::optionMapproj);
+  layoutAct = makeAction("Page Layout", nullptr, nullptr, &MainWindow::optionLayout);
+  showDataMenuAct = makeAction("Show Data Menu", nullptr, nullptr, &MainWindow::optionShowDataMenu);
+  showDataMenuAct->setCheckable(true);
 
-  graphlayerAct = new QAction(QIcon(":images/stock-graphlayer.png"), tr("Graph Layer Manager"), this);
-  connect(graphlayerAct, &QAction::triggered, this, &MainWindow::viewGraphslayerManager);
+  homeAct = makeAction("Default View", ":/images/stock-home.png", nullptr, &MainWindow::viewHome);
+  graphlayerAct = makeAction("Graph Layer Manager", ":/images/stock-graphlayer.png", nullptr,
+                             &MainWindow::viewGraphslayerManager);
+  thumbnailsAct =
+      makeAction("Thumbnails View", ":/images/stock-thumbnails.png", nullptr, &MainWindow::viewThumbnails);
+  thumbnailsAct->setCheckable(true);
+  layoutBrowseAct = makeAction("Browse View", nullptr, nullptr, &MainWindow::viewLayoutBrowse);
+  layoutBrowseAct->setCheckable(true);
+  layoutImageExportAct =
+      makeAction("Image Export View", nullptr, nullptr, &MainWindow::viewLayoutImageExport);
+  layoutImageExportAct->setCheckable(true);
+  checkLayoutViewActions();
+
+  gotoPrevAct =
+      makeAction("Previous Time Instance", ":/images/gtk-go-back.png", "Alt+Left", &MainWindow::viewGotoPrev);
+  gotoNextAct =
+      makeAction("Next Time Instance", ":/images/gtk-go-forward.png", "Alt+Right", &MainWindow::viewGotoNext);
+  gotoDownAct = makeAction("Lower Level", ":/images/gtk-go-down.png", "Alt+Down", &MainWindow::viewGotoDown);
+  gotoUpAct = makeAction("Higher Level", ":/images/gtk-go-up.png", "Alt+Up", &MainWindow::viewGotoUp);
+  animateAct = makeAction("Animation", ":/images/stock-media-play.png", nullptr, &MainWindow::viewAnimate);
+  animateAct->setToolTip(tr("Start animation"));
+
+  timeStepAutoAct = makeAction("Auto", nullptr, nullptr, &MainWindow::viewTimeStepAuto);
+  timeStep6HAct = makeAction("6 Hours", nullptr, nullptr, &MainWindow::viewTimeStep6H);
+  timeStep12HAct = makeAction("12 Hours", nullptr, nullptr, &MainWindow::viewTimeStep12H);
+  timeStep24HAct = makeAction("24 Hours", nullptr, nullptr, &MainWindow::viewTimeStep24H);
+  const struct {
+    QAction* action;
+    int hours;
+  } steps[] = {{timeStepAutoAct, 0}, {timeStep6HAct, 6}, {timeStep12HAct, 12}, {timeStep24HAct, 24}};
+  for (const auto& s : steps) {
+    s.action->setCheckable(true);
+    s.action->setChecked(gAppPreferences.AnimationInterval == s.hours);
+  }
+
+  fullScreenAct = makeAction("Full Screen", nullptr, "F11", &MainWindow::viewShowFullScreen);
+  fullScreenAct->setCheckable(true);
+  zoomToAreaAct =
+      makeAction("Zoom to Area", ":/images/icon-search.png", nullptr, &MainWindow::viewZoomToArea);
+
+  toolboxAct = makeAction("Synoptic-scale Toolbox", ":/images/stock-ws-toolbox.png", nullptr,
+                          &MainWindow::toolsSynopticscaleToolbox);
+  ensembleAct = makeAction("Ensemble Forecast", ":/images/stock_weather-storm.png", nullptr,
+                           &MainWindow::toolsEnsembleForecast);
+
+  helpContentsAct = makeAction("&Help Contents", ":/images/stock-help.png", "F1", &MainWindow::helpContents);
+  homepageAct = makeAction("&Tarnvue Home Page", ":/images/stock-panel-internet.png", nullptr,
+                           &MainWindow::helpHomepage);
+  aboutAct = makeAction("&About Tarnvue", ":/images/stock-about.png", nullptr, &MainWindow::helpAbout);
+  viewUpdateAct = makeAction("&View Update", nullptr, nullptr, &MainWindow::updateViewUpdate);
 }
 
 void MainWindow::createMenus() {
-  fileMenu = menuBar()->addMenu(tr("&File"));
+  QMenuBar* bar = menuBar();
+  auto add_menu = [&](const char* title) {
+    auto* m = new QMenu(tr(title), this);
+    bar->addMenu(m);
+    return m;
+  };
+
+  fileMenu = add_menu("&File");
+  fileMenu->addAction(newAct);
   fileMenu->addAction(openAct);
+  fileMenu->addAction(saveAct);
+  fileMenu->addAction(saveAsAct);
   fileMenu->addAction(exportAct);
   fileMenu->addSeparator();
   fileMenu->addAction(exitAct);
 
-  editMenu = menuBar()->addMenu(tr("&Edit"));
+  editMenu = add_menu("&Edit");
+  editMenu->addAction(undoAct);
+  editMenu->addAction(redoAct);
+  editMenu->addSeparator();
   editMenu->addAction(copyAct);
 
-  viewMenu = menuBar()->addMenu(tr("&View"));
+  optionMenu = add_menu("&Option");
+  optionMenu->addAction(preferencesAct);
+  optionMenu->addAction(mapprojAct);
+  optionMenu->addAction(layoutAct);
+  optionMenu->addSeparator();
+  optionMenu->addAction(showDataMenuAct);
+
+  // The two submenus that tool buttons show as well are made once and kept
+  // across rebuilds of the menu bar.
+  if (!layoutMenu) {
+    layoutMenu = new QMenu(tr("Layout"), this);
+    layoutMenu->setIcon(QIcon(":/images/stock_channel-green.png"));
+    layoutMenu->addAction(layoutBrowseAct);
+    layoutMenu->addAction(layoutImageExportAct);
+  }
+  if (!timeIntervalMenu) {
+    timeIntervalMenu = new QMenu(tr("Time Interval"), this);
+    timeIntervalMenu->setIcon(QIcon(":/images/stock_clock.png"));
+    timeIntervalMenu->addAction(timeStepAutoAct);
+    timeIntervalMenu->addAction(timeStep6HAct);
+    timeIntervalMenu->addAction(timeStep12HAct);
+    timeIntervalMenu->addAction(timeStep24HAct);
+  }
+
+  viewMenu = add_menu("&View");
   viewMenu->addAction(graphlayerAct);
+  viewMenu->addAction(thumbnailsAct);
+  viewMenu->addMenu(layoutMenu);
+  viewMenu->addSeparator();
+  gotoMenu = viewMenu->addMenu(tr("Go To"));
+  gotoMenu->addAction(gotoPrevAct);
+  gotoMenu->addAction(gotoNextAct);
+  gotoMenu->addAction(gotoDownAct);
+  gotoMenu->addAction(gotoUpAct);
+  viewMenu->addAction(animateAct);
+  viewMenu->addMenu(timeIntervalMenu);
+  viewMenu->addSeparator();
+  viewMenu->addAction(zoomToAreaAct);
+  viewMenu->addAction(fullScreenAct);
+
+  toolsMenu = add_menu("&Tools");
+  toolsMenu->addAction(toolboxAct);
+
+  helpMenu = add_menu("&Help");
+  helpMenu->addAction(helpContentsAct);
+  helpMenu->addAction(homepageAct);
+  helpMenu->addAction(aboutAct);
+
+  updateMenu = nullptr;
+  if (updateAvailable) {
+    updateMenu = add_menu("&Update Available");
+    updateMenu->addAction(viewUpdateAct);
+  }
+}
+
+void MainWindow::clearMenuBar() {
+  menuBar()->clear();
+  // Later: a menu may be the one whose entry runs this very command.
+  for (QMenu* m : {fileMenu, editMenu, optionMenu, viewMenu, toolsMenu, helpMenu, updateMenu})
+    if (m) m->deleteLater();
+  fileMenu = editMenu = optionMenu = viewMenu = gotoMenu = toolsMenu = helpMenu = updateMenu = nullptr;
+  for (QMenu* m : dataMenus) m->deleteLater();
+  dataMenus.clear();
+  for (QAction* a : dataActions) a->deleteLater();
+  dataActions.clear();
 }
 
 void MainWindow::createToolBars() {
+  auto popup_button = [this](QMenu* menu) {
+    auto* b = new QToolButton(this);
+    b->setMenu(menu);
+    b->setIcon(menu->icon());
+    b->setToolTip(menu->title());
+    b->setPopupMode(QToolButton::InstantPopup);
+    return b;
+  };
+
   fileToolBar = addToolBar(tr("&File"));
+  fileToolBar->addAction(newAct);
   fileToolBar->addAction(openAct);
+  fileToolBar->addAction(saveAct);
+
   editToolBar = addToolBar(tr("&Edit"));
+  editToolBar->addAction(undoAct);
+  editToolBar->addAction(redoAct);
   editToolBar->addAction(copyAct);
+
   viewToolBar = addToolBar(tr("&View"));
   viewToolBar->addAction(homeAct);
   viewToolBar->addAction(graphlayerAct);
+  viewToolBar->addAction(thumbnailsAct);
+  viewToolBar->addWidget(popup_button(layoutMenu));
+  viewToolBar->addAction(gotoPrevAct);
+  viewToolBar->addAction(gotoNextAct);
+  viewToolBar->addAction(gotoDownAct);
+  viewToolBar->addAction(gotoUpAct);
+  viewToolBar->addAction(animateAct);
+  viewToolBar->addWidget(popup_button(timeIntervalMenu));
+
+  toolsToolBar = addToolBar(tr("&Tools"));
+  toolsToolBar->addAction(toolboxAct);
+}
+
+void MainWindow::optionShowDataMenu() {
+  showDataMenu = !showDataMenu;
+  clearMenuBar();
+  createMenus();
+  if (showDataMenu) createDataSourceMenus();
+  showDataMenuAct->setChecked(showDataMenu);
+}
+
+void MainWindow::updateCheckFinished() {
+  updateAvailable = updateThread.updateFlag() == 1;
+  if (!updateAvailable) return;
+  clearMenuBar();
+  createMenus();
+  if (showDataMenu) createDataSourceMenus();
+}
+
+void MainWindow::createDataSourceMenus() {
+  // Read from the start directory, whatever directory a loader left.
+  std::string path = "tavrixDataMenu.txt";
+  if (appWorkingDir[0]) path = std::string(appWorkingDir) + "/" + path;
+  struct stat st;
+  std::ifstream in;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
+    std::fputs("Fail to open file tavrixDataMenu.txt.\n", stderr);
+    return;
+  }
+  const std::vector<tagDataMenuItem> items = read_data_source_menu(in);
+
+  // A label is shown as written: "&" is no mnemonic here.
+  auto label_of = [](const std::string& bytes) {
+    return decode_system_text(QByteArray::fromStdString(bytes))
+        .replace(QLatin1Char('&'), QLatin1String("&&"));
+  };
+  std::vector<QMenu*> menu_of(items.size(), nullptr);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const tagDataMenuItem& item = items[i];
+    QMenu* parent = item.parent >= 0 ? menu_of[static_cast<size_t>(item.parent)] : nullptr;
+    switch (item.type) {
+      case tagDataMenuItem::Menu:
+      case tagDataMenuItem::Submenu: {
+        auto* m = new QMenu(label_of(item.label), this);
+        if (parent)
+          parent->addMenu(m);
+        else
+          menuBar()->addMenu(m);
+        menu_of[i] = m;
+        dataMenus.push_back(m);
+        break;
+      }
+      case tagDataMenuItem::Entry: {
+        auto* a = new QAction(label_of(item.label), this);
+        a->setData(QByteArray::fromStdString(item.path));
+        connect(a, &QAction::triggered, this, &MainWindow::dataSourceCallbackDispatcher);
+        parent->addAction(a);
+        dataActions.push_back(a);
+        break;
+      }
+      case tagDataMenuItem::Separator:
+        parent->addSeparator();
+        break;
+    }
+  }
+}
+
+void MainWindow::dataSourceCallbackDispatcher() {
+  auto* entry = qobject_cast<QAction*>(sender());
+  if (!entry) return;
+  const QByteArray path = entry->data().toByteArray();
+  std::printf("open file %s\n", path.constData());
+  std::fflush(stdout);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool made = fileOpen(path.constData());
+  QApplication::restoreOverrideCursor();
+  if (!made) QMessageBox::warning(this, tr("Open File"), statusbar->currentMessage());
+}
+
+void MainWindow::enableToolbarButtons() {
+  undoAct->setEnabled(historyCanUndo());
+  redoAct->setEnabled(historyCanRedo());
+}
+
+void MainWindow::checkLayoutViewActions() {
+  const bool browse = gMainWindowLayoutMan.LayoutView == 0;
+  layoutBrowseAct->setChecked(browse);
+  layoutImageExportAct->setChecked(!browse);
 }
 
 void MainWindow::updateWindow() {
   glWidget->update();
 }
 
+void MainWindow::stopChartAutoSave() {
+  autoSaveTimer->stop();
+}
+
 void MainWindow::showStatusText(const QString& text) {
   statusBar()->showMessage(text);
+}
+
+void MainWindow::notAvailable(QAction* action) {
+  // Qt has already flipped a checkable action's mark; nothing changed.
+  if (action && action->isCheckable()) action->setChecked(!action->isChecked());
+  showStatusText(tr("This command is not available in this version."));
 }
 
 void MainWindow::fileOpen() {
@@ -121,8 +421,9 @@ void MainWindow::fileOpen() {
       QFileDialog::getOpenFileName(this, tr("Open File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
   if (name.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  fileOpen(name.toLocal8Bit().constData());
+  const bool made = fileOpen(QFile::encodeName(name).constData());
   QApplication::restoreOverrideCursor();
+  if (!made) QMessageBox::warning(this, tr("Open File"), statusbar->currentMessage());
 }
 
 bool MainWindow::fileOpen(const char* path) {
@@ -130,6 +431,9 @@ bool MainWindow::fileOpen(const char* path) {
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
+    tlogpFileOpen();
+  } else if (path) {
+    showStatusText(describe_load_failure(path));
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
@@ -140,13 +444,16 @@ bool MainWindow::fileOpen(const char* path) {
 void MainWindow::fileExport() {
   const QString name = QFileDialog::getSaveFileName(this, tr("Export Screen Content to an Image File"), "./",
                                                     tr("Images (*.jpg *.png)"));
-  if (!name.isEmpty()) fileExport(name.toLocal8Bit().constData());
+  if (name.isEmpty()) return;
+  if (!fileExport(QFile::encodeName(name).constData()))
+    QMessageBox::warning(this, tr("Save As Image"), statusbar->currentMessage());
 }
 
 bool MainWindow::fileExport(const char* path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool ok = glWidget->saveScreenToFile(path);
   QApplication::restoreOverrideCursor();
+  if (!ok && path) showStatusText(describe_export_failure(path));
   return ok;
 }
 
@@ -156,12 +463,34 @@ void MainWindow::editCopy() {
   QApplication::restoreOverrideCursor();
 }
 
-void MainWindow::viewGraphslayerManager() {
-  graphlayerDialog->show();
+void MainWindow::optionPreferences() {
+  preferenceDialog dialog(this);
+  if (dialog.exec() == QDialog::Accepted) updateWindow();
 }
 
-void MainWindow::viewHome() {
-  glWidget->restoreHomeView();
+void MainWindow::optionMapproj() {
+  mapProjectionDialog dialog(this);
+  if (dialog.exec() == QDialog::Accepted) updateWindow();
+}
+
+void MainWindow::optionLayout() {
+  layoutDialog dialog(&gMainWindowLayoutMan, this);
+  if (dialog.exec() == QDialog::Accepted) updateWindow();
+}
+
+void MainWindow::toolsEnsembleForecast() {}
+
+void MainWindow::updateViewUpdate() {
+  // Only the configured address: never one the update server sent.
+  const QString address = update_downloads_address(gUpdateCheckSettings);
+  if (address.isEmpty()) {
+    showStatusText(tr("No downloads address is configured."));
+    return;
+  }
+  if (!QProcess::startDetached(QFile::decodeName(webBrowser), {address})) {
+    std::fprintf(stderr, "Fail to start %s.\n", webBrowser);
+    showStatusText(tr("Cannot start the web browser %1.").arg(QFile::decodeName(webBrowser)));
+  }
 }
 
 void MainWindow::doAppLogging() {
@@ -177,8 +506,17 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
+  QStringList failures;
   for (const QUrl& url : urls) {
     const QString path = url.toLocalFile();
-    if (!path.isEmpty()) fileOpen(path.toLocal8Bit().constData());
+    if (path.isEmpty()) continue;
+    if (!fileOpen(QFile::encodeName(path).constData())) failures << statusbar->currentMessage();
   }
+  event->acceptProposedAction();
+  // After the drop has ended: a modal box inside the drop would hold the
+  // dragging program too.
+  if (!failures.isEmpty())
+    QTimer::singleShot(0, this, [this, failures] {
+      QMessageBox::warning(this, tr("Open File"), failures.join(QLatin1Char('\n')));
+    });
 }

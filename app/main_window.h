@@ -1,14 +1,27 @@
 #pragma once
 // The main window: the OpenGL view at its centre, the layer manager window,
-// menus, tool bars, status bar and timers, and the file commands.
+// the 35 actions with their menus and four tool bars, the menus of the
+// data-source file, the status bar, three timers and the update check.
+//
+// Members are used on the GUI thread only. The window owns the layer manager
+// window and its timers; the view, menus, tool bars and actions are Qt
+// children. Commands whose behaviour this version does not have yet say so
+// in the status bar and do nothing else.
+#include <QByteArray>
 #include <QMainWindow>
+#include <memory>
+#include <vector>
+
+#include "app/update_check.h"
 
 class QAction;
 class QMenu;
+class QStatusBar;
 class QToolBar;
 class QTimer;
 class GLWidget;
 class GraphlayerDialog;
+class SoundingWindow;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -18,27 +31,77 @@ class MainWindow : public QMainWindow {
   ~MainWindow() override;
 
   // Loads one file as a new layer and refreshes the view and the layer
-  // manager window; true when a layer was made.
+  // manager window; true when a layer was made. When none was, the status
+  // bar names the file and the reason.
   bool fileOpen(const char* path);
-  // Writes the view as an image file whose type follows the extension.
+  // Writes the view as an image file whose type follows the extension; a
+  // failure is named in the status bar.
   bool fileExport(const char* path);
 
   // Repaints the view; the layer manager window and the option dialogs call
   // it after their changes.
   void updateWindow();
+  // "Undo" and "Redo" follow the command history.
+  void enableToolbarButtons();
+  // The two layout check marks from the page layout's LayoutView (after the
+  // settings file was read).
+  void checkLayoutViewActions();
   void showStatusText(const QString& text);
 
   GLWidget* view() const { return glWidget; }
   GraphlayerDialog* layerManager() const { return graphlayerDialog; }
+  // The sounding window, null until the first sounding layer was current
+  // (main_window_sounding.cpp).
+  SoundingWindow* soundingWindow() const { return tlogpWindow.get(); }
+  // No editable chart is left to save: the chart auto-save timer stops.
+  void stopChartAutoSave();
+  // A batch run opens no window beside the hidden main window.
+  void setBatchMode(bool on) { batchMode = on; }
 
  public slots:
+  void fileNew();
   void fileOpen();
+  void fileSave();
+  void fileSaveAs();
   void fileExport();
+  void editUndo();
+  void editRedo();
   void editCopy();
-  void viewGraphslayerManager();
+  void optionPreferences();
+  void optionMapproj();
+  void optionLayout();
+  void optionShowDataMenu();
   void viewHome();
+  void viewGraphslayerManager();
+  void viewThumbnails();
+  void viewLayoutBrowse();
+  void viewLayoutImageExport();
+  void viewGotoPrev();
+  void viewGotoNext();
+  void viewGotoDown();
+  void viewGotoUp();
+  void viewAnimate();
+  void viewTimeStepAuto();
+  void viewTimeStep6H();
+  void viewTimeStep12H();
+  void viewTimeStep24H();
+  void viewShowFullScreen();
+  void viewZoomToArea();
+  void toolsSynopticscaleToolbox();
+  void toolsEnsembleForecast();
+  void helpContents();
+  void helpHomepage();
+  void helpAbout();
+  void updateViewUpdate();
+  void updateCheckFinished();
+  void dataSourceCallbackDispatcher();
   void doAppLogging();
+  void fileAutoSave();
+  void doGraphicsAnimation();
   void restoreLastSession();
+  // After a file is opened (and a step in time): shows the sounding window
+  // for the current layer when that is a sounding; nothing in batch mode.
+  void tlogpFileOpen();
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -48,23 +111,90 @@ class MainWindow : public QMainWindow {
   void createActions();
   void createMenus();
   void createToolBars();
+  void createDataSourceMenus();
   void initGlobalVars();
+  // Empties the menu bar; the menus of earlier builds and the data entries
+  // go, the two submenus the tool buttons share stay.
+  void clearMenuBar();
+  // The status-bar line of a command this version does not have; a
+  // checkable action gets its check mark back.
+  void notAvailable(QAction* action = nullptr);
+  // Whether the command history can step back or forward.
+  bool historyCanUndo() const;
+  bool historyCanRedo() const;
+  QAction* makeAction(const char* text, const char* icon, const char* shortcut, void (MainWindow::*slot)());
 
+  bool showDataMenu = false;
   QMenu* fileMenu = nullptr;
   QMenu* editMenu = nullptr;
+  QMenu* optionMenu = nullptr;
   QMenu* viewMenu = nullptr;
+  QMenu* layoutMenu = nullptr;
+  QMenu* gotoMenu = nullptr;
+  QMenu* timeIntervalMenu = nullptr;
+  QMenu* toolsMenu = nullptr;
+  QMenu* helpMenu = nullptr;
+  QMenu* updateMenu = nullptr;
+  std::vector<QMenu*> dataMenus;  // the data-source file's menus and submenus
+
   QToolBar* fileToolBar = nullptr;
   QToolBar* editToolBar = nullptr;
   QToolBar* viewToolBar = nullptr;
+  QToolBar* toolsToolBar = nullptr;
+  QStatusBar* statusbar = nullptr;
 
+  QAction* newAct = nullptr;
   QAction* openAct = nullptr;
+  QAction* saveAct = nullptr;
+  QAction* saveAsAct = nullptr;
   QAction* exportAct = nullptr;
   QAction* exitAct = nullptr;
+  QAction* undoAct = nullptr;
+  QAction* redoAct = nullptr;
   QAction* copyAct = nullptr;
-  QAction* graphlayerAct = nullptr;
+  QAction* preferencesAct = nullptr;
+  QAction* mapprojAct = nullptr;
+  QAction* layoutAct = nullptr;
+  QAction* showDataMenuAct = nullptr;
   QAction* homeAct = nullptr;
+  QAction* graphlayerAct = nullptr;
+  QAction* thumbnailsAct = nullptr;
+  QAction* layoutBrowseAct = nullptr;
+  QAction* layoutImageExportAct = nullptr;
+  QAction* gotoPrevAct = nullptr;
+  QAction* gotoNextAct = nullptr;
+  QAction* gotoDownAct = nullptr;
+  QAction* gotoUpAct = nullptr;
+  QAction* animateAct = nullptr;
+  QAction* timeStepAutoAct = nullptr;
+  QAction* timeStep6HAct = nullptr;
+  QAction* timeStep12HAct = nullptr;
+  QAction* timeStep24HAct = nullptr;
+  QAction* fullScreenAct = nullptr;
+  QAction* zoomToAreaAct = nullptr;
+  QAction* toolboxAct = nullptr;
+  QAction* ensembleAct = nullptr;
+  QAction* helpContentsAct = nullptr;
+  QAction* homepageAct = nullptr;
+  QAction* aboutAct = nullptr;
+  QAction* viewUpdateAct = nullptr;
+  std::vector<QAction*> dataActions;  // entries of the data-source menus
 
   GLWidget* glWidget = nullptr;
   GraphlayerDialog* graphlayerDialog = nullptr;
+
+  bool layerManagerWasVisible = false;
+  bool toolboxWasVisible = false;
   QTimer* loggingTimer = nullptr;
+
+  struct SoundingWindowDeleter {
+    void operator()(SoundingWindow* window) const;
+  };
+  std::unique_ptr<SoundingWindow, SoundingWindowDeleter> tlogpWindow;
+  bool batchMode = false;
+  QTimer* autoSaveTimer = nullptr;
+  QTimer* animationTimer = nullptr;
+  bool animating = false;
+  CheckUpdateThread updateThread;
+  bool updateAvailable = false;
 };

@@ -9,6 +9,7 @@
 #include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_layer.h"
+#include "sounding/sounding_window.h"
 
 graphicsLayerManager& mainWindowServices::layers() {
   return gl_man;
@@ -53,6 +54,37 @@ std::string mainWindowServices::text_viewer() {
 
 void mainWindowServices::set_edit_filename(const std::string& path) {
   editFilename = path;
+}
+
+void mainWindowServices::stop_chart_autosave() {
+  window->stopChartAutoSave();
+}
+
+bool mainWindowServices::has_sounding_window() {
+  return window->soundingWindow() != nullptr;
+}
+
+bool mainWindowServices::sounding_window_visible() {
+  return window->soundingWindow() && window->soundingWindow()->isVisible();
+}
+
+const mGraphicTlogp* mainWindowServices::sounding_diagram() {
+  return window->soundingWindow() ? window->soundingWindow()->tlogpGraphics() : nullptr;
+}
+
+void mainWindowServices::set_sounding_diagram(mGraphicTlogp* diagram) {
+  if (SoundingWindow* w = window->soundingWindow()) w->setTlogpGraphics(diagram);
+}
+
+void mainWindowServices::show_sounding_window() {
+  if (SoundingWindow* w = window->soundingWindow()) {
+    w->show();
+    w->update();
+  }
+}
+
+void mainWindowServices::hide_sounding_window() {
+  if (SoundingWindow* w = window->soundingWindow()) w->hide();
 }
 
 tagAnalysisDefaults mainWindowServices::analysis_defaults(int kind) {

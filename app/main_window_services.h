@@ -1,8 +1,8 @@
 #pragma once
 // The main window's services to its layer manager window: gl_man and the
 // page layout, the view's repaint and GL context, the status bar, the file
-// loader, the text viewer setting and the chart being edited. GUI thread
-// only.
+// loader, the text viewer setting, the chart being edited, the chart
+// auto-save timer and the sounding window. GUI thread only.
 #include "dialogs/layer_manager_services.h"
 
 class MainWindow;
@@ -23,17 +23,13 @@ class mainWindowServices : public layerManagerServices {
   void log_session() override {}
   std::string text_viewer() override;
   void set_edit_filename(const std::string& path) override;
-  // The chart auto-save timer comes with the file commands; until then
-  // there is none to stop.
-  void stop_chart_autosave() override {}
-  // The sounding window comes with its own subsystem; until then the main
-  // window has none, and the layer manager's sounding steps are skipped.
-  bool has_sounding_window() override { return false; }
-  bool sounding_window_visible() override { return false; }
-  const mGraphicTlogp* sounding_diagram() override { return nullptr; }
-  void set_sounding_diagram(mGraphicTlogp*) override {}
-  void show_sounding_window() override {}
-  void hide_sounding_window() override {}
+  void stop_chart_autosave() override;
+  bool has_sounding_window() override;
+  bool sounding_window_visible() override;
+  const mGraphicTlogp* sounding_diagram() override;
+  void set_sounding_diagram(mGraphicTlogp* diagram) override;
+  void show_sounding_window() override;
+  void hide_sounding_window() override;
   tagAnalysisDefaults analysis_defaults(int kind) override;
 
  private:

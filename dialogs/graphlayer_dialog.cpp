@@ -20,12 +20,6 @@
 #include "render/layout_manager.h"
 #include "render/mgral_toolkit.h"
 
-// The icons live in this library's resources, which a static library must
-// register itself (outside any namespace, as the macro declares a function).
-static void init_dialogs_resources() {
-  Q_INIT_RESOURCE(dialogs_images);
-}
-
 namespace {
 
 constexpr int kPackedSub = 65536;  // packed index = position x 65536 + sub-layer number
@@ -62,7 +56,6 @@ class view_context {
 
 GraphlayerDialog::GraphlayerDialog(QWidget* parent, std::unique_ptr<layerManagerServices> services)
     : QDialog(parent), services_(std::move(services)) {
-  init_dialogs_resources();
   setupUi(this);
   setModal(false);
   setWindowIcon(QIcon(":/images/stock-graphlayer.png"));
@@ -224,13 +217,15 @@ void GraphlayerDialog::manageCommon(int code) {
   graphicsLayerManager& list = services_->layers();
   layoutManager& page = services_->page();
   if (code == kDelete) {
-    // The page's own queue renumbers its title and legend, sub-layers
-    // included; the list must not renumber them a second time as it sweeps.
-    page.RemoveGraphicsLayer(0, 0, true);
+    // The emptied slots go first, while the page's title and legend still
+    // count the old positions (a model left without sub-layers gives them
+    // up there); then the page renumbers them from its own queue, sub-layers
+    // included. The list must not renumber them a second time as it sweeps.
     layoutManager* attached = list.layout;
     list.layout = nullptr;
     list.remove_zombie_layers();
     list.layout = attached;
+    page.RemoveGraphicsLayer(0, 0, true);
     if (list.get_all_drawn_graphics().empty()) services_->stop_chart_autosave();
   }
   updateGraphicsLayers();

@@ -19,12 +19,6 @@
 #include "layers/mgraphic_layer_stream.h"
 #include "render/mgral_toolkit.h"
 
-// The icons live in this library's resources, which a static library must
-// register itself (outside any namespace, as the macro declares a function).
-static void init_model_dialog_resources() {
-  Q_INIT_RESOURCE(dialogs_images);
-}
-
 namespace {
 
 // Group items ("2D grid", "Derived", ...) carry this flag beside their
@@ -60,7 +54,6 @@ int stored_index(const QModelIndex& index) {
 
 universalModelDialog::universalModelDialog(mGraphicLayerUniversalModel* layer, QWidget* parent)
     : QDialog(parent), modelLayer(layer), iaParam(unset_isoline_param()) {
-  init_model_dialog_resources();
   setupUi(this);
   elementIcons[0] = QIcon(":/images/stock-object2d.png");
   elementIcons[1] = QIcon(":/images/stock-object3d.png");

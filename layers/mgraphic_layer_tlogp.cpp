@@ -10,8 +10,26 @@
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
+namespace {
+
+tlogpDiagramObserver* observer = nullptr;
+
+}  // namespace
+
+void mGraphicLayerTlogp::set_diagram_observer(tlogpDiagramObserver* o) {
+  observer = o;
+}
+
+tlogpDiagramObserver* mGraphicLayerTlogp::diagram_observer() {
+  return observer;
+}
+
 mGraphicLayerTlogp::mGraphicLayerTlogp(std::string p, tag_tavrix_data5 record)
     : mGraphicLayer(std::move(p)), tlogp(std::make_unique<mGraphicTlogp>(std::move(record))) {}
+
+mGraphicLayerTlogp::~mGraphicLayerTlogp() {
+  if (observer && tlogp) observer->tlogp_diagram_leaving(tlogp.get(), nullptr);
+}
 
 void mGraphicLayerTlogp::Draw() {
   if (!tlogp) return;
@@ -41,6 +59,7 @@ void mGraphicLayerTlogp::update_graph_param(const mGraphicLayerTlogp* src) {
   tagTlogpTextBlock state = src->tlogp->text_block();
   state.current_station = tlogp->current_station;
   tlogp->set_text_block(state);
+  if (observer) observer->tlogp_diagram_leaving(src->tlogp.get(), tlogp.get());
 }
 
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerTlogp& layer) {

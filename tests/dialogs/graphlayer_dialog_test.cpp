@@ -171,6 +171,7 @@ class LayerWindow : public tvtest::ProjectedViewTest {
     list.add_graphic_layer(LAYER_TLOGP, false, new mGraphicLayerTlogp(sounding_path, sounding));
 
     auto* m = new mGraphicLayerUniversalModel("model.grib2", model);
+    m->SetLayout(&page);
     for (int id : {1, 2, 11})
       ASSERT_TRUE(m->CreateGraphicsLayer(m->model.MakeCommonIndex(id, 100, 0, k500), obj_analysis_param{},
                                          unset_isoline_param()));
@@ -220,7 +221,6 @@ TEST_F(LayerWindow, FormHasTheTitleTheTreeAndTheSevenButtonsInOrder) {
   tvtest::pump_dialogs(50);
   EXPECT_EQ(window->windowTitle(), "Graphics  Layer");
   EXPECT_FALSE(window->isModal());
-  EXPECT_FALSE(window->windowIcon().isNull());
   EXPECT_EQ(tree()->selectionMode(), QAbstractItemView::MultiSelection);
   EXPECT_TRUE(tree()->isHeaderHidden());
   EXPECT_FALSE(tree()->expandsOnDoubleClick());
@@ -427,7 +427,8 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
 }
 
 // A model and one of its sub-layers in one Delete pass, in either order;
-// the page title and legend follow their layers or are cleared with them.
+// the page title and legend follow their layers or are cleared with them (a
+// model left without sub-layers gives them up).
 TEST_F(LayerWindow, DeletingAModelWithItsSubLayerAndThePageIndices) {
   struct delete_case {
     const char* name;
@@ -457,6 +458,13 @@ TEST_F(LayerWindow, DeletingAModelWithItsSubLayerAndThePageIndices) {
        3 * kSub + 2,
        0,
        {0, kSub, 2 * kSub, 3 * kSub, 3 * kSub + 1, 3 * kSub + 2, 4 * kSub}},
+      {"a layer before a model, and every sub-layer of the model",
+       {0, 4 * kSub + 1, 4 * kSub + 2, 4 * kSub + 3},
+       4 * kSub,
+       5 * kSub,
+       -1,
+       4 * kSub,
+       {0, kSub, 2 * kSub, 3 * kSub, 4 * kSub}},
       {"the legend's own layer",
        {1 * kSub},
        0,

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/diamond_grid.h"
 #include "layers/graphics_layer_manager.h"
@@ -131,6 +133,33 @@ TEST_F(SoundingLayer, SessionBlockRoundTripRestoresTheStationWithItsPhysics) {
   std::string word;
   in >> word;
   EXPECT_EQ(word, "next") << "the block is exactly its 43 lines";
+}
+
+// What a window showing diagrams is told as sounding layers go: a removal
+// once, without a successor; a replacement in the layer list first with the
+// new layer's diagram, then again as the old one is freed.
+TEST_F(SoundingLayer, ObserverIsToldWhenADiagramGoesAndWhatTakesItsPlace) {
+  struct recorder : tlogpDiagramObserver {
+    std::vector<std::pair<mGraphicTlogp*, mGraphicTlogp*>> calls;
+    void tlogp_diagram_leaving(mGraphicTlogp* gone, mGraphicTlogp* successor) override {
+      calls.emplace_back(gone, successor);
+    }
+  } seen;
+  mGraphicLayerTlogp::set_diagram_observer(&seen);
+  graphicsLayerManager list;
+  auto* first = new mGraphicLayerTlogp("oun.txt", read_fixture("diamond5/oun_2011052212.txt"));
+  mGraphicTlogp* d1 = first->get_tlogp_graphics();
+  list.add_graphic_layer(LAYER_TLOGP, first);
+  auto* second = new mGraphicLayerTlogp("two.txt", read_fixture("diamond5/two_stations.txt"));
+  mGraphicTlogp* d2 = second->get_tlogp_graphics();
+  list.replace_graphic_layer(second);
+  ASSERT_EQ(seen.calls.size(), 2u);
+  EXPECT_EQ(seen.calls[0], std::make_pair(d1, d2));
+  EXPECT_EQ(seen.calls[1], std::make_pair(d1, static_cast<mGraphicTlogp*>(nullptr)));
+  list.remove_layer(0, false);
+  ASSERT_EQ(seen.calls.size(), 3u);
+  EXPECT_EQ(seen.calls[2], std::make_pair(d2, static_cast<mGraphicTlogp*>(nullptr)));
+  mGraphicLayerTlogp::set_diagram_observer(nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The layer manager window on the real main window, on an X display (run
 // under xvfb-run): three files opened, one hidden with its check box, one
 // deleted and one reloaded with the window's buttons, then the map and the
-// window's list compared with control images in layer_manager/.
+// window's list compared with control images in layer_manager/; and the
+// sounding window and the chart auto-save timer as the window drives them.
 //
 // A pixel counts as different when a channel differs by more than 48; at
 // most 1.5 % of the pixels may differ (text, line and widget rasterisation
@@ -10,6 +11,7 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <string>
 
@@ -17,6 +19,8 @@
 #include "app/gl_widget.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_layer_contour.h"
+#include "layers/mgraphic_layer_tlogp.h"
+#include "sounding/sounding_window.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/support/dialogs/layer_tree.h"
 #include "tests/support/render/gl_harness.h"
@@ -33,6 +37,7 @@ class LayerManagerGL : public tvtest::MainWindowTest {};
 TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
   open_window();
   GraphlayerDialog* manager = window->layerManager();
+  EXPECT_FALSE(manager->windowIcon().pixmap(32, 32).isNull()) << "the window shows the command's image";
   window->viewGraphslayerManager();
   manager->resize(466, 303);
   pump(100);
@@ -77,6 +82,50 @@ TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
   EXPECT_TRUE(
       kControls.Matches(map.scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "map"));
   EXPECT_TRUE(kControls.Matches(manager->grab().toImage().convertToFormat(QImage::Format_RGB32), "list"));
+}
+
+// The window's services on the real main window: the sounding window follows
+// its layer's check box and goes with its layer, and deleting the last chart
+// stops the chart auto-save timer.
+TEST_F(LayerManagerGL, SoundingWindowAndChartAutoSaveFollowTheWindow) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  {
+    tvtest::StderrCapture quiet;  // the chart file holds a line code of no symbol
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond14/full.txt").c_str()));
+  }
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond5/two_stations.txt").c_str()));
+  pump(100);
+  SoundingWindow* sounding = window->soundingWindow();
+  ASSERT_NE(sounding, nullptr);
+  ASSERT_TRUE(sounding->isVisible());
+
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), true);
+  EXPECT_FALSE(gl_man.layers[1].visible);
+  EXPECT_FALSE(sounding->isVisible()) << "hidden with the layer whose diagram it shows";
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), true);
+  EXPECT_TRUE(sounding->isVisible());
+  const auto* layer = dynamic_cast<mGraphicLayerTlogp*>(gl_man.layers[1].layer);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(sounding->tlogpGraphics(), layer->get_tlogp_graphics());
+
+  QTimer* autosave = nullptr;
+  for (QTimer* t : window->findChildren<QTimer*>())
+    if (t->interval() == 300000) autosave = t;
+  ASSERT_NE(autosave, nullptr);
+  autosave->start();
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  EXPECT_EQ(sounding->tlogpGraphics(), nullptr);
+  EXPECT_FALSE(sounding->isVisible());
+  EXPECT_TRUE(autosave->isActive()) << "the chart is left";
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 0), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  EXPECT_TRUE(gl_man.layers.empty());
+  EXPECT_FALSE(autosave->isActive());
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+#include "app/update_check.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <cstdio>
+
+tagUpdateCheckSettings gUpdateCheckSettings;
+
+QString update_downloads_address(const tagUpdateCheckSettings& s) {
+  if (!s.downloads.isEmpty()) return s.downloads;
+  if (s.host.isEmpty()) return {};
+  QUrl url;
+  url.setScheme(s.scheme);
+  url.setHost(s.host);
+  if (s.port > 0) url.setPort(s.port);
+  url.setPath(QStringLiteral("/software/tvue/"));
+  return url.toString();
+}
+
+CheckUpdateThread::CheckUpdateThread() : http(new QNetworkAccessManager(this)) {}
+
+CheckUpdateThread::~CheckUpdateThread() {
+  wait();
+  if (reply) {
+    reply->disconnect(this);
+    reply->abort();
+  }
+}
+
+void CheckUpdateThread::run() {
+  // This object lives in the GUI thread, so the queued call runs there.
+  QMetaObject::invokeMethod(this, &CheckUpdateThread::issue_request, Qt::QueuedConnection);
+}
+
+void CheckUpdateThread::issue_request() {
+  const tagUpdateCheckSettings& s = gUpdateCheckSettings;
+  if (s.host.isEmpty()) {
+    std::fputs("The update check is disabled: no update server is configured.\n", stderr);
+    return;
+  }
+  QUrl url;
+  url.setScheme(s.scheme);
+  url.setHost(s.host);
+  if (s.port > 0) url.setPort(s.port);
+  url.setPath(QString::fromLatin1(kUpdatePath));
+  const QString scheme = s.scheme.toLower();
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    std::fprintf(stderr, "Invalid update server address %s.\n", url.toString().toLocal8Bit().constData());
+    return;
+  }
+  QNetworkRequest request(url);
+  request.setTransferTimeout(s.timeout_ms);
+  body.clear();
+  too_long = false;
+  reply = http->get(request);
+  connect(reply, &QNetworkReply::readyRead, this, &CheckUpdateThread::take_reply_data);
+  connect(reply, &QNetworkReply::finished, this, [this] {
+    take_reply_data();
+    parse_data(too_long || reply->error() != QNetworkReply::NoError);
+    reply->deleteLater();
+    reply = nullptr;
+  });
+}
+
+void CheckUpdateThread::take_reply_data() {
+  if (!reply || too_long) return;
+  body += reply->readAll();
+  if (body.size() > gUpdateCheckSettings.reply_limit) {
+    too_long = true;
+    body.clear();
+    reply->abort();
+  }
+}
+
+void CheckUpdateThread::parse_data(bool error) {
+  if (error) {
+    if (too_long)
+      std::fprintf(stderr, "The update server's reply is longer than %lld bytes.\n",
+                   static_cast<long long>(gUpdateCheckSettings.reply_limit));
+    else
+      std::fprintf(stderr, "%s\n", reply ? reply->errorString().toLocal8Bit().constData() : "Unknown error");
+    return;
+  }
+  if (!update_reply_is_newer(body)) return;
+  update_flag = 1;
+  emit updateCheckFinished();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The check for a newer version: at start-up the main window asks the
+// update server, in the background, for a small version file and shows an
+// update menu when the version named there is newer than this one.
+//
+// The server is a setting, empty by default: with no host configured no
+// request is made at all (one line on standard error says so). The reply is
+// read into memory, capped in size, and the transfer is given up after a
+// time-out; a network problem costs one line on standard error and nothing
+// else. The address "View Update" opens is a setting too, never taken from
+// the reply.
+//
+// Thread: the check's thread only queues the request; the transfer and the
+// reply are handled on the GUI thread, which owns every object here.
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include "app/update_reply.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+struct tagUpdateCheckSettings {
+  QString scheme = QStringLiteral("https");
+  QString host;   // empty: no check
+  int port = -1;  // -1: the scheme's own port
+  // The downloads page "View Update" opens; empty: the update server's
+  // product directory.
+  QString downloads;
+  int timeout_ms = 15000;          // the whole transfer
+  qint64 reply_limit = 64 * 1024;  // bytes; a longer reply is refused
+};
+
+extern tagUpdateCheckSettings gUpdateCheckSettings;
+
+// The version file on the update server.
+inline constexpr const char* kUpdatePath = "/software/tvue/version.txt";
+
+// The address "View Update" opens under the settings.
+QString update_downloads_address(const tagUpdateCheckSettings& settings);
+
+class CheckUpdateThread : public QThread {
+  Q_OBJECT
+
+ public:
+  CheckUpdateThread();
+  // Waits for the thread, which has only a request to queue.
+  ~CheckUpdateThread() override;
+
+  // 1 once a newer version was found, else 0.
+  int updateFlag() const { return update_flag; }
+
+ signals:
+  // Emitted once, when a newer version was found.
+  void updateCheckFinished();
+
+ public slots:
+  // The finished request, on the GUI thread.
+  void parse_data(bool error);
+
+ protected:
+  void run() override;
+
+ private:
+  void issue_request();
+  void take_reply_data();
+
+  QNetworkAccessManager* http;  // child of this object, in the GUI thread
+  QNetworkReply* reply = nullptr;
+  QByteArray body;
+  bool too_long = false;
+  int update_flag = 0;
+};

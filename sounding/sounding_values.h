@@ -1,0 +1,25 @@
+#pragma once
+// What the sounding window's tables and wind widgets share: the physics
+// entry of the station a diagram shows, the text of a value, and the
+// pressure bands the wind widgets colour by.
+#include <QColor>
+#include <QString>
+
+struct tag_physics_station;
+class mGraphicTlogp;
+
+// The first entry of the diagram's physics list whose own station id is the
+// diagram's current_station; null without a diagram or such an entry (an
+// entry that was never computed carries id 0).
+const tag_physics_station* find_physics_entry(const mGraphicTlogp* tlogp);
+
+// A value as C's "%g" writes it (six significant digits, exponent form below
+// 1e-4 and from 1e6 up, no trailing zeros), so a missing value reads "9999".
+QString format_general(double value);
+
+// The band of a level's pressure p (hPa), 0 to 4: above 700, above 500,
+// above 300, above 200, at or below 200; a missing pressure (9999) is in
+// band 0.
+int pressure_band(float p);
+// Red, green, cyan, blue and purple for bands 0 to 4.
+QColor pressure_band_color(int band);

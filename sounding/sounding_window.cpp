@@ -1,0 +1,336 @@
+#include "sounding/sounding_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalBlocker>
+#include <QSizePolicy>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+
+#include "data/atomic_file.h"
+#include "render/mgraphic_tlogp.h"
+#include "sounding/physics_analysis_widget.h"
+#include "sounding/physics_estimation_table.h"
+#include "sounding/soundings_display_widget.h"
+#include "sounding/tlogp_diagram_widget.h"
+#include "sounding/tlogp_options_widget.h"
+#include "sounding/wind_display_widget.h"
+
+// The tool-bar icons of this library, which a static library registers
+// itself (outside any namespace: the macro declares a function).
+static void init_sounding_resources() {
+  Q_INIT_RESOURCE(sounding);
+}
+
+namespace {
+
+const char* const kMaxOrdinates[] = {"500", "400", "300", "250", "200", "100", "50", "40"};
+
+// Writes an image beside the target and renames it over the target only
+// once the encoder has finished; the reason of a failure in `why`.
+bool save_image_atomically(const QImage& image, const QString& path, const char* format, QString* why) {
+  const QByteArray name = QFile::encodeName(path);
+  mAtomicFile file;
+  if (!file.open(name.constData())) {
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  QFile out;
+  bool ok = out.open(file.file(), QIODevice::WriteOnly) && image.save(&out, format);
+  out.close();  // hands Qt's buffer to the stream, which commit() flushes and checks
+  if (!ok || out.error() != QFileDevice::NoError) {
+    file.discard();
+    *why = QObject::tr("the image could not be encoded");
+    return false;
+  }
+  if (!file.commit()) {
+    *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+// JPEG for the JPEG extensions; PNG for .png and for any other name.
+const char* image_format(const QString& path) {
+  const QString lower = path.toLower();
+  return lower.endsWith(".jpg") || lower.endsWith(".jpeg") ? "JPG" : "PNG";
+}
+
+}  // namespace
+
+SoundingWindow::SoundingWindow(mGraphicTlogp* d, QOpenGLWidget* share_widget, QWidget* parent)
+    : QWidget(parent), tlogp(d) {
+  init_sounding_resources();
+  // Bit 0 of the show flag follows the tab from the start, and the T-logP
+  // tab is the first one shown (a restored diagram may have left it clear).
+  if (tlogp && !(tlogp->show_flag & 1)) tlogp->setShowFlag(tlogp->show_flag | 1);
+  createToolBars();
+  statusbar = new QLabel(this);
+  soundingsStatusbar = statusbar;
+  setupUi(share_widget);
+  updateStationIdList();
+  updateMaxOrdinateList();
+  createConnections();
+  update();
+  mGraphicLayerTlogp::set_diagram_observer(this);
+}
+
+SoundingWindow::~SoundingWindow() {
+  if (mGraphicLayerTlogp::diagram_observer() == this) mGraphicLayerTlogp::set_diagram_observer(nullptr);
+  if (soundingsStatusbar == statusbar) soundingsStatusbar = nullptr;
+}
+
+void SoundingWindow::createToolBars() {
+  windAnalysisAct =
+      new QAction(QIcon(":/soundings/images/stock-justify-left.png"), tr("Wind Analysis"), this);
+  physicsEstimationAct =
+      new QAction(QIcon(":/images/stock-function.png"), tr("Physics Element Estimation"), this);
+  tlogpOptionsAct = new QAction(QIcon(":/images/stock-ms-toolbox.png"), tr("T-logP Display Options"), this);
+  skewAbscissaAct =
+      new QAction(QIcon(":/soundings/images/stock_chart-toggle-vgrid.png"), tr("Skew Abscissa"), this);
+  foldOrdinateAct =
+      new QAction(QIcon(":/soundings/images/stock_chart-toggle-axes.png"), tr("Fold Ordinate"), this);
+  backgroundColorAct = new QAction(QIcon(":/soundings/images/computer.png"), tr("Background Color"), this);
+  defaultViewAct = new QAction(QIcon(":/images/stock-home.png"), tr("Default View"), this);
+  saveToFileAct = new QAction(QIcon(":/images/stock-save.png"), tr("Save to File"), this);
+  exportAsImageAct = new QAction(QIcon(":/images/stock-export.png"), tr("Export as Image"), this);
+
+  stationIdList = new QComboBox(this);
+  stationIdList->setEditable(false);
+  maxOrdinate = new QComboBox(this);
+  maxOrdinate->setEditable(false);
+
+  tlogpToolBar = new QToolBar;
+  tlogpToolBar->addAction(windAnalysisAct);
+  tlogpToolBar->addAction(physicsEstimationAct);
+  tlogpToolBar->addAction(tlogpOptionsAct);
+  tlogpToolBar->addAction(skewAbscissaAct);
+  tlogpToolBar->addAction(foldOrdinateAct);
+  tlogpToolBar->addAction(backgroundColorAct);
+  tlogpToolBar->addAction(defaultViewAct);
+  tlogpToolBar->addWidget(new QLabel(tr("Station Selection")));
+  tlogpToolBar->addWidget(stationIdList);
+  tlogpToolBar->addAction(saveToFileAct);
+  tlogpToolBar->addAction(exportAsImageAct);
+  tlogpToolBar->addWidget(new QLabel(tr("Max. Ordinate(hPa)")));
+  tlogpToolBar->addWidget(maxOrdinate);
+  // An icon the program's resources lack would leave a blank button: such
+  // an action shows its text instead.
+  for (QAction* a : tlogpToolBar->actions())
+    if (a->icon().availableSizes().isEmpty())
+      if (auto* button = qobject_cast<QToolButton*>(tlogpToolBar->widgetForAction(a)))
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+void SoundingWindow::setupUi(QOpenGLWidget* share_widget) {
+  auto* vbox = new QVBoxLayout;
+  vbox->setContentsMargins(0, 0, 0, 0);
+  vbox->addWidget(tlogpToolBar);
+
+  display = new SoundingsDisplayWidget(tlogp, share_widget, this);
+  options = new TlogpOptionsWidget(tlogp, display, this);
+  wind = new WindDisplayWidget(tlogp, this);
+  indexTable = new PhysicsEstimationTable(tlogp, this);
+  const struct {
+    QWidget* panel;
+    int width;
+  } panels[] = {{display, 540}, {options, 140}, {wind, 160}, {indexTable, 180}};
+  for (const auto& p : panels) {
+    p.panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    p.panel->setMinimumSize(p.width, 400);
+  }
+
+  auto* splitter = new QSplitter(Qt::Horizontal);
+  splitter->addWidget(options);
+  splitter->addWidget(display);
+  splitter->addWidget(wind);
+  splitter->addWidget(indexTable);
+  splitter->setSizes({140, 540, 160, 180});
+
+  auto* hbox = new QHBoxLayout;
+  hbox->addWidget(splitter);
+  vbox->addLayout(hbox);
+  vbox->addWidget(statusbar);
+  setLayout(vbox);
+
+  wind->hide();
+  setWindowTitle("Soundings Analysis");
+}
+
+void SoundingWindow::updateStationIdList() {
+  const QSignalBlocker blocked(stationIdList);
+  stationIdList->clear();
+  if (!tlogp) return;
+  for (int id : tlogp->getStationIDs()) stationIdList->addItem(QString::number(id));
+  // The station the diagram shows, which a restored session need not have
+  // left on the first one.
+  const int shown = stationIdList->findText(QString::number(tlogp->current_station));
+  stationIdList->setCurrentIndex(shown >= 0 ? shown : 0);
+}
+
+void SoundingWindow::updateMaxOrdinateList() {
+  const QSignalBlocker blocked(maxOrdinate);
+  maxOrdinate->clear();
+  for (const char* p : kMaxOrdinates) maxOrdinate->addItem(QString::fromLatin1(p));
+  maxOrdinate->setCurrentIndex(4);
+  select_max_ordinate();
+}
+
+void SoundingWindow::select_max_ordinate() {
+  if (!tlogp) return;
+  const QSignalBlocker blocked(maxOrdinate);
+  int found = -1;
+  for (int i = 0; i < maxOrdinate->count(); ++i)
+    if (maxOrdinate->itemText(i).toFloat() == tlogp->p_min_lower) found = i;
+  // With no item of that pressure none is selected, so that picking any
+  // item takes effect.
+  maxOrdinate->setCurrentIndex(found);
+}
+
+void SoundingWindow::createConnections() {
+  connect(windAnalysisAct, &QAction::triggered, this, &SoundingWindow::showWindDisplayWidget);
+  connect(physicsEstimationAct, &QAction::triggered, this, &SoundingWindow::showPhysicsEstimationTable);
+  connect(tlogpOptionsAct, &QAction::triggered, this, &SoundingWindow::showTlogpOptionsWidget);
+  connect(skewAbscissaAct, &QAction::triggered, this, &SoundingWindow::toggleSkewAbscissa);
+  connect(foldOrdinateAct, &QAction::triggered, this, &SoundingWindow::toggleFoldOrdinate);
+  connect(backgroundColorAct, &QAction::triggered, this, &SoundingWindow::toggleBackgroundColor);
+  // The int form of the signal: the text form is gone from the toolkit.
+  connect(stationIdList, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+    if (index >= 0) onCurrentStationChanged(stationIdList->itemText(index));
+  });
+  connect(exportAsImageAct, &QAction::triggered, this, qOverload<>(&SoundingWindow::exportAsImage));
+  connect(maxOrdinate, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+    if (index >= 0) onUpperPressureChanged(maxOrdinate->itemText(index));
+  });
+  connect(display, &QTabWidget::currentChanged, this, &SoundingWindow::onCurrentDisplayWidgetChanged);
+}
+
+void SoundingWindow::follow_current_tab() {
+  if (!tlogp) return;
+  const bool tlogp_tab = display->currentIndex() == 0;
+  if (((tlogp->show_flag & 1) != 0) != tlogp_tab)
+    tlogp->setShowFlag(tlogp_tab ? tlogp->show_flag | 1 : tlogp->show_flag & ~1);
+}
+
+void SoundingWindow::setTlogpGraphics(mGraphicTlogp* d) {
+  tlogp = d;
+  follow_current_tab();
+  options->setTlogpGraphics(d);
+  display->setTlogpGraphics(d);
+  wind->tlogp = d;
+  wind->QWidget::update();
+  indexTable->tlogp = d;
+  indexTable->update();
+  updateStationIdList();
+  select_max_ordinate();
+}
+
+void SoundingWindow::update() {
+  display->update();
+  wind->QWidget::update();
+  indexTable->update();
+}
+
+void SoundingWindow::tlogp_diagram_leaving(mGraphicTlogp* gone, mGraphicTlogp* successor) {
+  if (!gone || gone != tlogp) return;
+  if (successor) {
+    setTlogpGraphics(successor);
+    // Painted from the event loop: the layer list is in the middle of a
+    // change, possibly with another widget's GL context current.
+    QTimer::singleShot(0, this, [this] { update(); });
+  } else {
+    setTlogpGraphics(nullptr);
+    hide();
+  }
+}
+
+void SoundingWindow::onCurrentStationChanged(const QString& text) {
+  if (!tlogp) return;
+  tlogp->current_station = text.toInt();
+  tlogp->computeTlogpPhysics();
+  update();
+}
+
+void SoundingWindow::onUpperPressureChanged(const QString& text) {
+  if (!tlogp) return;
+  // The diagram refuses a top at or below its bottom; the list then shows
+  // what the diagram kept.
+  if (!tlogp->setUpperPressure(static_cast<float>(text.toInt()))) select_max_ordinate();
+  update();
+}
+
+void SoundingWindow::onCurrentDisplayWidgetChanged(int index) {
+  if (index >= 0 && index < options->count()) options->setCurrentIndex(index);
+  if (!tlogp) return;
+  tlogp->setShowFlag(index == 0 ? tlogp->show_flag | 1 : tlogp->show_flag & ~1);
+}
+
+void SoundingWindow::toggleSkewAbscissa() {
+  if (!tlogp) return;
+  tlogp->toggleSkewAbscissa();
+  display->update();
+}
+
+void SoundingWindow::toggleFoldOrdinate() {
+  if (!tlogp) return;
+  tlogp->foldOrdinate = !tlogp->foldOrdinate;
+  display->update();
+}
+
+void SoundingWindow::toggleBackgroundColor() {
+  if (!tlogp) return;
+  tlogp->toggleBackgroundColor();
+  display->update();
+}
+
+void SoundingWindow::showTlogpOptionsWidget() {
+  options->setVisible(options->isHidden());
+}
+
+void SoundingWindow::showWindDisplayWidget() {
+  wind->setVisible(wind->isHidden());
+}
+
+void SoundingWindow::showPhysicsEstimationTable() {
+  indexTable->setVisible(indexTable->isHidden());
+}
+
+void SoundingWindow::exportAsImage() {
+  const QString name =
+      QFileDialog::getSaveFileName(this, tr("Export Screen Content to an Image File"), "./",
+                                   tr("Images (*.jpg *.png)"), nullptr, QFileDialog::Options());
+  if (name.isEmpty()) return;
+  exportAsImage(name);
+}
+
+bool SoundingWindow::exportAsImage(const QString& path) {
+  setCursor(Qt::WaitCursor);
+  // With "Strata Data" current the physics-analysis diagram is written.
+  tlogpGLWidget* widget = display->currentIndex() == 0
+                              ? static_cast<tlogpGLWidget*>(display->tlogpWidget())
+                              : static_cast<tlogpGLWidget*>(display->physicsWidget());
+  // A tab never shown has not had the size of the shown one.
+  if (QWidget* shown = display->currentWidget(); shown && widget->size() != shown->size())
+    widget->resize(shown->size());
+  // Opaque, whatever alpha the diagram cleared with.
+  const QImage image = widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  QString why = tr("the diagram could not be drawn");
+  const bool ok = !image.isNull() && save_image_atomically(image, path, image_format(path), &why);
+  setCursor(Qt::ArrowCursor);
+  if (!ok)
+    QMessageBox::warning(this, tr("Export as Image"),
+                         tr("The image file %1 could not be written: %2.").arg(path, why));
+  return ok;
+}

@@ -1,0 +1,285 @@
+// The sounding window as a forecaster uses it, on the real main window under
+// xvfb-run: opening a sounding file shows the "Soundings Analysis" window
+// with both diagram tabs drawn (control images sounding_window/*.png),
+// the station list, the tool-bar toggles, the tabs and the export work on
+// the shown diagram, and no change of the layer list (a removal, a time step
+// that replaces the layer, a step to a layer of another kind) leaves the
+// window pointing at a freed diagram. The sanitizer suite runs these too.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/file_kind.h"
+#include "app/gl_widget.h"
+#include "app/main_window.h"
+#include "layers/mgraphic_layer_grid.h"
+#include "layers/mgraphic_layer_tlogp.h"
+#include "render/mgraphic_tlogp.h"
+#include "sounding/left_align_item_model.h"
+#include "sounding/physics_analysis_widget.h"
+#include "sounding/physics_estimation_table.h"
+#include "sounding/sounding_window.h"
+#include "sounding/soundings_display_widget.h"
+#include "sounding/stratum_data_widget.h"
+#include "sounding/tlogp_diagram_widget.h"
+#include "sounding/tlogp_options_widget.h"
+#include "sounding/wind_display_widget.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/support/render/gl_harness.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::pump;
+
+// Renders of the same software GL on the same fonts: a channel off by more
+// than 48 makes a pixel differ, and 0.5 % of them may (antialiased text and
+// line ends move by a pixel between Mesa builds).
+const tvtest::ControlSuite kControls{"sounding_window", 48, 0.005};
+
+class SoundingWindowGL : public tvtest::MainWindowTest {
+ protected:
+  void TearDown() override {
+    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
+    tvtest::MainWindowTest::TearDown();
+  }
+  // Opens a sounding file and waits for the sounding window to be painted.
+  SoundingWindow* open_sounding(const char* fixture) {
+    EXPECT_TRUE(window->fileOpen(tvtest::fixture(fixture).c_str()));
+    SoundingWindow* w = window->soundingWindow();
+    if (!w) return nullptr;
+    // The same size on every machine: the diagrams' control images depend on it.
+    w->resize(1000, 600);
+    pump(300);
+    return w;
+  }
+  static mGraphicTlogp* current_diagram() {
+    auto* layer = dynamic_cast<mGraphicLayerTlogp*>(gl_man.get_current_graphics());
+    return layer ? layer->get_tlogp_graphics() : nullptr;
+  }
+  static QImage drawn(QOpenGLWidget* w) { return w->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+  static QAction* action(SoundingWindow* w, const char* text) {
+    for (QAction* a : w->toolBar()->actions())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << "no action " << text;
+    return nullptr;
+  }
+  static int rows(QStandardItemModel* m) { return m->rowCount(); }
+  static int index_rows(SoundingWindow* w) {
+    int n = 0;
+    for (int p = 0; p < PhysicsEstimationTable::kPages; ++p)
+      n += w->physicsEstimationTable()->pageModel(p)->rowCount();
+    return n;
+  }
+};
+
+TEST_F(SoundingWindowGL, OpeningASoundingShowsTheWindowWithBothTabsDrawn) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->isWindow());
+  EXPECT_EQ(w->windowTitle(), "Soundings Analysis");
+  EXPECT_EQ(w->tlogpGraphics(), current_diagram());
+  ASSERT_EQ(w->stationList()->count(), 1);
+  EXPECT_EQ(w->stationList()->currentText(), "72357");
+  EXPECT_EQ(w->maxOrdinateList()->currentText(), "200");
+  EXPECT_FALSE(w->windDisplayWidget()->isVisible());
+  EXPECT_TRUE(w->optionsWidget()->isVisible());
+  EXPECT_TRUE(w->physicsEstimationTable()->isVisible());
+  SoundingsDisplayWidget* display = w->displayWidget();
+  EXPECT_EQ(display->currentIndex(), 0);
+  EXPECT_EQ(display->tabText(0), "T-LogP Diagram");
+  // 67 levels, an empty row and the 8 special levels; 76 index rows.
+  EXPECT_EQ(rows(display->stratumWidget()->model()), 67 + 9);
+  EXPECT_EQ(index_rows(w), 76);
+
+  const QImage tlogp = drawn(display->tlogpWidget());
+  EXPECT_EQ(tlogp.size(), display->tlogpWidget()->size());
+  EXPECT_TRUE(kControls.Matches(tlogp, "tlogp_tab"));
+
+  // The physics tab with the potential temperatures, as a forecaster
+  // chooses them on the panel's second page.
+  display->setCurrentIndex(1);
+  pump(200);
+  EXPECT_EQ(w->optionsWidget()->currentIndex(), 1);
+  auto* theta = w->optionsWidget()->findChildren<QGroupBox*>().value(1);
+  ASSERT_NE(theta, nullptr);
+  EXPECT_EQ(theta->title(), "Potential temperature");
+  theta->setChecked(true);
+  pump(200);
+  EXPECT_EQ(current_diagram()->show_flag, 0x700);
+  const QImage physics = drawn(display->physicsWidget());
+  EXPECT_TRUE(kControls.Matches(physics, "physics_tab"));
+
+  // Every GL widget is in the main view's context group: the toolkit's
+  // fonts and symbol lists are shared.
+  QOpenGLContext* view = window->view()->context();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(display->tlogpWidget()->context(), nullptr);
+  ASSERT_NE(display->physicsWidget()->context(), nullptr);
+  EXPECT_TRUE(QOpenGLContext::areSharing(view, display->tlogpWidget()->context()));
+  EXPECT_TRUE(QOpenGLContext::areSharing(view, display->physicsWidget()->context()));
+
+  // The mouse readout over the diagram, in pixels and diagram units.
+  display->setCurrentIndex(0);
+  pump(100);
+  tlogpDiagramWidget* tw = display->tlogpWidget();
+  const mGraphicTlogp* d = current_diagram();
+  const QPoint at(d->x_origin, d->y_origin);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(tw->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(tw, &move);
+  EXPECT_EQ(w->statusLabel()->text(),
+            QString("(x = %1, y = %2), (t = -80.0, p = 200.0)").arg(at.x()).arg(at.y()));
+}
+
+TEST_F(SoundingWindowGL, StationsTogglesTabsAndExportActOnTheShownDiagram) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  // A second sounding file reuses the window, pointed at its diagram.
+  SoundingWindow* again = open_sounding("diamond5/two_stations.txt");
+  EXPECT_EQ(again, w);
+  mGraphicTlogp* d = current_diagram();
+  ASSERT_EQ(w->tlogpGraphics(), d);
+  ASSERT_EQ(w->stationList()->count(), 2);
+  EXPECT_EQ(w->stationList()->itemText(1), "58362");
+  stratumDataWidget* strata = w->displayWidget()->stratumWidget();
+  EXPECT_EQ(rows(strata->model()), 5 + 9);
+
+  w->stationList()->setCurrentIndex(1);
+  pump(100);
+  EXPECT_EQ(d->current_station, 58362);
+  EXPECT_EQ(rows(strata->model()), 2 + 9) << "the second station's two levels";
+  EXPECT_EQ(index_rows(w), 76);
+
+  const bool skew = d->skewAbscissa, fold = d->foldOrdinate;
+  action(w, "Skew Abscissa")->trigger();
+  EXPECT_NE(d->skewAbscissa, skew);
+  action(w, "Fold Ordinate")->trigger();
+  action(w, "Fold Ordinate")->trigger();
+  EXPECT_EQ(d->foldOrdinate, fold);
+  action(w, "Background Color")->trigger();
+  EXPECT_EQ(d->colorBackground, 0xff000000u);
+  action(w, "Wind Analysis")->trigger();
+  pump(100);
+  EXPECT_TRUE(w->windDisplayWidget()->isVisible());
+
+  w->maxOrdinateList()->setCurrentText("300");
+  EXPECT_FLOAT_EQ(d->p_min_lower, 300.0f);
+
+  SoundingsDisplayWidget* display = w->displayWidget();
+  display->setCurrentIndex(2);
+  EXPECT_EQ(d->show_flag & 1, 0);
+  EXPECT_EQ(w->optionsWidget()->currentIndex(), 0) << "no page for the strata tab";
+  display->setCurrentIndex(0);
+  EXPECT_EQ(d->show_flag & 1, 1);
+  pump(200);
+
+  // Export: the T-logP tab at its widget's size; the physics diagram with
+  // "Strata Data" current; a name without a known extension as PNG.
+  tvtest::TempDir dir;
+  const QString png = QString::fromStdString(dir.file("tlogp.png"));
+  ASSERT_TRUE(w->exportAsImage(png));
+  QImage saved(png);
+  EXPECT_EQ(saved.size(), display->tlogpWidget()->size());
+  EXPECT_TRUE(saved.pixelColor(2, 2) == QColor(0, 0, 0)) << "the black background, opaque";
+  display->setCurrentIndex(2);
+  const QString jpg = QString::fromStdString(dir.file("physics.JPG"));
+  ASSERT_TRUE(w->exportAsImage(jpg));
+  EXPECT_EQ(QImageReader(jpg).format(), "jpeg");
+  const QString bare = QString::fromStdString(dir.file("physics.chart"));
+  ASSERT_TRUE(w->exportAsImage(bare));
+  EXPECT_EQ(QImageReader(bare).format(), "png");
+  EXPECT_EQ(QImage(bare).size(), display->tlogpWidget()->size());
+
+  // A file that cannot be written is said in a message box, and the old one
+  // stays whole.
+  QString said;
+  QTimer::singleShot(200, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      said = box->text();
+      box->close();
+    }
+  });
+  const QString nowhere = QString::fromStdString(dir.file("missing/dir/out.png"));
+  EXPECT_FALSE(w->exportAsImage(nowhere));
+  EXPECT_TRUE(said.contains(nowhere)) << said.toStdString();
+}
+
+TEST_F(SoundingWindowGL, LayerChangesNeverLeaveTheWindowOnAFreedDiagram) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+
+  // Removing the layer from the list empties and hides the window.
+  gl_man.remove_layer(0, false);
+  EXPECT_EQ(w->tlogpGraphics(), nullptr);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(rows(w->displayWidget()->stratumWidget()->model()), 0);
+  EXPECT_EQ(index_rows(w), 0);
+  EXPECT_EQ(w->stationList()->count(), 0);
+  w->show();
+  pump(200);  // both tabs only clear now
+  w->update();
+  pump(100);
+  const QString said = w->statusLabel()->text();
+  tlogpDiagramWidget* tw = w->displayWidget()->tlogpWidget();
+  QMouseEvent move(QEvent::MouseMove, QPointF(40, 40), QPointF(tw->mapToGlobal(QPoint(40, 40))), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(tw, &move);
+  EXPECT_EQ(w->statusLabel()->text(), said) << "no readout without a diagram";
+
+  // A time step: the next file's layer takes the current one's place (the
+  // window follows it at once), then the step shows the window again.
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond5/oun_2011052212.txt").c_str()));
+  EXPECT_EQ(w->tlogpGraphics(), current_diagram());
+  w->displayWidget()->setCurrentIndex(1);  // the new layer takes this display state
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("diamond5/two_stations.txt").c_str(), false));
+  EXPECT_EQ(w->tlogpGraphics(), current_diagram());
+  EXPECT_EQ(current_diagram()->show_flag & 1, 0);
+  EXPECT_EQ(w->stationList()->count(), 2);
+  pump(200);  // the queued update paints the new diagram
+  EXPECT_EQ(rows(w->displayWidget()->stratumWidget()->model()), 5 + 9);
+  window->tlogpFileOpen();
+  pump(200);
+  EXPECT_TRUE(w->isVisible());
+
+  // A step onto a layer of another kind takes the diagram away.
+  tavrix_data4 grid;
+  gl_man.replace_graphic_layer(new mGraphicLayerGrid("grid.txt", grid));
+  EXPECT_EQ(w->tlogpGraphics(), nullptr);
+  EXPECT_FALSE(w->isVisible());
+  window->tlogpFileOpen();  // not a sounding: nothing
+  EXPECT_FALSE(w->isVisible());
+  pump(200);
+}
+
+TEST_F(SoundingWindowGL, BatchRunsOpenNoSoundingWindow) {
+  open_window();
+  window->setBatchMode(true);
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond5/oun_2011052212.txt").c_str()));
+  EXPECT_EQ(window->soundingWindow(), nullptr);
+  window->setBatchMode(false);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// The index table: seven pages, 76 rows in all, each showing the value of
+// its own slot of the current station's index record as C's "%g" writes it.
+#include "sounding/physics_estimation_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QStandardItemModel>
+#include <set>
+#include <vector>
+
+#include "analysis/tlogp_physics.h"
+#include "tests/sounding/sounding_test_env.h"
+
+namespace {
+
+class IndexTable : public tvtest::SoundingPanelTest {
+ protected:
+  void SetUp() override {
+    tvtest::SoundingPanelTest::SetUp();
+    d = tvtest::fixture_diagram("diamond5/oun_2011052212.txt");
+    ASSERT_EQ(d->physics.size(), 1u);
+    ASSERT_EQ(d->physics[0].id, 72357);
+  }
+  tag_physics_index& indices() { return d->physics[0].indices; }
+  int row_count(const PhysicsEstimationTable& t) {
+    int n = 0;
+    for (int p = 0; p < PhysicsEstimationTable::kPages; ++p) n += t.pageModel(p)->rowCount();
+    return n;
+  }
+  static QString at(const PhysicsEstimationTable& t, int page, int row, int column) {
+    return t.pageModel(page)->item(row, column)->text();
+  }
+  std::unique_ptr<mGraphicTlogp> d;
+};
+
+TEST_F(IndexTable, SeventySixRowsShowTheirSlotsPageByPage) {
+  // Each slot holds 1000 + its position, so a row's value names its slot.
+  for (int i = 0; i < PHYSICS_INDEX_COUNT; ++i) indices().value[i] = 1000 + i;
+  PhysicsEstimationTable t(d.get(), nullptr);
+  EXPECT_EQ(t.count(), 7);
+  EXPECT_EQ(row_count(t), 0) << "filled by update() only";
+  t.update();
+
+  const struct {
+    const char* title;
+    std::vector<int> positions;
+  } pages[7] = {
+      {"Temperature Moisture", {0, 1, 2, 3}},
+      {"Stability", {5, 6, 7, 8, 4, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28}},
+      {"Dynamic", {29, 30, 31, 32, 33}},
+      {"Thermodynamic", {35, 36, 37, 34, 38, 39, 40}},
+      {"Energy", {42, 43, 44, 45, 41, 46}},
+      {"Special Heights", {47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 62, 63, 64, 65, 66, 67}},
+      {"Common", {0, 6, 5, 42, 29, 43, 35, 53, 55, 57, 50}},
+  };
+  std::set<int> shown;
+  for (int p = 0; p < 7; ++p) {
+    SCOPED_TRACE(pages[p].title);
+    EXPECT_EQ(t.itemText(p), pages[p].title);
+    const QStandardItemModel* m = t.pageModel(p);
+    ASSERT_EQ(m->rowCount(), int(pages[p].positions.size()));
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Value");
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Description");
+    for (int r = 0; r < m->rowCount(); ++r) {
+      EXPECT_EQ(at(t, p, r, 1), QString::number(1000 + pages[p].positions[r])) << "row " << r;
+      shown.insert(pages[p].positions[r]);
+    }
+  }
+  EXPECT_EQ(row_count(t), 76);
+  EXPECT_EQ(shown.size(), 65u);
+  for (int never : {16, 17, 61}) EXPECT_EQ(shown.count(never), 0u) << never;
+
+  // Names and descriptions as written, typos and Chinese texts included.
+  EXPECT_EQ(at(t, 0, 0, 0), "A");
+  EXPECT_EQ(at(t, 0, 0, 2), "A index");
+  EXPECT_EQ(at(t, 1, 5, 0), "SLW");
+  EXPECT_EQ(at(t, 1, 5, 2), QString::fromUtf8("斯拉维指数"));
+  EXPECT_EQ(at(t, 3, 1, 2), "Swiss strom index 1");
+  EXPECT_EQ(at(t, 4, 4, 2), "Bold Richardson number");
+  EXPECT_EQ(at(t, 5, 11, 2), "Temprature @ LFC");
+  EXPECT_EQ(at(t, 5, 19, 2), QString::fromUtf8("BB增长层（-20度与-40度的位势高度差）"));
+  EXPECT_EQ(at(t, 5, 6, 0), "LCL_P");
+  EXPECT_EQ(at(t, 5, 10, 2), "Level of free convection");
+  // The "Common" page names two rows its own way.
+  const char* common[11] = {"A", "K", "SI", "CAPE", "w_cape", "CIN", "SSI", "TCL_P", "ELC_P", "LFC_P", "ZH"};
+  for (int r = 0; r < 11; ++r) EXPECT_EQ(at(t, 6, r, 0), common[r]);
+  EXPECT_EQ(at(t, 6, 9, 2), "Level of free convective");
+
+  t.update();
+  EXPECT_EQ(row_count(t), 76) << "a second update gives the same rows";
+}
+
+TEST_F(IndexTable, ValuesReadAsPercentG) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {9999, "9999"},
+      {-18, "-18"},
+      {3.14159265, "3.14159"},
+      {1234567.0, "1.23457e+06"},
+      {999999.0, "999999"},
+      {0.0001, "0.0001"},
+      {0.00001234, "1.234e-05"},
+      {2.5e-7, "2.5e-07"},
+      {-0.000123456, "-0.000123456"},
+  };
+  for (const auto& c : cases) {
+    indices().value[0] = c.value;
+    PhysicsEstimationTable t(d.get(), nullptr);
+    t.update();
+    EXPECT_EQ(at(t, 0, 0, 1), c.text) << c.value;
+  }
+}
+
+TEST_F(IndexTable, EmptyWithoutTheCurrentStationsEntry) {
+  for (double& v : indices().value) v = 9999;
+  PhysicsEstimationTable t(d.get(), nullptr);
+  t.update();
+  ASSERT_EQ(row_count(t), 76);
+  for (int p = 0; p < 7; ++p)
+    for (int r = 0; r < t.pageModel(p)->rowCount(); ++r) EXPECT_EQ(at(t, p, r, 1), "9999");
+
+  d->current_station = 4;  // no physics entry of that id
+  t.update();
+  EXPECT_EQ(row_count(t), 0);
+  t.tlogp = nullptr;
+  t.update();
+  EXPECT_EQ(row_count(t), 0);
+
+  // A station whose physics was never computed carries id 0: not found.
+  auto two = std::make_unique<mGraphicTlogp>(
+      tvtest::made_record({54511, 58362}, {{1000, 10, 15, 10, 180, 5}, {850, 150, 5, 0, 200, 10}}));
+  two->current_station = 58362;
+  t.tlogp = two.get();
+  t.update();
+  EXPECT_EQ(row_count(t), 0);
+  two->computeTlogpPhysics();
+  t.update();
+  EXPECT_EQ(row_count(t), 76);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// What the headless tests of the sounding window's panels share: the one
+// QApplication of the process on the offscreen platform (no display, no GL:
+// the diagram widgets are built but never shown), and diagrams of real and
+// made-up soundings.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "data/diamond_sounding.h"
+#include "render/mgraphic_tlogp.h"
+#include "tests/support/test_env.h"
+
+namespace tvtest {
+
+inline void ensure_offscreen_application() {
+  if (QApplication::instance()) return;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char arg0[] = "test_sounding";
+  static char* argv[] = {arg0, nullptr};
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  new QApplication(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+}
+
+class SoundingPanelTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_offscreen_application(); }
+  void SetUp() override {
+    mGraphicTlogp::widget_width = 540;
+    mGraphicTlogp::widget_height = 450;
+  }
+};
+
+inline std::unique_ptr<mGraphicTlogp> fixture_diagram(const char* name) {
+  tag_tavrix_data5 record;
+  EXPECT_EQ(read_datatype5(fixture(name).c_str(), record), 0);
+  return std::make_unique<mGraphicTlogp>(record);
+}
+
+// One level of six values: p, h, T, Td, wind direction, wind speed.
+using level = std::vector<int>;
+
+// A record of stations with the given ids, each with the given levels.
+inline tag_tavrix_data5 made_record(const std::vector<int>& ids, const std::vector<level>& levels) {
+  tag_tavrix_data5 r;
+  r.year = 2024, r.month = 3, r.day = 15, r.hour = 12;
+  for (int id : ids) {
+    tag_tlogp_station s;
+    s.id = id;
+    for (const level& l : levels) s.levels.push_back({l[0], l[1], l[2], l[3], l[4], l[5]});
+    s.nlevels = static_cast<int>(s.levels.size());
+    r.stations.push_back(s);
+  }
+  r.count = static_cast<int>(r.stations.size());
+  return r;
+}
+
+}  // namespace tvtest

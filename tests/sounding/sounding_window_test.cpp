@@ -1,0 +1,208 @@
+// The sounding window built on the offscreen platform (never shown: its
+// diagram tabs need a display): its state when fresh, the tab and the show flag, the
+// two lists, pointing it at another diagram or none, and following the
+// sounding layers as they are replaced and deleted.
+#include "sounding/sounding_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStandardItemModel>
+
+#include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_layer_tlogp.h"
+#include "sounding/left_align_item_model.h"
+#include "sounding/physics_estimation_table.h"
+#include "sounding/soundings_display_widget.h"
+#include "sounding/stratum_data_widget.h"
+#include "sounding/tlogp_options_widget.h"
+#include "sounding/wind_display_widget.h"
+#include "tests/sounding/sounding_test_env.h"
+
+namespace {
+
+class SoundingWindowState : public tvtest::SoundingPanelTest {
+ protected:
+  static int strata_rows(SoundingWindow& w) {
+    return w.displayWidget()->stratumWidget()->model()->rowCount();
+  }
+  static int index_rows(SoundingWindow& w) {
+    int n = 0;
+    for (int p = 0; p < PhysicsEstimationTable::kPages; ++p)
+      n += w.physicsEstimationTable()->pageModel(p)->rowCount();
+    return n;
+  }
+  static QStringList items(QComboBox* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+    return out;
+  }
+};
+
+TEST_F(SoundingWindowState, FreshWindow) {
+  auto d = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  SoundingWindow w(d.get(), nullptr, nullptr);
+  EXPECT_EQ(w.windowTitle(), "Soundings Analysis");
+  EXPECT_EQ(w.tlogpGraphics(), d.get());
+  EXPECT_EQ(items(w.stationList()), QStringList({"54511", "58362"}));
+  EXPECT_EQ(w.stationList()->currentText(), "54511");
+  EXPECT_EQ(items(w.maxOrdinateList()), QStringList({"500", "400", "300", "250", "200", "100", "50", "40"}));
+  EXPECT_EQ(w.maxOrdinateList()->currentText(), "200");
+  EXPECT_TRUE(w.windDisplayWidget()->isHidden());
+  EXPECT_FALSE(w.optionsWidget()->isHidden());
+  EXPECT_FALSE(w.physicsEstimationTable()->isHidden());
+  auto* splitter = w.findChild<QSplitter*>();
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->widget(0), w.optionsWidget());
+  EXPECT_EQ(splitter->widget(1), w.displayWidget());
+  EXPECT_EQ(splitter->widget(2), w.windDisplayWidget());
+  EXPECT_EQ(splitter->widget(3), w.physicsEstimationTable());
+  EXPECT_EQ(w.displayWidget()->currentIndex(), 0);
+  EXPECT_EQ(w.displayWidget()->tabText(1), "Physics Analysis");
+  EXPECT_EQ(w.displayWidget()->tabText(2), "Strata Data");
+  EXPECT_EQ(strata_rows(w), 5 + 9);
+  EXPECT_EQ(index_rows(w), 76);
+  EXPECT_TRUE(w.statusLabel()->text().isEmpty());
+  EXPECT_EQ(soundingsStatusbar, w.statusLabel());
+
+  // Tool-bar toggles flip one panel each.
+  w.showWindDisplayWidget();
+  EXPECT_FALSE(w.windDisplayWidget()->isHidden());
+  w.showPhysicsEstimationTable();
+  EXPECT_TRUE(w.physicsEstimationTable()->isHidden());
+}
+
+TEST_F(SoundingWindowState, TabsAndListsActOnTheDiagram) {
+  auto d = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  d->setShowFlag(0x10);  // left on the physics tab by a session
+  SoundingWindow w(d.get(), nullptr, nullptr);
+  EXPECT_EQ(d->show_flag, 0x11) << "bit 0 follows the tab shown from the start";
+  EXPECT_FLOAT_EQ(d->t_min, -80);
+
+  SoundingsDisplayWidget* display = w.displayWidget();
+  display->setCurrentIndex(1);
+  EXPECT_EQ(d->show_flag, 0x10);
+  EXPECT_EQ(w.optionsWidget()->currentIndex(), 1);
+  display->setCurrentIndex(2);
+  EXPECT_EQ(d->show_flag, 0x10);
+  EXPECT_EQ(w.optionsWidget()->currentIndex(), 1) << "no page of its own for the strata";
+  display->setCurrentIndex(0);
+  EXPECT_EQ(d->show_flag, 0x11);
+  EXPECT_EQ(w.optionsWidget()->currentIndex(), 0);
+
+  {
+    tvtest::StderrCapture quiet;
+    w.maxOrdinateList()->setCurrentText("300");
+  }
+  EXPECT_FLOAT_EQ(d->p_min_lower, 300);
+  const bool fold = d->foldOrdinate;
+  w.toggleFoldOrdinate();
+  w.toggleFoldOrdinate();
+  EXPECT_EQ(d->foldOrdinate, fold);
+
+  w.stationList()->setCurrentIndex(1);
+  EXPECT_EQ(d->current_station, 58362);
+  EXPECT_EQ(strata_rows(w), 2 + 9);
+  EXPECT_EQ(w.physicsEstimationTable()->pageModel(0)->rowCount(), 4);
+}
+
+TEST_F(SoundingWindowState, PointedAtAnotherDiagramOrNone) {
+  auto first = tvtest::fixture_diagram("diamond5/oun_2011052212.txt");
+  SoundingWindow w(first.get(), nullptr, nullptr);
+  auto second = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  second->current_station = 58362;
+  second->computeTlogpPhysics();
+  {
+    tvtest::StderrCapture quiet;
+    second->setUpperPressure(300);
+  }
+  w.setTlogpGraphics(second.get());
+  EXPECT_EQ(w.tlogpGraphics(), second.get());
+  EXPECT_EQ(items(w.stationList()), QStringList({"54511", "58362"}));
+  EXPECT_EQ(w.stationList()->currentText(), "58362") << "the diagram's own station";
+  EXPECT_EQ(w.maxOrdinateList()->currentText(), "300");
+  EXPECT_EQ(second->current_station, 58362) << "the refill reached no handler";
+  EXPECT_EQ(w.optionsWidget()->findChild<QLineEdit*>("lineEdit_coordYMin")->text(), "300");
+  EXPECT_EQ(w.physicsEstimationTable()->pageModel(1)->rowCount(), 23);
+  EXPECT_EQ(strata_rows(w), 0) << "until the next update";
+  w.update();
+  EXPECT_EQ(strata_rows(w), 2 + 9);
+
+  // A top pressure the list does not hold selects no item, so any pick acts.
+  {
+    tvtest::StderrCapture quiet;
+    second->setUpperPressure(350);
+  }
+  w.setTlogpGraphics(second.get());
+  EXPECT_EQ(w.maxOrdinateList()->currentIndex(), -1);
+  {
+    tvtest::StderrCapture quiet;
+    w.maxOrdinateList()->setCurrentText("200");
+  }
+  EXPECT_FLOAT_EQ(second->p_min_lower, 200);
+
+  w.setTlogpGraphics(nullptr);
+  EXPECT_EQ(w.stationList()->count(), 0);
+  EXPECT_EQ(index_rows(w), 0);
+  EXPECT_EQ(strata_rows(w), 0);
+  w.update();
+  EXPECT_EQ(strata_rows(w), 0);
+  // Without a diagram the window stays usable and changes nothing.
+  w.toggleSkewAbscissa();
+  w.toggleBackgroundColor();
+  w.displayWidget()->setCurrentIndex(1);
+  EXPECT_EQ(w.optionsWidget()->currentIndex(), 1);
+
+  // A record without stations: no ids, no rows.
+  auto none = std::make_unique<mGraphicTlogp>(tag_tavrix_data5{});
+  w.setTlogpGraphics(none.get());
+  w.update();
+  EXPECT_EQ(w.stationList()->count(), 0);
+  EXPECT_EQ(index_rows(w), 0);
+  EXPECT_EQ(strata_rows(w), 0);
+}
+
+TEST_F(SoundingWindowState, FollowsTheSoundingLayers) {
+  graphicsLayerManager list;
+  tag_tavrix_data5 oun, two;
+  ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/oun_2011052212.txt").c_str(), oun), 0);
+  ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/two_stations.txt").c_str(), two), 0);
+  auto* first = new mGraphicLayerTlogp("oun.txt", oun);
+  list.add_graphic_layer(LAYER_TLOGP, first);
+  auto w = std::make_unique<SoundingWindow>(first->get_tlogp_graphics(), nullptr, nullptr);
+  EXPECT_EQ(mGraphicLayerTlogp::diagram_observer(), w.get());
+  // Not shown: a window with GL widgets needs a display (the window tests
+  // under xvfb see it hide).
+
+  // A layer the window does not show changes nothing.
+  auto* other = new mGraphicLayerTlogp("two.txt", two);
+  list.add_graphic_layer(LAYER_TLOGP, other);
+  list.remove_layer(1, false);
+  EXPECT_EQ(w->tlogpGraphics(), first->get_tlogp_graphics());
+
+  // Replaced in the list: the window shows the successor's diagram.
+  auto* next = new mGraphicLayerTlogp("two.txt", two);
+  list.current_index = 0;
+  list.replace_graphic_layer(next);
+  EXPECT_EQ(w->tlogpGraphics(), next->get_tlogp_graphics());
+  EXPECT_EQ(w->stationList()->count(), 2);
+  QApplication::processEvents();  // the queued update
+  EXPECT_EQ(strata_rows(*w), 5 + 9);
+
+  // Deleted: empty and hidden.
+  list.remove_layer(0, false);
+  EXPECT_EQ(w->tlogpGraphics(), nullptr);
+  EXPECT_EQ(strata_rows(*w), 0);
+  EXPECT_EQ(index_rows(*w), 0);
+
+  w.reset();
+  EXPECT_EQ(mGraphicLayerTlogp::diagram_observer(), nullptr);
+  EXPECT_EQ(soundingsStatusbar, nullptr);
+  list.add_graphic_layer(LAYER_TLOGP, new mGraphicLayerTlogp("two.txt", two));
+  list.remove_layer(0, false);  // with no window left to tell
+}
+
+}  // namespace
