@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kAreaPrecision = 1e-6;    // degrees
+constexpr double kAreaPrecision = 1e-6;   // degrees
 constexpr double kLevelPrecision = 1e-9;  // units of the field
 
 QString levels_text(const std::vector<double>& levels) {
@@ -83,13 +83,12 @@ contourDialog::contourDialog(mGraphicLayerContour* l, isoline_analysis_param* ia
     set_double_field(lineEdit_latEnd, work_ia.lat_end, kAreaPrecision);
     radioButton_tripletFormat->setChecked(work_ia.use_triplet);
     radioButton_discreteFormat->setChecked(!work_ia.use_triplet);
-    if (work_ia.use_triplet) {
-      set_double_field(lineEdit_isolineStart, work_ia.value_start, kLevelPrecision);
-      set_double_field(lineEdit_isolineInterval, work_ia.value_interval, kLevelPrecision);
-      set_double_field(lineEdit_isolineEnd, work_ia.value_end, kLevelPrecision);
-    } else {
-      lineEdit_isolineValues->setText(levels_text(work_ia.values));
-    }
+    // Both forms are shown, the one not in use disabled, so that switching
+    // starts from the record's values rather than from empty fields.
+    set_double_field(lineEdit_isolineStart, work_ia.value_start, kLevelPrecision);
+    set_double_field(lineEdit_isolineInterval, work_ia.value_interval, kLevelPrecision);
+    set_double_field(lineEdit_isolineEnd, work_ia.value_end, kLevelPrecision);
+    lineEdit_isolineValues->setText(levels_text(work_ia.values));
     enable_level_fields();
     checkBox_shadeIsoline->setChecked(work_ia.shade);
     comboBox_smoothMethod->setCurrentIndex(work_ia.smooth_method);
@@ -176,6 +175,7 @@ bool contourDialog::applyChanges() {
   work_display.grid_value = checkBox_showGridValue->isChecked();
 
   if (layer) {
+    const tagOptionDialogHost::change_scope gl(host);
     // Looked up again: the layer's records are the targets.
     const isoline_analysis_param* now = layer->get_ia_param(element);
     if (!now || !same_isolines(work_ia, *now)) {
@@ -197,5 +197,5 @@ void contourDialog::accept() {
 
 void contourDialog::apply() {
   if (!applyChanges()) return;
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

@@ -12,11 +12,11 @@
 // written. GUI thread only.
 #include <QDialog>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "analysis/analysis_param.h"
+#include "dialogs/option_dialog_host.h"
 #include "dialogs/ui_contour_options_dialog.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "render/mgraphic_contour.h"
@@ -41,8 +41,8 @@ class contourDialog : public QDialog, public Ui::contourOptionsDialog {
                 QWidget* parent);
   ~contourDialog() override;
 
-  // What Apply calls after writing to repaint the main view.
-  void setUpdateWindow(std::function<void()> update) { updateWindow = std::move(update); }
+  // The repaint after Apply and the GL context while the layer changes.
+  void setHost(const tagOptionDialogHost& h) { host = h; }
 
   // Reads every widget and writes the records (layer mode: the layer).
   // False, with a warning and nothing written, when the levels are refused.
@@ -72,5 +72,5 @@ class contourDialog : public QDialog, public Ui::contourOptionsDialog {
   tagGraphicContourParam* target_display;
   isoline_analysis_param work_ia;
   tagGraphicContourParam work_display;
-  std::function<void()> updateWindow;
+  tagOptionDialogHost host;
 };

@@ -21,7 +21,7 @@ bool EsriShapeDialog::applyChanges() {
   read_combo_index(comboBox_lineStyle, shapeParam.style);
   shapeParam.fill = checkBox_fillPolygons->isChecked() ? 1 : 0;
   // A new fill colour of a polygon file rebuilds its display list.
-  const mOptionDialogLink::view_current context(link);
+  const tagOptionDialogHost::change_scope context(link.host());
   layer->set_shape_param(shapeParam);
   return true;
 }

@@ -20,7 +20,7 @@ void linkedOptionDialog::accept() {
 }
 
 void linkedOptionDialog::apply() {
-  if (applyChanges()) link.repaint();
+  if (applyChanges()) link.host().repaint();
 }
 
 void linkedOptionDialog::layerGone() {

@@ -18,7 +18,8 @@ bool same_isolines(const isoline_analysis_param& a, const isoline_analysis_param
         a.smooth_method == b.smooth_method && a.use_triplet == b.use_triplet))
     return false;
   if (a.use_triplet)
-    return a.value_interval == b.value_interval && a.value_start == b.value_start && a.value_end == b.value_end;
+    return a.value_interval == b.value_interval && a.value_start == b.value_start &&
+           a.value_end == b.value_end;
   return a.values == b.values;
 }
 
@@ -117,21 +118,33 @@ bool mContourWorkingList::refresh(const mGraphicLayerContour& layer, unsigned ma
   return load(current, mask);
 }
 
+bool mContourWorkingList::needs_analysis(const mContourData& e, mGraphicLayerContour& layer,
+                                         bool compare_analysis) {
+  const isoline_analysis_param* ia_now = layer.get_ia_param(e.element);
+  const obj_analysis_param* oa_now = layer.get_oa_param(e.element);
+  if (!ia_now || !oa_now) return true;
+  return !same_isolines(e.ia, *ia_now) || (compare_analysis && !same_analysis(e.oa, *oa_now));
+}
+
 void mContourWorkingList::write_back(mGraphicLayerContour& layer, bool compare_analysis) const {
   for (const mContourData& e : list) {
-    const isoline_analysis_param* ia_now = layer.get_ia_param(e.element);
-    const obj_analysis_param* oa_now = layer.get_oa_param(e.element);
-    if (!ia_now || !oa_now) {
-      layer.ComputeIsoline(e.element, e.oa, e.ia);
-      layer.set_contour_param(e.element, e.param);
-      continue;
-    }
-    const bool equal = same_isolines(e.ia, *ia_now) && (!compare_analysis || same_analysis(e.oa, *oa_now));
-    layer.set_contour_param(e.element, e.param);
-    if (equal) continue;
+    const bool present = layer.get_contour_param(e.element) != nullptr;
+    const bool analyse = needs_analysis(e, layer, compare_analysis);
+    if (present) layer.set_contour_param(e.element, e.param);
+    if (!analyse) continue;
     layer.ComputeIsoline(e.element, e.oa, e.ia);
     layer.set_contour_param(e.element, e.param);
   }
+}
+
+QString mContourWorkingList::analysis_problem(mGraphicLayerContour& layer) const {
+  for (const mContourData& e : list) {
+    if (!needs_analysis(e, layer, true)) continue;
+    QString problem = analysis_grid_problem(e.oa);
+    if (problem.isEmpty()) problem = isoline_levels_problem(e.ia);
+    if (!problem.isEmpty()) return problem;
+  }
+  return {};
 }
 
 unsigned mContourWorkingList::with_current_bit(unsigned mask, bool on) const {

@@ -11,6 +11,7 @@
 // before it stores the current element or switches to another, and fills
 // the page again after a switch or a refresh. Nothing reaches the layer but
 // through write_back. GUI thread only.
+#include <QString>
 #include <vector>
 
 #include "analysis/analysis_param.h"
@@ -62,6 +63,10 @@ class mContourWorkingList {
   // (isolines only unless compare_analysis), display settings only;
   // different, display settings, analysed, display settings again.
   void write_back(mGraphicLayerContour& layer, bool compare_analysis) const;
+  // Why the write-back would hand the analysis settings it cannot run on
+  // (analysis_grid_problem, isoline_levels_problem) for an entry it would
+  // analyse; empty when it would not.
+  QString analysis_problem(mGraphicLayerContour& layer) const;
 
   // The mask with the current element's bit set or cleared.
   unsigned with_current_bit(unsigned mask, bool on) const;
@@ -76,6 +81,8 @@ class mContourWorkingList {
 
  private:
   mContourData* entry_of(int id);
+  // Whether the write-back analyses the entry.
+  static bool needs_analysis(const mContourData& e, mGraphicLayerContour& layer, bool compare_analysis);
   void load_defaults();
   bool load(int index, unsigned mask);
   void copy_layer_list(const mGraphicLayerContour& layer);

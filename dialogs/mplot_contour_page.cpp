@@ -79,10 +79,18 @@ void mPlotContourPage::moreContourOptions() {
   contourExchange(true);
 }
 
-void mPlotContourPage::writeBack(mGraphicLayerContour& layer, bool isolines_only) {
+bool mPlotContourPage::readForWriteBack(mGraphicLayerContour& layer) {
   oaExchange(false);
   contourExchange(false);
   work.store_current(w.show_contour->isChecked());
+  if (!w.analysis.algorithm) return true;
+  const QString problem = work.analysis_problem(layer);
+  if (problem.isEmpty()) return true;
+  show_refusal(dialog, problem);
+  return false;
+}
+
+void mPlotContourPage::writeBack(mGraphicLayerContour& layer, bool isolines_only) {
   work.write_back(layer, !isolines_only);
 }
 

@@ -52,8 +52,12 @@ class mPlotContourPage {
   // filled from them again (OK there shows its values, Cancel the old ones).
   void moreOaOptions();
   void moreContourOptions();
-  // The page read, the current element stored, the list written into the
-  // layer (analysis compared as well unless isolines_only).
+  // The page read and the current element stored. False, after a warning,
+  // when an element the write-back would analyse has settings the analysis
+  // cannot run on (checked only where the page has analysis widgets).
+  bool readForWriteBack(mGraphicLayerContour& layer);
+  // The list written into the layer (analysis compared as well unless
+  // isolines_only); after readForWriteBack.
   void writeBack(mGraphicLayerContour& layer, bool isolines_only);
   // After Apply: the list again from the layer, "Show Contour" from `mask`,
   // the selector and the page set from it.

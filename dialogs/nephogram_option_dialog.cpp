@@ -123,7 +123,7 @@ bool nephogramOptionDialog::applyChanges() {
     nephogramLayer = layer;
     if (layer->param == paletteParam) return true;
     layer->param = paletteParam;
-    const mOptionDialogLink::view_current context(link);
+    const tagOptionDialogHost::change_scope context(link.host());
     layer->GenBatchList();
     return true;
   }
@@ -139,7 +139,7 @@ bool nephogramOptionDialog::applyChanges() {
   layer->param.current = comboChannel;
   if (layer->param.channels[channel] == paletteParam) return true;
   layer->param.channels[channel] = paletteParam;
-  const mOptionDialogLink::view_current context(link);
+  const tagOptionDialogHost::change_scope context(link.host());
   layer->OnPaletteChanged(comboChannel);
   return true;
 }

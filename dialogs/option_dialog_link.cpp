@@ -3,8 +3,9 @@
 #include <QMessageBox>
 #include <QObject>
 
-void mOptionDialogLink::repaint() const {
-  if (services) services->repaint();
+tagOptionDialogHost option_dialog_host(layerManagerServices& services) {
+  layerManagerServices* s = &services;
+  return {[s] { s->repaint(); }, [s] { s->make_view_current(); }, [s] { s->done_view_current(); }};
 }
 
 void mOptionDialogLink::warn_layer_gone(QWidget* dialog) {

@@ -6,54 +6,43 @@
 // meanwhile. So every action that writes finds the layer again through the
 // link (by place and kind in the layer list), never through a pointer kept
 // across the loop. A dialog made without a link (a test, a caller that owns
-// the layer) keeps the layer it was given and repaints nothing.
+// the layer) keeps the layer it was given and has an empty host.
 // GUI thread only.
 #include <QPointer>
 
 #include "dialogs/layer_manager_services.h"
+#include "dialogs/option_dialog_host.h"
 #include "dialogs/option_dialog_table.h"
 
 class QWidget;
 
+// The host an option dialog gets from the main window's services: their
+// repaint and their view context.
+tagOptionDialogHost option_dialog_host(layerManagerServices& services);
+
 class mOptionDialogLink {
  public:
   mOptionDialogLink() = default;
-  mOptionDialogLink(layerManagerServices* services, const tagOptionTarget& target)
-      : services(services), target(target) {}
+  mOptionDialogLink(layerManagerServices& services, const tagOptionTarget& target)
+      : host_(option_dialog_host(services)), target(target), linked(true) {}
 
   // The layer now in the target's place, as L; null when it is gone or is
   // no longer of that kind. Without a link: `given`.
   template <typename L>
   L* find(L* given) const {
-    if (!services) return given;
+    if (!linked) return given;
     return dynamic_cast<L*>(target.find());
   }
-  // Repaints the main view (Apply).
-  void repaint() const;
+  // Repaints the main view and makes its GL context current.
+  const tagOptionDialogHost& host() const { return host_; }
   // Tells the forecaster that the layer the dialog was opened for has left
   // the layer list, so nothing was applied.
   static void warn_layer_gone(QWidget* dialog);
 
-  // The main view's GL context is current while this lives: layers build
-  // and free display lists and textures when their settings change.
-  class view_current {
-   public:
-    explicit view_current(const mOptionDialogLink& link) : services(link.services) {
-      if (services) services->make_view_current();
-    }
-    ~view_current() {
-      if (services) services->done_view_current();
-    }
-    view_current(const view_current&) = delete;
-    view_current& operator=(const view_current&) = delete;
-
-   private:
-    layerManagerServices* services;
-  };
-
  private:
-  layerManagerServices* services = nullptr;  // not owned; outlives the dialog
+  tagOptionDialogHost host_;
   tagOptionTarget target;
+  bool linked = false;
 };
 
 // The opener of a dialog row: the layer in the target's place, when it is a
@@ -64,7 +53,7 @@ void open_linked_dialog(QWidget* parent, layerManagerServices& services, const t
   auto* layer = dynamic_cast<Layer*>(target.find());
   if (!layer) return;
   QPointer<Dialog> dialog = new Dialog(layer, parent);
-  dialog->setLink(mOptionDialogLink(&services, target));
+  dialog->setLink(mOptionDialogLink(services, target));
   dialog->exec();
   delete dialog.data();
 }

@@ -70,8 +70,8 @@ void fill_algorithm_items(QComboBox* box) {
 
 void fill_background_model_items(QComboBox* box) {
   box->clear();
-  box->addItems({QObject::tr("No Background"), QObject::tr("T639"), QObject::tr("ECMWF"), QObject::tr("JAPAN"),
-                 QObject::tr("NCEP_GFS"), QObject::tr("WRF")});
+  box->addItems({QObject::tr("No Background"), QObject::tr("T639"), QObject::tr("ECMWF"),
+                 QObject::tr("JAPAN"), QObject::tr("NCEP_GFS"), QObject::tr("WRF")});
 }
 
 void fill_line_style_items(QComboBox* box) {
@@ -81,8 +81,9 @@ void fill_line_style_items(QComboBox* box) {
 
 void fill_shade_scheme_items(QComboBox* box) {
   box->clear();
-  box->addItems({QObject::tr("No shading"), QObject::tr("Rainbow"), QObject::tr("Aqua"), QObject::tr("WhiteGreen"),
-                 QObject::tr("WhiteBlue"), QObject::tr("WhiteYellowRed"), QObject::tr("WhiteGray")});
+  box->addItems({QObject::tr("No shading"), QObject::tr("Rainbow"), QObject::tr("Aqua"),
+                 QObject::tr("WhiteGreen"), QObject::tr("WhiteBlue"), QObject::tr("WhiteYellowRed"),
+                 QObject::tr("WhiteGray")});
 }
 
 tagGraphicContourParam default_contour_display() {
@@ -141,7 +142,8 @@ void exchange_contour_display(bool to_widgets, const tagContourDisplayWidgets& w
 QString analysis_grid_problem(const obj_analysis_param& oa) {
   if (!(oa.interval > 0) || !std::isfinite(oa.interval))
     return QObject::tr("The grid interval must be a number above 0.");
-  if (!(oa.lon_start < oa.lon_end)) return QObject::tr("The start longitude must be below the end longitude.");
+  if (!(oa.lon_start < oa.lon_end))
+    return QObject::tr("The start longitude must be below the end longitude.");
   if (!(oa.lat_start < oa.lat_end)) return QObject::tr("The start latitude must be below the end latitude.");
   const double columns = std::floor((oa.lon_end - oa.lon_start) / oa.interval) + 1;
   const double rows = std::floor((oa.lat_end - oa.lat_start) / oa.interval) + 1;
@@ -163,7 +165,8 @@ QString isoline_levels_problem(const isoline_analysis_param& ia) {
     return QObject::tr("The isoline interval must lead from the first level to the last: its sign is wrong.");
   // As the contouring counts them.
   if (!(span + 1 <= kMaxIsolineLevels))
-    return QObject::tr("These levels make more than %1 isolines; choose a larger interval.").arg(kMaxIsolineLevels);
+    return QObject::tr("These levels make more than %1 isolines; choose a larger interval.")
+        .arg(kMaxIsolineLevels);
   return {};
 }
 

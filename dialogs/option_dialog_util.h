@@ -4,7 +4,6 @@
 // new contour starts from, and the checks that keep settings which would
 // hang the analysis or exhaust memory from reaching a layer. GUI thread only.
 #include <QString>
-#include <QWidget>
 
 #include "analysis/analysis_param.h"
 #include "render/mgraphic_contour.h"
@@ -14,14 +13,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QStyle;
-
-// A form's widget of type W with its object name, child of `parent`.
-template <typename W>
-W* make_named(QWidget* parent, const char* name) {
-  W* w = new W(parent);
-  w->setObjectName(name);
-  return w;
-}
+class QWidget;
 
 // Number fields. Decimals are shown as ConvertDoubleToString writes them
 // into a 16-character buffer at the given precision, integers with "%d".

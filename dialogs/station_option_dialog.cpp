@@ -17,7 +17,8 @@ stationOptionDialog::stationOptionDialog(mGraphicLayerStation* l, obj_analysis_p
       param(l->param),
       page({{kContourElement, STATION_CONTOUR}}, *default_oa, *default_ia) {
   setupUi(this);
-  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &stationOptionDialog::apply);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          &stationOptionDialog::apply);
   colorGroup.addButton(radioButton_heightSingleColor);
   colorGroup.addButton(radioButton_heightMultiColor);
   thresholdGroup.addButton(radioButton_thresholdLargerthan);
@@ -97,7 +98,8 @@ void stationOptionDialog::on_pushButton_moreContourOptions_clicked() {
   page.moreContourOptions();
 }
 
-void stationOptionDialog::applyChanges() {
+bool stationOptionDialog::applyChanges() {
+  if (!page.readForWriteBack(*layer)) return false;
   param.element_mask = 0;
   if (checkBox_showHeight->isChecked()) param.element_mask |= STATION_VALUE;
   if (checkBox_showStationId->isChecked()) param.element_mask |= STATION_NUMBER;
@@ -109,16 +111,17 @@ void stationOptionDialog::applyChanges() {
   param.threshold = read_double_field(lineEdit_heightThreshold);
   param.decimals = std::clamp(read_int_field(lineEdit_decimalCount), 0, kMaxDecimals);
   set_int_field(lineEdit_decimalCount, param.decimals);
+  const tagOptionDialogHost::change_scope gl(host);
   layer->param = param;
   page.writeBack(*layer, false);
+  return true;
 }
 
 void stationOptionDialog::accept() {
-  applyChanges();
-  QDialog::accept();
+  if (applyChanges()) QDialog::accept();
 }
 
 void stationOptionDialog::apply() {
-  applyChanges();
-  if (updateWindow) updateWindow();
+  if (!applyChanges()) return;
+  host.repaint();
 }

@@ -7,10 +7,10 @@
 // changed, and Apply repaints the main view. GUI thread only.
 #include <QButtonGroup>
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 #include "dialogs/mplot_contour_page.h"
+#include "dialogs/option_dialog_host.h"
 #include "dialogs/ui_station_option_dialog.h"
 #include "layers/mgraphic_layer_station.h"
 
@@ -27,10 +27,11 @@ class stationOptionDialog : public QDialog, public Ui::stationOptionDialog {
                       isoline_analysis_param* default_ia, QWidget* parent);
   ~stationOptionDialog() override;
 
-  // What Apply calls after writing to repaint the main view.
-  void setUpdateWindow(std::function<void()> update) { updateWindow = std::move(update); }
+  // The repaint after Apply and the GL context while the layer changes.
+  void setHost(const tagOptionDialogHost& h) { host = h; }
 
-  void applyChanges();
+  // False, with a warning and nothing written, when a setting is refused.
+  bool applyChanges();
 
   const tagGraphicLayerStationParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }
@@ -60,5 +61,5 @@ class stationOptionDialog : public QDialog, public Ui::stationOptionDialog {
   mPlotContourPage page;
   QButtonGroup colorGroup;
   QButtonGroup thresholdGroup;
-  std::function<void()> updateWindow;
+  tagOptionDialogHost host;
 };

@@ -23,7 +23,8 @@ streamOptionDialog::streamOptionDialog(mGraphicLayerStream* l, obj_analysis_para
       param(l->param),
       page(stream_elements(), *default_oa, *default_ia) {
   setupUi(this);
-  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &streamOptionDialog::apply);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          &streamOptionDialog::apply);
   page.bind(this, buttonStyle.get(), pageWidgets());
   streamlineDataExchange(true);
   page.open(*layer, param.contour_mask);
@@ -32,7 +33,8 @@ streamOptionDialog::streamOptionDialog(mGraphicLayerStream* l, obj_analysis_para
 streamOptionDialog::~streamOptionDialog() = default;
 
 void streamOptionDialog::streamlineDataExchange(bool to_widgets) {
-  const QSignalBlocker b1(comboBox_graphicsType), b2(comboBox_streamlineStyle), b3(comboBox_streamlineDensity);
+  const QSignalBlocker b1(comboBox_graphicsType), b2(comboBox_streamlineStyle),
+      b3(comboBox_streamlineDensity);
   if (to_widgets) {
     comboBox_graphicsType->setCurrentIndex(param.display_mode);
     paint_color_button(pushButton_streamlineColor, param.color, buttonStyle.get());
@@ -84,6 +86,8 @@ bool streamOptionDialog::applyChanges() {
     show_refusal(this, tr("The skip grid count must be at least 1."));
     return false;
   }
+  page.readForWriteBack(*layer);  // no analysis widgets: nothing refused
+  const tagOptionDialogHost::change_scope gl(host);
   if (param.density != layer->param.density) layer->ComputeStreamline(param.density);
   layer->param = param;
   page.writeBack(*layer, true);
@@ -101,5 +105,5 @@ void streamOptionDialog::accept() {
 void streamOptionDialog::apply() {
   if (!applyChanges()) return;
   updateDerivedParameters();
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

@@ -9,10 +9,10 @@
 // A grid skip below 1 is refused with a warning, the dialog staying open
 // with nothing written. GUI thread only.
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 #include "dialogs/mplot_contour_page.h"
+#include "dialogs/option_dialog_host.h"
 #include "dialogs/ui_stream_option_dialog.h"
 #include "layers/mgraphic_layer_stream.h"
 
@@ -26,8 +26,8 @@ class streamOptionDialog : public QDialog, public Ui::streamOptionDialog {
                      isoline_analysis_param* default_ia, QWidget* parent);
   ~streamOptionDialog() override;
 
-  // What Apply calls after writing to repaint the main view.
-  void setUpdateWindow(std::function<void()> update) { updateWindow = std::move(update); }
+  // The repaint after Apply and the GL context while the layer changes.
+  void setHost(const tagOptionDialogHost& h) { host = h; }
 
   void streamlineDataExchange(bool to_widgets);
   void derivedElementDataExchange(bool to_widgets);
@@ -54,5 +54,5 @@ class streamOptionDialog : public QDialog, public Ui::streamOptionDialog {
   mGraphicLayerStream* layer;
   tagGraphicLayerStreamParam param;
   mPlotContourPage page;
-  std::function<void()> updateWindow;
+  tagOptionDialogHost host;
 };

@@ -9,11 +9,11 @@ using P = tagGraphicLayerSurfaceParam;
 
 // The colour word of each element bit; the cloud rows share one word, and
 // so do the three weather rows.
-uint32_t P::* const kColorWord[Ui_surfaceOptionDialog::kElements] = {
-    &P::wind_color,       &P::cloud_color,           &P::temperature_color, &P::cloud_color,
-    &P::pressure_color,   &P::weather_color,         &P::cloud_color,       &P::pressure_change_color,
-    &P::visibility_color, &P::cloud_color,           &P::weather_color,     &P::weather_color,
-    &P::dew_point_color,  &P::cloud_color,           &P::precipitation_color, &P::cloud_color,
+uint32_t P::*const kColorWord[Ui_surfaceOptionDialog::kElements] = {
+    &P::wind_color,       &P::cloud_color,   &P::temperature_color,   &P::cloud_color,
+    &P::pressure_color,   &P::weather_color, &P::cloud_color,         &P::pressure_change_color,
+    &P::visibility_color, &P::cloud_color,   &P::weather_color,       &P::weather_color,
+    &P::dew_point_color,  &P::cloud_color,   &P::precipitation_color, &P::cloud_color,
     &P::number_color};
 
 constexpr uint32_t kAllElements = (1u << Ui_surfaceOptionDialog::kElements) - 1;
@@ -42,7 +42,8 @@ surfaceOptionDialog::surfaceOptionDialog(mGraphicLayerSurface* l, obj_analysis_p
       param(l->param),
       page(surface_elements(), *default_oa, *default_ia) {
   setupUi(this);
-  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &surfaceOptionDialog::apply);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          &surfaceOptionDialog::apply);
   page.bind(this, buttonStyle.get(), pageWidgets());
 
   tabWidget_optionCategary->setTabText(0, tr("Element Selection"));
@@ -176,10 +177,13 @@ void surfaceOptionDialog::on_pushButton_moreContourOptions_clicked() {
   page.moreContourOptions();
 }
 
-void surfaceOptionDialog::applyChanges() {
+bool surfaceOptionDialog::applyChanges() {
   surfaceDataExchange(false);
+  if (!page.readForWriteBack(*layer)) return false;
+  const tagOptionDialogHost::change_scope gl(host);
   layer->param = param;
   page.writeBack(*layer, false);
+  return true;
 }
 
 void surfaceOptionDialog::updateDerivedParameters() {
@@ -187,12 +191,11 @@ void surfaceOptionDialog::updateDerivedParameters() {
 }
 
 void surfaceOptionDialog::accept() {
-  applyChanges();
-  QDialog::accept();
+  if (applyChanges()) QDialog::accept();
 }
 
 void surfaceOptionDialog::apply() {
-  applyChanges();
+  if (!applyChanges()) return;
   updateDerivedParameters();
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

@@ -6,10 +6,10 @@
 // analysing the elements whose settings changed, and Apply repaints the main
 // view. GUI thread only.
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 #include "dialogs/mplot_contour_page.h"
+#include "dialogs/option_dialog_host.h"
 #include "dialogs/ui_surface_option_dialog.h"
 #include "layers/mgraphic_layer_surface.h"
 
@@ -23,14 +23,15 @@ class surfaceOptionDialog : public QDialog, public Ui::surfaceOptionDialog {
                       isoline_analysis_param* default_ia, QWidget* parent);
   ~surfaceOptionDialog() override;
 
-  // What Apply calls after writing to repaint the main view.
-  void setUpdateWindow(std::function<void()> update) { updateWindow = std::move(update); }
+  // The repaint after Apply and the GL context while the layer changes.
+  void setHost(const tagOptionDialogHost& h) { host = h; }
 
   void surfaceDataExchange(bool to_widgets);
   void oaDataExchange(bool to_widgets);
   void contourDataExchange(bool to_widgets);
   void updateDerivedParameters();
-  void applyChanges();
+  // False, with a warning and nothing written, when a setting is refused.
+  bool applyChanges();
 
   const tagGraphicLayerSurfaceParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }
@@ -74,5 +75,5 @@ class surfaceOptionDialog : public QDialog, public Ui::surfaceOptionDialog {
   mGraphicLayerSurface* layer;
   tagGraphicLayerSurfaceParam param;
   mPlotContourPage page;
-  std::function<void()> updateWindow;
+  tagOptionDialogHost host;
 };

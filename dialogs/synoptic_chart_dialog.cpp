@@ -53,7 +53,7 @@ bool synopticChartDialog::applyChanges() {
   chartParam.symbol_size = size_factor(comboBox_symbolSize->currentIndex());
   read_combo_index(comboBox_textSize, chartParam.large_text);
   // A new shading scheme rebuilds the shaded polygons' display list.
-  const mOptionDialogLink::view_current context(link);
+  const tagOptionDialogHost::change_scope context(link.host());
   chart->set_contour_param(1, contourParam);
   chart->set_chart_param(chartParam);
   return true;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_cityforecastOptionDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("cityforecastOptionDialog");
@@ -43,15 +43,12 @@ void Ui_cityforecastOptionDialog::setupUi(QDialog* dialog) {
   gridLayout->addWidget(checkBox_showStation, 4, 0);
   gridLayout->addWidget(pushButton_colorStation, 4, 2);
 
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
+  buttonBox =
+      make_button_box(dialog, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
   gridLayout->addWidget(buttonBox, 5, 0, 1, 3);
 
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_cityforecastOptionDialog::retranslateUi(QDialog* dialog) {

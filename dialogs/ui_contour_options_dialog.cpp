@@ -1,6 +1,7 @@
 #include "dialogs/ui_contour_options_dialog.h"
 
 #include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_contourOptionsDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("contourOptionsDialog");
@@ -73,15 +74,12 @@ void Ui_contourOptionsDialog::setupUi(QDialog* dialog) {
   gridLayout_display->addWidget(comboBox_shadeScheme, 2, 1, 1, 3);
   verticalLayout->addWidget(groupBox_contourDisplay);
 
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+  buttonBox =
+      make_button_box(dialog, QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
   verticalLayout->addWidget(buttonBox);
 
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_contourOptionsDialog::retranslateUi(QDialog* dialog) {
@@ -98,8 +96,8 @@ void Ui_contourOptionsDialog::retranslateUi(QDialog* dialog) {
   checkBox_shadeIsoline->setText(QDialog::tr("Shade isoline"));
   label_11->setText(QDialog::tr("Smoothing"));
   comboBox_smoothMethod->clear();
-  comboBox_smoothMethod->addItems(
-      {QDialog::tr("None"), QDialog::tr("5 Points"), QDialog::tr("9 Points"), QDialog::tr("Gaussian Weighted")});
+  comboBox_smoothMethod->addItems({QDialog::tr("None"), QDialog::tr("5 Points"), QDialog::tr("9 Points"),
+                                   QDialog::tr("Gaussian Weighted")});
   groupBox_contourDisplay->setTitle(QDialog::tr("Contour Display"));
   label_8->setText(QDialog::tr("Line Color"));
   label_7->setText(QDialog::tr("Line Width"));

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_EsriShapeDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("EsriShapeDialog");
@@ -25,15 +26,12 @@ void Ui_EsriShapeDialog::setupUi(QDialog* dialog) {
   formLayout->addRow(checkBox_fillPolygons);
   formLayout->addRow(label_4, pushButton_filledColor);
 
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
+  buttonBox =
+      make_button_box(dialog, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
   formLayout->addRow(buttonBox);
 
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_EsriShapeDialog::retranslateUi(QDialog* dialog) {

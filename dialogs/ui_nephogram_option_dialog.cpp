@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_nephogramOptionDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("nephogramOptionDialog");
@@ -34,15 +34,12 @@ void Ui_nephogramOptionDialog::setupUi(QDialog* dialog) {
   horizontalLayout_palette->addWidget(listWidget_paletteList, 1);
   verticalLayout->addWidget(groupBox, 1);
 
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
+  buttonBox =
+      make_button_box(dialog, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
   verticalLayout->addWidget(buttonBox);
 
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_nephogramOptionDialog::retranslateUi(QDialog* dialog) {

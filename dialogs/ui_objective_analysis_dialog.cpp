@@ -1,6 +1,9 @@
 #include "dialogs/ui_objective_analysis_dialog.h"
 
+#include <initializer_list>
+
 #include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_objectiveAnalysisDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("objectiveAnalysisDialog");
@@ -10,31 +13,28 @@ void Ui_objectiveAnalysisDialog::setupUi(QDialog* dialog) {
   auto edit = [dialog](const char* name) { return make_named<QLineEdit>(dialog, name); };
   auto text = [dialog](const char* name) { return make_named<QLabel>(dialog, name); };
 
+  // A caption over start : interval : end.
+  auto row = [&](int r, QLabel* caption, QLineEdit* start, QLabel* s1, QLineEdit* step, QLabel* s2,
+                 QLineEdit* end) {
+    gridLayout->addWidget(caption, r, 0, 1, 5);
+    int c = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{start, s1, step, s2, end})
+      gridLayout->addWidget(w, r + 1, c++);
+  };
   label = text("label");
   lineEdit_lonStart = edit("lineEdit_lonStart");
   label_2 = text("label_2");
   lineEdit_lonInterval = edit("lineEdit_lonInterval");
   label_6 = text("label_6");
   lineEdit_lonEnd = edit("lineEdit_lonEnd");
-  gridLayout->addWidget(label, 0, 0, 1, 5);
-  gridLayout->addWidget(lineEdit_lonStart, 1, 0);
-  gridLayout->addWidget(label_2, 1, 1);
-  gridLayout->addWidget(lineEdit_lonInterval, 1, 2);
-  gridLayout->addWidget(label_6, 1, 3);
-  gridLayout->addWidget(lineEdit_lonEnd, 1, 4);
-
+  row(0, label, lineEdit_lonStart, label_2, lineEdit_lonInterval, label_6, lineEdit_lonEnd);
   label_3 = text("label_3");
   lineEdit_latStart = edit("lineEdit_latStart");
   label_4 = text("label_4");
   lineEdit_latInterval = edit("lineEdit_latInterval");
   label_5 = text("label_5");
   lineEdit_latEnd = edit("lineEdit_latEnd");
-  gridLayout->addWidget(label_3, 2, 0, 1, 5);
-  gridLayout->addWidget(lineEdit_latStart, 3, 0);
-  gridLayout->addWidget(label_4, 3, 1);
-  gridLayout->addWidget(lineEdit_latInterval, 3, 2);
-  gridLayout->addWidget(label_5, 3, 3);
-  gridLayout->addWidget(lineEdit_latEnd, 3, 4);
+  row(2, label_3, lineEdit_latStart, label_4, lineEdit_latInterval, label_5, lineEdit_latEnd);
 
   label_9 = text("label_9");
   comboBox_oaAlgorithm = make_named<QComboBox>(dialog, "comboBox_oaAlgorithm");
@@ -47,15 +47,11 @@ void Ui_objectiveAnalysisDialog::setupUi(QDialog* dialog) {
   gridLayout->addWidget(comboBox_backgroundModel, 5, 2, 1, 3);
   gridLayout->addWidget(checkBox_smoothField, 6, 0, 1, 5);
 
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+  buttonBox = make_button_box(dialog, QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
   gridLayout->addWidget(buttonBox, 7, 0, 1, 5);
 
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_objectiveAnalysisDialog::retranslateUi(QDialog* dialog) {

@@ -2,10 +2,13 @@
 
 #include <QDialog>
 
-void Ui_plotContourPage::setupContourPage(QWidget* page, const QStringList& elements) {
+#include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
+
+void Ui_plotContourPage::setupContourPage(QWidget* page, bool selector) {
   gridLayout_contour = make_named<QGridLayout>(page, "gridLayout_contour");
   int row = 0;
-  if (!elements.isEmpty()) {
+  if (selector) {
     label = make_named<QLabel>(page, "label");
     comboBox_oaElement = make_named<QComboBox>(page, "comboBox_oaElement");
     gridLayout_contour->addWidget(label, row, 0);

@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include "dialogs/mplot_contour_page.h"
-#include "dialogs/option_dialog_util.h"
 
 class Ui_plotContourPage {
  public:
@@ -42,8 +41,8 @@ class Ui_plotContourPage {
   QPushButton* pushButton_moreContourOptions;
   QCheckBox* checkBox_showContour;
 
-  // Fills `page`; with element names the page starts with the selector.
-  void setupContourPage(QWidget* page, const QStringList& elements);
+  // Fills `page`; `selector`: the page starts with the element selector.
+  void setupContourPage(QWidget* page, bool selector);
   void retranslateContourPage(const QStringList& elements);
 
   tagPlotPageWidgets pageWidgets() const {

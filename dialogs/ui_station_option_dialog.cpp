@@ -1,12 +1,9 @@
 #include "dialogs/ui_station_option_dialog.h"
 
-void Ui_stationOptionDialog::setupUi(QDialog* dialog) {
-  if (dialog->objectName().isEmpty()) dialog->setObjectName("stationOptionDialog");
-  dialog->setWindowModality(Qt::WindowModal);
-  gridLayout = make_named<QGridLayout>(dialog, "gridLayout");
-  tabWidget_optionCategary = make_named<QTabWidget>(dialog, "tabWidget_optionCategary");
+#include "dialogs/ui_form_util.h"
 
-  tab_elementSelection = make_named<QWidget>(nullptr, "tab_elementSelection");
+void Ui_stationOptionDialog::setupUi(QDialog* dialog) {
+  setupPlotForm(dialog, "stationOptionDialog", false, false);
   QWidget* e = tab_elementSelection;
   gridLayout_elements = make_named<QGridLayout>(e, "gridLayout_elements");
   checkBox_showHeight = make_named<QCheckBox>(e, "checkBox_showHeight");
@@ -42,22 +39,8 @@ void Ui_stationOptionDialog::setupUi(QDialog* dialog) {
   gridLayout_elements->addWidget(label_7, 4, 0);
   gridLayout_elements->addWidget(lineEdit_decimalCount, 4, 1, 1, 2);
   gridLayout_elements->setRowStretch(5, 1);
-  tabWidget_optionCategary->addTab(tab_elementSelection, QString());
-
-  tab_contour = make_named<QWidget>(nullptr, "tab_contour");
-  setupContourPage(tab_contour, {});
-  tabWidget_optionCategary->addTab(tab_contour, QString());
-
-  gridLayout->addWidget(tabWidget_optionCategary, 0, 0);
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
-  gridLayout->addWidget(buttonBox, 1, 0);
-
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_stationOptionDialog::retranslateUi(QDialog* dialog) {
@@ -71,5 +54,5 @@ void Ui_stationOptionDialog::retranslateUi(QDialog* dialog) {
   radioButton_thresholdLargerthan->setText(">=");
   radioButton_thresholdLess->setText("<");
   label_7->setText(QDialog::tr("Decimal count"));
-  retranslateContourPage({});
+  retranslatePlotForm({});
 }

@@ -6,22 +6,16 @@
 // Apply.
 #include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
-#include <QWidget>
 
-#include "dialogs/ui_plot_contour_page.h"
+#include "dialogs/ui_plot_option_form.h"
 
-class Ui_stationOptionDialog : public Ui_plotContourPage {
+class Ui_stationOptionDialog : public Ui_plotOptionForm {
  public:
-  QGridLayout* gridLayout;
-  QTabWidget* tabWidget_optionCategary;
-  QWidget* tab_elementSelection;
   QGridLayout* gridLayout_elements;
   QCheckBox* checkBox_showHeight;
   QPushButton* pushButton_heightColor;
@@ -38,8 +32,6 @@ class Ui_stationOptionDialog : public Ui_plotContourPage {
   QLineEdit* lineEdit_heightThreshold;
   QLabel* label_7;
   QLineEdit* lineEdit_decimalCount;
-  QWidget* tab_contour;
-  QDialogButtonBox* buttonBox;
 
   void setupUi(QDialog* dialog);
   void retranslateUi(QDialog* dialog);

@@ -1,6 +1,7 @@
 #include "dialogs/ui_stream_option_dialog.h"
 
 #include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_streamOptionDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("streamOptionDialog");
@@ -25,8 +26,8 @@ void Ui_streamOptionDialog::setupUi(QDialog* dialog) {
   label_11 = make_named<QLabel>(s, "label_11");
   lineEdit_skipGridCount = make_named<QLineEdit>(s, "lineEdit_skipGridCount");
   const std::pair<QLabel*, QWidget*> rows[] = {
-      {label, comboBox_graphicsType},       {label_2, pushButton_streamlineColor},
-      {label_3, lineEdit_streamlineWidth},  {label_4, comboBox_streamlineStyle},
+      {label, comboBox_graphicsType},        {label_2, pushButton_streamlineColor},
+      {label_3, lineEdit_streamlineWidth},   {label_4, comboBox_streamlineStyle},
       {label_5, comboBox_streamlineDensity}, {label_10, lineEdit_windVelocityThreshold},
       {label_11, lineEdit_skipGridCount}};
   int row = 0;
@@ -65,15 +66,12 @@ void Ui_streamOptionDialog::setupUi(QDialog* dialog) {
   gridLayout_derived->addWidget(pushButton_moreContourOptions, 5, 1);
   verticalLayout->addWidget(groupBox_derivedElements);
 
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+  buttonBox =
+      make_button_box(dialog, QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
   verticalLayout->addWidget(buttonBox);
 
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_streamOptionDialog::retranslateUi(QDialog* dialog) {
@@ -95,7 +93,8 @@ void Ui_streamOptionDialog::retranslateUi(QDialog* dialog) {
   groupBox_derivedElements->setTitle(QDialog::tr("Derived Element"));
   label_6->setText(QDialog::tr("Element"));
   comboBox_derivedElement->clear();
-  comboBox_derivedElement->addItems({QDialog::tr("Vorticity"), QDialog::tr("Divergence"), QDialog::tr("Isotachs")});
+  comboBox_derivedElement->addItems(
+      {QDialog::tr("Vorticity"), QDialog::tr("Divergence"), QDialog::tr("Isotachs")});
   checkBox_showContour->setText(QDialog::tr("Show Contour"));
   label_7->setText(QDialog::tr("Line Color"));
   label_8->setText(QDialog::tr("Line Width"));

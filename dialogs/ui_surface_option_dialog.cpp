@@ -1,6 +1,6 @@
 #include "dialogs/ui_surface_option_dialog.h"
 
-#include <QLabel>
+#include "dialogs/ui_form_util.h"
 
 using U = Ui_surfaceOptionDialog;
 
@@ -11,8 +11,8 @@ const U::row U::kRows[U::kElements] = {
      "pushButton_chfColor", QT_TRANSLATE_NOOP("QDialog", "CH Form")},
     {&U::checkBox_showTemperature, &U::pushButton_temperatureColor, "checkBox_showTemperature",
      "pushButton_temperatureColor", QT_TRANSLATE_NOOP("QDialog", "Temperature")},
-    {&U::checkBox_showCloudMidForm, &U::pushButton_cmfColor, "checkBox_showCloudMidForm", "pushButton_cmfColor",
-     QT_TRANSLATE_NOOP("QDialog", "CM Form")},
+    {&U::checkBox_showCloudMidForm, &U::pushButton_cmfColor, "checkBox_showCloudMidForm",
+     "pushButton_cmfColor", QT_TRANSLATE_NOOP("QDialog", "CM Form")},
     {&U::checkBox_showSeaLevelPressure, &U::pushButton_pressureColor, "checkBox_showSeaLevelPressure",
      "pushButton_pressureColor", QT_TRANSLATE_NOOP("QDialog", "Pressure")},
     {&U::checkBox_showWPP, &U::pushButton_wppColor, "checkBox_showWPP", "pushButton_wppColor",
@@ -23,14 +23,14 @@ const U::row U::kRows[U::kElements] = {
      "pushButton_pressureVar3HColor", QT_TRANSLATE_NOOP("QDialog", "3H P Variation")},
     {&U::checkBox_showVisibility, &U::pushButton_visibilityColor, "checkBox_showVisibility",
      "pushButton_visibilityColor", QT_TRANSLATE_NOOP("QDialog", "Visibility")},
-    {&U::checkBox_showCloudLowForm, &U::pushButton_clfColor, "checkBox_showCloudLowForm", "pushButton_clfColor",
-     QT_TRANSLATE_NOOP("QDialog", "CL Form")},
+    {&U::checkBox_showCloudLowForm, &U::pushButton_clfColor, "checkBox_showCloudLowForm",
+     "pushButton_clfColor", QT_TRANSLATE_NOOP("QDialog", "CL Form")},
     {&U::checkBox_showWPP1, &U::pushButton_wpp1Color, "checkBox_showWPP1", "pushButton_wpp1Color",
      QT_TRANSLATE_NOOP("QDialog", "WPP1")},
     {&U::checkBox_showWPP2, &U::pushButton_wpp2Color, "checkBox_showWPP2", "pushButton_wpp2Color",
      QT_TRANSLATE_NOOP("QDialog", "WPP2")},
-    {&U::checkBox_showDewpoint, &U::pushButton_dewpointColor, "checkBox_showDewpoint", "pushButton_dewpointColor",
-     QT_TRANSLATE_NOOP("QDialog", "Dew Point")},
+    {&U::checkBox_showDewpoint, &U::pushButton_dewpointColor, "checkBox_showDewpoint",
+     "pushButton_dewpointColor", QT_TRANSLATE_NOOP("QDialog", "Dew Point")},
     {&U::checkBox_showCloudLowAmount, &U::pushButton_claColor, "checkBox_showCloudLowAmount",
      "pushButton_claColor", QT_TRANSLATE_NOOP("QDialog", "CL Amount")},
     {&U::checkBox_showPrecipitation6H, &U::pushButton_precipitation6HColor, "checkBox_showPrecipitation6H",
@@ -50,13 +50,8 @@ QPushButton* U::elementButton(int bit) const {
 }
 
 void U::setupUi(QDialog* dialog) {
-  if (dialog->objectName().isEmpty()) dialog->setObjectName("surfaceOptionDialog");
-  dialog->setWindowModality(Qt::WindowModal);
+  setupPlotForm(dialog, "surfaceOptionDialog", true, true);
   dialog->resize(419, 404);
-  gridLayout = make_named<QGridLayout>(dialog, "gridLayout");
-  tabWidget_optionCategary = make_named<QTabWidget>(dialog, "tabWidget_optionCategary");
-
-  tab_elementSelection = make_named<QWidget>(nullptr, "tab_elementSelection");
   gridLayout_elements = make_named<QGridLayout>(tab_elementSelection, "gridLayout_elements");
   // Two columns of rows: a check box and its colour button.
   for (int bit = 0; bit < kElements; ++bit) {
@@ -73,31 +68,8 @@ void U::setupUi(QDialog* dialog) {
   checkBox_clearAll = make_named<QCheckBox>(tab_elementSelection, "checkBox_clearAll");
   gridLayout_elements->addWidget(checkBox_selectAll, kElements / 2 + 1, 0);
   gridLayout_elements->addWidget(checkBox_clearAll, kElements / 2 + 1, 2);
-  tabWidget_optionCategary->addTab(tab_elementSelection, QString());
-
-  tab_levelDisplay = make_named<QWidget>(nullptr, "tab_levelDisplay");
-  gridLayout_level = make_named<QGridLayout>(tab_levelDisplay, "gridLayout_level");
-  checkBox_showByLevel = make_named<QCheckBox>(tab_levelDisplay, "checkBox_showByLevel");
-  comboBox_levelThreshold = make_named<QComboBox>(tab_levelDisplay, "comboBox_levelThreshold");
-  gridLayout_level->addWidget(checkBox_showByLevel, 0, 0);
-  gridLayout_level->addWidget(comboBox_levelThreshold, 0, 1);
-  gridLayout_level->setRowStretch(1, 1);
-  tabWidget_optionCategary->addTab(tab_levelDisplay, QString());
-
-  tab_contour = make_named<QWidget>(nullptr, "tab_contour");
-  setupContourPage(tab_contour, {QString()});
-  tabWidget_optionCategary->addTab(tab_contour, QString());
-
-  gridLayout->addWidget(tabWidget_optionCategary, 0, 0);
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Apply | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
-  gridLayout->addWidget(buttonBox, 1, 0);
-
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void U::retranslateUi(QDialog* dialog) {
@@ -105,9 +77,7 @@ void U::retranslateUi(QDialog* dialog) {
   for (int bit = 0; bit < kElements; ++bit) (this->*kRows[bit].box)->setText(QDialog::tr(kRows[bit].text));
   checkBox_selectAll->setText(QDialog::tr("Select All"));
   checkBox_clearAll->setText(QDialog::tr("Clear All"));
-  checkBox_showByLevel->setText(QDialog::tr("Show station above level"));
-  comboBox_levelThreshold->clear();
-  comboBox_levelThreshold->addItem("1");
-  retranslateContourPage({QDialog::tr("Pressure"), QDialog::tr("Temperature"), QDialog::tr("Dewpoint Temperature"),
-                          QDialog::tr("Isotachs"), QDialog::tr("Precipitation 6H")});
+  retranslatePlotForm({QDialog::tr("Pressure"), QDialog::tr("Temperature"),
+                       QDialog::tr("Dewpoint Temperature"), QDialog::tr("Isotachs"),
+                       QDialog::tr("Precipitation 6H")});
 }

@@ -4,23 +4,16 @@
 // elements, each a check box and a colour button, with "Select All" and
 // "Clear All"), "Show by Level" and "Contour", then OK, Cancel and Apply.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QWidget>
 
-#include "dialogs/ui_plot_contour_page.h"
+#include "dialogs/ui_plot_option_form.h"
 
-class Ui_surfaceOptionDialog : public Ui_plotContourPage {
+class Ui_surfaceOptionDialog : public Ui_plotOptionForm {
  public:
   static constexpr int kElements = 17;
 
-  QGridLayout* gridLayout;
-  QTabWidget* tabWidget_optionCategary;
-  QWidget* tab_elementSelection;
   QGridLayout* gridLayout_elements;
   QCheckBox* checkBox_showWind;
   QPushButton* pushButton_windColor;
@@ -58,12 +51,6 @@ class Ui_surfaceOptionDialog : public Ui_plotContourPage {
   QPushButton* pushButton_stationColor;
   QCheckBox* checkBox_selectAll;
   QCheckBox* checkBox_clearAll;
-  QWidget* tab_levelDisplay;
-  QGridLayout* gridLayout_level;
-  QCheckBox* checkBox_showByLevel;
-  QComboBox* comboBox_levelThreshold;
-  QWidget* tab_contour;
-  QDialogButtonBox* buttonBox;
 
   // The element rows in the order of the mask bits 0 to 16.
   QCheckBox* elementBox(int bit) const;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_synopticChartDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("synopticChartDialog");
@@ -54,15 +55,12 @@ void Ui_synopticChartDialog::setupUi(QDialog* dialog) {
   formLayout_symbols->addRow(label_4, pushButton_textColor);
   verticalLayout->addWidget(groupBox_symbolsDisplay);
 
-  buttonBox = make_named<QDialogButtonBox>(dialog, "buttonBox");
-  buttonBox->setOrientation(Qt::Horizontal);
-  buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
+  buttonBox =
+      make_button_box(dialog, QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
   verticalLayout->addWidget(buttonBox);
 
   retranslateUi(dialog);
-  QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  QMetaObject::connectSlotsByName(dialog);
+  connect_form(dialog, buttonBox);
 }
 
 void Ui_synopticChartDialog::retranslateUi(QDialog* dialog) {

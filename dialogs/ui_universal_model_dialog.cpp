@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 
-#include "dialogs/option_dialog_util.h"
+#include "dialogs/ui_form_util.h"
 
 void Ui_universalModelDialog::setupUi(QDialog* dialog) {
   if (dialog->objectName().isEmpty()) dialog->setObjectName("universalModelDialog");

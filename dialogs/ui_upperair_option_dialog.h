@@ -4,23 +4,16 @@
 // each a check box and a colour button), "Show by Level" and "Contour",
 // then OK, Cancel and Apply.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QWidget>
 
-#include "dialogs/ui_plot_contour_page.h"
+#include "dialogs/ui_plot_option_form.h"
 
-class Ui_upperairOptionDialog : public Ui_plotContourPage {
+class Ui_upperairOptionDialog : public Ui_plotOptionForm {
  public:
   static constexpr int kElements = 6;
 
-  QGridLayout* gridLayout;
-  QTabWidget* tabWidget_optionCategary;
-  QWidget* tab_elementSelection;
   QGridLayout* gridLayout_elements;
   QCheckBox* checkBox_showHeight;
   QPushButton* pushButton_heightColor;
@@ -34,12 +27,6 @@ class Ui_upperairOptionDialog : public Ui_plotContourPage {
   QPushButton* pushButton_stationIdColor;
   QCheckBox* checkBox_showStation;
   QPushButton* pushButton_stationColor;
-  QWidget* tab_levelDisplay;
-  QGridLayout* gridLayout_level;
-  QCheckBox* checkBox_showByLevel;
-  QComboBox* comboBox_levelThreshold;
-  QWidget* tab_contour;
-  QDialogButtonBox* buttonBox;
 
   // The element rows in mask order: row i is mask bit 1 << i.
   QCheckBox* elementBox(int row) const;

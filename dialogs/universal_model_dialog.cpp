@@ -275,7 +275,7 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
                                                level->data(Qt::UserRole).toInt()));
   QStringList failed;
   {
-    const mOptionDialogLink::view_current context(link);
+    const tagOptionDialogHost::change_scope context(link.host());
     setCursor(Qt::WaitCursor);
     for (int index : requests) {
       if (layer->find_sublayer(index)) continue;
@@ -287,7 +287,7 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
     setCursor(Qt::ArrowCursor);
   }
   updateLayersList();
-  link.repaint();
+  link.host().repaint();
   if (!failed.isEmpty())
     QMessageBox::warning(
         this, windowTitle(),

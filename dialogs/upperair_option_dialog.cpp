@@ -7,7 +7,7 @@ namespace {
 using P = tagGraphicLayerUpperairParam;
 
 // The colour word of each element row (mask bit 1 << row).
-uint32_t P::* const kColorWord[Ui_upperairOptionDialog::kElements] = {
+uint32_t P::*const kColorWord[Ui_upperairOptionDialog::kElements] = {
     &P::height_color, &P::temperature_color, &P::depression_color,
     &P::wind_color,   &P::number_color,      &P::dot_color};
 
@@ -29,7 +29,8 @@ upperairOptionDialog::upperairOptionDialog(mGraphicLayerUpperair* l, obj_analysi
       param(l->param),
       page(upperair_elements(), *default_oa, *default_ia) {
   setupUi(this);
-  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &upperairOptionDialog::apply);
+  connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          &upperairOptionDialog::apply);
   page.bind(this, buttonStyle.get(), pageWidgets());
 
   tabWidget_optionCategary->setTabText(0, tr("Element Selection"));
@@ -113,10 +114,13 @@ void upperairOptionDialog::on_pushButton_moreContourOptions_clicked() {
   page.moreContourOptions();
 }
 
-void upperairOptionDialog::applyChanges() {
+bool upperairOptionDialog::applyChanges() {
   upperairDataExchange(false);
+  if (!page.readForWriteBack(*layer)) return false;
+  const tagOptionDialogHost::change_scope gl(host);
   layer->param = param;
   page.writeBack(*layer, false);
+  return true;
 }
 
 void upperairOptionDialog::updateDerivedParameters() {
@@ -124,12 +128,11 @@ void upperairOptionDialog::updateDerivedParameters() {
 }
 
 void upperairOptionDialog::accept() {
-  applyChanges();
-  QDialog::accept();
+  if (applyChanges()) QDialog::accept();
 }
 
 void upperairOptionDialog::apply() {
-  applyChanges();
+  if (!applyChanges()) return;
   updateDerivedParameters();
-  if (updateWindow) updateWindow();
+  host.repaint();
 }

@@ -5,10 +5,10 @@
 // copies; Apply and OK write them into the layer, analysing the elements
 // whose settings changed, and Apply repaints the main view. GUI thread only.
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 #include "dialogs/mplot_contour_page.h"
+#include "dialogs/option_dialog_host.h"
 #include "dialogs/ui_upperair_option_dialog.h"
 #include "layers/mgraphic_layer_upperair.h"
 
@@ -22,14 +22,15 @@ class upperairOptionDialog : public QDialog, public Ui::upperairOptionDialog {
                        isoline_analysis_param* default_ia, QWidget* parent);
   ~upperairOptionDialog() override;
 
-  // What Apply calls after writing to repaint the main view.
-  void setUpdateWindow(std::function<void()> update) { updateWindow = std::move(update); }
+  // The repaint after Apply and the GL context while the layer changes.
+  void setHost(const tagOptionDialogHost& h) { host = h; }
 
   void upperairDataExchange(bool to_widgets);
   void oaDataExchange(bool to_widgets);
   void contourDataExchange(bool to_widgets);
   void updateDerivedParameters();
-  void applyChanges();
+  // False, with a warning and nothing written, when a setting is refused.
+  bool applyChanges();
 
   const tagGraphicLayerUpperairParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }
@@ -60,5 +61,5 @@ class upperairOptionDialog : public QDialog, public Ui::upperairOptionDialog {
   mGraphicLayerUpperair* layer;
   tagGraphicLayerUpperairParam param;
   mPlotContourPage page;
-  std::function<void()> updateWindow;
+  tagOptionDialogHost host;
 };

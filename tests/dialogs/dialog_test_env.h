@@ -6,20 +6,30 @@
 // dialogs) that a handler opens in a nested event loop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
 #include <clocale>
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_param.h"
+#include "dialogs/option_dialog_host.h"
 #include "layers/mgraphic_layer_contour.h"
-#include "render/mgraphic_contour.h"
 #include "render/map_projection.h"
+#include "render/mgraphic_contour.h"
+#include "tests/support/test_env.h"
 
 namespace tvtest {
 
@@ -33,22 +43,85 @@ inline void ensure_offscreen_application() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
-// A real layer that records what a dialog asks of it.
+// The main window as a dialog's host sees it: repaints counted, and whether
+// the view's GL context is current.
+struct ViewRecord {
+  int repaints = 0;
+  bool current = false;
+  tagOptionDialogHost host() {
+    return {[this] { ++repaints; }, [this] { current = true; }, [this] { current = false; }};
+  }
+};
+
+// A plot option dialog on the layer with these defaults (copied), hosted by
+// `view`.
+template <typename Dialog, typename Layer>
+std::unique_ptr<Dialog> open_plot_dialog(Layer* layer, obj_analysis_param oa, isoline_analysis_param ia,
+                                         ViewRecord* view) {
+  auto d = std::make_unique<Dialog>(layer, &oa, &ia, nullptr);
+  d->setHost(view->host());
+  return d;
+}
+
+// Standard output (the dialogs' trace lines) into a file while it lives.
+class StdoutCapture {
+ public:
+  StdoutCapture() : path(dir.file("stdout")) {
+    std::fflush(stdout);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+      ADD_FAILURE() << "cannot capture standard output";
+      return;
+    }
+    saved = dup(1);
+    dup2(fd, 1);
+    close(fd);
+  }
+  ~StdoutCapture() { text(); }
+  // What was written; capturing ends with the first call.
+  std::string text() {
+    if (saved >= 0) {
+      std::fflush(stdout);
+      dup2(saved, 1);
+      close(saved);
+      saved = -1;
+      captured = read_file(path);
+    }
+    return captured;
+  }
+
+ private:
+  TempDir dir;
+  std::string path;
+  int saved = -1;
+  std::string captured;
+};
+
+// A real layer that records what a dialog asks of it, and whether the view
+// it draws in had its GL context current then.
 template <typename Layer>
 class Counting : public Layer {
  public:
   using Layer::Layer;
   bool ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) override {
     computed.push_back(element);
+    check_current();
     return Layer::ComputeIsoline(element, oa, ia);
   }
   void set_contour_param(int element, const tagGraphicContourParam& p) override {
     displayed.push_back(element);
+    check_current();
     Layer::set_contour_param(element, p);
   }
+  void check_current() {
+    if (view && !view->current) ++changed_without_context;
+  }
+  const ViewRecord* view = nullptr;
+  int changed_without_context = 0;
   void forget() {
     computed.clear();
     displayed.clear();
+    changed_without_context = 0;
   }
   std::vector<int> computed;   // elements analysed, in call order
   std::vector<int> displayed;  // elements given display settings
@@ -105,6 +178,20 @@ class WarningCatcher {
   OnEachWindow<QMessageBox> on_;
 };
 
+// Whether the button of the shown dialog's "buttonBox" is refused: exactly
+// one warning, the dialog still open. The first warning's text goes to
+// `text` when asked for.
+inline ::testing::AssertionResult Refuses(QDialog& d, QDialogButtonBox::StandardButton button,
+                                          std::string* text = nullptr) {
+  WarningCatcher warnings;
+  d.findChild<QDialogButtonBox*>("buttonBox")->button(button)->click();
+  if (warnings.texts.size() != 1)
+    return ::testing::AssertionFailure() << warnings.texts.size() << " warnings shown";
+  if (text) *text = warnings.texts[0];
+  if (!d.isVisible()) return ::testing::AssertionFailure() << "the dialog closed";
+  return ::testing::AssertionSuccess();
+}
+
 // The offscreen application and a world map projection for the layers'
 // converters. No drawing toolkit is selected: contours keep their lines
 // without display lists.
@@ -116,6 +203,9 @@ class DialogTest : public ::testing::Test {
     proj_param = {PROJ_EQUIDISTANT, 110.0f, 0.0f, 120};
     hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.02f);
     ASSERT_GE(hMP, 0);
+    // New contours and dialog defaults start from the first isoline colour.
+    mGraphicLayerContour::_contour_color_index = 0;
+    mGraphicLayerContour::_contour_color_in_use = 0;
   }
   void TearDown() override {
     ReleaseMP(hMP);

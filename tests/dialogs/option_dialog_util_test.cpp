@@ -31,9 +31,10 @@ TEST_F(OptionDialogUtil, NumberFieldsShowShortTextAndReadTheLeadingNumber) {
     double value, precision;
     const char* shown;
   } shown[] = {
-      {70, 1e-6, "70"},          {0.25, 1e-6, "0.25"},        {0.0001, 1e-6, "1e-4"},
-      {0.00012, 1e-6, "1.2e-4"}, {0.1234, 0.001, "0.123"},    {0.0005, 0.001, "5e-4"},
-      {-12.5, 1e-9, "-12.5"},    {123456789, 1e-9, "1.23456789e8"},
+      {70, 1e-6, "70"},         {0.25, 1e-6, "0.25"},
+      {0.0001, 1e-6, "1e-4"},   {0.00012, 1e-6, "1.2e-4"},
+      {0.1234, 0.001, "0.123"}, {0.0005, 0.001, "5e-4"},
+      {-12.5, 1e-9, "-12.5"},   {123456789, 1e-9, "1.23456789e8"},
   };
   for (const auto& c : shown) {
     SCOPED_TRACE(c.shown);
@@ -52,9 +53,10 @@ TEST_F(OptionDialogUtil, NumberFieldsShowShortTextAndReadTheLeadingNumber) {
     double as_double;
     int as_int;
   } read[] = {
-      {"12.5", 12.5, 12},           {"12.5 degrees", 12.5, 12},  {"letters", 0, 0}, {"", 0, 0},
-      {" 3.7", 3.7, 3},             {"-4x", -4, -4},             {"5e-4", 5e-4, 5},
-      {"99999999999", 99999999999.0, std::numeric_limits<int>::max()},
+      {"12.5", 12.5, 12}, {"12.5 degrees", 12.5, 12},
+      {"letters", 0, 0},  {"", 0, 0},
+      {" 3.7", 3.7, 3},   {"-4x", -4, -4},
+      {"5e-4", 5e-4, 5},  {"99999999999", 99999999999.0, std::numeric_limits<int>::max()},
   };
   for (const auto& c : read) {
     SCOPED_TRACE(c.text);

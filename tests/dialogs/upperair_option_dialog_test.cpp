@@ -1,0 +1,110 @@
+// The upper-air plot options dialog on a real upper-air layer (a lattice of
+// 30 stations at 500 hPa): the element page from the record and back, the
+// element of the first contour, the write-back, and the "More options..."
+// dialogs starting from what the page shows.
+#include "dialogs/upperair_option_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <memory>
+
+#include "data/diamond_station.h"
+#include "dialogs/contour_dialog.h"
+#include "dialogs/objective_analysis_dialog.h"
+#include "tests/dialogs/dialog_test_env.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using Upperair = tvtest::Counting<mGraphicLayerUpperair>;
+
+class UpperairDialog : public tvtest::DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    tavrix_data2 d;
+    ASSERT_EQ(read_datatype2(tvtest::fixture("diamond_station/t2_lattice.txt").c_str(), d), 0);
+    layer = std::make_unique<Upperair>("t2_lattice.txt", d);
+    layer->view = &view;
+    oa = {96, 124, 21, 41, 1.0, 3, 1, true};
+    ia.use_triplet = true;
+    ia.value_interval = 4;
+  }
+  std::unique_ptr<upperairOptionDialog> open() {
+    return tvtest::open_plot_dialog<upperairOptionDialog>(layer.get(), oa, ia, &view);
+  }
+
+  std::unique_ptr<Upperair> layer;
+  obj_analysis_param oa;
+  isoline_analysis_param ia{};
+  tvtest::ViewRecord view;
+};
+
+TEST_F(UpperairDialog, ElementPageAndContoursGoBackIntoTheLayer) {
+  layer->param.element_mask = UPPERAIR_HEIGHT | UPPERAIR_STATION_DOT | 64;
+  layer->param.depression_color = 0xff112233u;
+  auto d = open();
+  EXPECT_EQ(d->windowTitle(), "Upperair Plot Options");
+  const bool want[] = {true, false, false, false, false, true};
+  for (int row = 0; row < Ui_upperairOptionDialog::kElements; ++row)
+    EXPECT_EQ(d->elementBox(row)->isChecked(), want[row]) << row;
+  EXPECT_EQ(d->pushButton_dewpointColor->palette().color(QPalette::Button), QColor(0x11, 0x22, 0x33));
+  EXPECT_EQ(d->comboBox_oaElement->currentText(), "Height");
+  EXPECT_FALSE(d->checkBox_showContour->isChecked());
+
+  d->checkBox_showWind->click();
+  d->checkBox_showStation->click();
+  d->checkBox_showContour->click();
+  d->buttonBox->button(QDialogButtonBox::Apply)->click();
+  EXPECT_EQ(layer->param.element_mask, unsigned(UPPERAIR_HEIGHT | UPPERAIR_WIND));  // bit 64 cleared
+  EXPECT_EQ(layer->param.contour_mask, 2u);
+  EXPECT_EQ(layer->computed, std::vector<int>{mGraphicLayerUpperair::HEIGHT});
+  EXPECT_EQ(view.repaints, 1);
+
+  // Only the display changed: no new analysis; OK does not repaint.
+  layer->forget();
+  d->comboBox_lineStyle->setCurrentText("Dotted");
+  d->buttonBox->button(QDialogButtonBox::Ok)->click();
+  EXPECT_TRUE(layer->computed.empty());
+  EXPECT_EQ(layer->get_contour_param(1)->dash, 2);
+  EXPECT_EQ(view.repaints, 1);
+}
+
+TEST_F(UpperairDialog, OpensOnTheElementOfTheFirstContour) {
+  ASSERT_TRUE(layer->ComputeIsoline(mGraphicLayerUpperair::DEW_POINT, oa, ia));
+  for (unsigned mask : {0u, 8u}) {
+    layer->param.contour_mask = mask;
+    auto d = open();
+    EXPECT_EQ(d->comboBox_oaElement->currentText(), "Dewpoint Temperature");
+    EXPECT_EQ(d->checkBox_showContour->isChecked(), mask == 8);
+  }
+}
+
+TEST_F(UpperairDialog, MoreOptionsStartFromWhatThePageShows) {
+  auto d = open();
+  d->comboBox_oaAlgorithm->setCurrentText("Barnes");
+  d->lineEdit_lineWidth->setText("6");
+  QString algorithm, width;
+  {
+    tvtest::OnEachWindow<objectiveAnalysisDialog> sub([&](objectiveAnalysisDialog* a) {
+      algorithm = a->comboBox_oaAlgorithm->currentText();
+      a->reject();
+    });
+    d->pushButton_moreOaOptions->click();
+  }
+  {
+    tvtest::OnEachWindow<contourDialog> sub([&](contourDialog* c) {
+      width = c->lineEdit_lineWidth->text();
+      c->reject();
+    });
+    d->pushButton_moreContourOptions->click();
+  }
+  EXPECT_EQ(algorithm, "Barnes");
+  EXPECT_EQ(width, "6");
+  // Cancelled there, the page keeps its edits.
+  EXPECT_EQ(d->comboBox_oaAlgorithm->currentText(), "Barnes");
+  EXPECT_EQ(d->lineEdit_lineWidth->text(), "6");
+}
+
+}  // namespace
