@@ -21,12 +21,8 @@ std::vector<tagShowBox> cityforecastOptionDialog::showBoxes() const {
 }
 
 bool cityforecastOptionDialog::applyChanges() {
-  mGraphicLayerCityforecast* target = relocate(layer);
-  if (!target) return false;
-  layer = target;
   param.show = read_show_boxes(showBoxes());
-  layer->param = param;
-  return true;
+  return writeParam(layer, param);
 }
 
 void cityforecastOptionDialog::on_pushButton_colorStation_clicked() {

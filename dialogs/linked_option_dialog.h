@@ -41,6 +41,17 @@ class linkedOptionDialog : public QDialog {
     if (!now) layerGone();
     return now;
   }
+  // For a dialog whose working copy is the layer's whole `param` record:
+  // the record written into the layer now in the dialog's place, which
+  // `layer` then points at; false when it is gone (as relocate).
+  template <typename L, typename P>
+  bool writeParam(L*& layer, const P& param) {
+    L* now = relocate(layer);
+    if (!now) return false;
+    layer = now;
+    now->param = param;
+    return true;
+  }
   // The style the colour buttons are drawn with. A child of the dialog, so
   // it outlives the buttons, which Qt deletes first.
   QStyle* buttonStyle() const { return colorButtonStyle; }

@@ -26,12 +26,8 @@ std::vector<tagShowBox> typhoonOptionDialog::showBoxes() const {
 }
 
 bool typhoonOptionDialog::applyChanges() {
-  mGraphicLayerTyphoon* target = relocate(layer);
-  if (!target) return false;
-  layer = target;
   param.show = read_show_boxes(showBoxes());
-  layer->param = param;
-  return true;
+  return writeParam(layer, param);
 }
 
 void typhoonOptionDialog::on_pushButton_positionColor_clicked() {

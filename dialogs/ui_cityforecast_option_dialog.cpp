@@ -9,12 +9,7 @@ void Ui_cityforecastOptionDialog::setupUi(QDialog* dialog) {
   dialog->resize(325, 259);
   gridLayout = make_named<QGridLayout>(dialog, "gridLayout");
   auto box = [dialog](const char* name) { return make_named<QCheckBox>(dialog, name); };
-  auto button = [dialog](const char* name) {
-    auto* b = make_named<QPushButton>(dialog, name);
-    b->setAutoDefault(false);
-    b->setFixedWidth(40);
-    return b;
-  };
+  auto button = [dialog](const char* name) { return make_color_button(dialog, name); };
   checkBox_showWind12H = box("checkBox_showWind12H");
   checkBox_showWind24H = box("checkBox_showWind24H");
   pushButton_colorWind = button("pushButton_colorWind");

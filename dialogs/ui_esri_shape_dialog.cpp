@@ -10,16 +10,14 @@ void Ui_EsriShapeDialog::setupUi(QDialog* dialog) {
   dialog->resize(280, 200);
   formLayout = make_named<QFormLayout>(dialog, "formLayout");
   label = make_named<QLabel>(dialog, "label");
-  pushButton_lineColor = make_named<QPushButton>(dialog, "pushButton_lineColor");
-  pushButton_lineColor->setAutoDefault(false);
+  pushButton_lineColor = make_color_button(dialog, "pushButton_lineColor");
   label_2 = make_named<QLabel>(dialog, "label_2");
   lineEdit_lineWidth = make_named<QLineEdit>(dialog, "lineEdit_lineWidth");
   label_3 = make_named<QLabel>(dialog, "label_3");
   comboBox_lineStyle = make_named<QComboBox>(dialog, "comboBox_lineStyle");
   checkBox_fillPolygons = make_named<QCheckBox>(dialog, "checkBox_fillPolygons");
   label_4 = make_named<QLabel>(dialog, "label_4");
-  pushButton_filledColor = make_named<QPushButton>(dialog, "pushButton_filledColor");
-  pushButton_filledColor->setAutoDefault(false);
+  pushButton_filledColor = make_color_button(dialog, "pushButton_filledColor");
   formLayout->addRow(label, pushButton_lineColor);
   formLayout->addRow(label_2, lineEdit_lineWidth);
   formLayout->addRow(label_3, comboBox_lineStyle);

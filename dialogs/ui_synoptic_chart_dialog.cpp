@@ -10,17 +10,12 @@ void Ui_synopticChartDialog::setupUi(QDialog* dialog) {
   dialog->setWindowModality(Qt::WindowModal);
   dialog->resize(300, 380);
   verticalLayout = make_named<QVBoxLayout>(dialog, "verticalLayout");
-  auto color_button = [](QWidget* parent, const char* name) {
-    auto* b = make_named<QPushButton>(parent, name);
-    b->setAutoDefault(false);
-    return b;
-  };
 
   groupBox_contourDisplay = make_named<QGroupBox>(dialog, "groupBox_contourDisplay");
   formLayout_contour = make_named<QFormLayout>(groupBox_contourDisplay, "formLayout_contour");
   QWidget* c = groupBox_contourDisplay;
   label_8 = make_named<QLabel>(c, "label_8");
-  pushButton_lineColor = color_button(c, "pushButton_lineColor");
+  pushButton_lineColor = make_color_button(c, "pushButton_lineColor");
   label_7 = make_named<QLabel>(c, "label_7");
   lineEdit_lineWidth = make_named<QLineEdit>(c, "lineEdit_lineWidth");
   label_9 = make_named<QLabel>(c, "label_9");
@@ -41,13 +36,13 @@ void Ui_synopticChartDialog::setupUi(QDialog* dialog) {
   label = make_named<QLabel>(s, "label");
   comboBox_windSize = make_named<QComboBox>(s, "comboBox_windSize");
   label_2 = make_named<QLabel>(s, "label_2");
-  pushButton_windColor = color_button(s, "pushButton_windColor");
+  pushButton_windColor = make_color_button(s, "pushButton_windColor");
   label_5 = make_named<QLabel>(s, "label_5");
   comboBox_symbolSize = make_named<QComboBox>(s, "comboBox_symbolSize");
   label_3 = make_named<QLabel>(s, "label_3");
   comboBox_textSize = make_named<QComboBox>(s, "comboBox_textSize");
   label_4 = make_named<QLabel>(s, "label_4");
-  pushButton_textColor = color_button(s, "pushButton_textColor");
+  pushButton_textColor = make_color_button(s, "pushButton_textColor");
   formLayout_symbols->addRow(label, comboBox_windSize);
   formLayout_symbols->addRow(label_2, pushButton_windColor);
   formLayout_symbols->addRow(label_5, comboBox_symbolSize);

@@ -9,12 +9,7 @@ void Ui_typhoonOptionDialog::setupUi(QDialog* dialog) {
   dialog->resize(319, 254);
   gridLayout = make_named<QGridLayout>(dialog, "gridLayout");
   auto box = [dialog](const char* name) { return make_named<QCheckBox>(dialog, name); };
-  auto button = [dialog](const char* name) {
-    auto* b = make_named<QPushButton>(dialog, name);
-    b->setAutoDefault(false);
-    b->setFixedWidth(40);
-    return b;
-  };
+  auto button = [dialog](const char* name) { return make_color_button(dialog, name); };
   // Row by row; a colour button stands right of its box.
   checkBox_showTyphoonName = box("checkBox_showTyphoonName");
   checkBox_showTyphoonNumber = box("checkBox_showTyphoonNumber");

@@ -198,14 +198,31 @@ TEST_F(ModelDialog, OneValidTimeIsChosenInADisabledList) {
   EXPECT_FALSE(d.pushButton_createLayer->isEnabled());
 }
 
-TEST_F(ModelDialog, CreateGraphicsMakesEachChosenTimeAndLevelTimeMajorAndNothingTwice) {
+// The test model's layer first in a layer list, and a dialog linked to its
+// place with the height chosen in the tree.
+class LinkedModelDialog : public ModelDialog {
+ protected:
+  void SetUp() override {
+    ModelDialog::SetUp();
+    layer = new RecordingModel("model.grib2", m);
+    services.list.add_graphic_layer(LAYER_GRIB2, layer);
+    dialog = std::make_unique<universalModelDialog>(layer, nullptr);
+    dialog->setLink(services.link_to_first(LAYER_GRIB2));
+    dialog->on_treeView_gridFields_clicked(element_row(*dialog, m, kHeight, kIsobaric));
+  }
+  void TearDown() override {
+    dialog.reset();
+    ModelDialog::TearDown();
+  }
+
   const UniversalModel m = tvtest::build_model(tvtest::default_elements());
   tvtest::LinkedServices services;
-  auto* layer = new RecordingModel("model.grib2", m);
-  services.list.add_graphic_layer(LAYER_GRIB2, layer);
-  universalModelDialog d(layer, nullptr);
-  d.setLink(services.link_to_first(LAYER_GRIB2));
-  d.on_treeView_gridFields_clicked(element_row(d, m, kHeight, kIsobaric));
+  RecordingModel* layer = nullptr;  // owned by the list
+  std::unique_ptr<universalModelDialog> dialog;
+};
+
+TEST_F(LinkedModelDialog, CreateGraphicsMakesEachChosenTimeAndLevelTimeMajorAndNothingTwice) {
+  universalModelDialog& d = *dialog;
   select_rows(d.listWidget_times, {0, 2});
   select_rows(d.listWidget_levels, {1, 3});
   ASSERT_TRUE(d.pushButton_createLayer->isEnabled());
@@ -374,14 +391,8 @@ TEST_F(ModelDialog, ExportWritesTheChosenSubLayerAsTypedAndWarnsWhenItCannot) {
 // The dialog finds its layer again in the list on each action: a model put
 // in its place is taken up, one that left the list closes the dialog after
 // a warning, with nothing made.
-TEST_F(ModelDialog, ActionsFindTheLayerAgainInItsPlace) {
-  const UniversalModel m = tvtest::build_model(tvtest::default_elements());
-  tvtest::LinkedServices services;
-  auto* first = new RecordingModel("model.grib2", m);
-  services.list.add_graphic_layer(LAYER_GRIB2, first);
-  universalModelDialog d(first, nullptr);
-  d.setLink(services.link_to_first(LAYER_GRIB2));
-  d.on_treeView_gridFields_clicked(element_row(d, m, kHeight, kIsobaric));
+TEST_F(LinkedModelDialog, ActionsFindTheLayerAgainInItsPlace) {
+  universalModelDialog& d = *dialog;
   d.show();
 
   auto* second = new RecordingModel("model.grib2", m);
