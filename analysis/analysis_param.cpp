@@ -92,6 +92,10 @@ std::istream& operator>>(std::istream& in, isoline_analysis_param& p) {
   }
   uint64_t count = 0;
   if (!(in >> count)) return in;
+  if (count > kMaxIsolineLevels) {
+    in.setstate(std::ios::failbit);
+    return in;
+  }
   p.use_triplet = count == 0;
   if (count == 0) {
     double* triplet[] = {&p.value_start, &p.value_interval, &p.value_end};

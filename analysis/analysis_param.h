@@ -3,6 +3,7 @@
 // analysed onto a grid (obj_analysis_param) and how a grid is contoured
 // (isoline_analysis_param). Both have a one-line text form that the layer
 // session file embeds; the caller ends the line.
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -53,5 +54,10 @@ std::istream& operator>>(std::istream& in, obj_analysis_param& p);
 std::ostream& operator<<(std::ostream& out, const isoline_analysis_param& p);
 // A count of 0 reads the triplet and keeps `values`; otherwise `values` is
 // replaced by the values read, but only once all of them were read. The
-// count never sizes memory: values are appended while the stream is good.
+// count never sizes memory: values are appended while the stream is good;
+// a count above kMaxIsolineLevels fails the stream.
 std::istream& operator>>(std::istream& in, isoline_analysis_param& p);
+
+// More levels than this cannot be told apart on a chart: a longer list is a
+// bad parameter (a tiny interval), not a request.
+inline constexpr std::size_t kMaxIsolineLevels = 1000;

@@ -12,9 +12,7 @@
 
 namespace {
 
-// More levels than this cannot be told apart on a chart; a longer list is a
-// bad parameter (a tiny interval), not a request.
-constexpr size_t max_levels = 1000;
+constexpr size_t max_levels = kMaxIsolineLevels;
 
 // Bands of three boxes keep every missing-value area on a band edge.
 constexpr int shade_band_height = 3;

@@ -6,6 +6,7 @@
 
 #include "analysis/analysis_param.h"
 #include "layers/graphics_layer_manager.h"
+#include "layers/performance_manager.h"
 #include "render/layout_manager.h"
 
 constexpr int kAppPathSize = 260;
@@ -13,6 +14,9 @@ constexpr int kAppPathSize = 260;
 // The data layers of the main view, and its page layout.
 extern graphicsLayerManager gl_man;
 extern layoutManager gMainWindowLayoutMan;
+// The crash-recovery log of gl_man (attached by the view's first
+// initialisation); defined with the main window's session commands.
+extern performanceManager perf_man;
 
 struct tagAppPreferences {
   bool DrawLayerTitles;

@@ -40,7 +40,10 @@ mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
   setMouseTracking(true);
   setMinimumSize(800, 560);
-  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession);
+  // Queued: the question is asked once the view is up, never inside its
+  // initialisation.
+  connect(this, &GLWidget::sessionCrashDetected, parent, &MainWindow::restoreLastSession,
+          Qt::QueuedConnection);
 }
 
 GLWidget::~GLWidget() {
@@ -113,6 +116,7 @@ void GLWidget::initializeGL() {
   gMainWindowLayoutMan.map = map_graph;
   gMainWindowLayoutMan.layers = &gl_man;
   gl_man.layout = &gMainWindowLayoutMan;
+  perf_man.attach(&gl_man);
 
   viewer.scale = 1.0f;
   viewer.offsetX = viewer.offsetY = 0.0f;
@@ -130,6 +134,12 @@ void GLWidget::initializeGL() {
   if (load_app_data(settingsPath, false)) {
     if (settings_view_restored()) fitPending = false;
     mainWindow->checkLayoutViewActions();
+  }
+  // A crash-recovery file left over: no log may replace it until the
+  // forecaster has answered whether to restore it.
+  if (perf_man.DetectLastSessionStatus()) {
+    perf_man.set_restore_pending(true);
+    emit sessionCrashDetected();
   }
   firstInit = false;
 }

@@ -438,6 +438,7 @@ bool MainWindow::fileOpen(const char* path) {
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);
+  perf_man.LogSession();
   return made;
 }
 
@@ -492,13 +493,6 @@ void MainWindow::updateViewUpdate() {
     showStatusText(tr("Cannot start the web browser %1.").arg(QFile::decodeName(webBrowser)));
   }
 }
-
-void MainWindow::doAppLogging() {
-  std::fputs("MainWindow::doAppLogging() is called.\n", stdout);
-  std::fflush(stdout);
-}
-
-void MainWindow::restoreLastSession() {}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat("text/uri-list")) event->acceptProposedAction();

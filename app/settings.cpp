@@ -252,6 +252,9 @@ bool load_app_data(const char* path, bool projection_only) {
     *gSettingsTargets.viewOffsetY = oy;
     *gSettingsTargets.viewScale = scale;
     view_restored = true;
+  } else if (std::isfinite(ox) && std::isfinite(oy) && scale == 0.0f) {
+    // A scale of 0 is a view not saved yet (a settings file written by hand
+    // asks for the fitted view so): fitted without a word.
   } else {
     const char* label = "ViewScale";
     float value = scale;

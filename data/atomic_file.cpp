@@ -120,7 +120,13 @@ bool mAtomicFile::commit() {
 
   if (ok) {
     struct stat st {};
-    const mode_t mode = ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~current_umask());
+    mode_t mode;
+    if (mode_ >= 0)
+      mode = static_cast<mode_t>(mode_);
+    else if (::stat(target_.c_str(), &st) == 0)
+      mode = st.st_mode & 07777;
+    else
+      mode = 0666 & ~current_umask();
     ok = ::fchmod(fileno(f), mode) == 0;
   }
   ok = ok && ::fsync(fileno(f)) == 0;

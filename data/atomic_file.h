@@ -33,9 +33,13 @@ class mAtomicFile {
   bool commit();
   // Abandons the save: the temporary is removed, the target untouched.
   void discard();
+  // The permission bits the saved file gets in place of the old target's
+  // (0600 for a file of the user's alone); kept for later saves.
+  void set_mode(unsigned mode) { mode_ = static_cast<int>(mode & 07777); }
 
  private:
   FILE* file_ = nullptr;
   std::string target_;
   std::string temp_;
+  int mode_ = -1;  // -1: the old target's, or 0666 less umask
 };

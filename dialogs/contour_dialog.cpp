@@ -162,8 +162,8 @@ bool contourDialog::applyChanges() {
       warn_isoline_values({});
       return false;
     }
-    if (levels.size() > std::size_t(kMaxIsolineLevels)) {
-      warn_isoline_values(tr("At most %1 isoline values can be drawn.").arg(kMaxIsolineLevels));
+    if (levels.size() > kMaxIsolineLevels) {
+      warn_isoline_values(tr("At most %1 isoline values can be drawn.").arg(qulonglong(kMaxIsolineLevels)));
       return false;
     }
     ia.values = std::move(levels);

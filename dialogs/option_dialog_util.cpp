@@ -164,9 +164,9 @@ QString isoline_levels_problem(const isoline_analysis_param& ia) {
   if (span < 0)
     return QObject::tr("The isoline interval must lead from the first level to the last: its sign is wrong.");
   // As the contouring counts them.
-  if (!(span + 1 <= kMaxIsolineLevels))
+  if (!(span + 1 <= double(kMaxIsolineLevels)))
     return QObject::tr("These levels make more than %1 isolines; choose a larger interval.")
-        .arg(kMaxIsolineLevels);
+        .arg(qulonglong(kMaxIsolineLevels));
   return {};
 }
 

@@ -82,9 +82,8 @@ void exchange_contour_display(bool to_widgets, const tagContourDisplayWidgets& w
 // Largest analysis grid a dialog accepts, per axis (about 16 million points,
 // some 128 MB of doubles before the analysis' own buffers).
 constexpr double kMaxAnalysisGridSide = 4001;
-// More isolines than this cannot be told apart on a chart; the contouring
-// refuses them.
-constexpr int kMaxIsolineLevels = 1000;
+// kMaxIsolineLevels (analysis/analysis_param.h): more isolines than the
+// contouring takes.
 
 // Why the objective-analysis grid cannot be analysed (an interval that is not
 // a positive number, a start not below its end, too many points); empty when

@@ -165,3 +165,18 @@ class graphicsLayerManager : public layout_layer_source {
   // Marks the chart holding the element as edited (it changed in place).
   void note_edit(const mGraphicComponent* element);
 };
+
+// The layer session file (layers/layer_session.h holds the entries' form):
+// "GraphicsLayerCount n", then per entry its entry line, its path line and
+// its kind's block. Removed entries are left out and the entries numbered
+// and counted as written; so is an entry that could not be read back (a
+// path holding a line end, a layer of another class than its kind's).
+std::ostream& operator<<(std::ostream& os, const graphicsLayerManager& list);
+// The most entries a session file or a nested list may announce; a larger
+// count marks a damaged file.
+inline constexpr long kSessionMaxLayers = 4096;
+// Appends the layers of a session file (the list is not cleared first),
+// each rebuilt from its data file; an entry whose file cannot be read is
+// passed over. Stops at the first entry that cannot be read, keeping the
+// layers before it; the stream is failed then.
+std::istream& operator>>(std::istream& is, graphicsLayerManager& list);

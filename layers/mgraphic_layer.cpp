@@ -1,5 +1,6 @@
 #include "layers/mgraphic_layer.h"
 
+#include <string>
 #include <utility>
 
 bool IsTavrixGraphicsLayer(int kind) {
@@ -42,4 +43,15 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayer& layer) {
 
 std::istream& operator>>(std::istream& is, mGraphicLayer&) {
   return is;
+}
+
+bool read_session_line(std::istream& is, std::string& line) {
+  std::string rest;
+  if (!std::getline(is, rest) || rest.find_first_not_of(" \t\r") != std::string::npos ||
+      !std::getline(is, line)) {
+    is.setstate(std::ios::failbit);
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
 }

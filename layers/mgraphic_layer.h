@@ -56,3 +56,10 @@ class mGraphicLayer : public mGraphicCompositeComponent {
 std::ostream& operator<<(std::ostream& os, const mGraphicLayer& layer);
 // Reads nothing: a layer's own session data is read by its kind's reader.
 std::istream& operator>>(std::istream& is, mGraphicLayer& layer);
+
+// Reads a line of a session file that is a text in its own right (a path,
+// blanks and all): the rest of the current line, which may hold blanks
+// only, is passed over, then the next line is taken whole into `line`, a
+// carriage return at its end dropped. False, with the stream failed, when
+// the rest holds anything else or no line follows.
+bool read_session_line(std::istream& is, std::string& line);

@@ -316,7 +316,7 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayerContour& layer) {
 bool mGraphicLayerContour::read_contour_block(std::istream& is) {
   std::string word;
   long n = 0;
-  if (!(is >> word) || word != "ContourCount" || !(is >> n) || n < 0) return false;
+  if (!(is >> word) || word != "ContourCount" || !(is >> n) || n < 0 || n > kMaxBlockContours) return false;
   std::vector<mContourData> read;
   for (long i = 0; i < n; ++i) {
     mContourData e;

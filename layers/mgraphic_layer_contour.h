@@ -74,8 +74,10 @@ class mGraphicLayerContour : public mGraphicLayer {
   static bool update_mask_selects(int element, int mask);
 
   // Reads a whole contour block into fresh entries without contours; false
-  // (list unchanged) when the block is malformed.
+  // (list unchanged) when the block is malformed or announces more than
+  // kMaxBlockContours entries.
   bool read_contour_block(std::istream& is);
+  static constexpr long kMaxBlockContours = 1024;
 
   std::vector<mContourData> contours;
   int contour_count = 0;

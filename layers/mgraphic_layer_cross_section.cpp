@@ -454,7 +454,7 @@ std::ostream& operator<<(std::ostream& os, const mGraphicLayerCrossSection& laye
     os << "CrossSectionGeometry 0\n";
   os << layer.level_a << ' ' << layer.level_b << ' ' << layer.ready[0] << ' ' << layer.ready[1] << '\n';
   os << layer.model.modelType << '\n';
-  write_sublayer_list(os, layer.sublayers);
+  os << layer.sublayers;
   return os;
 }
 
@@ -476,26 +476,33 @@ bool read_crosssection_block(std::istream& is, tagCrossSectionBlock& out) {
 std::istream& operator>>(std::istream& is, mGraphicLayerCrossSection& layer) {
   tagCrossSectionBlock block;
   read_crosssection_block(is, block);
-  if (block.has_line)
-    layer.SetCrossLine(new mGraphicLinesegment(block.code, block.x1, block.y1, block.x2, block.y2));
-  layer.level_a = block.a, layer.level_b = block.b;
-  // The pressure axis follows the range read, as SetLevelRange sets it.
-  layer.p_min = std::min(block.a, block.b), layer.p_max = std::max(block.a, block.b);
-  layer.ready[0] = block.ready[0], layer.ready[1] = block.ready[1];
+  layer.restore(block);
+  return is;
+}
 
-  const std::string path = layer.path;
-  if (path != "0") {
+bool mGraphicLayerCrossSection::restore(const tagCrossSectionBlock& block) {
+  if (block.has_line)
+    SetCrossLine(new mGraphicLinesegment(block.code, block.x1, block.y1, block.x2, block.y2));
+  level_a = block.a, level_b = block.b;
+  // The pressure axis follows the range read, as SetLevelRange sets it.
+  p_min = std::min(block.a, block.b), p_max = std::max(block.a, block.b);
+  ready[0] = block.ready[0], ready[1] = block.ready[1];
+
+  bool read = false;
+  const std::string from = path;
+  if (from != "0") {
     UniversalModel m;
-    if (read_model_index(block.source_kind, path.c_str(), m) == 0) {
+    if (read_model_index(block.source_kind, from.c_str(), m) == 0) {
       m.RemoveSurfaceElements();
-      if (prepare_model(m, path.c_str())) {
+      if (prepare_model(m, from.c_str())) {
         m.modelType = block.source_kind;
-        layer.adopt_model(m);
-        layer.path = path;
+        adopt_model(m);
+        path = from;
+        read = true;
       }
     }
   }
 
-  layer.restore_sublayers(block.sublayers);
-  return is;
+  restore_sublayers(block.sublayers);
+  return read;
 }

@@ -64,6 +64,13 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
   void Draw() override;
   void GenBatchList() override;
 
+  // Takes a session block: the line, the level range with the readiness
+  // values, the model read again from the layer's path (unless the path is
+  // "0") with the block's source kind, and the sections rebuilt. False when
+  // there was no model to read again (the layer keeps its line and an empty
+  // model).
+  bool restore(const tagCrossSectionBlock& block);
+
   // Sample intervals of a line `length` degrees long: twice the length,
   // doubled while 15 or fewer; at least 16 for a line shorter than half a
   // degree, and never absurdly many.
@@ -102,6 +109,5 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
 // The cross-section block: the line, the level range with the readiness
 // values, the model's source kind and the nested list.
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerCrossSection& layer);
-// Reads the block, reads the model again from the layer's path (unless the
-// path is "0") and rebuilds the sections.
+// Reads the block and restores it (as restore does).
 std::istream& operator>>(std::istream& is, mGraphicLayerCrossSection& layer);

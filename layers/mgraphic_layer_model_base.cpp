@@ -256,36 +256,14 @@ void mGraphicLayerModelBase::restore_sublayers(const std::vector<tagModelSubLaye
   }
 }
 
-void write_sublayer_list(std::ostream& os, const graphicsLayerManager& list) {
-  os << "GraphicsLayerCount " << list.layers.size() << '\n';
-  for (std::size_t i = 0; i < list.layers.size(); ++i) {
-    const tag_graphics_layer& e = list.layers[i];
-    os << "No." << i << ' ' << e.kind << ' ' << (e.drawable ? 1 : 0) << ' ' << (e.visible ? 1 : 0) << '\n';
-    if (e.layer)
-      os << *e.layer << '\n';
-    else
-      os << 0 << '\n';
-    const auto* contour = dynamic_cast<const mGraphicLayerContour*>(e.layer);
-    const auto* stream = dynamic_cast<const mGraphicLayerStream*>(e.layer);
-    if (e.kind == LAYER_STREAM) {
-      // A block of the wrong class would not read back: an empty one does.
-      if (stream)
-        os << *stream;
-      else
-        os << "ContourCount 0\n" << tagGraphicLayerStreamParam{} << '\n';
-    } else if (e.kind == LAYER_GRID || e.kind == LAYER_GENERAL_GRID) {
-      if (contour)
-        os << *contour;
-      else
-        os << "ContourCount 0\n";
-    }
-  }
-}
-
 bool read_sublayer_list(std::istream& is, std::vector<tagModelSubLayerBlock>& out) {
   std::string word;
   long count = 0;
   if (!(is >> word >> count)) return false;
+  if (count > kSessionMaxLayers) {
+    is.setstate(std::ios::failbit);
+    return false;
+  }
   for (long i = 0; i < count; ++i) {
     tagModelSubLayerBlock b;
     int drawable = 0, visible = 0;

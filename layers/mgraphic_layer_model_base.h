@@ -36,14 +36,14 @@ struct tagModelSubLayerBlock {
   tagGraphicLayerStreamParam stream;   // kind 11 only
 };
 
-// The nested list in the layer-list format of the session file:
-// "GraphicsLayerCount n", then per sub-layer "No.<i> kind drawable visible",
-// its common index as the path line, and its kind's block (the contour block
-// for 4 and 24, the contour block and the stream parameter line for 11).
-void write_sublayer_list(std::ostream& os, const graphicsLayerManager& list);
-// Reads that form into plain records (so that it can be read without a
-// layer). False, with the stream failed, at the first entry that cannot be
-// read; the entries before it are in `out`.
+// The nested list is written by the session file's own writer (the stream
+// operator of graphicsLayerManager): "GraphicsLayerCount n", then per
+// sub-layer "No.<i> kind drawable visible", its common index as the path
+// line, and its kind's block (the contour block for 4 and 24, the contour
+// block and the stream parameter line for 11). This reads that form into
+// plain records (so that it can be read without a layer). False, with the
+// stream failed, at the first entry that cannot be read (or a count above
+// kSessionMaxLayers); the entries before it are in `out`.
 bool read_sublayer_list(std::istream& is, std::vector<tagModelSubLayerBlock>& out);
 
 // Reads a model file of the kind (105 NetCDF, 106 GRIB1, 107 GRIB2, 108

@@ -13,6 +13,10 @@ std::istream& operator>>(std::istream& is, tagGraphicMultichannelNephogramParam&
   long count = 0;
   if (!(is >> count)) return is;
   for (long k = 0; k < count; ++k) {
+    if (k == kMaxNephogramChannels) {
+      is.setstate(std::ios::failbit);
+      return is;
+    }
     tagGraphicNephogramParam c;
     if (!(is >> c)) return is;
     p.channels.push_back(c);
@@ -52,9 +56,12 @@ void mGraphicLayerMultichannelNephogram::OnPaletteChanged(int channel) {
 }
 
 void mGraphicLayerMultichannelNephogram::update_graph_param(mGraphicLayerMultichannelNephogram* source) {
-  if (!source || source == this) return;
+  if (source && source != this) set_param(source->param);
+}
+
+void mGraphicLayerMultichannelNephogram::set_param(const tagGraphicMultichannelNephogramParam& p) {
   const tagGraphicMultichannelNephogramParam before = param;
-  param = source->param;
+  param = p;
   // The images show the palettes they were built with: those whose palette
   // has just changed are built again, so that what is drawn is what is chosen.
   for (int c = 0; c < static_cast<int>(images.size()); ++c) {

@@ -25,8 +25,10 @@ struct tagGraphicMultichannelNephogramParam {
 std::ostream& operator<<(std::ostream& os, const tagGraphicMultichannelNephogramParam& p);
 // Appends the entries read to p.channels (the list is not emptied first)
 // and reads the shown channel. The count sizes nothing: entries are appended
-// while the stream holds them; a short block fails the stream.
+// while the stream holds them, at most kMaxNephogramChannels of them; a
+// short block, or one that announces more, fails the stream.
 std::istream& operator>>(std::istream& is, tagGraphicMultichannelNephogramParam& p);
+inline constexpr long kMaxNephogramChannels = 256;
 
 class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
  public:
@@ -44,8 +46,10 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
   // Rebuilds the image of one channel (after its palette changed); a channel
   // without an image slot is left alone.
   void OnPaletteChanged(int channel);
-  // Takes the source's palette entries and shown channel, and rebuilds the
+  // Takes the palette entries and shown channel of p, and rebuilds the
   // images of the channels whose palette that changed.
+  void set_param(const tagGraphicMultichannelNephogramParam& p);
+  // set_param with the source's parameters (none from itself).
   void update_graph_param(mGraphicLayerMultichannelNephogram* source);
 
   // One image per channel, appended to `images`; a channel without an entry

@@ -89,7 +89,7 @@ bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours) {
 }
 
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerUniversalModel& layer) {
-  write_sublayer_list(os, layer.sublayers);
+  os << layer.sublayers;
   return os;
 }
 

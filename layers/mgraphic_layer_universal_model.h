@@ -35,7 +35,7 @@ class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
   bool navigate(Step step);
 };
 
-// The session block: the nested list (see write_sublayer_list).
+// The session block: the nested list (see read_sublayer_list).
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerUniversalModel& layer);
 // Reads the nested list and rebuilds its sub-layers on the layer's model;
 // entries whose grid cannot be had are read and skipped. Every restored

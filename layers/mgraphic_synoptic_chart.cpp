@@ -1,5 +1,9 @@
 #include "layers/mgraphic_synoptic_chart.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -408,8 +412,36 @@ void write_synoptic_chart_block(std::ostream& os, const mGraphicSynopticChart& c
 }
 
 bool read_synoptic_chart_block(std::istream& is, mGraphicLayerContour& contours, std::string& tmp_filename) {
+  // A whole line: the private directory may lie under a home with blanks in
+  // its name, and a chart without a temporary file writes an empty line.
   std::string name;
-  if (!contours.read_contour_block(is) || !(is >> name)) return false;
+  if (!contours.read_contour_block(is) || !read_session_line(is, name)) return false;
   tmp_filename = name;
+  return true;
+}
+
+bool chart_tmp_file_usable(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return false;
+  const std::string dir = private_state_directory();
+  if (dir.empty() || path.compare(0, slash + 1, dir) != 0) return false;
+  // m14_YYYYMMDDHH_<16 hex>.tmp, as reserve_tmp_file names them.
+  const std::string name = path.substr(slash + 1);
+  if (name.size() != 4 + 10 + 1 + 16 + 4 || name.compare(0, 4, "m14_") != 0 || name[14] != '_' ||
+      name.compare(31, 4, ".tmp") != 0)
+    return false;
+  for (std::size_t k = 4; k < 14; ++k)
+    if (name[k] < '0' || name[k] > '9') return false;
+  for (std::size_t k = 15; k < 31; ++k)
+    if (!std::isxdigit(static_cast<unsigned char>(name[k]))) return false;
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool mGraphicSynopticChart::adopt_tmp_file(const std::string& tmp) {
+  if (tmp == tmp_filename) return true;
+  if (!chart_tmp_file_usable(tmp)) return false;
+  if (!tmp_filename.empty()) mDeleteFile(tmp_filename.c_str());
+  tmp_filename = tmp;
   return true;
 }

@@ -81,6 +81,12 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // An edit made to a child in place (moved, reshaped, a label added to it).
   void mark_modified() { modified = modified_since_autosave = true; }
 
+  // Takes over a temporary file named in the session file in place of the
+  // one the chart reserved, which is removed, so that the file that holds
+  // the unsaved edits stays named until the chart is saved or closed. False,
+  // nothing changed, unless chart_tmp_file_usable(tmp).
+  bool adopt_tmp_file(const std::string& tmp);
+
   const tavrix_data14& record() const { return data; }
 
   // The file the automatic save writes, in the program's private directory;
@@ -110,9 +116,17 @@ std::ostream& operator<<(std::ostream& os, const mGraphicSynopticChart& chart);
 // Reads nothing: the session reader reads the name itself.
 std::istream& operator>>(std::istream& is, mGraphicSynopticChart& chart);
 
+// Whether `path` names a chart temporary file as the charts make them: in
+// the program's private directory, named "m14_" + ten digits of the hour +
+// "_" + sixteen hexadecimal digits + ".tmp", a regular file (not a link)
+// of this user. Only such a file is read or removed on the word of a
+// session file.
+bool chart_tmp_file_usable(const std::string& path);
+
 // The whole session block of a chart: its contour block, then its line.
 void write_synoptic_chart_block(std::ostream& os, const mGraphicSynopticChart& chart);
 // Reads a chart's session block into contour entries (of any contour-bearing
-// layer, a scratch one to skip the block) and the temporary file name; false
-// when the block is malformed.
+// layer, a scratch one to skip the block) and the temporary file name, which
+// is the whole next line (empty for a chart that has none); false when the
+// block is malformed.
 bool read_synoptic_chart_block(std::istream& is, mGraphicLayerContour& contours, std::string& tmp_filename);

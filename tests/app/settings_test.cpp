@@ -170,7 +170,7 @@ const bad_value kBadValues[] = {
     {"period_beyond_the_timer", "AnimationPeriod", "2147483647", false, true},
     {"interval_negative", "AnimationInterval", "-6", false, true},
     {"interval_beyond_the_clock", "AnimationInterval", "2147483647", false, true},
-    {"scale_zero", "ViewScale", "0", false, true},
+    {"scale_zero_not_saved_yet", "ViewScale", "0", false, false},
     {"scale_negative", "ViewScale", "-2", false, true},
     {"scale_nan", "ViewScale", "nan", true, false},
     {"theme_out_of_range", "Theme", "7", false, true},
