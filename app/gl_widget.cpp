@@ -24,6 +24,7 @@
 #include "data/dir_list.h"
 #include "data/view_util.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
 #include "mgui2/mgui_rubberband_view.h"
@@ -36,6 +37,7 @@
 
 mguiNavigateView viewer(1, nullptr, nullptr);
 mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
+commandManager cmnd_man;
 
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
   setMouseTracking(true);
@@ -126,7 +128,7 @@ void GLWidget::initializeGL() {
   viewer.set_client(std::make_unique<mguiHostClient>(&gl_man, map_graph));
   rubberband.mode = render_toolkit;
   rubberband.set_adaptor(adaptor);
-  rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, nullptr));
+  rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, &cmnd_man));
   rubberband.navigate_view = &viewer;
 
   gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
@@ -229,7 +231,9 @@ void GLWidget::paintGL() {
       page.DrawAbscissa();
     }
   }
-  // Zoom box and drawing previews over the finished scene, in its transform.
+  // Zoom box and drawing previews over the finished scene, in its transform
+  // (the page decorations may have left another).
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
   rubberband.draw_overlay();
   viewer.draw_overlay();
 }
@@ -365,7 +369,12 @@ void GLWidget::do_mouse(QMouseEvent* event) {
 }
 
 void GLWidget::dispatch(const mgui_event& e) {
+  // An edit may make or free elements that keep display lists (the
+  // cross-section line, its snapshots in the history): with the view's
+  // context current.
+  makeCurrent();
   if (rubberband.handle(e)) {
+    // A drawing gesture may have made or undone an edit, or a new chart.
     mainWindow->enableToolbarButtons();
     mainWindow->layerManager()->updateGraphicsLayers();
     return;

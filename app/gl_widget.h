@@ -11,6 +11,7 @@
 
 class MainWindow;
 class QMouseEvent;
+class commandManager;
 class mguiNavigateView;
 class mguiRubberbandView;
 
@@ -20,6 +21,8 @@ class mguiRubberbandView;
 // p * scale + offset, in window pixels).
 extern mguiNavigateView viewer;
 extern mguiRubberbandView rubberband;
+// The one undo and redo history of the chart edits, shared by all charts.
+extern commandManager cmnd_man;
 
 class GLWidget : public QOpenGLWidget {
   Q_OBJECT

@@ -34,8 +34,10 @@
 #include "app/preference_dialog.h"
 #include "app/projection_dialog.h"
 #include "app/system_text.h"
+#include "app/termination.h"
 #include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "mgui2/synopticscale_toolbox.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
 
@@ -48,11 +50,15 @@ static void init_app_resources() {
 
 MainWindow::MainWindow() {
   init_app_resources();
+  // A SIGTERM cannot ask about unsaved charts as a close does: they are kept
+  // for the next start's restore instead.
+  set_termination_preparation([] { keep_unsaved_charts_for_recovery(gl_man, perf_man); });
   glWidget = new GLWidget(this);
   setCentralWidget(glWidget);
   setAcceptDrops(true);
 
   graphlayerDialog = new GraphlayerDialog(this, std::make_unique<mainWindowServices>(this));
+  toolbox = new SynopticscaleToolbox(this, &rubberband);
 
   createActions();
   // Flipped to false by the call: the ordinary menus only, the data-source
@@ -90,6 +96,8 @@ MainWindow::MainWindow() {
 MainWindow::~MainWindow() {
   delete graphlayerDialog;
   graphlayerDialog = nullptr;
+  delete toolbox;
+  toolbox = nullptr;
   delete loggingTimer;
   delete autoSaveTimer;
   delete animationTimer;
@@ -118,6 +126,7 @@ void MainWindow::createActions() {
   exitAct = makeAction("E&xit", ":/images/stock-quit.png", "Ctrl+Q", nullptr);
   connect(exitAct, &QAction::triggered, this, &QWidget::close);
   connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
+  connect(exitAct, &QAction::triggered, toolbox, &QWidget::close);
 
   undoAct = makeAction("Undo", ":/images/stock-undo.png", "Ctrl+Z", &MainWindow::editUndo);
   undoAct->setEnabled(false);
@@ -431,6 +440,7 @@ bool MainWindow::fileOpen(const char* path) {
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
+    noteEditedChart();
     tlogpFileOpen();
   } else if (path) {
     showStatusText(describe_load_failure(path));

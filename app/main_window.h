@@ -22,6 +22,7 @@ class QTimer;
 class GLWidget;
 class GraphlayerDialog;
 class SoundingWindow;
+class SynopticscaleToolbox;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -50,6 +51,7 @@ class MainWindow : public QMainWindow {
 
   GLWidget* view() const { return glWidget; }
   GraphlayerDialog* layerManager() const { return graphlayerDialog; }
+  SynopticscaleToolbox* toolBox() const { return toolbox; }
   // The sounding window, null until the first sounding layer was current
   // (main_window_sounding.cpp).
   SoundingWindow* soundingWindow() const { return tlogpWindow.get(); }
@@ -104,6 +106,9 @@ class MainWindow : public QMainWindow {
   void tlogpFileOpen();
 
  protected:
+  // Asks before closing while a chart being edited has changes its file
+  // does not hold (main_window_file.cpp).
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -122,6 +127,15 @@ class MainWindow : public QMainWindow {
   // Whether the command history can step back or forward.
   bool historyCanUndo() const;
   bool historyCanRedo() const;
+  // After an open: the drawing layer's file becomes the one Save writes,
+  // and the automatic save runs.
+  void noteEditedChart();
+  // The chart being edited written to path; a failure is shown in a
+  // message box, the chart keeping its name and staying unsaved.
+  bool saveChart(const char* path);
+  // A file name from the save dialog as the file system's bytes; empty when
+  // cancelled or too long to hold.
+  QByteArray askChartPath();
   QAction* makeAction(const char* text, const char* icon, const char* shortcut, void (MainWindow::*slot)());
 
   bool showDataMenu = false;
@@ -182,6 +196,7 @@ class MainWindow : public QMainWindow {
 
   GLWidget* glWidget = nullptr;
   GraphlayerDialog* graphlayerDialog = nullptr;
+  SynopticscaleToolbox* toolbox = nullptr;
 
   bool layerManagerWasVisible = false;
   bool toolboxWasVisible = false;

@@ -8,9 +8,14 @@
 #include <cerrno>
 #include <csignal>
 
+#include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "layers/performance_manager.h"
+
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
+void (*preparation)() = nullptr;
 int wake[2] = {-1, -1};  // written by the handler, read on the GUI thread
 
 void on_terminate(int) {
@@ -30,6 +35,7 @@ void install_termination_handler() {
     char buf[16];
     while (::read(wake[0], buf, sizeof buf) > 0) {
     }
+    if (preparation) preparation();
     QCoreApplication::quit();
   });
   struct sigaction sa {};
@@ -41,4 +47,28 @@ void install_termination_handler() {
 
 bool termination_requested() {
   return requested != 0;
+}
+
+void set_termination_preparation(void (*prepare)()) {
+  preparation = prepare;
+}
+
+bool keep_unsaved_charts_for_recovery(graphicsLayerManager& list, performanceManager& log) {
+  bool kept = false;
+  for (mGraphicLayer* layer : list.get_all_drawn_graphics()) {
+    auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
+    if (!chart || chart->getChildren().empty()) continue;
+    if (!chart->modified && !chart->filename().empty()) continue;
+    // An edit since the last automatic save is written now; an earlier one
+    // is in the temporary file already.
+    chart->synchronize_data(nullptr);
+    if (chart->tmp_filename.empty()) continue;
+    chart->keep_tmp_file = true;
+    kept = true;
+  }
+  if (kept) {
+    log.LogSession();
+    log.keep_file_at_exit();
+  }
+  return kept;
 }

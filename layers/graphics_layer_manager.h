@@ -124,6 +124,10 @@ class graphicsLayerManager : public layout_layer_source {
   void move_graphic_element(float dlon, float dlat);
   void remove_selected_element() {}
 
+  // Whether element is root or lies below it; element is compared, never
+  // dereferenced.
+  static bool holds(const mGraphicComponent* root, const mGraphicComponent* element);
+
   // The nested list of a model or cross-section layer; null for any other
   // entry.
   graphicsLayerManager* nested(int index) const;
@@ -154,8 +158,6 @@ class graphicsLayerManager : public layout_layer_source {
   static int renumber(int packed, const std::vector<bool>& erased);
   // Contour entry k of the layer at i; null when there is none.
   const mContourData* contour_entry(int i, int k) const;
-  // Whether element is root or lies below it.
-  static bool holds(const mGraphicComponent* root, const mGraphicComponent* element);
   // Clears the highlight when the highlighted element lies in what is about
   // to be deleted.
   void unhighlight_within(const mGraphicComponent* doomed);

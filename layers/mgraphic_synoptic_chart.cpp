@@ -159,7 +159,7 @@ mGraphicSynopticChart::mGraphicSynopticChart(const char* p, tavrix_data14 record
 }
 
 mGraphicSynopticChart::~mGraphicSynopticChart() {
-  if (!tmp_filename.empty()) mDeleteFile(tmp_filename.c_str());
+  if (!tmp_filename.empty() && !keep_tmp_file) mDeleteFile(tmp_filename.c_str());
 }
 
 bool mGraphicSynopticChart::reserve_tmp_file() {
@@ -441,7 +441,7 @@ bool chart_tmp_file_usable(const std::string& path) {
 bool mGraphicSynopticChart::adopt_tmp_file(const std::string& tmp) {
   if (tmp == tmp_filename) return true;
   if (!chart_tmp_file_usable(tmp)) return false;
-  if (!tmp_filename.empty()) mDeleteFile(tmp_filename.c_str());
+  if (!tmp_filename.empty() && !keep_tmp_file) mDeleteFile(tmp_filename.c_str());
   tmp_filename = tmp;
   return true;
 }

@@ -92,6 +92,10 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // The file the automatic save writes, in the program's private directory;
   // empty when none could be made (the next automatic save tries again).
   std::string tmp_filename;
+  // Set when the run ends before the user could be asked about unsaved
+  // edits (a SIGTERM): the destructor then leaves the temporary file for the
+  // next start's restore.
+  bool keep_tmp_file = false;
   tagSynopticChartParam param;
   bool modified = true;
   bool modified_since_autosave = true;

@@ -30,7 +30,7 @@ performanceManager::~performanceManager() {
   if (lock_fd_ < 0) return;
   // A restore question never answered (a hidden window in batch mode) leaves
   // the file for the next start.
-  if (!restore_pending_) mDeleteFile(path_.c_str());
+  if (!restore_pending_ && !keep_file_) mDeleteFile(path_.c_str());
   ::close(lock_fd_);
 }
 

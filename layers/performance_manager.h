@@ -56,6 +56,10 @@ class performanceManager {
   void set_restore_pending(bool pending) { restore_pending_ = pending; }
   bool restore_pending() const { return restore_pending_; }
 
+  // The run ends without the user's answer to unsaved work (a SIGTERM): the
+  // file written last is left for the next start to offer.
+  void keep_file_at_exit() { keep_file_ = true; }
+
   graphicsLayerManager* manager() const { return manager_; }
   const std::string& path() const { return path_; }
 
@@ -73,4 +77,5 @@ class performanceManager {
   bool offered_ = false;  // DetectLastSessionStatus ran as the owner
   bool written_ = false;  // this instance wrote the file
   bool restore_pending_ = false;
+  bool keep_file_ = false;
 };

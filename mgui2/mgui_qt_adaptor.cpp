@@ -2,6 +2,7 @@
 
 #include <QOpenGLWidget>
 
+#include "mgui2/text_entry_dialog.h"
 #include "render/mgral.h"
 
 void mguiQt4Adaptor::convert_coordinate_dev2gl(int x, int y, float* gx, float* gy) {
@@ -20,6 +21,8 @@ void mguiQt4Adaptor::swap_buffer() {
   if (widget) widget->update();
 }
 
-int mguiQt4Adaptor::produce_textentry_dialog(const char*, char*, std::size_t) {
-  return 0;
+int mguiQt4Adaptor::produce_textentry_dialog(const char* prompt, char* buffer, std::size_t size) {
+  // The main window is the parent: the prompt stays above it and blocks it.
+  textEntryDialog dialog(prompt, buffer, size, widget ? widget->window() : nullptr);
+  return dialog.exec();
 }

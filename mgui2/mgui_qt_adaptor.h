@@ -18,7 +18,7 @@ class mguiQt4Adaptor : public mguiAdaptor {
   // The widget shows its frame when the paint returns; there is no buffer to
   // swap by hand, so this schedules a repaint like post_redraw.
   void swap_buffer() override;
-  // No prompt dialog is offered yet: answers as Cancel, buffer untouched.
+  // Runs the text prompt over the widget's window until it is closed.
   int produce_textentry_dialog(const char* prompt, char* buffer, std::size_t size) override;
 
   QOpenGLWidget* widget;

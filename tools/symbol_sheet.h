@@ -98,6 +98,9 @@ inline const char* glyph(char c) {
     case 'M': return "0600224046";
     case 'H': return "0006|4046|0343";
     case 'N': return "06004640";
+    case 'A': return "062046|1333";
+    case 'D': return "00304145360600";
+    case 'G': return "400006464323";
     default: return "";
   }
 }

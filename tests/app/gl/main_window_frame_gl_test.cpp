@@ -45,6 +45,7 @@
 #include "app/update_check.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "mgui2/mgui_navigate_view.h"
+#include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_map.h"
@@ -393,12 +394,11 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
 }
 
 // Commands of later versions say so and change nothing, check marks included;
-// Exit closes the layer manager window with the main window.
+// Exit closes the layer manager window and the tool box with the main window.
 TEST_F(MainWindowFrame, CommandsNotInThisVersionSaySoAndExitClosesAll) {
   open_window();
-  for (const char* text :
-       {"&New", "&Save", "Next Time Instance", "Animation", "12 Hours", "Full Screen", "Thumbnails View",
-        "Image Export View", "&Help Contents", "Synoptic-scale Toolbox"}) {
+  for (const char* text : {"Next Time Instance", "Animation", "12 Hours", "Full Screen", "Thumbnails View",
+                           "Image Export View", "&Help Contents"}) {
     window->statusBar()->clearMessage();
     action(text)->trigger();
     EXPECT_EQ(status(), kNotAvailable) << text;
@@ -416,10 +416,13 @@ TEST_F(MainWindowFrame, CommandsNotInThisVersionSaySoAndExitClosesAll) {
 
   window->viewGraphslayerManager();
   ASSERT_TRUE(window->layerManager()->isVisible());
+  action("Synoptic-scale Toolbox")->trigger();
+  ASSERT_TRUE(window->toolBox()->isVisible());
   action("E&xit")->trigger();
   pump(50);
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(window->layerManager()->isVisible());
+  EXPECT_FALSE(window->toolBox()->isVisible());
 }
 
 // The layout marks follow the settings file once it is read; the time-step

@@ -1,0 +1,147 @@
+#include "mgui2/mdraw_command.h"
+
+#include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "render/mgraphic_component.h"
+
+namespace {
+
+std::unique_ptr<mGraphicComponent> clone_of(const mGraphicComponent* c) {
+  return std::unique_ptr<mGraphicComponent>(c ? c->Clone() : nullptr);
+}
+
+}  // namespace
+
+void mDrawCommand::Execute() {
+  manager->set_highlight(nullptr);
+  redo();
+}
+
+void mDrawCommand::UnExecute() {
+  manager->set_highlight(nullptr);
+  undo();
+}
+
+mDrawAddElementCommand::mDrawAddElementCommand(graphicsLayerManager* manager, mGraphicComponent* made)
+    : mDrawCommand(manager), snapshot(clone_of(made)), created(made) {}
+
+void mDrawAddElementCommand::redo() {
+  if (snapshot) manager->add_graphic_element(snapshot->Clone());
+}
+
+void mDrawAddElementCommand::undo() {
+  if (snapshot) manager->remove_graphic_element(snapshot->id);
+}
+
+mDrawAddSymbolCommand::mDrawAddSymbolCommand(graphicsLayerManager* manager, int code, float lon, float lat)
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat)) {}
+
+mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* manager, int code, float lon1, float lat1,
+                                             float lon2, float lat2)
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon1, lat1, lon2, lat2)) {}
+
+mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* manager, int code, float lon1, float lat1,
+                                             float lon2, float lat2, float speed)
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon1, lat1, lon2, lat2, speed)) {}
+
+mDrawAddLinestripCommand::mDrawAddLinestripCommand(graphicsLayerManager* manager, int code, int n,
+                                                   const float* lons, const float* lats)
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, n, lons, lats)) {}
+
+mDrawAddLinestripCommand::mDrawAddLinestripCommand(graphicsLayerManager* manager, int code, int n,
+                                                   const float* lons, const float* lats, unsigned colour,
+                                                   int width, int style)
+    : mDrawAddElementCommand(manager,
+                             manager->add_graphic_element(code, n, lons, lats, colour, width, style)) {}
+
+mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* manager, mGraphicComponent* container,
+                                         int code, float lon, float lat, const char* text)
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat, text)) {
+  keep_container(container);
+}
+
+mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* manager, mGraphicComponent* container,
+                                         int code, float lon, float lat, const char* text, unsigned colour,
+                                         int size)
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat, text, colour, size)) {
+  keep_container(container);
+}
+
+void mDrawAddTextCommand::keep_container(mGraphicComponent* container) {
+  // Only a text that went into the container goes back into it: a chart
+  // text made while something was highlighted stays the chart's.
+  if (created && container && container != created && graphicsLayerManager::holds(container, created))
+    container_snapshot = clone_of(container);
+}
+
+void mDrawAddTextCommand::redo() {
+  if (!snapshot) return;
+  if (container_snapshot)
+    manager->add_graphic_element(container_snapshot->id, snapshot->Clone());
+  else
+    manager->add_graphic_element(snapshot->Clone());
+}
+
+mDrawChangeCommand::mDrawChangeCommand(graphicsLayerManager* manager) : mDrawCommand(manager) {}
+
+template <typename Change>
+void mDrawChangeCommand::change(Change&& edit) {
+  mGraphicComponent* element = manager->highlighted;
+  if (!element) return;
+  before = clone_of(element);
+  edit();
+  // The edits change the element in place: it is still the highlighted one.
+  after = clone_of(element);
+}
+
+void mDrawChangeCommand::redo() {
+  if (after) manager->replace_graphic_element(after->id, after->Clone());
+}
+
+void mDrawChangeCommand::undo() {
+  if (before) manager->replace_graphic_element(before->id, before->Clone());
+}
+
+mDrawModifyVectorCommand::mDrawModifyVectorCommand(graphicsLayerManager* manager, float lon1, float lat1,
+                                                   float lon2, float lat2)
+    : mDrawChangeCommand(manager), modified(manager->highlighted) {
+  change([&] { manager->modify_graphic_element(lon1, lat1, lon2, lat2); });
+}
+
+mDrawModLinestripCommand::mDrawModLinestripCommand(graphicsLayerManager* manager, int n, const float* lons,
+                                                   const float* lats)
+    : mDrawChangeCommand(manager) {
+  change([&] { manager->modify_graphic_element(n, lons, lats); });
+}
+
+mDrawMoveCommand::mDrawMoveCommand(graphicsLayerManager* manager, float dlon, float dlat)
+    : mDrawChangeCommand(manager) {
+  change([&] { manager->move_graphic_element(dlon, dlat); });
+}
+
+mDrawRemoveCommand::mDrawRemoveCommand(graphicsLayerManager* manager, mGraphicComponent* element)
+    : mDrawCommand(manager), snapshot(clone_of(element)) {
+  if (snapshot) manager->remove_highlighted_element();
+}
+
+void mDrawRemoveCommand::redo() {
+  if (snapshot) manager->remove_graphic_element(snapshot->id);
+}
+
+void mDrawRemoveCommand::undo() {
+  if (snapshot) manager->add_graphic_element(snapshot->Clone());
+}
+
+mNewGraphicsCommand::mNewGraphicsCommand(graphicsLayerManager* manager) : mCommand(false), manager(manager) {
+  add_chart();
+}
+
+void mNewGraphicsCommand::Execute() {
+  add_chart();
+}
+
+void mNewGraphicsCommand::add_chart() {
+  chart = new mGraphicSynopticChart();
+  if (manager->layout) chart->SetLayout(manager->layout);
+  manager->add_graphic_layer(LAYER_SYNOPTIC_CHART, true, chart);
+}

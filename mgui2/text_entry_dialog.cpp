@@ -1,0 +1,52 @@
+#include "mgui2/text_entry_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextCodec>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "render/layout_manager.h"
+#include "render/mgral_toolkit.h"
+
+textEntryDialog::textEntryDialog(const char* prompt_, char* buffer_, std::size_t size_, QWidget* parent)
+    : QDialog(parent), prompt(prompt_), buffer(buffer_), size(size_) {
+  setupUi();
+}
+
+void textEntryDialog::setupUi() {
+  // Modal to every window: the map and the tool box wait while it is open.
+  setWindowModality(Qt::ApplicationModal);
+  resize(210, 120);
+  setWindowTitle(QString::fromLatin1(prompt ? prompt : ""));
+
+  label = new QLabel(QStringLiteral("Entry text:"), this);
+  edit = new QLineEdit(this);
+  edit->setObjectName(QStringLiteral("lineEdit"));
+  if (buffer && size > 0) edit->setText(QString::fromStdWString(mgral_decode_text(buffer)));
+  auto* row = new QHBoxLayout;
+  row->addWidget(label);
+  row->addWidget(edit);
+
+  buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->setObjectName(QStringLiteral("buttonBox"));
+  auto* column = new QVBoxLayout(this);
+  column->addLayout(row);
+  column->addWidget(buttons);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(this, &QDialog::accepted, this, &textEntryDialog::getTextEntryValue);
+}
+
+void textEntryDialog::getTextEntryValue() {
+  if (!buffer || size == 0) return;
+  // Chart texts are stored in GBK, whatever the locale.
+  static QTextCodec* codec = QTextCodec::codecForName("GBK");
+  const QByteArray bytes = codec ? codec->fromUnicode(edit->text()) : edit->text().toLatin1();
+  const std::size_t n = layoutManager::gbk_cut_length(bytes.constData(), size - 1);
+  std::memcpy(buffer, bytes.constData(), n);
+  buffer[n] = '\0';
+}

@@ -1,0 +1,68 @@
+// What a SIGTERM keeps of unsaved charts: nobody can be asked, so their
+// edits go to their temporary files and the session names them for the next
+// start's restore; saved work is left to end as after a window close.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "app/termination.h"
+#include "data/diamond_chart.h"
+#include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "layers/performance_manager.h"
+#include "render/mgraphic_whether_symbol.h"
+#include "tests/layers/chart_test_env.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+class TerminationRecovery : public tvtest::ChartTest {};
+
+TEST_F(TerminationRecovery, UnsavedChartsAndTheSessionOutliveTheRun) {
+  const std::string session = home + "/tvperf.log";
+  std::string tmp;
+  {
+    performanceManager log(session);
+    log.attach(&list);
+    auto* chart = new mGraphicSynopticChart();
+    chart->Add(new mGraphicWhetherSymbol(124, 110.0f, 30.0f));
+    list.add_graphic_layer(14, chart);
+    ASSERT_TRUE(keep_unsaved_charts_for_recovery(list, log));
+    tmp = chart->tmp_filename;
+    ASSERT_FALSE(tmp.empty());
+    // The run ends: the list and the log go as at exit.
+    while (!list.layers.empty()) list.remove_layer(0, false);
+  }
+  ASSERT_TRUE(exists(tmp)) << "the edits stay in the temporary file";
+  ASSERT_TRUE(exists(session)) << "the session stays to be offered";
+  tavrix_data14 back;
+  ASSERT_EQ(read_datatype14(tmp.c_str(), back), 0);
+  EXPECT_EQ(back.npointSymbols, 1);
+  // The next start offers it.
+  performanceManager next(session);
+  next.attach(&list);
+  EXPECT_TRUE(next.DetectLastSessionStatus());
+  ::unlink(tmp.c_str());
+}
+
+TEST_F(TerminationRecovery, SavedOrEmptyChartsEndAsAfterAClose) {
+  const std::string session = home + "/tvperf.log";
+  std::string tmp;
+  {
+    performanceManager log(session);
+    log.attach(&list);
+    list.add_graphic_layer(14, new mGraphicSynopticChart());  // nothing drawn on it
+    log.LogSession();
+    EXPECT_FALSE(keep_unsaved_charts_for_recovery(list, log));
+    tmp = static_cast<mGraphicSynopticChart*>(list.layers[0].layer)->tmp_filename;
+    while (!list.layers.empty()) list.remove_layer(0, false);
+  }
+  EXPECT_FALSE(exists(session)) << "a normal end deletes the session file";
+  if (!tmp.empty()) EXPECT_FALSE(exists(tmp));
+}
+
+}  // namespace
