@@ -30,10 +30,6 @@ mGraphicSynopticChart* edited_chart() {
   return dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
 }
 
-void set_edit_filename(const QByteArray& path) {
-  editFilename = path.toStdString();
-}
-
 }  // namespace
 
 bool MainWindow::historyCanUndo() const {
@@ -47,7 +43,7 @@ bool MainWindow::historyCanRedo() const {
 void MainWindow::noteEditedChart() {
   mGraphicLayer* layer = gl_man.get_drawing_graphics();
   if (!layer) return;
-  set_edit_filename(QByteArray::fromStdString(layer->filename()));
+  editFilename = layer->filename();
   autoSaveTimer->start();
 }
 
@@ -56,7 +52,7 @@ void MainWindow::fileNew() {
   const std::string name = command->chart->filename();
   cmnd_man.addCommand(std::move(command));
   // A new chart has no file: the next Save asks for one.
-  set_edit_filename(QByteArray::fromStdString(name));
+  editFilename = name;
   graphlayerDialog->updateGraphicsLayers();
   autoSaveTimer->start();
   perf_man.LogSession();
@@ -87,14 +83,7 @@ QByteArray MainWindow::askChartPath() {
   const QString name =
       QFileDialog::getSaveFileName(this, tr("Save File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
   if (name.isEmpty()) return QByteArray();
-  const QByteArray path = QFile::encodeName(name);
-  if (path.size() >= kAppPathSize) {
-    QMessageBox::warning(
-        this, tr("Save File"),
-        tr("The file name %1 is too long (at most %2 bytes).").arg(name).arg(kAppPathSize - 1));
-    return QByteArray();
-  }
-  return path;
+  return QFile::encodeName(name);
 }
 
 void MainWindow::fileSave() {
@@ -105,11 +94,11 @@ void MainWindow::fileSave() {
   }
   // The chart's own file: the name of another chart edited before must not
   // receive this one.
-  set_edit_filename(QByteArray::fromStdString(chart->filename()));
+  editFilename = chart->filename();
   if (editFilename.empty()) {
     const QByteArray path = askChartPath();
     if (path.isEmpty()) return;
-    set_edit_filename(path);
+    editFilename = path.toStdString();
   }
   saveChart(editFilename.c_str());
 }
@@ -121,7 +110,7 @@ void MainWindow::fileSaveAs() {
   }
   const QByteArray path = askChartPath();
   if (path.isEmpty()) return;
-  set_edit_filename(path);
+  editFilename = path.toStdString();
   saveChart(editFilename.c_str());
 }
 

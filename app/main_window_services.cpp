@@ -48,6 +48,10 @@ bool mainWindowServices::reload(const std::string& path) {
   return replaced;
 }
 
+void mainWindowServices::log_session() {
+  perf_man.LogSession();
+}
+
 std::string mainWindowServices::text_viewer() {
   return textViewer;
 }

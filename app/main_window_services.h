@@ -19,8 +19,7 @@ class mainWindowServices : public layerManagerServices {
   void show_status(const QString& text) override;
   bool confirm(const QString& question) override;
   bool reload(const std::string& path) override;
-  // The session file does not exist yet: nothing is written.
-  void log_session() override {}
+  void log_session() override;
   std::string text_viewer() override;
   void set_edit_filename(const std::string& path) override;
   void stop_chart_autosave() override;

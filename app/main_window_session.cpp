@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
-#include <string>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"

@@ -41,7 +41,7 @@ void cityforecastOptionDialog::on_pushButton_colorWind_clicked() {
   pick_button_color(pushButton_colorWind, buttonStyle(), &param.wind_color);
 }
 
-void open_cityforecast_option_dialog(QWidget* parent, layerManagerServices& services,
-                                     const tagOptionTarget& target) {
-  open_linked_dialog<cityforecastOptionDialog, mGraphicLayerCityforecast>(parent, services, target);
+int open_cityforecast_option_dialog(QWidget* parent, layerManagerServices& services,
+                                    const tagOptionTarget& target) {
+  return open_linked_dialog<cityforecastOptionDialog, mGraphicLayerCityforecast>(parent, services, target);
 }

@@ -36,5 +36,5 @@ class cityforecastOptionDialog : public linkedOptionDialog, public Ui::cityforec
   tagGraphicLayerCityforecastParam param;
 };
 
-void open_cityforecast_option_dialog(QWidget* parent, layerManagerServices& services,
-                                     const tagOptionTarget& target);
+int open_cityforecast_option_dialog(QWidget* parent, layerManagerServices& services,
+                                    const tagOptionTarget& target);

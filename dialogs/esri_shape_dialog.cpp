@@ -33,6 +33,6 @@ void EsriShapeDialog::on_pushButton_filledColor_clicked() {
   pick_button_color(pushButton_filledColor, buttonStyle(), &shapeParam.fill_color);
 }
 
-void open_esri_shape_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
-  open_linked_dialog<EsriShapeDialog, mGraphicLayerEsriShape>(parent, services, target);
+int open_esri_shape_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
+  return open_linked_dialog<EsriShapeDialog, mGraphicLayerEsriShape>(parent, services, target);
 }

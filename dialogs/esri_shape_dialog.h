@@ -25,4 +25,4 @@ class EsriShapeDialog : public linkedOptionDialog, public Ui::EsriShapeDialog {
   tagGraphicEsriShapeParam shapeParam;
 };
 
-void open_esri_shape_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target);
+int open_esri_shape_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target);

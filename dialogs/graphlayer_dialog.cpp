@@ -14,7 +14,6 @@
 
 #include "dialogs/option_dialog_table.h"
 #include "layers/graphics_layer_manager.h"
-#include "layers/mgraphic_layer_contour.h"
 #include "layers/mgraphic_layer_tlogp.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/layout_manager.h"
@@ -349,15 +348,7 @@ void GraphlayerDialog::setupOneGraphicsLayer(int layer, int sub) {
     services_->show_status(tr("The options dialog of this layer kind is not available in this version."));
     return;
   }
-  tagOptionTarget target;
-  target.list = &services_->layers();
-  target.layer = layer;
-  target.sub = sub;
-  target.kind = e->kind;
-  if (const auto* c = dynamic_cast<const mGraphicLayerContour*>(e->layer); c && !c->contours.empty())
-    target.element = c->contours.front().element;
-  // A grid is opened on its first contour; one without any has nothing to set.
-  if (e->kind == LAYER_GRID && target.element < 0) return;
+  const tagOptionTarget target{&services_->layers(), layer, sub, e->kind};
   layerManagerServices::running_dialog running(*services_);
   row->open(this, *services_, target);
 }

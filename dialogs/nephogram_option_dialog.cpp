@@ -144,12 +144,13 @@ bool nephogramOptionDialog::applyChanges() {
   return true;
 }
 
-void open_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
-                                  const tagOptionTarget& target) {
-  open_linked_dialog<nephogramOptionDialog, mGraphicLayerNephogram>(parent, services, target);
+int open_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
+                                 const tagOptionTarget& target) {
+  return open_linked_dialog<nephogramOptionDialog, mGraphicLayerNephogram>(parent, services, target);
 }
 
-void open_multichannel_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
-                                               const tagOptionTarget& target) {
-  open_linked_dialog<nephogramOptionDialog, mGraphicLayerMultichannelNephogram>(parent, services, target);
+int open_multichannel_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
+                                              const tagOptionTarget& target) {
+  return open_linked_dialog<nephogramOptionDialog, mGraphicLayerMultichannelNephogram>(parent, services,
+                                                                                       target);
 }

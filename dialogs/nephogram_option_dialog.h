@@ -55,7 +55,7 @@ class nephogramOptionDialog : public linkedOptionDialog, public Ui::nephogramOpt
   bool isMultichannel;
 };
 
-void open_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
-                                  const tagOptionTarget& target);
-void open_multichannel_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
-                                               const tagOptionTarget& target);
+int open_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
+                                 const tagOptionTarget& target);
+int open_multichannel_nephogram_option_dialog(QWidget* parent, layerManagerServices& services,
+                                              const tagOptionTarget& target);

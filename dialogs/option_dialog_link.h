@@ -47,13 +47,15 @@ class mOptionDialogLink {
 
 // The opener of a dialog row: the layer in the target's place, when it is a
 // Layer, gets a Dialog(layer, parent) linked to its place, run modally and
-// destroyed when it closes (unless its parent took it along).
+// destroyed when it closes (unless its parent took it along). Returns the
+// dialog's result; -1 when no layer of that kind is there.
 template <typename Dialog, typename Layer>
-void open_linked_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
+int open_linked_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
   auto* layer = dynamic_cast<Layer*>(target.find());
-  if (!layer) return;
+  if (!layer) return -1;
   QPointer<Dialog> dialog = new Dialog(layer, parent);
   dialog->setLink(mOptionDialogLink(services, target));
-  dialog->exec();
+  const int result = dialog->exec();
   delete dialog.data();
+  return result;
 }

@@ -4,7 +4,10 @@
 
 #include "dialogs/cityforecast_option_dialog.h"
 #include "dialogs/esri_shape_dialog.h"
+#include "dialogs/layer_manager_services.h"
+#include "dialogs/layer_option_dialogs.h"
 #include "dialogs/nephogram_option_dialog.h"
+#include "dialogs/option_dialog_link.h"
 #include "dialogs/synoptic_chart_dialog.h"
 #include "dialogs/typhoon_option_dialog.h"
 #include "dialogs/universal_model_dialog.h"
@@ -12,25 +15,39 @@
 
 namespace {
 
+// A plot dialog, given the analysis defaults of the layer's kind.
+template <auto Exec>
+int open_plot_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
+  mGraphicLayer* layer = target.find();
+  if (!layer) return -1;
+  const tagAnalysisDefaults defaults = services.analysis_defaults(target.kind);
+  return Exec(layer, defaults.oa, defaults.ia, parent, option_dialog_host(services));
+}
+
+int open_contour_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
+  mGraphicLayer* layer = target.find();
+  return layer ? exec_contour_dialog(layer, parent, option_dialog_host(services)) : -1;
+}
+
 // Rows are kept apart by their comments, one dialog each; a dialog puts its
 // opener into its own rows. Soundings (5), station information (17), cross
 // sections (18), general grids (24), wind profiles (110) and stamp charts
 // (118) have no options and no row.
 constexpr tagOptionDialogRow kOptionDialogs[] = {
     // surface observations
-    {LAYER_SURFACE, nullptr},
+    {LAYER_SURFACE, open_plot_dialog<exec_surface_option_dialog>},
     // upper-air observations
-    {LAYER_UPPERAIR, nullptr},
+    {LAYER_UPPERAIR, open_plot_dialog<exec_upperair_option_dialog>},
     // station values
-    {LAYER_STATION, nullptr},
+    {LAYER_STATION, open_plot_dialog<exec_station_option_dialog>},
     // grids, also the grid sub-layers of model layers
-    {LAYER_GRID, nullptr},
+    {LAYER_GRID, open_contour_dialog},
     // typhoon tracks
     {LAYER_TYPHOON, open_typhoon_option_dialog},
     // city forecasts
     {LAYER_CITYFORECAST, open_cityforecast_option_dialog},
     // wind grids, also the wind sub-layers of model layers
-    {LAYER_STREAM, nullptr},
+    {LAYER_STREAM, open_plot_dialog<exec_stream_option_dialog>},
     // single images
     {LAYER_NEPHOGRAM_DIAMOND, open_nephogram_option_dialog},
     {LAYER_RADAR, open_nephogram_option_dialog},

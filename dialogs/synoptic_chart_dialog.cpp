@@ -70,7 +70,7 @@ void synopticChartDialog::on_pushButton_textColor_clicked() {
   pick_button_color(pushButton_textColor, buttonStyle(), &chartParam.text_colour);
 }
 
-void open_synoptic_chart_dialog(QWidget* parent, layerManagerServices& services,
-                                const tagOptionTarget& target) {
-  open_linked_dialog<synopticChartDialog, mGraphicSynopticChart>(parent, services, target);
+int open_synoptic_chart_dialog(QWidget* parent, layerManagerServices& services,
+                               const tagOptionTarget& target) {
+  return open_linked_dialog<synopticChartDialog, mGraphicSynopticChart>(parent, services, target);
 }

@@ -29,5 +29,5 @@ class synopticChartDialog : public linkedOptionDialog, public Ui::synopticChartD
   tagSynopticChartParam chartParam;
 };
 
-void open_synoptic_chart_dialog(QWidget* parent, layerManagerServices& services,
-                                const tagOptionTarget& target);
+int open_synoptic_chart_dialog(QWidget* parent, layerManagerServices& services,
+                               const tagOptionTarget& target);

@@ -46,7 +46,7 @@ void typhoonOptionDialog::on_pushButton_windScale10CircleColor_clicked() {
   pick_button_color(pushButton_windScale10CircleColor, buttonStyle(), &param.circle10_color);
 }
 
-void open_typhoon_option_dialog(QWidget* parent, layerManagerServices& services,
-                                const tagOptionTarget& target) {
-  open_linked_dialog<typhoonOptionDialog, mGraphicLayerTyphoon>(parent, services, target);
+int open_typhoon_option_dialog(QWidget* parent, layerManagerServices& services,
+                               const tagOptionTarget& target) {
+  return open_linked_dialog<typhoonOptionDialog, mGraphicLayerTyphoon>(parent, services, target);
 }

@@ -34,5 +34,5 @@ class typhoonOptionDialog : public linkedOptionDialog, public Ui::typhoonOptionD
   tagGraphicLayerTyphoonParam param;
 };
 
-void open_typhoon_option_dialog(QWidget* parent, layerManagerServices& services,
-                                const tagOptionTarget& target);
+int open_typhoon_option_dialog(QWidget* parent, layerManagerServices& services,
+                               const tagOptionTarget& target);

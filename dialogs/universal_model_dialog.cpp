@@ -336,7 +336,7 @@ void universalModelDialog::on_pushButton_exportLayer_clicked() {
   QMessageBox::warning(this, windowTitle(), why);
 }
 
-void open_universal_model_dialog(QWidget* parent, layerManagerServices& services,
-                                 const tagOptionTarget& target) {
-  open_linked_dialog<universalModelDialog, mGraphicLayerUniversalModel>(parent, services, target);
+int open_universal_model_dialog(QWidget* parent, layerManagerServices& services,
+                                const tagOptionTarget& target) {
+  return open_linked_dialog<universalModelDialog, mGraphicLayerUniversalModel>(parent, services, target);
 }

@@ -84,5 +84,5 @@ class universalModelDialog : public QDialog, public Ui::universalModelDialog {
 };
 
 // The opener of the model layer kinds' rows in the layer manager's table.
-void open_universal_model_dialog(QWidget* parent, layerManagerServices& services,
-                                 const tagOptionTarget& target);
+int open_universal_model_dialog(QWidget* parent, layerManagerServices& services,
+                                const tagOptionTarget& target);

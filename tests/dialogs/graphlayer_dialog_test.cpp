@@ -16,12 +16,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItem>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -43,7 +44,7 @@
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_wind.h"
-#include "tests/dialogs/dialog_application.h"
+#include "tests/dialogs/dialog_test_env.h"
 #include "tests/layers/model_fixture.h"
 #include "tests/support/dialogs/layer_tree.h"
 #include "tests/support/test_env.h"
@@ -52,6 +53,13 @@ namespace {
 
 constexpr int kSub = 65536;
 constexpr int k500 = 4;  // level index of 500 hPa in the test model
+
+// Lets the events run for a while.
+void pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 // The main window as the layer manager window sees it, recording each call.
 struct recording_services : layerManagerServices {
@@ -115,7 +123,7 @@ enum { kGrid, kSurface, kChart, kSounding, kModel, kNewChart, kLayers };
 
 class LayerWindow : public tvtest::ProjectedViewTest {
  public:
-  static void SetUpTestSuite() { tvtest::ensure_dialog_application(); }
+  static void SetUpTestSuite() { tvtest::ensure_offscreen_application(); }
   void SetUp() override {
     open_view(tvtest::lambert_view);
     mGraphicLayerContour::_contour_color_index = 0;
@@ -218,7 +226,7 @@ class LayerWindow : public tvtest::ProjectedViewTest {
 
 TEST_F(LayerWindow, FormHasTheTitleTheTreeAndTheSevenButtonsInOrder) {
   window->show();
-  tvtest::pump_dialogs(50);
+  pump(50);
   EXPECT_EQ(window->windowTitle(), "Graphics  Layer");
   EXPECT_FALSE(window->isModal());
   EXPECT_EQ(tree()->selectionMode(), QAbstractItemView::MultiSelection);
@@ -395,10 +403,10 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
          EXPECT_TRUE(t.services->reloads.empty());
          EXPECT_EQ(t.list.current_index, kNewChart) << "the current index still moves to the layer";
        }},
-      {"properties of kinds without a dialog yet",
+      {"properties of a kind without options",
        "Properties",
-       {0, 1 * kSub},
-       [](LayerWindow& t) { EXPECT_EQ(t.services->statuses.size(), 2u); }},
+       {3 * kSub},
+       [](LayerWindow& t) { EXPECT_TRUE(t.services->statuses.empty()); }},
   };
   for (const button_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -561,7 +569,7 @@ TEST_F(LayerWindow, FailedReloadIsSaidAndLeavesTheLayer) {
 // the rows stay (with their selection) and take the new look.
 TEST_F(LayerWindow, CheckBoxShowsAndHidesWithoutRebuildingTheTree) {
   window->show();
-  tvtest::pump_dialogs(50);
+  pump(50);
   auto click = [&](int packed, bool on_box) {
     tvtest::click_layer_row(tree(), row(packed)->index(), on_box);
   };
@@ -709,10 +717,10 @@ TEST_F(LayerWindow, SoundingWindowFollowsItsLayer) {
   EXPECT_EQ(list.layers.size(), std::size_t(kLayers - 1));
 }
 
-// Every kind has its row in the one table or none; a kind whose dialog is
-// not there yet opens nothing and says so, a kind without options opens
-// nothing silently, a kind with its dialog opens it, and a double-click
-// still rebuilds the tree and logs.
+// Every kind has its row in the one table or none. A row opens its kind's
+// dialog on the row's layer (a model's sub-layers on themselves), counted as
+// running while it runs; a kind without options opens nothing silently; a
+// double-click rebuilds the tree and logs in every case.
 TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   for (int kind : {1, 2, 3, 4, 7, 8, 11, 13, 14, 100, 101, 102, 103, 104, 105, 106, 107, 108, 111}) {
     const tagOptionDialogRow* r = find_option_dialog(kind);
@@ -721,49 +729,62 @@ TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   }
   for (int kind : {0, 5, 10, 17, 18, 24, 110, 118}) EXPECT_EQ(find_option_dialog(kind), nullptr) << kind;
 
-  int opened = 0;
+  std::vector<std::string> opened;
   int running = -1;
-  QTimer watch;
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      ++opened;
-      running = services->option_dialogs_running();
-      modal->close();
-    }
+  tvtest::OnEachWindow<QDialog> forecaster([&](QDialog* d) {
+    opened.push_back(d->metaObject()->className());
+    running = services->option_dialogs_running();
+    d->reject();
   });
-  watch.start(10);
+  forecaster.except(window.get());
   const struct {
     int packed;
-    bool opens, said;
-  } cases[] = {{0, false, true},        {1 * kSub, false, true},     {2 * kSub, true, false},
-               {3 * kSub, false, false}, {4 * kSub, true, false},     {4 * kSub + 1, false, true},
-               {4 * kSub + 3, false, true}};
+    const char* dialog;  // null: none opens
+    bool said;
+  } cases[] = {
+      {0, "contourDialog", false},
+      {1 * kSub, "surfaceOptionDialog", false},
+      {2 * kSub, "synopticChartDialog", false},
+      {3 * kSub, nullptr, false},
+      {4 * kSub, "universalModelDialog", false},
+      {4 * kSub + 1, "contourDialog", false},
+      {4 * kSub + 3, "streamOptionDialog", false},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.packed);
+    opened.clear();
+    running = -1;
     services->statuses.clear();
-    opened = 0;
     const int refreshes = window->refreshes(), logs = services->logs;
     window->on_treeView_graphicsLayers_doubleClicked(row(c.packed)->index());
-    tvtest::pump_dialogs(20);
-    EXPECT_EQ(opened, c.opens ? 1 : 0);
-    if (c.opens) {
-      EXPECT_EQ(running, 1) << "the animation pauses while it runs";
+    EXPECT_EQ(opened, c.dialog ? std::vector<std::string>{c.dialog} : std::vector<std::string>{});
+    if (c.dialog) {
+      EXPECT_EQ(running, 1) << "no animation step while the dialog runs";
     }
     EXPECT_EQ(services->statuses.size(), c.said ? 1u : 0u);
     EXPECT_EQ(window->refreshes(), refreshes + 1);
     EXPECT_EQ(services->logs, logs + 1);
   }
   EXPECT_EQ(services->option_dialogs_running(), 0);
+
+  // A model with two of its sub-layers: the model's dialog first, then each
+  // sub-layer's, in selection order.
+  opened.clear();
+  services->statuses.clear();
+  select({4 * kSub, 4 * kSub + 3, 4 * kSub + 1});
+  window->on_pushButton_Graphlayer_Properties_clicked();
+  EXPECT_TRUE(services->statuses.empty());
+  EXPECT_EQ(opened, (std::vector<std::string>{"universalModelDialog", "streamOptionDialog", "contourDialog"}));
 }
 
-// A dialog finds its layer again by place and kind on each Apply: a
+// An opener finds the layer now in its target's place, by place and kind: a
 // replaced layer is found anew, one of another kind or a removed one not.
 TEST_F(LayerWindow, OptionTargetFindsTheLayerNowInItsPlace) {
-  tagOptionTarget grid{&list, kGrid, 0, LAYER_GRID, 1};
+  tagOptionTarget grid{&list, kGrid, 0, LAYER_GRID};
   EXPECT_EQ(grid.find(), list.layers[kGrid].layer);
-  tagOptionTarget sub{&list, kModel, 3, LAYER_STREAM, 11};
+  tagOptionTarget sub{&list, kModel, 3, LAYER_STREAM};
   EXPECT_EQ(sub.find(), list.nested(kModel)->layers[2].layer);
-  tagOptionTarget wrong{&list, kModel, 1, LAYER_STREAM, 11};
+  tagOptionTarget wrong{&list, kModel, 1, LAYER_STREAM};
   EXPECT_EQ(wrong.find(), nullptr) << "sub-layer 1 is a grid";
   tavrix_data4 g;
   ASSERT_EQ(read_datatype4(tvtest::fixture("app/ramp_grid.txt").c_str(), g), 0);
@@ -772,7 +793,7 @@ TEST_F(LayerWindow, OptionTargetFindsTheLayerNowInItsPlace) {
   EXPECT_EQ(grid.find(), list.layers[kGrid].layer);
   list.remove_layer(kModel, false);
   EXPECT_EQ(sub.find(), nullptr);
-  EXPECT_EQ((tagOptionTarget{&list, 99, 0, LAYER_GRID, 1}.find()), nullptr);
+  EXPECT_EQ((tagOptionTarget{&list, 99, 0, LAYER_GRID}.find()), nullptr);
   EXPECT_EQ(tagOptionTarget{}.find(), nullptr);
 }
 

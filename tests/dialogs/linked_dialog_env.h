@@ -41,7 +41,7 @@ struct LinkedServices : layerManagerServices {
   tagAnalysisDefaults analysis_defaults(int) override { return {}; }
 
   // A link to entry 0 of the list, opened for a layer of `kind`.
-  mOptionDialogLink link_to_first(int kind) { return mOptionDialogLink(*this, {&list, 0, 0, kind, -1}); }
+  mOptionDialogLink link_to_first(int kind) { return mOptionDialogLink(*this, {&list, 0, 0, kind}); }
 
   graphicsLayerManager list;
   layoutManager layout;
