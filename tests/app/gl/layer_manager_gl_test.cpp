@@ -1,25 +1,33 @@
 // The layer manager window on the real main window, on an X display (run
 // under xvfb-run): three files opened, one hidden with its check box, one
 // deleted and one reloaded with the window's buttons, then the map and the
-// window's list compared with control images in layer_manager/; and the
-// sounding window and the chart auto-save timer as the window drives them.
+// window's list compared with control images in layer_manager/; the
+// sounding window and the chart auto-save timer as the window drives them;
+// and the chart being edited kept by its whole path, however long.
 //
 // A pixel counts as different when a channel differs by more than 48; at
 // most 1.5 % of the pixels may differ (text, line and widget rasterisation
 // vary between Mesa versions and font builds).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QAction>
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
+#include "data/diamond_chart.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/mgraphic_layer_tlogp.h"
+#include "layers/mgraphic_synoptic_chart.h"
 #include "sounding/sounding_window.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/support/dialogs/layer_tree.h"
@@ -126,6 +134,54 @@ TEST_F(LayerManagerGL, SoundingWindowAndChartAutoSaveFollowTheWindow) {
   manager->pushButton_Graphlayer_Delete->click();
   EXPECT_TRUE(gl_man.layers.empty());
   EXPECT_FALSE(autosave->isActive());
+}
+
+// A chart whose path is longer than any fixed name buffer stays the chart
+// being edited by its whole path, through an action in the window: Save
+// writes its own file, never a cut-off name beside it.
+TEST_F(LayerManagerGL, ChartAtALongPathIsSavedToItsOwnFile) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  tvtest::TempDir dir;
+  const std::string folder = dir.file(std::string(200, 'd'));
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string chart = folder + "/" + std::string(150, 'c') + ".txt";
+  ASSERT_GT(chart.size(), 350u);
+  ASSERT_TRUE(tvtest::write_file(chart, tvtest::read_file(tvtest::fixture("diamond14/full.txt"))));
+  {
+    tvtest::StderrCapture quiet;  // the chart file holds a line code of no symbol
+    ASSERT_TRUE(window->fileOpen(chart.c_str()));
+  }
+  EXPECT_EQ(editFilename, chart);
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("grid_layer/bump.txt").c_str()));
+  pump(50);
+
+  // Deleting the grid in the window names the chart being edited again.
+  editFilename.clear();
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(editFilename, chart);
+
+  auto* drawn = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->filename(), chart) << "Save would ask for a file";
+  drawn->mark_modified();
+  ASSERT_TRUE(tvtest::write_file(chart, "not a chart\n"));
+  QAction* save = nullptr;
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->text() == QLatin1String("&Save")) save = a;
+  ASSERT_NE(save, nullptr);
+  save->trigger();
+  EXPECT_FALSE(drawn->modified);
+  tavrix_data14 saved;
+  EXPECT_EQ(read_datatype14(chart.c_str(), saved), 0) << "the chart's own file written again";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1)
+      << "nothing written beside it";
 }
 
 }  // namespace
