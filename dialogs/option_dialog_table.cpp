@@ -2,17 +2,18 @@
 
 #include <cstddef>
 
+#include "dialogs/cityforecast_option_dialog.h"
+#include "dialogs/esri_shape_dialog.h"
 #include "dialogs/layer_manager_services.h"
 #include "dialogs/layer_option_dialogs.h"
+#include "dialogs/nephogram_option_dialog.h"
+#include "dialogs/option_dialog_link.h"
+#include "dialogs/synoptic_chart_dialog.h"
+#include "dialogs/typhoon_option_dialog.h"
+#include "dialogs/universal_model_dialog.h"
 #include "layers/graphics_layer_manager.h"
 
 namespace {
-
-// The main window as the option dialogs see it.
-tagOptionDialogHost host_of(layerManagerServices& services) {
-  return {[&services] { services.repaint(); }, [&services] { services.make_view_current(); },
-          [&services] { services.done_view_current(); }};
-}
 
 // A plot dialog, given the analysis defaults of the layer's kind.
 template <auto Exec>
@@ -20,12 +21,12 @@ int open_plot_dialog(QWidget* parent, layerManagerServices& services, const tagO
   mGraphicLayer* layer = target.find();
   if (!layer) return -1;
   const tagAnalysisDefaults defaults = services.analysis_defaults(target.kind);
-  return Exec(layer, defaults.oa, defaults.ia, parent, host_of(services));
+  return Exec(layer, defaults.oa, defaults.ia, parent, option_dialog_host(services));
 }
 
 int open_contour_dialog(QWidget* parent, layerManagerServices& services, const tagOptionTarget& target) {
   mGraphicLayer* layer = target.find();
-  return layer ? exec_contour_dialog(layer, parent, host_of(services)) : -1;
+  return layer ? exec_contour_dialog(layer, parent, option_dialog_host(services)) : -1;
 }
 
 // Rows are kept apart by their comments, one dialog each; a dialog puts its
@@ -42,28 +43,28 @@ constexpr tagOptionDialogRow kOptionDialogs[] = {
     // grids, also the grid sub-layers of model layers
     {LAYER_GRID, open_contour_dialog},
     // typhoon tracks
-    {LAYER_TYPHOON, nullptr},
+    {LAYER_TYPHOON, open_typhoon_option_dialog},
     // city forecasts
-    {LAYER_CITYFORECAST, nullptr},
+    {LAYER_CITYFORECAST, open_cityforecast_option_dialog},
     // wind grids, also the wind sub-layers of model layers
     {LAYER_STREAM, open_plot_dialog<exec_stream_option_dialog>},
     // single images
-    {LAYER_NEPHOGRAM_DIAMOND, nullptr},
-    {LAYER_RADAR, nullptr},
-    {LAYER_AWX, nullptr},
+    {LAYER_NEPHOGRAM_DIAMOND, open_nephogram_option_dialog},
+    {LAYER_RADAR, open_nephogram_option_dialog},
+    {LAYER_AWX, open_nephogram_option_dialog},
     // multichannel images
-    {LAYER_GPF, nullptr},
-    {LAYER_HDF5, nullptr},
-    {LAYER_HDF4, nullptr},
+    {LAYER_GPF, open_multichannel_nephogram_option_dialog},
+    {LAYER_HDF5, open_multichannel_nephogram_option_dialog},
+    {LAYER_HDF4, open_multichannel_nephogram_option_dialog},
     // synoptic charts
-    {LAYER_SYNOPTIC_CHART, nullptr},
+    {LAYER_SYNOPTIC_CHART, open_synoptic_chart_dialog},
     // model layers
-    {LAYER_NETCDF, nullptr},
-    {LAYER_GRIB1, nullptr},
-    {LAYER_GRIB2, nullptr},
-    {LAYER_GRADS, nullptr},
+    {LAYER_NETCDF, open_universal_model_dialog},
+    {LAYER_GRIB1, open_universal_model_dialog},
+    {LAYER_GRIB2, open_universal_model_dialog},
+    {LAYER_GRADS, open_universal_model_dialog},
     // shapefiles
-    {LAYER_ESRI_SHAPE, nullptr},
+    {LAYER_ESRI_SHAPE, open_esri_shape_dialog},
 };
 
 }  // namespace

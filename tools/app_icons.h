@@ -1,7 +1,8 @@
 #pragma once
-// The main window's tool images and the layer manager window's row icons,
-// drawn here with plain vector strokes so the program carries no image of
-// anyone else's: one 32 x 32 picture per resource name under ":/images/".
+// The main window's tool images, the layer manager window's row icons and
+// the universal model dialog's tree icons, drawn here with plain vector
+// strokes so the program carries no image of anyone else's: one 32 x 32
+// picture per resource name under ":/images/".
 // Shapes only, no text, so the result does not depend on the fonts of the
 // machine.
 #include <QImage>
@@ -125,6 +126,23 @@ inline void map_sheet(QPainter& p, double x, double y, double w, double h, doubl
   p.drawPolygon(sheet);
 }
 
+// `count` grid sheets stacked at a slant, the top one `top` pixels down: a
+// model field and its levels.
+inline void grid_sheets(QPainter& p, int count, double top) {
+  for (int k = count - 1; k >= 0; --k) {
+    const double x = 2, y = top + 7 * k, w = 20, h = 11, slant = 6;
+    auto at = [&](double u, double v) { return QPointF(x + w * u + slant * (1 - v), y + h * v); };
+    p.setPen(ink(1.3));
+    p.setBrush(kPaper);
+    p.drawPolygon(QPolygonF({at(0, 0), at(1, 0), at(1, 1), at(0, 1)}));
+    p.setPen(QPen(kBlue, 1.0));
+    for (double f : {1.0 / 3, 2.0 / 3}) {
+      p.drawLine(at(f, 0), at(f, 1));
+      p.drawLine(at(0, f), at(1, f));
+    }
+  }
+}
+
 struct Icon {
   std::string name;  // file name under images/
   std::function<void(QPainter&)> draw;
@@ -231,6 +249,30 @@ inline std::vector<Icon> icons() {
                }});
   v.push_back({"stock-dnd.png", [](QPainter& p) { map_sheet(p, 2, 7, 22, 18, 6, true); }});
   v.push_back({"stock-dnd-empty.png", [](QPainter& p) { map_sheet(p, 2, 7, 22, 18, 6, false); }});
+  // The universal model dialog's element tree: a field on one level, on
+  // several levels, at several times, and a field derived from others.
+  v.push_back({"stock-object2d.png", [](QPainter& p) { grid_sheets(p, 1, 10); }});
+  v.push_back({"stock-object3d.png", [](QPainter& p) { grid_sheets(p, 3, 4); }});
+  v.push_back({"stock-object4d.png", [](QPainter& p) {
+                 grid_sheets(p, 3, 2);
+                 p.setPen(ink(1.4));
+                 p.setBrush(kPaper);
+                 p.drawEllipse(QPointF(24, 24), 7, 7);
+                 p.setPen(QPen(kInk, 1.8, Qt::SolidLine, Qt::RoundCap));
+                 p.drawLine(QPointF(24, 24), QPointF(24, 19.5));
+                 p.drawLine(QPointF(24, 24), QPointF(27.5, 26));
+               }});
+  v.push_back({"stock-function.png", [](QPainter& p) {
+                 p.setPen(ink(2.0));
+                 p.drawPolyline(QPolygonF({{5, 4}, {5, 27}, {29, 27}}));
+                 QPainterPath curve;
+                 curve.moveTo(6, 16);
+                 curve.cubicTo(11, 0, 15, 4, 18, 16);
+                 curve.cubicTo(21, 27, 25, 24, 28, 14);
+                 p.setPen(QPen(kRed, 2.4, Qt::SolidLine, Qt::RoundCap));
+                 p.setBrush(Qt::NoBrush);
+                 p.drawPath(curve);
+               }});
   v.push_back({"stock-thumbnails.png", [](QPainter& p) {
                  p.setPen(ink(1.3));
                  for (int r = 0; r < 2; ++r)

@@ -403,10 +403,10 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
          EXPECT_TRUE(t.services->reloads.empty());
          EXPECT_EQ(t.list.current_index, kNewChart) << "the current index still moves to the layer";
        }},
-      {"properties of a kind without a dialog yet and of one without options",
+      {"properties of a kind without options",
        "Properties",
-       {2 * kSub, 3 * kSub},
-       [](LayerWindow& t) { EXPECT_EQ(t.services->statuses.size(), 1u); }},
+       {3 * kSub},
+       [](LayerWindow& t) { EXPECT_TRUE(t.services->statuses.empty()); }},
   };
   for (const button_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -719,8 +719,7 @@ TEST_F(LayerWindow, SoundingWindowFollowsItsLayer) {
 
 // Every kind has its row in the one table or none. A row opens its kind's
 // dialog on the row's layer (a model's sub-layers on themselves), counted as
-// running while it runs; a kind whose dialog is not there yet opens nothing
-// and says so, a kind without options opens nothing silently; a
+// running while it runs; a kind without options opens nothing silently; a
 // double-click rebuilds the tree and logs in every case.
 TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   for (int kind : {1, 2, 3, 4, 7, 8, 11, 13, 14, 100, 101, 102, 103, 104, 105, 106, 107, 108, 111}) {
@@ -745,9 +744,9 @@ TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   } cases[] = {
       {0, "contourDialog", false},
       {1 * kSub, "surfaceOptionDialog", false},
-      {2 * kSub, nullptr, true},
+      {2 * kSub, "synopticChartDialog", false},
       {3 * kSub, nullptr, false},
-      {4 * kSub, nullptr, true},
+      {4 * kSub, "universalModelDialog", false},
       {4 * kSub + 1, "contourDialog", false},
       {4 * kSub + 3, "streamOptionDialog", false},
   };
@@ -768,14 +767,14 @@ TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   }
   EXPECT_EQ(services->option_dialogs_running(), 0);
 
-  // A model with two of its sub-layers: the model's row first (its dialog is
-  // not there yet), then each sub-layer's, in selection order.
+  // A model with two of its sub-layers: the model's dialog first, then each
+  // sub-layer's, in selection order.
   opened.clear();
   services->statuses.clear();
   select({4 * kSub, 4 * kSub + 3, 4 * kSub + 1});
   window->on_pushButton_Graphlayer_Properties_clicked();
-  EXPECT_EQ(services->statuses.size(), 1u);
-  EXPECT_EQ(opened, (std::vector<std::string>{"streamOptionDialog", "contourDialog"}));
+  EXPECT_TRUE(services->statuses.empty());
+  EXPECT_EQ(opened, (std::vector<std::string>{"universalModelDialog", "streamOptionDialog", "contourDialog"}));
 }
 
 // An opener finds the layer now in its target's place, by place and kind: a
