@@ -3,10 +3,12 @@
 // Tracers never build the result record themselves; the driver creates a
 // builder, hands it to the tracers (which do not own it), reads getContour()
 // and calls releaseContour() before the builder goes away.
+#include <cstdint>
+
 #include "data/isoline_record.h"
 
 class contourBuilder {
-public:
+ public:
   virtual void newLine(double value, bool closed);
   virtual void addLine();
   virtual void addPoint(double x, double y, bool flag);
@@ -25,7 +27,7 @@ public:
 // record when added; the current item stays current until the next new one.
 // Points and labels without a current item are ignored.
 class isolineContourBuilder : public contourBuilder {
-public:
+ public:
   isolineContourBuilder() = default;
   isolineContourBuilder(const isolineContourBuilder&) = delete;
   isolineContourBuilder& operator=(const isolineContourBuilder&) = delete;
@@ -43,8 +45,13 @@ public:
   tag_isoline_layer* getContour() override;
   void releaseContour() override;
 
-private:
+ private:
+  void restore_line();
+
   tag_isoline_layer* contour_ = nullptr;
   tag_isoline* line_ = nullptr;
   tag_shade_isoline* shade_ = nullptr;
+  // Index in the record of the current line once it was moved there by
+  // addLine (its points live there until it changes), else -1.
+  int64_t line_added_ = -1;
 };

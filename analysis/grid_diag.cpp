@@ -1,6 +1,8 @@
 #include "analysis/grid_diag.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -402,7 +404,12 @@ void cape_columns(double* out, Range* range, tag_physics_layer* profile, const d
 }  // namespace
 
 // Columns are independent: a large grid is shared out to a few worker
-// threads, each with its own profile, joined before returning.
+// threads, each with its own profile, joined before returning. The columns
+// go out in blocks, taken in turn by whichever worker is free (the cost of
+// a column varies across the grid, and a thread the system holds back then
+// delays none of the others); each block keeps its own range, and the
+// ranges are joined in the order of the blocks, as one loop over the
+// columns would find them.
 int compute_field_cape(double* out, double* min, double* max, const double* const* t, const double* const* td,
                        const double* levels, int nlevels, int nx, int ny) {
   if (!out || !min || !max || !t || !td || !levels || nlevels <= 0 || nx <= 0 || ny <= 0) return 1;
@@ -411,33 +418,33 @@ int compute_field_cape(double* out, double* min, double* max, const double* cons
   size_t n = points(nx, ny);
   unsigned workers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   if (n < 4096) workers = 1;
+  constexpr size_t kBlock = 2048;
+  const size_t blocks = (n + kBlock - 1) / kBlock;
   std::vector<Range> ranges;
   std::vector<std::vector<tag_physics_layer>> profiles;
   std::vector<std::thread> threads;
   try {
-    ranges.resize(workers);
+    ranges.resize(blocks);
     profiles.assign(workers, std::vector<tag_physics_layer>(nlevels));
     threads.reserve(workers);
   } catch (const std::bad_alloc&) {
     return 1;
   }
-  size_t chunk = (n + workers - 1) / workers;
-  // Worker 0 is this thread; a share whose thread cannot start is done here too.
-  std::pair<size_t, size_t> shares[8];
-  size_t nshares = 0;
-  shares[nshares++] = {0, std::min(n, chunk)};
+  std::atomic<size_t> next{0};
+  auto work = [&](tag_physics_layer* profile) {
+    for (size_t b; (b = next.fetch_add(1)) < blocks;)
+      cape_columns(out, &ranges[b], profile, t, td, levels, nlevels, b * kBlock, std::min(n, (b + 1) * kBlock));
+  };
+  // Worker 0 is this thread; the blocks of a thread that cannot start are
+  // taken by the others.
   for (unsigned w = 1; w < workers; ++w) {
-    size_t b = std::min(n, w * chunk), e = std::min(n, b + chunk);
-    if (b >= e) continue;
     try {
-      threads.emplace_back(cape_columns, out, &ranges[w], profiles[w].data(), t, td, levels, nlevels, b, e);
+      threads.emplace_back(work, profiles[w].data());
     } catch (const std::system_error&) {
-      shares[nshares++] = {b, e};
+      break;
     }
   }
-  for (size_t i = 0; i < nshares; ++i)
-    cape_columns(out, &ranges[0], profiles[0].data(), t, td, levels, nlevels, shares[i].first,
-                 shares[i].second);
+  work(profiles[0].data());
   for (auto& th : threads) th.join();
   Range all;
   for (const Range& r : ranges) {
@@ -457,13 +464,27 @@ double node(int j) {
   return -100 + j * BSTEP;
 }
 
-// theta_se_s with the vapour pressure evaluated once; the same operations in
-// the same order, so the same bits.
-double theta_se_s_once(double p, double t) {
-  double e = E(t);
+// theta_se_s of t with its vapour pressure e = E(t) evaluated once; the
+// same operations in the same order, so the same bits.
+double theta_se_s_with(double p, double t, double e) {
   double T = t + 273.15;
   double qs = 0.622 * e / (p - 0.378 * e);
   return T * std::pow(1000.0 / (p - e), THERMO_KAPPA) * std::exp(THERMO_L * qs / (THERMO_CP * T)) - 273.15;
+}
+
+double theta_se_s_once(double p, double t) {
+  return theta_se_s_with(p, t, E(t));
+}
+
+// theta_se_s_once(p, node(j)), with the vapour pressure of every node
+// computed once for all columns (by the same call, so the same bits).
+double theta_se_s_node(double p, int j) {
+  static const std::array<double, 2049> vapour = [] {
+    std::array<double, 2049> e{};
+    for (int k = 0; k <= 2048; ++k) e[static_cast<size_t>(k)] = E(node(k));
+    return e;
+  }();
+  return theta_se_s_with(p, node(j), vapour[static_cast<size_t>(j)]);
 }
 
 // The leaf thermo_bisect reaches for theta_se_s(p, t) = target, walked from a
@@ -473,7 +494,7 @@ struct MoistLeaf {
   int m = -1;    // leaf of the last solve; -1: none yet (bisect in full)
   int step = 0;  // leaves moved by the last solve, the guess for the next
   double solve(double p, double target) {
-    auto ge = [&](int j) { return theta_se_s_once(p, node(j)) >= target; };
+    auto ge = [&](int j) { return theta_se_s_node(p, j) >= target; };
     if (m < 0) {
       double t = thermo_bisect([p](double x) { return theta_se_s_once(p, x); }, target);
       m = static_cast<int>(std::floor((t + 100) / BSTEP));

@@ -36,8 +36,8 @@ bool isoline_analysis_gx::crossed(double a, double b, double v) const {
   return (v >= a && v < b) || (v < a && v >= b);
 }
 
-bool isoline_analysis_gx::create_isoline(double* grid, int nx, int ny, double x0, double y0, double dx, double dy,
-                                         const std::vector<double>& levels, double missing) {
+bool isoline_analysis_gx::create_isoline(double* grid, int nx, int ny, double x0, double y0, double dx,
+                                         double dy, const std::vector<double>& levels, double missing) {
   grid_ = grid;
   nx_ = nx;
   ny_ = ny;
@@ -48,7 +48,7 @@ bool isoline_analysis_gx::create_isoline(double* grid, int nx, int ny, double x0
   levels_ = levels;
   missing_ = missing;
   spacing_ = std::fmin(std::fabs(dx), std::fabs(dy)) <= 0.1 ? 0.1 : 0.25;
-  if (grid && nx >= 2 && ny >= 2) {
+  if (grid && nx >= 2 && ny >= 2 && !trace_all_levels()) {
     row_ranges();
     ranges_ready_ = true;
     for (double v : levels_) gxclev(grid, nx, ny, 1, nx, v, missing, 1, ny);
@@ -57,23 +57,7 @@ bool isoline_analysis_gx::create_isoline(double* grid, int nx, int ny, double x0
   return builder_ && builder_->getContour() != nullptr;
 }
 
-bool isoline_analysis_gx::create_isoline(double* grid, int nx, int ny, double x0, double y0, double dx, double dy,
-                                         const double* levels, int count, double missing) {
-  std::vector<double> list;
-  if (levels && count > 0) list.assign(levels, levels + count);
-  return create_isoline(grid, nx, ny, x0, y0, dx, dy, list, missing);
-}
-
-void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, double v, double missing, int j1,
-                                 int j2) {
-  grid_ = grid;
-  nx_ = nx;
-  ny_ = ny;
-  missing_ = missing;
-  if (!grid || nx < 2 || ny < 2) return;
-  i1 = std::max(i1, 1), i2 = std::min(i2, nx), j1 = std::max(j1, 1), j2 = std::min(j2, ny);
-  if (i1 >= i2 || j1 >= j2) return;
-
+bool isoline_analysis_gx::prepare_storage(int nx, int ny) {
   const size_t n = static_cast<size_t>(nx + 2) * (ny + 2);
   try {
     if (flags_.size() < 2 * n) {
@@ -90,7 +74,7 @@ void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, d
     flags_.clear();
     line_.clear();
     std::printf("Error in GXCLEV: Unable to allocate storage \n");
-    return;
+    return false;
   }
   plane_ = n;
   mid_ = (line_.size() / 2) & ~size_t(1);
@@ -101,6 +85,129 @@ void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, d
     flags_dirty_ = false;
     flags_nx_ = nx;
   }
+  return true;
+}
+
+// All levels of the whole grid at once, with the same walks in the same
+// order as gxclev level by level: the crossed sides of every level are
+// listed first, in the order gxclev's scan meets them, so that a level sets
+// and visits only its own sides instead of testing every side of the grid.
+// A side between values a and b is crossed by the levels v with
+// min(a, b) <= v < max(a, b), which are the sorted levels from the count of
+// levels below min(a, b) to the count below max(a, b). False (nothing
+// traced) when the lists would not fit in memory; the caller then goes
+// level by level.
+bool isoline_analysis_gx::trace_all_levels() {
+  const int nx = nx_, ny = ny_;
+  std::vector<double> sorted;
+  for (double v : levels_)
+    if (!std::isnan(v)) sorted.push_back(v);
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  constexpr uint16_t kNone = 0xffff;  // a missing value (or not a number): no side through it is crossed
+  if (sorted.empty() || sorted.size() >= kNone) return sorted.empty();
+  const size_t nlev = sorted.size();
+  const size_t npts = static_cast<size_t>(nx) * ny;
+  // Sides are listed by their flag index in 32 bits.
+  if (static_cast<uint64_t>(nx + 2) * static_cast<uint64_t>(ny + 2) * 2 > UINT32_MAX) return false;
+  // At most a few crossings per side on average, or the lists would take
+  // more memory than the level-by-level scan saves.
+  const size_t cap = 8 * npts + 1024;
+  try {
+    below_.resize(npts);
+    size_t p = 0;
+    for (size_t k = 0; k < npts; ++k) {
+      const double a = grid_[k];
+      if (a == missing_ || std::isnan(a)) {
+        below_[k] = kNone;
+        continue;
+      }
+      // Neighbours are close: start from the last count.
+      while (p > 0 && !(sorted[p - 1] < a)) --p;
+      while (p < nlev && sorted[p] < a) ++p;
+      below_[k] = static_cast<uint16_t>(p);
+    }
+    // Sides in gxclev's order: the scan of rows 1..ny-1 (per column the
+    // bottom side, then the left one), then the sides of the last row, then
+    // the right sides of the last column.
+    const size_t w = static_cast<size_t>(nx + 2);
+    auto each_side = [&](auto&& take) {
+      for (int j = 1; j < ny; ++j) {
+        const uint16_t* r = &below_[static_cast<size_t>(j - 1) * nx];
+        const uint16_t* u = r + nx;
+        for (int i = 1; i < nx; ++i) {
+          take(r[i - 1], r[i], (static_cast<size_t>(j) * w + i) * 2);
+          take(r[i - 1], u[i - 1], (static_cast<size_t>(j) * w + i) * 2 + 1);
+        }
+      }
+      const uint16_t* r = &below_[static_cast<size_t>(ny - 1) * nx];
+      for (int i = 1; i < nx; ++i) take(r[i - 1], r[i], (static_cast<size_t>(ny) * w + i) * 2);
+      for (int j = 1; j < ny; ++j) {
+        const uint16_t* c = &below_[static_cast<size_t>(j - 1) * nx + (nx - 1)];
+        take(c[0], c[nx], (static_cast<size_t>(j) * w + nx) * 2 + 1);
+      }
+    };
+    starts_.assign(nlev + 1, 0);
+    size_t total = 0;
+    each_side([&](uint16_t a, uint16_t b, size_t) {
+      if (a == kNone || b == kNone || a == b) return;
+      const uint16_t lo = std::min(a, b), hi = std::max(a, b);
+      for (uint16_t k = lo; k < hi; ++k) ++starts_[k + 1];
+      total += hi - lo;
+    });
+    if (total > cap) return false;
+    for (size_t k = 0; k < nlev; ++k) starts_[k + 1] += starts_[k];
+    sides_.resize(total);
+    fill_.assign(starts_.begin(), starts_.end() - 1);
+    each_side([&](uint16_t a, uint16_t b, size_t side) {
+      if (a == kNone || b == kNone || a == b) return;
+      const uint16_t lo = std::min(a, b), hi = std::max(a, b);
+      for (uint16_t k = lo; k < hi; ++k) sides_[fill_[k]++] = static_cast<uint32_t>(side);
+    });
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!prepare_storage(nx, ny)) return true;  // said; nothing can be traced
+
+  const size_t w = static_cast<size_t>(nx + 2);
+  for (double v : levels_) {
+    if (std::isnan(v)) continue;
+    const size_t u = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
+    if (flags_dirty_) {
+      std::memset(flags_.data(), 0, flags_.size() * sizeof(uint16_t));
+      flags_dirty_ = false;
+    }
+    const uint32_t* first = sides_.data() + starts_[u];
+    const uint32_t* last = sides_.data() + starts_[u + 1];
+    for (const uint32_t* e = first; e != last; ++e) flags_[(*e & 1) * plane_ + (*e >> 1)] = 1;
+    for (const uint32_t* e = first; e != last; ++e) {
+      const size_t at = *e >> 1;
+      const bool vertical = (*e & 1) != 0;
+      if (!flags_[(vertical ? plane_ : 0) + at]) continue;
+      trace_from(static_cast<int>(at % w), static_cast<int>(at / w), !vertical, v);
+    }
+  }
+  return true;
+}
+
+bool isoline_analysis_gx::create_isoline(double* grid, int nx, int ny, double x0, double y0, double dx,
+                                         double dy, const double* levels, int count, double missing) {
+  std::vector<double> list;
+  if (levels && count > 0) list.assign(levels, levels + count);
+  return create_isoline(grid, nx, ny, x0, y0, dx, dy, list, missing);
+}
+
+void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, double v, double missing,
+                                 int j1, int j2) {
+  grid_ = grid;
+  nx_ = nx;
+  ny_ = ny;
+  missing_ = missing;
+  if (!grid || nx < 2 || ny < 2) return;
+  i1 = std::max(i1, 1), i2 = std::min(i2, nx), j1 = std::max(j1, 1), j2 = std::min(j2, ny);
+  if (i1 >= i2 || j1 >= j2) return;
+
+  if (!prepare_storage(nx, ny)) return;
   if (!ranges_ready_) row_ranges();
 
   // Only row pairs whose values straddle v can hold a crossed side.
@@ -108,17 +215,42 @@ void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, d
     const double lo = std::min(row_min_[j], row_min_[j_next]), hi = std::max(row_max_[j], row_max_[j_next]);
     return lo <= v && v < hi;
   };
+  // Each value's side of v, once per row: 1 at or above it, 2 below it, 0
+  // missing (or not a number). A side is crossed exactly when its ends give
+  // 1 and 2, which is crossed() without a branch per side.
+  try {
+    side_.resize(static_cast<size_t>(nx));
+    side_up_.resize(static_cast<size_t>(nx));
+  } catch (const std::bad_alloc&) {
+    std::printf("Error in GXCLEV: Unable to allocate storage \n");
+    return;
+  }
+  auto sides_of = [&](int j, uint8_t* out) {
+    const double* row = grid + static_cast<size_t>(j - 1) * nx;
+    const double m = missing;
+    for (int i = i1 - 1; i < i2; ++i) {
+      const double a = row[i];
+      out[i] = static_cast<uint8_t>((a != m) & (v >= a)) | static_cast<uint8_t>(((a != m) & (v < a)) << 1);
+    }
+  };
+  int have_up = -1;  // the row side_up_ holds
   for (int j = j1; j < j2; ++j) {
     if (!straddles(j, j + 1)) continue;
-    const double* row = grid + static_cast<size_t>(j - 1) * nx;
-    const double* up = row + nx;
+    if (have_up == j)
+      side_.swap(side_up_);
+    else
+      sides_of(j, side_.data());
+    sides_of(j + 1, side_up_.data());
+    have_up = j + 1;
+    const uint8_t* s = side_.data();
+    const uint8_t* u = side_up_.data();
     uint16_t* h = &hflag(0, j);
     uint16_t* w = &vflag(0, j);
     for (int i = i1; i < i2; ++i) {
-      h[i] = crossed(row[i - 1], row[i], v);
-      w[i] = crossed(row[i - 1], up[i - 1], v);
+      h[i] = (s[i - 1] | s[i]) == 3;
+      w[i] = (s[i - 1] | u[i - 1]) == 3;
     }
-    w[i2] = crossed(row[i2 - 1], up[i2 - 1], v);
+    w[i2] = (s[i2 - 1] | u[i2 - 1]) == 3;
   }
   const bool last_row = straddles(j2, j2);
   if (last_row)
@@ -126,9 +258,22 @@ void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, d
 
   for (int j = j1; j < j2; ++j) {
     if (!straddles(j, j + 1)) continue;
+    const uint16_t* h = &hflag(0, j);
+    const uint16_t* w = &vflag(0, j);
     for (int i = i1; i < i2; ++i) {
-      if (hflag(i, j)) trace_from(i, j, true, v);
-      if (vflag(i, j)) trace_from(i, j, false, v);
+      // Runs of uncrossed sides are passed four at a time; a walk clears
+      // flags ahead of the scan, so they are read again at every step.
+      if (i + 4 <= i2) {
+        uint64_t a, b;
+        std::memcpy(&a, h + i, sizeof a);
+        std::memcpy(&b, w + i, sizeof b);
+        if ((a | b) == 0) {
+          i += 3;
+          continue;
+        }
+      }
+      if (h[i]) trace_from(i, j, true, v);
+      if (w[i]) trace_from(i, j, false, v);
     }
   }
   // A line that only joins sides of the last row and the last column (a
@@ -217,10 +362,18 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
     else
       first_ = pos;
     switch (state) {
-      case LEAVE_BOTTOM: --j; break;
-      case LEAVE_RIGHT: ++i; break;
-      case LEAVE_TOP: ++j; break;
-      default: --i; break;
+      case LEAVE_BOTTOM:
+        --j;
+        break;
+      case LEAVE_RIGHT:
+        ++i;
+        break;
+      case LEAVE_TOP:
+        ++j;
+        break;
+      default:
+        --i;
+        break;
     }
     // Room for the next point, two points short of either end.
     const bool room = forwards ? pos + 2 + 2 <= cap - 4 : pos >= 2 + 4;
@@ -231,10 +384,14 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
 
     auto flagged = [&](int s) -> bool {
       switch (s) {
-        case LEAVE_BOTTOM: return hflag(i, j);
-        case LEAVE_RIGHT: return vflag(i + 1, j);
-        case LEAVE_TOP: return hflag(i, j + 1);
-        default: return vflag(i, j);
+        case LEAVE_BOTTOM:
+          return hflag(i, j);
+        case LEAVE_RIGHT:
+          return vflag(i + 1, j);
+        case LEAVE_TOP:
+          return hflag(i, j + 1);
+        default:
+          return vflag(i, j);
       }
     };
     const int entry = entry_of[state];
@@ -291,27 +448,35 @@ void isoline_analysis_gx::gxcline(double v) {
 }
 
 void isoline_analysis_gx::gxclab(double v) {
-  char text[32];
-  if (static_cast<double>(static_cast<long long>(v)) == v && std::fabs(v) < 1e15)
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(v));
-  else
-    std::snprintf(text, sizeof text, "%.1f", v);
+  // Every line of a level carries the same text: it is formatted once.
+  if (!label_ready_ || std::memcmp(&label_value_, &v, sizeof v) != 0) {
+    if (static_cast<double>(static_cast<long long>(v)) == v && std::fabs(v) < 1e15)
+      std::snprintf(label_text_, sizeof label_text_, "%d", static_cast<int>(v));
+    else
+      std::snprintf(label_text_, sizeof label_text_, "%.1f", v);
+    label_value_ = v;
+    label_ready_ = true;
+  }
+  const char* text = label_text_;
 
   const size_t np = cur_.size() / 2;
   const double* p = cur_.data();
-  auto seg = [&](size_t a, size_t b) { return std::hypot(p[2 * b] - p[2 * a], p[2 * b + 1] - p[2 * a + 1]); };
+  // Segment lengths once; sums run in the same order as before.
+  seg_.resize(np);
+  for (size_t k = 1; k < np; ++k) seg_[k] = std::hypot(p[2 * k] - p[2 * k - 2], p[2 * k + 1] - p[2 * k - 1]);
   double total = 0;
-  for (size_t k = 1; k < np; ++k) total += seg(k - 1, k);
+  for (size_t k = 1; k < np; ++k) total += seg_[k];
   if (np >= 2 && total >= 0.1) {
     builder_->addLabel(text, p[0], p[1], 0);
     const bool closed = p[0] == p[2 * np - 2] && p[1] == p[2 * np - 1];
     double since = 0;
     for (size_t k = 1; k + 1 < np; ++k) {
-      since += seg(k - 1, k);
+      since += seg_[k];
       if (!(max_labelcnt > 1 && since > min_labeldist)) continue;
       if (closed) {
+        // The rest of the ring only grows: once past the distance it stays past.
         double rest = 0;
-        for (size_t m = k + 1; m < np; ++m) rest += seg(m - 1, m);
+        for (size_t m = k + 1; m < np && rest <= min_labeldist; ++m) rest += seg_[m];
         if (rest <= min_labeldist) break;
       }
       const double ax = p[2 * k] - p[2 * k - 2], ay = p[2 * k + 1] - p[2 * k - 1];
@@ -393,8 +558,8 @@ void contour_spline(const double* pts, size_t npts, double s, int nx, int ny, st
   out.clear();
   for (size_t k = 0; k + 1 < m; ++k) {
     const double qx = X(k), qy = Y(k), rx = X(k + 1), ry = Y(k + 1);
-    const bool on_edge = (qy == 1 && ry == 1) || (qy == ny && ry == ny) || (qx == 1 && rx == 1) ||
-                         (qx == nx && rx == nx);
+    const bool on_edge =
+        (qy == 1 && ry == 1) || (qy == ny && ry == ny) || (qx == 1 && rx == 1) || (qx == nx && rx == nx);
     const double w = std::hypot(rx - qx, ry - qy);
     // With both tangents along the chord the curve is the chord itself: its
     // samples would only repeat the straight line (long band edges of the

@@ -16,7 +16,7 @@
 class contourBuilder;
 
 class isoline_analysis_base {
-public:
+ public:
   explicit isoline_analysis_base(contourBuilder* builder) : builder_(builder) {}
   virtual ~isoline_analysis_base() = default;
   // True when the builder holds a result afterwards (at least one line begun).
@@ -25,7 +25,7 @@ public:
   virtual bool create_isoline(double* grid, int nx, int ny, double x0, double y0, double dx, double dy,
                               const double* levels, int count, double missing) = 0;
 
-protected:
+ protected:
   double* grid_ = nullptr;  // not owned
   int nx_ = 0, ny_ = 0;
   double x0_ = 0, y0_ = 0, dx_ = 0, dy_ = 0;
@@ -35,7 +35,7 @@ protected:
 };
 
 class isoline_analysis_gx : public isoline_analysis_base {
-public:
+ public:
   static constexpr int max_labelcnt = 6;
   static constexpr double min_labeldist = 40.0;  // world units
 
@@ -54,7 +54,7 @@ public:
   // Traces every isoline of one value over columns i1..i2, rows j1..j2.
   void gxclev(double* grid, int nx, int ny, int i1, int i2, double value, double missing, int j1, int j2);
 
-private:
+ private:
   double z(int i, int j) const { return grid_[static_cast<size_t>(j - 1) * nx_ + (i - 1)]; }
   size_t fidx(int i, int j) const { return static_cast<size_t>(j) * (nx_ + 2) + i; }
   uint16_t& hflag(int i, int j) { return flags_[fidx(i, j)]; }
@@ -66,6 +66,8 @@ private:
   // Emits the line through the flagged side (i, j) with its labels.
   void trace_from(int i, int j, bool horizontal, double v);
   void row_ranges();
+  bool prepare_storage(int nx, int ny);
+  bool trace_all_levels();
   void gxcoord();
   void gxcline(double v);
   void gxclab(double v);
@@ -80,9 +82,20 @@ private:
   // being traced; rows whose values do not straddle a level are skipped.
   std::vector<double> row_min_, row_max_;
   bool ranges_ready_ = false;
-  std::vector<double> line_;  // x, y pairs growing outwards from mid_
+  std::vector<double> line_;               // x, y pairs growing outwards from mid_
   size_t mid_ = 0, first_ = 0, last_ = 0;  // double indices of the line's ends
-  std::vector<double> cur_, work_;  // the current line, start at 0
+  std::vector<double> cur_, work_;         // the current line, start at 0
+  std::vector<uint8_t> side_, side_up_;    // gxclev: each value's side of the level, two rows
+  // trace_all_levels: per grid value the number of levels below it, and the
+  // crossed sides of each level (starts_ into sides_: flag index * 2 + 1 for
+  // a vertical side).
+  std::vector<uint16_t> below_;
+  std::vector<uint32_t> sides_;
+  std::vector<size_t> starts_, fill_;
+  std::vector<double> seg_;  // gxclab: segment lengths of the current line
+  char label_text_[32] = {};
+  double label_value_ = 0;
+  bool label_ready_ = false;
 };
 
 // Densifies a polyline of grid coordinates (x, y pairs) with a cubic Hermite

@@ -22,7 +22,7 @@ graphicsLayerManager gl_man;
 tagAppPreferences gAppPreferences{kDefaultDrawLayerTitles, kDefaultAnimationPeriod, kDefaultAnimationInterval,
                                   "/mnt/nfs"};
 
-char editFilename[kAppPathSize];
+std::string editFilename;
 char textViewer[kAppPathSize] = "gedit";
 char webBrowser[kAppPathSize] = "firefox";
 char appWorkingDir[kAppPathSize];
@@ -84,7 +84,7 @@ void init_global_vars() {
   _surface_show_flag = 97;
   _upperair_show_flag = 15;
   _station_show_flag = 13;
-  editFilename[0] = '\0';
+  editFilename.clear();
   if (!getCurrentDirectory(appWorkingDir, kAppPathSize)) appWorkingDir[0] = '\0';
   std::strcpy(textViewer, "gedit");
   std::strcpy(webBrowser, "firefox");

@@ -2,6 +2,8 @@
 // Application-wide objects and defaults shared by the loaders, the settings
 // file, the main window and its commands. Static objects living for the
 // whole run; GUI thread only.
+#include <string>
+
 #include "analysis/analysis_param.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/performance_manager.h"
@@ -32,7 +34,9 @@ constexpr int kDefaultAnimationPeriod = 2;
 constexpr int kDefaultAnimationInterval = 0;
 constexpr const char* kDefaultDataSourceDirectory = "/mnt/nfs";
 
-extern char editFilename[kAppPathSize];  // chart being edited; "" asks on Save
+// The file of the chart being edited ("" asks on Save). No length cap: a
+// cut path would send the automatic save to another file.
+extern std::string editFilename;
 extern char textViewer[kAppPathSize];
 extern char webBrowser[kAppPathSize];
 extern char appWorkingDir[kAppPathSize];  // restored after every load

@@ -3,7 +3,7 @@
 #include "app/app_globals.h"
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "render/layout_manager.h"
 #include "app/termination.h"

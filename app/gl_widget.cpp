@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
@@ -19,12 +20,12 @@
 
 #include "app/command_line.h"
 #include "app/file_kind.h"
-#include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
@@ -332,7 +333,11 @@ bool GLWidget::saveScreenToFile(const char* path) {
   // on a full disk the chart saved before stays whole.
   QByteArray encoded;
   QBuffer buffer(&encoded);
-  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, dot + 1)) {
+  QImageWriter writer(&buffer, dot + 1);
+  // A PNG at zlib's fastest level (Qt's quality 80): the same pixels and a
+  // file about the size of the default level's, in two thirds of its time.
+  if (writer.format().toLower() == "png") writer.setQuality(80);
+  if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
     std::fprintf(stderr, "Fail to write image file %s: cannot encode an image of type %s.\n", path, dot + 1);
     return false;
   }

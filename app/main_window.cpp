@@ -20,21 +20,23 @@
 #include <QUrl>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/app_globals.h"
 #include "app/data_source_menu.h"
 #include "app/file_kind.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
 #include "app/load_failure.h"
+#include "app/main_window_services.h"
 #include "app/page_layout_dialog.h"
-#include "app/termination.h"
 #include "app/preference_dialog.h"
 #include "app/projection_dialog.h"
 #include "app/settings.h"
 #include "app/system_text.h"
+#include "app/termination.h"
 #include "data/dir_list.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
@@ -55,7 +57,7 @@ MainWindow::MainWindow() {
   setCentralWidget(glWidget);
   setAcceptDrops(true);
 
-  graphlayerDialog = new GraphlayerDialog(this);
+  graphlayerDialog = new GraphlayerDialog(this, std::make_unique<mainWindowServices>(this));
   toolbox = new SynopticscaleToolbox(this, &rubberband);
 
   createActions();
@@ -416,6 +418,10 @@ void MainWindow::checkLayoutViewActions() {
 
 void MainWindow::updateWindow() {
   glWidget->update();
+}
+
+void MainWindow::stopChartAutoSave() {
+  autoSaveTimer->stop();
 }
 
 void MainWindow::showStatusText(const QString& text) {

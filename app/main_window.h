@@ -57,6 +57,8 @@ class MainWindow : public QMainWindow {
   // The sounding window, null until the first sounding layer was current
   // (main_window_sounding.cpp).
   SoundingWindow* soundingWindow() const { return tlogpWindow.get(); }
+  // No editable chart is left to save: the chart auto-save timer stops.
+  void stopChartAutoSave();
   // A batch run opens no window beside the hidden main window.
   void setBatchMode(bool on) { batchMode = on; }
 

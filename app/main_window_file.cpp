@@ -15,9 +15,9 @@
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
 #include "app/loaders.h"
 #include "app/main_window.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mdraw_command.h"
@@ -28,14 +28,6 @@ namespace {
 // The chart being edited: the drawing layer when it is a synoptic chart.
 mGraphicSynopticChart* edited_chart() {
   return dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
-}
-
-// Copies a path into editFilename; false when it does not fit.
-bool set_edit_filename(const QByteArray& path) {
-  if (path.size() >= kAppPathSize) return false;
-  std::memcpy(editFilename, path.constData(), static_cast<size_t>(path.size()));
-  editFilename[path.size()] = '\0';
-  return true;
 }
 
 }  // namespace
@@ -51,7 +43,7 @@ bool MainWindow::historyCanRedo() const {
 void MainWindow::noteEditedChart() {
   mGraphicLayer* layer = gl_man.get_drawing_graphics();
   if (!layer) return;
-  set_edit_filename(QByteArray::fromStdString(layer->filename()));
+  editFilename = layer->filename();
   autoSaveTimer->start();
 }
 
@@ -60,7 +52,7 @@ void MainWindow::fileNew() {
   const std::string name = command->chart->filename();
   cmnd_man.addCommand(std::move(command));
   // A new chart has no file: the next Save asks for one.
-  set_edit_filename(QByteArray::fromStdString(name));
+  editFilename = name;
   graphlayerDialog->updateGraphicsLayers();
   autoSaveTimer->start();
   perf_man.LogSession();
@@ -91,14 +83,7 @@ QByteArray MainWindow::askChartPath() {
   const QString name =
       QFileDialog::getSaveFileName(this, tr("Save File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
   if (name.isEmpty()) return QByteArray();
-  const QByteArray path = QFile::encodeName(name);
-  if (path.size() >= kAppPathSize) {
-    QMessageBox::warning(
-        this, tr("Save File"),
-        tr("The file name %1 is too long (at most %2 bytes).").arg(name).arg(kAppPathSize - 1));
-    return QByteArray();
-  }
-  return path;
+  return QFile::encodeName(name);
 }
 
 void MainWindow::fileSave() {
@@ -109,13 +94,13 @@ void MainWindow::fileSave() {
   }
   // The chart's own file: the name of another chart edited before must not
   // receive this one.
-  set_edit_filename(QByteArray::fromStdString(chart->filename()));
-  if (editFilename[0] == '\0') {
+  editFilename = chart->filename();
+  if (editFilename.empty()) {
     const QByteArray path = askChartPath();
     if (path.isEmpty()) return;
-    set_edit_filename(path);
+    editFilename = path.toStdString();
   }
-  saveChart(editFilename);
+  saveChart(editFilename.c_str());
 }
 
 void MainWindow::fileSaveAs() {
@@ -125,8 +110,8 @@ void MainWindow::fileSaveAs() {
   }
   const QByteArray path = askChartPath();
   if (path.isEmpty()) return;
-  set_edit_filename(path);
-  saveChart(editFilename);
+  editFilename = path.toStdString();
+  saveChart(editFilename.c_str());
 }
 
 void MainWindow::fileAutoSave() {

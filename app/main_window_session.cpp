@@ -5,13 +5,11 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_synoptic_chart.h"
 
 performanceManager perf_man;
@@ -42,14 +40,9 @@ void MainWindow::restoreLastSession() {
     graphlayerDialog->updateGraphicsLayers();
     glWidget->update();
     // The restored chart is the one being edited, as after opening it, and
-    // is saved automatically from now on; a name too long to hold is asked
-    // for again on Save.
+    // is saved automatically from now on.
     if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics())) {
-      const std::string name = chart->filename();
-      if (name.size() < sizeof editFilename)
-        std::memcpy(editFilename, name.c_str(), name.size() + 1);
-      else
-        editFilename[0] = '\0';
+      editFilename = chart->filename();
       autoSaveTimer->start();
     }
   }

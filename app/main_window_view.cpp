@@ -21,12 +21,12 @@
 #include "app/app_globals.h"
 #include "app/command_line.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
 #include "app/update_settings.h"
 #include "app/zoom_area_dialog.h"
 #include "data/dir_list.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synopticscale_toolbox.h"
 
@@ -110,8 +110,10 @@ void MainWindow::viewAnimate() {
 bool MainWindow::animationMayStep() const {
   // A step replaces the layers that a drawing gesture, the text prompt of
   // a drawing tool or an option dialog point into; the tick is skipped
-  // while one is open (every dialog that may be is modal).
-  return !rubberband.gesture_active && QApplication::activeModalWidget() == nullptr;
+  // while one is open: a modal dialog, or an option dialog the layer
+  // manager window counts as running.
+  return !rubberband.gesture_active && QApplication::activeModalWidget() == nullptr &&
+         graphlayerDialog->services().option_dialogs_running() == 0;
 }
 
 void MainWindow::doGraphicsAnimation() {

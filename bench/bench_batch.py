@@ -1,20 +1,33 @@
 #!/usr/bin/python3
 """Times the batch export of the seven analysis charts (500, 700 and 850 hPa
 height and temperature, mean sea-level pressure) as whole `tvue -d -f`
-processes, next to the same seven charts drawn by matplotlib and cartopy
-(contour lines of the same levels over Natural Earth 50m coastlines, the
-same image size) in one Python process, and prints both sides per image.
+processes, next to the same seven charts drawn by GrADS (one `grads -blc`
+process running a script that draws each field's contours with the same
+levels over its own coastlines and writes it with printim at the same
+size) and by matplotlib and cartopy (contour lines of the same levels over
+Natural Earth 50m coastlines, the same image size) in one Python process.
+
+Every side is the median of the same number of runs (at least 5), printed
+with the smallest and largest. The start of a run is timed apart: ours is
+a `tvue -d` that ends when it finds no configuration file (everything up to
+the first chart), GrADS's a script that only quits; a chart costs the run's
+time less its start, over seven. The matplotlib process times itself from
+after its imports, so Python's start-up and imports are printed apart and
+not counted. The X server is started once, before any run, and its start
+is printed, not counted.
 
 The fields are the GFS forecast of python-grib-doc, converted into type-4
-files by grib_to_diamond4; the peer reads those same files. Cartopy never
+files by grib_to_diamond4; the peers read those same values. Cartopy never
 downloads: its downloaders are removed and the coastlines are read from the
 shapefiles of libmagics++-data with cartopy's shapereader.
 
 usage: bench_batch.py TVUE GRIB_TO_DIAMOND4 [RUNS]
        bench_batch.py --peer ANALYSIS_DIR IMAGE_DIR WIDTH HEIGHT   (one peer run)
 """
+import json
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -45,6 +58,10 @@ def read_type4(path):
 
 
 def peer(analysis, images, width, height):
+    """Draws the seven charts; prints the seconds its imports took and the
+    seconds the charts took, as JSON."""
+    began = time.perf_counter()
+    import numpy  # noqa: F401 (imported here so that it counts as an import)
     import cartopy
     cartopy.config["downloaders"] = {}
     # Inside the run's work directory, which the main process removes.
@@ -57,6 +74,7 @@ def peer(analysis, images, width, height):
     from cartopy.feature import ShapelyFeature
     from cartopy.util import add_cyclic_point
 
+    imported = time.perf_counter()
     land = ShapelyFeature(shpreader.Reader(LAND).geometries(), ccrs.PlateCarree(), facecolor="none",
                           edgecolor="grey", linewidth=0.5)
     dpi = 100
@@ -75,6 +93,58 @@ def peer(analysis, images, width, height):
         os.makedirs(os.path.join(images, name), exist_ok=True)
         fig.savefig(os.path.join(images, name, "peer.png"), dpi=dpi)
         plt.close(fig)
+    print(json.dumps({"imports": imported - began, "charts": time.perf_counter() - imported}))
+
+
+GRADS_SCRIPT = """function main(args)
+'set display color white'
+%s'quit'
+"""
+
+GRADS_CHART = """'reinit'
+'open %(ctl)s'
+'set display color white'
+'c'
+'set mproj scaled'
+'set lon -130 120'
+'set lat -60 80'
+'set grads off'
+'set cmin %(start)g'
+'set cmax %(end)g'
+'set cint %(interval)g'
+'set ccolor 1'
+'set clab on'
+'d z'
+'printim %(png)s x%(width)d y%(height)d white'
+"""
+
+
+def grads_files(analysis, work, width, height):
+    """The seven fields as GrADS binary files with their control files, and
+    two scripts: one drawing the seven charts, one that only quits."""
+    charts = []
+    for name, _, _ in CHARTS:
+        lons, lats, z, levels = read_type4(os.path.join(analysis, "zht-%s.zht" % name))
+        dat, ctl = os.path.join(work, name + ".dat"), os.path.join(work, name + ".ctl")
+        # Rows south first, as a GrADS file without options holds them.
+        if lats[0] > lats[-1]:
+            z, lats = z[::-1], lats[::-1]
+        z.astype("<f4").tofile(dat)
+        with open(ctl, "w") as f:
+            f.write("dset %s\nundef 9999\nxdef %d linear %g %g\nydef %d linear %g %g\n"
+                    "zdef 1 levels 500\ntdef 1 linear 12z01jan2000 1dy\nvars 1\nz 0 99 field\nendvars\n"
+                    % (dat, len(lons), lons[0], lons[1] - lons[0], len(lats), lats[0], lats[1] - lats[0]))
+        interval = levels[1] - levels[0] if len(levels) > 1 else 1
+        os.makedirs(os.path.join(work, "grads-images"), exist_ok=True)
+        charts.append(GRADS_CHART % {"ctl": ctl, "start": levels[0], "end": levels[-1], "interval": interval,
+                                     "png": os.path.join(work, "grads-images", name + ".png"),
+                                     "width": width, "height": height})
+    seven, start = os.path.join(work, "seven.gs"), os.path.join(work, "start.gs")
+    with open(seven, "w") as f:
+        f.write(GRADS_SCRIPT % "".join(charts))
+    with open(start, "w") as f:
+        f.write(GRADS_SCRIPT % "")
+    return seven, start
 
 
 def png_size(path):
@@ -89,13 +159,24 @@ def noon_zone():
     return "TVBENCH%d" % -offset
 
 
-def best_of(runs, fn):
-    best = float("inf")
-    for _ in range(runs):
-        t = time.perf_counter()
-        fn()
-        best = min(best, time.perf_counter() - t)
-    return best
+def timed(fn):
+    t = time.perf_counter()
+    fn()
+    return time.perf_counter() - t
+
+
+def median(values):
+    v = sorted(values)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+
+def line(label, values, charts=0):
+    """One side: the median, smallest and largest in milliseconds."""
+    text = "  %-40s %8.1f ms (%.1f .. %.1f)" % (label, median(values) * 1e3, min(values) * 1e3, max(values) * 1e3)
+    if charts:
+        text += "  %6.1f ms per chart" % (median(values) * 1e3 / charts)
+    print(text)
 
 
 def main():
@@ -107,9 +188,16 @@ def main():
         return 2
     if not os.environ.get("DISPLAY"):
         # One X server for every run, so that its start is not timed.
-        return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/usr/bin/python3"] + sys.argv)
+        env = dict(os.environ, TVBENCH_X_ASKED=repr(time.time()))
+        return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/usr/bin/python3"] + sys.argv,
+                               env=env)
+    # From the call of xvfb-run to here: the X server's start (and this
+    # interpreter's); none of the runs below includes it.
+    x_start = time.time() - float(os.environ["TVBENCH_X_ASKED"]) if "TVBENCH_X_ASKED" in os.environ else None
     tvue, convert = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    runs = int(sys.argv[3]) if len(sys.argv) == 4 else 3
+    runs = max(int(sys.argv[3]) if len(sys.argv) == 4 else 5, 5)
+    # A stop by SIGTERM also goes through the removal of the work directory.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     work = tempfile.mkdtemp(prefix="bench-batch-")
     try:
         analysis, images, home = (os.path.join(work, d) for d in ("analysis", "images", "home"))
@@ -125,28 +213,73 @@ def main():
                     % (analysis, images, os.path.join(work, "batch.log")))
         env = dict(os.environ, HOME=home, TZ=noon_zone())
 
-        def batch():
-            subprocess.run([tvue, "-d", "-f", cfg], cwd=os.path.dirname(tvue), env=env, check=True,
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        def tvue_run(config, status):
+            r = subprocess.run([tvue, "-d", "-f", config], cwd=os.path.dirname(tvue), env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if r.returncode != status:
+                raise RuntimeError("tvue -d -f %s ended with status %d" % (config, r.returncode))
 
-        ours = best_of(runs, batch)
+        def batch():
+            tvue_run(cfg, 0)
+
+        def start():
+            # No such configuration file: the run ends with status 1 where
+            # the first chart would begin.
+            tvue_run(os.path.join(work, "none.cfg"), 1)
+
+        batch()  # the images, for their size and count
         made = sorted(os.path.join(images, n, p) for n, _, _ in CHARTS for p in os.listdir(os.path.join(images, n)))
         if len(made) != len(CHARTS):
             print("bench_batch: the batch run made %d images, not %d" % (len(made), len(CHARTS)), file=sys.stderr)
             return 1
         width, height = png_size(made[0])
         peer_images = os.path.join(work, "peer")
+        seven_gs, start_gs = grads_files(analysis, work, width, height)
+
+        def grads(script):
+            subprocess.run(["grads", "-blc", "run " + script], cwd=work, check=True, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+
+        imports, mpl_charts = [], []
 
         def matplotlib_run():
-            subprocess.run(["/usr/bin/python3", os.path.abspath(__file__), "--peer", analysis, peer_images,
-                            str(width), str(height)], check=True)
+            r = subprocess.run(["/usr/bin/python3", os.path.abspath(__file__), "--peer", analysis, peer_images,
+                                str(width), str(height)], check=True, stdout=subprocess.PIPE)
+            t = json.loads(r.stdout.decode().strip().splitlines()[-1])
+            imports.append(t["imports"])
+            mpl_charts.append(t["charts"])
 
-        theirs = best_of(runs, matplotlib_run)
+        # The sides in turn within each round, so that all meet the same load.
+        ours, ours_start, theirs, theirs_start, mpl_whole = [], [], [], [], []
+        for _ in range(runs):
+            ours.append(timed(batch))
+            ours_start.append(timed(start))
+            theirs.append(timed(lambda: grads(seven_gs)))
+            theirs_start.append(timed(lambda: grads(start_gs)))
+            mpl_whole.append(timed(matplotlib_run))
+        if len(os.listdir(os.path.join(work, "grads-images"))) != len(CHARTS):
+            print("bench_batch: GrADS made fewer than %d images" % len(CHARTS), file=sys.stderr)
+            return 1
         n = len(CHARTS)
-        print("seven charts of %dx%d pixels, best of %d whole-process runs" % (width, height, runs))
-        print("  %-26s %8.1f ms  %7.1f ms per image" % ("tvue -d -f", ours * 1e3, ours * 1e3 / n))
-        print("  %-26s %8.1f ms  %7.1f ms per image" % ("matplotlib + cartopy", theirs * 1e3, theirs * 1e3 / n))
-        print("  ratio %.1f (goal: at least 5)" % (theirs / ours))
+        ours_charts = [a - b for a, b in zip(ours, ours_start)]
+        grads_charts = [a - b for a, b in zip(theirs, theirs_start)]
+        print("seven charts of %dx%d pixels; median of %d runs per side (smallest .. largest)" % (width, height, runs))
+        if x_start is not None:
+            print("  X server start, before every run (not timed): %.1f ms" % (x_start * 1e3))
+        line("tvue -d -f, whole run", ours, n)
+        line("tvue -d, start (no configuration file)", ours_start)
+        line("tvue charts (run less start)", ours_charts, n)
+        line("grads -blc, whole run", theirs, n)
+        line("grads -blc, start (a script that quits)", theirs_start)
+        line("grads charts (run less start)", grads_charts, n)
+        line("matplotlib + cartopy, whole process", mpl_whole, n)
+        line("  Python start-up and imports (not timed)", [w - c for w, c in zip(mpl_whole, mpl_charts)])
+        line("  of which the imports", imports)
+        line("matplotlib + cartopy charts", mpl_charts, n)
+        print("ratio tvue / grads per chart: %.2f (goal: at most 0.5)" % (median(ours_charts) / median(grads_charts)))
+        print("ratio tvue / grads whole run: %.2f" % (median(ours) / median(theirs)))
+        print("ratio matplotlib / tvue per chart: %.1f" % (median(mpl_charts) / median(ours_charts)))
+        print("start of a batch run: %.1f ms (goal: under a third of 375 ms, 125 ms)" % (median(ours_start) * 1e3))
         return 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

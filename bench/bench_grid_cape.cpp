@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "analysis/grid_diag.h"
 #include "analysis/thermo_func.h"
 #include "analysis/tlogp_index.h"
 #include "analysis/tlogp_physics.h"
+#include "bench/side_by_side.h"
 
 namespace {
 
@@ -122,7 +125,9 @@ void BM_grid_cape(benchmark::State& state) {
 }
 // Wall time: large grids are shared out to worker threads.
 BENCHMARK(BM_grid_cape)->Args({144, 73})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_grid_cape)->Args({1440, 721})->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_grid_cape)->Args({1440, 721})->Unit(benchmark::kSecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b, true);
+});
 
 // One core: the column search alone over the 144 x 73 columns.
 void BM_column_cape_one_core(benchmark::State& state) {
@@ -159,4 +164,20 @@ BENCHMARK(BM_column_cape_reference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  tvbench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  // The threads compute_field_cape shares a large grid out to.
+  const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+  if (const tvbench::tagSpread* s = r.find("BM_grid_cape/1440/721")) {
+    const double columns = 1440.0 * 721.0;
+    std::printf("\ngrid CAPE of 1440 x 721 x 26, median of %d runs (smallest .. largest): %.2f s (%.2f .. %.2f)\n",
+                tvbench::runs(), s->median, s->min, s->max);
+    std::printf("columns per second per thread of wall time: %.0f (%.0f .. %.0f) over %u threads (goal: at least 20000)\n",
+                columns / s->median / threads, columns / s->max / threads, columns / s->min / threads, threads);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,10 +1,12 @@
 // NetCDF and GrADS model files: the direct read of one 1440 x 721 field by
 // our readers, side by side with the bare read beneath each (the NetCDF
 // library's nc_get_vara_float, and fread of the same floats), and the
-// index-only scan of a 24-step, 10-level data set.
+// index-only scan of a 24-step, 10-level data set. Every side is the median
+// of the same number of runs, with the smallest and largest.
 //
-// The files are written once per run into a private temporary directory,
-// the NetCDF one through the NetCDF library itself.
+// The files (about 1.9 GB) are written once per run into a scratch
+// directory that is removed however the run ends, the NetCDF one through
+// the NetCDF library itself.
 #include <benchmark/benchmark.h>
 #include <netcdf.h>
 
@@ -159,13 +161,28 @@ void BM_GradsFread(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_NetcdfScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NetcdfDirect)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NetcdfLibrarySlice)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradsScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradsDirect)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GradsFread)->Unit(benchmark::kMillisecond);
+void side(benchmark::internal::Benchmark* b) {
+  tvbench::side(b->Unit(benchmark::kMillisecond));
+}
+BENCHMARK(BM_NetcdfScan)->Apply(side);
+BENCHMARK(BM_NetcdfDirect)->Apply(side);
+BENCHMARK(BM_NetcdfLibrarySlice)->Apply(side);
+BENCHMARK(BM_GradsScan)->Apply(side);
+BENCHMARK(BM_GradsDirect)->Apply(side);
+BENCHMARK(BM_GradsFread)->Apply(side);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  tvbench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = ours / peer (goal: at most 2)\n",
+              tvbench::runs());
+  tvbench::print_ratio(r, "BM_NetcdfDirect", "BM_NetcdfLibrarySlice", "NetCDF direct read of a 1440 x 721 field",
+                       "nc_open, nc_get_vara_float, nc_close");
+  tvbench::print_ratio(r, "BM_GradsDirect", "BM_GradsFread", "GrADS direct read of a 1440 x 721 field",
+                       "fopen, fseeko, fread of its floats");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kSide = 2288;
 
+void side(benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+}
+
 std::string hdf5_file() {
   return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/hdf5/full_disk.h5")
       .string();
@@ -61,7 +65,7 @@ void BM_read_hdf5(benchmark::State& state) {
     benchmark::DoNotOptimize(data.get_channel_data(4));
   }
 }
-BENCHMARK(BM_read_hdf5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_hdf5)->Unit(benchmark::kMillisecond)->Apply(side);
 
 void BM_h5dread_images(benchmark::State& state) {
   const std::string path = hdf5_file();
@@ -79,7 +83,7 @@ void BM_h5dread_images(benchmark::State& state) {
     benchmark::DoNotOptimize(counts.data());
   }
 }
-BENCHMARK(BM_h5dread_images)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_h5dread_images)->Unit(benchmark::kMillisecond)->Apply(side);
 
 void BM_read_gpf(benchmark::State& state) {
   const std::string& path = gpf_file();
@@ -89,7 +93,7 @@ void BM_read_gpf(benchmark::State& state) {
     benchmark::DoNotOptimize(gpf.get_channel_data(3));
   }
 }
-BENCHMARK(BM_read_gpf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_gpf)->Unit(benchmark::kMillisecond)->Apply(side);
 
 void BM_fread_gpf(benchmark::State& state) {
   const std::string& path = gpf_file();
@@ -101,8 +105,19 @@ void BM_fread_gpf(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_fread_gpf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fread_gpf)->Unit(benchmark::kMillisecond)->Apply(side);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  tvbench::RatioReporter r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = ours / the bare read\n", tvbench::runs());
+  tvbench::print_ratio(r, "BM_read_hdf5", "BM_h5dread_images", "read_hdf5 of the full-disk product",
+                       "H5Dread of its five images");
+  tvbench::print_ratio(r, "BM_read_gpf", "BM_fread_gpf", "read_gpf of four 2288 x 2288 channels (goal: at most 2)",
+                       "fread of the file");
+  benchmark::Shutdown();
+  return 0;
+}

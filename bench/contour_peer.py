@@ -1,30 +1,50 @@
 #!/usr/bin/python3
 """Times Tarnvue's isolines and shaded polygons (bench_contour) next to
-contourpy's lines and filled contours on the same 1440 x 721 fields with 26
-levels, and prints both sides with their ratio.
+contourpy's lines and filled contours on the same global fields (2.5 and
+0.25 degrees, smooth and noisy) with 26 levels, and prints both sides with
+their ratio, and checks that both sides paint the same area beyond each
+level (their polygons differ in form: the painter's polygons of Tarnvue
+enclose everything beyond a level, contourpy's fill the bands between two).
+
+Both sides are the median of the same number of single calls (TVBENCH_RUNS,
+at least 5, 7 unless told), with the smallest and largest; Python's start-up
+and imports are timed apart and not counted.
 
 usage: contour_peer.py BENCH_CONTOUR
 """
 import json
+import os
+import statistics
 import subprocess
 import sys
 import time
 
-import numpy as np
-from contourpy import contour_generator
+T0 = time.perf_counter()
+import numpy as np  # noqa: E402
+from contourpy import contour_generator  # noqa: E402
 
-NX, NY, NLEVELS = 1440, 721, 26
+IMPORTS_MS = (time.perf_counter() - T0) * 1e3
+NLEVELS = 26
+RUNS = max(int(os.environ.get("TVBENCH_RUNS", "7")), 5)
+# Of the grid's area: both sides interpolate linearly along the same sides,
+# but resolve a saddle box each its own way (Tarnvue by the shorter pairing
+# of the crossings), which moves up to half a box from one band to the next.
+AREA_TOLERANCE = 1e-3
 
 
-def make_field(noisy):
-    j, i = np.mgrid[0:NY, 0:NX].astype(float)
-    lon, lat = np.radians(i * 0.25), np.radians(-90 + j * 0.25)
+def make_field(hundredths, noisy):
+    step = hundredths / 100.0
+    nx, ny = round(360 / step), round(180 / step) + 1
+    j, i = np.mgrid[0:ny, 0:nx].astype(float)
+    lon, lat = np.radians(i * step), np.radians(-90 + j * step)
     z = (5600 - 450 * np.sin(lat) ** 2 + 120 * np.cos(3 * lon) * np.cos(lat) ** 2
          + 80 * np.sin(5 * lon + 1) * np.cos(2 * lat) + 40 * np.sin(11 * lon) * np.cos(7 * lat))
     if noisy:
         h = np.sin(i * 12.9898 + j * 78.233) * 43758.5453
         z = z + 20 * (h - np.floor(h) - 0.5)
-    return z
+    x = np.arange(nx) * step
+    y = -90 + np.arange(ny) * step
+    return x, y, z
 
 
 def make_levels(z):
@@ -32,43 +52,91 @@ def make_levels(z):
     return [lo + (hi - lo) * (k + 0.5) / NLEVELS for k in range(NLEVELS)]
 
 
-def best_of(fn, repeats=5):
-    best = float("inf")
-    for _ in range(repeats):
+def spread(fn):
+    times = []
+    for _ in range(RUNS):
         t = time.perf_counter()
         fn()
-        best = min(best, time.perf_counter() - t)
-    return best * 1e3
+        times.append((time.perf_counter() - t) * 1e3)
+    return statistics.median(times), min(times), max(times)
 
 
-def peer_times(noisy):
-    z = make_field(noisy)
+def band_area(filled):
+    """Area of contourpy's filled polygons: outer boundaries run anticlockwise,
+    holes clockwise, so the signed areas add up to the band."""
+    points, offsets = filled
+    total = 0.0
+    for pts, offs in zip(points, offsets):
+        for a, b in zip(offs[:-1], offs[1:]):
+            x, y = pts[a:b, 0], pts[a:b, 1]
+            total += 0.5 * np.sum(x * np.roll(y, -1) - np.roll(x, -1) * y)
+    return total
+
+
+def peer(hundredths, noisy):
+    x, y, z = make_field(hundredths, noisy)
     levels = make_levels(z)
-    gen = contour_generator(z=z, name="serial")
-    lines = best_of(lambda: [gen.lines(v) for v in levels])
+    gen = contour_generator(x, y, z, name="serial")
+    lines = spread(lambda: [gen.lines(v) for v in levels])
     # One band above each level, the last one up to the maximum, as the painter shades.
     bounds = levels + [z.max() + 1]
-    filled = best_of(lambda: [gen.filled(bounds[k], bounds[k + 1]) for k in range(NLEVELS)])
-    return lines, filled
+    filled = spread(lambda: [gen.filled(bounds[k], bounds[k + 1]) for k in range(NLEVELS)])
+    bands = [band_area(gen.filled(bounds[k], bounds[k + 1])) for k in range(NLEVELS)]
+    beyond = [sum(bands[k:]) for k in range(NLEVELS)]
+    return lines, filled, beyond
+
+
+def fmt(s):
+    return "%8.2f (%7.2f .. %7.2f)" % s
 
 
 def main():
-    out = subprocess.run([sys.argv[1], "--benchmark_format=json", "--benchmark_min_time=0.5"],
-                         check=True, capture_output=True, text=True).stdout
-    ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
-    print(f"{'case':34} {'tarnvue ms':>11} {'contourpy ms':>13} {'ratio':>7}")
-    for noisy in (0, 1):
-        peer_lines, peer_filled = peer_times(noisy)
-        field = "noisy" if noisy else "smooth"
-        for kind, peer in (("Isolines", peer_lines), ("Shading", peer_filled)):
-            name = f"BM_{kind}/noisy:{noisy}/spline:0"
-            t = ours[name]
-            print(f"{kind.lower() + ' ' + field:34} {t:11.1f} {peer:13.1f} {peer / t:6.2f}x")
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    bench = os.path.abspath(sys.argv[1])
+    t = time.perf_counter()
+    subprocess.run(["/usr/bin/python3", "-c", "import numpy, contourpy"], check=True)
+    startup_ms = (time.perf_counter() - t) * 1e3
+    env = dict(os.environ, TVBENCH_RUNS=str(RUNS))
+    out = subprocess.run([bench, "--benchmark_format=json"], check=True, capture_output=True, text=True,
+                         env=env).stdout
+    ours = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("run_type") != "aggregate":
+            continue
+        name = b["run_name"].split("/iterations")[0]
+        ours.setdefault(name, {})[b["aggregate_name"]] = b["real_time"]
+    areas = json.loads(subprocess.run([bench, "--areas"], check=True, capture_output=True, text=True).stdout)
+
+    print("median of %d single calls per side, in ms (smallest .. largest)" % RUNS)
+    print("%-30s %-31s %-31s %6s" % ("case", "tarnvue", "contourpy", "ratio"))
+    worst = 0.0
+    for hundredths in (250, 25):
+        for noisy in (0, 1):
+            peer_lines, peer_filled, beyond = peer(hundredths, noisy)
+            field = "%.2f deg %s" % (hundredths / 100, "noisy" if noisy else "smooth")
+            for kind, theirs in (("Isolines", peer_lines), ("Shading", peer_filled)):
+                o = ours["BM_%s/step:%d/noisy:%d/spline:0" % (kind, hundredths, noisy)]
+                mine = (o["median"], o["min"], o["max"])
+                print("%-30s %s %s %5.2fx" % (kind.lower() + " " + field, fmt(mine), fmt(theirs),
+                                              mine[0] / theirs[0]))
+            painted = areas["%d/%d" % (hundredths, noisy)]
+            grid = 360 * 180 * (1 - hundredths / 36000)
+            diff = max(abs(a - b) for a, b in zip(painted, beyond)) / grid
+            worst = max(worst, diff)
+            print("  painted area beyond each level: largest difference %.2g of the grid's area (beyond the "
+                  "lowest level: tarnvue %.6g, contourpy %.6g square degrees)" % (diff, painted[0], beyond[0]))
     for kind in ("Isolines", "Shading"):
-        name = f"BM_{kind}/noisy:0/spline:1"
-        print(f"{kind.lower() + ' smooth, splined (ours only)':34} {ours[name]:11.1f}")
-    print("ratio: contourpy time / tarnvue time (above 1: tarnvue is faster)")
+        o = ours["BM_%s/step:25/noisy:0/spline:1" % kind]
+        print("%-30s %s" % (kind.lower() + " 0.25 deg smooth, splined", fmt((o["median"], o["min"], o["max"]))))
+    print("ratio: tarnvue time / contourpy time (goal for shading and noisy isolines: at most 0.5)")
+    print("not counted: Python start-up with the imports %.0f ms (imports alone %.0f ms)" % (startup_ms, IMPORTS_MS))
+    if worst > AREA_TOLERANCE:
+        print("the painted areas differ by more than %g" % AREA_TOLERANCE)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

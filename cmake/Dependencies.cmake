@@ -31,6 +31,7 @@ target_link_libraries(tvue_aec INTERFACE ${AEC_LIBRARY})
 
 # g2c's own CMake package names a static library Debian does not ship.
 pkg_check_modules(G2C REQUIRED IMPORTED_TARGET g2c)
+pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(SHAPELIB REQUIRED IMPORTED_TARGET shapelib)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 

@@ -40,3 +40,23 @@ function(tvue_library name)
   target_include_directories(tvue_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(tvue_${name} PUBLIC ${libs} PRIVATE tvue_warnings)
 endfunction()
+
+# tvue_tool_images(<target> <resource> NAMES <image>...): the images of those
+# names, drawn at build time by tools/make_icons (tools/app_icons.h) and
+# compiled into <target> under ":/images/<image>.png".
+function(tvue_tool_images target resource)
+  cmake_parse_arguments(ARG "" "" "NAMES" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${resource})
+  set(files)
+  foreach(n IN LISTS ARG_NAMES)
+    list(APPEND files ${dir}/images/${n}.png)
+  endforeach()
+  add_custom_command(OUTPUT ${files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/images
+    COMMAND make_icons ${dir}/images
+    DEPENDS make_icons
+    COMMENT "Drawing the images of ${target}"
+    VERBATIM)
+  set_source_files_properties(${files} PROPERTIES GENERATED TRUE)
+  qt_add_resources(${target} ${resource} PREFIX "/" BASE ${dir} FILES ${files})
+endfunction()

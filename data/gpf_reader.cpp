@@ -1,13 +1,17 @@
 #include "data/gpf_reader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/grid_record.h"
 #include "data/owned_array.h"
-#include "data/text_scanner.h"
+#include "data/data_file.h"
 
 namespace {
 
@@ -68,17 +72,25 @@ int GPF_DATA::channel_id(int i) const {
 }
 
 int read_gpf(const char* path, GPF_DATA& gpf) {
-  mTextScanner file;
-  if (!file.load_file(path)) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+  // The header and tables first; then each channel's counts are read a
+  // piece at a time and calibrated into place, with no copy of the file.
+  FILE* f = path ? open_data_file(path, "rb") : nullptr;
+  if (!f) {
+    std::fprintf(stderr, "Fail to open file %s.\n", path ? path : "");
     return -1;
   }
-  const std::string& bytes = file.bytes();
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (bytes.size() < GPF_DATA::kHeaderSize + kTablesBytes) {
+  struct closer {
+    FILE* f;
+    ~closer() { std::fclose(f); }
+  } close_on_return{f};
+  struct stat st {};
+  const uint64_t size = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  std::vector<unsigned char> head(GPF_DATA::kHeaderSize + kTablesBytes);
+  if (size < head.size() || std::fread(head.data(), 1, head.size(), f) != head.size()) {
     std::fprintf(stderr, "Fail to read file %s.\n", path);
     return -1;
   }
+  const unsigned char* data = head.data();
   std::memcpy(gpf.header, data, GPF_DATA::kHeaderSize);
   const unsigned char* t = data + GPF_DATA::kHeaderSize;
   for (int i = 0; i < GPF_DATA::kTables; ++i)
@@ -92,13 +104,17 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     return -1;
   }
   const size_t count = nch > 0 ? size_t(nx) * size_t(ny) : 0;
-  size_t at = GPF_DATA::kHeaderSize + kTablesBytes;
+  uint64_t at = GPF_DATA::kHeaderSize + kTablesBytes;
+  // Calibrated values of every count a channel can hold: 16-bit counts
+  // beyond the 1024 entries of a table have no calibrated value.
+  std::vector<float> lut(65536);
+  std::vector<unsigned char> piece(size_t{1} << 17);
   for (int i = 0; i < nch; ++i) {
     const int id = gpf.channel_id(i);
     const bool wide = id >= 1 && id <= 4;
     const size_t need = count * (wide ? 2 : 1);
     // Checked before the channel's array is allocated.
-    if (bytes.size() - at < need) {
+    if (size - at < need) {
       std::fprintf(stderr, "Fail to read file %s.\n", path);
       return -1;
     }
@@ -108,14 +124,26 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
       return -1;
     }
     const uint32_t* table = gpf.calibration[i];
-    // Counts beyond the 1024 entries of a table have no calibrated value.
     if (wide) {
-      for (size_t k = 0; k < count; ++k) {
-        const unsigned c = le16(data + at + 2 * k);
-        values[k] = c < GPF_DATA::kTableSize ? float(table[c] * 0.001) : float(TAVRIX_UNDEF);
-      }
+      for (size_t c = 0; c < lut.size(); ++c)
+        lut[c] = c < GPF_DATA::kTableSize ? float(table[c] * 0.001) : float(TAVRIX_UNDEF);
     } else {
-      for (size_t k = 0; k < count; ++k) values[k] = float(table[data[at + k]] * 0.00001);
+      for (size_t c = 0; c < 256; ++c) lut[c] = float(table[c] * 0.00001);
+    }
+    const size_t width = wide ? 2 : 1;
+    for (size_t k = 0; k < count;) {
+      const size_t m = std::min(count - k, piece.size() / width);
+      if (std::fread(piece.data(), width, m, f) != m) {
+        std::fprintf(stderr, "Fail to read file %s.\n", path);
+        return -1;
+      }
+      const unsigned char* p = piece.data();
+      float* out = values.get() + k;
+      if (wide)
+        for (size_t j = 0; j < m; ++j) out[j] = lut[le16(p + 2 * j)];
+      else
+        for (size_t j = 0; j < m; ++j) out[j] = lut[p[j]];
+      k += m;
     }
     at += need;
     gpf.add_channel_data(values.release());

@@ -13,10 +13,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "data/data_file.h"
 #include "data/owned_array.h"
+#include "data/value_range.h"
 #include "data/time_util.h"
 
 namespace {
@@ -287,8 +290,32 @@ int walk_fields(const tagGRADS_DESCRIPTOR& d, const std::function<bool(const tag
   return 0;
 }
 
-// Reads one field's raw floats at `offset`; 0, 1 or 4 with the message.
-int read_field(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, std::vector<float>& raw) {
+// A field's floats as read, in a buffer that is not cleared when it grows:
+// every value is read over before it is used.
+template <class T>
+struct uninitialized : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = uninitialized<U>;
+  };
+  uninitialized() = default;
+  template <class U>
+  uninitialized(const uninitialized<U>&) {}
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+using raw_floats = std::vector<float, uninitialized<float>>;
+
+// Opens the data file of a field and places it at the field's `offset`
+// after checking that the field's floats are there; 0, 1 or 4 with the
+// message.
+int open_field(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, FILE** file) {
   if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= d.files.size()) {
     std::fprintf(stderr, "fail to open file: %s\n", d.dataPath.c_str());
     return 1;
@@ -311,21 +338,59 @@ int read_field(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, s
     std::fputs("Error in read_grads_direct: fseek fails\n", stderr);
     return 4;
   }
-  raw.assign(static_cast<size_t>(n), 0.0f);
+  *file = f;
+  return 0;
+}
+
+// Reads one field's raw floats at `offset`; 0, 1 or 4 with the message.
+int read_field(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, raw_floats& raw) {
+  FILE* f = nullptr;
+  if (const int r = open_field(d, fileIndex, offset, &f)) return r;
+  const long long n = field_values(d);
+  raw.resize(static_cast<size_t>(n));
   const bool ok = std::fread(raw.data(), 4, static_cast<size_t>(n), f) == static_cast<size_t>(n);
   std::fclose(f);
   if (!ok) {
-    std::fprintf(stderr, "read error when processing file: %s\n", path.c_str());
+    std::fprintf(stderr, "read error when processing file: %s\n", d.files[static_cast<size_t>(fileIndex)].c_str());
     return 4;
   }
   if (swap_bytes(d)) byteswap(raw.data(), static_cast<unsigned>(n));
   return 0;
 }
 
+// What a field's values become: 9999 where missing, then Kelvin to Celsius
+// and metres to decametres for height (a step of 0 and a factor of 1 leave
+// a value as it is).
+struct tagFieldUnits {
+  double undef, sub, mul;
+  tagFieldUnits(const tagGRADS_DESCRIPTOR& d, const std::string& name, int elementId)
+      : undef(d.undef), sub(is_kelvin(name) ? 273.16 : 0.0), mul(elementId == 1 ? 0.1 : 1.0) {}
+  template <class V>
+  V convert(V v) const {
+    return (v - sub) * mul;
+  }
+  // Raw floats into place, with the range of the values kept. Values beyond
+  // the missing value on one side are all kept when the nearest of them is:
+  // the distance to it only grows away from it.
+  void fill(const float* raw, size_t n, double* out, double* mn, double* mx) const {
+    const double undef = this->undef;
+    auto kept = [undef](float x) { return !grads_is_missing(x, undef); };
+    auto clear = [&](float lo, float hi) {
+      return std::isfinite(lo) && std::isfinite(hi) && ((lo > undef && kept(lo)) || (hi < undef && kept(hi)));
+    };
+    // The factors by value: stores into `out` cannot change them.
+    const double s = sub, m = mul;
+    if (s == 0 && m == 1)  // (v - 0) * 1 is v
+      value_fill::fill(raw, n, out, TAVRIX_UNDEF, kept, clear, [](auto v) { return v; }, mn, mx);
+    else
+      value_fill::fill(raw, n, out, TAVRIX_UNDEF, kept, clear, [s, m](auto v) { return (v - s) * m; }, mn, mx);
+  }
+};
+
 // Fills `grid` from a field's raw values: rows south first, resampled from
 // the native grid, missing values 9999, Kelvin to Celsius, metres to
 // decametres for height.
-void fill_grid(const tagGRADS_DESCRIPTOR& d, std::vector<float>& raw, const std::string& name, int elementId,
+void fill_grid(const tagGRADS_DESCRIPTOR& d, raw_floats& raw, const std::string& name, int elementId,
                double* out, tavrix_data4& grid) {
   const int cols = d.nativeKind ? d.nativeColumns : d.x.count;
   const int rows = d.nativeKind ? d.nativeRows : d.y.count;
@@ -334,26 +399,61 @@ void fill_grid(const tagGRADS_DESCRIPTOR& d, std::vector<float>& raw, const std:
       std::swap_ranges(raw.begin() + static_cast<long>(r) * cols, raw.begin() + static_cast<long>(r + 1) * cols,
                        raw.begin() + static_cast<long>(rows - 1 - r) * cols);
   const size_t n = static_cast<size_t>(d.x.count) * static_cast<size_t>(d.y.count);
-  if (d.nativeKind)
-    gagrid_interpolation(out, raw.data(), d.y.count, d.x.count, d.nativeRows, d.nativeColumns, d.undef);
-  else
-    for (size_t i = 0; i < n; ++i) out[i] = raw[i];
-  const bool kelvin = is_kelvin(name);
+  const tagFieldUnits units(d, name, elementId);
   double mn = DBL_MAX, mx = -DBL_MAX;
-  for (size_t i = 0; i < n; ++i) {
-    double v = out[i];
-    if (grads_is_missing(v, d.undef)) {
-      out[i] = TAVRIX_UNDEF;
-      continue;
+  if (d.nativeKind) {
+    gagrid_interpolation(out, raw.data(), d.y.count, d.x.count, d.nativeRows, d.nativeColumns, d.undef);
+    for (size_t i = 0; i < n; ++i) {
+      double v = out[i];
+      if (grads_is_missing(v, d.undef)) {
+        out[i] = TAVRIX_UNDEF;
+        continue;
+      }
+      v = units.convert(v);
+      out[i] = v;
+      mn = std::min(mn, v);
+      mx = std::max(mx, v);
     }
-    if (kelvin) v -= 273.16;
-    if (elementId == 1) v *= 0.1;
-    out[i] = v;
-    mn = std::min(mn, v);
-    mx = std::max(mx, v);
+  } else {
+    units.fill(raw.data(), n, out, &mn, &mx);
   }
   grid.set_gridPtr(out);
   calccontourvalues(elementId, grid.level, mn, mx, &grid.start, &grid.interval, &grid.end);
+}
+
+// A field stored row by row as the record holds it (rows not reversed, no
+// native grid), read in pieces and converted into `out` piece by piece, so
+// that no copy of the whole raw field is made; the range of its values
+// kept. 0, 1 or 4 with the message, as read_field.
+int read_field_into(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, const tagFieldUnits& units,
+                    double* out, double* mn, double* mx) {
+  FILE* f = nullptr;
+  if (const int r = open_field(d, fileIndex, offset, &f)) return r;
+  const size_t n = static_cast<size_t>(field_values(d));
+  constexpr size_t kPiece = size_t{1} << 16;  // floats: 256 KB, which stays in cache
+  std::unique_ptr<float[]> piece(new (std::nothrow) float[kPiece]);
+  bool ok = piece != nullptr;
+  if (!ok) std::fputs("read_grads_direct error: memory allocation error\n", stderr);
+  const bool swap = swap_bytes(d);
+  *mn = DBL_MAX;
+  *mx = -DBL_MAX;
+  for (size_t at = 0; ok && at < n; at += kPiece) {
+    const size_t m = std::min(kPiece, n - at);
+    if (std::fread(piece.get(), 4, m, f) != m) {
+      std::fprintf(stderr, "read error when processing file: %s\n", d.files[static_cast<size_t>(fileIndex)].c_str());
+      std::fclose(f);
+      return 4;
+    }
+    if (swap) byteswap(piece.get(), static_cast<unsigned>(m));
+    double lo, hi;
+    units.fill(piece.get(), m, out + at, &lo, &hi);
+    // In the order of the pieces: std::min and std::max keep the first of
+    // equals, as one loop over the field would.
+    *mn = std::min(*mn, lo);
+    *mx = std::max(*mx, hi);
+  }
+  std::fclose(f);
+  return ok ? 0 : 2;
 }
 
 int level_of(const tagGRADS_DESCRIPTOR& d, const tagGRADS_VAR& v, int l) {
@@ -706,7 +806,7 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
     const int id = table_id(d->vars[k].name);
     ids[k] = id >= 0 ? id : unknown++;
   }
-  std::vector<float> raw;
+  raw_floats raw;
   int result = 0;
   walk_fields(*d, [&](const tagGRADS_FIELD& f) {
     const tagGRADS_VAR& v = d->vars[static_cast<size_t>(f.var)];
@@ -800,9 +900,25 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
     std::fputs("read_grads_direct error: the grid does not match the control file\n", stderr);
     return 4;
   }
-  std::vector<float> raw;
-  const int r = read_field(d, fileIndex, offset, raw);
-  if (r != 0) return r;
+  const std::string& name = d.vars[static_cast<size_t>(var)].name;
+  const size_t n = static_cast<size_t>(d.x.count) * static_cast<size_t>(d.y.count);
+  // A field as the record holds it goes from the file straight into place.
+  const bool straight = !(d.options & GRADS_OPT_YREV) && !d.nativeKind;
+  owned_array<double> values;
+  raw_floats raw;
+  double mn = DBL_MAX, mx = -DBL_MAX;
+  if (straight) {
+    values = allocate_array<double>(static_cast<int64_t>(n));
+    if (!values) {
+      std::fputs("read_grads_direct error: memory allocation error\n", stderr);
+      return 2;
+    }
+    const int r = read_field_into(d, fileIndex, offset, tagFieldUnits(d, name, elementId), values.get(), &mn, &mx);
+    if (r != 0) return r;
+  } else {
+    const int r = read_field(d, fileIndex, offset, raw);
+    if (r != 0) return r;
+  }
   if (d.options & GRADS_OPT_SEQUENTIAL) {
     // The record markers around the field must give its length.
     FILE* f = open_data_file(d.files[static_cast<size_t>(fileIndex)].c_str(), "rb");
@@ -817,11 +933,16 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
       return 4;
     }
   }
+  if (straight) {
+    grid->set_gridPtr(values.release());
+    calccontourvalues(elementId, grid->level, mn, mx, &grid->start, &grid->interval, &grid->end);
+    return 0;
+  }
   owned_array<double> out = allocate_array<double>(int64_t{d.x.count} * d.y.count);
   if (!out) {
     std::fputs("read_grads_direct error: memory allocation error\n", stderr);
     return 2;
   }
-  fill_grid(d, raw, d.vars[static_cast<size_t>(var)].name, elementId, out.release(), *grid);
+  fill_grid(d, raw, name, elementId, out.release(), *grid);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "data/grib2_reader.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -144,38 +145,54 @@ void gb2_contour_defaults(int row, int id, int level, double mn, double mx, tavr
   g.end = std::floor(mx / step) * step;
 }
 
+// Pa to hPa, gpm to dagpm, K to degrees Celsius: v * a + b.
+struct display_units {
+  double a, b;
+  explicit display_units(int id) : a(id == 0 ? 0.01 : (id == 1 ? 0.1 : 1.0)), b(id == 2 ? -273.15 : 0.0) {}
+};
+
+// Missing: 9.999e20 and anything of its size (also NaN and infinities).
+inline bool present(double v) {
+  return std::fabs(v) < 9.999e16;
+}
+
 // Converts the unpacked floats of element `id` into a new malloc'd array of
-// doubles with 9999 at missing points; null when out of memory.
+// doubles with 9999 at missing points, and sets the contour defaults of `g`
+// from their range; null when out of memory.
 double* convert_values(const std::vector<float>& in, int row, int id, int level, tavrix_data4& g) {
   owned_array<double> out = allocate_array<double>(int64_t(in.size()));
   if (!out) return nullptr;
-  double mn = 0, mx = 0;
-  bool any = false;
-  // Pa to hPa, gpm to dagpm, K to degrees Celsius.
-  const double a = id == 0 ? 0.01 : (id == 1 ? 0.1 : 1.0), b = id == 2 ? -273.15 : 0.0;
-  for (size_t i = 0; i < in.size(); ++i) {
-    const double v = in[i] * a + b;
-    // Missing: 9.999e20 and anything of its size (also NaN and infinities).
-    if (!(std::fabs(v) < 9.999e16)) {
-      out[i] = TAVRIX_UNDEF;
-      continue;
-    }
-    out[i] = v;
-    if (!any) {
-      mn = mx = v;
-      any = true;
-    } else {
-      mn = std::min(mn, v);
-      mx = std::max(mx, v);
-    }
-  }
-  gb2_contour_defaults(row, id, level, mn, mx, g);
+  grib2_display_values(in, id, out.get());
+  grib2_contour_levels(in, row, id, level, g);
   return out.release();
+}
+
+}  // namespace
+
+void grib2_display_values(const std::vector<float>& in, int id, double* out) {
+  const display_units u(id);
+  for (size_t i = 0; i < in.size(); ++i) {
+    const double v = in[i] * u.a + u.b;
+    out[i] = present(v) ? v : TAVRIX_UNDEF;
+  }
+}
+
+void grib2_contour_levels(const std::vector<float>& in, int row, int id, int level, tavrix_data4& g) {
+  const display_units u(id);
+  double mn = DBL_MAX, mx = -DBL_MAX;
+  for (float f : in) {
+    const double v = f * u.a + u.b;
+    if (!present(v)) continue;
+    mn = std::min(mn, v);
+    mx = std::max(mx, v);
+  }
+  if (mn > mx) mn = mx = 0;  // nothing present
+  gb2_contour_defaults(row, id, level, mn, mx, g);
 }
 
 // With scanning-mode flag 0x10 every second row runs the other way; the
 // record's rows all run in the direction of dlon.
-void straighten_rows(std::vector<float>& v, int nx, int ny, int scan) {
+void grib2_straighten_rows(std::vector<float>& v, int nx, int ny, int scan) {
   if (!(scan & 0x10) || nx <= 1 || ny <= 1 || v.size() != static_cast<size_t>(nx) * static_cast<size_t>(ny))
     return;
   for (int j = 1; j < ny; j += 2) {
@@ -183,6 +200,8 @@ void straighten_rows(std::vector<float>& v, int nx, int ny, int scan) {
     std::reverse(row, row + nx);
   }
 }
+
+namespace {
 
 // Packing templates we cannot decode: the field is skipped, not failed.
 bool undecodable(const grib2_scanner::sections& sec, long msgCount, int field) {
@@ -352,7 +371,7 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
   if (!indexOnly) {
     rc = st.kit.unpk_grib(st.sec, st.values);
     if (rc) return rc == 2 ? 2 : 4;
-    straighten_rows(st.values, st.nx, st.ny, st.scan);
+    grib2_straighten_rows(st.values, st.nx, st.ny, st.scan);
   }
 
   char name[32];
@@ -435,8 +454,12 @@ int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
   return 0;
 }
 
-int read_grib2_direct(const char* path, tavrix_data4* grid) {
-  if (!grid) return 4;
+namespace {
+
+// The unpacking step of read_grib2_direct: the field of the index-only
+// `grid` into `values` (in the file's order), with its scanning mode and
+// import-table row (-1 when none).
+int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<float>& values, int* scan, int* row) {
   FILE* file = path ? open_data_file(path, "rb") : nullptr;
   if (!file) {
     std::fprintf(stderr, "read_grib2_direct: could not open file: %s\n", path ? path : "");
@@ -448,14 +471,14 @@ int read_grib2_direct(const char* path, tavrix_data4* grid) {
   } close_on_return{file};
 
   grib2_scan_state st;
-  st.offset = static_cast<long>(grid->start);
-  const int wanted = static_cast<int>(grid->interval);
+  st.offset = static_cast<long>(grid.start);
+  const int wanted = static_cast<int>(grid.interval);
   long len = 0;
   int nf = 0;
   st.msg = st.kit.rd_grib2_msg(file, &st.offset, &len, &nf);
-  if (!st.msg || st.offset != static_cast<long>(grid->start) || wanted < 1 || wanted > nf) {
+  if (!st.msg || st.offset != static_cast<long>(grid.start) || wanted < 1 || wanted > nf) {
     std::fprintf(stderr, "read_grib2_direct: no field %d in a message at offset %ld.\n", wanted,
-                 static_cast<long>(grid->start));
+                 static_cast<long>(grid.start));
     return 4;
   }
   if (st.kit.parse_1st_msg(st.sec)) {
@@ -470,7 +493,7 @@ int read_grib2_direct(const char* path, tavrix_data4* grid) {
   }
   grib2_scanner::get_nxny(st.sec, &st.nx, &st.ny, &st.npoints, &st.res, &st.scan);
   if (st.nx <= 0 || st.ny <= 0 || static_cast<uint64_t>(st.nx) * static_cast<uint64_t>(st.ny) != st.npoints ||
-      grid->nx != st.nx || grid->ny != st.ny) {
+      grid.nx != st.nx || grid.ny != st.ny) {
     std::fputs("read_grib2_direct: the field has no regular grid of the record's size.\n", stderr);
     return 4;
   }
@@ -479,23 +502,34 @@ int read_grib2_direct(const char* path, tavrix_data4* grid) {
     std::fprintf(stderr, "Fatal decode packing type %d\n", drt);
     return 4;
   }
-  const int rc = st.kit.unpk_grib(st.sec, st.values);
+  const int rc = st.kit.unpk_grib(st.sec, values);
   if (rc) return rc == 2 ? 2 : 4;
-  straighten_rows(st.values, st.nx, st.ny, st.scan);
-
   char name[32];
   grib2_scanner::f_ext_name(st.sec, name, sizeof name);
-  const int row = import_row(name);
+  *scan = st.scan;
+  *row = import_row(name);
+  return 0;
+}
+
+}  // namespace
+
+int read_grib2_direct(const char* path, tavrix_data4* grid) {
+  if (!grid) return 4;
+  std::vector<float> values;
+  int scan = 0, row = -1;
+  const int rc = read_grib2_field(path, *grid, values, &scan, &row);
+  if (rc) return rc;
+  grib2_straighten_rows(values, grid->nx, grid->ny, scan);
   const int id = row >= 0 ? GB2NcepImportTable[row].id : -1;
   tavrix_data4 filled = *grid;
-  double* values = convert_values(st.values, row, id, grid->level, filled);
-  if (!values) {
+  double* converted = convert_values(values, row, id, grid->level, filled);
+  if (!converted) {
     std::fputs("read_grib2_direct: memory allocation error.\n", stderr);
     return 2;
   }
   grid->interval = filled.interval;
   grid->start = filled.start;
   grid->end = filled.end;
-  grid->set_gridPtr(values);
+  grid->set_gridPtr(converted);
   return 0;
 }

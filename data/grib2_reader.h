@@ -55,3 +55,15 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& state, int* tableR
 // `grid`. 0 success, 1 the file cannot be opened, 2 memory exhausted, 4 no
 // message there or a parse or decode failure (the record is then unchanged).
 int read_grib2_direct(const char* path, tavrix_data4* grid);
+
+// The steps of read_grib2_direct after the unpacking (grib2_scanner::
+// unpk_grib), for callers that keep their buffers from one field to the next.
+// Turns back every second row of a field whose scanning mode says rows
+// alternate (flag 0x10).
+void grib2_straighten_rows(std::vector<float>& values, int nx, int ny, int scan);
+// Unpacked values of element `id` (GB2NcepImportTable) in display units
+// into `out` (values.size() doubles), 9999 where missing.
+void grib2_display_values(const std::vector<float>& values, int id, double* out);
+// The contour defaults (start, interval, end) of `grid` from the range of
+// the field's values in display units.
+void grib2_contour_levels(const std::vector<float>& values, int row, int id, int level, tavrix_data4& grid);

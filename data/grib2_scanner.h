@@ -5,8 +5,8 @@
 // never disturb each other.
 //
 // Unpacking: simple (5.0), complex (5.2, 5.3) and IEEE (5.4) are decoded
-// here, CCSDS (5.42) through libaec; JPEG 2000, PNG and spectral packings go
-// to g2c. A message is validated (edition, section chain, lengths, "7777")
+// here, CCSDS (5.42) through libaec and JPEG 2000 (5.40) through OpenJPEG;
+// PNG and spectral packings, and constant JPEG 2000 fields, go to g2c. A message is validated (edition, section chain, lengths, "7777")
 // first, and g2c is only called on packing templates it knows (on others it
 // frees the field itself, and freeing it again aborts the program), with a
 // message of our own around the field's packing and data sections.
@@ -94,6 +94,12 @@ private:
   int unpk_simple(const sections& sec, std::vector<float>& data);
   int unpk_complex(const sections& sec, std::vector<float>& data);
   int unpk_ccsds(const sections& sec, std::vector<float>& data);
+  int unpk_jpeg2000(const sections& sec, std::vector<float>& data);
   int unpk_g2c(const sections& sec, std::vector<float>& data);
-  void apply_bitmap(const sections& sec, const std::vector<float>& packed, std::vector<float>& data) const;
+  // False, with a line on stderr, when the image of a JPEG 2000 or PNG field
+  // is not of the field's size.
+  static bool image_fits(const sections& sec, uint64_t ndpts);
+  // Spreads the packed values (one per point the bit map keeps, or one per
+  // point) over `data`.
+  void apply_bitmap(const sections& sec, const float* packed, std::vector<float>& data) const;
 };

@@ -1,15 +1,19 @@
-// Unpacking the data section of a GRIB2 field: simple, complex, IEEE and
-// CCSDS packings ourselves, the other templates g2c decodes through g2c.
+// Unpacking the data section of a GRIB2 field: simple, complex, IEEE,
+// CCSDS and JPEG 2000 packings ourselves, the other templates through g2c.
 #include "data/grib2_scanner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <thread>
 
 extern "C" {
 #include <grib2.h>
 #include <libaec.h>
+#include <openjpeg.h>
 }
 
 #include "data/grib2_octets.h"
@@ -24,11 +28,10 @@ const unsigned char* grib2_scanner::bitmap_for(const sections& sec) const {
   return nullptr;
 }
 
-void grib2_scanner::apply_bitmap(const sections& sec, const std::vector<float>& packed,
-                                 std::vector<float>& data) const {
+void grib2_scanner::apply_bitmap(const sections& sec, const float* packed, std::vector<float>& data) const {
   const unsigned char* bm = bitmap_for(sec);
   if (!bm) {
-    data = packed;
+    std::copy(packed, packed + data.size(), data.begin());
     return;
   }
   const unsigned char* bits = bm + 6;
@@ -73,8 +76,10 @@ int grib2_scanner::unpk_grib(const sections& sec, std::vector<float>& data) {
     std::fputs("unpk_grib: packed data shorter than the grid\n", stderr);
     return 1;
   }
+  // Every unpacker writes every point (a missing one as GB2_UNDEFINED); a
+  // buffer the caller kept from the last field is not filled first.
   try {
-    data.assign(npts, GB2_UNDEFINED);
+    data.resize(npts);
   } catch (const std::bad_alloc&) {
     std::fputs("read_grib2: memory allocation error.\n", stderr);
     return 2;
@@ -88,6 +93,8 @@ int grib2_scanner::unpk_grib(const sections& sec, std::vector<float>& data) {
     rc = unpk_ieee(sec, data);
   else if (drt == 42)
     rc = unpk_ccsds(sec, data);
+  else if ((drt == 40 || drt == 40000) && has(sec[5], 21) && sec[5][19] != 0)
+    rc = unpk_jpeg2000(sec, data);
   else
     rc = unpk_g2c(sec, data);
   if (rc) return rc;
@@ -195,7 +202,7 @@ int grib2_scanner::unpk_simple(const sections& sec, std::vector<float>& data) {
     const double a = y.bscale * y.dscale, b = y.ref * y.dscale;
     for (size_t i = 0; i < ndpts; ++i) out[i] = static_cast<float>(b + bits.fast(nbits) * a);
   }
-  if (bm) apply_bitmap(sec, packed, data);
+  if (bm) apply_bitmap(sec, packed.data(), data);
   return 0;
 }
 
@@ -320,7 +327,7 @@ int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
   std::vector<float>& out = bm ? packed : data;
   out.resize(ndpts);
   for (size_t i = 0; i < ndpts; ++i) out[i] = missing[i] ? GB2_UNDEFINED : y(static_cast<double>(ival[i]));
-  if (bm) apply_bitmap(sec, packed, data);
+  if (bm) apply_bitmap(sec, packed.data(), data);
   return 0;
 }
 
@@ -352,7 +359,7 @@ int grib2_scanner::unpk_ieee(const sections& sec, std::vector<float>& data) {
   } else {
     for (size_t i = 0; i < out.size(); ++i, p += 8) out[i] = static_cast<float>(ieee64(p));
   }
-  if (bm) apply_bitmap(sec, packed, data);
+  if (bm) apply_bitmap(sec, packed.data(), data);
   return 0;
 }
 
@@ -374,10 +381,13 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
     return 1;
   }
   const double bscale = std::ldexp(1.0, e), dscale = std::pow(10.0, -d);
-  std::vector<float> packed(static_cast<size_t>(ndpts));
+  // Without a bit map the values go straight into place.
+  std::vector<float> packed;
+  if (bm) packed.resize(static_cast<size_t>(ndpts));
+  float* dst = bm ? packed.data() : data.data();
   if (nbits == 0) {
-    for (float& v : packed) v = static_cast<float>(ref * dscale);
-    apply_bitmap(sec, packed, data);
+    std::fill(dst, dst + ndpts, static_cast<float>(ref * dscale));
+    if (bm) apply_bitmap(sec, packed.data(), data);
     return 0;
   }
   // The CCSDS block sizes and reference-sample intervals; libaec does not
@@ -387,36 +397,199 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
     return 1;
   }
   const unsigned bytes = nbits <= 8 ? 1 : nbits <= 16 ? 2 : (nbits <= 24 && (flags & AEC_DATA_3BYTE)) ? 3 : 4;
-  std::vector<unsigned char> out;
-  try {
-    out.resize(static_cast<size_t>(ndpts) * bytes);
-  } catch (const std::bad_alloc&) {
+  // libaec writes every byte of its output (checked below): not cleared first.
+  const size_t out_size = static_cast<size_t>(ndpts) * bytes;
+  std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[out_size ? out_size : 1]);
+  if (!out) {
     std::fputs("read_grib2: memory allocation error.\n", stderr);
     return 2;
   }
   aec_stream strm{};
   strm.next_in = s7 + 5;
   strm.avail_in = sec_len(s7) - 5;
-  strm.next_out = out.data();
-  strm.avail_out = out.size();
+  strm.next_out = out.get();
+  strm.avail_out = out_size;
   strm.bits_per_sample = nbits;
   strm.block_size = block;
   strm.rsi = rsi;
   strm.flags = flags;
-  const int rc = out.empty() ? AEC_OK : aec_buffer_decode(&strm);
-  if (rc != AEC_OK || strm.total_out != out.size()) {
+  const int rc = out_size == 0 ? AEC_OK : aec_buffer_decode(&strm);
+  if (rc != AEC_OK || strm.total_out != out_size) {
     std::fprintf(stderr, "unpk_grib: CCSDS decoding failed (%d)\n", rc);
     return 1;
   }
   const bool msb = (flags & AEC_DATA_MSB) != 0;
-  const unsigned char* q = out.data();
-  for (size_t i = 0; i < packed.size(); ++i, q += bytes) {
-    uint32_t x = 0;
-    for (unsigned b = 0; b < bytes; ++b) x |= uint32_t{msb ? q[b] : q[bytes - 1 - b]} << (8 * (bytes - 1 - b));
-    packed[i] = static_cast<float>((ref + x * bscale) * dscale);
+  const unsigned char* q = out.get();
+  const size_t n = static_cast<size_t>(ndpts);
+  auto put = [&](size_t i, uint32_t x) { dst[i] = static_cast<float>((ref + x * bscale) * dscale); };
+  // The sample widths libaec writes, each in its own loop.
+  switch (bytes) {
+    case 1:
+      for (size_t i = 0; i < n; ++i) put(i, q[i]);
+      break;
+    case 2:
+      for (size_t i = 0; i < n; ++i, q += 2) put(i, msb ? uint32_t{q[0]} << 8 | q[1] : uint32_t{q[1]} << 8 | q[0]);
+      break;
+    case 3:
+      for (size_t i = 0; i < n; ++i, q += 3)
+        put(i, msb ? uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2] : uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0]);
+      break;
+    default:
+      for (size_t i = 0; i < n; ++i, q += 4)
+        put(i, msb ? uint32_t{q[0]} << 24 | uint32_t{q[1]} << 16 | uint32_t{q[2]} << 8 | q[3]
+                   : uint32_t{q[3]} << 24 | uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0]);
+      break;
   }
-  apply_bitmap(sec, packed, data);
+  if (bm) apply_bitmap(sec, packed.data(), data);
   return 0;
+}
+
+bool grib2_scanner::image_fits(const sections& sec, uint64_t ndpts) {
+  const int drt = code_table_5_0(sec);
+  const unsigned char* d = sec[7] + 5;
+  const uint64_t avail = sec_len(sec[7]) - 5;
+  uint64_t w = 0, h = 0;
+  if (drt == 40 || drt == 40000) {
+    // Raw code stream: SOC, then SIZ with the image and offset sizes and
+    // the first component's subsampling.
+    if (avail >= 4 + 41 && d[0] == 0xff && d[1] == 0x4f && d[2] == 0xff && d[3] == 0x51) {
+      const unsigned char* z = d + 4;
+      // Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, tile sizes, Csiz, then
+      // Ssiz, XRsiz, YRsiz of component 0.
+      const uint64_t xs = u4(z + 4), ys = u4(z + 8), xo = u4(z + 12), yo = u4(z + 16);
+      const unsigned xr = z[39], yr = z[40];
+      if (xr && yr && xs > xo && ys > yo) {
+        w = (xs + xr - 1) / xr - (xo + xr - 1) / xr;
+        h = (ys + yr - 1) / yr - (yo + yr - 1) / yr;
+      }
+    }
+  } else if (avail >= 24 && std::memcmp(d, "\x89PNG", 4) == 0) {
+    w = u4(d + 16);
+    h = u4(d + 20);
+  }
+  if (w * h != ndpts || w == 0 || w > 0xffffffffu || h > 0xffffffffu) {
+    std::fprintf(stderr, "unpk_grib: image of packing type %d does not match the field\n", drt);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// OpenJPEG reads the code stream from memory.
+struct code_stream {
+  const unsigned char* data;
+  OPJ_SIZE_T size, pos;
+};
+
+OPJ_SIZE_T stream_read(void* buffer, OPJ_SIZE_T n, void* user) {
+  auto* c = static_cast<code_stream*>(user);
+  if (c->pos >= c->size) return static_cast<OPJ_SIZE_T>(-1);
+  const OPJ_SIZE_T take = std::min(n, c->size - c->pos);
+  std::memcpy(buffer, c->data + c->pos, take);
+  c->pos += take;
+  return take;
+}
+
+OPJ_OFF_T stream_skip(OPJ_OFF_T n, void* user) {
+  auto* c = static_cast<code_stream*>(user);
+  if (n < 0) {
+    const OPJ_SIZE_T back = std::min(static_cast<OPJ_SIZE_T>(-n), c->pos);
+    c->pos -= back;
+    return -static_cast<OPJ_OFF_T>(back);
+  }
+  const OPJ_SIZE_T ahead = std::min(static_cast<OPJ_SIZE_T>(n), c->size - c->pos);
+  c->pos += ahead;
+  return static_cast<OPJ_OFF_T>(ahead);
+}
+
+OPJ_BOOL stream_seek(OPJ_OFF_T to, void* user) {
+  auto* c = static_cast<code_stream*>(user);
+  if (to < 0 || static_cast<OPJ_SIZE_T>(to) > c->size) return OPJ_FALSE;
+  c->pos = static_cast<OPJ_SIZE_T>(to);
+  return OPJ_TRUE;
+}
+
+// OpenJPEG's messages are not ours to print; a failure is said once below.
+void opj_quiet(const char*, void*) {}
+
+// x to the power y by repeated squaring, in double, as g2c scales its
+// JPEG 2000 fields (so that the scales, rounded to float, are the same).
+double int_power(double x, long y) {
+  if (y < 0) {
+    y = -y;
+    x = 1.0 / x;
+  }
+  double value = 1.0;
+  while (y) {
+    if (y & 1) value *= x;
+    x *= x;
+    y >>= 1;
+  }
+  return value;
+}
+
+}  // namespace
+
+// JPEG 2000 code streams (templates 5.40, 5.40000) are decoded by OpenJPEG
+// straight from the message, and the image's integers scaled into place as
+// g2c scales them, in float: Y = (X 2^E + R) 10^-D. g2c would first copy
+// the image into two arrays of its own on every field.
+int grib2_scanner::unpk_jpeg2000(const sections& sec, std::vector<float>& data) {
+  const unsigned char* s5 = sec[5];
+  const uint64_t ndpts = u4(s5 + 5);
+  const unsigned char* bm = bitmap_for(sec);
+  if (ndpts != present_points(bm, data.size())) {
+    std::fputs("unpk_grib: packed values do not match the grid\n", stderr);
+    return 1;
+  }
+  if (!image_fits(sec, ndpts)) return 1;
+  const float ref = ieee32(s5 + 11);
+  const float bscale = static_cast<float>(int_power(2.0, sm2(s5 + 15)));
+  const float dscale = static_cast<float>(int_power(10.0, -sm2(s5 + 17)));
+
+  code_stream cs{sec[7] + 5, sec_len(sec[7]) - 5, 0};
+  opj_codec_t* codec = opj_create_decompress(OPJ_CODEC_J2K);
+  opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+  opj_image_t* image = nullptr;
+  bool ok = codec && stream;
+  if (ok) {
+    opj_dparameters_t params;
+    opj_set_default_decoder_parameters(&params);
+    opj_set_error_handler(codec, opj_quiet, nullptr);
+    opj_set_warning_handler(codec, opj_quiet, nullptr);
+    opj_set_info_handler(codec, opj_quiet, nullptr);
+    opj_stream_set_user_data(stream, &cs, nullptr);
+    opj_stream_set_user_data_length(stream, cs.size);
+    opj_stream_set_read_function(stream, stream_read);
+    opj_stream_set_skip_function(stream, stream_skip);
+    opj_stream_set_seek_function(stream, stream_seek);
+    // Large fields share their code blocks out to a few threads (the
+    // decoded image is the same); a failure to start them leaves one.
+    ok = opj_setup_decoder(codec, &params);
+    if (ok && ndpts >= (uint64_t{1} << 18) && opj_has_thread_support())
+      opj_codec_set_threads(codec, static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency()))));
+    ok = ok && opj_read_header(stream, codec, &image) && image &&
+         opj_decode(codec, stream, image) && opj_end_decompress(codec, stream);
+  }
+  ok = ok && image->numcomps >= 1 && image->comps[0].data &&
+       static_cast<uint64_t>(image->comps[0].w) * image->comps[0].h == ndpts;
+  int rc = 0;
+  if (!ok) {
+    std::fputs("unpk_grib: JPEG 2000 code stream cannot be decoded\n", stderr);
+    rc = 1;
+  } else {
+    std::vector<float> packed;
+    if (bm) packed.resize(static_cast<size_t>(ndpts));
+    float* dst = bm ? packed.data() : data.data();
+    const OPJ_INT32* x = image->comps[0].data;
+    for (size_t i = 0; i < ndpts; ++i) dst[i] = ((static_cast<float>(x[i]) * bscale) + ref) * dscale;
+    if (bm) apply_bitmap(sec, packed.data(), data);
+  }
+  if (image) opj_image_destroy(image);
+  if (stream) opj_stream_destroy(stream);
+  if (codec) opj_destroy_codec(codec);
+  return rc;
 }
 
 int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
@@ -433,33 +606,8 @@ int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
   // g2c copies a decoded JPEG 2000 or PNG image into an array of the
   // field's size without comparing the image's size: check it first.
   const int drt = code_table_5_0(sec);
-  if ((drt == 40 || drt == 40000 || drt == 41 || drt == 40010) && sec[5][19] != 0) {
-    const unsigned char* d = sec[7] + 5;
-    const uint64_t avail = sec_len(sec[7]) - 5;
-    uint64_t w = 0, h = 0;
-    if (drt == 40 || drt == 40000) {
-      // Raw code stream: SOC, then SIZ with the image and offset sizes and
-      // the first component's subsampling.
-      if (avail >= 4 + 41 && d[0] == 0xff && d[1] == 0x4f && d[2] == 0xff && d[3] == 0x51) {
-        const unsigned char* z = d + 4;
-        // Lsiz, Rsiz, Xsiz, Ysiz, XOsiz, YOsiz, tile sizes, Csiz, then
-        // Ssiz, XRsiz, YRsiz of component 0.
-        const uint64_t xs = u4(z + 4), ys = u4(z + 8), xo = u4(z + 12), yo = u4(z + 16);
-        const unsigned xr = z[39], yr = z[40];
-        if (xr && yr && xs > xo && ys > yo) {
-          w = (xs + xr - 1) / xr - (xo + xr - 1) / xr;
-          h = (ys + yr - 1) / yr - (yo + yr - 1) / yr;
-        }
-      }
-    } else if (avail >= 24 && std::memcmp(d, "\x89PNG", 4) == 0) {
-      w = u4(d + 16);
-      h = u4(d + 20);
-    }
-    if (w * h != ndpts || w == 0 || w > 0xffffffffu || h > 0xffffffffu) {
-      std::fprintf(stderr, "unpk_grib: image of packing type %d does not match the field\n", drt);
-      return 1;
-    }
-  }
+  if ((drt == 40 || drt == 40000 || drt == 41 || drt == 40010) && sec[5][19] != 0 && !image_fits(sec, ndpts))
+    return 1;
   // g2c is given a message of our own around the field's packing and data
   // sections: one row of the packed values, a plain product definition and
   // no bit map. It then never parses the file's grid and product sections
@@ -515,8 +663,7 @@ int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
     std::fputs("unpk_grib: decoded field does not match the grid\n", stderr);
     result = 1;
   } else {
-    std::vector<float> packed(gfld->fld, gfld->fld + ndpts);
-    apply_bitmap(sec, packed, data);
+    apply_bitmap(sec, gfld->fld, data);
   }
   if (gfld) g2_free(gfld);
   return result;

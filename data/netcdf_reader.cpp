@@ -15,6 +15,7 @@
 
 #include "data/netcdf_internal.h"
 #include "data/owned_array.h"
+#include "data/value_range.h"
 #include "data/data_file.h"
 #include "data/time_util.h"
 
@@ -382,6 +383,24 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
   }
   const size_t nx = static_cast<size_t>(grid.nx), ny = static_cast<size_t>(grid.ny);
   double mn = DBL_MAX, mx = -DBL_MAX;
+  if (v.type == NC_FLOAT && !lonFirst && pack.scale > 0 && std::isfinite(pack.scale) && std::isfinite(pack.offset)) {
+    // Floats stored row by row, with a conversion that keeps their order:
+    // four at a time (data/value_range.h). A float is missing when it is not
+    // a number or equals a missing value (as a double or as a float).
+    const float* f = static_cast<const float*>(raw.get());
+    const double scale = pack.scale, offset = pack.offset;
+    auto kept = [&pack](float x) { return !pack.is_missing(x); };
+    auto clear = [&pack](float lo, float hi) {
+      for (double m : pack.missing)
+        if (!std::isnan(m) && static_cast<float>(m) >= lo && static_cast<float>(m) <= hi) return false;
+      return true;
+    };
+    value_fill::fill(f, total, out.get(), TAVRIX_UNDEF, kept, clear,
+                     [scale, offset](auto r) { return r * scale + offset; }, &mn, &mx);
+    grid.set_gridPtr(out.release());
+    calccontourvalues(element, grid.level, mn, mx, &grid.start, &grid.interval, &grid.end);
+    return 0;
+  }
   for (size_t j = 0; j < ny; ++j)
     for (size_t i = 0; i < nx; ++i) {
       // Longitude-first variables store column after column.

@@ -11,6 +11,10 @@
 //
 // free_array is where a record's array is freed. No other code calls free()
 // on one (tests/check_code_layout says so).
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,11 +36,30 @@ using owned_block = std::unique_ptr<void, free_deleter>;
 // `zero` is set. A zero count still allocates (one value), so success and
 // failure stay apart. Null when count is negative, when its size does not fit
 // size_t, or when the memory cannot be had.
+//
+// Large arrays are asked to be backed by huge pages where the system has
+// them: a reader fills a fresh array at once, and faulting it in 4 KB pages
+// costs more than reading the file (a 2288 x 2288 four-channel image: about
+// 60 ms against 15 ms). Only a hint; memory and contents are the same.
+inline void advise_fresh_array(void* p, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr size_t kHuge = size_t{2} << 20;
+  if (!p || bytes < 2 * kHuge) return;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~uintptr_t(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~uintptr_t(kHuge - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 template <typename T>
 owned_array<T> allocate_array(int64_t count, bool zero = false) {
   if (count < 0 || uint64_t(count) > std::numeric_limits<size_t>::max() / sizeof(T)) return nullptr;
   const size_t n = count > 0 ? size_t(count) : 1;
   void* p = zero ? std::calloc(n, sizeof(T)) : std::malloc(n * sizeof(T));
+  advise_fresh_array(p, n * sizeof(T));
   return owned_array<T>(static_cast<T*>(p));
 }
 

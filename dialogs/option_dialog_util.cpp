@@ -79,6 +79,13 @@ void fill_line_style_items(QComboBox* box) {
   box->addItems({QObject::tr("Solid"), QObject::tr("Dashed"), QObject::tr("Dotted")});
 }
 
+void fill_shade_scheme_items(QComboBox* box) {
+  box->clear();
+  box->addItems({QObject::tr("No shading"), QObject::tr("Rainbow"), QObject::tr("Aqua"),
+                 QObject::tr("WhiteGreen"), QObject::tr("WhiteBlue"), QObject::tr("WhiteYellowRed"),
+                 QObject::tr("WhiteGray")});
+}
+
 tagGraphicContourParam default_contour_display() {
   constexpr int kColors = 18;  // MCOLOR_ISOLINE
   int index = mGraphicLayerContour::_contour_color_index;

@@ -43,6 +43,8 @@ bool pick_button_color(QPushButton* button, QStyle* style, unsigned int* color);
 void fill_algorithm_items(QComboBox* box);
 void fill_background_model_items(QComboBox* box);
 void fill_line_style_items(QComboBox* box);
+// The shading schemes of a contour display, "No shading" first.
+void fill_shade_scheme_items(QComboBox* box);
 
 // The combo box's index into `value`; a value the list has no item for
 // (no current item) is kept.

@@ -105,8 +105,5 @@ void Ui_contourOptionsDialog::retranslateUi(QDialog* dialog) {
   fill_line_style_items(comboBox_lineStyle);
   checkBox_showGridValue->setText(QDialog::tr("Show grid value"));
   label_10->setText(QDialog::tr("Shading scheme"));
-  comboBox_shadeScheme->clear();
-  comboBox_shadeScheme->addItems({QDialog::tr("No shading"), QDialog::tr("Rainbow"), QDialog::tr("Aqua"),
-                                  QDialog::tr("WhiteGreen"), QDialog::tr("WhiteBlue"),
-                                  QDialog::tr("WhiteYellowRed"), QDialog::tr("WhiteGray")});
+  fill_shade_scheme_items(comboBox_shadeScheme);
 }

@@ -2,6 +2,14 @@
 
 #include <QDialog>
 #include <QMetaObject>
+#include <QPushButton>
+
+QPushButton* make_color_button(QWidget* parent, const char* name) {
+  auto* b = make_named<QPushButton>(parent, name);
+  b->setAutoDefault(false);
+  b->setFixedWidth(40);
+  return b;
+}
 
 QDialogButtonBox* make_button_box(QDialog* dialog, QDialogButtonBox::StandardButtons buttons) {
   auto* box = make_named<QDialogButtonBox>(dialog, "buttonBox");

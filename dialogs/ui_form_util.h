@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QDialog;
+class QPushButton;
 
 // A form's widget (or layout) of type W with its object name, child of
 // `parent`.
@@ -15,6 +16,10 @@ W* make_named(QWidget* parent, const char* name) {
   w->setObjectName(name);
   return w;
 }
+
+// A colour button of a form: no text, 40 pixels wide, and not pressed by
+// Enter (that is OK's).
+QPushButton* make_color_button(QWidget* parent, const char* name);
 
 // The horizontal button box "buttonBox" with these buttons.
 QDialogButtonBox* make_button_box(QDialog* dialog, QDialogButtonBox::StandardButtons buttons);

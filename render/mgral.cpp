@@ -311,4 +311,9 @@ void addTesselationPolygon(const tag_mpoint* points, int n) {
   if (!_instance) return report("addTesselationPolygon");
   _instance->addTesselationPolygon(points, n);
 }
+
+void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+  if (!_instance) return report("addTesselationPolygons");
+  _instance->addTesselationPolygons(polygons);
+}
 }  // namespace mgral

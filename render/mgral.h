@@ -86,5 +86,6 @@ void endBatchList();
 void newTesselation();
 void endTesselation();
 void addTesselationPolygon(const tag_mpoint* points, int n);
+void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons);
 
 }  // namespace mgral

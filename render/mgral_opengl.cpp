@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <algorithm>
+#include <atomic>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include <FTGL/ftgl.h>
 
@@ -55,6 +59,61 @@ void GLAPIENTRY tess_begin(GLenum type) {
 }
 void GLAPIENTRY tess_end() {
   glEnd();
+}
+
+// One polygon's tessellation as the tessellator hands it out: its
+// primitives with their vertices, and its errors, to be drawn later in the
+// order of the polygons.
+struct tagTessRecord {
+  struct primitive {
+    GLenum type;
+    std::vector<std::array<double, 3>> vertices;
+  };
+  std::vector<primitive> primitives;
+  std::deque<std::array<double, 3>> combined;  // vertices made where edges cross
+  std::vector<GLenum> errors;
+};
+
+void GLAPIENTRY record_begin(GLenum type, void* r) {
+  static_cast<tagTessRecord*>(r)->primitives.push_back({type, {}});
+}
+void GLAPIENTRY record_vertex(void* data, void* r) {
+  const auto* p = static_cast<const GLdouble*>(data);
+  static_cast<tagTessRecord*>(r)->primitives.back().vertices.push_back({p[0], p[1], p[2]});
+}
+void GLAPIENTRY record_end(void*) {}
+void GLAPIENTRY record_error(GLenum code, void* r) {
+  static_cast<tagTessRecord*>(r)->errors.push_back(code);
+}
+void GLAPIENTRY record_combine(const GLdouble coords[3], void* /*data*/[4], const GLfloat /*weight*/[4], void** out,
+                               void* r) {
+  auto* rec = static_cast<tagTessRecord*>(r);
+  rec->combined.push_back({coords[0], coords[1], coords[2]});
+  *out = rec->combined.back().data();
+}
+
+// Tessellates one polygon as addTesselationPolygon does, into `rec`.
+void record_polygon(GLUtesselator* tess, const std::vector<tag_mpoint>& points, tagTessRecord& rec) {
+  std::vector<std::array<double, 3>> v(points.size());
+  for (size_t i = 0; i < points.size(); ++i) v[i] = {points[i].x, points[i].y, 0.0};
+  gluTessBeginPolygon(tess, &rec);
+  gluTessBeginContour(tess);
+  for (auto& p : v) gluTessVertex(tess, p.data(), p.data());
+  gluTessEndContour(tess);
+  gluTessEndPolygon(tess);
+  rec.combined.clear();
+}
+
+GLUtesselator* new_recording_tessellator() {
+  GLUtesselator* t = gluNewTess();
+  if (!t) return nullptr;
+  gluTessCallback(t, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(record_begin));
+  gluTessCallback(t, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(record_vertex));
+  gluTessCallback(t, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(record_end));
+  gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(record_error));
+  gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(record_combine));
+  gluTessProperty(t, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
+  return t;
 }
 
 }  // namespace
@@ -522,4 +581,50 @@ void mgral_opengl::addTesselationPolygon(const tag_mpoint* points, int n) {
   gluTessEndContour(tessellator);
   gluTessEndPolygon(tessellator);
   combined.clear();
+}
+
+void mgral_opengl::addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+  if (!tessellator) return;
+  // The polygons are tessellated side by side (each tessellator on a thread
+  // of its own, the GL untouched there), then drawn here in their order with
+  // the very calls addTesselationPolygon makes, so the picture is the same.
+  std::vector<tagTessRecord> records;
+  try {
+    records.resize(polygons.size());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    GLUtesselator* t = new_recording_tessellator();
+    if (!t) return;
+    try {
+      for (size_t i; (i = next.fetch_add(1)) < polygons.size();)
+        if (!polygons[i].empty()) record_polygon(t, polygons[i], records[i]);
+    } catch (const std::bad_alloc&) {
+      // What is left goes to the other threads or is drawn as far as it got.
+    }
+    gluDeleteTess(t);
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>({cores - 1, 7, polygons.size() / 64});
+  std::vector<std::thread> threads;
+  for (size_t k = 0; k < helpers; ++k) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the work is shared among those there are
+    }
+  }
+  work();
+  for (std::thread& th : threads) th.join();
+  for (const tagTessRecord& r : records) {
+    for (const tagTessRecord::primitive& p : r.primitives) {
+      glBegin(p.type);
+      for (const auto& v : p.vertices) glVertex3dv(v.data());
+      glEnd();
+    }
+    for (GLenum code : r.errors)
+      std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(code)));
+  }
 }

@@ -78,6 +78,7 @@ class mgral_opengl : public mgral_toolkit {
   void newTesselation() override;
   void endTesselation() override;
   void addTesselationPolygon(const tag_mpoint* points, int n) override;
+  void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) override;
 
   // Whether font slot i could be loaded (tests; a null slot draws no text).
   bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }

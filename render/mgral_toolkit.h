@@ -102,6 +102,11 @@ class mgral_toolkit {
   // One filled polygon (positive winding) between newTesselation and
   // endTesselation.
   virtual void addTesselationPolygon(const tag_mpoint* points, int n) = 0;
+  // Many filled polygons of one colour, drawn as addTesselationPolygon
+  // draws each of them in turn (a toolkit may tessellate them side by side).
+  virtual void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+    for (const std::vector<tag_mpoint>& p : polygons) addTesselationPolygon(p.data(), static_cast<int>(p.size()));
+  }
 
   // The symbol lists; null in a toolkit without any.
   const mgral_resource* getResource() const { return resource; }

@@ -103,14 +103,14 @@ void draw_lines(const tavrix_map& map, Pred pred) {
 
 template <class Pred>
 void fill_lines(const tavrix_map& map, Pred pred) {
-  std::vector<tag_mpoint> buf;
-  mgral::newTesselation();
+  std::vector<std::vector<tag_mpoint>> polygons;
   for (const tag_mapline& l : map.draw_lines) {
     if (!l.closed || l.points.size() <= 2 || !pred(l)) continue;
-    buf.resize(l.points.size());
+    std::vector<tag_mpoint>& buf = polygons.emplace_back(l.points.size());
     for (size_t i = 0; i < l.points.size(); ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
-    mgral::addTesselationPolygon(buf.data(), int(buf.size()));
   }
+  mgral::newTesselation();
+  mgral::addTesselationPolygons(polygons);
   mgral::endTesselation();
 }
 
@@ -193,11 +193,11 @@ void fill_land(const tavrix_map& map) {
   std::vector<lake> lakes;
   for (const tag_mapline& l : map.draw_lines)
     if (main_line(l) && is_lake(l)) lakes.push_back({&l, bounds(l.points), false});
-  std::vector<tag_mpoint> buf;
-  mgral::newTesselation();
+  // Every land polygon first, then all of them tessellated at once.
+  std::vector<std::vector<tag_mpoint>> polygons;
   for (const tag_mapline& l : map.draw_lines) {
     if (!l.closed || l.points.size() <= 2 || !main_line(l)) continue;
-    buf.clear();
+    std::vector<tag_mpoint>& buf = polygons.emplace_back();
     for (const tag_mappoint& p : l.points) buf.push_back({p.x, p.y, 0.0f});
     if (!lakes.empty()) {
       const box b = bounds(l.points);
@@ -216,8 +216,9 @@ void fill_land(const tavrix_map& map) {
         buf.push_back(shore);
       }
     }
-    mgral::addTesselationPolygon(buf.data(), int(buf.size()));
   }
+  mgral::newTesselation();
+  mgral::addTesselationPolygons(polygons);
   mgral::endTesselation();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The main window's tool images, drawn here with plain vector strokes so the
-// program carries no image of anyone else's: one 32 x 32 picture per
-// resource name under ":/images/". Shapes only, no text, so the result does
-// not depend on the fonts of the machine.
+// The main window's tool images, the layer manager window's row icons and
+// the universal model dialog's tree icons, drawn here with plain vector
+// strokes so the program carries no image of anyone else's: one 32 x 32
+// picture per resource name under ":/images/".
+// Shapes only, no text, so the result does not depend on the fonts of the
+// machine.
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -99,6 +101,48 @@ inline void badge(QPainter& p, QColor fill, const std::function<void(QPainter&)>
   mark(p);
 }
 
+// A map sheet seen at a slant, its sea and a coast across its upper right:
+// a layer of the layer manager window's tree. An empty sheet (no fill, grey
+// outline) is a hidden layer.
+inline void map_sheet(QPainter& p, double x, double y, double w, double h, double slant, bool filled) {
+  const QPolygonF sheet({{x + slant, y}, {x + w + slant, y}, {x + w, y + h}, {x, y + h}});
+  if (!filled) {
+    p.setPen(QPen(kGrey, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(sheet);
+    return;
+  }
+  // u across, v down, both 0..1 of the sheet.
+  auto at = [&](double u, double v) { return QPointF(x + w * u + slant * (1 - v), y + h * v); };
+  p.setPen(ink(1.4));
+  p.setBrush(kBlue.lighter(140));
+  p.drawPolygon(sheet);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kGreen.lighter(130));
+  p.drawPolygon(QPolygonF(
+      {at(0.45, 0.04), at(0.97, 0.04), at(0.98, 0.8), at(0.8, 0.65), at(0.62, 0.5), at(0.55, 0.2)}));
+  p.setPen(ink(1.4));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolygon(sheet);
+}
+
+// `count` grid sheets stacked at a slant, the top one `top` pixels down: a
+// model field and its levels.
+inline void grid_sheets(QPainter& p, int count, double top) {
+  for (int k = count - 1; k >= 0; --k) {
+    const double x = 2, y = top + 7 * k, w = 20, h = 11, slant = 6;
+    auto at = [&](double u, double v) { return QPointF(x + w * u + slant * (1 - v), y + h * v); };
+    p.setPen(ink(1.3));
+    p.setBrush(kPaper);
+    p.drawPolygon(QPolygonF({at(0, 0), at(1, 0), at(1, 1), at(0, 1)}));
+    p.setPen(QPen(kBlue, 1.0));
+    for (double f : {1.0 / 3, 2.0 / 3}) {
+      p.drawLine(at(f, 0), at(f, 1));
+      p.drawLine(at(0, f), at(1, f));
+    }
+  }
+}
+
 struct Icon {
   std::string name;  // file name under images/
   std::function<void(QPainter&)> draw;
@@ -187,6 +231,47 @@ inline std::vector<Icon> icons() {
                    p.setBrush(fills[k]);
                    p.drawPolygon(QPolygonF({{3, y + 4}, {16, y - 2}, {29, y + 4}, {16, y + 10}}));
                  }
+               }});
+  // The layer manager window's rows: the layer the drawing tools edit, a
+  // shown layer, a hidden one.
+  v.push_back({"stock-edit.png", [](QPainter& p) {
+                 map_sheet(p, 2, 15, 18, 14, 5, true);
+                 // A pencil from the lower left to the upper right.
+                 p.setPen(ink(1.2));
+                 p.setBrush(kYellow);
+                 p.drawPolygon(QPolygonF({{9, 27}, {5, 23}, {21, 7}, {25, 11}}));
+                 p.setBrush(QColor(235, 205, 160));
+                 p.drawPolygon(QPolygonF({{9, 27}, {5, 23}, {3, 29}}));
+                 p.setBrush(kGrey.lighter(130));
+                 p.drawPolygon(QPolygonF({{21, 7}, {25, 11}, {26.5, 9.5}, {22.5, 5.5}}));
+                 p.setBrush(kRed.lighter(150));
+                 p.drawPolygon(QPolygonF({{22.5, 5.5}, {26.5, 9.5}, {28.5, 7.5}, {24.5, 3.5}}));
+               }});
+  v.push_back({"stock-dnd.png", [](QPainter& p) { map_sheet(p, 2, 7, 22, 18, 6, true); }});
+  v.push_back({"stock-dnd-empty.png", [](QPainter& p) { map_sheet(p, 2, 7, 22, 18, 6, false); }});
+  // The universal model dialog's element tree: a field on one level, on
+  // several levels, at several times, and a field derived from others.
+  v.push_back({"stock-object2d.png", [](QPainter& p) { grid_sheets(p, 1, 10); }});
+  v.push_back({"stock-object3d.png", [](QPainter& p) { grid_sheets(p, 3, 4); }});
+  v.push_back({"stock-object4d.png", [](QPainter& p) {
+                 grid_sheets(p, 3, 2);
+                 p.setPen(ink(1.4));
+                 p.setBrush(kPaper);
+                 p.drawEllipse(QPointF(24, 24), 7, 7);
+                 p.setPen(QPen(kInk, 1.8, Qt::SolidLine, Qt::RoundCap));
+                 p.drawLine(QPointF(24, 24), QPointF(24, 19.5));
+                 p.drawLine(QPointF(24, 24), QPointF(27.5, 26));
+               }});
+  v.push_back({"stock-function.png", [](QPainter& p) {
+                 p.setPen(ink(2.0));
+                 p.drawPolyline(QPolygonF({{5, 4}, {5, 27}, {29, 27}}));
+                 QPainterPath curve;
+                 curve.moveTo(6, 16);
+                 curve.cubicTo(11, 0, 15, 4, 18, 16);
+                 curve.cubicTo(21, 27, 25, 24, 28, 14);
+                 p.setPen(QPen(kRed, 2.4, Qt::SolidLine, Qt::RoundCap));
+                 p.setBrush(Qt::NoBrush);
+                 p.drawPath(curve);
                }});
   v.push_back({"stock-thumbnails.png", [](QPainter& p) {
                  p.setPen(ink(1.3));

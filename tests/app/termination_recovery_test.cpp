@@ -62,7 +62,9 @@ TEST_F(TerminationRecovery, SavedOrEmptyChartsEndAsAfterAClose) {
     while (!list.layers.empty()) list.remove_layer(0, false);
   }
   EXPECT_FALSE(exists(session)) << "a normal end deletes the session file";
-  if (!tmp.empty()) EXPECT_FALSE(exists(tmp));
+  if (!tmp.empty()) {
+    EXPECT_FALSE(exists(tmp));
+  }
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   EXPECT_EQ(elements_in(saved), 2u);
   EXPECT_EQ(chart()->filename(), saved);
   EXPECT_FALSE(chart()->modified);
-  EXPECT_STREQ(editFilename, saved.c_str());
+  EXPECT_EQ(editFilename, saved);
 
   // The file opened again holds the same elements (the file keeps its
   // isolines before its line symbols).

@@ -10,8 +10,8 @@
 #include <QRectF>
 
 #include "app/app_globals.h"
-#include "app/graphlayer_dialog.h"
 #include "dialogs/contour_dialog.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "dialogs/layer_option_dialogs.h"
 #include "layers/mgraphic_layer_grid.h"
 #include "tests/app/gl/main_window_fixture.h"

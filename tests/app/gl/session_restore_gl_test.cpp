@@ -169,7 +169,7 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
   auto* edited = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
   ASSERT_NE(edited, nullptr);
   EXPECT_TRUE(edited->modified) << "the edit is not saved to the chart file yet";
-  EXPECT_STREQ(editFilename, chart.c_str()) << "the chart being edited, as after opening it";
+  EXPECT_EQ(editFilename, chart) << "the chart being edited, as after opening it";
   const auto timers = window->findChildren<QTimer*>();
   EXPECT_TRUE(std::any_of(timers.begin(), timers.end(), [](QTimer* t) {
     return t->interval() == 300000 && t->isActive();

@@ -27,10 +27,10 @@
 #include "app/app_globals.h"
 #include "app/command_line.h"
 #include "app/gl_widget.h"
-#include "app/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "app/update_settings.h"
 #include "app/zoom_area_dialog.h"
+#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synopticscale_toolbox.h"
@@ -219,6 +219,11 @@ TEST_F(ViewCommands, AnimationStepsOncePerPeriodAndWaitsForDialogs) {
   window->doGraphicsAnimation();
   rubberband.gesture_active = false;
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000");
+  {
+    const layerManagerServices::running_dialog option(window->layerManager()->services());
+    window->doGraphicsAnimation();
+    EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "an option dialog runs";
+  }
   window->doGraphicsAnimation();
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "a.000");
 }

@@ -1,0 +1,187 @@
+// The layer manager window on the real main window, on an X display (run
+// under xvfb-run): three files opened, one hidden with its check box, one
+// deleted and one reloaded with the window's buttons, then the map and the
+// window's list compared with control images in layer_manager/; the
+// sounding window and the chart auto-save timer as the window drives them;
+// and the chart being edited kept by its whole path, however long.
+//
+// A pixel counts as different when a channel differs by more than 48; at
+// most 1.5 % of the pixels may differ (text, line and widget rasterisation
+// vary between Mesa versions and font builds).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/gl_widget.h"
+#include "data/diamond_chart.h"
+#include "dialogs/graphlayer_dialog.h"
+#include "layers/mgraphic_layer_contour.h"
+#include "layers/mgraphic_layer_tlogp.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "sounding/sounding_window.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/support/dialogs/layer_tree.h"
+#include "tests/support/render/gl_harness.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::pump;
+
+const tvtest::ControlSuite kControls{"layer_manager", 48, 0.015};
+
+class LayerManagerGL : public tvtest::MainWindowTest {};
+
+TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  EXPECT_FALSE(manager->windowIcon().pixmap(32, 32).isNull()) << "the window shows the command's image";
+  window->viewGraphslayerManager();
+  manager->resize(466, 303);
+  pump(100);
+  // Eastern China and the sea east of it.
+  window->view()->setZoomArea(QRectF(100.0, 40.0, 32.0, -24.0));
+
+  const std::string grid = tvtest::fixture("grid_layer/bump.txt");
+  for (const char* f :
+       {"grid_layer/bump.txt", "diamond_station/t1_lattice.txt", "diamond_station/t7_track.txt"})
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
+  pump(100);
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  ASSERT_EQ(tree->model()->rowCount(), 3);
+
+  // Hide the surface reports with the check box.
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), true);
+  EXPECT_FALSE(gl_man.layers[1].visible);
+
+  // Delete the typhoon track: its row selected, then the button.
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 2 << 16), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  ASSERT_EQ(gl_man.layers.size(), 2u);
+  ASSERT_EQ(tree->model()->rowCount(), 2);
+
+  // Reload the grid: a new layer from the file, with the contours of the old.
+  mGraphicLayer* before = gl_man.layers[0].layer;
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 0), false);
+  manager->pushButton_Graphlayer_Reload->click();
+  ASSERT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_NE(gl_man.layers[0].layer, before);
+  EXPECT_EQ(gl_man.get_layer_filename(0), grid);
+  auto* contours = dynamic_cast<mGraphicLayerContour*>(gl_man.layers[0].layer);
+  ASSERT_NE(contours, nullptr);
+  EXPECT_FALSE(contours->contours.empty());
+  EXPECT_EQ(gl_man.current_index, 0);
+  EXPECT_FALSE(gl_man.layers[1].visible) << "the hidden layer stays hidden";
+
+  window->view()->update();
+  pump(300);
+  const QImage map = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  const int w = window->view()->width(), h = window->view()->height();
+  EXPECT_TRUE(
+      kControls.Matches(map.scaled(w / 2, h / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), "map"));
+  EXPECT_TRUE(kControls.Matches(manager->grab().toImage().convertToFormat(QImage::Format_RGB32), "list"));
+}
+
+// The window's services on the real main window: the sounding window follows
+// its layer's check box and goes with its layer, and deleting the last chart
+// stops the chart auto-save timer.
+TEST_F(LayerManagerGL, SoundingWindowAndChartAutoSaveFollowTheWindow) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  {
+    tvtest::StderrCapture quiet;  // the chart file holds a line code of no symbol
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond14/full.txt").c_str()));
+  }
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond5/two_stations.txt").c_str()));
+  pump(100);
+  SoundingWindow* sounding = window->soundingWindow();
+  ASSERT_NE(sounding, nullptr);
+  ASSERT_TRUE(sounding->isVisible());
+
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), true);
+  EXPECT_FALSE(gl_man.layers[1].visible);
+  EXPECT_FALSE(sounding->isVisible()) << "hidden with the layer whose diagram it shows";
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), true);
+  EXPECT_TRUE(sounding->isVisible());
+  const auto* layer = dynamic_cast<mGraphicLayerTlogp*>(gl_man.layers[1].layer);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(sounding->tlogpGraphics(), layer->get_tlogp_graphics());
+
+  QTimer* autosave = nullptr;
+  for (QTimer* t : window->findChildren<QTimer*>())
+    if (t->interval() == 300000) autosave = t;
+  ASSERT_NE(autosave, nullptr);
+  autosave->start();
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  EXPECT_EQ(sounding->tlogpGraphics(), nullptr);
+  EXPECT_FALSE(sounding->isVisible());
+  EXPECT_TRUE(autosave->isActive()) << "the chart is left";
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 0), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  EXPECT_TRUE(gl_man.layers.empty());
+  EXPECT_FALSE(autosave->isActive());
+}
+
+// A chart whose path is longer than any fixed name buffer stays the chart
+// being edited by its whole path, through an action in the window: Save
+// writes its own file, never a cut-off name beside it.
+TEST_F(LayerManagerGL, ChartAtALongPathIsSavedToItsOwnFile) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  tvtest::TempDir dir;
+  const std::string folder = dir.file(std::string(200, 'd'));
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string chart = folder + "/" + std::string(150, 'c') + ".txt";
+  ASSERT_GT(chart.size(), 350u);
+  ASSERT_TRUE(tvtest::write_file(chart, tvtest::read_file(tvtest::fixture("diamond14/full.txt"))));
+  {
+    tvtest::StderrCapture quiet;  // the chart file holds a line code of no symbol
+    ASSERT_TRUE(window->fileOpen(chart.c_str()));
+  }
+  EXPECT_EQ(editFilename, chart);
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("grid_layer/bump.txt").c_str()));
+  pump(50);
+
+  // Deleting the grid in the window names the chart being edited again.
+  editFilename.clear();
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), false);
+  manager->pushButton_Graphlayer_Delete->click();
+  ASSERT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(editFilename, chart);
+
+  auto* drawn = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics());
+  ASSERT_NE(drawn, nullptr);
+  ASSERT_EQ(drawn->filename(), chart) << "Save would ask for a file";
+  drawn->mark_modified();
+  ASSERT_TRUE(tvtest::write_file(chart, "not a chart\n"));
+  QAction* save = nullptr;
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->text() == QLatin1String("&Save")) save = a;
+  ASSERT_NE(save, nullptr);
+  save->trigger();
+  EXPECT_FALSE(drawn->modified);
+  tavrix_data14 saved;
+  EXPECT_EQ(read_datatype14(chart.c_str(), saved), 0) << "the chart's own file written again";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+            1)
+      << "nothing written beside it";
+}
+
+}  // namespace
