@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_map.h"
+#include "render/tavrix_map.h"
 
 mguiNavigateView viewer(1, nullptr, nullptr);
 mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
@@ -137,6 +139,7 @@ void GLWidget::initializeGL() {
   if (load_app_data(settingsPath, false)) {
     if (settings_view_restored()) fitPending = false;
     mainWindow->checkLayoutViewActions();
+    mainWindow->enableWebCommands();
   }
   // A crash-recovery file left over: no log may replace it until the
   // forecaster has answered whether to restore it.
@@ -182,7 +185,7 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   viewer.offsetY = ty - cy * viewer.scale;
 }
 
-void GLWidget::draw_scene(bool page_view) {
+void GLWidget::draw_scene(bool page_view, bool titles) {
   mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
   mGraphicComponent::scale = viewer.scale;
   mGraphicComponent::offsetx = viewer.offsetX;
@@ -191,14 +194,73 @@ void GLWidget::draw_scene(bool page_view) {
   map_graph->DrawShadeMap();
   map_graph->ApplyMask(true);
   map_graph->DrawTerrain();
+  // The province mask lies inside the domain; without it the layers are
+  // clipped to the domain as the base map's net ends there.
+  const bool domain = !map_graph->param.DrawInProvince && clip_to_domain(page_view);
   gl_man.draw_graphics(false);
   map_graph->ApplyMask(false);
   // The map's own mask replaced the canvas mask; the second pass is clipped
   // to the canvas again.
   if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
+  if (domain) clip_to_domain(page_view);
   gl_man.draw_graphics(true);
-  if (!thumbnailMode && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
+  if (domain) {
+    if (page_view)
+      gMainWindowLayoutMan.EnableCanvasMask(true);
+    else
+      mgral::enableStencilTest(false);
+  }
+  if (titles && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
   map_graph->Draw();
+}
+
+namespace {
+
+// The latitudes the base map's longitude-latitude net reaches
+// (create_lonlat_lines); beyond them the Mercator map stretches without end.
+constexpr float kNetLatitude = 80.0f;
+
+}  // namespace
+
+bool map_domain_rect(float* x0, float* y0, float* x1, float* y1) {
+  if (proj_param.ProjectionType != PROJ_MERCATOR || hMP == -1) return false;
+  // The 360 degrees of the net, from the clip meridian on.
+  const float clip = clip_lon_for(proj_param.ProjectionCenterLon);
+  const float west = clip > 0 ? clip - 360.0f : clip;
+  float ax, ay, bx, by;
+  if (project_world2image(hMP, &ax, &ay, 1, west, kNetLatitude) ||
+      project_world2image(hMP, &bx, &by, 1, west + 360.0f, -kNetLatitude))
+    return false;
+  *x0 = std::min(ax, bx), *x1 = std::max(ax, bx);
+  *y0 = std::min(ay, by), *y1 = std::max(ay, by);
+  return true;
+}
+
+bool GLWidget::clip_to_domain(bool page_view) {
+  float dx0, dy0, dx1, dy1;
+  if (!map_domain_rect(&dx0, &dy0, &dx1, &dy1)) return false;
+  // What is drawn: the canvas in page view, else the whole window; in map
+  // image coordinates through the view transform.
+  layoutManager::rect shown{0, 0, width(), height()};
+  if (page_view) shown = gMainWindowLayoutMan.GetActualCanvasRect();
+  float sx0, sy0, sx1, sy1;
+  mgral::convertCoordDev2Toolkit(shown.x, shown.y, &sx0, &sy0);
+  mgral::convertCoordDev2Toolkit(shown.x + shown.w, shown.y + shown.h, &sx1, &sy1);
+  convert_coordinate_gl2im(sx0, sy0, &sx0, &sy0, viewer.offsetX, viewer.offsetY, viewer.scale);
+  convert_coordinate_gl2im(sx1, sy1, &sx1, &sy1, viewer.offsetX, viewer.offsetY, viewer.scale);
+  if (sx0 > sx1) std::swap(sx0, sx1);
+  if (sy0 > sy1) std::swap(sy0, sy1);
+  if (dx0 <= sx0 && dy0 <= sy0 && dx1 >= sx1 && dy1 >= sy1) return false;
+  // Their overlap into the stencil, drawn fully transparent as the canvas
+  // mask is; an empty overlap clips everything.
+  const float x0 = std::max(dx0, sx0), y0 = std::max(dy0, sy0);
+  const float x1 = std::max(x0, std::min(dx1, sx1)), y1 = std::max(y0, std::min(dy1, sy1));
+  tag_mpoint quad[4] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+  mgral::enableStencilTest(true);
+  mgral::foregroundColor4f(1, 1, 1, 0);
+  mgral::drawGeometricObject(7, quad, 4);
+  mgral::applyStencilTest();
+  return true;
 }
 
 void GLWidget::paintGL() {
@@ -217,7 +279,7 @@ void GLWidget::paintGL() {
   if (thumbnailMode) {
     gl_man.draw_thumbnails(true);
   } else {
-    draw_scene(page_view);
+    draw_scene(page_view, true);
   }
   if (page_view) {
     page.EnableCanvasMask(false);
@@ -439,34 +501,37 @@ QRectF GLWidget::getZoomArea() {
   return zoomArea;
 }
 
-void GLWidget::setZoomArea(const QRectF& area) {
+bool GLWidget::setZoomArea(const QRectF& area) {
   if (qFuzzyCompare(area.x(), zoomArea.x()) && qFuzzyCompare(area.y(), zoomArea.y()) &&
       qFuzzyCompare(area.width(), zoomArea.width()) && qFuzzyCompare(area.height(), zoomArea.height()))
-    return;
-  zoomArea = area;
+    return true;
   const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
-  if (c.w <= 0 || c.h <= 0) return;
+  if (c.w <= 0 || c.h <= 0) return false;
   const double x = area.x(), y = area.y(), w = area.width(), h = area.height();
   const float latMid = static_cast<float>((y + (y + h)) * 0.5);
   const float lonMid = static_cast<float>((x + (x + w)) * 0.5);
+  // Everything is worked out before the view changes: a refused area
+  // leaves it, and the area last set, as they were.
   int ax, ay, bx, by, cx, cy, dx, dy;
   if (!world_to_window(x, latMid, &ax, &ay) || !world_to_window(x + w, latMid, &bx, &by) ||
       !world_to_window(lonMid, y, &cx, &cy) || !world_to_window(lonMid, y + h, &dx, &dy))
-    return;
+    return false;
   const double dH = std::hypot(double(bx - ax), double(by - ay));
   const double dV = std::hypot(double(dx - cx), double(dy - cy));
   // An area less than a pixel across in either direction has no zoom factor.
-  if (dH < 1.0 || dV < 1.0) return;
-  if (dH / c.w > dV / c.h)
-    viewer.scale = static_cast<float>(viewer.scale * c.h / dV);
-  else
-    viewer.scale = static_cast<float>(viewer.scale * c.w / dH);
+  if (dH < 1.0 || dV < 1.0) return false;
+  const float scale =
+      static_cast<float>(dH / c.w > dV / c.h ? viewer.scale * c.h / dV : viewer.scale * c.w / dH);
   float ix, iy, tx, ty;
-  if (project_world2image(hMP, &ix, &iy, 1, lonMid, latMid) != 0) return;
+  if (!std::isfinite(scale) || scale <= 0.0f || project_world2image(hMP, &ix, &iy, 1, lonMid, latMid) != 0)
+    return false;
   mgral::convertCoordDev2Toolkit(c.x + c.w / 2, c.y + c.h / 2, &tx, &ty);
-  const float gx = ix * viewer.scale + viewer.offsetX, gy = iy * viewer.scale + viewer.offsetY;
+  const float gx = ix * scale + viewer.offsetX, gy = iy * scale + viewer.offsetY;
+  viewer.scale = scale;
   viewer.offsetX = viewer.offsetX - gx + tx;
   viewer.offsetY = viewer.offsetY - gy + ty;
+  zoomArea = area;
+  return true;
 }
 
 bool GLWidget::viewThumbnails() {
@@ -479,18 +544,40 @@ bool GLWidget::viewThumbnails() {
   return thumbnailMode;
 }
 
+layoutManager::rect thumbnail_area(const layoutManager::rect& canvas, const layoutManager::rect& window) {
+  // Three thumbnails and four 32-pixel margins across, the first row 64
+  // pixels down; a narrower area would give a thumbnail no width, or a
+  // negative one.
+  auto fits = [](const layoutManager::rect& r) {
+    if (r.w < 128 || r.h < 64) return false;
+    const QRect first = thumbnail_rect(r, 0);
+    return first.width() >= 1 && first.height() >= 1;
+  };
+  if (fits(canvas)) return canvas;
+  if (fits(window)) return window;
+  return {};
+}
+
+QRect thumbnail_rect(const layoutManager::rect& area, int index) {
+  if (area.w <= 0) return {};
+  const int tw = (area.w - 128) / 3;
+  const int th = static_cast<int>(double(area.h) / area.w * tw);
+  const int row = index / 3, column = index % 3;
+  return QRect(area.x + 32 + column * (tw + 32), area.y + 64 + row * (th + 32), tw, th);
+}
+
 bool GLWidget::createThumbnailViews() {
   if (gl_man.layers.empty()) return false;
+  const layoutManager::rect area = thumbnail_area(gMainWindowLayoutMan.GetActualCanvasRect(),
+                                                  layoutManager::rect{0, 0, width(), height()});
+  if (area.w <= 0) return false;
   std::vector<bool> saved;
   for (tag_graphics_layer& e : gl_man.layers) {
     saved.push_back(e.visible);
     e.visible = false;
   }
-  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
-  const int tw = (c.w - 128) / 3;
-  const int th = c.w > 0 ? static_cast<int>(double(c.h) / c.w * tw) : 0;
   gl_man.remove_all_thumbnails();
-  int x = c.x + 32, y = c.y + 64, column = 0;
+  int index = 0;
   // One buffer for every thumbnail, reallocated by the toolkit only when the
   // frame size changes; the toolkit allocates it with new[].
   unsigned char* pixels = nullptr;
@@ -502,24 +589,18 @@ bool GLWidget::createThumbnailViews() {
     mgral::setupProjectionViewport(width(), height());
     mgral::backgroundColor(1, 1, 1, 1);
     mgral::updateBackgroundColor();
-    draw_scene();
+    draw_scene(false, false);
     mgral::postDraw();
     if (mgral::getFramePixels(&fw, &fh, &pixels) != 0) return;
+    const QRect r = thumbnail_rect(area, index++);
     float x0, y0, x1, y1;
-    mgral::convertCoordDev2Toolkit(x, y, &x0, &y0);
-    mgral::convertCoordDev2Toolkit(x + tw, y + th, &x1, &y1);
+    mgral::convertCoordDev2Toolkit(r.x(), r.y(), &x0, &y0);
+    mgral::convertCoordDev2Toolkit(r.x() + r.width(), r.y() + r.height(), &x1, &y1);
     if (mgral::_render_toolkit == 1 || mgral::_render_toolkit == 2) {
       convert_coordinate_gl2im(x0, y0, &x0, &y0, viewer.offsetX, viewer.offsetY, viewer.scale);
       convert_coordinate_gl2im(x1, y1, &x1, &y1, viewer.offsetX, viewer.offsetY, viewer.scale);
     }
     gl_man.thumbnails.push_back(new mGraphicThumbnail(name.c_str(), pixels, fw, fh, x0, y0, x1, y1));
-    if (++column == 3) {
-      column = 0;
-      x = c.x + 32;
-      y += th + 32;
-    } else {
-      x += tw + 32;
-    }
   };
   for (size_t i = 0; i < gl_man.layers.size(); ++i) {
     tag_graphics_layer& e = gl_man.layers[i];

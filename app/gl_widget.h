@@ -4,10 +4,12 @@
 // side (settings, toolkit, projection, base map), the mouse handed to the
 // interaction views, and copies of the view to the clipboard or a file.
 #include <QOpenGLWidget>
+#include <QRect>
 #include <QRectF>
 
 #include "app/app_globals.h"
 #include "mgui2/mgui_event.h"
+#include "render/layout_manager.h"
 
 class MainWindow;
 class QMouseEvent;
@@ -23,6 +25,24 @@ extern mguiNavigateView viewer;
 extern mguiRubberbandView rubberband;
 // The one undo and redo history of the chart edits, shared by all charts.
 extern commandManager cmnd_man;
+
+// The thumbnails are laid out in the canvas, or in the whole window when
+// the canvas is smaller than 128 x 64 pixels or leaves no room for them
+// (three to a row, 128 pixels of margins); an empty rectangle when neither
+// has room.
+layoutManager::rect thumbnail_area(const layoutManager::rect& canvas, const layoutManager::rect& window);
+// Thumbnail `index` (from 0) in that area, in window pixels: the first 32
+// pixels right of and 64 below the area's top-left corner, each (W - 128) / 3
+// wide and as high as the area's shape gives, three to a row and 32 pixels
+// apart.
+QRect thumbnail_rect(const layoutManager::rect& area, int index);
+
+// The part of the window the map's longitude-latitude domain covers, in map
+// image coordinates, on a projection whose domain is a rectangle there: on
+// the Mercator map, the 360 degrees from the clip meridian between the
+// latitudes its net reaches (the poles lie at infinity). False on every
+// other projection, where what the projection reaches is the domain.
+bool map_domain_rect(float* x0, float* y0, float* x1, float* y1);
 
 class GLWidget : public QOpenGLWidget {
   Q_OBJECT
@@ -44,9 +64,11 @@ class GLWidget : public QOpenGLWidget {
   // map).
   QRectF getZoomArea();
   // Zooms so that the area covers the whole canvas (overflowing it in one
-  // direction), centred. The same area again, or one less than a pixel
-  // across, changes nothing.
-  void setZoomArea(const QRectF& area);
+  // direction), centred; the change shows at the next repaint. The same
+  // area again changes nothing. An area less than a pixel across, or one
+  // whose edges the projection cannot place, is refused and the view left
+  // as it was: false then.
+  bool setZoomArea(const QRectF& area);
   // Toggles the view of one thumbnail per visible layer; returns the new
   // mode. With no layer the view stays as it is and false is returned.
   bool viewThumbnails();
@@ -70,9 +92,14 @@ class GLWidget : public QOpenGLWidget {
   void fit_scale_ruler(int w, int h);
   bool createThumbnailViews();
   // One frame of the map and the visible layers, without the page
-  // decorations; in page view the second layer pass is clipped to the
-  // canvas again.
-  void draw_scene(bool page_view = false);
+  // decorations, the layer titles only when asked; in page view the second
+  // layer pass is clipped to the canvas again. The layer passes are clipped
+  // to the map's domain.
+  void draw_scene(bool page_view, bool titles);
+  // Clips what is drawn next to the map's domain (and, in page view, the
+  // canvas); false, leaving the stencil as it was, when the domain covers
+  // all that is drawn anyway.
+  bool clip_to_domain(bool page_view);
   bool window_to_world(int x, int y, double* lon, double* lat) const;
   bool world_to_window(double lon, double lat, int* x, int* y) const;
   // One Qt mouse event, as an interaction event, to the drawing view and,

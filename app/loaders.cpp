@@ -2,21 +2,7 @@
 
 #include <strings.h>
 
-#include <cstdio>
-
 namespace {
-
-// Kinds whose layers this version cannot build yet: the file is recognised,
-// so say so plainly rather than let it look unreadable.
-bool kind_not_available(int kind) {
-  std::fprintf(stderr, "Files of data type %d cannot be shown as layers in this version.\n", kind);
-  return false;
-}
-
-template <int Kind>
-bool not_available(const char*, bool) {
-  return kind_not_available(Kind);
-}
 
 // Rows are kept apart by their comments, one format each.
 constexpr tavrix_kind kKinds[] = {
@@ -84,9 +70,5 @@ int find_kind_by_extension(const char* extension) {
 tavrix_loader find_loader(int kind) {
   const tavrix_kind* k = find_kind(kind);
   return k ? k->loader : nullptr;
-}
-
-bool process_tavrix_datatype10(const char*) {
-  return kind_not_available(10);
 }
 

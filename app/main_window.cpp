@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -33,6 +32,7 @@
 #include "app/page_layout_dialog.h"
 #include "app/preference_dialog.h"
 #include "app/projection_dialog.h"
+#include "app/settings.h"
 #include "app/system_text.h"
 #include "app/termination.h"
 #include "data/dir_list.h"
@@ -89,6 +89,10 @@ MainWindow::MainWindow() {
   connect(animationTimer, &QTimer::timeout, this, &MainWindow::doGraphicsAnimation);
 
   animating = false;
+  // The update check asks the server the settings file names: its lines
+  // are read now, before the view reads the rest.
+  load_web_settings(settings_file_path().c_str());
+  enableWebCommands();
   connect(&updateThread, &CheckUpdateThread::updateCheckFinished, this, &MainWindow::updateCheckFinished);
   updateThread.start(QThread::InheritPriority);
 }
@@ -191,6 +195,11 @@ void MainWindow::createActions() {
                            &MainWindow::helpHomepage);
   aboutAct = makeAction("&About Tarnvue", ":/images/stock-about.png", nullptr, &MainWindow::helpAbout);
   viewUpdateAct = makeAction("&View Update", nullptr, nullptr, &MainWindow::updateViewUpdate);
+
+  // The window holds the actions with shortcuts as well, so that the keys
+  // work while the menu bar and the tool bars are hidden (full screen).
+  for (QAction* a : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+    if (!a->shortcut().isEmpty()) addAction(a);
 }
 
 void MainWindow::createMenus() {
@@ -419,12 +428,6 @@ void MainWindow::showStatusText(const QString& text) {
   statusBar()->showMessage(text);
 }
 
-void MainWindow::notAvailable(QAction* action) {
-  // Qt has already flipped a checkable action's mark; nothing changed.
-  if (action && action->isCheckable()) action->setChecked(!action->isChecked());
-  showStatusText(tr("This command is not available in this version."));
-}
-
 void MainWindow::fileOpen() {
   const QString name =
       QFileDialog::getOpenFileName(this, tr("Open File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
@@ -490,19 +493,6 @@ void MainWindow::optionLayout() {
 }
 
 void MainWindow::toolsEnsembleForecast() {}
-
-void MainWindow::updateViewUpdate() {
-  // Only the configured address: never one the update server sent.
-  const QString address = update_downloads_address(gUpdateCheckSettings);
-  if (address.isEmpty()) {
-    showStatusText(tr("No downloads address is configured."));
-    return;
-  }
-  if (!QProcess::startDetached(QFile::decodeName(webBrowser), {address})) {
-    std::fprintf(stderr, "Fail to start %s.\n", webBrowser);
-    showStatusText(tr("Cannot start the web browser %1.").arg(QFile::decodeName(webBrowser)));
-  }
-}
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasFormat("text/uri-list")) event->acceptProposedAction();

@@ -5,8 +5,7 @@
 //
 // Members are used on the GUI thread only. The window owns the layer manager
 // window and its timers; the view, menus, tool bars and actions are Qt
-// children. Commands whose behaviour this version does not have yet say so
-// in the status bar and do nothing else.
+// children. The view and navigation commands are in main_window_view.cpp.
 #include <QByteArray>
 #include <QMainWindow>
 #include <memory>
@@ -48,6 +47,9 @@ class MainWindow : public QMainWindow {
   // settings file was read).
   void checkLayoutViewActions();
   void showStatusText(const QString& text);
+  // "Tarnvue Home Page" and "View Update" enabled exactly when their
+  // addresses are configured (after the settings file was read).
+  void enableWebCommands();
 
   GLWidget* view() const { return glWidget; }
   GraphlayerDialog* layerManager() const { return graphlayerDialog; }
@@ -111,6 +113,8 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // Escape leaves full screen.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createActions();
@@ -121,9 +125,6 @@ class MainWindow : public QMainWindow {
   // Empties the menu bar; the menus of earlier builds and the data entries
   // go, the two submenus the tool buttons share stay.
   void clearMenuBar();
-  // The status-bar line of a command this version does not have; a
-  // checkable action gets its check mark back.
-  void notAvailable(QAction* action = nullptr);
   // Whether the command history can step back or forward.
   bool historyCanUndo() const;
   bool historyCanRedo() const;
@@ -137,6 +138,24 @@ class MainWindow : public QMainWindow {
   // cancelled or too long to hold.
   QByteArray askChartPath();
   QAction* makeAction(const char* text, const char* icon, const char* shortcut, void (MainWindow::*slot)());
+  // One navigation call with the view's context current, then the start
+  // directory back, the view repainted, the layer manager refreshed and the
+  // session logged; what the call returned.
+  bool runNavigation(bool (*navigate)(bool), bool arg);
+  // A step of the time and level commands: the navigation, the sounding
+  // window after a time step, and a word in the status bar when no layer
+  // was selected.
+  void stepLayers(bool (*navigate)(bool), bool arg, bool after_time_step);
+  // The time-step mark on the action of `hours`, and the interval set.
+  void chooseTimeStep(int hours);
+  // Whether an animation tick may step the layers now.
+  bool animationMayStep() const;
+  void leaveFullScreen();
+  // The menu bar, the four tool bars and the status bar.
+  void showWindowFrame(bool on);
+  // Starts the web browser on one argument; a failure is named in the
+  // status bar.
+  bool openInBrowser(const QString& argument);
 
   bool showDataMenu = false;
   QMenu* fileMenu = nullptr;

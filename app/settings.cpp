@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -15,8 +16,10 @@
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
+#include "app/update_settings.h"
 #include "data/atomic_file.h"
 #include "data/data_file.h"
+#include "data/dir_list.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_component.h"
@@ -182,6 +185,96 @@ bool read_layout_block(const char* path, std::istream& in, layoutManager& l) {
   return true;
 }
 
+// The optional lines of the web addresses. Written after the data-source
+// directory, where an older reader stops; taken wherever they stand, so a
+// damaged line earlier in the file does not cost them.
+constexpr const char* kSchemeLabel = "UpdateServerScheme";
+constexpr const char* kHostLabel = "UpdateServerHost";
+constexpr const char* kPortLabel = "UpdateServerPort";
+constexpr const char* kDownloadsLabel = "DownloadsAddress";
+constexpr const char* kHomePageLabel = "HomePageAddress";
+constexpr const char* kWebLabels[] = {kSchemeLabel, kHostLabel, kPortLabel, kDownloadsLabel, kHomePageLabel};
+
+void refuse_web_value(const char* path, const char* label, const std::string& value, const char* kept) {
+  const std::string shown = value.size() > 64 ? value.substr(0, 64) + "..." : value;
+  std::fprintf(stderr, "Settings file %s: %s %s is not accepted; %s.\n", path, label, shown.c_str(), kept);
+}
+
+void apply_web_line(const char* path, const std::string& label, const std::string& value) {
+  tagUpdateCheckSettings& s = gUpdateCheckSettings;
+  // Every value is one word of at most an address's length.
+  const bool fits = value.size() <= static_cast<size_t>(kMaxAddressLength) &&
+                    value.find_first_of(" \t") == std::string::npos;
+  const QString text = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+  if (label == kSchemeLabel) {
+    if (value.empty())
+      s.scheme = QStringLiteral("https");
+    else if (fits && valid_update_scheme(text))
+      s.scheme = text.toLower();
+    else
+      refuse_web_value(path, kSchemeLabel, value, "only http and https are taken, the scheme is kept");
+  } else if (label == kHostLabel) {
+    if (value.empty())
+      s.host.clear();
+    else if (fits && valid_update_host(text))
+      s.host = text;
+    else
+      refuse_web_value(path, kHostLabel, value, "the update server is kept");
+  } else if (label == kPortLabel) {
+    char* end = nullptr;
+    errno = 0;
+    const long port = value.empty() ? 0 : std::strtol(value.c_str(), &end, 10);
+    if (value.empty())
+      s.port = -1;
+    else if (fits && errno == 0 && end && *end == '\0' && valid_update_port(port))
+      s.port = static_cast<int>(port);
+    else
+      refuse_web_value(path, kPortLabel, value, "ports run from 1 to 65535, the port is kept");
+  } else if (label == kDownloadsLabel || label == kHomePageLabel) {
+    QString& address = label == kDownloadsLabel ? s.downloads : s.homepage;
+    if (value.empty())
+      address.clear();
+    else if (fits && valid_web_address(text))
+      address = text;
+    else
+      refuse_web_value(path, label.c_str(), value,
+                       "only http and https addresses are taken, the address is kept");
+  }
+}
+
+void read_web_lines(const char* path, const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos) continue;
+    const size_t label_end = line.find_first_of(" \t\r", start);
+    const std::string label =
+        line.substr(start, label_end == std::string::npos ? std::string::npos : label_end - start);
+    if (std::none_of(std::begin(kWebLabels), std::end(kWebLabels),
+                     [&](const char* known) { return label == known; }))
+      continue;
+    std::string value;
+    if (label_end != std::string::npos) {
+      const size_t v0 = line.find_first_not_of(" \t\r", label_end);
+      const size_t v1 = line.find_last_not_of(" \t\r");
+      if (v0 != std::string::npos) value = line.substr(v0, v1 - v0 + 1);
+    }
+    apply_web_line(path, label, value);
+  }
+}
+
+void write_web_lines(std::ostream& out) {
+  const tagUpdateCheckSettings& s = gUpdateCheckSettings;
+  out << kSchemeLabel << ' ' << s.scheme.toStdString() << '\n'
+      << kHostLabel << ' ' << s.host.toStdString() << '\n'
+      << kPortLabel << ' ';
+  if (s.port > 0) out << s.port;
+  out << '\n'
+      << kDownloadsLabel << ' ' << s.downloads.toStdString() << '\n'
+      << kHomePageLabel << ' ' << s.homepage.toStdString() << '\n';
+}
+
 }  // namespace
 
 tagSettingsTargets gSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
@@ -195,24 +288,30 @@ bool settings_view_restored() {
   return view_restored;
 }
 
-bool load_app_data(const char* path, bool projection_only) {
+std::string settings_file_path() {
+  char home[kAppPathSize];
+  if (!getAppDataDirectory(home)) return {};
+  return std::string(home) + "tvconfig.ini";
+}
+
+bool load_web_settings(const char* path) {
   if (!path) return false;
   std::string text;
   if (!read_settings_file(path, text)) return false;
+  read_web_lines(path, text);
+  return true;
+}
+
+namespace {
+
+// The items of the full read in file order, each after its label; reading
+// stops at the first that is missing or does not parse.
+void read_app_items(const char* path, const std::string& text) {
   std::istringstream in(text);
   in.imbue(std::locale::classic());
-
-  if (projection_only) {
-    int toolkit = 0;
-    if (!item(in, toolkit)) return true;
-    render_toolkit = toolkit;
-    in >> proj_param;
-    return true;
-  }
-
   view_restored = false;
   int toolkit = 0;
-  if (!item(in, toolkit)) return true;
+  if (!item(in, toolkit)) return;
   render_toolkit = toolkit;
 
   // The stored type, to tell a refused block from one that chose none.
@@ -241,10 +340,10 @@ bool load_app_data(const char* path, bool projection_only) {
       proj_param = before;
     }
   }
-  if (!proj_read) return true;
+  if (!proj_read) return;
 
   float ox = 0, oy = 0, scale = 0;
-  if (!item(in, ox) || !item(in, oy) || !item(in, scale)) return true;
+  if (!item(in, ox) || !item(in, oy) || !item(in, scale)) return;
   // A view that cannot be drawn (no scale, or a position that is not a
   // number) is fitted afresh instead.
   if (std::isfinite(ox) && std::isfinite(oy) && std::isfinite(scale) && scale > 0.0f) {
@@ -269,11 +368,11 @@ bool load_app_data(const char* path, bool projection_only) {
   }
 
   int dynamic = 0;
-  if (!item(in, dynamic)) return true;
+  if (!item(in, dynamic)) return;
   mGraphicComponent::apply_dynamic_content = dynamic == 1;
 
   int theme = 0;
-  if (!item(in, theme)) return true;
+  if (!item(in, theme)) return;
   if (theme >= 0 && theme <= 2)
     mGraphicComponent::theme = theme;
   else
@@ -297,25 +396,25 @@ bool load_app_data(const char* path, bool projection_only) {
     else
       mp.ShowCountry = wanted;
   }
-  if (in.fail()) return true;
+  if (in.fail()) return;
 
   // Files written before the page layout was kept have no block here: the
   // next label tells.
-  if (next_label_is(in, "LayoutView") && !read_layout_block(path, in, gMainWindowLayoutMan)) return true;
+  if (next_label_is(in, "LayoutView") && !read_layout_block(path, in, gMainWindowLayoutMan)) return;
   gl_man.layout = &gMainWindowLayoutMan;
 
   int preview = 0;
-  if (!item(in, preview)) return true;
+  if (!item(in, preview)) return;
   *gSettingsTargets.drawIsolinePreview = preview;
 
   int titles = 0;
-  if (!item(in, titles)) return true;
+  if (!item(in, titles)) return;
   gAppPreferences.DrawLayerTitles = titles == 1;
 
   // The animation timer counts milliseconds in an int; time steps are added
   // to times in seconds.
   int period = 0;
-  if (!item(in, period)) return true;
+  if (!item(in, period)) return;
   if (period > 0 && period <= INT_MAX / 1000) {
     gAppPreferences.AnimationPeriod = period;
   } else {
@@ -325,7 +424,7 @@ bool load_app_data(const char* path, bool projection_only) {
   }
 
   int interval = 0;
-  if (!item(in, interval)) return true;
+  if (!item(in, interval)) return;
   if (interval >= 0 && interval <= INT_MAX / 3600) {
     gAppPreferences.AnimationInterval = interval;
   } else {
@@ -334,9 +433,13 @@ bool load_app_data(const char* path, bool projection_only) {
     gAppPreferences.AnimationInterval = kDefaultAnimationInterval;
   }
 
+  // An empty directory leaves no word on its line: the label of the first
+  // web-address line is then no directory.
+  for (const char* label : kWebLabels)
+    if (next_label_is(in, label)) return;
   std::string dir;
   constexpr int kDirSize = sizeof gAppPreferences.dataSourceDirectory;
-  if (!(in >> std::setw(kDirSize) >> dir)) return true;
+  if (!(in >> std::setw(kDirSize) >> dir)) return;
   if (dir.size() < sizeof gAppPreferences.dataSourceDirectory) {
     std::strcpy(gAppPreferences.dataSourceDirectory, dir.c_str());
   } else {
@@ -344,6 +447,25 @@ bool load_app_data(const char* path, bool projection_only) {
            std::string("the default ") + kDefaultDataSourceDirectory + " is used");
     std::strcpy(gAppPreferences.dataSourceDirectory, kDefaultDataSourceDirectory);
   }
+}
+
+}  // namespace
+
+bool load_app_data(const char* path, bool projection_only) {
+  if (!path) return false;
+  std::string text;
+  if (!read_settings_file(path, text)) return false;
+  if (projection_only) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    int toolkit = 0;
+    if (!item(in, toolkit)) return true;
+    render_toolkit = toolkit;
+    in >> proj_param;
+    return true;
+  }
+  read_app_items(path, text);
+  read_web_lines(path, text);
   return true;
 }
 
@@ -363,6 +485,7 @@ bool save_app_data(const char* path) {
       << "AnimationPeriod " << gAppPreferences.AnimationPeriod << '\n'
       << "AnimationInterval " << gAppPreferences.AnimationInterval << '\n'
       << gAppPreferences.dataSourceDirectory << '\n';
+  write_web_lines(out);
   const std::string text = out.str();
 
   // A name that is no regular file (a link to /dev/null that keeps the

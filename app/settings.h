@@ -1,8 +1,10 @@
 #pragma once
 // The settings file tvconfig.ini in the home directory: view position and
 // scale, projection, base-map options, page layout, colour theme, display
-// and animation preferences. Plain text, one "Label value" line per item, numbers in the
-// "C" locale; the data-source directory alone on the last line.
+// and animation preferences, and the web addresses. Plain text, one "Label
+// value" line per item, numbers in the "C" locale; the data-source directory
+// alone on its line, followed by the optional lines of the web addresses.
+#include <string>
 
 class mGraphicMap;
 
@@ -38,10 +40,27 @@ void reset_settings_targets();
 // on past its place.
 bool load_app_data(const char* path, bool projection_only);
 
+// Reads only the optional lines of the web addresses (the update server's
+// scheme, host and port, the downloads and home-page addresses) into
+// gUpdateCheckSettings, so that the update check knows its server before
+// the view reads everything else. False when the file cannot be opened.
+// The full read takes these lines as well, wherever they stand in the file;
+// an old file without them leaves the addresses as they are. A value that
+// is too long, a scheme other than http or https, a port outside 1 to 65535
+// or an address that is no absolute http or https address is refused with
+// one line on standard error, and the setting kept; an empty value clears
+// it (the scheme goes back to https, the port to the scheme's own).
+bool load_web_settings(const char* path);
+
+// The settings file's path: the home directory with a "/" appended when it
+// has none, then "tvconfig.ini"; empty when HOME is not set or too long.
+std::string settings_file_path();
+
 // True when the last full read restored the view's offsets and scale.
 bool settings_view_restored();
 
-// Writes every setting to path, replacing the old file only once the new one
+// Writes every setting to path, the web addresses as keyword lines after
+// the data-source directory, replacing the old file only once the new one
 // is complete. False, with a line on standard error, when it cannot be
 // written or path names something other than a regular file.
 bool save_app_data(const char* path);

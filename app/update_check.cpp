@@ -6,19 +6,6 @@
 #include <QUrl>
 #include <cstdio>
 
-tagUpdateCheckSettings gUpdateCheckSettings;
-
-QString update_downloads_address(const tagUpdateCheckSettings& s) {
-  if (!s.downloads.isEmpty()) return s.downloads;
-  if (s.host.isEmpty()) return {};
-  QUrl url;
-  url.setScheme(s.scheme);
-  url.setHost(s.host);
-  if (s.port > 0) url.setPort(s.port);
-  url.setPath(QStringLiteral("/software/tvue/"));
-  return url.toString();
-}
-
 CheckUpdateThread::CheckUpdateThread() : http(new QNetworkAccessManager(this)) {}
 
 CheckUpdateThread::~CheckUpdateThread() {
@@ -45,8 +32,7 @@ void CheckUpdateThread::issue_request() {
   url.setHost(s.host);
   if (s.port > 0) url.setPort(s.port);
   url.setPath(QString::fromLatin1(kUpdatePath));
-  const QString scheme = s.scheme.toLower();
-  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+  if (!url.isValid() || !valid_update_scheme(s.scheme)) {
     std::fprintf(stderr, "Invalid update server address %s.\n", url.toString().toLocal8Bit().constData());
     return;
   }

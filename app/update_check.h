@@ -3,12 +3,12 @@
 // update server, in the background, for a small version file and shows an
 // update menu when the version named there is newer than this one.
 //
-// The server is a setting, empty by default: with no host configured no
-// request is made at all (one line on standard error says so). The reply is
-// read into memory, capped in size, and the transfer is given up after a
-// time-out; a network problem costs one line on standard error and nothing
-// else. The address "View Update" opens is a setting too, never taken from
-// the reply.
+// The server is a setting (app/update_settings.h), empty by default: with
+// no host configured no request is made at all (one line on standard error
+// says so). The reply is read into memory, capped in size, and the transfer
+// is given up after a time-out; a network problem costs one line on
+// standard error and nothing else. The address "View Update" opens is a
+// setting too, never taken from the reply.
 //
 // Thread: the check's thread only queues the request; the transfer and the
 // reply are handled on the GUI thread, which owns every object here.
@@ -17,28 +17,10 @@
 #include <QThread>
 
 #include "app/update_reply.h"
+#include "app/update_settings.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
-
-struct tagUpdateCheckSettings {
-  QString scheme = QStringLiteral("https");
-  QString host;   // empty: no check
-  int port = -1;  // -1: the scheme's own port
-  // The downloads page "View Update" opens; empty: the update server's
-  // product directory.
-  QString downloads;
-  int timeout_ms = 15000;          // the whole transfer
-  qint64 reply_limit = 64 * 1024;  // bytes; a longer reply is refused
-};
-
-extern tagUpdateCheckSettings gUpdateCheckSettings;
-
-// The version file on the update server.
-inline constexpr const char* kUpdatePath = "/software/tvue/version.txt";
-
-// The address "View Update" opens under the settings.
-QString update_downloads_address(const tagUpdateCheckSettings& settings);
 
 class CheckUpdateThread : public QThread {
   Q_OBJECT

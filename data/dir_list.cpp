@@ -47,6 +47,21 @@ ListResult read_entries(const std::string& dir, std::vector<Entry>& out) {
   return ListResult::ok;
 }
 
+// read_entries with the listing's messages on standard error.
+bool list_directory(const std::string& dir, std::vector<Entry>& out) {
+  switch (read_entries(dir, out)) {
+    case ListResult::noDirectory:
+      std::fprintf(stderr, "mFileSystem: Fails to change directory (%s).\n", dir.c_str());
+      return false;
+    case ListResult::cannotOpen:
+      std::fprintf(stderr, "mFileSystem: Fail to open directory : %s.\n", dir.c_str());
+      return false;
+    case ListResult::ok:
+      break;
+  }
+  return true;
+}
+
 // The decimal value at the start of a name, as atol reads it, saturated.
 long long name_value(const std::string& name) {
   const char* p = name.c_str();
@@ -179,16 +194,7 @@ long mFileSystem::getFileList(std::list<std::string>& names, enum_sort_type orde
 long mFileSystem::getFileList(std::list<std::string>& names, enum_sort_type order, bool show,
                               const mSearchFilter& /*tests: none defined, every entry passes*/) {
   std::vector<Entry> entries;
-  switch (read_entries(workingDir, entries)) {
-    case ListResult::noDirectory:
-      std::fprintf(stderr, "mFileSystem: Fails to change directory (%s).\n", workingDir);
-      return 0;
-    case ListResult::cannotOpen:
-      std::fprintf(stderr, "mFileSystem: Fail to open directory : %s.\n", workingDir);
-      return 0;
-    case ListResult::ok:
-      break;
-  }
+  if (!list_directory(workingDir, entries)) return 0;
   std::erase_if(entries, [this](const Entry& e) { return !wildcardmatch(e.name.c_str(), filter); });
   sort_entries(entries, order, false);
   for (const Entry& e : entries) {
@@ -344,6 +350,19 @@ int mFileSystem::wildcardmatch(const char* name, const char* pattern) const {
     std::swap(cur, next);
   }
   return next[0] ? 1 : 0;
+}
+
+bool list_matching_files(const std::string& dir, const std::string& pattern,
+                         std::vector<std::string>& names) {
+  std::vector<Entry> entries;
+  if (!list_directory(dir, entries)) return false;
+  const mFileSystem matcher;
+  std::erase_if(entries, [&](const Entry& e) {
+    return !S_ISREG(e.st.st_mode) || !matcher.wildcardmatch(e.name.c_str(), pattern.c_str());
+  });
+  sort_entries(entries, SORT_BY_NAME, false);
+  for (Entry& e : entries) names.push_back(std::move(e.name));
+  return true;
 }
 
 int setCurrentDirectory(const char* dir) {

@@ -9,6 +9,7 @@
 // result that would not fit is refused with a line on standard error.
 #include <list>
 #include <string>
+#include <vector>
 
 // Size of every path buffer of the lister, terminating NUL included.
 inline constexpr int MFS_PATH_SIZE = 260;
@@ -77,6 +78,13 @@ class mFileSystem {
  private:
   char* pickEnd(char* buf, enum_sort_type order, bool withDir, bool last);
 };
+
+// The regular files of `dir` (symbolic links followed; directories left out)
+// whose names match the wildcard `pattern` as mFileSystem::wildcardmatch
+// takes it, sorted by name (strcmp), into `names`. Neither is held in a
+// fixed buffer, so neither has a length cap. False, with the lister's line
+// on standard error, when the directory cannot be listed.
+bool list_matching_files(const std::string& dir, const std::string& pattern, std::vector<std::string>& names);
 
 // chdir; 0 on success.
 int setCurrentDirectory(const char* dir);

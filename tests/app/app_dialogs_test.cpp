@@ -23,24 +23,16 @@
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
 #include "tests/app/when_modal.h"
+#include "tests/support/offscreen_application.h"
 #include "tests/support/test_env.h"
 
 namespace {
-
-void ensure_application() {
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char arg0[] = "tvue";
-  static char* argv[] = {arg0, nullptr};
-  new QApplication(argc, argv);
-}
 
 using tvtest::when_modal;
 
 class AppDialogs : public testing::Test {
  protected:
-  static void SetUpTestSuite() { ensure_application(); }
+  static void SetUpTestSuite() { tvtest::ensure_offscreen_application(); }
 };
 
 struct Preferences {

@@ -11,6 +11,7 @@
 
 #include "app/app_globals.h"
 #include "app/settings.h"
+#include "app/update_settings.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_component.h"
 #include "tests/support/test_env.h"
@@ -27,6 +28,7 @@ class Settings : public ::testing::Test {
     proj_param = {PROJ_LAMBERT, 110.0f, 35.0f, 120};
     mGraphicComponent::theme = 2;
     mGraphicComponent::apply_dynamic_content = false;
+    gUpdateCheckSettings = tagUpdateCheckSettings{};
   }
   void TearDown() override {
     gSettingsTargets = saved_targets;
@@ -35,6 +37,7 @@ class Settings : public ::testing::Test {
     proj_param = saved_proj;
     mGraphicComponent::theme = 0;
     init_global_vars();
+    gUpdateCheckSettings = tagUpdateCheckSettings{};
   }
   std::string path() const { return dir.file("tvconfig.ini"); }
 
@@ -180,6 +183,13 @@ const bad_value kBadValues[] = {
     {"country_code", "ShowCountry", "999999", false, true},
     {"layout_view", "LayoutView", "99", false, true},
     {"legend_style", "LegendStyle", "99", false, true},
+    {"update_scheme", "UpdateServerScheme", "ftp", false, true},
+    {"update_host", "UpdateServerHost", "bad host", false, true},
+    {"update_port_zero", "UpdateServerPort", "0", false, true},
+    {"update_port_beyond", "UpdateServerPort", "65536", false, true},
+    {"update_port_word", "UpdateServerPort", "http", false, true},
+    {"homepage_local_file", "HomePageAddress", "file:///etc/passwd", false, true},
+    {"downloads_script", "DownloadsAddress", "javascript:alert(1)", false, true},
 };
 
 class SettingsBadValue : public Settings, public ::testing::WithParamInterface<bad_value> {};
@@ -250,6 +260,78 @@ TEST_P(SettingsBadValue, FallsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsBadValue, ::testing::ValuesIn(kBadValues),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The update server and the two pages the browser opens are keyword lines
+// after the data-source directory, where an older reader stops: written
+// whole, read back by both reads, kept when refused, cleared when empty.
+TEST_F(Settings, WebAddressesAreOptionalLinesAfterTheDirectory) {
+  tagUpdateCheckSettings& s = gUpdateCheckSettings;
+  s.scheme = "http";
+  s.host = "updates.example.org";
+  s.port = 8080;
+  s.downloads = "https://downloads.example.org/tvue/";
+  s.homepage = "https://www.example.org/tvue.html";
+  ASSERT_TRUE(save_app_data(path().c_str()));
+  const std::string text = tvtest::read_file(path());
+  EXPECT_NE(text.find("\n/mnt/nfs\nUpdateServerScheme http\nUpdateServerHost updates.example.org\n"
+                      "UpdateServerPort 8080\nDownloadsAddress https://downloads.example.org/tvue/\n"
+                      "HomePageAddress https://www.example.org/tvue.html\n"),
+            std::string::npos)
+      << text;
+
+  const tagUpdateCheckSettings written = s;
+  for (bool full : {false, true}) {
+    s = tagUpdateCheckSettings{};
+    ASSERT_TRUE(full ? load_app_data(path().c_str(), false) : load_web_settings(path().c_str()));
+    EXPECT_EQ(s.scheme, written.scheme);
+    EXPECT_EQ(s.host, written.host);
+    EXPECT_EQ(s.port, written.port);
+    EXPECT_EQ(s.downloads, written.downloads);
+    EXPECT_EQ(s.homepage, written.homepage);
+  }
+  EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/mnt/nfs");
+
+  // A refused value keeps the setting; an empty one clears it (the page's
+  // command is disabled then), the scheme and port back to their defaults.
+  std::string changed = text;
+  auto set_line = [&](const std::string& label, const std::string& value) {
+    const size_t at = changed.find(label + " ");
+    changed.replace(at, changed.find('\n', at) - at, label + " " + value);
+  };
+  set_line("HomePageAddress", "https://example.org/" + std::string(kMaxAddressLength, 'a'));
+  set_line("DownloadsAddress", "");
+  set_line("UpdateServerScheme", "");
+  set_line("UpdateServerPort", "");
+  ASSERT_TRUE(tvtest::write_file(path(), changed));
+  tvtest::StderrCapture err;
+  ASSERT_TRUE(load_app_data(path().c_str(), false));
+  EXPECT_NE(err.text().find("HomePageAddress"), std::string::npos) << err.text();
+  EXPECT_EQ(s.homepage, written.homepage);
+  EXPECT_TRUE(s.downloads.isEmpty());
+  EXPECT_EQ(s.scheme, "https");
+  EXPECT_EQ(s.port, -1);
+  EXPECT_EQ(s.host, written.host);
+
+  // With no data-source directory on its line, the first label is no
+  // directory.
+  std::strcpy(gAppPreferences.dataSourceDirectory, "");
+  ASSERT_TRUE(save_app_data(path().c_str()));
+  std::strcpy(gAppPreferences.dataSourceDirectory, "/kept");
+  ASSERT_TRUE(load_app_data(path().c_str(), false));
+  EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/kept");
+  EXPECT_EQ(s.host, written.host);
+}
+
+// A file written before these lines existed reads as it did and leaves the
+// addresses as they are.
+TEST_F(Settings, OldFileWithoutWebAddressesStillReads) {
+  gUpdateCheckSettings.host = "updates.example.org";
+  ASSERT_TRUE(load_app_data(tvtest::fixture("app/settings/full.ini").c_str(), false));
+  EXPECT_EQ(gAppPreferences.AnimationInterval, 12);
+  EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/data/sources");
+  EXPECT_EQ(gUpdateCheckSettings.host, "updates.example.org");
+  EXPECT_TRUE(gUpdateCheckSettings.homepage.isEmpty());
+}
 
 TEST_F(Settings, OverlongDirectoryFallsBackToTheDefault) {
   ASSERT_TRUE(save_app_data(path().c_str()));

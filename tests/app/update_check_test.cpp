@@ -60,18 +60,37 @@ INSTANTIATE_TEST_SUITE_P(Table, UpdateReply, testing::ValuesIn(kReplies),
                            return std::string(i.param.name);
                          });
 
-// "View Update" goes to the configured page, or the update server's own
-// product directory; with no server there is nowhere to go.
-TEST(UpdateDownloads, AddressComesFromTheSettingsOnly) {
-  tagUpdateCheckSettings s;
-  EXPECT_TRUE(update_downloads_address(s).isEmpty());
-  s.host = "updates.example.org";
-  EXPECT_EQ(update_downloads_address(s), "https://updates.example.org/software/tvue/");
-  s.scheme = "http";
-  s.port = 8080;
-  EXPECT_EQ(update_downloads_address(s), "http://updates.example.org:8080/software/tvue/");
-  s.downloads = "https://downloads.example.org/tvue.html";
-  EXPECT_EQ(update_downloads_address(s), "https://downloads.example.org/tvue.html");
+// What the settings file may name as the update server and as the pages
+// the browser opens: nothing that would open a local file or run a script.
+TEST(UpdateSettings, ServerAndAddressChecks) {
+  struct Case {
+    const char* value;
+    bool scheme, host, address;
+  } cases[] = {
+      {"https", true, true, false},
+      {"HTTP", true, true, false},
+      {"ftp", false, true, false},
+      {"updates.example.org", false, true, false},
+      {"192.0.2.7", false, true, false},
+      {"bad host", false, false, false},
+      {"a/b", false, false, false},
+      {"https://downloads.example.org/tvue.html", false, false, true},
+      {"http://www.example.org:8080/", false, false, true},
+      {"file:///etc/passwd", false, false, false},
+      {"javascript:alert(1)", false, false, false},
+      {"//example.org/relative", false, false, false},
+      {"", false, false, false},
+  };
+  for (const Case& c : cases) {
+    const QString v = QString::fromLatin1(c.value);
+    EXPECT_EQ(valid_update_scheme(v), c.scheme) << c.value;
+    EXPECT_EQ(valid_update_host(v), c.host) << c.value;
+    EXPECT_EQ(valid_web_address(v), c.address) << c.value;
+  }
+  EXPECT_FALSE(valid_update_host(QString(kMaxHostLength + 1, QLatin1Char('a'))));
+  EXPECT_FALSE(valid_web_address("https://example.org/" + QString(kMaxAddressLength, QLatin1Char('a'))));
+  for (long port : {0L, 65536L, -1L}) EXPECT_FALSE(valid_update_port(port)) << port;
+  for (long port : {1L, 80L, 65535L}) EXPECT_TRUE(valid_update_port(port)) << port;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/app_globals.cpp"
 #include "app/file_kind.cpp"
 #include "app/loader_chart.cpp"
+#include "app/loader_combination.cpp"
 #include "app/loader_grid.cpp"
 #include "app/loader_image.cpp"
 #include "app/loader_model.cpp"
@@ -14,6 +15,7 @@
 #include "app/loader_station.cpp"
 #include "app/loaders.cpp"
 #include "app/settings.cpp"
+#include "app/update_settings.cpp"
 #include "tests/fuzz/fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,29 +5,15 @@
 // made-up soundings.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <clocale>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "data/diamond_sounding.h"
 #include "render/mgraphic_tlogp.h"
+#include "tests/support/offscreen_application.h"
 #include "tests/support/test_env.h"
 
 namespace tvtest {
-
-inline void ensure_offscreen_application() {
-  if (QApplication::instance()) return;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char arg0[] = "test_sounding";
-  static char* argv[] = {arg0, nullptr};
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  new QApplication(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
-}
 
 class SoundingPanelTest : public ::testing::Test {
  protected:

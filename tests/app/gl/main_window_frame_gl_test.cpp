@@ -63,8 +63,6 @@ using tvtest::pump;
 // 48 in a channel and 1 % of them by more.
 const tvtest::ControlSuite kControls{"main_window", 48, 0.01};
 
-const char* const kNotAvailable = "This command is not available in this version.";
-
 using tvtest::when_modal;
 
 // The text of a menu's entries: "|" for a separator, a submenu as
@@ -185,9 +183,10 @@ const ActionRow kActions[] = {
     {"Synoptic-scale Toolbox", "stock-ws-toolbox", "", true, -1},
     {"Ensemble Forecast", "stock_weather-storm", "", true, -1},
     {"&Help Contents", "stock-help", "F1", true, -1},
-    {"&Tarnvue Home Page", "stock-panel-internet", "", true, -1},
+    // No home-page or downloads address is configured.
+    {"&Tarnvue Home Page", "stock-panel-internet", "", false, -1},
     {"&About Tarnvue", "stock-about", "", true, -1},
-    {"&View Update", nullptr, "", true, -1},
+    {"&View Update", nullptr, "", false, -1},
 };
 
 TEST_F(MainWindowFrame, EveryActionHasItsTextShortcutIconAndState) {
@@ -381,6 +380,8 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
       gUpdateCheckSettings.host = "127.0.0.1";
       gUpdateCheckSettings.port = server.port();
     }
+    // The settings file the last window wrote would name its server.
+    std::remove((std::string(std::getenv("HOME")) + "/tvconfig.ini").c_str());
     tvtest::StderrCapture err;
     open_window();
     pump(1000);
@@ -393,16 +394,10 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
   }
 }
 
-// Commands of later versions say so and change nothing, check marks included;
-// Exit closes the layer manager window and the tool box with the main window.
-TEST_F(MainWindowFrame, CommandsNotInThisVersionSaySoAndExitClosesAll) {
+// The window starts with the marks the actions were made with; Exit closes
+// the layer manager window and the tool box with the main window.
+TEST_F(MainWindowFrame, StartingMarksAndExitClosesAll) {
   open_window();
-  for (const char* text : {"Next Time Instance", "Animation", "12 Hours", "Full Screen", "Thumbnails View",
-                           "Image Export View", "&Help Contents"}) {
-    window->statusBar()->clearMessage();
-    action(text)->trigger();
-    EXPECT_EQ(status(), kNotAvailable) << text;
-  }
   EXPECT_TRUE(action("Auto")->isChecked());
   EXPECT_FALSE(action("12 Hours")->isChecked());
   EXPECT_FALSE(action("Full Screen")->isChecked());

@@ -1,0 +1,26 @@
+#pragma once
+// Stepping the selected layers of gl_man through time and level. Data files
+// are kept one directory per level, one time-named file per time: a step
+// finds the neighbouring file or directory and reloads the layer from it
+// in place (process_tavrix_file with add false), so the layer keeps its
+// position, visibility and display settings. A model layer that is not
+// selected itself but has selected sub-layers steps them inside its own
+// data instead.
+//
+// Both calls take the selection once, then visit the layers in list order;
+// afterwards the current layer is the last selected layer visited. A layer
+// without a neighbour, or whose reload fails, stays as it was (the lister
+// and the loaders say why on standard error). GUI thread only; the current
+// directory is not changed.
+
+// One level up (the neighbouring directory of the next lower number: for
+// pressure levels, the level above) or down. False when no layer and no
+// sub-layer was selected, so there was nothing to step.
+bool navigate_in_level(bool up);
+// One time step forward or back: with AnimationInterval h not 0, the file
+// whose name carries the time h hours later or earlier (observation, grid
+// and image kinds); otherwise, and for the multichannel and model kinds,
+// the next or previous file of the directory in name order, wrapping round
+// at either end (GrADS layers count their control files "*.ctl" only).
+// False when nothing was selected.
+bool navigate_in_time(bool forward);

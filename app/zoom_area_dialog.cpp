@@ -1,0 +1,54 @@
+#include "app/zoom_area_dialog.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <cmath>
+#include <cstdlib>
+
+#include "data/view_util.h"
+
+namespace {
+
+void show_degrees(QLineEdit* field, double value) {
+  char text[16];
+  field->setText(QString::fromLatin1(ConvertDoubleToString(text, sizeof text, value, 1e-4)));
+}
+
+// The longest leading number of the field, as strtod reads it; 0 without one.
+float degrees_of(const QLineEdit* field) {
+  const QByteArray text = field->text().toLocal8Bit();
+  return static_cast<float>(std::strtod(text.constData(), nullptr));
+}
+
+// Whether the range runs from start to end by at least 0.1 degree as typed:
+// a float falls short of its decimal text by a rounding (100.1 becomes
+// 100.0999985), which must not refuse an end typed 0.1 above the start.
+bool spans_a_tenth(float start, float end) {
+  return double(end) - double(start) >= 0.1 - 1e-4;
+}
+
+}  // namespace
+
+zoomToAreaDialog::zoomToAreaDialog(QRectF* area, QWidget* parent) : QDialog(parent), area(area) {
+  setupUi(this);
+  show_degrees(lineEdit_zoomLonStart, area->x());
+  show_degrees(lineEdit_zoomLonEnd, area->x() + area->width());
+  show_degrees(lineEdit_zoomLatStart, area->y() + area->height());
+  show_degrees(lineEdit_zoomLatEnd, area->y());
+}
+
+void zoomToAreaDialog::accept() {
+  const float lon0 = degrees_of(lineEdit_zoomLonStart);
+  const float lon1 = degrees_of(lineEdit_zoomLonEnd);
+  const float lat0 = degrees_of(lineEdit_zoomLatStart);
+  const float lat1 = degrees_of(lineEdit_zoomLatEnd);
+  // strtod also reads "nan" and "inf", which no view can be zoomed to.
+  const bool finite =
+      std::isfinite(lon0) && std::isfinite(lon1) && std::isfinite(lat0) && std::isfinite(lat1);
+  if (!finite || !spans_a_tenth(lon0, lon1) || !spans_a_tenth(lat0, lat1)) {
+    QMessageBox::warning(this, QString(), tr("Invalid input values for geographic range"));
+    return;
+  }
+  area->setRect(lon0, lat1, double(lon1) - double(lon0), double(lat0) - double(lat1));
+  QDialog::accept();
+}

@@ -1,0 +1,513 @@
+// The view and navigation commands on the real main window under Xvfb, as
+// a forecaster uses them: a grid layer stepped through time and level with
+// the keyboard shortcuts, the animation running and skipping its ticks
+// while a dialog is open, the time-step marks, zoom to an area through its
+// dialog, the thumbnail view, the layouts, full screen and Escape, the
+// layer manager window, the browser pages, and layers clipped to the map's
+// domain when zoomed far out.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/command_line.h"
+#include "app/gl_widget.h"
+#include "app/main_window.h"
+#include "app/update_settings.h"
+#include "app/zoom_area_dialog.h"
+#include "dialogs/graphlayer_dialog.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "mgui2/mgui_rubberband_view.h"
+#include "mgui2/synopticscale_toolbox.h"
+#include "render/map_projection.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/when_modal.h"
+#include "tests/support/render/gl_harness.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::pump;
+
+// Frames of the window's view fixed at 800 x 560: antialiased lines and
+// the glyphs of labels vary between drivers by up to 48 in a channel, on
+// at most 1 % of the pixels.
+const tvtest::ControlSuite kControls{"view_commands", 48, 0.01};
+
+class ViewCommands : public tvtest::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    grid = tvtest::read_file(tvtest::fixture("app/ramp_grid.txt"));
+    gUpdateCheckSettings = tagUpdateCheckSettings{};
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    init_global_vars();
+    gUpdateCheckSettings = tagUpdateCheckSettings{};
+    std::strcpy(webBrowser, "firefox");
+  }
+  // The window with its view at 800 x 560, for the control images.
+  void open_fixed_window() {
+    open_window();
+    window->view()->setFixedSize(800, 560);
+    pump(300);
+  }
+  QAction* action(const char* text) {
+    for (QAction* a : window->findChildren<QAction*>())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << "no action " << text;
+    return nullptr;
+  }
+  // Files of the ramp grid at tree/<dir>/<name>.
+  std::string grid_files(const std::string& dir, std::initializer_list<const char*> names) {
+    const std::string d = tree.file(dir);
+    mkdir(d.c_str(), 0700);
+    for (const char* n : names) EXPECT_TRUE(tvtest::write_file(d + "/" + n, grid));
+    return d + "/";
+  }
+  void open_selected(const std::string& path) {
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(window->fileOpen(path.c_str())) << path;
+    gl_man.layers.back().selected = true;
+  }
+  // Shortcuts reach only the active window; other tests' windows on the
+  // same display (and the layer manager window) may have taken the
+  // keyboard since, so it is asked for again before every key.
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    if (!make_active()) ADD_FAILURE() << "the window did not get the keyboard back";
+    tvtest::StderrCapture quiet;
+    QTest::keyClick(window.get(), k, mods);
+    pump(50);
+  }
+  bool make_active() {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      // Focus changes made by other clients arrive as events.
+      QCoreApplication::processEvents();
+      if (QApplication::activeWindow() == window.get()) return true;
+      window->activateWindow();
+      window->raise();
+      if (QTest::qWaitForWindowActive(window.get(), 1000)) return true;
+    }
+    return false;
+  }
+  QImage frame() {
+    window->view()->update();
+    return window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  }
+  QString status() { return window->statusBar()->currentMessage(); }
+
+  tvtest::TempDir tree;
+  std::string grid;
+};
+
+// Alt+Right steps the selected grid to the next file of its directory
+// three times (round from the last to the first), Alt+Left back, Alt+Up and
+// Alt+Down through the level directories; each step repaints and refreshes
+// the layer manager window. With nothing selected the status bar says so.
+TEST_F(ViewCommands, KeyboardStepsAGridThroughTimeAndLevel) {
+  const std::string d850 = grid_files("850", {"24013102.000", "24013108.000", "24013114.000"});
+  const std::string d700 = grid_files("700", {"24013108.000"});
+  open_window();
+  ASSERT_TRUE(make_active()) << "the window must have the keyboard";
+  open_selected(d850 + "24013102.000");
+  const int refreshed = window->layerManager()->refreshes();
+
+  const char* const forward[] = {"24013108.000", "24013114.000", "24013102.000"};
+  for (const char* want : forward) {
+    key(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(gl_man.get_layer_filename(0), d850 + want);
+  }
+  EXPECT_EQ(window->layerManager()->refreshes(), refreshed + 3);
+  key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013114.000");
+
+  // The 6-hour step goes by the time in the name.
+  action("6 Hours")->trigger();
+  key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013108.000");
+  key(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d700 + "24013108.000");
+  key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013108.000");
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  EXPECT_STREQ(here, appWorkingDir) << "the start directory is restored";
+
+  gl_man.layers[0].selected = false;
+  key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013108.000");
+  EXPECT_TRUE(status().startsWith("No layer is selected")) << status().toStdString();
+}
+
+// "Auto", "6 Hours", "12 Hours" and "24 Hours" are one choice: the last
+// checked alone, the interval set.
+TEST_F(ViewCommands, TimeStepIsOneChoice) {
+  open_window();
+  action("12 Hours")->trigger();
+  EXPECT_EQ(gAppPreferences.AnimationInterval, 12);
+  action("12 Hours")->trigger();
+  EXPECT_TRUE(action("12 Hours")->isChecked()) << "choosing it again keeps it";
+  action("Auto")->trigger();
+  EXPECT_EQ(gAppPreferences.AnimationInterval, 0);
+  for (const char* other : {"6 Hours", "12 Hours", "24 Hours"})
+    EXPECT_FALSE(action(other)->isChecked()) << other;
+  EXPECT_TRUE(action("Auto")->isChecked());
+  action("24 Hours")->trigger();
+  EXPECT_EQ(gAppPreferences.AnimationInterval, 24);
+  EXPECT_FALSE(action("Auto")->isChecked());
+}
+
+// The animation steps the selected layers once a period; its button shows
+// stop while it runs. A tick while a dialog is open or a drawing gesture
+// runs is skipped. Stopped, the layers stay where they are.
+TEST_F(ViewCommands, AnimationStepsOncePerPeriodAndWaitsForDialogs) {
+  const std::string d = grid_files("loop", {"a.000", "b.000", "c.000", "d.000"});
+  open_window();
+  gAppPreferences.AnimationPeriod = 1;
+  open_selected(d + "a.000");
+  QAction* animate = action("Animation");
+  tvtest::StderrCapture quiet;
+  QElapsedTimer t;
+  t.start();
+  animate->trigger();
+  EXPECT_EQ(animate->toolTip(), "Stop animation");
+  while (gl_man.get_layer_filename(0) != d + "d.000" && t.elapsed() < 10000) pump(20);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "three ticks";
+  // A coarse timer, as Qt makes it, may fire up to 5 % of its interval
+  // early: three ticks take 2850 ms at the least.
+  EXPECT_GE(t.elapsed(), 2800) << "one a second";
+  // A period changed while it runs applies from the next start.
+  QTimer* timer = nullptr;
+  for (QTimer* c : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+    if (c->isActive() && c->interval() == 1000) timer = c;
+  ASSERT_NE(timer, nullptr) << "the animation's timer";
+  gAppPreferences.AnimationPeriod = 3;
+  EXPECT_EQ(timer->interval(), 1000);
+  animate->trigger();
+  EXPECT_EQ(animate->toolTip(), "Start animation");
+  EXPECT_FALSE(timer->isActive());
+  animate->trigger();
+  EXPECT_EQ(timer->interval(), 3000);
+  animate->trigger();
+  pump(1300);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "stopped where it was";
+
+  // Ticks that find a dialog open or a gesture running change nothing.
+  tvtest::when_modal<QMessageBox>([&](QMessageBox* box) {
+    window->doGraphicsAnimation();
+    box->accept();
+  });
+  QMessageBox::information(window.get(), "", "a dialog");
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000");
+  rubberband.gesture_active = true;
+  window->doGraphicsAnimation();
+  rubberband.gesture_active = false;
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000");
+  {
+    const layerManagerServices::running_dialog option(window->layerManager()->services());
+    window->doGraphicsAnimation();
+    EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "an option dialog runs";
+  }
+  window->doGraphicsAnimation();
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "a.000");
+}
+
+// "Zoom to Area" offers the area shown and zooms to the one typed; the
+// area's height fills the canvas of a window wider than high. Areas the
+// view cannot take leave it as it was.
+TEST_F(ViewCommands, ZoomToAreaThroughTheDialog) {
+  open_window();
+  GLWidget* view = window->view();
+  const QRectF shown = view->getZoomArea();
+  QString offered;
+  tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+    offered = d->lineEdit_zoomLonStart->text();
+    d->lineEdit_zoomLonStart->setText("100");
+    d->lineEdit_zoomLonEnd->setText("130");
+    d->lineEdit_zoomLatStart->setText("20");
+    d->lineEdit_zoomLatEnd->setText("40");
+    d->accept();
+  });
+  action("Zoom to Area")->trigger();
+  EXPECT_NEAR(offered.toDouble(), shown.x(), 1e-3);
+  // The area's centre at the canvas centre; the area covers the canvas,
+  // filling it in one direction and overflowing it in the other.
+  float cx, cy, wx, wy, ex, ey, nx, ny, sx, sy;
+  ASSERT_EQ(project_world2image(hMP, &cx, &cy, 1, 115.0f, 30.0f), 0);
+  EXPECT_NEAR(cx * viewer.scale + viewer.offsetX, view->width() / 2, 1.5);
+  EXPECT_NEAR(cy * viewer.scale + viewer.offsetY, view->height() / 2, 1.5);
+  ASSERT_EQ(project_world2image(hMP, &wx, &wy, 1, 100.0f, 30.0f), 0);
+  ASSERT_EQ(project_world2image(hMP, &ex, &ey, 1, 130.0f, 30.0f), 0);
+  ASSERT_EQ(project_world2image(hMP, &nx, &ny, 1, 115.0f, 40.0f), 0);
+  ASSERT_EQ(project_world2image(hMP, &sx, &sy, 1, 115.0f, 20.0f), 0);
+  // The zoom factor comes from whole pixels at the old scale: 1 % slack.
+  const double across = (ex - wx) * viewer.scale / view->width(),
+               down = (sy - ny) * viewer.scale / view->height();
+  EXPECT_GE(across, 0.99);
+  EXPECT_GE(down, 0.99);
+  EXPECT_LE(std::min(across, down), 1.01);
+
+  struct Refused {
+    const char* name;
+    QRectF area;
+  } refused[] = {
+      {"less than a pixel wide", {100.0, 30.0, 1e-7, -10.0}},
+      {"less than a pixel high", {100.0, 30.0, 10.0, -1e-7}},
+      {"no extent at all", {100.0, 30.0, 0.0, 0.0}},
+      {"an edge at the pole, which the Mercator map cannot place", {100.0, 90.0, 10.0, -20.0}},
+      {"beyond the pole", {100.0, 120.0, 10.0, -20.0}},
+      {"not a number", {qQNaN(), 30.0, 10.0, -10.0}},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.name);
+    const float s = viewer.scale, x = viewer.offsetX, y = viewer.offsetY;
+    EXPECT_FALSE(view->setZoomArea(r.area));
+    EXPECT_EQ(viewer.scale, s);
+    EXPECT_EQ(viewer.offsetX, x);
+    EXPECT_EQ(viewer.offsetY, y);
+  }
+  // Refused through the dialog: the status bar says so.
+  tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+    d->lineEdit_zoomLatStart->setText("80");
+    d->lineEdit_zoomLatEnd->setText("95");
+    d->accept();
+  });
+  action("Zoom to Area")->trigger();
+  EXPECT_TRUE(status().startsWith("The area cannot be shown")) << status().toStdString();
+}
+
+// Thumbnails of the visible layers, three to a row: the action's mark
+// follows the view; with no layer it stays off.
+TEST_F(ViewCommands, ThumbnailViewOfTheLayers) {
+  open_fixed_window();
+  QAction* thumbnails = action("Thumbnails View");
+  thumbnails->trigger();
+  EXPECT_FALSE(thumbnails->isChecked()) << "no layer: no thumbnails";
+
+  tvtest::StderrCapture quiet;
+  for (const char* f :
+       {"app/ramp_grid.txt", "grid_layer/bump.txt", "grid_layer/band_global.txt", "app/ramp_grid.txt"})
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
+  gl_man.hide_layer(3);
+  // Where all three grids lie.
+  ASSERT_TRUE(window->view()->setZoomArea(QRectF(0.0, 75.0, 180.0, -135.0)));
+  thumbnails->trigger();
+  EXPECT_TRUE(thumbnails->isChecked());
+  EXPECT_EQ(gl_man.thumbnails.size(), 3u) << "the hidden layer has none";
+  EXPECT_TRUE(kControls.Matches(frame(), "thumbnails"));
+  thumbnails->trigger();
+  EXPECT_FALSE(thumbnails->isChecked());
+  EXPECT_FALSE(gl_man.layers[3].visible);
+}
+
+// The two layouts are one choice, and the view shows the page in the
+// image-export layout.
+TEST_F(ViewCommands, LayoutsAreOneChoice) {
+  open_window();
+  const QImage browse = frame();
+  action("Image Export View")->trigger();
+  EXPECT_EQ(gMainWindowLayoutMan.LayoutView, 1);
+  EXPECT_TRUE(action("Image Export View")->isChecked());
+  EXPECT_FALSE(action("Browse View")->isChecked());
+  EXPECT_NE(frame(), browse);
+  action("Image Export View")->trigger();
+  EXPECT_TRUE(action("Image Export View")->isChecked()) << "choosing it again keeps it";
+  action("Browse View")->trigger();
+  EXPECT_EQ(gMainWindowLayoutMan.LayoutView, 0);
+  EXPECT_TRUE(action("Browse View")->isChecked());
+  EXPECT_FALSE(action("Image Export View")->isChecked());
+}
+
+// Full screen hides the menus, tool bars, status bar and the layer manager
+// window and tool box that were open; Escape brings back what was open. The
+// layer manager window opens in the main window's corner and stays where it
+// is when asked again.
+TEST_F(ViewCommands, FullScreenAndEscape) {
+  open_window();
+  ASSERT_TRUE(make_active());
+  window->viewGraphslayerManager();
+  GraphlayerDialog* manager = window->layerManager();
+  ASSERT_TRUE(manager->isVisible());
+  pump(100);
+  const QPoint placed = manager->pos();
+  manager->move(placed + QPoint(-40, -30));
+  const QPoint moved = manager->pos();
+  window->viewGraphslayerManager();
+  EXPECT_EQ(manager->pos(), moved) << "already open: not moved";
+
+  key(Qt::Key_F11);
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_TRUE(action("Full Screen")->isChecked());
+  EXPECT_FALSE(window->menuBar()->isVisible());
+  for (QToolBar* bar : window->findChildren<QToolBar*>())
+    EXPECT_FALSE(bar->isVisible()) << bar->windowTitle().toStdString();
+  EXPECT_FALSE(window->statusBar()->isVisible());
+  EXPECT_FALSE(manager->isVisible());
+  EXPECT_FALSE(window->toolBox()->isVisible()) << "closed before";
+
+  ASSERT_TRUE(make_active());
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_FALSE(action("Full Screen")->isChecked());
+  EXPECT_TRUE(window->menuBar()->isVisible());
+  EXPECT_TRUE(window->statusBar()->isVisible());
+  EXPECT_TRUE(manager->isVisible()) << "it was open before";
+  EXPECT_FALSE(window->toolBox()->isVisible()) << "it was closed before";
+
+  // Without the layer manager window open it stays closed; the tool box
+  // open before comes back. The shortcuts work with the menus hidden: a
+  // grid steps, F11 leaves.
+  manager->hide();
+  action("Synoptic-scale Toolbox")->trigger();
+  ASSERT_TRUE(window->toolBox()->isVisible());
+  const std::string d = grid_files("files", {"a.000", "b.000"});
+  open_selected(d + "a.000");
+  ASSERT_TRUE(make_active());
+  key(Qt::Key_F11);
+  ASSERT_TRUE(window->isFullScreen());
+  ASSERT_TRUE(make_active());
+  EXPECT_FALSE(window->toolBox()->isVisible());
+  key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "b.000");
+  key(Qt::Key_F11);
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_FALSE(manager->isVisible());
+  EXPECT_TRUE(window->toolBox()->isVisible());
+}
+
+// Help, the home page and the downloads page start the configured browser
+// with one absolute path or address; a page without an address is
+// disabled, a guide that is not there is named.
+TEST_F(ViewCommands, BrowserPagesAreAbsoluteAndConfigured) {
+  tvtest::TempDir start;
+  const std::string got = start.file("browser_argument");
+  const std::string browser = start.file("browser.sh");
+  ASSERT_TRUE(tvtest::write_file(browser, "#!/bin/sh\nprintf '%s' \"$1\" > '" + got + "'\n"));
+  ASSERT_EQ(chmod(browser.c_str(), 0700), 0);
+  open_window();
+  std::strcpy(webBrowser, browser.c_str());
+  std::strcpy(appWorkingDir, start.path().c_str());
+  auto started_with = [&](QAction* a) {
+    std::remove(got.c_str());
+    a->trigger();
+    QElapsedTimer t;
+    t.start();
+    while (tvtest::read_file(got).empty() && t.elapsed() < 10000) pump(20);
+    return tvtest::read_file(got);
+  };
+
+  window->statusBar()->clearMessage();
+  action("&Help Contents")->trigger();
+  EXPECT_TRUE(status().contains("tvuserguide")) << "no guide yet: " << status().toStdString();
+  const std::string guide =
+      start.file(FindGeographicRegion() == 156 ? "tvuserguide_cn.html" : "tvuserguide.html");
+  ASSERT_TRUE(tvtest::write_file(guide, "<html></html>\n"));
+  EXPECT_EQ(started_with(action("&Help Contents")), guide);
+
+  EXPECT_FALSE(action("&Tarnvue Home Page")->isEnabled());
+  EXPECT_FALSE(action("&View Update")->isEnabled());
+  gUpdateCheckSettings.homepage = "https://www.example.org/tvue.html";
+  gUpdateCheckSettings.downloads = "https://downloads.example.org/tvue/";
+  window->enableWebCommands();
+  EXPECT_EQ(started_with(action("&Tarnvue Home Page")), "https://www.example.org/tvue.html");
+  EXPECT_EQ(started_with(action("&View Update")), "https://downloads.example.org/tvue/");
+
+  std::strcpy(webBrowser, start.file("no-such-browser").c_str());
+  tvtest::StderrCapture err;
+  action("&Tarnvue Home Page")->trigger();
+  EXPECT_TRUE(status().startsWith("Cannot start the web browser")) << status().toStdString();
+}
+
+// A global grid on the Mercator world map zoomed out to nearly the poles:
+// its contours end where the base map's net does, at 80 degrees, instead
+// of running on to 85 where the map is stretched beyond use.
+TEST_F(ViewCommands, LayersAreClippedToTheMapsDomain) {
+  // Value = latitude on a 5-degree global grid: its isolines are parallels.
+  std::string text = "diamond 4 latitudes\n2024 1 15 8 0 500 5 5 0 360 -90 90 73 37 5 -85 85 1 0\n";
+  for (int j = 0; j < 37; ++j) {
+    for (int i = 0; i < 73; ++i) text += std::to_string(-90 + 5 * j) + (i < 72 ? " " : "\n");
+  }
+  const std::string path = tree.file("latitudes.000");
+  ASSERT_TRUE(tvtest::write_file(path, text));
+  open_fixed_window();
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(window->fileOpen(path.c_str()));
+  // Seven notches of the wheel towards the user, about the view's centre.
+  GLWidget* view = window->view();
+  const QPoint centre(view->width() / 2, view->height() / 2);
+  for (int k = 0; k < 7; ++k) {
+    QWheelEvent e(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, -120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &e);
+  }
+  pump(100);
+  const QImage img = frame();
+  EXPECT_TRUE(kControls.Matches(img, "domain_clip"));
+
+  // Along the parallel of 85 N, over the Arctic Ocean, nothing of the
+  // isoline there is drawn.
+  float ix, iy;
+  ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, 0.0f, 85.0f), 0);
+  const int y85 = int(std::lround(iy * viewer.scale + viewer.offsetY));
+  ASSERT_TRUE(y85 > 2 && y85 < img.height() - 2);
+  long dark = 0;
+  for (int x = 0; x < img.width(); ++x)
+    for (int dy = -1; dy <= 1; ++dy) dark += qGray(img.pixel(x, y85 + dy)) < 80;
+  EXPECT_EQ(dark, 0) << "the isoline of 85 N is drawn";
+  ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, 0.0f, 45.0f), 0);
+  const int y45 = int(std::lround(iy * viewer.scale + viewer.offsetY));
+  long dark45 = 0;
+  for (int x = 0; x < img.width(); ++x)
+    for (int dy = -1; dy <= 1; ++dy) dark45 += qGray(img.pixel(x, y45 + dy)) < 80;
+  EXPECT_GT(dark45, img.width() / 4) << "the isoline of 45 N inside the domain is";
+
+  // In the image-export layout the layers stay inside the canvas as well:
+  // outside it the page is the same with the grid and without.
+  action("Image Export View")->trigger();
+  const QImage with_grid = frame();
+  gl_man.hide_layer(0);
+  const QImage without = frame();
+  const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  const QRect canvas(c.x, c.y, c.w, c.h);
+  long outside = 0, differ = 0;
+  for (int y = 0; y < with_grid.height(); ++y)
+    for (int x = 0; x < with_grid.width(); ++x)
+      if (!canvas.adjusted(-2, -2, 2, 2).contains(x, y)) {
+        ++outside;
+        differ += with_grid.pixel(x, y) != without.pixel(x, y);
+      }
+  EXPECT_GT(outside, 0);
+  EXPECT_EQ(differ, 0) << "the grid is drawn outside the canvas";
+}
+
+// The update server and the pages are read from the settings file when the
+// window is made, before the update check asks.
+TEST_F(ViewCommands, WebAddressesComeFromTheSettingsFile) {
+  ASSERT_TRUE(tvtest::write_file(settings,
+                                 "UpdateServerScheme http\nUpdateServerHost 127.0.0.1\nUpdateServerPort 9\n"
+                                 "HomePageAddress https://www.example.org/tvue.html\n"));
+  window = std::make_unique<MainWindow>();
+  EXPECT_EQ(gUpdateCheckSettings.host, "127.0.0.1");
+  EXPECT_EQ(gUpdateCheckSettings.port, 9);
+  EXPECT_TRUE(action("&Tarnvue Home Page")->isEnabled());
+  EXPECT_FALSE(action("&View Update")->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Combination lists (type 10): the newest matching file of every listed
+// directory opened as a layer of its own, the drive "Z:" standing for the
+// data-source directory, suffixes as filters, "NoSuffix", lists inside
+// lists and the cut of a list that names itself.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/file_kind.h"
+#include "app/loaders.h"
+#include "tests/app/loader_fixture.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class CombinationList : public tvtest::LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    grid = tvtest::read_file(tvtest::fixture("app/ramp_grid.txt"));
+    ASSERT_FALSE(grid.empty());
+    std::strcpy(gAppPreferences.dataSourceDirectory, tree.path().c_str());
+  }
+  // tree/<relative>/, made with its parents.
+  std::string dir(const std::string& relative) {
+    std::string d = tree.path();
+    size_t at = 0;
+    while (at != std::string::npos) {
+      const size_t next = relative.find('/', at);
+      d += "/" + relative.substr(at, next == std::string::npos ? std::string::npos : next - at);
+      mkdir(d.c_str(), 0700);
+      at = next == std::string::npos ? next : next + 1;
+    }
+    return d + "/";
+  }
+  void grids(const std::string& in, const std::vector<std::string>& names) {
+    const std::string d = dir(in);
+    for (const std::string& n : names) ASSERT_TRUE(tvtest::write_file(d + n, grid));
+  }
+  // A list file of (directory, suffix) entries.
+  std::string list(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string text = "diamond 10 " + std::to_string(entries.size()) + "\n";
+    for (const auto& e : entries) text += e.first + " " + e.second + " 0\n";
+    EXPECT_TRUE(tvtest::write_file(path, text));
+    return path;
+  }
+  std::vector<std::string> opened() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < gl_man.layers.size(); ++i) out.push_back(gl_man.get_layer_filename(int(i)));
+    return out;
+  }
+
+  tvtest::TempDir tree;
+  std::string grid;
+};
+
+// "Z:" anywhere in an entry, in either case, is the data-source directory
+// (with or without its last separator) followed by the rest, backslashes
+// turned into "/".
+TEST_F(CombinationList, DriveZIsTheDataSourceDirectory) {
+  grids("surface/plot", {"24013108.000", "24013114.000"});
+  grids("upper", {"24013108.000"});
+  const std::string root = tree.path();
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* entry;
+    std::string want;
+  } cases[] = {
+      {"without a last separator", root, "Z:\\surface\\plot\\", root + "/surface/plot/24013114.000"},
+      {"with one", root + "/", "Z:\\surface\\plot\\", root + "/surface/plot/24013114.000"},
+      {"after another drive", root, "d:\\data\\Z:\\upper\\", root + "/upper/24013108.000"},
+      {"lower case", root, "z:\\upper", root + "/upper/24013108.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::strcpy(gAppPreferences.dataSourceDirectory, c.source.c_str());
+    const std::string path = list(tree.file("z.lst"), {{c.entry, "000"}});
+    tvtest::StderrCapture err;
+    EXPECT_TRUE(process_tavrix_datatype10(path.c_str()));
+    const size_t slash = c.want.rfind('/');
+    EXPECT_NE(err.text().find("workingDir = " + c.want.substr(0, slash)), std::string::npos) << err.text();
+    EXPECT_EQ(opened(), std::vector<std::string>{c.want});
+    EXPECT_EQ(gl_man.current_index, 0);
+    gl_man.remove_layer(0, false);
+  }
+}
+
+// A suffix filters names ending in it; one with "*" or "?" is the filter as
+// it stands; "NoSuffix" keeps the filter of the entry before it (at first
+// "*"). Of each directory the last matching name, the newest, is opened.
+TEST_F(CombinationList, SuffixesFilterTheNewestFile) {
+  grids("mixed", {"24013108.000", "24013114.000", "24013120.024"});
+  const std::string mixed = tree.file("mixed");
+  const std::string path = list(tree.file("suffix.lst"), {{mixed, "000"},
+                                                          {mixed, "024"},
+                                                          {mixed, "2401310?.000"},
+                                                          {mixed, "*.024"},
+                                                          {mixed, "000"},
+                                                          {mixed, "NoSuffix"}});
+  tvtest::StderrCapture quiet;
+  EXPECT_TRUE(process_tavrix_file(path.c_str(), true));
+  EXPECT_EQ(opened(), (std::vector<std::string>{mixed + "/24013114.000", mixed + "/24013120.024",
+                                                mixed + "/24013108.000", mixed + "/24013120.024",
+                                                mixed + "/24013114.000", mixed + "/24013114.000"}));
+
+  // "NoSuffix" first: every name.
+  const std::string first = list(tree.file("nosuffix.lst"), {{mixed, "NoSuffix"}});
+  EXPECT_TRUE(process_tavrix_datatype10(first.c_str()));
+  EXPECT_EQ(opened().back(), mixed + "/24013120.024");
+}
+
+// Empty or missing directories open nothing and pass on to the next entry;
+// a list that cannot be read is false.
+TEST_F(CombinationList, EntriesWithoutAFileAreSkipped) {
+  dir("empty");
+  grids("full", {"24013108.000"});
+  const std::string path = list(tree.file("gaps.lst"), {{tree.file("empty"), "000"},
+                                                        {tree.file("missing"), "000"},
+                                                        {tree.file("full"), "024"},
+                                                        {tree.file("full"), "000"}});
+  tvtest::StderrCapture err;
+  EXPECT_TRUE(process_tavrix_datatype10(path.c_str()));
+  EXPECT_NE(err.text().find(tree.file("missing")), std::string::npos) << "the lister names it";
+  EXPECT_EQ(opened(), std::vector<std::string>{tree.file("full") + "/24013108.000"});
+
+  const std::string empty = list(tree.file("nothing.lst"), {{tree.file("empty"), "000"}});
+  EXPECT_TRUE(process_tavrix_datatype10(empty.c_str()));
+  EXPECT_EQ(gl_man.layers.size(), 1u);
+  ASSERT_TRUE(tvtest::write_file(tree.file("cut.lst"), "diamond 10\n"));
+  EXPECT_FALSE(process_tavrix_datatype10(tree.file("cut.lst").c_str()));
+  EXPECT_EQ(gl_man.layers.size(), 1u);
+}
+
+// A list whose newest file is a list opens that list's files too; one that
+// names itself is cut after eight lists, with a line naming it.
+TEST_F(CombinationList, ListsInListsAndTheCutOfACycle) {
+  grids("grids", {"24013108.000"});
+  const std::string inner_dir = dir("lists");
+  list(inner_dir + "24013108.lst", {{tree.file("grids"), "000"}});
+  const std::string outer = list(tree.file("outer.lst"), {{tree.file("lists"), ".lst"}});
+  tvtest::StderrCapture quiet;
+  EXPECT_TRUE(process_tavrix_file(outer.c_str(), true));
+  EXPECT_EQ(opened(), std::vector<std::string>{tree.file("grids") + "/24013108.000"});
+  gl_man.remove_layer(0, false);
+
+  const std::string self_dir = dir("self");
+  const std::string self =
+      list(self_dir + "self.lst", {{tree.file("grids"), "000"}, {tree.file("self"), ".lst"}});
+  tvtest::StderrCapture err;
+  EXPECT_TRUE(process_tavrix_file(self.c_str(), true));
+  EXPECT_EQ(gl_man.layers.size(), 8u) << "one grid for each of the eight lists opened";
+  const std::string said = err.text();
+  const std::string line = "Combination list " + self + " skipped: nested too deep.\n";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line), said.rfind(line)) << "said once";
+}
+
+// Directories composed from the data-source directory have no length cap.
+TEST_F(CombinationList, ComposedDirectoriesHaveNoLengthCap) {
+  const std::string part(60, 'd');
+  const std::string root = dir(part + "/" + part + "/" + part);
+  ASSERT_LT(root.size(), sizeof gAppPreferences.dataSourceDirectory);
+  std::strcpy(gAppPreferences.dataSourceDirectory, root.c_str());
+  const std::string below = part + "\\" + part + "\\" + part + "\\";
+  grids(part + "/" + part + "/" + part + "/" + part + "/" + part + "/" + part, {"24013108.000"});
+  const std::string path = list(tree.file("long.lst"), {{"Z:\\" + below, "000"}});
+  const std::string want = root + part + "/" + part + "/" + part + "/24013108.000";
+  ASSERT_GT(want.size(), 260u);
+  tvtest::StderrCapture quiet;
+  EXPECT_TRUE(process_tavrix_datatype10(path.c_str()));
+  EXPECT_EQ(opened(), std::vector<std::string>{want});
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Stepping the selected layers through time and level in a tree of dated
+// files and level directories: by the time in the file name, by file order
+// with wrap-round, by the numeric order of level directories; each layer
+// with its own file filter; model layers stepping their selected
+// sub-layers or, selected whole, their file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/file_kind.h"
+#include "app/navigation.h"
+#include "layers/mgraphic_layer_universal_model.h"
+#include "tests/app/loader_fixture.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+class Navigation : public tvtest::LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    grid = tvtest::read_file(tvtest::fixture("app/ramp_grid.txt"));
+    ASSERT_FALSE(grid.empty());
+  }
+  std::string dir(const std::string& name) {
+    const std::string d = tree.file(name);
+    mkdir(d.c_str(), 0700);
+    return d + "/";
+  }
+  // A grid file at tree/<relative> (its directory made first).
+  std::string grid_file(const std::string& relative) {
+    const size_t slash = relative.rfind('/');
+    if (slash != std::string::npos) dir(relative.substr(0, slash));
+    const std::string path = tree.file(relative);
+    EXPECT_TRUE(tvtest::write_file(path, grid));
+    return path;
+  }
+  // Opens the file as a new selected layer.
+  void open_selected(const std::string& path) {
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(process_tavrix_file(path.c_str(), true)) << path;
+    gl_man.layers.back().selected = true;
+  }
+  void clear_layers() {
+    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
+  }
+  // The file of layer i after one step.
+  std::string after(bool (*navigate)(bool), bool arg, int i = 0) {
+    tvtest::StderrCapture quiet;
+    navigate(arg);
+    return gl_man.get_layer_filename(i);
+  }
+
+  tvtest::TempDir tree;
+  std::string grid;
+};
+
+// With a time step the file of the time that many hours on is loaded, in
+// the same directory, across the day, the month (a leap February too) and
+// the year; a file that is not there leaves the layer as it was.
+TEST_F(Navigation, TimeStepsMoveTheTimeInTheFileName) {
+  for (const char* name : {"24013102.000", "24013108.000", "24013114.000", "24013120.000", "24020102.000",
+                           "24022820.000", "24022902.000", "24123120.000", "25010102.000", "24123102.000"})
+    grid_file(std::string("850/") + name);
+  struct Case {
+    const char* name;
+    int hours;
+    const char* from;
+    bool forward;
+    const char* to;
+  } cases[] = {
+      {"6 h on", 6, "24013108.000", true, "24013114.000"},
+      {"6 h back", 6, "24013108.000", false, "24013102.000"},
+      {"into the next month", 6, "24013120.000", true, "24020102.000"},
+      {"back into the last month", 6, "24020102.000", false, "24013120.000"},
+      {"into a leap day", 6, "24022820.000", true, "24022902.000"},
+      {"into the next year", 6, "24123120.000", true, "25010102.000"},
+      {"24 h back into the last year", 24, "25010102.000", false, "24123102.000"},
+      {"12 h on: no such file", 12, "24022820.000", true, "24022820.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gAppPreferences.AnimationInterval = c.hours;
+    open_selected(tree.file(std::string("850/") + c.from));
+    EXPECT_EQ(after(navigate_in_time, c.forward), tree.file(std::string("850/") + c.to));
+    EXPECT_EQ(gl_man.layers[0].kind, 4);
+    EXPECT_TRUE(gl_man.layers[0].selected) << "the step keeps the selection";
+    clear_layers();
+  }
+}
+
+// With the step "Auto" (and for GrADS layers whatever the step) the next or
+// previous file of the directory in name order, round from either end; a
+// GrADS layer counts only its control files.
+TEST_F(Navigation, FileOrderStepsWrapRound) {
+  for (const char* name : {"a.000", "b.000", "c.000"}) grid_file(std::string("files/") + name);
+  dir("files/sub");  // directories are no files to step to
+  const std::string ctl = tvtest::read_file(tvtest::fixture("grads/model.ctl"));
+  const std::string dat = tvtest::read_file(tvtest::fixture("grads/model.dat"));
+  const std::string grads = dir("grads");
+  ASSERT_TRUE(tvtest::write_file(grads + "1.ctl", ctl));
+  ASSERT_TRUE(tvtest::write_file(grads + "2.ctl", ctl));
+  ASSERT_TRUE(tvtest::write_file(grads + "model.dat", dat));
+  struct Case {
+    int hours;
+    std::string from;
+    bool forward;
+    std::string to;
+  } cases[] = {
+      {0, "files/a.000", true, "files/b.000"},  {0, "files/c.000", true, "files/a.000"},
+      {0, "files/a.000", false, "files/c.000"}, {0, "grads/1.ctl", true, "grads/2.ctl"},
+      {0, "grads/2.ctl", true, "grads/1.ctl"},  {0, "grads/1.ctl", false, "grads/2.ctl"},
+      {6, "grads/1.ctl", true, "grads/2.ctl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + (c.forward ? " forward" : " back"));
+    gAppPreferences.AnimationInterval = c.hours;
+    open_selected(tree.file(c.from));
+    EXPECT_EQ(after(navigate_in_time, c.forward), tree.file(c.to));
+    clear_layers();
+  }
+}
+
+// Level directories in the numeric order of their names: up is the next
+// lower number, down the next higher (1000 after 925); at the end the
+// layer stays.
+TEST_F(Navigation, LevelStepsInNumericOrder) {
+  for (const char* level : {"500", "700", "850", "925", "1000"})
+    grid_file(std::string(level) + "/24013108.000");
+  dir("notes");
+  struct Case {
+    const char* from;
+    bool up;
+    const char* to;
+  } cases[] = {
+      {"850", true, "700"},
+      {"850", false, "925"},
+      {"925", false, "1000"},
+      {"500", true, "500"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + (c.up ? " up" : " down"));
+    open_selected(tree.file(std::string(c.from) + "/24013108.000"));
+    EXPECT_EQ(after(navigate_in_level, c.up), tree.file(std::string(c.to) + "/24013108.000"));
+    clear_layers();
+  }
+}
+
+// One call steps every selected layer in list order, each listing its
+// directory with its own filter: the grid after a GrADS layer still wraps
+// round to its first file. Unselected layers stay; the current layer is
+// the last selected one.
+TEST_F(Navigation, EverySelectedLayerStepsWithItsOwnFilter) {
+  const std::string grads = dir("grads");
+  ASSERT_TRUE(tvtest::write_file(grads + "1.ctl", tvtest::read_file(tvtest::fixture("grads/model.ctl"))));
+  ASSERT_TRUE(tvtest::write_file(grads + "2.ctl", tvtest::read_file(tvtest::fixture("grads/model.ctl"))));
+  ASSERT_TRUE(tvtest::write_file(grads + "model.dat", tvtest::read_file(tvtest::fixture("grads/model.dat"))));
+  for (const char* name : {"a.000", "b.000"}) grid_file(std::string("files/") + name);
+  gAppPreferences.AnimationInterval = 0;
+
+  open_selected(grads + "1.ctl");
+  open_selected(tree.file("files/b.000"));
+  open_selected(tree.file("files/a.000"));
+  gl_man.layers[2].selected = false;
+  gl_man.current_index = 2;
+  {
+    tvtest::StderrCapture quiet;
+    EXPECT_TRUE(navigate_in_time(true));
+  }
+  EXPECT_EQ(gl_man.get_layer_filename(0), grads + "2.ctl");
+  EXPECT_EQ(gl_man.get_layer_filename(1), tree.file("files/a.000"));
+  EXPECT_EQ(gl_man.get_layer_filename(2), tree.file("files/a.000")) << "not selected: not stepped";
+  EXPECT_EQ(gl_man.layers[0].kind, 108);
+  EXPECT_EQ(gl_man.current_index, 1);
+
+  // Nothing selected: nothing moves, and the call says so.
+  for (tag_graphics_layer& e : gl_man.layers) e.selected = false;
+  EXPECT_FALSE(navigate_in_time(true));
+  EXPECT_FALSE(navigate_in_level(true));
+  EXPECT_EQ(gl_man.get_layer_filename(0), grads + "2.ctl");
+}
+
+// A model layer with a selected sub-layer steps it inside its data; one
+// selected whole is reloaded from the neighbouring file like any layer.
+TEST_F(Navigation, ModelLayersStepTheirSubLayersOrTheirFile) {
+  const std::string models = dir("models");
+  const std::string grib = tvtest::read_file(tvtest::fixture("model_layer/model.grib2"));
+  ASSERT_TRUE(tvtest::write_file(models + "a.grib2", grib));
+  ASSERT_TRUE(tvtest::write_file(models + "b.grib2", grib));
+  gAppPreferences.AnimationInterval = 0;
+  open_selected(models + "a.grib2");
+  gl_man.layers[0].selected = false;
+  auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers[0].layer);
+  ASSERT_NE(model, nullptr);
+  ASSERT_FALSE(model->sublayers.layers.empty());
+  model->sublayers.layers[0].selected = true;
+  const auto index_of = [&] { return static_cast<int>(model->sublayers.layers[0].layer->id); };
+  int id, lt, t0, k0;
+  model->model.InterpretCommonIndex(index_of(), id, lt, t0, k0);
+
+  tvtest::StderrCapture quiet;
+  EXPECT_TRUE(navigate_in_time(true));
+  EXPECT_EQ(index_of(), model->model.MakeCommonIndex(id, lt, t0 + 1, k0)) << "the next time entry";
+  EXPECT_TRUE(navigate_in_level(false));
+  EXPECT_EQ(index_of(), model->model.MakeCommonIndex(id, lt, t0 + 1,
+                                                     model->model.FindNextLevelIndex(id, lt, t0 + 1, k0)));
+  EXPECT_EQ(gl_man.get_layer_filename(0), models + "a.grib2");
+
+  gl_man.layers[0].selected = true;
+  navigate_in_time(true);
+  EXPECT_EQ(gl_man.get_layer_filename(0), models + "b.grib2");
+  EXPECT_EQ(gl_man.layers[0].kind, 107);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The zoom-to-area dialog without a display (Qt's offscreen platform): the
+// area it shows, what OK writes back, the input it refuses and Cancel.
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <string>
+
+#include "app/zoom_area_dialog.h"
+#include "tests/app/when_modal.h"
+#include "tests/support/offscreen_application.h"
+
+namespace {
+
+class ZoomAreaDialog : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { tvtest::ensure_offscreen_application(); }
+};
+
+TEST_F(ZoomAreaDialog, ShowsTheAreaAsFourRanges) {
+  QRectF area(105.5, 40.0, 20.0, -15.25);
+  zoomToAreaDialog dialog(&area, nullptr);
+  EXPECT_EQ(dialog.windowTitle(), "Zoom to Area");
+  EXPECT_EQ(dialog.lineEdit_zoomLonStart->text(), "105.5");
+  EXPECT_EQ(dialog.lineEdit_zoomLonEnd->text(), "125.5");
+  EXPECT_EQ(dialog.lineEdit_zoomLatStart->text(), "24.75");
+  EXPECT_EQ(dialog.lineEdit_zoomLatEnd->text(), "40");
+  QRectF third(1.0 / 3.0, 10.0, 1.0, -1.0);
+  zoomToAreaDialog thirds(&third, nullptr);
+  EXPECT_EQ(thirds.lineEdit_zoomLonStart->text(), "0.3333");
+}
+
+TEST_F(ZoomAreaDialog, OkTakesRangesOfAtLeastATenthOfADegree) {
+  struct Case {
+    const char* name;
+    const char *lon0, *lon1, *lat0, *lat1;
+    bool taken;
+    QRectF want;  // when taken
+  } cases[] = {
+      {"a plain area", "100", "120.5", "20", "45", true, {100, 45, 20.5, -25}},
+      {"a tenth of a degree", "100", "100.1", "20", "20.1", true, {100, 20.1f, 0.1f, -0.1f}},
+      {"letters are 0", "abc", "10", "-5", "5", true, {0, 5, 10, -10}},
+      {"leading number only", "10deg", "12 E", "1", "2", true, {10, 2, 2, -1}},
+      {"start equal to end", "100", "100", "20", "30", false, {}},
+      {"end only 0.05 above", "100", "110", "20", "20.05", false, {}},
+      {"end before start", "120", "100", "20", "30", false, {}},
+      {"not a number", "nan", "100", "20", "30", false, {}},
+      {"without end", "0", "inf", "20", "30", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRectF shown(0, 50, 10, -10);
+    QRectF area = shown;
+    zoomToAreaDialog dialog(&area, nullptr);
+    dialog.show();
+    dialog.lineEdit_zoomLonStart->setText(c.lon0);
+    dialog.lineEdit_zoomLonEnd->setText(c.lon1);
+    dialog.lineEdit_zoomLatStart->setText(c.lat0);
+    dialog.lineEdit_zoomLatEnd->setText(c.lat1);
+    QString said;
+    if (!c.taken)
+      tvtest::when_modal<QMessageBox>([&](QMessageBox* box) {
+        said = box->text();
+        box->accept();
+      });
+    dialog.buttonBox->button(QDialogButtonBox::Ok)->click();
+    if (c.taken) {
+      EXPECT_EQ(dialog.result(), QDialog::Accepted);
+      EXPECT_FALSE(dialog.isVisible());
+      EXPECT_NEAR(area.x(), c.want.x(), 1e-5);
+      EXPECT_NEAR(area.y(), c.want.y(), 1e-5);
+      EXPECT_NEAR(area.width(), c.want.width(), 1e-5);
+      EXPECT_NEAR(area.height(), c.want.height(), 1e-5);
+    } else {
+      EXPECT_EQ(said, "Invalid input values for geographic range");
+      EXPECT_TRUE(dialog.isVisible()) << "stays open to be corrected";
+      EXPECT_EQ(dialog.lineEdit_zoomLonStart->text(), c.lon0) << "the input as typed";
+      EXPECT_EQ(area, shown);
+    }
+  }
+}
+
+TEST_F(ZoomAreaDialog, CancelLeavesTheArea) {
+  const QRectF shown(100, 40, 20, -20);
+  QRectF area = shown;
+  zoomToAreaDialog dialog(&area, nullptr);
+  dialog.show();
+  dialog.lineEdit_zoomLonStart->setText("0");
+  dialog.buttonBox->button(QDialogButtonBox::Cancel)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_EQ(area, shown);
+}
+
+}  // namespace
