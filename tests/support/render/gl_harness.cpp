@@ -93,7 +93,17 @@ void GLHarness::selectToolkit() {
 QImage GLHarness::grab() {
   makeCurrent();
   glFinish();
-  return fbo->toImage().convertToFormat(QImage::Format_RGBA8888);
+  // toImage() labels the pixels premultiplied, but the toolkit blends
+  // straight colours (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); taken as
+  // premultiplied, an antialiased light line would be divided by its alpha
+  // into white. Read them as the straight colours they are, as the view's
+  // own export does.
+  const QImage raw = fbo->toImage();
+  QImage::Format straight = raw.format();
+  if (straight == QImage::Format_ARGB32_Premultiplied) straight = QImage::Format_ARGB32;
+  if (straight == QImage::Format_RGBA8888_Premultiplied) straight = QImage::Format_RGBA8888;
+  return QImage(raw.constBits(), raw.width(), raw.height(), raw.bytesPerLine(), straight)
+      .convertToFormat(QImage::Format_RGBA8888);
 }
 
 ::testing::AssertionResult MatchesControl(const QImage& image, const std::string& name, int channel_tolerance,
