@@ -97,6 +97,18 @@ FreshStateStep::FreshStateStep(Level level, void (*step)()) { steps().emplace_ba
 
 }  // namespace tvtest
 
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer's own record of dynamic thread-local storage (taken at
+// __tls_get_addr) guesses the block layout of an older glibc: here it takes
+// the allocator's header of a block that lands 16 bytes past a page boundary
+// for the block's bounds, and its tracer crashes scanning that range at the
+// leak check ("Tracer caught signal 11"), now and then, in programs that load
+// a module with such storage through dlopen (the GL driver). These blocks
+// are heap blocks on this glibc, reached from each thread's own table, so
+// the check finds what they hold without that record.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv) {
   // A child program (tests/support/test_env.h) has the environment of the
   // test that started it.
@@ -106,9 +118,9 @@ int main(int argc, char** argv) {
   if (made) setenv("HOME", base.c_str(), 1);
   setenv("LC_ALL", "C", 1);
   setenv("TZ", "UTC", 1);
-  // Software GL renders in the calling thread and keeps no shader cache:
-  // worker threads still running at exit crash LeakSanitizer's tracer now
-  // and then, and a cache would carry state from one test to the next.
+  // Software GL renders in the calling thread (ctest runs several GL tests
+  // at once, each then on one core) and keeps no shader cache, which would
+  // carry state from one test to the next.
   setenv("LP_NUM_THREADS", "0", 0);
   setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   tzset();
