@@ -285,26 +285,52 @@ void mGraphicTlogp::drawLine(float x1, float y1, float x2, float y2) const {
   mgral::drawGeometricObject(1, pts, 2);
 }
 
-bool mGraphicTlogp::ranges_sane(float tmin, float tmax, float tskew, float pmin_up, float pmax_up,
-                                float pmin_lo, float pmax_lo) {
+std::string mGraphicTlogp::ranges_fault(float tmin, float tmax, float tskew, float pmin_up, float pmax_up,
+                                        float pmin_lo, float pmax_lo, bool skewed) {
+  char text[160];
   for (float t : {tmin, tmax, tskew})
-    if (!std::isfinite(t) || std::fabs(t) > 150) return false;
-  if (!(tmin < tmax) || !(tskew < tmax)) return false;
-  if (!std::isfinite(pmin_lo) || !std::isfinite(pmax_lo) || !(pmin_lo > 0) || !(pmin_lo < pmax_lo) ||
-      !(pmax_lo <= 1100))
-    return false;
-  return std::isfinite(pmin_up) && std::isfinite(pmax_up) && pmin_up > 0 && pmin_up < pmax_up;
+    if (!std::isfinite(t) || std::fabs(t) > 150) return "temperatures must lie between -150 and 150 degC";
+  if (!(tmin < tmax)) {
+    std::snprintf(text, sizeof text, "the abscissa minimum (%g degC) must lie below its maximum (%g degC)",
+                  double(tmin), double(tmax));
+    return text;
+  }
+  if (skewed && !(tskew < tmax)) {
+    std::snprintf(text, sizeof text,
+                  "the skewed abscissa starts at %g degC: its maximum (%g degC) must lie above that",
+                  double(tskew), double(tmax));
+    return text;
+  }
+  if (!std::isfinite(pmin_lo) || !std::isfinite(pmax_lo) || !(pmin_lo > 0) || !(pmax_lo > 0))
+    return "pressures must lie above 0 hPa";
+  if (!(pmax_lo <= 1100)) {
+    std::snprintf(text, sizeof text, "the ordinate maximum (%g hPa) may be at most 1100 hPa", double(pmax_lo));
+    return text;
+  }
+  if (!(pmin_lo < pmax_lo)) {
+    std::snprintf(text, sizeof text,
+                  "the top of the ordinate (%g hPa) must be a lower pressure than its bottom (%g hPa)",
+                  double(pmin_lo), double(pmax_lo));
+    return text;
+  }
+  if (!(std::isfinite(pmin_up) && std::isfinite(pmax_up) && pmin_up > 0 && pmin_up < pmax_up))
+    return "the folded upper scale would have no height";
+  return {};
 }
 
 bool mGraphicTlogp::take_range(float& member, float value, const char* setter, const char* unit) {
   const float kept = member;
   member = value;
-  if (!ranges_sane(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower)) {
+  std::string fault =
+      ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower, skewed_view());
+  if (!fault.empty()) {
     member = kept;
-    std::fprintf(stderr, "mGraphicTlogp::%s(): %g %s refused, the range is kept.\n", setter, double(value),
-                 unit);
+    std::fprintf(stderr, "mGraphicTlogp::%s(): %g %s refused, the range is kept: %s.\n", setter, double(value),
+                 unit, fault.c_str());
+    refused = std::move(fault);
     return false;
   }
+  refused.clear();
   setSize(widget_width, widget_height);
   return true;
 }
@@ -333,9 +359,20 @@ bool mGraphicTlogp::setLowerPressure(float p) {
   return true;
 }
 
-void mGraphicTlogp::toggleSkewAbscissa() {
+bool mGraphicTlogp::toggleSkewAbscissa() {
+  const bool skewed_after = !skewAbscissa && (show_flag & 1);
+  std::string fault =
+      ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower, skewed_after);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "mGraphicTlogp::toggleSkewAbscissa(): refused, the abscissa is kept: %s.\n",
+                 fault.c_str());
+    refused = std::move(fault);
+    return false;
+  }
+  refused.clear();
   skewAbscissa = !skewAbscissa;
   setSize(widget_width, widget_height);
+  return true;
 }
 
 void mGraphicTlogp::toggleBackgroundColor() {
@@ -451,8 +488,8 @@ void mGraphicTlogp::set_text_block(const tagTlogpTextBlock& b) {
     widget_width = b.widget_width;
     widget_height = b.widget_height;
   }
-  const bool sane =
-      ranges_sane(b.t_min, b.t_max, b.t_min_skew, b.p_min_upper, b.p_max_upper, b.p_min_lower, b.p_max_lower);
+  const bool sane = ranges_sane(b.t_min, b.t_max, b.t_min_skew, b.p_min_upper, b.p_max_upper, b.p_min_lower,
+                                b.p_max_lower, b.skewAbscissa && (b.show_flag & 1));
   const float stored[7] = {b.t_min,       b.t_max,       b.t_min_skew, b.p_min_upper,
                            b.p_max_upper, b.p_min_lower, b.p_max_lower};
   set_ranges(sane ? stored : kDefaultRanges);

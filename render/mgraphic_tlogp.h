@@ -124,15 +124,19 @@ class mGraphicTlogp : public mGraphicComponent {
   float y2p(float y) const;
   void drawLine(float x1, float y1, float x2, float y2) const;
 
-  // The range setters take a value only when the ranges stay sane (finite,
-  // |t| <= 150 degC, t_min < t_max, 0 < p_min_lower < p_max_lower <= 1100
-  // hPa); otherwise they say so on standard error, change nothing and
-  // return false.
+  // The range setters take a value only when the ranges stay sane (see
+  // ranges_fault); otherwise they say so on standard error, change nothing,
+  // keep the reason for refusal() and return false.
   bool setMaxTemp(float t);
   bool setMinTemp(float t);
   bool setUpperPressure(float p);
   bool setLowerPressure(float p);
-  void toggleSkewAbscissa();
+  // Refused (false, the reason kept) when the skewed abscissa would have no
+  // width: its left edge t_min_skew lies at or above t_max.
+  bool toggleSkewAbscissa();
+  // Why the last range change was refused, in words for the forecaster;
+  // empty after one that was taken.
+  const std::string& refusal() const { return refused; }
   void toggleBackgroundColor();
   void setShowFlag(int flag);
   // Only the abscissa range a flag of show_flag's layout selects.
@@ -151,9 +155,17 @@ class mGraphicTlogp : public mGraphicComponent {
   tagTlogpTextBlock text_block() const;
   void set_text_block(const tagTlogpTextBlock& b);
 
-  // Whether a set of ranges may be drawn (see the setters).
+  // What keeps a set of ranges from being drawn, empty when nothing does:
+  // temperatures finite within 150 degC of 0 with t_min < t_max (and
+  // t_min_skew < t_max when the abscissa shown is the skewed one), 0 <
+  // p_min_lower < p_max_lower <= 1100 hPa, 0 < p_min_upper < p_max_upper.
+  static std::string ranges_fault(float t_min, float t_max, float t_min_skew, float p_min_upper,
+                                  float p_max_upper, float p_min_lower, float p_max_lower, bool skewed);
   static bool ranges_sane(float t_min, float t_max, float t_min_skew, float p_min_upper, float p_max_upper,
-                          float p_min_lower, float p_max_lower);
+                          float p_min_lower, float p_max_lower, bool skewed) {
+    return ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower, skewed)
+        .empty();
+  }
 
   // The passes of Draw, each setting its own colour, width and style.
   void drawCoordinate();
@@ -227,6 +239,7 @@ class mGraphicTlogp : public mGraphicComponent {
   // Sets one range member to value when the ranges stay sane and rescales;
   // otherwise says so and keeps it.
   bool take_range(float& member, float value, const char* setter, const char* unit);
+  std::string refused;  // reason of the last refused range change
   // The station whose id is current_station and its physics entry; null
   // when there is none.
   const tag_tlogp_station* current() const;

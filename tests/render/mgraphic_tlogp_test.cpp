@@ -265,6 +265,59 @@ TEST_F(Tlogp, BadBoundsAreRefused) {
   EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 110);
 }
 
+// The left edge of the skewed abscissa bounds the maximum only while the
+// skewed abscissa is shown: -30 degC is a fine maximum for -80 to -30 on the
+// plain diagram, and the skew is then refused (its left edge is -20 degC).
+// A refusal says why, in words the options panel shows.
+TEST_F(Tlogp, RangesAreJudgedOnTheAbscissaShown) {
+  struct row {
+    const char* name;
+    bool skewed;
+    bool physics_tab;
+    float t_max;
+    bool taken;
+  };
+  const row rows[] = {
+      {"plain -30", false, false, -30, true},
+      {"plain -79", false, false, -79, true},
+      {"skewed -30", true, false, -30, false},
+      {"skewed -19", true, false, -19, true},
+      {"skewed on the physics tab", true, true, -30, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicTlogp d(real_sounding());
+    if (r.skewed) d.toggleSkewAbscissa();
+    if (r.physics_tab) d.show_flag &= ~1;
+    tvtest::StderrCapture err;
+    EXPECT_EQ(d.setMaxTemp(r.t_max), r.taken);
+    EXPECT_EQ(d.t_max, r.taken ? r.t_max : 40);
+    EXPECT_EQ(d.refusal().empty(), r.taken) << d.refusal();
+  }
+
+  mGraphicTlogp d(real_sounding());
+  tvtest::StderrCapture err;
+  ASSERT_TRUE(d.setMaxTemp(-30));
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 50);
+  EXPECT_FALSE(d.toggleSkewAbscissa()) << "no skewed abscissa from -20 to -30 degC";
+  EXPECT_FALSE(d.skewAbscissa);
+  EXPECT_NE(d.refusal().find("-20"), std::string::npos) << d.refusal();
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 50);
+  ASSERT_TRUE(d.setMaxTemp(10));
+  EXPECT_TRUE(d.refusal().empty());
+  EXPECT_TRUE(d.toggleSkewAbscissa());
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 30);
+
+  // Each kind of bad bound is named.
+  mGraphicTlogp e(real_sounding());
+  ASSERT_FALSE(e.setMinTemp(40));
+  EXPECT_NE(e.refusal().find("below"), std::string::npos) << e.refusal();
+  ASSERT_FALSE(e.setLowerPressure(1200));
+  EXPECT_NE(e.refusal().find("1100"), std::string::npos) << e.refusal();
+  ASSERT_FALSE(e.setUpperPressure(0));
+  EXPECT_NE(e.refusal().find("above 0"), std::string::npos) << e.refusal();
+}
+
 TEST_F(Tlogp, ConversionsOfTheSkewedAndUnskewedAbscissa) {
   mGraphicTlogp d(real_sounding());
   d.toggleSkewAbscissa();
