@@ -538,44 +538,66 @@ void mGraphicTlogp::Draw() {
   scale = 1;
   offsetx = 0;
   offsety = 0;
+  drawing = true;
+  placed.clear();
 
   float r = 0, g = 0, b = 0;
   mcolor_get_norm_component(colorBackground, r, g, b);
   mgral::backgroundColor(r, g, b, 0);
   mgral::updateBackgroundColor();
+  const bool tlogp_chart = (show_flag & 1) && !data.stations.empty();
+  // The CAPE area lies under every line of the chart, so it is hatched
+  // first, from the parcel and temperature curves computed for this draw.
+  const bool cape = tlogp_chart && param[TLOGP_STATUS].show && param[TLOGP_STRAT_T].show;
+  if (cape) {
+    compute_status();
+    compute_strat();
+    drawCAPE();
+  }
+  // Texts are placed in the order of their worth: the frame's numbers, the
+  // special levels' labels, the title, then the numbers of the curves,
+  // each giving way to those placed before it.
   drawCoordinate();
-  if (!data.stations.empty()) {
-    if (show_flag & 1) {
-      if (param[TLOGP_GRID].show) drawGrid();
-      if (param[TLOGP_DRY_ADIABAT].show) drawDryAdiabat();
-      if (param[TLOGP_WET_ADIABAT].show) drawWetAdiabat();
-      if (param[TLOGP_ISO_HUMIDITY].show) drawIsoHumidity();
-      if (param[TLOGP_STATUS].show) drawStatus();
-      if (param[TLOGP_STRAT_T].show) {
-        drawStrat();
-        if (param[TLOGP_STATUS].show) drawCAPE();
-      }
-      if (param[TLOGP_WIND].show) drawWind();
-      if (param[TLOGP_SPECIAL_HEIGHT].show) drawSpecialHeight();
-      drawTitle();
+  if (tlogp_chart && param[TLOGP_SPECIAL_HEIGHT].show) {
+    special_marks = layout_special_heights();
+    special_marks_ready = true;
+  }
+  if (tlogp_chart) place_title();
+  if (tlogp_chart) {
+    if (param[TLOGP_GRID].show) drawGrid();
+    if (param[TLOGP_DRY_ADIABAT].show) drawDryAdiabat();
+    if (param[TLOGP_WET_ADIABAT].show) drawWetAdiabat();
+    if (param[TLOGP_ISO_HUMIDITY].show) drawIsoHumidity();
+    if (cape) {
+      paint_status();
+      paint_strat();
     } else {
-      drawGrid();
-      if (param[TLOGP_Q].show) drawQ();
-      if (param[TLOGP_QS].show) drawQs();
-      if (param[TLOGP_E].show) drawE();
-      if (param[TLOGP_ES].show) drawEs();
-      if (param[TLOGP_THETA].show) drawTheta();
-      if (param[TLOGP_THETA_SE].show) drawThetaSe();
-      if (param[TLOGP_THETA_SES].show) drawThetaSes();
-      if (param[TLOGP_TD].show) drawTd();
-      if (param[TLOGP_TSIGMA].show) drawTsigma();
-      if (param[TLOGP_TSIGMAS].show) drawTsigmas();
-      if (param[TLOGP_RH].show) drawRH();
-      if (param[TLOGP_F].show) drawF();
-      if (param[TLOGP_TW].show) drawTw();
+      if (param[TLOGP_STATUS].show) drawStatus();
+      if (param[TLOGP_STRAT_T].show) drawStrat();
     }
+    if (param[TLOGP_WIND].show) drawWind();
+    if (param[TLOGP_SPECIAL_HEIGHT].show) drawSpecialHeight();
+    drawTitle();
+  } else if (!data.stations.empty()) {
+    drawGrid();
+    if (param[TLOGP_Q].show) drawQ();
+    if (param[TLOGP_QS].show) drawQs();
+    if (param[TLOGP_E].show) drawE();
+    if (param[TLOGP_ES].show) drawEs();
+    if (param[TLOGP_THETA].show) drawTheta();
+    if (param[TLOGP_THETA_SE].show) drawThetaSe();
+    if (param[TLOGP_THETA_SES].show) drawThetaSes();
+    if (param[TLOGP_TD].show) drawTd();
+    if (param[TLOGP_TSIGMA].show) drawTsigma();
+    if (param[TLOGP_TSIGMAS].show) drawTsigmas();
+    if (param[TLOGP_RH].show) drawRH();
+    if (param[TLOGP_F].show) drawF();
+    if (param[TLOGP_TW].show) drawTw();
   }
 
+  drawing = false;
+  special_marks_ready = false;
+  title_ready = false;
   scale = saved_scale;
   offsetx = saved_x;
   offsety = saved_y;

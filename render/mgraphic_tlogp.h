@@ -257,10 +257,74 @@ class mGraphicTlogp : public mGraphicComponent {
   // The isotherm t of the skewed chart, cut at the plot's sides.
   void skewed_isotherm(float t, float* bx, float* by, float* tx, float* ty) const;
   void apply_element(int index) const;
-  // Labels the curve where it first crosses the label line and draws it;
-  // a curve that never crosses is not drawn.
+
+  // The segment from (x1, y1) to (x2, y2) cut to the plot; false when none
+  // of it lies inside.
+  bool clip_to_plot(float* x1, float* y1, float* x2, float* y2) const;
+  // Separate two-point segments between consecutive points, each cut to the
+  // plot (every line of the T-logP chart stays inside its frame).
+  void draw_clipped(const std::vector<float>& xs, const std::vector<float>& ys) const;
+  void draw_clipped_line(float x1, float y1, float x2, float y2) const;
+
+  // Texts placed in one draw, so that no text is drawn over another: boxes
+  // in widget pixels after the toolkit's text model (8-pixel cells across,
+  // 10 pixels up and 3 down from the baseline, doubled for the 24-point
+  // raster fonts). Draw starts with none; a pass called on its own starts
+  // afresh.
+  struct text_box {
+    float x0, y0, x1, y1;
+  };
+  std::vector<text_box> placed;
+  bool drawing = false;  // inside Draw
+  void begin_pass_labels();
+  text_box box_of(size_t columns, float x, float y, float dx, float dy, float size) const;
+  bool clear_of_placed(const text_box& b) const;
+  // Draws the text when it keeps clear of every text placed so far (and
+  // places it); false, drawing nothing, otherwise.
+  bool draw_label(const char* text, float x, float y, float dx, float dy, float angle, float size);
+  bool draw_label(const wchar_t* text, float x, float y, float dx, float dy, float angle, float size);
+
+  // Labels the curve where it first crosses the label line, or where along
+  // the curve from there the label keeps clear of the other texts, and
+  // draws it; a curve that never crosses is not drawn.
   void label_and_draw(const std::vector<float>& xs, const std::vector<float>& ys, float lx1, float ly1,
-                      float lx2, float ly2, const char* text, bool segment_angle, float extra_angle) const;
+                      float lx2, float ly2, const char* text, bool segment_angle, float extra_angle);
+  // The title box in the top right quarter of the plot and where its three
+  // texts go, lowered by `drop` pixels; placing it lowers it off the texts
+  // placed before it (the special levels' labels keep their places).
+  struct title_layout {
+    float left, top, right, bottom;
+    float text_x, row_y[3];
+    float size[3];
+    std::string text[3];
+  };
+  title_layout layout_title(float drop) const;
+  void place_title();
+  float title_drop = 0;  // of the title placed in this draw
+  bool title_ready = false;
+
+  // The marks of the special levels and heights, their labels moved up or
+  // down off the texts already placed (the ticks stay at their pressure); a
+  // label with no free place near its tick is left out.
+  struct special_mark {
+    std::wstring label;
+    float label_x, label_y;  // where the label is drawn; label_y is NaN when left out
+    float tick0, tick1, y;
+  };
+  std::vector<special_mark> layout_special_heights();
+  std::vector<special_mark> special_marks;  // laid out by Draw before the other labels
+  bool special_marks_ready = false;
+
+  // The curves of the sounding, computed apart from their drawing so that
+  // Draw can lay the CAPE area under every line. The lower parcel and
+  // temperature lists are status_x/y and strat_x/y.
+  void compute_status();
+  void compute_strat();
+  void paint_status() const;
+  void paint_strat() const;
+  std::vector<float> status_up_x, status_up_y;
+  std::vector<float> strat_td_x, strat_td_y, strat_up_x, strat_up_y, strat_up_td_x, strat_up_td_y;
+
   // One physics-analysis curve: the value of a level, false when missing.
   void draw_physics_curve(int element, bool (*value)(const tag_physics_layer&, double*)) const;
 };
