@@ -233,13 +233,18 @@ void mGraphicTlogp::set_ranges(const float r[7]) {
 void mGraphicTlogp::setSize(int w, int h) {
   widget_width = w;
   widget_height = h;
-  x_origin = w / 20;
-  y_origin = h / 20;
+  x_origin = margin_x(w);
+  y_origin = margin_y(h);
   width = w - 2 * x_origin;
   height = h - 2 * y_origin;
   const double span = skewed_view() ? double(t_max) - t_min_skew : double(t_max) - t_min;
   gridspace_x = static_cast<float>(width / span);
   gridspace_y = static_cast<float>(height / (std::log(double(p_max_lower)) - std::log(double(p_min_lower))));
+}
+
+bool mGraphicTlogp::scaled_for(int w, int h) const {
+  return widget_width == w && widget_height == h && x_origin == margin_x(w) && y_origin == margin_y(h) &&
+         width == w - 2 * margin_x(w) && height == h - 2 * margin_y(h);
 }
 
 float mGraphicTlogp::y_of(float p) const {

@@ -117,7 +117,16 @@ class mGraphicTlogp : public mGraphicComponent {
   void OnProjChange() override {}
   std::string name() override { return "tlogp"; }
 
+  // The scales for a widget of w x h pixels. The margins are a twentieth
+  // of the widget, but never narrower than the frame's numbers need (26
+  // pixels beside the plot, 14 above and below it), so that a small widget
+  // still shows them whole.
   void setSize(int w, int h);
+  // Whether the scales are those setSize gives for w x h.
+  bool scaled_for(int w, int h) const;
+  static int margin_x(int w) { return w / 20 > kMinMarginX ? w / 20 : kMinMarginX; }
+  static int margin_y(int h) { return h / 20 > kMinMarginY ? h / 20 : kMinMarginY; }
+  static constexpr int kMinMarginX = 26, kMinMarginY = 14;
   float t2x_skew(float t, float t_ref, float p, bool upper) const;
   float x2t(float x) const;
   float x2t_skew(float x, float y) const;

@@ -866,6 +866,20 @@ TEST_P(TlogpChart, NoTextIsDrawnOverAnother) {
       EXPECT_NE(text(s), nullptr) << std::wstring(s).size();
 }
 
+// The frame leaves room for its numbers, so a small chart shows them whole:
+// every text lies inside the widget.
+TEST_P(TlogpChart, TextsStayInsideTheWidget) {
+  auto d = drawn();
+  const chart_case& c = GetParam();
+  for (const rec_item* it : rec->of(rec_kind::text)) {
+    const glyph_box b = glyphs_of(*it);
+    EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= c.w && b.y1 <= c.h)
+        << std::string(it->text.begin(), it->text.end()) << " at (" << b.x0 << ", " << b.y0 << ")";
+  }
+  EXPECT_EQ(d->x_origin, std::max(c.w / 20, 26));
+  EXPECT_EQ(d->y_origin, std::max(c.h / 20, 14));
+}
+
 // Every line of the chart stays inside its frame, skewed or not; only the
 // special levels' ticks keep to their pressure wherever it lies.
 TEST_P(TlogpChart, LinesAndBarbsStayInsideTheFrame) {
