@@ -14,6 +14,7 @@
 #include "app/loaders.h"
 #include "data/diamond_station.h"
 #include "data/dir_list.h"
+#include "data/owned_array.h"
 
 namespace {
 
@@ -47,11 +48,8 @@ struct depth_guard {
 };
 
 std::string real_path(const char* path) {
-  char* real = realpath(path, nullptr);
-  if (!real) return path;
-  std::string out = real;
-  std::free(real);
-  return out;
+  const owned_array<char> real(realpath(path, nullptr));
+  return real ? std::string(real.get()) : std::string(path);
 }
 
 // The entry's directory, with "Z:" (any case, anywhere in it) standing for
