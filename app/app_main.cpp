@@ -53,7 +53,7 @@ struct leak_check_before_teardown {
 
 }  // namespace
 
-int tvue_main(int argc, char** argv) {
+int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
   prepare_application();
   QApplication app(argc, argv);
   const leak_check_before_teardown leak_check;  // destroyed before app
@@ -77,8 +77,13 @@ int tvue_main(int argc, char** argv) {
       status = tvue_daemon(window.get(), line.config);
     } else {
       window->viewGraphslayerManager();
+      // A SIGTERM or SIGHUP ends a window run within its deadline.
+      set_termination_deadline(true);
+      if (started) started(*window);
       status = app.exec();
     }
   }
+  // The window is gone and with it everything it had to write.
+  set_termination_deadline(false);
   return status;
 }
