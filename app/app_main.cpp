@@ -29,6 +29,9 @@ void prepare_application() {
   QSurfaceFormat::setDefaultFormat(format);
   // The sounding window shares the view's display lists and textures.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Nothing of the toolkit's own under the home directory: the program
+  // compiles no shaders worth caching there.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
 }
 
 void after_application_created() {

@@ -98,6 +98,26 @@ void sweep(int dir_fd, const std::string& dir, const std::vector<std::string>& k
   ::closedir(d);
 }
 
+// Removes the temporaries a killed writer of the session file left beside
+// it (".tvperf.log.XXXXXX", this user's regular files): only the owner of the
+// lock writes there, so none of them is being written.
+void remove_killed_writes(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  const std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() != prefix.size() + 6 || n.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
 }  // namespace
 
 performanceManager::~performanceManager() {
@@ -248,6 +268,7 @@ bool performanceManager::DetectLastSessionStatus() {
   if (!refused.empty() && !swept_) std::fprintf(stderr, "%s.\n", refused.c_str());
   if (!swept_) {
     swept_ = true;
+    remove_killed_writes(path_);
     // Another live instance holds the private directory: its files, and
     // any it cannot yet tell from a crash's, are left for a later start.
     const std::string dir = private_state_directory();
