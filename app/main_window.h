@@ -16,6 +16,7 @@
 #include "app/update_check.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMessageBox;
 class QStatusBar;
@@ -263,6 +264,7 @@ class MainWindow : public QMainWindow {
   std::string journalFailure;  // why the last journal write failed; empty when it worked
   bool recoveryStopped = false;
   QPointer<QMessageBox> recoveryBox;
+  QLabel* recoveryLabel = nullptr;  // in the status bar while recovery is stopped
   QTimer* animationTimer = nullptr;
   bool animating = false;
   CheckUpdateThread updateThread;

@@ -3,6 +3,7 @@
 // it, about a second later; a failure to write either is told once, and so
 // is the recovery. The end of the run on SIGTERM or SIGHUP is prepared here
 // too.
+#include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
@@ -77,11 +78,10 @@ void MainWindow::writeJournal() {
                 (chart->tmp_filename.empty() ? std::string() : " " + chart->tmp_filename) + ": " +
                 std::strerror(error);
   }
+  journalFailure = failure;
   // After the charts: the session names only files that hold a whole chart.
   perf_man.LogSession();
-  const bool changed = failure.empty() != journalFailure.empty();
-  journalFailure = failure;
-  if (changed) noteRecoveryHealth();
+  noteRecoveryHealth();
   if (!failure.empty()) journalTimer->start(kJournalRetryMs);
 }
 
@@ -100,7 +100,16 @@ void MainWindow::noteRecoveryHealth() {
                                      .arg(failure)
                                : tr("Crash recovery works again.");
   std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-  showStatusText(text);
+  // A stop stays in the status bar while it lasts (the cursor's position
+  // takes the bar's messages); the recovery is said once.
+  if (!recoveryLabel) {
+    recoveryLabel = new QLabel(statusBar());
+    recoveryLabel->setObjectName("recoveryStatus");
+    statusBar()->addPermanentWidget(recoveryLabel);
+  }
+  recoveryLabel->setText(text);
+  recoveryLabel->setVisible(stopped);
+  if (!stopped) showStatusText(text);
   if (recoveryBox) recoveryBox->close();
   // A box that blocks nothing: no event loop of its own, so neither a
   // SIGTERM's end nor the drawing waits on it; none in a batch run or

@@ -168,8 +168,16 @@ bool hold_private_directory(const std::string& dir, const std::function<void(int
   const std::string key = without_trailing_slashes(dir);
   int fd = -1;
   if (auto it = held.find(key); it != held.end()) {
-    fd = it->second;
-  } else {
+    // A directory removed and made again since is another directory.
+    struct stat then {}, now {};
+    if (::fstat(it->second, &then) == 0 && ::stat(key.c_str(), &now) == 0 && then.st_ino == now.st_ino &&
+        then.st_dev == now.st_dev)
+      fd = it->second;
+    else
+      ::close(it->second);
+    if (fd < 0) held.erase(it);
+  }
+  if (fd < 0) {
     fd = open_own_directory(key, false);
     if (fd < 0) return false;
     held[key] = fd;

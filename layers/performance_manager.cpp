@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "data/atomic_file.h"
+#include "data/diamond_chart.h"
 #include "data/dir_list.h"
 #include "data/private_file.h"
 #include "layers/graphics_layer_manager.h"
@@ -285,9 +286,14 @@ void performanceManager::RemoveDeclinedChartFiles() {
   for (const std::string& tmp : names_in(path_)) {
     if (held_by_a_chart(manager_, tmp)) continue;
     std::string why;
-    if (chart_tmp_file_usable(tmp, &why))
+    tavrix_data14 chart;
+    if (!chart_tmp_file_usable(tmp, &why)) {
+      if (why != "is gone")
+        std::fprintf(stderr, "The chart temporary file %s %s: it is left alone.\n", tmp.c_str(), why.c_str());
+    } else if (read_datatype14(tmp.c_str(), chart) != 0) {
+      std::fprintf(stderr, "The chart temporary file %s does not read: it is left alone.\n", tmp.c_str());
+    } else {
       mDeleteFile(tmp.c_str());
-    else if (why != "is gone")
-      std::fprintf(stderr, "The chart temporary file %s %s: it is left alone.\n", tmp.c_str(), why.c_str());
+    }
   }
 }

@@ -66,8 +66,9 @@ class performanceManager {
 
   // After the forecaster declined to restore the left-over file: the chart
   // temporary files it names are removed (only this user's regular files of
-  // the pattern, and none a chart of the attached list holds; a link or
-  // another user's file is left alone with a line on standard error).
+  // the pattern that read as charts, and none a chart of the attached list
+  // holds; a link, another user's file or a damaged one is left alone with a
+  // line on standard error).
   void RemoveDeclinedChartFiles();
 
   // While the restore question is pending, LogSession writes nothing: the
