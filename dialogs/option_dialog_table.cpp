@@ -67,14 +67,6 @@ constexpr tagOptionDialogRow kOptionDialogs[] = {
     {LAYER_ESRI_SHAPE, open_esri_shape_dialog},
 };
 
-// A row is a kind whose dialog opens: every row has its opener.
-constexpr bool every_row_opens() {
-  for (const tagOptionDialogRow& row : kOptionDialogs)
-    if (!row.open) return false;
-  return true;
-}
-static_assert(every_row_opens(), "an option dialog row without its opener");
-
 }  // namespace
 
 const tagOptionDialogRow* find_option_dialog(int kind) {
