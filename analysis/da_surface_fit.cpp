@@ -1,8 +1,8 @@
 #include "analysis/da_surface_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>

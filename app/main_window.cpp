@@ -51,9 +51,6 @@ static void init_app_resources() {
 
 MainWindow::MainWindow() {
   init_app_resources();
-  // A SIGTERM cannot ask about unsaved charts as a close does: they are kept
-  // for the next start's restore instead.
-  set_termination_preparation([] { keep_unsaved_charts_for_recovery(gl_man, perf_man); });
   glWidget = new GLWidget(this);
   setCentralWidget(glWidget);
   setAcceptDrops(true);
@@ -88,6 +85,10 @@ MainWindow::MainWindow() {
   autoSaveTimer = new QTimer(this);
   autoSaveTimer->setInterval(300000);
   connect(autoSaveTimer, &QTimer::timeout, this, &MainWindow::fileAutoSave);
+  setUpJournal();
+  // The first log once the view is up: a session file or lock that cannot
+  // be used is told at start, not at the first edit.
+  QTimer::singleShot(1000, this, [] { perf_man.LogSession(); });
   animationTimer = new QTimer(this);
   animationTimer->setInterval(gAppPreferences.AnimationPeriod * 1000);
   connect(animationTimer, &QTimer::timeout, this, &MainWindow::doGraphicsAnimation);
@@ -102,6 +103,7 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+  tearDownJournal();
   delete graphlayerDialog;
   graphlayerDialog = nullptr;
   delete toolbox;
@@ -132,9 +134,9 @@ void MainWindow::createActions() {
   exportAct = makeAction("&Save As Image", ":/images/stock-export.png", nullptr,
                          qOverload<>(&MainWindow::fileExport));
   exitAct = makeAction("E&xit", ":/images/stock-quit.png", "Ctrl+Q", nullptr);
+  // The window's close asks about unsaved charts and, when it goes ahead,
+  // closes the other windows with it.
   connect(exitAct, &QAction::triggered, this, &QWidget::close);
-  connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
-  connect(exitAct, &QAction::triggered, toolbox, &QWidget::close);
 
   undoAct = makeAction("Undo", ":/images/stock-undo.png", "Ctrl+Z", &MainWindow::editUndo);
   undoAct->setEnabled(false);
@@ -462,6 +464,8 @@ void MainWindow::fileOpen() {
 }
 
 bool MainWindow::fileOpen(const char* path) {
+  // A load may take long: the edits before it are on disk first.
+  flushJournal();
   const bool made = process_tavrix_file(path, true);
   if (made) {
     glWidget->update();

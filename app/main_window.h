@@ -8,7 +8,9 @@
 // children. The view and navigation commands are in main_window_view.cpp.
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/update_check.h"
@@ -16,6 +18,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QStatusBar;
 class QToolBar;
 class QTimer;
@@ -76,6 +79,20 @@ class MainWindow : public QMainWindow {
   // A batch run opens no window beside the hidden main window.
   void setBatchMode(bool on) { batchMode = on; }
 
+  // The chart journal (main_window_journal.cpp): every change to a chart
+  // (a command done, undone or redone, an attribute change, a restore)
+  // starts a one-second single-shot timer unless it runs; when it fires,
+  // every chart with edits its temporary file does not hold is written there
+  // (atomically) and then the session, which names those files. Nothing
+  // else starts or stops the timer, so an edit is on disk within about a
+  // second. flushJournal writes at once what the timer would.
+  void startJournal();
+  void flushJournal();
+  bool journalPending() const;
+  // Empty while crash recovery works (the session file and every chart
+  // journal were written when last tried); else why it does not.
+  QString recoveryFailure() const;
+
  public slots:
   void fileNew();
   void fileOpen();
@@ -117,13 +134,16 @@ class MainWindow : public QMainWindow {
   void fileAutoSave();
   void doGraphicsAnimation();
   void restoreLastSession();
+  void writeJournal();
   // After a file is opened (and a step in time): shows the sounding window
   // for the current layer when that is a sounding; nothing in batch mode.
   void tlogpFileOpen();
 
  protected:
   // Asks before closing while a chart being edited has changes its file
-  // does not hold (main_window_file.cpp).
+  // does not hold: Save, Discard or Cancel (main_window_file.cpp). A close
+  // that is accepted ends the run: the layer manager, the tool box and the
+  // sounding window close with the window.
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -148,6 +168,18 @@ class MainWindow : public QMainWindow {
   // The chart being edited written to path; a failure is shown in a
   // message box, the chart keeping its name and staying unsaved.
   bool saveChart(const char* path);
+  // Every chart with edits no file of the user's holds saved to its file,
+  // the save dialog asked for each that has none; false when one was
+  // cancelled or failed (the rest stay as they are).
+  bool saveEveryChart();
+  // The other windows of the run close and the event loop ends.
+  void endRun();
+  // The journal's part of the window's construction and destruction.
+  void setUpJournal();
+  void tearDownJournal();
+  // Tells the forecaster, once each way, when crash recovery stops (why)
+  // and when it works again: the status bar and a box that does not block.
+  void noteRecoveryHealth();
   // A file name from the save dialog as the file system's bytes; empty when
   // cancelled or too long to hold.
   QByteArray askChartPath();
@@ -245,6 +277,11 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<SoundingWindow, SoundingWindowDeleter> tlogpWindow;
   bool batchMode = false;
   QTimer* autoSaveTimer = nullptr;
+  QTimer* journalTimer = nullptr;
+  std::string journalFailure;  // why the last journal write failed; empty when it worked
+  bool recoveryStopped = false;
+  QPointer<QMessageBox> recoveryBox;
+  QLabel* recoveryLabel = nullptr;  // in the status bar while recovery is stopped
   QTimer* animationTimer = nullptr;
   bool animating = false;
   QString animationWaitShown;  // why ticks were skipped, said once until a tick steps
