@@ -657,7 +657,9 @@ TEST_F(Tlogp, WindBarbsStandOnTheTemperatureOfTheirLevel) {
     const std::vector<const rec_item*> barbs = rec->of(rec_kind::wind);
     const size_t expected = skew ? 3 : 4;
     ASSERT_EQ(barbs.size(), expected);
-    if (skew) ASSERT_LT(d.t2x_skew(-55, d.t_min_skew, 210, true), d.x_origin);
+    if (skew) {
+      ASSERT_LT(d.t2x_skew(-55, d.t_min_skew, 210, true), d.x_origin);
+    }
     const float p[4] = {1000, 500, 210, 210};
     const float t[4] = {20, -10, -55, -55};
     for (size_t k = 0; k < expected; ++k) {
@@ -822,7 +824,9 @@ class TlogpChart : public Tlogp, public ::testing::WithParamInterface<chart_case
     d->setSize(c.w, c.h);
     d->param[TLOGP_WIND].show = true;
     d->param[TLOGP_GRID].show = true;
-    if (c.skew) EXPECT_TRUE(d->toggleSkewAbscissa());
+    if (c.skew) {
+      EXPECT_TRUE(d->toggleSkewAbscissa());
+    }
     d->foldOrdinate = c.fold;
     rec->items.clear();
     d->Draw();
@@ -861,9 +865,10 @@ TEST_P(TlogpChart, NoTextIsDrawnOverAnother) {
   // The title and the special levels and heights keep their labels.
   for (const std::wstring& s : {std::wstring(L"T-LogP diagram"), std::wstring(L"LCL"), std::wstring(L"1km")})
     EXPECT_NE(text(s), nullptr) << std::string(s.begin(), s.end());
-  if (GetParam().real)
-    for (const wchar_t* s : {L"CCL", L"LFC", L"EL", L"  0\u00b0C", L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"})
-      EXPECT_NE(text(s), nullptr) << std::wstring(s).size();
+  if (GetParam().real) {
+    const wchar_t* const levels[] = {L"CCL", L"LFC", L"EL", L"  0\u00b0C", L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
+    for (size_t k = 0; k < std::size(levels); ++k) EXPECT_NE(text(levels[k]), nullptr) << "special level " << k + 1;
+  }
 }
 
 // The frame leaves room for its numbers, so a small chart shows them whole:
@@ -920,8 +925,12 @@ TEST_P(TlogpChart, CapeAreaLiesUnderEveryLine) {
       first_line = i;
     }
   }
-  if (GetParam().real) ASSERT_GT(hatches, 20u) << "the convective sounding has a CAPE area";
-  if (hatches) EXPECT_LT(last_hatch, first_line);
+  if (GetParam().real) {
+    ASSERT_GT(hatches, 20u) << "the convective sounding has a CAPE area";
+  }
+  if (hatches) {
+    EXPECT_LT(last_hatch, first_line);
+  }
   EXPECT_FALSE(lines(0x984807).empty()) << "the parcel";
   EXPECT_FALSE(lines(0x0000ff).empty()) << "the temperature";
   EXPECT_FALSE(lines(0x00b050).empty()) << "the dew point";
