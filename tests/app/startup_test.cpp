@@ -26,7 +26,10 @@ int start_under_german_locale(const std::vector<std::string>&) {
   static char arg0[] = "tvue";
   static char* argv[] = {arg0, nullptr};
   prepare_application();
-  QApplication app(argc, argv);
+  // Kept to the end, as in every test program: torn down, it would unload
+  // its plugins before the leak check of a sanitizer build.
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
   if (std::localeconv()->decimal_point[0] != ',') return 2;
   after_application_created();
   char text[32];
