@@ -12,6 +12,10 @@
 
 namespace {
 
+// Bytes a file may hold beyond the end its superblock names (padding some
+// writers add) before it is taken for something else.
+constexpr hsize_t kSlackBytes = hsize_t{1} << 16;
+
 // HDF5's own error stack would print pages on stderr for every failed call:
 // the reader prints its own line instead. The previous handler comes back
 // when the read ends.
@@ -248,6 +252,16 @@ int read_hdf5(const char* path, HDF5_DATA& data, tagReadStatus* status) {
     read_reason(status, status && status->recognised ? "the HDF5 library cannot open it"
                                                      : "it does not carry the HDF5 mark");
     read_failure(status, "H5Fopen fails: could not open file: %s\n", path);
+    return -1;
+  }
+  // The end of the file's own address space is all a valid file holds: one
+  // far longer is not what its superblock says.
+  hsize_t size = 0;
+  haddr_t eoa = 0;
+  if (H5Fget_filesize(file.get(), &size) >= 0 && H5Fget_eoa(file.get(), &eoa) >= 0 && size > eoa &&
+      size - eoa > eoa + kSlackBytes) {
+    read_failure(status, "File %s holds %llu bytes, far more than the %llu its superblock names.\n", path,
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(eoa));
     return -1;
   }
 

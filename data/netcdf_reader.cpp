@@ -178,7 +178,8 @@ int read_variable_header(int ncid, int id, nc_variable& v) {
 }
 
 // Reads the whole variable into its value array. 0, or -1 on a library failure.
-int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths, long long classicBytes) {
+int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths, long long classicBytes,
+                tagReadStatus* status) {
   const size_t size = type_size(v.type);
   if (size == 0) {
     std::fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
@@ -195,7 +196,8 @@ int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& len
   }
   if (count == 0) return 0;
   if (classicBytes >= 0 && count * size > static_cast<unsigned long long>(classicBytes)) {
-    std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
+    read_failure(status, "read_netcdf(): variable %s claims more values than the file holds.\n",
+                 v.name.c_str());
     return -1;
   }
   owned_block buf = allocate_block(count * size);
@@ -635,7 +637,7 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus*
                               (units && (is_units_of(units, "east") || is_units_of(units, "north")));
       if (!is_time_name(v.name) && !coordinate) continue;
     }
-    if (read_values(ncid, id, v, lengths, ds.classicBytes) != 0) {
+    if (read_values(ncid, id, v, lengths, ds.classicBytes, status) != 0) {
       read_reason(status, "the values of variable %s cannot be read", v.name.c_str());
       return fail();
     }
