@@ -438,15 +438,20 @@ void MainWindow::fileOpen() {
   if (!made) QMessageBox::warning(this, tr("Open File"), statusbar->currentMessage());
 }
 
-bool MainWindow::fileOpen(const char* path) {
-  const bool made = process_tavrix_file(path, true);
+bool MainWindow::fileOpen(const char* path, tagReadStatus* status) {
+  tagReadStatus own;
+  if (!status) status = &own;
+  const bool made = process_tavrix_file(path, true, status);
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
     noteEditedChart();
     tlogpFileOpen();
+    // What of the file the new layer cannot show (fields on grids that are
+    // not drawn).
+    if (!status->notice.empty()) showStatusText(QFile::decodeName(QByteArray::fromStdString(status->notice)));
   } else if (path) {
-    showStatusText(describe_load_failure(path));
+    showStatusText(describe_load_failure(path, status->reason));
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
