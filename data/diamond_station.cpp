@@ -240,7 +240,7 @@ int read_datatype17(const char* path, tavrix_data17& data, tagReadStatus* status
   return read_counted(sc, data.count, data.stations, status);
 }
 
-int read_datatype10(const char* path, tag_tavrix_data10& data, tagReadStatus* status) {
+int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entries, tagReadStatus* status) {
   mTextScanner sc;
   if (!open_file(sc, path, status)) return -1;
   std::string word;
@@ -251,7 +251,7 @@ int read_datatype10(const char* path, tag_tavrix_data10& data, tagReadStatus* st
     return -1;
   }
   data.entries.clear();
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < count && data.entries.size() < max_entries; ++k) {
     std::string dir, name;
     tavrixData10Record r;
     if (!(sc.next_token(dir) && sc.next_token(name) && sc.next_int(r.value))) break;

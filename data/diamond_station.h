@@ -160,9 +160,12 @@ int read_datatype17(const char* path, tavrix_data17& data, tagReadStatus* status
 inline int read_datatype17(const char* path, tavrix_data17& data) {
   return read_datatype17(path, data, nullptr);
 }
-int read_datatype10(const char* path, tag_tavrix_data10& data, tagReadStatus* status);
-inline int read_datatype10(const char* path, tag_tavrix_data10& data) {
-  return read_datatype10(path, data, nullptr);
+// Stops after max_entries entries, so that a list's size bounds neither
+// memory nor the work of its reader.
+int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entries, tagReadStatus* status);
+inline int read_datatype10(const char* path, tag_tavrix_data10& data,
+                           size_t max_entries = static_cast<size_t>(-1)) {
+  return read_datatype10(path, data, max_entries, nullptr);
 }
 
 // Sea-level pressure in hPa from its abbreviated form (tenths without the

@@ -147,8 +147,11 @@ TEST_F(MainWindowGL, DragPansAndWheelNotchesZoom) {
   send_wheel({200, 200}, -120);
   EXPECT_NEAR(viewer.scale, s0, 1e-4f * s0);
   pump(100);
-  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("(x = 340, y = 280), (lon = "))
-      << window->statusBar()->currentMessage().toStdString();
+  // The position readout follows the wheel at once: the pointer's place
+  // and what lies under it now, beside the messages.
+  EXPECT_TRUE(window->pointerPosition().startsWith("(x = 200, y = 200), (lon = "))
+      << window->pointerPosition().toStdString();
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
 }
 
 // A grid file opened through the window becomes a contoured layer drawn over
@@ -351,6 +354,22 @@ TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
   EXPECT_EQ(std::string(here), tvtest::rundir("").substr(0, std::string(here).size()));
+}
+
+// A shapefile of points opens as a shape layer, which draws lines and
+// polygons only: the status bar says that nothing of it is shown. One of
+// lines says nothing.
+TEST_F(MainWindowGL, APointShapefileIsSaidToShowNothing) {
+  open_window();
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/points.shp").c_str()));
+  const QString said = window->statusBar()->currentMessage();
+  EXPECT_TRUE(said.contains("points.shp holds points")) << said.toStdString();
+  EXPECT_TRUE(said.contains("nothing of it is shown")) << said.toStdString();
+  window->statusBar()->clearMessage();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/arcs.shp").c_str()));
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
+      << window->statusBar()->currentMessage().toStdString();
 }
 
 // The exported file is the view as it is on the screen: its size, upright,
