@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -67,6 +68,9 @@ MainWindow::MainWindow() {
   // Interval" submenus.
   createToolBars();
   statusbar = statusBar();
+  positionLabel = new QLabel(this);
+  positionLabel->setObjectName(QStringLiteral("positionLabel"));
+  statusbar->addPermanentWidget(positionLabel);
 
   mGraphicComponent::use_chinese_charset = QLocale::system().language() == QLocale::Chinese;
   initGlobalVars();
@@ -427,7 +431,26 @@ void MainWindow::stopChartAutoSave() {
 }
 
 void MainWindow::showStatusText(const QString& text) {
+  failureText.clear();
   statusBar()->showMessage(text);
+}
+
+void MainWindow::showStatusFailure(const QString& text) {
+  statusBar()->showMessage(text);
+  failureText = text;
+}
+
+void MainWindow::clearStatusFailure() {
+  if (!failureText.isEmpty() && statusBar()->currentMessage() == failureText) statusBar()->clearMessage();
+  failureText.clear();
+}
+
+void MainWindow::showPointerPosition(const QString& text) {
+  positionLabel->setText(text);
+}
+
+QString MainWindow::pointerPosition() const {
+  return positionLabel->text();
 }
 
 void MainWindow::fileOpen() {
@@ -449,8 +472,9 @@ bool MainWindow::fileOpen(const char* path) {
     graphlayerDialog->updateGraphicsLayers();
     noteEditedChart();
     tlogpFileOpen();
+    clearStatusFailure();
   } else if (path) {
-    showStatusText(describe_load_failure(path));
+    showStatusFailure(describe_load_failure(path));
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
@@ -471,7 +495,10 @@ bool MainWindow::fileExport(const char* path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool ok = glWidget->saveScreenToFile(path);
   QApplication::restoreOverrideCursor();
-  if (!ok && path) showStatusText(describe_export_failure(path));
+  if (!ok && path)
+    showStatusFailure(describe_export_failure(path));
+  else if (ok)
+    clearStatusFailure();
   return ok;
 }
 

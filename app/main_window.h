@@ -26,6 +26,7 @@ class GLWidget;
 class GraphlayerDialog;
 class SoundingWindow;
 class SynopticscaleToolbox;
+struct tagNavigationReport;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -50,7 +51,19 @@ class MainWindow : public QMainWindow {
   // The two layout check marks from the page layout's LayoutView (after the
   // settings file was read).
   void checkLayoutViewActions();
+  // A line in the status bar that stays until the next one: what a command
+  // did, or a notice.
   void showStatusText(const QString& text);
+  // Why a command failed or was refused, naming the file: shown as any line
+  // is, and taken away again by the next success (clearStatusFailure).
+  void showStatusFailure(const QString& text);
+  // A command succeeded: the line of an earlier failure goes, when it is
+  // still the one shown.
+  void clearStatusFailure();
+  // The pointer's position over the map, at the right of the status bar;
+  // the messages on its left stay while the pointer moves.
+  void showPointerPosition(const QString& text);
+  QString pointerPosition() const;
   // "Tarnvue Home Page" and "View Update" enabled exactly when their
   // addresses are configured (after the settings file was read).
   void enableWebCommands();
@@ -173,16 +186,18 @@ class MainWindow : public QMainWindow {
   QAction* makeAction(const char* text, const char* icon, const char* shortcut, void (MainWindow::*slot)());
   // One navigation call with the view's context current, then the start
   // directory back, the view repainted, the layer manager refreshed and the
-  // session logged; what the call returned.
-  bool runNavigation(bool (*navigate)(bool), bool arg);
+  // session logged; what the call reported.
+  tagNavigationReport runNavigation(tagNavigationReport (*navigate)(bool), bool arg);
+  // What a step did, in the status bar: nothing selected, or why each layer
+  // that stayed did; a step of every layer clears an earlier failure.
+  void showNavigationReport(const tagNavigationReport& report);
   // A step of the time and level commands: the navigation, the sounding
-  // window after a time step, and a word in the status bar when no layer
-  // was selected.
-  void stepLayers(bool (*navigate)(bool), bool arg, bool after_time_step);
+  // window after a time step, and the report in the status bar.
+  void stepLayers(tagNavigationReport (*navigate)(bool), bool arg, bool after_time_step);
   // The time-step mark on the action of `hours`, and the interval set.
   void chooseTimeStep(int hours);
-  // Whether an animation tick may step the layers now.
-  bool animationMayStep() const;
+  // Why an animation tick may not step the layers now; empty when it may.
+  QString animationWait() const;
   void leaveFullScreen();
   // The menu bar, the four tool bars and the status bar.
   void showWindowFrame(bool on);
@@ -208,6 +223,8 @@ class MainWindow : public QMainWindow {
   QToolBar* viewToolBar = nullptr;
   QToolBar* toolsToolBar = nullptr;
   QStatusBar* statusbar = nullptr;
+  QLabel* positionLabel = nullptr;  // the pointer's position, a permanent widget of the status bar
+  QString failureText;              // the failure line last shown, until a success or another line
 
   QAction* newAct = nullptr;
   QAction* openAct = nullptr;
@@ -267,6 +284,7 @@ class MainWindow : public QMainWindow {
   QLabel* recoveryLabel = nullptr;  // in the status bar while recovery is stopped
   QTimer* animationTimer = nullptr;
   bool animating = false;
+  QString animationWaitShown;  // why ticks were skipped, said once until a tick steps
   CheckUpdateThread updateThread;
   bool updateAvailable = false;
 };
