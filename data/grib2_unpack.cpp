@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <exception>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -599,7 +600,8 @@ void ccsds_values(const unsigned char* q, size_t n, unsigned bytes, bool msb, do
 // Fields of at least this many points are decoded by a few threads.
 constexpr uint64_t kThreadedPoints = uint64_t{1} << 18;
 
-unsigned decode_threads() { return std::min(4u, std::max(1u, std::thread::hardware_concurrency())); }
+constexpr unsigned kMaxThreads = 4;
+unsigned decode_threads() { return std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency())); }
 
 }  // namespace
 
@@ -663,7 +665,7 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
   if (threads > 1 && intervals > 1) {
     const unsigned parts = static_cast<unsigned>(std::min<uint64_t>(threads, intervals));
     auto first_interval = [&](unsigned part) { return intervals * part / parts; };
-    std::vector<char> ok(parts, 0);
+    char ok[kMaxThreads] = {};
     auto decode_part = [&](unsigned part, uint64_t from) {
       const size_t first = static_cast<size_t>(std::min<uint64_t>(first_interval(part) * per, n));
       const size_t last = static_cast<size_t>(std::min<uint64_t>(first_interval(part + 1) * per, n));
@@ -695,8 +697,9 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
     auto launch = [&](unsigned part, uint64_t from) {
       try {
         workers.emplace_back(decode_part, part, from);
-      } catch (const std::system_error&) {
-        // No thread to be had: that part is missing and the field is decoded whole below.
+      } catch (const std::exception&) {
+        // No thread (or no memory for one) to be had: that part is missing
+        // and the field is decoded whole below.
       }
     };
     launch(0, 0);
@@ -713,7 +716,7 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
         });
     if (walked && next == parts) decode_part(parts - 1, last_from);
     for (std::thread& t : workers) t.join();
-    done = walked && std::all_of(ok.begin(), ok.end(), [](char c) { return c != 0; });
+    done = walked && std::all_of(ok, ok + parts, [](char c) { return c != 0; });
   }
   if (!done) {
     int rc;
