@@ -161,8 +161,11 @@ mGraphicLayerUniversalModel* model_with_selected_sublayer(int i) {
 // loader refuses it as well.
 QString why_chart_kept(int i, const std::string& target) {
   if (gl_man.get_layer_type(i) != LAYER_SYNOPTIC_CHART) return {};
-  const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(gl_man.layers[static_cast<size_t>(i)].layer);
+  auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.layers[static_cast<size_t>(i)].layer);
   if (!chart || !chart->modified) return {};
+  // The chart loader's own line, which it would have printed.
+  std::fprintf(stderr, "The chart %s has edits that are not saved; it is not replaced by %s.\n",
+               chart->name().c_str(), target.c_str());
   return tr("The chart %1 has edits that are not saved: it is not replaced by %2. Save it first.")
       .arg(name_of(gl_man.get_layer_filename(i)), name_of(target));
 }
