@@ -18,6 +18,7 @@
 #include "data/time_util.h"
 #include "layers/mgraphic_layer_universal_model.h"
 #include "layers/mgraphic_synoptic_chart.h"
+#include "render/mgral_toolkit.h"
 
 namespace {
 
@@ -185,7 +186,13 @@ tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at
     if (std::find(selected.begin(), selected.end(), i) != selected.end()) {
       gl_man.current_index = i;
       const std::string name = gl_man.get_layer_filename(i);
-      if (name.empty()) continue;
+      if (name.empty()) {
+        // A chart never saved, a cross section drawn on the map.
+        if (mGraphicLayer* layer = gl_man.layers[static_cast<size_t>(i)].layer)
+          report.unstepped << tr("%1 has no data file to step from.")
+                                  .arg(QString::fromStdWString(mgral_decode_text(layer->name().c_str())));
+        continue;
+      }
       const step_target to = target(gl_man.get_layer_type(i), name);
       if (to.file.empty()) {
         report.unstepped << to.why_none;

@@ -280,6 +280,15 @@ TEST_F(Navigation, AChartWithUnsavedEditsStays) {
   layer->modified = false;
   EXPECT_EQ(navigate_in_time(true).stepped, 1);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "b.000");
+
+  // A chart never saved has no file to step from.
+  gl_man.add_graphic_layer(LAYER_SYNOPTIC_CHART, new mGraphicSynopticChart());
+  gl_man.layers[0].selected = false;
+  gl_man.layers.back().selected = true;
+  const tagNavigationReport fileless = navigate_in_time(true);
+  ASSERT_EQ(fileless.unstepped.size(), 1);
+  EXPECT_TRUE(fileless.unstepped[0].endsWith("has no data file to step from."))
+      << fileless.unstepped[0].toStdString();
 }
 
 // A model layer with a selected sub-layer steps it inside its data; one
