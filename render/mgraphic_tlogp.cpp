@@ -309,7 +309,8 @@ std::string mGraphicTlogp::ranges_fault(float tmin, float tmax, float tskew, flo
   if (!std::isfinite(pmin_lo) || !std::isfinite(pmax_lo) || !(pmin_lo > 0) || !(pmax_lo > 0))
     return "pressures must lie above 0 hPa";
   if (!(pmax_lo <= 1100)) {
-    std::snprintf(text, sizeof text, "the ordinate maximum (%g hPa) may be at most 1100 hPa", double(pmax_lo));
+    std::snprintf(text, sizeof text, "the ordinate maximum (%g hPa) may be at most 1100 hPa",
+                  double(pmax_lo));
     return text;
   }
   if (!(pmin_lo < pmax_lo)) {
@@ -326,12 +327,12 @@ std::string mGraphicTlogp::ranges_fault(float tmin, float tmax, float tskew, flo
 bool mGraphicTlogp::take_range(float& member, float value, const char* setter, const char* unit) {
   const float kept = member;
   member = value;
-  std::string fault =
-      ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower, skewed_view());
+  std::string fault = ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower,
+                                   p_max_lower, skewed_view());
   if (!fault.empty()) {
     member = kept;
-    std::fprintf(stderr, "mGraphicTlogp::%s(): %g %s refused, the range is kept: %s.\n", setter, double(value),
-                 unit, fault.c_str());
+    std::fprintf(stderr, "mGraphicTlogp::%s(): %g %s refused, the range is kept: %s.\n", setter,
+                 double(value), unit, fault.c_str());
     refused = std::move(fault);
     return false;
   }
@@ -366,8 +367,8 @@ bool mGraphicTlogp::setLowerPressure(float p) {
 
 bool mGraphicTlogp::toggleSkewAbscissa() {
   const bool skewed_after = !skewAbscissa && (show_flag & 1);
-  std::string fault =
-      ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower, skewed_after);
+  std::string fault = ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower,
+                                   p_max_lower, skewed_after);
   if (!fault.empty()) {
     std::fprintf(stderr, "mGraphicTlogp::toggleSkewAbscissa(): refused, the abscissa is kept: %s.\n",
                  fault.c_str());

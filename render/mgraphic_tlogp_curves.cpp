@@ -129,7 +129,8 @@ void mGraphicTlogp::drawStatus() {
 void mGraphicTlogp::compute_strat() {
   strat_x.clear();
   strat_y.clear();
-  for (std::vector<float>* v : {&strat_td_x, &strat_td_y, &strat_up_x, &strat_up_y, &strat_up_td_x, &strat_up_td_y})
+  for (std::vector<float>* v :
+       {&strat_td_x, &strat_td_y, &strat_up_x, &strat_up_y, &strat_up_td_x, &strat_up_td_y})
     v->clear();
   const tag_tlogp_station* st = current();
   if (!st) return;
@@ -233,7 +234,8 @@ void mGraphicTlogp::drawWind() {
     // Barbs stand on the level's temperature point, skewed or not; one whose
     // point lies beside the plot is left out with its curve's point.
     const float x = diagram_x(t, p, false);
-    if (p >= p_min_lower && p <= p_max_lower && inside(x)) mGraphicComponent::drawWind(speed, dir, x, y_of(p));
+    if (p >= p_min_lower && p <= p_max_lower && inside(x))
+      mGraphicComponent::drawWind(speed, dir, x, y_of(p));
     const float xu = diagram_x(t, p, true);
     if (foldOrdinate && p >= p_min_upper && p <= p_max_upper && inside(xu))
       mGraphicComponent::drawWind(speed, dir, xu, y_upper_of(p));

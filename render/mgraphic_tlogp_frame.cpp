@@ -315,7 +315,8 @@ void mGraphicTlogp::place_title() {
   title_ready = true;
   if (std::isnan(title_drop)) return;
   const title_layout t = layout_title(title_drop);
-  for (int k = 0; k < 3; ++k) placed.push_back(box_of(t.text[k].size(), t.text_x, t.row_y[k], 0, 0, t.size[k]));
+  for (int k = 0; k < 3; ++k)
+    placed.push_back(box_of(t.text[k].size(), t.text_x, t.row_y[k], 0, 0, t.size[k]));
 }
 
 void mGraphicTlogp::drawTitle() {

@@ -82,7 +82,8 @@ bool mGraphicTlogp::clear_of_placed(const text_box& b) const {
   return true;
 }
 
-bool mGraphicTlogp::draw_label(const char* text, float x, float y, float dx, float dy, float angle, float size) {
+bool mGraphicTlogp::draw_label(const char* text, float x, float y, float dx, float dy, float angle,
+                               float size) {
   const text_box b = box_of(std::strlen(text), x, y, dx, dy, size);
   if (!clear_of_placed(b)) return false;
   placed.push_back(b);

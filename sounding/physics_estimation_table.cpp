@@ -6,8 +6,8 @@
 #include <QIcon>
 #include <QStandardItem>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -187,7 +187,8 @@ int PhysicsEstimationTable::readable_width() const {
       if (std::all_of(w.begin(), w.end(), [](QChar c) { return c.unicode() < 0x100; }))
         word = std::max(word, fm.horizontalAdvance(w));
   }
-  const int value = std::max(fm.horizontalAdvance(QStringLiteral("-9999.99")), fm.horizontalAdvance(translated("Value")));
+  const int value =
+      std::max(fm.horizontalAdvance(QStringLiteral("-9999.99")), fm.horizontalAdvance(translated("Value")));
   // Each cell's margins, the page's scroll bar and frame.
   constexpr int kCell = 14;
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * views[0]->frameWidth() + 4;

@@ -198,9 +198,11 @@ void SoundingWindow::setupUi(QOpenGLWidget* share_widget) {
   // The side panels start as wide as their texts need (at least 140 and
   // 180 pixels): the options' first page and the index table's names,
   // values and description words.
-  splitter->setSizes({std::max(140, options->readable_width()), 540, 160, std::max(180, indexTable->readable_width())});
+  splitter->setSizes(
+      {std::max(140, options->readable_width()), 540, 160, std::max(180, indexTable->readable_width())});
   // Room the window gains or loses goes to the diagrams.
-  for (int i = 0; i < splitter->count(); ++i) splitter->setStretchFactor(i, splitter->widget(i) == display ? 1 : 0);
+  for (int i = 0; i < splitter->count(); ++i)
+    splitter->setStretchFactor(i, splitter->widget(i) == display ? 1 : 0);
   splitter->setChildrenCollapsible(false);
 
   auto* hbox = new QHBoxLayout;

@@ -114,7 +114,8 @@ void stratumDataWidget::setupUi() {
   for (int c = 0; c < columnCount; ++c) {
     tableView->setColumnWidth(c, 50);
     // Left-aligned, the header's words wrapping onto more lines.
-    itemModel->setHeaderData(c, Qt::Horizontal, int(Qt::AlignLeft) | int(Qt::AlignTop) | int(Qt::TextWordWrap),
+    itemModel->setHeaderData(c, Qt::Horizontal,
+                             int(Qt::AlignLeft) | int(Qt::AlignTop) | int(Qt::TextWordWrap),
                              Qt::TextAlignmentRole);
   }
   fit_columns();
@@ -149,7 +150,8 @@ void stratumDataWidget::addModelItem(const tag_physics_layer* r, QString label) 
                                r->Tsigmas,    r->Tv,       r->theta_v};
     cells.append(new QStandardItem(label));
     for (int c = 0; c < 21; ++c)
-      cells.append(new QStandardItem(format_value(values[c], kPrecision[c].decimals, kPrecision[c].significant)));
+      cells.append(
+          new QStandardItem(format_value(values[c], kPrecision[c].decimals, kPrecision[c].significant)));
   } else {
     for (int c = 0; c < columnCount; ++c) cells.append(new QStandardItem());
   }

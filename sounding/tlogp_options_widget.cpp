@@ -390,7 +390,8 @@ void TlogpOptionsWidget::clear_refusal() {
   label_coordRefused->hide();
 }
 
-void TlogpOptionsWidget::take_bound(QLineEdit* field, bool (mGraphicTlogp::*setter)(float), const QString& text) {
+void TlogpOptionsWidget::take_bound(QLineEdit* field, bool (mGraphicTlogp::*setter)(float),
+                                    const QString& text) {
   if (!tlogp) return;
   if ((tlogp->*setter)(leading_number(text))) {
     clear_refusal();

@@ -805,11 +805,11 @@ struct chart_case {
   int w, h;
 };
 const chart_case kCharts[] = {
-    {"real_default", true, false, false, 540, 450},  {"real_skewed", true, true, false, 540, 450},
-    {"real_folded", true, false, true, 540, 450},    {"real_skewed_folded", true, true, true, 540, 450},
-    {"real_small", true, false, false, 330, 260},    {"real_small_skewed", true, true, false, 330, 260},
-    {"real_large", true, false, true, 1500, 1100},   {"real_large_skewed", true, true, false, 1500, 1100},
-    {"analytic", false, false, false, 540, 450},     {"analytic_skewed_folded", false, true, true, 800, 520},
+    {"real_default", true, false, false, 540, 450}, {"real_skewed", true, true, false, 540, 450},
+    {"real_folded", true, false, true, 540, 450},   {"real_skewed_folded", true, true, true, 540, 450},
+    {"real_small", true, false, false, 330, 260},   {"real_small_skewed", true, true, false, 330, 260},
+    {"real_large", true, false, true, 1500, 1100},  {"real_large_skewed", true, true, false, 1500, 1100},
+    {"analytic", false, false, false, 540, 450},    {"analytic_skewed_folded", false, true, true, 800, 520},
 };
 
 void PrintTo(const chart_case& c, std::ostream* os) {
@@ -866,8 +866,10 @@ TEST_P(TlogpChart, NoTextIsDrawnOverAnother) {
   for (const std::wstring& s : {std::wstring(L"T-LogP diagram"), std::wstring(L"LCL"), std::wstring(L"1km")})
     EXPECT_NE(text(s), nullptr) << std::string(s.begin(), s.end());
   if (GetParam().real) {
-    const wchar_t* const levels[] = {L"CCL", L"LFC", L"EL", L"  0\u00b0C", L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
-    for (size_t k = 0; k < std::size(levels); ++k) EXPECT_NE(text(levels[k]), nullptr) << "special level " << k + 1;
+    const wchar_t* const levels[] = {L"CCL",        L"LFC",        L"EL",        L"  0\u00b0C",
+                                     L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
+    for (size_t k = 0; k < std::size(levels); ++k)
+      EXPECT_NE(text(levels[k]), nullptr) << "special level " << k + 1;
   }
 }
 
@@ -937,7 +939,9 @@ TEST_P(TlogpChart, CapeAreaLiesUnderEveryLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, TlogpChart, ::testing::ValuesIn(kCharts),
-                         [](const ::testing::TestParamInfo<chart_case>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<chart_case>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(Tlogp, DrawIgnoresAndRestoresTheMapZoom) {
   mGraphicTlogp d(real_sounding());

@@ -134,7 +134,8 @@ TEST_F(SoundingWindowState, PanelAndStatusLineFollowTheToolBar) {
   w.toggleSkewAbscissa();
   EXPECT_FALSE(d->skewAbscissa);
   EXPECT_FALSE(skew->isChecked());
-  EXPECT_TRUE(w.statusLabel()->text().startsWith("Skew Abscissa refused")) << w.statusLabel()->text().toStdString();
+  EXPECT_TRUE(w.statusLabel()->text().startsWith("Skew Abscissa refused"))
+      << w.statusLabel()->text().toStdString();
   EXPECT_TRUE(w.statusLabel()->text().contains("-20"));
 }
 

@@ -115,9 +115,9 @@ TEST_F(StrataTable, EachColumnShowsItsOwnField) {
   w.addModelItem(&l, "label");
   // Columns 1 to 21 by the field each shows (T - Td and 10 h computed), each
   // at its quantity's precision.
-  const char* want[22] = {"label",     "100.0",     "102.0", "103.0",  "-1.0",  "1010",  "104",   "105.0",
+  const char* want[22] = {"label",     "100.0",     "102.0",  "103.0",  "-1.0",  "1010",  "104",   "105.0",
                           "107.00000", "108.00000", "109.00", "106.00", "110",   "111.0", "112.0", "113.0",
-                          "114.0",     "115.0",     "116.0", "117.0",  "118.0", "119.0"};
+                          "114.0",     "115.0",     "116.0",  "117.0",  "118.0", "119.0"};
   ASSERT_EQ(w.model()->rowCount(), 1);
   for (int c = 0; c < 22; ++c) EXPECT_EQ(w.model()->item(0, c)->text(), want[c]) << "column " << c;
 }

@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -24,8 +26,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -300,10 +300,9 @@ TEST_F(SoundingWindowGL, LayoutFollowsTheWindowSize) {
   ASSERT_NE(w, nullptr);
   pump(300);
   const QRect screen = w->screen()->availableGeometry();
-  EXPECT_TRUE(screen.contains(w->frameGeometry())) << "frame " << w->frameGeometry().x() << ","
-                                                   << w->frameGeometry().y() << " "
-                                                   << w->frameGeometry().width() << "x"
-                                                   << w->frameGeometry().height();
+  EXPECT_TRUE(screen.contains(w->frameGeometry()))
+      << "frame " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+      << w->frameGeometry().width() << "x" << w->frameGeometry().height();
 
   SoundingsDisplayWidget* display = w->displayWidget();
   struct shot {
@@ -360,7 +359,8 @@ TEST_F(SoundingWindowGL, PhysicsTabDrawsItsCurvesWhenFirstShown) {
   for (int y = 0; y < physics.height(); ++y)
     for (int x = 0; x < physics.width(); ++x) {
       const QRgb p = physics.pixel(x, y);
-      curve += std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
+      curve +=
+          std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
     }
   EXPECT_GT(curve, 100);
 
