@@ -12,12 +12,10 @@
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
-#include "app/load_failure.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
 #include "data/time_util.h"
 #include "layers/mgraphic_layer_universal_model.h"
-#include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgral_toolkit.h"
 
 namespace {
@@ -158,19 +156,6 @@ mGraphicLayerUniversalModel* model_with_selected_sublayer(int i) {
   return any ? model : nullptr;
 }
 
-// A chart whose edits would go with a reload is not stepped; the chart
-// loader refuses it as well.
-QString why_chart_kept(int i, const std::string& target) {
-  if (gl_man.get_layer_type(i) != LAYER_SYNOPTIC_CHART) return {};
-  auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.layers[static_cast<size_t>(i)].layer);
-  if (!chart || !chart->modified) return {};
-  // The chart loader's own line, which it would have printed.
-  std::fprintf(stderr, "The chart %s has edits that are not saved; it is not replaced by %s.\n",
-               chart->name().c_str(), target.c_str());
-  return tr("The chart %1 has edits that are not saved: it is not replaced by %2. Save it first.")
-      .arg(name_of(gl_man.get_layer_filename(i)), name_of(target));
-}
-
 // Visits the layers in list order: a selected layer is made current and
 // reloaded from the file `target` names for it, a model layer with selected
 // sub-layers is stepped by `step_model`, which counts what its sub-layers did.
@@ -198,15 +183,17 @@ tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at
         report.unstepped << to.why_none;
         continue;
       }
-      if (const QString kept = why_chart_kept(i, to.file); !kept.isEmpty()) {
-        report.unstepped << kept;
-        continue;
-      }
+      // The loader refuses what cannot take the layer's place (a file of
+      // another kind, a chart whose edits would go) and says why.
       tagReadStatus status;
       if (process_tavrix_file(to.file.c_str(), false, &status))
         ++report.stepped;
       else
-        report.unstepped << describe_load_failure(to.file.c_str(), status.reason);
+        report.unstepped << tr("%1 is not stepped to %2: %3.")
+                                .arg(name_of(name), name_of(to.file),
+                                     status.reason.empty()
+                                         ? tr("the file could not be made into a layer")
+                                         : QFile::decodeName(QByteArray::fromStdString(status.reason)));
     } else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayer(i)) {
       report.selected = true;
       mGraphicLayerUniversalModel::tagStepCount steps;
