@@ -32,6 +32,7 @@ void mGraphicLayerNephogram::Draw() {
 
 void mGraphicLayerNephogram::GenBatchList() {
   if (!image) return;
+  unplaced = false;
   delete image;
   image = nullptr;
   create_tex_image();
@@ -139,4 +140,14 @@ std::string nephogram_time_title(int year, int month, int day, int hour, int min
 
 std::string nephogram_field_text(const char* field, std::size_t width) {
   return std::string(field, strnlen(field, width));
+}
+
+bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, float lon1, float lat1,
+                         float* x0, float* y0, float* x1, float* y1) {
+  const mFrameProjection projection(frame);
+  if (projection.world2image(x0, y0, lon0, lat0) == 0 && projection.world2image(x1, y1, lon1, lat1) == 0)
+    return true;
+  std::fprintf(stderr, "The image's corners (%g, %g) and (%g, %g) cannot be projected in its projection.\n",
+               double(lon0), double(lat0), double(lon1), double(lat1));
+  return false;
 }
