@@ -85,8 +85,12 @@ int read_shape(const char* path, tavrix_map& map, int& kind);
 void clip_map(tavrix_map& map, float clip_lon);
 // Projects the draw lines in place through a projection handle (scaled).
 void proj_map(tavrix_map& map, int handle);
-// Rebuilds the grid lines; handle -1 leaves them in degrees. A step that is
-// not a positive finite number is refused and the previous net kept.
+// Rebuilds the grid lines: meridians every dlon from the clip meridian round
+// to it again and parallels every dlat from 80S to 80N, each through points
+// a degree apart at most (the net's crossings among them), open lines.
+// Handle -1 leaves them in degrees; projected, a line is cut into the pieces
+// the projection reaches. A step that is not a positive finite number is
+// refused and the previous net kept.
 void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon, float dlat);
 
 // The clip longitude for a central longitude: the meridian opposite it.
