@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/loaders.h"
 #include "data/data_file.h"
@@ -16,7 +17,30 @@ namespace {
 tavrixproj_param handle_proj{};
 bool handle_proj_known = false;
 
+std::string load_notice;
+
 }  // namespace
+
+void set_load_notice(std::string text) {
+  load_notice = std::move(text);
+}
+
+std::string take_load_notice() {
+  std::string text;
+  text.swap(load_notice);
+  return text;
+}
+
+const char* projection_type_name(int type) {
+  static const char* const names[] = {"Lambert conformal conic",
+                                      "Mercator",
+                                      "polar stereographic north",
+                                      "polar stereographic south",
+                                      "equidistant cylindrical",
+                                      "cylindrical equal-area",
+                                      "orthographic"};
+  return type >= 1 && type <= 7 ? names[type - 1] : "";
+}
 
 int find_data_type(const char* path) {
   if (!path) return 0;
@@ -58,6 +82,7 @@ int find_data_type(const char* path) {
 }
 
 bool process_tavrix_file(const char* path, bool add) {
+  load_notice.clear();
   if (!path) return false;
   const int kind = find_data_type(path);
   if (tavrix_loader loader = find_loader(kind)) return loader(path, add);
@@ -107,9 +132,20 @@ bool switch_projection_type(int type) {
   std::fflush(stdout);
   const tavrixproj_param before = proj_param;
   proj_param.ProjectionType = type;
+  char text[256];
   if (!get_proj_handle(0.25f)) {
     proj_param = before;
+    std::snprintf(
+        text, sizeof text,
+        "The image's projection, %s (type %d), cannot be made about the map's centre: the map stays "
+        "in the %s projection.",
+        projection_type_name(type), type, projection_type_name(before.ProjectionType));
+    set_load_notice(text);
     return false;
   }
+  std::snprintf(text, sizeof text,
+                "Change projection type to %d: the map is now in the %s projection of the image.", type,
+                projection_type_name(type));
+  set_load_notice(text);
   return true;
 }

@@ -6,6 +6,7 @@
 // 107 GRIB2, 108 GrADS, 110 wind profiler, 111 ESRI shapefile), plus 10 for a
 // combination list and 0 for a file not recognised. A number read from a
 // diamond header is used as the kind as it stands.
+#include <string>
 
 // Kind of the file at `path`: from its extension when it has a listed one
 // (the file is not opened then), else from its header; 0 when neither tells.
@@ -23,4 +24,16 @@ bool get_proj_handle(float scale);
 
 // Projection switch of the image kinds that carry a projection: to `type`
 // unless it is 5 or already current. False when the switch was refused.
+// Either way the load notice says what happened.
 bool switch_projection_type(int type);
+
+// A projection type's name as the window gives it ("polar stereographic
+// north"); "" for a type outside 1..7.
+const char* projection_type_name(int type);
+
+// What a load did or met that the forecaster should read in the status bar
+// (an image's projection switch, an image that cannot be placed): set by
+// the loaders, emptied by process_tavrix_file before each load; taking it
+// empties it. GUI thread only.
+void set_load_notice(std::string text);
+std::string take_load_notice();

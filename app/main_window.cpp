@@ -440,13 +440,17 @@ void MainWindow::fileOpen() {
 
 bool MainWindow::fileOpen(const char* path) {
   const bool made = process_tavrix_file(path, true);
+  // The loader's own word (an image's projection switch, or why it cannot
+  // be placed) comes first.
+  const QString notice = QString::fromLocal8Bit(take_load_notice().c_str());
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
     noteEditedChart();
     tlogpFileOpen();
+    if (!notice.isEmpty()) showStatusText(notice);
   } else if (path) {
-    showStatusText(describe_load_failure(path));
+    showStatusText(notice.isEmpty() ? describe_load_failure(path) : notice);
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
