@@ -1,5 +1,6 @@
 #include "analysis/da_surface_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,13 +140,18 @@ bool frprmn2(int n, double ftol, double* p, double (*f)(const double*), void (*d
       g[k] = gnew;
     }
     if (iter % 10 == 0) {
+      // The floor keeps the test of a relative change meaningful when the
+      // minimum cost is 0 (stations a smooth field meets exactly): the cost
+      // then falls by about the same fraction every ten iterations for
+      // ever. The value of the floor is Numerical Recipes' (frprmn, Press
+      // et al. 1992, 10.6).
+      constexpr double kFloor = 1e-10;
       const double fnew = f(p);
-      const double scale = std::fabs(fnew) + std::fabs(fp);
-      if (scale == 0 || 2.0 * std::fabs(fnew - fp) / scale < ftol) return true;
+      if (2.0 * std::fabs(fnew - fp) < ftol * (std::fabs(fnew) + std::fabs(fp) + kFloor)) return true;
       fp = fnew;
     }
     if (iter + 1 > 9999) {
-      std::printf("frprmn fault");
+      std::printf("frprmn fault\n");
       std::fflush(stdout);
       return true;
     }
@@ -210,6 +216,54 @@ void oav_release() {
   fit.nsta = fit.nlon = fit.nlat = 0;
 }
 
+namespace {
+
+// A grid this small is fitted as it stands.
+constexpr int kMinCoarsened = 9;
+
+// The starting field of a fit without a first guess: the fit of the same
+// stations on a grid of twice the step over the same area (itself started
+// the same way), interpolated bilinearly. The roughness ties each point
+// only to its neighbours, so on the fine grid alone the conjugate
+// gradients need tens of thousands of iterations to carry the stations'
+// values across the areas between and beyond them (the cost falls by 2 %
+// every ten iterations on the station layer's default grid); each coarser
+// grid does the same with a quarter of the points in far fewer iterations,
+// and the fine fit starts next to its minimum. Halving the points in each
+// direction makes each squared second difference of a smooth field 16
+// times larger and their number 4 times smaller: sm / 4 keeps the same
+// balance of roughness against misfit. Only stations inside the fine grid
+// take part. False, with `grid` untouched, when the grid is too small to
+// coarsen or the coarse grid would reach past a pole; false too when the
+// work arrays cannot be allocated.
+bool fit_coarse_start(double sm, const std::vector<double>& sta, int nlon, int nlat, double dlon, double dlat,
+                      double slon, double slat, double* grid) {
+  if (nlon < kMinCoarsened || nlat < kMinCoarsened) return false;
+  const int clon = nlon / 2 + 1, clat = nlat / 2 + 1;
+  if (std::fabs(slat + (clat - 1) * 2 * dlat) > 90 && std::fabs(slat + (nlat - 1) * dlat) <= 90) return false;
+  std::vector<double> coarse;
+  try {
+    coarse.assign(static_cast<size_t>(clon) * clat, -1.0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  fit_coarse_start(sm / 4, sta, clon, clat, 2 * dlon, 2 * dlat, slon, slat, coarse.data());
+  if (!oav(sm / 4, static_cast<int>(sta.size() / 3), reinterpret_cast<const double(*)[3]>(sta.data()), clon, clat,
+           2 * dlon, 2 * dlat, slon, slat, coarse.data()))
+    return false;
+  for (int i = 0; i < nlon; ++i)
+    for (int j = 0; j < nlat; ++j) {
+      const int a = std::min(i / 2, clon - 2), b = std::min(j / 2, clat - 2);
+      const double fx = 0.5 * i - a, fy = 0.5 * j - b;
+      auto at = [&](int ci, int cj) { return coarse[static_cast<size_t>(ci) * clat + cj]; };
+      grid[static_cast<size_t>(i) * nlat + j] = (1 - fx) * (1 - fy) * at(a, b) + fx * (1 - fy) * at(a + 1, b) +
+                                                (1 - fx) * fy * at(a, b + 1) + fx * fy * at(a + 1, b + 1);
+    }
+  return true;
+}
+
+}  // namespace
+
 bool oav(double sm, int nsta, const double (*sta)[3], int nlon, int nlat, double dlon, double dlat,
          double slon, double slat, double* grid) {
   if (nlon < 1 || nlat < 1 || !grid) return true;
@@ -230,25 +284,24 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
   const double dlon = (lon_end - lon_start) / (nx - 1), dlat = (lat_end - lat_start) / (ny - 1);
   const int taken = nsta < kMaxStations ? nsta : kMaxStations;
   std::vector<double> triplets;
-  int inside = 0;
+  std::vector<double> inside;  // the triplets of the stations whose cell lies inside the grid
   try {
     triplets.reserve(3 * static_cast<size_t>(taken));
     for (int k = 0; k < taken && _sta_lon && _sta_lat && _sta_value; ++k) {
       if (_sta_value[k] == undef) continue;
-      triplets.push_back(_sta_lon[k]);
-      triplets.push_back(_sta_lat[k]);
-      triplets.push_back(_sta_value[k]);
+      triplets.insert(triplets.end(), {_sta_lon[k], _sta_lat[k], _sta_value[k]});
       const double x = (_sta_lon[k] - lon_start) / dlon, y = (_sta_lat[k] - lat_start) / dlat;
       if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
         const int ig = static_cast<int>(x), jg = static_cast<int>(y);
-        if (ig >= 0 && ig < nx - 1 && jg >= 0 && jg < ny - 1 && std::isfinite(_sta_value[k])) ++inside;
+        if (ig >= 0 && ig < nx - 1 && jg >= 0 && jg < ny - 1 && std::isfinite(_sta_value[k]))
+          inside.insert(inside.end(), {_sta_lon[k], _sta_lat[k], _sta_value[k]});
       }
     }
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "%s: memory allocation error.\n", scheme);
     return nullptr;
   }
-  if (inside == 0) {
+  if (inside.empty()) {
     std::fprintf(stderr, "%s: no station has valid height.\n", scheme);
     return nullptr;
   }
@@ -264,6 +317,9 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     for (int i = 0; i < nx; ++i)
       work[static_cast<size_t>(i) * ny + j] =
           _first_guess ? _first_guess[static_cast<size_t>(j) * nx + i] : -1.0;
+  // A first guess is the starting field as it stands, which the fit moves
+  // towards the stations; without one the coarse fits give the start.
+  if (!_first_guess) fit_coarse_start(0.2, inside, nx, ny, dlon, dlat, lon_start, lat_start, work.get());
   const int count = static_cast<int>(triplets.size() / 3);
   if (!oav(0.2, count, reinterpret_cast<const double(*)[3]>(triplets.data()), nx, ny, dlon, dlat, lon_start,
            lat_start, work.get()))

@@ -7,6 +7,8 @@
 // only one fit may run at a time in the whole process (the GUI thread).
 #include "analysis/da_base.h"
 
+// Without a first guess the fit starts from the same fit on grids of twice,
+// four times, ... the step, so that it ends within a few hundred iterations.
 class daSurfaceFit : public daBase {
  public:
   // At most kMaxStations stations are fitted (the first ones).
@@ -35,10 +37,11 @@ double f0_cl(const double* grid);
 void df0_cl(const double* grid, double* gradient);
 
 // Polak-Ribiere conjugate gradients with a one-step secant line search from
-// p (n values); the result is left in p. Stops when the relative change of
-// f over ten iterations is below ftol, when a step can no longer be formed
-// (a zero denominator: the field is already at the minimum) or, with
-// "frprmn fault" on standard output, after 10000 iterations. The last
-// argument is not used. False when the work vectors cannot be allocated.
+// p (n values); the result is left in p. Stops when the change of f over ten
+// iterations is below ftol relative to f (with a floor of 1e-10 for a
+// minimum of 0), when a step can no longer be formed (a zero denominator:
+// the field is already at the minimum) or, with the line "frprmn fault" on
+// standard output, after 10000 iterations. The last argument is not used.
+// False when the work vectors cannot be allocated.
 bool frprmn2(int n, double ftol, double* p, double (*f)(const double*), void (*df)(const double*, double*),
              double ignored);

@@ -29,6 +29,9 @@ void prepare_application() {
   QSurfaceFormat::setDefaultFormat(format);
   // The sounding window shares the view's display lists and textures.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Nothing of the toolkit's own under the home directory: the program
+  // compiles no shaders worth caching there.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
 }
 
 void after_application_created() {
@@ -53,7 +56,7 @@ struct leak_check_before_teardown {
 
 }  // namespace
 
-int tvue_main(int argc, char** argv) {
+int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
   prepare_application();
   QApplication app(argc, argv);
   const leak_check_before_teardown leak_check;  // destroyed before app
@@ -77,8 +80,13 @@ int tvue_main(int argc, char** argv) {
       status = tvue_daemon(window.get(), line.config);
     } else {
       window->viewGraphslayerManager();
+      // A SIGTERM or SIGHUP ends a window run within its deadline.
+      set_termination_deadline(true);
+      if (started) started(*window);
       status = app.exec();
     }
   }
+  // The window is gone and with it everything it had to write.
+  set_termination_deadline(false);
   return status;
 }

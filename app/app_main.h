@@ -1,7 +1,13 @@
 #pragma once
+#include <functional>
+
+class MainWindow;
+
 // Start-up of the program: the GL defaults, the application, the main
 // window, the command line; then the event loop. Returns the exit status.
-int tvue_main(int argc, char** argv);
+// `started`, when given, runs with the shown window just before the event
+// loop starts (tests drive the real program through it).
+int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started = {});
 
 // What the program needs of the GL and of the process before a
 // QApplication exists: the shared compatibility-profile context format.

@@ -1,6 +1,9 @@
 #include "app/batch_export.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +35,8 @@ void reset_batch_settings() {
 
 namespace {
 
+constexpr const char* kKeys[] = {"oa_combine_dir", "oa_output_image_dir", "log_file", "verbose"};
+
 // A value that does not fit its field is refused rather than cut: a cut
 // directory name would send the images elsewhere.
 bool set_value(char* field, const char* key, const std::string& value) {
@@ -43,12 +48,36 @@ bool set_value(char* field, const char* key, const std::string& value) {
   return true;
 }
 
+bool is_key(const std::string& text) {
+  for (const char* key : kKeys)
+    if (text == key) return true;
+  return false;
+}
+
+std::string trimmed(const std::string& text, const char* blanks) {
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// A line the grammar passes over is said by its number: a key written with
+// blanks around "=" or misspelt would otherwise leave its setting unset
+// without a word.
+void ignored(int number, const std::string& why) {
+  std::fprintf(stderr, "tvued: line %d of configuration file ignored: %s.\n", number, why.c_str());
+}
+
 }  // namespace
 
-bool apply_config_line(const char* line) {
+bool apply_config_line(const char* line, int number) {
   if (!line || line[0] == '#') return true;
+  const std::string text = trimmed(line, " \t\r\n");
+  if (text.empty()) return true;
   const char* eq = std::strchr(line, '=');
-  if (!eq) return true;
+  if (!eq) {
+    ignored(number, "no \"=\" in \"" + text + "\"");
+    return true;
+  }
   const std::string key(line, eq);
   std::string value(eq + 1);
   // A carriage return goes too: a file saved on Windows would otherwise
@@ -59,9 +88,34 @@ bool apply_config_line(const char* line) {
   if (key == "oa_combine_dir") return set_value(oa_combine_dir, "oa_combine_dir", value);
   if (key == "oa_output_image_dir") return set_value(oa_image_out_dir, "oa_output_image_dir", value);
   if (key == "log_file") return set_value(log_filename, "log_file", value);
-  if (key == "verbose") verbose = std::atoi(value.c_str());
+  if (key == "verbose") {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+      ignored(number, "verbose \"" + value + "\" is not a whole number");
+    else
+      verbose = static_cast<int>(v);
+    return true;
+  }
+  const std::string bare = trimmed(key, " \t\r");
+  if (is_key(bare))
+    ignored(number, "blanks around \"=\" (write " + bare + "=value)");
+  else
+    ignored(number, "unknown key \"" + key + "\"");
   return true;
 }
+
+namespace {
+
+// The longest line a configuration needs: the longest key, "=" and a value
+// that fills its field (the line end not counted).
+constexpr size_t kMaxConfigLine = sizeof "oa_output_image_dir" - 1 + 1 + (kBatchPathSize - 1);
+// The file is a few lines; one much larger is no configuration, and it is
+// read whole.
+constexpr size_t kMaxConfigBytes = 64 * 1024;
+
+}  // namespace
 
 int read_config(const char* path) {
   // A FIFO would block the run for ever, a device feed it without end.
@@ -70,19 +124,38 @@ int read_config(const char* path) {
     std::fputs("tvued: fail to open configuration file.\n", stderr);
     return -1;
   }
-  // Lines are read whole, so that the tail of an overlong line is never
-  // taken for a line of its own; a NUL byte ends what the line says.
-  std::string line;
-  bool ok = true;
-  int c;
-  while ((c = std::getc(f)) != EOF) {
-    line.push_back(static_cast<char>(c));
-    if (c != '\n') continue;
-    ok = apply_config_line(line.c_str()) && ok;
-    line.clear();
-  }
-  if (!line.empty()) ok = apply_config_line(line.c_str()) && ok;
+  std::string text(kMaxConfigBytes + 1, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), f));
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
   std::fclose(f);
+  if (failed) {
+    std::fprintf(stderr, "tvued: fail to read configuration file %s: %s.\n", path, std::strerror(err));
+    return -1;
+  }
+  if (text.size() > kMaxConfigBytes) {
+    std::fprintf(stderr, "tvued: configuration file %s larger than %zu bytes.\n", path, kMaxConfigBytes);
+    return -1;
+  }
+  // A NUL byte ends what its line says; an overlong line is refused whole,
+  // so that its tail is never taken for a line of its own.
+  bool ok = true;
+  int number = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    ++number;
+    size_t length = end - at;
+    if (length > 0 && text[end - 1] == '\r') --length;
+    if (length > kMaxConfigLine) {
+      std::fprintf(stderr, "tvued: line %d of configuration file longer than %zu characters.\n", number,
+                   kMaxConfigLine);
+      ok = false;
+    } else {
+      ok = apply_config_line(text.substr(at, end - at).c_str(), number) && ok;
+    }
+    at = end + 1;
+  }
   return ok ? 0 : -1;
 }
 
@@ -166,6 +239,20 @@ __attribute__((format(printf, 2, 3))) void log_line(bool to_stderr, const char* 
   if (to_stderr) std::fputs(text, stderr);
 }
 
+// A folder the configuration names: set, existing and a folder, or said
+// (to the log and standard error) with its key.
+bool usable_folder(const char* key, const char* path) {
+  if (!path[0]) {
+    log_line(true, "tvued: no %s in the configuration file.\n", key);
+    return false;
+  }
+  struct stat st;
+  const int err = stat(path, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (err == 0) return true;
+  log_line(true, "tvued: fail to open folder %s of %s: %s.\n", path, key, std::strerror(err));
+  return false;
+}
+
 }  // namespace
 
 bool export_one_element(const tagBatchTarget& target, const char* time, int level, int element) {
@@ -233,6 +320,14 @@ int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_cl
   if (!fp_log) {
     std::fprintf(stderr, "tvued: fail to open log file %s: %s.\n", log_filename,
                  log_filename[0] ? std::strerror(errno) : "no log_file in the configuration");
+    return 1;
+  }
+  // Without its folders the run would only write charts of the map alone,
+  // or none, named after the root directory.
+  const bool input_ok = usable_folder("oa_combine_dir", oa_combine_dir);
+  if (!(usable_folder("oa_output_image_dir", oa_image_out_dir) && input_ok)) {
+    std::fclose(fp_log);
+    fp_log = nullptr;
     return 1;
   }
   const bool all = oa_graphics_export(target, clock);

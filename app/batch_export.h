@@ -22,16 +22,20 @@ extern FILE* fp_log;    // the open log file during a run
 // Clears the settings above (the state of a fresh program start).
 void reset_batch_settings();
 
-// Applies one configuration line (its line end included or not): "#" in
-// the first column is a comment, a line without "=" is ignored, otherwise
-// the key is the text before the first "=", compared exactly, and the value
-// the text after it without trailing tabs, line feeds, blanks and carriage
-// returns. False, with a line naming the key on standard error, when the
-// value is too long for its field (which then keeps what it had).
-bool apply_config_line(const char* line);
+// Applies line `number` of the configuration (its line end included or
+// not): "#" in the first column is a comment, a blank line is skipped,
+// otherwise the key is the text before the first "=", compared exactly, and
+// the value the text after it without trailing tabs, line feeds, blanks and
+// carriage returns. A line without "=", with an unknown key (a known one
+// with blanks around it among them) or a verbose that is no whole number
+// is passed over with a line naming its number on standard error. False,
+// with a line naming the key, when the value is too long for its field
+// (which then keeps what it had).
+bool apply_config_line(const char* line, int number);
 
 // Reads the configuration file; 0, or -1 when it cannot be opened (or is
-// no regular file) or a value in it was refused.
+// no regular file), is larger than a configuration can be, has a line
+// longer than the longest one it can need, or a value in it was refused.
 int read_config(const char* path);
 
 // The analysis hour of a local hour (0 to 23).
@@ -66,7 +70,8 @@ batch_clock system_batch_clock();
 bool export_one_element(const tagBatchTarget& target, const char* time, int level, int element);
 // Every image of the analysis time; true when all were written.
 bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
-// 0 when every image was written; 1 on a configuration error, a log file
+// 0 when every image was written; 1 on a configuration error (the analysis
+// or image folder not set, missing or no folder among them), a log file
 // that cannot be opened or written (every line is flushed as it goes); 2
 // when an image could not be written.
 int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_clock& clock);

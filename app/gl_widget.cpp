@@ -364,7 +364,11 @@ void GLWidget::mouseMoveEvent(QMouseEvent* event) {
     do_mouse(event);
     return;
   }
-  const QPoint p = event->position().toPoint();
+  show_position(event->position().toPoint());
+  do_mouse(event);
+}
+
+void GLWidget::show_position(const QPoint& p) {
   float tx, ty, ix, iy, lon = 0, lat = 0;
   mgral::convertCoordDev2Toolkit(p.x(), p.y(), &tx, &ty);
   convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
@@ -373,8 +377,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent* event) {
     std::snprintf(text, sizeof text, "(x = %d, y = %d), (lon = %.1f, lat = %.1f)", p.x(), p.y(), lon, lat);
   else  // outside the projection's domain
     std::snprintf(text, sizeof text, "(x = %d, y = %d)", p.x(), p.y());
-  mainWindow->showStatusText(QString::fromLatin1(text));
-  do_mouse(event);
+  mainWindow->showPointerPosition(QString::fromLatin1(text));
 }
 
 void GLWidget::mousePressEvent(QMouseEvent* event) {
@@ -473,6 +476,8 @@ void GLWidget::wheelEvent(QWheelEvent* event) {
     e.wy_float = static_cast<float>(p.y());
     dispatch(e);
   }
+  // The map moved under a pointer that did not: what lies under it now.
+  if (!thumbnailMode) show_position(p);
 }
 
 bool GLWidget::window_to_world(int x, int y, double* lon, double* lat) const {
@@ -544,6 +549,7 @@ bool GLWidget::viewThumbnails() {
   if (!thumbnailMode) {
     if (!createThumbnailViews()) return false;
     mainWindow->showStatusText(QString());
+    mainWindow->showPointerPosition(QString());
   }
   thumbnailMode = !thumbnailMode;
   update();

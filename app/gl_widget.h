@@ -105,6 +105,8 @@ class GLWidget : public QOpenGLWidget {
   // One Qt mouse event, as an interaction event, to the drawing view and,
   // when it declines, to the navigate view.
   void do_mouse(QMouseEvent* event);
+  // The longitude and latitude under window pixel p in the status bar.
+  void show_position(const QPoint& p);
   void dispatch(const mgui_event& e);
   // Frees everything held in the GL context; run with it current, before
   // the context goes and before the static layer list is destroyed.

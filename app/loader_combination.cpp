@@ -3,7 +3,9 @@
 // layer of its own, appended to gl_man. Directories written for other
 // systems with the drive "Z:" are taken under the data-source directory.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,14 +14,31 @@
 #include "app/loaders.h"
 #include "data/diamond_station.h"
 #include "data/dir_list.h"
+#include "data/owned_array.h"
 
 namespace {
 
-// A list whose newest file is a list again opens that one too; a list that
-// names itself, directly or through others, is cut here.
+// A list whose newest file is a list opens that one too; a chain of lists
+// deeper than this is cut.
 constexpr int kMaxListDepth = 8;
+// The files one list brings in, those named by the lists inside it
+// counted: far more than a chart set, few enough to open in bounded time
+// and memory.
+constexpr int kMaxListFiles = 64;
 // Lists being opened, the outermost counted; GUI thread only, as every load.
 int list_depth = 0;
+
+// What the list the user opened has brought in so far, lists inside it
+// included. Each list is expanded once: one that names itself, or is
+// reached again through another, would otherwise be read once for every
+// path through the lists.
+struct list_walk {
+  std::string outermost;
+  std::set<std::string> expanded, skipped;  // lists by their real path
+  int files = 0;                            // entries taken, each naming one file
+  bool capped = false;
+};
+list_walk* walk = nullptr;  // of the outermost list being opened
 
 struct depth_guard {
   depth_guard() { ++list_depth; }
@@ -27,6 +46,11 @@ struct depth_guard {
   depth_guard(const depth_guard&) = delete;
   depth_guard& operator=(const depth_guard&) = delete;
 };
+
+std::string real_path(const char* path) {
+  const owned_array<char> real(realpath(path, nullptr));
+  return real ? std::string(real.get()) : std::string(path);
+}
 
 // The entry's directory, with "Z:" (any case, anywhere in it) standing for
 // the data-source directory: that directory without its last separator,
@@ -68,12 +92,39 @@ bool process_tavrix_datatype10(const char* path) {
     std::fprintf(stderr, "Combination list %s skipped: nested too deep.\n", path);
     return false;
   }
+  list_walk own;
+  list_walk* const outer = walk;
+  if (!walk) {
+    own.outermost = path;
+    walk = &own;
+  }
+  struct walk_guard {
+    list_walk* outer;
+    ~walk_guard() { walk = outer; }
+  } restore{outer};
+  const std::string real = real_path(path);
+  if (walk->expanded.count(real)) {
+    if (walk->skipped.insert(real).second)
+      std::fprintf(stderr, "Combination list %s skipped: opened once already.\n", path);
+    return false;
+  }
+  walk->expanded.insert(real);
   tag_tavrix_data10 list;
-  if (read_datatype10(path, list) != 0) return false;
+  // One entry more than the list may still take tells that it names more.
+  const int room = kMaxListFiles - walk->files;
+  if (read_datatype10(path, list, static_cast<size_t>(room) + 1) != 0) return false;
   const depth_guard nested;
   // "NoSuffix" sets no filter of its own: the previous entry's stays.
   std::string filter = "*";
   for (const tavrixData10Record& entry : list.entries) {
+    if (walk->files >= kMaxListFiles) {
+      if (!walk->capped)
+        std::fprintf(stderr, "Combination list %s names more than %d files; the rest are not opened.\n",
+                     walk->outermost.c_str(), kMaxListFiles);
+      walk->capped = true;
+      break;
+    }
+    ++walk->files;
     const std::string dir = entry_directory(entry.path);
     if (std::strcmp(entry.name, "NoSuffix") != 0) filter = suffix_filter(entry.name);
     std::vector<std::string> names;

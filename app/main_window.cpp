@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,9 +51,6 @@ static void init_app_resources() {
 
 MainWindow::MainWindow() {
   init_app_resources();
-  // A SIGTERM cannot ask about unsaved charts as a close does: they are kept
-  // for the next start's restore instead.
-  set_termination_preparation([] { keep_unsaved_charts_for_recovery(gl_man, perf_man); });
   glWidget = new GLWidget(this);
   setCentralWidget(glWidget);
   setAcceptDrops(true);
@@ -70,6 +68,9 @@ MainWindow::MainWindow() {
   // Interval" submenus.
   createToolBars();
   statusbar = statusBar();
+  positionLabel = new QLabel(this);
+  positionLabel->setObjectName(QStringLiteral("positionLabel"));
+  statusbar->addPermanentWidget(positionLabel);
 
   mGraphicComponent::use_chinese_charset = QLocale::system().language() == QLocale::Chinese;
   initGlobalVars();
@@ -84,6 +85,10 @@ MainWindow::MainWindow() {
   autoSaveTimer = new QTimer(this);
   autoSaveTimer->setInterval(300000);
   connect(autoSaveTimer, &QTimer::timeout, this, &MainWindow::fileAutoSave);
+  setUpJournal();
+  // The first log once the view is up: a session file or lock that cannot
+  // be used is told at start, not at the first edit.
+  QTimer::singleShot(1000, this, [] { perf_man.LogSession(); });
   animationTimer = new QTimer(this);
   animationTimer->setInterval(gAppPreferences.AnimationPeriod * 1000);
   connect(animationTimer, &QTimer::timeout, this, &MainWindow::doGraphicsAnimation);
@@ -98,6 +103,7 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+  tearDownJournal();
   delete graphlayerDialog;
   graphlayerDialog = nullptr;
   delete toolbox;
@@ -128,9 +134,9 @@ void MainWindow::createActions() {
   exportAct = makeAction("&Save As Image", ":/images/stock-export.png", nullptr,
                          qOverload<>(&MainWindow::fileExport));
   exitAct = makeAction("E&xit", ":/images/stock-quit.png", "Ctrl+Q", nullptr);
+  // The window's close asks about unsaved charts and, when it goes ahead,
+  // closes the other windows with it.
   connect(exitAct, &QAction::triggered, this, &QWidget::close);
-  connect(exitAct, &QAction::triggered, graphlayerDialog, &QWidget::close);
-  connect(exitAct, &QAction::triggered, toolbox, &QWidget::close);
 
   undoAct = makeAction("Undo", ":/images/stock-undo.png", "Ctrl+Z", &MainWindow::editUndo);
   undoAct->setEnabled(false);
@@ -425,7 +431,26 @@ void MainWindow::stopChartAutoSave() {
 }
 
 void MainWindow::showStatusText(const QString& text) {
+  failureText.clear();
   statusBar()->showMessage(text);
+}
+
+void MainWindow::showStatusFailure(const QString& text) {
+  statusBar()->showMessage(text);
+  failureText = text;
+}
+
+void MainWindow::clearStatusFailure() {
+  if (!failureText.isEmpty() && statusBar()->currentMessage() == failureText) statusBar()->clearMessage();
+  failureText.clear();
+}
+
+void MainWindow::showPointerPosition(const QString& text) {
+  positionLabel->setText(text);
+}
+
+QString MainWindow::pointerPosition() const {
+  return positionLabel->text();
 }
 
 void MainWindow::fileOpen() {
@@ -439,6 +464,8 @@ void MainWindow::fileOpen() {
 }
 
 bool MainWindow::fileOpen(const char* path) {
+  // A load may take long: the edits before it are on disk first.
+  flushJournal();
   const bool made = process_tavrix_file(path, true);
   // The loader's own word (an image's projection switch, or why it cannot
   // be placed) comes first.
@@ -448,9 +475,12 @@ bool MainWindow::fileOpen(const char* path) {
     graphlayerDialog->updateGraphicsLayers();
     noteEditedChart();
     tlogpFileOpen();
-    if (!notice.isEmpty()) showStatusText(notice);
+    if (notice.isEmpty())
+      clearStatusFailure();
+    else
+      showStatusText(notice);
   } else if (path) {
-    showStatusText(notice.isEmpty() ? describe_load_failure(path) : notice);
+    showStatusFailure(notice.isEmpty() ? describe_load_failure(path) : notice);
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
@@ -471,7 +501,10 @@ bool MainWindow::fileExport(const char* path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool ok = glWidget->saveScreenToFile(path);
   QApplication::restoreOverrideCursor();
-  if (!ok && path) showStatusText(describe_export_failure(path));
+  if (!ok && path)
+    showStatusFailure(describe_export_failure(path));
+  else if (ok)
+    clearStatusFailure();
   return ok;
 }
 

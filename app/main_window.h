@@ -8,13 +8,17 @@
 // children. The view and navigation commands are in main_window_view.cpp.
 #include <QByteArray>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/update_check.h"
 
 class QAction;
+class QLabel;
 class QMenu;
+class QMessageBox;
 class QStatusBar;
 class QToolBar;
 class QTimer;
@@ -22,6 +26,7 @@ class GLWidget;
 class GraphlayerDialog;
 class SoundingWindow;
 class SynopticscaleToolbox;
+struct tagNavigationReport;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -46,7 +51,19 @@ class MainWindow : public QMainWindow {
   // The two layout check marks from the page layout's LayoutView (after the
   // settings file was read).
   void checkLayoutViewActions();
+  // A line in the status bar that stays until the next one: what a command
+  // did, or a notice.
   void showStatusText(const QString& text);
+  // Why a command failed or was refused, naming the file: shown as any line
+  // is, and taken away again by the next success (clearStatusFailure).
+  void showStatusFailure(const QString& text);
+  // A command succeeded: the line of an earlier failure goes, when it is
+  // still the one shown.
+  void clearStatusFailure();
+  // The pointer's position over the map, at the right of the status bar;
+  // the messages on its left stay while the pointer moves.
+  void showPointerPosition(const QString& text);
+  QString pointerPosition() const;
   // "Tarnvue Home Page" and "View Update" enabled exactly when their
   // addresses are configured (after the settings file was read).
   void enableWebCommands();
@@ -61,6 +78,20 @@ class MainWindow : public QMainWindow {
   void stopChartAutoSave();
   // A batch run opens no window beside the hidden main window.
   void setBatchMode(bool on) { batchMode = on; }
+
+  // The chart journal (main_window_journal.cpp): every change to a chart
+  // (a command done, undone or redone, an attribute change, a restore)
+  // starts a one-second single-shot timer unless it runs; when it fires,
+  // every chart with edits its temporary file does not hold is written there
+  // (atomically) and then the session, which names those files. Nothing
+  // else starts or stops the timer, so an edit is on disk within about a
+  // second. flushJournal writes at once what the timer would.
+  void startJournal();
+  void flushJournal();
+  bool journalPending() const;
+  // Empty while crash recovery works (the session file and every chart
+  // journal were written when last tried); else why it does not.
+  QString recoveryFailure() const;
 
  public slots:
   void fileNew();
@@ -103,13 +134,16 @@ class MainWindow : public QMainWindow {
   void fileAutoSave();
   void doGraphicsAnimation();
   void restoreLastSession();
+  void writeJournal();
   // After a file is opened (and a step in time): shows the sounding window
   // for the current layer when that is a sounding; nothing in batch mode.
   void tlogpFileOpen();
 
  protected:
   // Asks before closing while a chart being edited has changes its file
-  // does not hold (main_window_file.cpp).
+  // does not hold: Save, Discard or Cancel (main_window_file.cpp). A close
+  // that is accepted ends the run: the layer manager, the tool box and the
+  // sounding window close with the window.
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -134,22 +168,36 @@ class MainWindow : public QMainWindow {
   // The chart being edited written to path; a failure is shown in a
   // message box, the chart keeping its name and staying unsaved.
   bool saveChart(const char* path);
+  // Every chart with edits no file of the user's holds saved to its file,
+  // the save dialog asked for each that has none; false when one was
+  // cancelled or failed (the rest stay as they are).
+  bool saveEveryChart();
+  // The other windows of the run close and the event loop ends.
+  void endRun();
+  // The journal's part of the window's construction and destruction.
+  void setUpJournal();
+  void tearDownJournal();
+  // Tells the forecaster, once each way, when crash recovery stops (why)
+  // and when it works again: the status bar and a box that does not block.
+  void noteRecoveryHealth();
   // A file name from the save dialog as the file system's bytes; empty when
   // cancelled or too long to hold.
   QByteArray askChartPath();
   QAction* makeAction(const char* text, const char* icon, const char* shortcut, void (MainWindow::*slot)());
   // One navigation call with the view's context current, then the start
   // directory back, the view repainted, the layer manager refreshed and the
-  // session logged; what the call returned.
-  bool runNavigation(bool (*navigate)(bool), bool arg);
+  // session logged; what the call reported.
+  tagNavigationReport runNavigation(tagNavigationReport (*navigate)(bool), bool arg);
+  // What a step did, in the status bar: nothing selected, or why each layer
+  // that stayed did; a step of every layer clears an earlier failure.
+  void showNavigationReport(const tagNavigationReport& report);
   // A step of the time and level commands: the navigation, the sounding
-  // window after a time step, and a word in the status bar when no layer
-  // was selected.
-  void stepLayers(bool (*navigate)(bool), bool arg, bool after_time_step);
+  // window after a time step, and the report in the status bar.
+  void stepLayers(tagNavigationReport (*navigate)(bool), bool arg, bool after_time_step);
   // The time-step mark on the action of `hours`, and the interval set.
   void chooseTimeStep(int hours);
-  // Whether an animation tick may step the layers now.
-  bool animationMayStep() const;
+  // Why an animation tick may not step the layers now; empty when it may.
+  QString animationWait() const;
   void leaveFullScreen();
   // The menu bar, the four tool bars and the status bar.
   void showWindowFrame(bool on);
@@ -175,6 +223,8 @@ class MainWindow : public QMainWindow {
   QToolBar* viewToolBar = nullptr;
   QToolBar* toolsToolBar = nullptr;
   QStatusBar* statusbar = nullptr;
+  QLabel* positionLabel = nullptr;  // the pointer's position, a permanent widget of the status bar
+  QString failureText;              // the failure line last shown, until a success or another line
 
   QAction* newAct = nullptr;
   QAction* openAct = nullptr;
@@ -227,8 +277,14 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<SoundingWindow, SoundingWindowDeleter> tlogpWindow;
   bool batchMode = false;
   QTimer* autoSaveTimer = nullptr;
+  QTimer* journalTimer = nullptr;
+  std::string journalFailure;  // why the last journal write failed; empty when it worked
+  bool recoveryStopped = false;
+  QPointer<QMessageBox> recoveryBox;
+  QLabel* recoveryLabel = nullptr;  // in the status bar while recovery is stopped
   QTimer* animationTimer = nullptr;
   bool animating = false;
+  QString animationWaitShown;  // why ticks were skipped, said once until a tick steps
   CheckUpdateThread updateThread;
   bool updateAvailable = false;
 };

@@ -6,22 +6,26 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "app/loaders.h"
 #include "app/main_window.h"
+#include "app/termination.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mdraw_command.h"
 #include "mgui2/synopticscale_toolbox.h"
+#include "sounding/sounding_window.h"
 
 namespace {
 
@@ -44,7 +48,8 @@ void MainWindow::noteEditedChart() {
   mGraphicLayer* layer = gl_man.get_drawing_graphics();
   if (!layer) return;
   editFilename = layer->filename();
-  autoSaveTimer->start();
+  // Opening data never postpones an automatic save that is due.
+  if (!autoSaveTimer->isActive()) autoSaveTimer->start();
 }
 
 void MainWindow::fileNew() {
@@ -54,7 +59,7 @@ void MainWindow::fileNew() {
   // A new chart has no file: the next Save asks for one.
   editFilename = name;
   graphlayerDialog->updateGraphicsLayers();
-  autoSaveTimer->start();
+  if (!autoSaveTimer->isActive()) autoSaveTimer->start();
   perf_man.LogSession();
 }
 
@@ -139,20 +144,71 @@ void MainWindow::toolsSynopticscaleToolbox() {
   if (!toolbox->isVisible()) toolbox->show();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
-  // A chart changed since the user last saved it, autosaved or not, or one
-  // never saved at all.
+namespace {
+
+// The charts whose edits no file of the user's holds (never saved ones
+// included, even empty), in list order.
+std::vector<mGraphicSynopticChart*> unsaved_charts() {
+  std::vector<mGraphicSynopticChart*> out;
   for (mGraphicLayer* layer : gl_man.get_all_drawn_graphics()) {
     auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
-    if (!chart || (!chart->modified && !chart->filename().empty())) continue;
-    const QMessageBox::StandardButton answer = QMessageBox::warning(
-        this, tr("Save your work"), tr("Some edited synoptic charts are not saved, are you sure to quit?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-    if (answer == QMessageBox::Yes)
-      event->accept();
-    else
-      event->ignore();
+    if (chart && (chart->modified || chart->filename().empty())) out.push_back(chart);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool MainWindow::saveEveryChart() {
+  for (mGraphicSynopticChart* chart : unsaved_charts()) {
+    // Save writes the drawing chart: each becomes it in turn.
+    for (size_t k = 0; k < gl_man.layers.size(); ++k)
+      if (gl_man.layers[k].layer == chart) gl_man.set_drawing_layer(static_cast<int>(k));
+    if (edited_chart() != chart) return false;
+    editFilename = chart->filename();
+    if (editFilename.empty()) {
+      const QByteArray path = askChartPath();
+      if (path.isEmpty()) return false;
+      editFilename = path.toStdString();
+    }
+    if (!saveChart(editFilename.c_str())) return false;
+  }
+  return true;
+}
+
+void MainWindow::endRun() {
+  graphlayerDialog->hide();
+  toolbox->hide();
+  if (tlogpWindow) tlogpWindow->close();
+  // The event loop ends whatever other window is still open; no loop runs
+  // (a test's window) and nothing is asked of it.
+  if (QThread::currentThread()->loopLevel() > 0) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // A SIGTERM ends the run without a question; its recovery files are kept.
+  if (termination_requested()) {
+    event->accept();
     return;
   }
+  if (!unsaved_charts().empty()) {
+    QMessageBox box(QMessageBox::Warning, tr("Save your work"),
+                    tr("Some edited synoptic charts are not saved. Save them before quitting?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    if (termination_requested()) {
+      event->accept();
+      return;
+    }
+    // Cancel, or the box closed: every window stays as it was.
+    if ((answer != QMessageBox::Save && answer != QMessageBox::Discard) ||
+        (answer == QMessageBox::Save && !saveEveryChart())) {
+      event->ignore();
+      return;
+    }
+  }
   event->accept();
+  endRun();
 }

@@ -32,7 +32,7 @@ void mainWindowServices::done_view_current() {
 }
 
 void mainWindowServices::show_status(const QString& text) {
-  window->showStatusText(text);
+  window->showStatusFailure(text);
 }
 
 bool mainWindowServices::confirm(const QString& question) {

@@ -4,11 +4,15 @@
 
 #include <QMessageBox>
 #include <QTimer>
+#include <QStringList>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "app/termination.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_synoptic_chart.h"
 
@@ -32,19 +36,41 @@ void MainWindow::restoreLastSession() {
   // Only a forecaster at the window is asked: a window hidden again (batch
   // mode) leaves the file, unanswered, for the next start.
   if (!isVisible() || !perf_man.restore_pending()) return;
-  if (ask_restore_last_session(this)) {
+  const bool restore = ask_restore_last_session(this);
+  // A SIGTERM or SIGHUP ended the question: nobody answered it, and the
+  // file is left for the next start.
+  if (termination_requested()) return;
+  if (restore) {
     // Some layers make GL objects while they are built.
     glWidget->makeCurrent();
-    perf_man.RestoreSession();
+    const std::vector<std::string> notes = perf_man.RestoreSession();
     glWidget->doneCurrent();
+    perf_man.set_restore_pending(false);
     graphlayerDialog->updateGraphicsLayers();
     glWidget->update();
     // The restored chart is the one being edited, as after opening it, and
     // is saved automatically from now on.
     if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics())) {
       editFilename = chart->filename();
-      autoSaveTimer->start();
+      if (!autoSaveTimer->isActive()) autoSaveTimer->start();
     }
+    // The restored charts reach their temporary files, and the session
+    // names them, at once.
+    writeJournal();
+    if (!notes.empty()) {
+      QStringList lines;
+      for (const std::string& n : notes) lines << QString::fromLocal8Bit(n.c_str());
+      showStatusText(lines.front());
+      auto* box = new QMessageBox(QMessageBox::Warning, tr("Restore last session"), lines.join('\n'),
+                                  QMessageBox::Ok, this);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->setModal(false);
+      box->show();
+    }
+  } else {
+    // The crashed run's chart journals go with its session.
+    perf_man.RemoveDeclinedChartFiles();
+    perf_man.set_restore_pending(false);
+    perf_man.LogSession();
   }
-  perf_man.set_restore_pending(false);
 }

@@ -29,11 +29,12 @@
 #include "dialogs/graphlayer_dialog.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synopticscale_toolbox.h"
+#include "mgui2/text_entry_dialog.h"
 
-bool MainWindow::runNavigation(bool (*navigate)(bool), bool arg) {
+tagNavigationReport MainWindow::runNavigation(tagNavigationReport (*navigate)(bool), bool arg) {
   // The loaders make and free GL objects of the layers they replace.
   if (glWidget->isValid()) glWidget->makeCurrent();
-  const bool any = navigate(arg);
+  const tagNavigationReport report = navigate(arg);
   if (glWidget->isValid()) glWidget->doneCurrent();
   // The listings leave the working directory alone, the loaders may not.
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);
@@ -41,13 +42,22 @@ bool MainWindow::runNavigation(bool (*navigate)(bool), bool arg) {
   graphlayerDialog->updateGraphicsLayers();
   // The session names the files the layers show now.
   perf_man.LogSession();
-  return any;
+  return report;
 }
 
-void MainWindow::stepLayers(bool (*navigate)(bool), bool arg, bool after_time_step) {
-  const bool any = runNavigation(navigate, arg);
+void MainWindow::showNavigationReport(const tagNavigationReport& report) {
+  if (!report.selected)
+    showStatusFailure(tr("No layer is selected: select the layers to step in the Graph Layer Manager."));
+  else if (!report.unstepped.isEmpty())
+    showStatusFailure(report.unstepped.join(QLatin1Char(' ')));
+  else
+    clearStatusFailure();
+}
+
+void MainWindow::stepLayers(tagNavigationReport (*navigate)(bool), bool arg, bool after_time_step) {
+  const tagNavigationReport report = runNavigation(navigate, arg);
   if (after_time_step) tlogpFileOpen();
-  if (!any) showStatusText(tr("No layer is selected: select the layers to step in the Graph Layer Manager."));
+  showNavigationReport(report);
 }
 
 void MainWindow::viewGotoNext() {
@@ -107,17 +117,35 @@ void MainWindow::viewAnimate() {
   animateAct->setToolTip(tr("Stop animation"));
 }
 
-bool MainWindow::animationMayStep() const {
+QString MainWindow::animationWait() const {
   // A step replaces the layers that a drawing gesture, the text prompt of
   // a drawing tool or an option dialog point into; the tick is skipped
   // while one is open: a modal dialog, or an option dialog the layer
   // manager window counts as running.
-  return !rubberband.gesture_active && QApplication::activeModalWidget() == nullptr &&
-         graphlayerDialog->services().option_dialogs_running() == 0;
+  if (rubberband.gesture_active)
+    return tr("The animation waits: a drawing gesture is under way on the map; finish it or choose Roam.");
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    if (qobject_cast<textEntryDialog*>(modal))
+      return tr("The animation waits: the prompt \"%1\" is open.").arg(modal->windowTitle());
+    if (!modal->windowTitle().isEmpty())
+      return tr("The animation waits: the dialog \"%1\" is open.").arg(modal->windowTitle());
+    return tr("The animation waits: a dialog is open.");
+  }
+  if (graphlayerDialog->services().option_dialogs_running() != 0)
+    return tr("The animation waits: a layer option dialog is open.");
+  return {};
 }
 
 void MainWindow::doGraphicsAnimation() {
-  if (animationMayStep()) runNavigation(navigate_in_time, true);
+  const QString wait = animationWait();
+  if (!wait.isEmpty()) {
+    // Once: the ticks that follow find the same reason.
+    if (wait != animationWaitShown) showStatusFailure(wait);
+    animationWaitShown = wait;
+    return;
+  }
+  animationWaitShown.clear();
+  showNavigationReport(runNavigation(navigate_in_time, true));
 }
 
 void MainWindow::viewHome() {
@@ -129,9 +157,10 @@ void MainWindow::viewZoomToArea() {
   zoomToAreaDialog dialog(&area, this);
   if (dialog.exec() != QDialog::Accepted) return;
   if (!glWidget->setZoomArea(area)) {
-    showStatusText(tr("The area cannot be shown: it is less than a pixel across, or off the map."));
+    showStatusFailure(tr("The area cannot be shown: it is less than a pixel across, or off the map."));
     return;
   }
+  clearStatusFailure();
   glWidget->update();
 }
 
@@ -197,7 +226,7 @@ bool MainWindow::openInBrowser(const QString& argument) {
   // No shell: the browser gets the one argument as it stands.
   if (QProcess::startDetached(QFile::decodeName(webBrowser), {argument})) return true;
   std::fprintf(stderr, "Fail to start %s.\n", webBrowser);
-  showStatusText(tr("Cannot start the web browser %1.").arg(QFile::decodeName(webBrowser)));
+  showStatusFailure(tr("Cannot start the web browser %1.").arg(QFile::decodeName(webBrowser)));
   return false;
 }
 
@@ -208,7 +237,7 @@ void MainWindow::helpContents() {
   const QDir start(appWorkingDir[0] ? QFile::decodeName(appWorkingDir) : QDir::currentPath());
   const QString path = start.absoluteFilePath(QString::fromLatin1(guide));
   if (!QFileInfo(path).isFile()) {
-    showStatusText(tr("The user guide %1 is not there.").arg(path));
+    showStatusFailure(tr("The user guide %1 is not there.").arg(path));
     return;
   }
   openInBrowser(path);
@@ -216,7 +245,7 @@ void MainWindow::helpContents() {
 
 void MainWindow::helpHomepage() {
   if (gUpdateCheckSettings.homepage.isEmpty()) {
-    showStatusText(tr("No home-page address is configured."));
+    showStatusFailure(tr("No home-page address is configured."));
     return;
   }
   openInBrowser(gUpdateCheckSettings.homepage);
@@ -225,7 +254,7 @@ void MainWindow::helpHomepage() {
 void MainWindow::updateViewUpdate() {
   // Only the configured address: never one the update server sent.
   if (gUpdateCheckSettings.downloads.isEmpty()) {
-    showStatusText(tr("No downloads address is configured."));
+    showStatusFailure(tr("No downloads address is configured."));
     return;
   }
   openInBrowser(gUpdateCheckSettings.downloads);

@@ -1,5 +1,10 @@
 #include "app/navigation.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -7,17 +12,42 @@
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
+#include "app/load_failure.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
 #include "data/time_util.h"
 #include "layers/mgraphic_layer_universal_model.h"
+#include "layers/mgraphic_synoptic_chart.h"
 
 namespace {
+
+QString tr(const char* text) {
+  return QCoreApplication::translate("navigation", text);
+}
+
+QString name_of(const std::string& path) {
+  return QFile::decodeName(path.c_str());
+}
 
 // A path the lister or the time helper handed over in a malloc'd buffer.
 std::string taken(char* text) {
   const owned_array<char> owned(text);
   return owned ? std::string(owned.get()) : std::string();
+}
+
+// The file a step goes to, or why there is none.
+struct step_target {
+  std::string file;
+  QString why_none;
+};
+
+step_target none(const QString& why) {
+  return {std::string(), why};
+}
+
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The control files of a GrADS layer's directory; every file for the other
@@ -50,22 +80,69 @@ std::string neighbor_file(const std::string& path, int offset, const std::string
   return dir + names[static_cast<size_t>(k)];
 }
 
-std::string time_target(int kind, const std::string& name, bool forward) {
+step_target time_target(int kind, const std::string& name, bool forward) {
   const int hours = gAppPreferences.AnimationInterval;
   if (IsTavrixGraphicsLayer(kind) && hours != 0) {
     std::string target =
         taken(tduGetFilenameByRelativeTimeInterval(name.c_str(), forward ? hours : -hours, TIME_UNIT_HOUR));
-    if (target.empty())
+    if (target.empty()) {
       std::fprintf(stderr, "The file name %s carries no time %d hours %s: the layer is not stepped.\n",
                    name.c_str(), hours, forward ? "later" : "earlier");
-    return target;
+      return none(tr("%1 is not stepped: its name carries no time to move by %2 hours.")
+                      .arg(name_of(name))
+                      .arg(hours));
+    }
+    if (!is_regular_file(target)) {
+      // What the loaders would have said first.
+      std::fprintf(stderr, "Fail to open file %s.\n", target.c_str());
+      return none((forward ? tr("No file %2 hours after %1: %3 is not there.")
+                           : tr("No file %2 hours before %1: %3 is not there."))
+                      .arg(name_of(name))
+                      .arg(hours)
+                      .arg(name_of(target)));
+    }
+    return {target, {}};
   }
-  return neighbor_file(name, forward ? 1 : -1, step_pattern(kind));
+  std::string target = neighbor_file(name, forward ? 1 : -1, step_pattern(kind));
+  if (target.empty())
+    return none(tr("%1 is not stepped: its directory cannot be listed or holds no file to step to.")
+                    .arg(name_of(name)));
+  return {target, {}};
 }
 
-std::string level_target(const std::string& name, bool up) {
+// Why the lister found no neighbouring level directory for parent/dir/file:
+// no parent directory in the path, a parent that cannot be listed, or dir
+// the first (up) or last (down) level there is.
+QString why_no_level(const std::string& name, bool up) {
+  const size_t file_slash = name.rfind('/');
+  const size_t dir_slash = file_slash == std::string::npos || file_slash == 0
+                               ? std::string::npos
+                               : name.rfind('/', file_slash - 1);
+  if (dir_slash == std::string::npos)
+    return tr("%1 is not stepped: its path names no level directory.").arg(name_of(name));
+  const std::string parent = name.substr(0, dir_slash + 1);
+  const std::string dir = name.substr(dir_slash + 1, file_slash - dir_slash - 1);
+  if (DIR* d = ::opendir(parent.c_str())) {
+    ::closedir(d);
+    return (up ? tr("No higher level for %1: %2 is the first level directory in %3.")
+               : tr("No lower level for %1: %2 is the last level directory in %3."))
+        .arg(name_of(name), name_of(dir), name_of(parent));
+  }
+  return tr("%1 is not stepped: the directory %2 of its levels cannot be listed.")
+      .arg(name_of(name), name_of(parent));
+}
+
+step_target level_target(const std::string& name, bool up) {
   mFileSystem lister;
-  return taken(lister.getNeighborDir(name.c_str(), up ? -1 : 1, SORT_BY_NAME));
+  std::string target = taken(lister.getNeighborDir(name.c_str(), up ? -1 : 1, SORT_BY_NAME));
+  if (target.empty()) return none(why_no_level(name, up));
+  if (!is_regular_file(target)) {
+    std::fprintf(stderr, "Fail to open file %s.\n", target.c_str());
+    return none((up ? tr("No file at the higher level for %1: %2 is not there.")
+                    : tr("No file at the lower level for %1: %2 is not there."))
+                    .arg(name_of(name), name_of(target)));
+  }
+  return {target, {}};
 }
 
 // The model layer at i when one of its sub-layers is selected.
@@ -80,13 +157,24 @@ mGraphicLayerUniversalModel* model_with_selected_sublayer(int i) {
   return any ? model : nullptr;
 }
 
+// A chart whose edits would go with a reload is not stepped; the chart
+// loader refuses it as well.
+QString why_chart_kept(int i, const std::string& target) {
+  if (gl_man.get_layer_type(i) != LAYER_SYNOPTIC_CHART) return {};
+  const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(gl_man.layers[static_cast<size_t>(i)].layer);
+  if (!chart || !chart->modified) return {};
+  return tr("The chart %1 has edits that are not saved: it is not replaced by %2. Save it first.")
+      .arg(name_of(gl_man.get_layer_filename(i)), name_of(target));
+}
+
 // Visits the layers in list order: a selected layer is made current and
 // reloaded from the file `target` names for it, a model layer with selected
-// sub-layers is stepped by `step_model`.
-template <typename Target, typename StepModel>
-bool navigate(Target target, StepModel step_model) {
+// sub-layers is stepped by `step_model`, which counts what its sub-layers did.
+template <typename Target, typename StepModel, typename AtEnd>
+tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at_end) {
+  tagNavigationReport report;
   const std::vector<int> selected = gl_man.get_selected_layers();
-  bool any = !selected.empty();
+  report.selected = !selected.empty();
   // Counted once: layers a step appends (a combination list met as the
   // neighbouring file opens its files as new layers) are not visited.
   const int count = static_cast<int>(gl_man.layers.size());
@@ -95,27 +183,69 @@ bool navigate(Target target, StepModel step_model) {
       gl_man.current_index = i;
       const std::string name = gl_man.get_layer_filename(i);
       if (name.empty()) continue;
-      const std::string file = target(gl_man.get_layer_type(i), name);
-      if (file.empty()) continue;
-      process_tavrix_file(file.c_str(), false);
+      const step_target to = target(gl_man.get_layer_type(i), name);
+      if (to.file.empty()) {
+        report.unstepped << to.why_none;
+        continue;
+      }
+      if (const QString kept = why_chart_kept(i, to.file); !kept.isEmpty()) {
+        report.unstepped << kept;
+        continue;
+      }
+      if (process_tavrix_file(to.file.c_str(), false))
+        ++report.stepped;
+      else
+        report.unstepped << describe_load_failure(to.file.c_str());
     } else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayer(i)) {
-      any = true;
-      step_model(*model);
+      report.selected = true;
+      mGraphicLayerUniversalModel::tagStepCount steps;
+      step_model(*model, &steps);
+      if (steps.moved > 0) ++report.stepped;
+      const QString file = name_of(model->path);
+      if (steps.at_end > 0) report.unstepped << model_at_end(steps.at_end, file);
+      if (steps.unreadable > 0)
+        report.unstepped
+            << tr("%1 selected field(s) of %2 stayed as they were: the grid stepped to could not "
+                  "be read or drawn.")
+                   .arg(steps.unreadable)
+                   .arg(file);
     }
   }
-  return any;
+  return report;
 }
 
 }  // namespace
 
-bool navigate_in_level(bool up) {
+tagNavigationReport navigate_in_level(bool up) {
   return navigate([up](int, const std::string& name) { return level_target(name, up); },
-                  [up](mGraphicLayerUniversalModel& m) { m.NavigateInLevel(up); });
+                  [up](mGraphicLayerUniversalModel& m, mGraphicLayerUniversalModel::tagStepCount* c) {
+                    m.NavigateInLevel(up, c);
+                  },
+                  [up](int n, const QString& file) {
+                    return (up ? tr("%1 selected field(s) of %2 are at the highest level the file holds.")
+                               : tr("%1 selected field(s) of %2 are at the lowest level the file holds."))
+                        .arg(n)
+                        .arg(file);
+                  });
 }
 
-bool navigate_in_time(bool forward) {
-  return navigate([forward](int kind, const std::string& name) { return time_target(kind, name, forward); },
-                  [forward](mGraphicLayerUniversalModel& m) {
-                    m.NavigateInTime(forward, gAppPreferences.AnimationInterval);
-                  });
+tagNavigationReport navigate_in_time(bool forward) {
+  const int hours = gAppPreferences.AnimationInterval;
+  return navigate(
+      [forward](int kind, const std::string& name) { return time_target(kind, name, forward); },
+      [forward, hours](mGraphicLayerUniversalModel& m, mGraphicLayerUniversalModel::tagStepCount* c) {
+        m.NavigateInTime(forward, hours, c);
+      },
+      [forward, hours](int n, const QString& file) {
+        if (hours != 0)
+          return (forward ? tr("%1 selected field(s) of %2 have no time %3 hours later in the file.")
+                          : tr("%1 selected field(s) of %2 have no time %3 hours earlier in the file."))
+              .arg(n)
+              .arg(file)
+              .arg(hours);
+        return (forward ? tr("%1 selected field(s) of %2 are at the last time the file holds.")
+                        : tr("%1 selected field(s) of %2 are at the first time the file holds."))
+            .arg(n)
+            .arg(file);
+      });
 }

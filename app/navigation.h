@@ -9,18 +9,32 @@
 //
 // Both calls take the selection once, then visit the layers in list order;
 // afterwards the current layer is the last selected layer visited. A layer
-// without a neighbour, or whose reload fails, stays as it was (the lister
-// and the loaders say why on standard error). GUI thread only; the current
-// directory is not changed.
+// without a neighbour, or whose reload fails, stays as it was, and the
+// report says why. GUI thread only; the current directory is not changed.
+#include <QString>
+#include <QStringList>
+
+// What one call did.
+struct tagNavigationReport {
+  // A layer, or a sub-layer of a model layer, was selected: there was
+  // something to step.
+  bool selected = false;
+  // Layers reloaded from their neighbouring file, and model layers that
+  // stepped their sub-layers.
+  int stepped = 0;
+  // One line for each selected layer that stayed as it was, naming its
+  // file and why: at the first or last level, no file at the time or level
+  // stepped to, a chart whose edits are not saved, a file the loader
+  // refused.
+  QStringList unstepped;
+};
 
 // One level up (the neighbouring directory of the next lower number: for
-// pressure levels, the level above) or down. False when no layer and no
-// sub-layer was selected, so there was nothing to step.
-bool navigate_in_level(bool up);
+// pressure levels, the level above) or down.
+tagNavigationReport navigate_in_level(bool up);
 // One time step forward or back: with AnimationInterval h not 0, the file
 // whose name carries the time h hours later or earlier (observation, grid
 // and image kinds); otherwise, and for the multichannel and model kinds,
 // the next or previous file of the directory in name order, wrapping round
 // at either end (GrADS layers count their control files "*.ctl" only).
-// False when nothing was selected.
-bool navigate_in_time(bool forward);
+tagNavigationReport navigate_in_time(bool forward);

@@ -173,7 +173,7 @@ void mapProjectionDialog::applyChanges() {
 
   // The view stays as it was, the reason in the status bar.
   if (projection_kept && mainWindow)
-    mainWindow->showStatusText(
+    mainWindow->showStatusFailure(
         tr("The %1 projection about %2, %3 cannot be made: the previous projection is kept, the %4 "
            "projection.")
             .arg(QString::fromLatin1(projection_type_name(refused.ProjectionType)),

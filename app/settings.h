@@ -61,6 +61,8 @@ bool settings_view_restored();
 
 // Writes every setting to path, the web addresses as keyword lines after
 // the data-source directory, replacing the old file only once the new one
-// is complete. False, with a line on standard error, when it cannot be
-// written or path names something other than a regular file.
+// is complete. A symbolic link is written through: the file it names is
+// replaced (atomically, from a temporary beside it) and the link stays. A
+// new file gets mode 0600. False, with a line on standard error, when it
+// cannot be written or path names something other than a regular file.
 bool save_app_data(const char* path);

@@ -1,7 +1,11 @@
 #include "app/zoom_area_dialog.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +16,18 @@ namespace {
 void show_degrees(QLineEdit* field, double value) {
   char text[16];
   field->setText(QString::fromLatin1(ConvertDoubleToString(text, sizeof text, value, 1e-4)));
+  // Wide enough for its value and for any longitude of four decimals, as
+  // the line edit sizes itself: 2 pixels each side of the text, its text
+  // and contents margins, then the style's frame.
+  const QFontMetrics fm = field->fontMetrics();
+  const int text_width =
+      std::max(fm.horizontalAdvance(field->text()), fm.horizontalAdvance(QStringLiteral("-179.9999")));
+  const QMargins tm = field->textMargins(), cm = field->contentsMargins();
+  QStyleOptionFrame frame;
+  frame.initFrom(field);
+  frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
+  const QSize inner(text_width + 4 + tm.left() + tm.right() + cm.left() + cm.right(), fm.height());
+  field->setMinimumWidth(field->style()->sizeFromContents(QStyle::CT_LineEdit, &frame, inner, field).width());
 }
 
 // The longest leading number of the field, as strtod reads it; 0 without one.

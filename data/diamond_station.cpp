@@ -224,7 +224,7 @@ int read_datatype17(const char* path, tavrix_data17& data) {
   return read_counted(sc, data.count, data.stations);
 }
 
-int read_datatype10(const char* path, tag_tavrix_data10& data) {
+int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entries) {
   mTextScanner sc;
   if (!sc.load_file(path)) {
     std::fprintf(stderr, "Fail to open file %s.\n", path);
@@ -238,7 +238,7 @@ int read_datatype10(const char* path, tag_tavrix_data10& data) {
     return -1;
   }
   data.entries.clear();
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; k < count && data.entries.size() < max_entries; ++k) {
     std::string_view dir, name;
     tavrixData10Record r;
     if (!(sc.next_token(dir) && sc.next_token(name) && sc.next_int(r.value))) break;

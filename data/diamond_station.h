@@ -141,7 +141,9 @@ int read_datatype3(const char* path, tavrix_data3& data);
 int read_datatype7(const char* path, tavrix_data7& data);
 int read_datatype8(const char* path, tavrix_data8& data);
 int read_datatype17(const char* path, tavrix_data17& data);
-int read_datatype10(const char* path, tag_tavrix_data10& data);
+// Stops after max_entries entries, so that a list's size bounds neither
+// memory nor the work of its reader.
+int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entries = static_cast<size_t>(-1));
 
 // Sea-level pressure in hPa from its abbreviated form (tenths without the
 // thousands and hundreds): x * 0.1 + 900 when x > 800, else x * 0.1 + 1000.

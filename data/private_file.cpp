@@ -1,6 +1,7 @@
 #include "data/private_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -158,4 +160,34 @@ std::string create_unique_private_file(const std::string& dir, const std::string
   }
   std::fprintf(stderr, "Fail to create a file in %s (%s).\n", base.c_str(), std::strerror(errno));
   return std::string();
+}
+
+bool hold_private_directory(const std::string& dir, const std::function<void(int dir_fd)>& when_alone) {
+  // One descriptor per directory for the whole run (tests move HOME).
+  static std::map<std::string, int> held;
+  const std::string key = without_trailing_slashes(dir);
+  int fd = -1;
+  if (auto it = held.find(key); it != held.end()) {
+    // A directory removed and made again since is another directory.
+    struct stat then {}, now {};
+    if (::fstat(it->second, &then) == 0 && ::stat(key.c_str(), &now) == 0 && then.st_ino == now.st_ino &&
+        then.st_dev == now.st_dev)
+      fd = it->second;
+    else
+      ::close(it->second);
+    if (fd < 0) held.erase(it);
+  }
+  if (fd < 0) {
+    fd = open_own_directory(key, false);
+    if (fd < 0) return false;
+    held[key] = fd;
+  }
+  if (when_alone) {
+    // A lock of this descriptor is converted; a conversion refused leaves
+    // none, so the shared one is taken again below.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) when_alone(fd);
+  }
+  while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  return true;
 }

@@ -5,6 +5,7 @@
 // exclusively, mode 0600, under names nobody can guess. Neither a second
 // instance of the program nor another local user can take a name first or
 // make the program write through a link planted in its way.
+#include <functional>
 #include <string>
 
 // The program's directory under the user's state directory:
@@ -29,3 +30,14 @@ bool create_private_file(const std::string& dir, const std::string& name);
 // none can be made.
 std::string create_unique_private_file(const std::string& dir, const std::string& prefix,
                                        const std::string& suffix);
+
+// Marks this process, for the rest of its run, as a live user of the private
+// directory `dir` (as private_state_directory gives it): a shared advisory
+// lock (flock) on the directory itself, taken before the process makes a
+// file there and held until it ends; the kernel drops it when the process
+// dies, a kill -9 included. That lock is how a live instance shows it owns
+// its files there. With `when_alone`, that runs first, with the directory's
+// descriptor, while this process holds the directory exclusively: only when
+// no other live process holds it. False when the directory cannot be opened
+// as a private directory of the user's.
+bool hold_private_directory(const std::string& dir, const std::function<void(int dir_fd)>& when_alone = {});

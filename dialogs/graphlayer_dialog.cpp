@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QProcess>
@@ -32,6 +33,15 @@ QColor row_colour(unsigned int c) {
 // A layer's name, a C string in the system's GBK encoding.
 QString layer_text(mGraphicLayer* layer) {
   return QString::fromStdWString(mgral_decode_text(layer ? layer->name().c_str() : ""));
+}
+
+// Whether the file's first 4096 bytes hold a NUL, as the binary formats
+// (GRIB, NetCDF, HDF, AWX, radar mosaics) do and no text file does. A file
+// that cannot be read is left to the viewer, which says why.
+bool holds_binary(const std::string& path) {
+  QFile f(QFile::decodeName(path.c_str()));
+  if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+  return f.read(4096).contains('\0');
 }
 
 mGraphicTlogp* diagram_of(mGraphicLayer* layer) {
@@ -118,6 +128,17 @@ void GraphlayerDialog::updateGraphicsLayers() {
   ++refreshCount;
   model->clear();
   graphicsLayerManager& list = services_->layers();
+  // The rows of the selected entries are selected again, as they were
+  // clicked: the flags are what a step or the animation moves. A model
+  // selected as a whole has its row selected, not those of its sub-layers,
+  // whose flags it set.
+  QItemSelection selected;
+  auto row = [&](const tag_graphics_layer& e, int packed, int drawing, QStandardItem* parent) {
+    QStandardItem* item = addItemToTree(e, packed, drawing, parent);
+    const bool whole_model = parent && list.layers[static_cast<size_t>(packed / kPackedSub)].selected;
+    if (e.selected && !whole_model) selected.select(item->index(), item->index());
+    return item;
+  };
   for (int i = 0; i < static_cast<int>(list.layers.size()); ++i) {
     const tag_graphics_layer& e = list.layers[i];
     // A removed entry waiting for the sweep has no row; the others keep
@@ -125,17 +146,18 @@ void GraphlayerDialog::updateGraphicsLayers() {
     if (!e.layer) continue;
     const int packed = i * kPackedSub;
     if (!IsUniversalModelLayer(e.kind)) {
-      addItemToTree(e, packed, i == list.drawing_index, nullptr);
+      row(e, packed, i == list.drawing_index, nullptr);
       continue;
     }
-    QStandardItem* parent = addItemToTree(e, packed, 0, nullptr);
+    QStandardItem* parent = row(e, packed, 0, nullptr);
     if (const graphicsLayerManager* own = list.nested(i)) {
       const int n = static_cast<int>(own->layers.size());
       for (int k = 0; k < n && k + 1 < kPackedSub; ++k)
-        if (own->layers[k].layer) addItemToTree(own->layers[k], packed + k + 1, 0, parent);
+        if (own->layers[k].layer) row(own->layers[k], packed + k + 1, 0, parent);
     }
     treeView_graphicsLayers->expand(parent->index());
   }
+  treeView_graphicsLayers->selectionModel()->select(selected, QItemSelectionModel::Select);
 }
 
 void GraphlayerDialog::restyleRows() {
@@ -190,8 +212,7 @@ void GraphlayerDialog::manageLayers(int code) {
         hideOneGraphicsLayer(layer, sub);
         break;
       case kModify:
-        // Only charts and cross sections can be edited; the list ignores others.
-        if (sub == 0) list.set_drawing_layer(layer);
+        modifyOneGraphicsLayer(layer, sub);
         break;
       case kView:
         if (sub == 0) viewOneGraphicsLayer(layer);
@@ -324,6 +345,17 @@ void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
         tr("%1 could not be read again; the layer is left as it was.").arg(QFile::decodeName(path.c_str())));
 }
 
+void GraphlayerDialog::modifyOneGraphicsLayer(int layer, int sub) {
+  graphicsLayerManager& list = services_->layers();
+  const tag_graphics_layer* e = entryOf(layer, sub);
+  if (!e || !e->layer) return;
+  // Only charts and cross sections can be edited; the list ignores others.
+  if (sub == 0) list.set_drawing_layer(layer);
+  if (sub == 0 && list.drawing_index == layer) return;
+  services_->show_status(tr("%1 cannot be edited: only synoptic charts and cross sections are drawn on.")
+                             .arg(layer_text(e->layer)));
+}
+
 void GraphlayerDialog::viewOneGraphicsLayer(int layer) {
   const tag_graphics_layer* e = entryOf(layer, 0);
   if (!e || !e->layer) return;
@@ -333,7 +365,15 @@ void GraphlayerDialog::viewOneGraphicsLayer(int layer) {
   // can never be taken for an option of the viewer.
   const QString program = QFile::decodeName(services_->text_viewer().c_str());
   const QString file = QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath();
-  if (!program.isEmpty() && QProcess::startDetached(program, {file})) return;
+  if (holds_binary(path)) {
+    services_->show_status(tr("%1 is not a text file: the text viewer does not show it.").arg(file));
+    return;
+  }
+  if (program.isEmpty()) {
+    services_->show_status(tr("No text viewer is set: %1 cannot be shown.").arg(file));
+    return;
+  }
+  if (QProcess::startDetached(program, {file})) return;
   std::fprintf(stderr, "Could not start the text viewer \"%s\" for %s.\n", services_->text_viewer().c_str(),
                path.c_str());
   services_->show_status(tr("Could not start the text viewer \"%1\" for %2.").arg(program, file));
@@ -344,10 +384,6 @@ void GraphlayerDialog::setupOneGraphicsLayer(int layer, int sub) {
   if (!e || !e->layer) return;
   const tagOptionDialogRow* row = find_option_dialog(e->kind);
   if (!row) return;
-  if (!row->open) {
-    services_->show_status(tr("The options dialog of this layer kind is not available in this version."));
-    return;
-  }
   const tagOptionTarget target{&services_->layers(), layer, sub, e->kind};
   layerManagerServices::running_dialog running(*services_);
   row->open(this, *services_, target);

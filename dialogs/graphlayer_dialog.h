@@ -91,6 +91,11 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
 
  private:
   void createContextMenu();
+  // Makes the layer the one being drawn on; a layer that cannot be (not a
+  // chart or cross section, or a sub-layer) is named in the status bar.
+  void modifyOneGraphicsLayer(int layer, int sub);
+  // Opens the layer's data file in the text viewer; a binary file, or no
+  // viewer, is named in the status bar instead.
   void viewOneGraphicsLayer(int layer);
   // Whether the sounding window exists and shows this layer's diagram.
   bool soundingWindowShows(mGraphicLayer* layer);

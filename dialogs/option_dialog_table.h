@@ -33,7 +33,7 @@ using option_dialog_opener = int (*)(QWidget* parent, layerManagerServices& serv
 
 struct tagOptionDialogRow {
   int kind;
-  option_dialog_opener open;  // null while the kind's dialog is not built yet
+  option_dialog_opener open;  // never null
 };
 
 // The row of a layer kind; null for the kinds that have no options (the

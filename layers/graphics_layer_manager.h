@@ -88,13 +88,14 @@ class graphicsLayerManager : public layout_layer_source {
   // cross-section line (170) is made by the cross-section layer.
   mGraphicComponent* add_graphic_element(int code, float lon1, float lat1, float lon2, float lat2);
   // The wind by speed (234).
-  mGraphicComponent* add_graphic_element(int code, float lon1, float lat1, float lon2, float lat2, float speed);
+  mGraphicComponent* add_graphic_element(int code, float lon1, float lat1, float lon2, float lat2,
+                                         float speed);
   // Weather symbols.
   mGraphicComponent* add_graphic_element(int code, float lon, float lat);
   // Lines, smoothed but for 235; a width or style below 0 takes the
   // element's own attributes. The short form passes 0, -1, -1.
-  mGraphicComponent* add_graphic_element(int code, int n, const float* lons, const float* lats, unsigned colour,
-                                         int width, int style);
+  mGraphicComponent* add_graphic_element(int code, int n, const float* lons, const float* lats,
+                                         unsigned colour, int width, int style);
   mGraphicComponent* add_graphic_element(int code, int n, const float* lons, const float* lats);
   // Texts; isoline labels (158, 250) go into the highlighted isoline. A size
   // below 0 takes the code's own size and colour. The short form passes 0, -1.
@@ -119,8 +120,10 @@ class graphicsLayerManager : public layout_layer_source {
   void set_highlight(mGraphicComponent* element);
   // The highlighted cross-section line's new ends.
   void modify_graphic_element(float lon1, float lat1, float lon2, float lat2);
-  // Reshapes the highlighted line by a redrawn stroke of n points.
-  void modify_graphic_element(int n, const float* lons, const float* lats);
+  // Reshapes the highlighted line by a redrawn stroke of n points; false,
+  // the line as it was, when the stroke gives it no new shape (it does not
+  // start on the line, or its points are too few).
+  bool modify_graphic_element(int n, const float* lons, const float* lats);
   void move_graphic_element(float dlon, float dlat);
   void remove_selected_element() {}
 
@@ -149,7 +152,14 @@ class graphicsLayerManager : public layout_layer_source {
   int current_index = -1;
   int drawing_index = -1;
   mGraphicComponent* highlighted = nullptr;  // not owned
-  double pick_tolerance = 0.1;               // degrees
+  double pick_tolerance = 0.1;               // degrees, the least a pick reaches
+  // How far from (lon, lat) a pick reaches, in degrees: kPickPixels screen
+  // pixels in every direction at the view's scale (the components' scale,
+  // of the last frame) and the projection's stretch there, never less than
+  // pick_tolerance nor more than kMaxPickDegrees.
+  double pick_tolerance_at(float lon, float lat) const;
+  static constexpr float kPickPixels = 5.0f;
+  static constexpr double kMaxPickDegrees = 10.0;
 
  private:
   bool inside(int index) const { return index >= 0 && index < static_cast<int>(layers.size()); }

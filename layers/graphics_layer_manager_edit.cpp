@@ -1,6 +1,7 @@
 // The chart-element editing entry points of the layer list: what the drawing
 // tools' commands call to make, insert, replace, remove, highlight, reshape
 // and move the elements of the drawing chart.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "layers/mgraphic_layer_cross_section.h"
 #include "layers/mgraphic_layer_model_base.h"
 #include "layers/mgraphic_synoptic_chart.h"
+#include "render/map_projection.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_isoline.h"
 #include "render/mgraphic_linesegment.h"
@@ -428,11 +430,35 @@ void graphicsLayerManager::remove_highlighted_element() {
   if (layer && element) layer->Remove(element);
 }
 
+double graphicsLayerManager::pick_tolerance_at(float lon, float lat) const {
+  double reach = pick_tolerance;
+  const float s = mGraphicComponent::scale;
+  float x, y;
+  if (hMP == -1 || !std::isfinite(s) || s <= 0.0f || project_world2image(hMP, &x, &y, 1, lon, lat) != 0 ||
+      !std::isfinite(x) || !std::isfinite(y))
+    return reach;
+  // Map image units of that many screen pixels, each way along both axes;
+  // the elements measure distances in degrees of longitude and latitude.
+  const float d = kPickPixels / s;
+  const float dx[4] = {d, -d, 0, 0}, dy[4] = {0, 0, d, -d};
+  for (int k = 0; k < 4; ++k) {
+    float plon, plat;
+    if (project_image2world(hMP, &plon, &plat, 1, x + dx[k], y + dy[k]) != 0 || !std::isfinite(plon) ||
+        !std::isfinite(plat))
+      continue;
+    double dlon = std::fabs(static_cast<double>(plon) - lon);
+    if (dlon > 180.0) dlon = 360.0 - dlon;
+    reach = std::max(reach, std::hypot(dlon, static_cast<double>(plat) - lat));
+  }
+  return std::min(reach, std::max(pick_tolerance, kMaxPickDegrees));
+}
+
 bool graphicsLayerManager::update_highlight(float lon, float lat) {
   mGraphicSynopticChart* chart = drawing_chart(false);
   if (!chart || !layers[drawing_index].visible) return false;
+  const auto reach = static_cast<float>(pick_tolerance_at(lon, lat));
   for (mGraphicComponent* c : chart->getChildren()) {
-    if (!c || !c->PointOnObject(lon, lat, static_cast<float>(pick_tolerance))) continue;
+    if (!c || !c->PointOnObject(lon, lat, reach)) continue;
     if (highlighted) highlighted->set_highlight_status(false);
     highlighted = c;
     c->set_highlight_status(true);
@@ -465,8 +491,8 @@ void graphicsLayerManager::modify_graphic_element(float lon1, float lat1, float 
   note_edit(segment);
 }
 
-void graphicsLayerManager::modify_graphic_element(int n, const float* lons, const float* lats) {
-  if (!highlighted || n <= 0 || !lons || !lats) return;
+bool graphicsLayerManager::modify_graphic_element(int n, const float* lons, const float* lats) {
+  if (!highlighted || n <= 0 || !lons || !lats) return false;
   mGraphicLinestrip* line = nullptr;
   mGraphicIsoline* iso = nullptr;
   const std::string kind = highlighted->name();
@@ -481,10 +507,13 @@ void graphicsLayerManager::modify_graphic_element(int n, const float* lons, cons
           break;
         }
   }
-  if (!line) return;
+  if (!line) return false;
 
   std::vector<float> lon, lat;
-  if (!line_reshape(line->lon, line->lat, n, lons, lats).run(pick_tolerance, lon, lat)) return;
+  // The stroke starts on the line within the reach that highlighted it.
+  if (!line_reshape(line->lon, line->lat, n, lons, lats).run(pick_tolerance_at(lons[0], lats[0]), lon, lat))
+    return false;
+  if (lon == line->lon && lat == line->lat) return false;
   line->lon = std::move(lon);
   line->lat = std::move(lat);
   line->n = static_cast<int>(line->lon.size());
@@ -508,6 +537,7 @@ void graphicsLayerManager::modify_graphic_element(int n, const float* lons, cons
     }
   }
   note_edit(highlighted);
+  return true;
 }
 
 void graphicsLayerManager::move_graphic_element(float dlon, float dlat) {

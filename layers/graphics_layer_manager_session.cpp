@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <locale>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "data/awx_reader.h"
 #include "data/diamond_chart.h"
@@ -234,42 +237,73 @@ bool held_by_a_chart(const graphicsLayerManager& list, const std::string& tmp) {
   return false;
 }
 
+// One line on standard error and in the notes.
+void note(std::vector<std::string>* notes, const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  if (notes) notes->push_back(line);
+}
+
 // A chart comes back from its temporary file when that holds edits newer
 // than the data file (or the data file cannot be read, or the chart was
 // never saved: its path line is "0"), marked modified; otherwise from its
-// data file. A never-saved chart comes back without a name. The chart
-// takes over the temporary file named, when it is one of the user's chart
-// temporaries, so that the edits in it stay named by the next session.
-bool restore_chart(graphicsLayerManager& list, const tagLayerSessionEntry& e) {
+// data file. A never-saved chart comes back as the new chart it was, named
+// as it was shown ("untitled"); one whose edits had not reached a temporary
+// file yet comes back empty. The chart takes over the temporary file named,
+// so that the edits in it stay named by the next session. A temporary file
+// that is not one of the user's chart temporaries (a link, another user's,
+// not of the pattern) or that does not read is left alone, with one line.
+bool restore_chart(graphicsLayerManager& list, const tagLayerSessionEntry& e, std::vector<std::string>* notes) {
   const bool never_saved = e.path == "0";
-  const std::string tmp = chart_tmp_file_usable(e.chart_tmp) ? e.chart_tmp : std::string();
+  std::string tmp = e.chart_tmp;
+  std::string why;
+  if (!tmp.empty() && !chart_tmp_file_usable(tmp, &why)) {
+    note(notes, "The chart temporary file " + tmp + " " + why + ": it is left alone.");
+    tmp.clear();
+  }
   tavrix_data14 record;
-  auto read = [&record](const std::string& path) {
+  bool tmp_read = false;
+  auto read_tmp = [&] {
     record = tavrix_data14();
-    return !path.empty() && read_datatype14(path.c_str(), record) == 0;
+    if (read_datatype14(tmp.c_str(), record) == 0) return tmp_read = true;
+    note(notes, "The chart temporary file " + tmp + " does not read: it is left alone.");
+    tmp.clear();
+    return false;
+  };
+  auto read_path = [&] {
+    record = tavrix_data14();
+    return read_datatype14(e.path.c_str(), record) == 0;
   };
   bool from_tmp = true;
   if (never_saved) {
-    if (!read(tmp)) return false;
+    if (e.chart_tmp.empty())
+      from_tmp = false;  // nothing drawn had reached a file yet
+    else if (tmp.empty() || !read_tmp())
+      return false;
   } else {
     const bool tmp_first = !tmp.empty() && newer(tmp, e.path);
-    if (!(tmp_first && read(tmp))) {
-      if (read(e.path))
+    if (!(tmp_first && read_tmp())) {
+      if (read_path())
         from_tmp = false;
-      else if (tmp_first || !read(tmp))
+      else if (tmp_first || tmp.empty() || !read_tmp())
         return false;
     }
   }
+  // Journals of earlier versions named the chart after the temporary file.
+  if (tmp_read && e.chart_tmp == std::string(record.desc, strnlen(record.desc, sizeof record.desc)))
+    record.desc[0] = '\0';
   // Built from the file it was read from (a chart with a path builds its
   // elements), then named after its own data file.
-  auto chart =
-      std::make_unique<mGraphicSynopticChart>(from_tmp ? tmp.c_str() : e.path.c_str(), std::move(record));
+  std::unique_ptr<mGraphicSynopticChart> chart;
+  if (!never_saved || from_tmp)
+    chart = std::make_unique<mGraphicSynopticChart>(from_tmp ? tmp.c_str() : e.path.c_str(), std::move(record));
+  else
+    chart = std::make_unique<mGraphicSynopticChart>();
   chart->path = never_saved ? std::string() : e.path;
   if (!tmp.empty() && !held_by_a_chart(list, tmp)) chart->adopt_tmp_file(tmp);
   chart->SetLayout(list.layout);
   take_contours(*chart, e.contours);
   chart->update_graph_param(chart.get(), 2);
-  if (from_tmp) chart->modified = chart->modified_since_autosave = true;
+  if (from_tmp || never_saved) chart->modified = chart->modified_since_autosave = true;
   add(list, e, std::move(chart));
   return true;
 }
@@ -358,7 +392,8 @@ bool read_layer_session_entry(std::istream& is, tagLayerSessionEntry& e) {
   }
 }
 
-bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessionEntry& e) {
+bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessionEntry& e,
+                                 std::vector<std::string>* notes) {
   switch (e.kind) {
     case LAYER_SURFACE: {
       // Word 0, which the line does not hold, keeps the new layer's value.
@@ -393,7 +428,7 @@ bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessi
       return add_refreshed(list, e, std::move(l));
     }
     case LAYER_SYNOPTIC_CHART:
-      return restore_chart(list, e);
+      return restore_chart(list, e, notes);
     case LAYER_TLOGP: {
       std::unique_ptr<mGraphicLayerTlogp> l = layer_of<mGraphicLayerTlogp>(e, read_soundings);
       if (!l) return false;
@@ -469,18 +504,38 @@ bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessi
   }
 }
 
-std::istream& operator>>(std::istream& is, graphicsLayerManager& list) {
+std::istream& restore_layer_session(std::istream& is, graphicsLayerManager& list, std::vector<std::string>* notes) {
   try {
     long count = 0;
     if (!read_layer_session_header(is, count)) return is;
     for (long i = 0; i < count; ++i) {
       tagLayerSessionEntry e;
       if (!read_layer_session_entry(is, e)) return is;
-      restore_layer_session_entry(list, e);
+      restore_layer_session_entry(list, e, notes);
     }
   } catch (const std::bad_alloc&) {
     std::fputs("Memory allocation error.\n", stderr);
     is.setstate(std::ios::failbit);
   }
   return is;
+}
+
+std::istream& operator>>(std::istream& is, graphicsLayerManager& list) {
+  return restore_layer_session(is, list, nullptr);
+}
+
+std::vector<std::string> chart_tmp_files_named(std::istream& is) {
+  std::vector<std::string> names;
+  try {
+    long count = 0;
+    if (!read_layer_session_header(is, count)) return names;
+    for (long i = 0; i < count; ++i) {
+      tagLayerSessionEntry e;
+      if (!read_layer_session_entry(is, e)) break;
+      if (e.kind == LAYER_SYNOPTIC_CHART && !e.chart_tmp.empty()) names.push_back(e.chart_tmp);
+    }
+  } catch (const std::bad_alloc&) {
+    std::fputs("Memory allocation error.\n", stderr);
+  }
+  return names;
 }

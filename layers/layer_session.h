@@ -66,4 +66,17 @@ bool read_layer_session_entry(std::istream& is, tagLayerSessionEntry& e);
 // section also the drawing layer). False, with the list unchanged, when no
 // layer can be made: the data file cannot be read, or the kind has none to
 // restore (24 at the top, 110, 118 and unknown kinds).
-bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessionEntry& e);
+// What the restore left alone (a chart temporary file that is a link,
+// another user's or damaged) is said in one line on standard error and, with
+// `notes`, appended there.
+bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessionEntry& e,
+                                 std::vector<std::string>* notes = nullptr);
+
+// A whole session file into the list, as operator>> reads it, with the
+// lines of what was left alone appended to `notes` (may be null).
+std::istream& restore_layer_session(std::istream& is, graphicsLayerManager& list,
+                                    std::vector<std::string>* notes);
+
+// The chart temporary files a session file names, in entry order (reading
+// stops at the first damaged entry); no layer is made and no file read.
+std::vector<std::string> chart_tmp_files_named(std::istream& is);

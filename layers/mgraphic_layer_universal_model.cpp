@@ -34,7 +34,8 @@ bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int common_index, obj_anal
 }
 
 template <typename Step>
-bool mGraphicLayerUniversalModel::navigate(Step step) {
+bool mGraphicLayerUniversalModel::navigate(Step step, tagStepCount* count) {
+  tagStepCount counted;
   bool memory = true;
   for (int i : sublayers.get_selected_layers()) {
     const mGraphicLayer* old = sublayers.layers[static_cast<std::size_t>(i)].layer;
@@ -44,19 +45,27 @@ bool mGraphicLayerUniversalModel::navigate(Step step) {
     int id = 0, lt = 0, t = 0, k = 0;
     model.InterpretCommonIndex(from, id, lt, t, k);
     const int to = step(id, lt, t, k);
-    if (to < 0) continue;
+    if (to < 0) {
+      ++counted.at_end;
+      continue;
+    }
     const tagUniversalModelElement* element = model.FindModelElement(id, lt);
-    if (element && element->derived && !ComputeGridField(to)) continue;
-    tavrix_data4* grid = model.FindGridField(to);
-    if (!grid || !fetch_grid_data(grid)) continue;
+    tavrix_data4* grid =
+        element && element->derived && !ComputeGridField(to) ? nullptr : model.FindGridField(to);
+    if (!grid || !fetch_grid_data(grid)) {
+      ++counted.unreadable;
+      continue;
+    }
     int kind = 0;
     bool out_of_memory = false;
     mGraphicLayer* layer = make_sublayer(id, grid, &kind, &out_of_memory);
     if (!layer) {
+      ++counted.unreadable;
       if (!out_of_memory) continue;
       memory = false;
       break;
     }
+    ++counted.moved;
     layer->id = static_cast<unsigned long>(to);
     // The replacement recomputes the old sub-layer's contours on the new
     // grid under their old id; they belong to the new grid's index now.
@@ -66,26 +75,31 @@ bool mGraphicLayerUniversalModel::navigate(Step step) {
         if (c.element == from) c.element = to;
   }
   release_unused_values();
+  if (count) *count = counted;
   return memory;
 }
 
-bool mGraphicLayerUniversalModel::NavigateInLevel(bool up) {
-  return navigate([&](int id, int lt, int t, int k) {
-    const int level =
-        up ? model.FindPreviousLevelIndex(id, lt, t, k) : model.FindNextLevelIndex(id, lt, t, k);
-    return level < 0 ? -1 : model.MakeCommonIndex(id, lt, t, level);
-  });
+bool mGraphicLayerUniversalModel::NavigateInLevel(bool up, tagStepCount* count) {
+  return navigate(
+      [&](int id, int lt, int t, int k) {
+        const int level =
+            up ? model.FindPreviousLevelIndex(id, lt, t, k) : model.FindNextLevelIndex(id, lt, t, k);
+        return level < 0 ? -1 : model.MakeCommonIndex(id, lt, t, level);
+      },
+      count);
 }
 
-bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours) {
-  return navigate([&](int id, int lt, int t, int k) {
-    int time;
-    if (hours != 0)
-      time = model.FindTimeIndexAtRelativeInterval(id, lt, t, k, forward ? hours : -hours);
-    else
-      time = forward ? model.FindNextTimeIndex(id, lt, t, k) : model.FindPreviousTimeIndex(id, lt, t, k);
-    return time < 0 ? -1 : model.MakeCommonIndex(id, lt, time, k);
-  });
+bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours, tagStepCount* count) {
+  return navigate(
+      [&](int id, int lt, int t, int k) {
+        int time;
+        if (hours != 0)
+          time = model.FindTimeIndexAtRelativeInterval(id, lt, t, k, forward ? hours : -hours);
+        else
+          time = forward ? model.FindNextTimeIndex(id, lt, t, k) : model.FindPreviousTimeIndex(id, lt, t, k);
+        return time < 0 ? -1 : model.MakeCommonIndex(id, lt, time, k);
+      },
+      count);
 }
 
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerUniversalModel& layer) {

@@ -21,18 +21,27 @@ class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
   // that carries it. False, with the nested list unchanged, when the grid
   // cannot be found, read, derived or contoured.
   bool CreateGraphicsLayer(int common_index, obj_analysis_param oa, isoline_analysis_param ia) override;
+  // What one step did to the selected sub-layers: how many moved, how many
+  // stayed because they were at the first or last level or time already,
+  // and how many because the grid stepped to could not be read, derived or
+  // drawn.
+  struct tagStepCount {
+    int moved = 0;
+    int at_end = 0;
+    int unreadable = 0;
+  };
   // Each selected sub-layer moves to the neighbouring smaller (true) or
   // larger level value. False only when memory ran out.
-  bool NavigateInLevel(bool up);
+  bool NavigateInLevel(bool up, tagStepCount* count = nullptr);
   // Each selected sub-layer moves `hours` forward or back, or with hours 0
   // to the next or previous time entry. False only when memory ran out.
-  bool NavigateInTime(bool forward, int hours);
+  bool NavigateInTime(bool forward, int hours, tagStepCount* count = nullptr);
 
  private:
   // Moves the selected sub-layers to the common index `step` gives for each
   // (element, level type, time index, level index); -1 skips one.
   template <typename Step>
-  bool navigate(Step step);
+  bool navigate(Step step, tagStepCount* count);
 };
 
 // The session block: the nested list (see read_sublayer_list).

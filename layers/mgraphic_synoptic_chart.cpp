@@ -158,13 +158,26 @@ mGraphicSynopticChart::mGraphicSynopticChart(const char* p, tavrix_data14 record
   init();
 }
 
+void (*mGraphicSynopticChart::edit_listener)() = nullptr;
+
 mGraphicSynopticChart::~mGraphicSynopticChart() {
+  drop_tmp_file();
+}
+
+void mGraphicSynopticChart::drop_tmp_file() {
   if (!tmp_filename.empty() && !keep_tmp_file) mDeleteFile(tmp_filename.c_str());
+  tmp_filename.clear();
+}
+
+void mGraphicSynopticChart::mark_modified() {
+  modified = modified_since_autosave = true;
+  if (edit_listener) edit_listener();
 }
 
 bool mGraphicSynopticChart::reserve_tmp_file() {
   const std::string dir = private_state_directory();
-  if (dir.empty()) return false;
+  // A live instance's files are not swept away by another's start.
+  if (dir.empty() || !hold_private_directory(dir)) return false;
   char now[TIME_METEOR_SIZE] = {};
   mGetCurrentMeteorTime(now, 1);
   tmp_filename = create_unique_private_file(dir, std::string("m14_") + now + "_", ".tmp");
@@ -174,7 +187,6 @@ bool mGraphicSynopticChart::reserve_tmp_file() {
 void mGraphicSynopticChart::init() {
   param = tagSynopticChartParam();
   converter.projection = hMP;
-  reserve_tmp_file();
 
   // The one contour entry carries the colour, width and dash of the plain
   // isolines; it never holds a computed contour.
@@ -342,16 +354,22 @@ unsigned long mGraphicSynopticChart::Remove(unsigned long id) {
 void mGraphicSynopticChart::set_contour_param(int element, const tagGraphicContourParam& p) {
   mGraphicLayerContour::set_contour_param(element, p);
   update_isoline_attributes();
+  mark_modified();
 }
 
 int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int mask) {
   const int count = mGraphicLayerContour::update_graph_param(source, mask);
   update_isoline_attributes();
-  if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(source)) set_chart_param(chart->param);
+  if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(source)) push_chart_param(chart->param);
   return count;
 }
 
 void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p) {
+  push_chart_param(p);
+  mark_modified();
+}
+
+void mGraphicSynopticChart::push_chart_param(const tagSynopticChartParam& p) {
   param = p;
   update_wind_attributes();
   update_symbol_attributes();
@@ -420,13 +438,8 @@ bool read_synoptic_chart_block(std::istream& is, mGraphicLayerContour& contours,
   return true;
 }
 
-bool chart_tmp_file_usable(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return false;
-  const std::string dir = private_state_directory();
-  if (dir.empty() || path.compare(0, slash + 1, dir) != 0) return false;
+bool chart_tmp_file_name(const std::string& name) {
   // m14_YYYYMMDDHH_<16 hex>.tmp, as reserve_tmp_file names them.
-  const std::string name = path.substr(slash + 1);
   if (name.size() != 4 + 10 + 1 + 16 + 4 || name.compare(0, 4, "m14_") != 0 || name[14] != '_' ||
       name.compare(31, 4, ".tmp") != 0)
     return false;
@@ -434,14 +447,31 @@ bool chart_tmp_file_usable(const std::string& path) {
     if (name[k] < '0' || name[k] > '9') return false;
   for (std::size_t k = 15; k < 31; ++k)
     if (!std::isxdigit(static_cast<unsigned char>(name[k]))) return false;
+  return true;
+}
+
+bool chart_tmp_file_usable(const std::string& path, std::string* why) {
+  auto refuse = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return refuse("is not a chart temporary file of this program");
+  const std::string dir = private_state_directory();
+  if (dir.empty() || path.compare(0, slash + 1, dir) != 0 || !chart_tmp_file_name(path.substr(slash + 1)))
+    return refuse("is not a chart temporary file of this program");
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  if (::lstat(path.c_str(), &st) != 0) return refuse("is gone");
+  if (S_ISLNK(st.st_mode)) return refuse("is a symbolic link");
+  if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+  if (st.st_uid != ::geteuid()) return refuse("belongs to another user");
+  return true;
 }
 
 bool mGraphicSynopticChart::adopt_tmp_file(const std::string& tmp) {
   if (tmp == tmp_filename) return true;
   if (!chart_tmp_file_usable(tmp)) return false;
-  if (!tmp_filename.empty() && !keep_tmp_file) mDeleteFile(tmp_filename.c_str());
+  drop_tmp_file();
   tmp_filename = tmp;
   return true;
 }

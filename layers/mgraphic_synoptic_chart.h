@@ -14,8 +14,14 @@
 // Two flags say what is not yet on disk: `modified` since the save the user
 // last asked for (the quit question and Save look at it), and
 // `modified_since_autosave` since the last automatic save to the chart's
-// temporary file (the automatic save looks at it). An automatic save clears
-// only the second; a save to a path clears both. GUI thread only.
+// temporary file (the journal and the automatic save look at it). An
+// automatic save clears only the second; a save to a path clears both.
+//
+// The temporary file is the chart's journal while it holds edits no file of
+// the user's has: it is made (in the program's private directory) by the
+// first automatic save that has something to write, and removed when the
+// chart is saved to a path or destroyed. A chart names a temporary file only
+// once a whole chart has been written to it. GUI thread only.
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -57,7 +63,9 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
 
   // The contour base's operations, then the line attributes pushed into the
   // plain isolines; update_graph_param also takes the display settings of a
-  // source that is a chart.
+  // source that is a chart. set_contour_param and set_chart_param are the
+  // forecaster's changes and mark the chart modified; update_graph_param
+  // (a restore, a replacement) does not.
   void set_contour_param(int element, const tagGraphicContourParam& p) override;
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
 
@@ -78,8 +86,13 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // The record code of a tool code; -1, after a message, when it has none.
   static int encode_symbol(int code);
 
-  // An edit made to a child in place (moved, reshaped, a label added to it).
-  void mark_modified() { modified = modified_since_autosave = true; }
+  // An edit made to a child in place (moved, reshaped, a label added to it);
+  // also what Add, Remove and the attribute setters do. Tells the edit
+  // listener.
+  void mark_modified();
+  // Called after every change that marks a chart modified (the main window
+  // starts its journal there); null: nobody is told.
+  static void (*edit_listener)();
 
   // Takes over a temporary file named in the session file in place of the
   // one the chart reserved, which is removed, so that the file that holds
@@ -90,7 +103,8 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   const tavrix_data14& record() const { return data; }
 
   // The file the automatic save writes, in the program's private directory;
-  // empty when none could be made (the next automatic save tries again).
+  // empty until the first automatic save that wrote the chart whole, and
+  // again after a save to a path (the next automatic save makes a new one).
   std::string tmp_filename;
   // Set when the run ends before the user could be asked about unsaved
   // edits (a SIGTERM): the destructor then leaves the temporary file for the
@@ -108,6 +122,10 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   void build_children();
   // Reserves a new temporary file; false when none could be made.
   bool reserve_tmp_file();
+  // Removes the temporary file (unless it is kept for recovery) and forgets it.
+  void drop_tmp_file();
+  // set_chart_param without marking the chart modified.
+  void push_chart_param(const tagSynopticChartParam& p);
   // The record of the children, with `unwritten` counted.
   void encode_children(tavrix_data14& out);
 
@@ -124,8 +142,11 @@ std::istream& operator>>(std::istream& is, mGraphicSynopticChart& chart);
 // the program's private directory, named "m14_" + ten digits of the hour +
 // "_" + sixteen hexadecimal digits + ".tmp", a regular file (not a link)
 // of this user. Only such a file is read or removed on the word of a
-// session file.
-bool chart_tmp_file_usable(const std::string& path);
+// session file. When it is not, `why` says why in words that follow the
+// path ("is a symbolic link", "belongs to another user", "is gone").
+bool chart_tmp_file_usable(const std::string& path, std::string* why = nullptr);
+// Whether a bare file name has the chart temporary files' pattern.
+bool chart_tmp_file_name(const std::string& name);
 
 // The whole session block of a chart: its contour block, then its line.
 void write_synoptic_chart_block(std::ostream& os, const mGraphicSynopticChart& chart);

@@ -1,10 +1,13 @@
 // Writing a synoptic chart back: its children turned into the type-14
 // record and the record written to the chart's file or its temporary file.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "data/dir_list.h"
 #include "data/text_fields.h"
 #include "data/time_util.h"
 #include "layers/mgraphic_synoptic_chart.h"
@@ -212,17 +215,26 @@ void mGraphicSynopticChart::encode_children(tavrix_data14& out) {
 
 int mGraphicSynopticChart::synchronize_data(const char* to) {
   const bool automatic = to == nullptr;
+  bool reserved = false;
   if (automatic) {
     if (!modified_since_autosave) return 0;
-    if (tmp_filename.empty() && !reserve_tmp_file()) return 0;
+    if (tmp_filename.empty()) {
+      if (!reserve_tmp_file()) return 0;
+      reserved = true;
+    }
   }
   const std::string target = automatic ? tmp_filename : std::string(to);
 
   // The chart takes the new record, path and name only once the file is
-  // written: a failed save leaves it as it was, still to be saved.
+  // written: a failed save leaves it as it was, still to be saved. The
+  // journal keeps the name the chart shows (its file's, or none for a new
+  // chart), never its own: a restored chart is named as it was.
   tavrix_data14 out;
   encode_children(out);
-  store_text(out.desc, target);
+  if (automatic)
+    std::memcpy(out.desc, data.desc, sizeof out.desc);
+  else
+    store_text(out.desc, target);
   int year, month, day, hour, minute, second;
   mGetLocalTime(year, month, day, hour, minute, second);
   out.year = year;
@@ -230,13 +242,24 @@ int mGraphicSynopticChart::synchronize_data(const char* to) {
   out.day = day;
   out.hour = hour;
   out.aging = 0;
-  if (write_datatype14(target.c_str(), out) != 0) return 0;
+  if (write_datatype14(target.c_str(), out) != 0) {
+    // A name made for this write and never written stays nobody's.
+    if (reserved) {
+      const int error = errno;
+      mDeleteFile(tmp_filename.c_str());
+      tmp_filename.clear();
+      errno = error;
+    }
+    return 0;
+  }
 
   data = std::move(out);
   modified_since_autosave = false;
   if (!automatic) {
     path = target;
     modified = false;
+    // The user's file holds the chart now: its journal has done its work.
+    drop_tmp_file();
   }
   return 1;
 }

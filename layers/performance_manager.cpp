@@ -1,27 +1,122 @@
 #include "layers/performance_manager.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <locale>
 #include <sstream>
 
 #include "data/atomic_file.h"
+#include "data/diamond_chart.h"
 #include "data/dir_list.h"
+#include "data/private_file.h"
 #include "layers/graphics_layer_manager.h"
+#include "layers/layer_session.h"
+#include "layers/mgraphic_synoptic_chart.h"
 
 namespace {
 
-// Only a regular file is read as a session: a FIFO or a device would block.
-bool regular_file(const std::string& path) {
+// The reason of a failed call, for the forecaster.
+std::string reason(const std::string& what, int error) {
+  return what + ": " + std::strerror(error);
+}
+
+// The names a session file holds, read without following a link; empty
+// when it is no regular file of the user's.
+std::vector<std::string> names_in(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool usable = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  ::close(fd);
+  if (!usable) return {};
+  std::ifstream in(path);
+  in.imbue(std::locale::classic());
+  return chart_tmp_files_named(in);
+}
+
+// Whether the session file announces any layer: one that does not leaves
+// nothing to restore.
+bool announces_layers(const std::string& path) {
+  std::ifstream in(path);
+  in.imbue(std::locale::classic());
+  std::string word;
+  long count = 0;
+  return static_cast<bool>(in >> word >> count) && count > 0;
+}
+
+bool held_by_a_chart(const graphicsLayerManager* list, const std::string& tmp) {
+  if (!list) return false;
+  for (const tag_graphics_layer& e : list->layers)
+    if (const auto* c = dynamic_cast<const mGraphicSynopticChart*>(e.layer); c && c->tmp_filename == tmp)
+      return true;
+  return false;
+}
+
+// A chart temporary file's name, or the name of the temporary an atomic
+// save of one writes first (".<name>.XXXXXX"): the files a sweep may remove.
+bool chart_file_of_ours(const char* name) {
+  const std::string n = name;
+  if (chart_tmp_file_name(n)) return true;
+  return n.size() == 1 + 35 + 1 + 6 && n[0] == '.' && n[36] == '.' && chart_tmp_file_name(n.substr(1, 35));
+}
+
+// Removes, from the private directory open as `dir_fd`, the chart files
+// that no name in `keep` holds: this user's regular files of our patterns.
+// A link or another user's file of that name is left alone, with a line.
+void sweep(int dir_fd, const std::string& dir, const std::vector<std::string>& keep) {
+  const int fd = ::dup(dir_fd);
+  if (fd < 0) return;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
+  ::rewinddir(d);
+  while (const dirent* e = ::readdir(d)) {
+    if (!chart_file_of_ours(e->d_name)) continue;
+    const std::string path = dir + e->d_name;
+    if (std::find(keep.begin(), keep.end(), path) != keep.end()) continue;
+    struct stat st {};
+    if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      std::fprintf(stderr, "%s is not a chart temporary file of this user's: it is left alone.\n",
+                   path.c_str());
+      continue;
+    }
+    ::unlinkat(dir_fd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+// Removes the temporaries a killed writer of the session file left beside
+// it (".tvperf.log.XXXXXX", this user's regular files): only the owner of the
+// lock writes there, so none of them is being written.
+void remove_killed_writes(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+  const std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n.size() != prefix.size() + 6 || n.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid())
+      ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -30,7 +125,10 @@ performanceManager::~performanceManager() {
   if (lock_fd_ < 0) return;
   // A restore question never answered (a hidden window in batch mode) leaves
   // the file for the next start.
-  if (!restore_pending_ && !keep_file_) mDeleteFile(path_.c_str());
+  if (!restore_pending_ && !keep_file_ && refused_file().empty()) mDeleteFile(path_.c_str());
+  // The lock goes too, removed while it is held: an instance that opened it
+  // meanwhile finds its file gone once it has the lock, and makes another.
+  ::unlink((path_ + ".lock").c_str());
   ::close(lock_fd_);
 }
 
@@ -45,35 +143,83 @@ void performanceManager::attach(graphicsLayerManager* list) {
   path_ += "tvperf.log";
 }
 
-bool performanceManager::lock() {
+bool performanceManager::lock(std::string* failure) {
   if (lock_fd_ >= 0) return true;
   if (path_.empty()) return false;
   const std::string name = path_ + ".lock";
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+      if (failure)
+        *failure = errno == ELOOP ? name + " is a symbolic link: it is left alone" : reason(name, errno);
+      return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+      ::close(fd);
+      if (failure) *failure = name + " is not a regular file of this user's: it is left alone";
+      return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      if (failure) *failure = "another running instance of the program keeps the session file " + path_;
+      return false;
+    }
+    // The owner that ended removed the lock file after this one opened it:
+    // the lock is taken again on the file now there.
+    struct stat now {};
+    if (::lstat(name.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+      lock_fd_ = fd;
+      return true;
+    }
     ::close(fd);
+  }
+  return false;
+}
+
+std::string performanceManager::refused_file() const {
+  struct stat st {};
+  if (path_.empty() || ::lstat(path_.c_str(), &st) != 0) return std::string();
+  if (S_ISLNK(st.st_mode)) return path_ + " is a symbolic link: it is left alone";
+  if (!S_ISREG(st.st_mode)) return path_ + " is not a regular file: it is left alone";
+  if (st.st_uid != ::geteuid()) return path_ + " belongs to another user: it is left alone";
+  return std::string();
+}
+
+bool performanceManager::owns(std::string* failure) {
+  if (lock_fd_ >= 0) return true;
+  if (!lock(failure)) return false;
+  // A file another run left behind, never offered here, is kept for the next
+  // start to offer.
+  if (!offered_ && refused_file().empty() && ::access(path_.c_str(), F_OK) == 0) {
+    ::unlink((path_ + ".lock").c_str());
+    ::close(lock_fd_);
+    lock_fd_ = -1;
+    if (failure) *failure = "a session left by an earlier run waits to be offered at the next start";
     return false;
   }
-  lock_fd_ = fd;
   return true;
 }
 
-bool performanceManager::owns() {
-  if (lock_fd_ >= 0) return true;
-  if (!lock()) return false;
-  // A file another run left behind, never offered here, is kept for the next
-  // start to offer.
-  if (!offered_ && regular_file(path_)) {
-    ::close(lock_fd_);
-    lock_fd_ = -1;
-    return false;
-  }
-  return true;
+void performanceManager::set_health(const std::string& failure) {
+  if (failure == failure_) return;
+  const bool changed = failure.empty() != failure_.empty();
+  failure_ = failure;
+  if (changed && listener_) listener_();
 }
 
 int performanceManager::LogSession() {
-  if (!manager_ || restore_pending_ || !owns()) return 0;
+  if (!manager_ || restore_pending_) return 0;
+  std::string failure;
+  if (!owns(&failure)) {
+    set_health(failure);
+    return 0;
+  }
+  failure = refused_file();
+  if (!failure.empty()) {
+    set_health(failure);
+    return 0;
+  }
   try {
     std::ostringstream os;
     os.imbue(std::locale::classic());
@@ -81,26 +227,73 @@ int performanceManager::LogSession() {
     const std::string text = os.str();
     mAtomicFile file;
     file.set_mode(0600);
-    if (!file.open(path_.c_str())) return 0;
-    if (std::fwrite(text.data(), 1, text.size(), file.file()) != text.size()) return 0;
-    if (file.commit()) written_ = true;
+    errno = 0;
+    bool ok = file.open(path_.c_str());
+    ok = ok && std::fwrite(text.data(), 1, text.size(), file.file()) == text.size();
+    ok = ok && file.commit();
+    if (ok) written_ = true;
+    set_health(ok ? std::string() : reason("the session file " + path_ + " cannot be written", errno ? errno : EIO));
   } catch (const std::exception&) {
     // Out of memory while writing: the last good session stays.
+    set_health("the session file " + path_ + " cannot be written: out of memory");
   }
   return 0;
 }
 
-void performanceManager::RestoreSession() {
-  if (!manager_ || !lock() || !regular_file(path_)) return;
+std::vector<std::string> performanceManager::RestoreSession() {
+  std::vector<std::string> notes;
+  if (!manager_ || !lock()) return notes;
   offered_ = true;
+  const std::string refused = refused_file();
+  if (!refused.empty()) {
+    std::fprintf(stderr, "%s.\n", refused.c_str());
+    notes.push_back(refused + ".");
+    return notes;
+  }
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return notes;
+  ::close(fd);
   std::ifstream in(path_);
-  if (!in) return;
+  if (!in) return notes;
   in.imbue(std::locale::classic());
-  in >> *manager_;
+  restore_layer_session(in, *manager_, &notes);
+  return notes;
 }
 
 bool performanceManager::DetectLastSessionStatus() {
   if (!lock()) return false;
   offered_ = true;
-  return !written_ && regular_file(path_) && ::access(path_.c_str(), R_OK) == 0;
+  const std::string refused = refused_file();
+  const bool left =
+      !written_ && refused.empty() && ::access(path_.c_str(), R_OK) == 0 && announces_layers(path_);
+  if (!refused.empty() && !swept_) std::fprintf(stderr, "%s.\n", refused.c_str());
+  if (!swept_) {
+    swept_ = true;
+    remove_killed_writes(path_);
+    // Another live instance holds the private directory: its files, and
+    // any it cannot yet tell from a crash's, are left for a later start.
+    const std::string dir = private_state_directory();
+    if (!dir.empty()) {
+      const std::vector<std::string> keep = left ? names_in(path_) : std::vector<std::string>();
+      hold_private_directory(dir, [&](int fd) { sweep(fd, dir, keep); });
+    }
+  }
+  return left;
+}
+
+void performanceManager::RemoveDeclinedChartFiles() {
+  if (lock_fd_ < 0 || written_) return;
+  for (const std::string& tmp : names_in(path_)) {
+    if (held_by_a_chart(manager_, tmp)) continue;
+    std::string why;
+    tavrix_data14 chart;
+    if (!chart_tmp_file_usable(tmp, &why)) {
+      if (why != "is gone")
+        std::fprintf(stderr, "The chart temporary file %s %s: it is left alone.\n", tmp.c_str(), why.c_str());
+    } else if (read_datatype14(tmp.c_str(), chart) != 0) {
+      std::fprintf(stderr, "The chart temporary file %s does not read: it is left alone.\n", tmp.c_str());
+    } else {
+      mDeleteFile(tmp.c_str());
+    }
+  }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The crash-recovery log: the layer list written to the layer session file
 // "tvperf.log" in the home directory after each file command, navigation
-// step and layer-manager action and every two minutes, and read back after
-// a run that did not end normally. The one instance (perf_man) lives for
-// the whole run; GUI thread only.
+// step and layer-manager action, with every journal write of a chart and
+// every two minutes, and read back after a run that did not end normally.
+// The one instance (perf_man) lives for the whole run; GUI thread only.
 //
 // The file is rewritten whole and atomically (a temporary beside it,
 // flushed, synced and renamed over it, mode 0600): a crash while logging,
@@ -11,12 +11,18 @@
 //
 // One running instance owns the file, through an advisory lock on the file
 // "tvperf.log.lock" beside it, held from the first check or log until the
-// end of the run. Another instance started meanwhile neither offers to
-// restore the live session nor writes over it; it takes the file over only
-// once the owner has ended normally (the file is gone), never a file left by
-// a crash that it did not offer to restore.
+// end of the run and removed then. Another instance started meanwhile
+// neither offers to restore the live session nor writes over it; it takes
+// the file over only once the owner has ended normally (the file is gone),
+// never a file left by a crash that it did not offer to restore.
+//
+// A session file or lock that is a symbolic link, or not this user's
+// regular file, is never followed, read, replaced or deleted: logging stops
+// and says why (health()).
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class graphicsLayerManager;
 
@@ -27,7 +33,8 @@ class performanceManager {
   performanceManager() = default;
   // For another file (tests, benchmarks).
   explicit performanceManager(std::string path) : path_(std::move(path)) {}
-  // Deletes the file when this instance owns it: the run ended normally.
+  // Deletes the file and the lock when this instance owns them: the run
+  // ended normally.
   ~performanceManager();
   performanceManager(const performanceManager&) = delete;
   performanceManager& operator=(const performanceManager&) = delete;
@@ -39,17 +46,30 @@ class performanceManager {
   void attach(graphicsLayerManager* list);
 
   // Writes the list to the file, unless no list is attached, the restore
-  // question is pending or another instance owns the file. A file that
-  // cannot be written keeps its last good content; nothing is said. Always 0.
+  // question is pending or the file cannot be owned. A file that cannot be
+  // written keeps its last good content, and health() says why. Always 0.
   int LogSession();
   // Appends the layers of the file to the list (a view's GL context current:
   // some layers make GL objects), when a list is attached, this instance owns
-  // the file and it can be read; otherwise nothing.
-  void RestoreSession();
+  // the file and it can be read; otherwise nothing. What the restore left
+  // alone is returned, a line each (also said on standard error).
+  std::vector<std::string> RestoreSession();
   // True when a file left over by a run that did not end normally can be
-  // read: this instance owns it (no live instance does) and did not write it
-  // itself. Only the owner of the file may offer to restore it.
+  // read and names at least one layer: this instance owns it (no live
+  // instance does) and did not write it itself. Only the owner of the file
+  // may offer to restore it.
+  //
+  // The first call is the start of the run: when no other instance is
+  // running, the chart temporary files in the private directory that no
+  // session names (the left-over file, when it is offered) are removed.
   bool DetectLastSessionStatus();
+
+  // After the forecaster declined to restore the left-over file: the chart
+  // temporary files it names are removed (only this user's regular files of
+  // the pattern that read as charts, and none a chart of the attached list
+  // holds; a link, another user's file or a damaged one is left alone with a
+  // line on standard error).
+  void RemoveDeclinedChartFiles();
 
   // While the restore question is pending, LogSession writes nothing: the
   // timer would otherwise put the still-empty list over the crash file.
@@ -60,16 +80,26 @@ class performanceManager {
   // file written last is left for the next start to offer.
   void keep_file_at_exit() { keep_file_ = true; }
 
+  // Empty while the last attempt to log worked (or none was made); else the
+  // reason logging does not work, in words for the forecaster.
+  const std::string& health() const { return failure_; }
+  // Called when health() changes (null: nobody is told).
+  void set_health_listener(std::function<void()> listener) { listener_ = std::move(listener); }
+
   graphicsLayerManager* manager() const { return manager_; }
   const std::string& path() const { return path_; }
 
  private:
   // Takes the lock beside the file; false when another instance holds it
-  // (or it cannot be had).
-  bool lock();
+  // (or it cannot be had: then `failure` says why).
+  bool lock(std::string* failure = nullptr);
   // Whether this instance may write the file: it holds the lock, or takes it
   // now while no file another run left is waiting to be offered.
-  bool owns();
+  bool owns(std::string* failure);
+  // Empty when the session file is absent or this user's regular file; else
+  // why it is left alone.
+  std::string refused_file() const;
+  void set_health(const std::string& failure);
 
   graphicsLayerManager* manager_ = nullptr;
   std::string path_;
@@ -78,4 +108,7 @@ class performanceManager {
   bool written_ = false;  // this instance wrote the file
   bool restore_pending_ = false;
   bool keep_file_ = false;
+  bool swept_ = false;
+  std::string failure_;
+  std::function<void()> listener_;
 };

@@ -89,7 +89,11 @@ void mDrawChangeCommand::change(Change&& edit) {
   mGraphicComponent* element = manager->highlighted;
   if (!element) return;
   before = clone_of(element);
-  edit();
+  if (!edit()) {
+    // Nothing changed: nothing to record, undo or redo.
+    before.reset();
+    return;
+  }
   // The edits change the element in place: it is still the highlighted one.
   after = clone_of(element);
 }
@@ -105,18 +109,24 @@ void mDrawChangeCommand::undo() {
 mDrawModifyVectorCommand::mDrawModifyVectorCommand(graphicsLayerManager* manager, float lon1, float lat1,
                                                    float lon2, float lat2)
     : mDrawChangeCommand(manager), modified(manager->highlighted) {
-  change([&] { manager->modify_graphic_element(lon1, lat1, lon2, lat2); });
+  change([&] {
+    manager->modify_graphic_element(lon1, lat1, lon2, lat2);
+    return true;
+  });
 }
 
 mDrawModLinestripCommand::mDrawModLinestripCommand(graphicsLayerManager* manager, int n, const float* lons,
                                                    const float* lats)
     : mDrawChangeCommand(manager) {
-  change([&] { manager->modify_graphic_element(n, lons, lats); });
+  change([&] { return manager->modify_graphic_element(n, lons, lats); });
 }
 
 mDrawMoveCommand::mDrawMoveCommand(graphicsLayerManager* manager, float dlon, float dlat)
     : mDrawChangeCommand(manager) {
-  change([&] { manager->move_graphic_element(dlon, dlat); });
+  change([&] {
+    manager->move_graphic_element(dlon, dlat);
+    return true;
+  });
 }
 
 mDrawRemoveCommand::mDrawRemoveCommand(graphicsLayerManager* manager, mGraphicComponent* element)

@@ -107,7 +107,8 @@ class mDrawChangeCommand : public mDrawCommand {
  protected:
   explicit mDrawChangeCommand(graphicsLayerManager* manager);
   // Snapshots the highlighted element, runs the change on it, snapshots it
-  // again; nothing without a highlighted element.
+  // again; nothing without a highlighted element, or when the change says
+  // (returning false) that it changed nothing.
   template <typename Change>
   void change(Change&& edit);
   void redo() override;

@@ -9,6 +9,7 @@
 #include "data/geometry.h"
 #include "data/mcolor.h"
 #include "data/owned_array.h"
+#include "layers/graphics_layer_manager.h"
 #include "mgui2/mgui_client.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
@@ -317,7 +318,10 @@ bool mDrawModifyLinestrip::draw_overlay(mguiRubberbandView* view) {
   if (!line || !view->navigate_view) return true;
   auto mark = [&](float lon, float lat) {
     tag_mpoint p;
-    if (!line->PointOnObject(lon, lat, 0.1f) || !to_image(lon, lat, &p)) return;
+    // The reach of the pick, so the marks show where the reshape can start.
+    const auto reach =
+        client->gl_man ? static_cast<float>(client->gl_man->pick_tolerance_at(lon, lat)) : 0.1f;
+    if (!line->PointOnObject(lon, lat, reach) || !to_image(lon, lat, &p)) return;
     set_rubber_colour(view);
     mgral::drawGeometricShape(1, p.x, p.y, 0.2f, view->navigate_view->scale, 0);  // filled square
   };

@@ -119,6 +119,12 @@ bool mguiRubberbandView::starts_gesture(const mgui_event& e, float lon, float la
   switch (tool_code) {
     case 0:
       return false;
+    case 160:
+    case 252:
+      // Roam leaves every event to the navigate view. Its conditions wait
+      // for button 0, which a side button arrives as: a gesture started
+      // by one would never end, and the animation waits for it.
+      return false;
     case 157:
     case 249:
       return start_condition(e) && highlighted &&

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTextCodec>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "render/layout_manager.h"
@@ -17,10 +18,10 @@ textEntryDialog::textEntryDialog(const char* prompt_, char* buffer_, std::size_t
 }
 
 void textEntryDialog::setupUi() {
-  // Modal to every window: the map and the tool box wait while it is open.
-  setWindowModality(Qt::ApplicationModal);
-  resize(210, 120);
+  setWindowModality(Qt::WindowModal);
   setWindowTitle(QString::fromLatin1(prompt ? prompt : ""));
+  // 210 wide, or wider where the title would be cut.
+  resize(std::max(210, fontMetrics().horizontalAdvance(windowTitle()) + kTitleMargin), 120);
 
   label = new QLabel(QStringLiteral("Entry text:"), this);
   edit = new QLineEdit(this);

@@ -7,6 +7,7 @@
 #include <istream>
 #include <locale>
 #include <ostream>
+#include <vector>
 
 tavrixproj_param proj_param = {0, 110.0f, 30.0f, 120};
 int hMP = -1;
@@ -150,6 +151,174 @@ namespace {
 tag_proj_handle pmp[kMaxProjections] = {};
 int num_proj = 0;
 
+// The forward formulas of the seven projections on the WGS84 ellipsoid in
+// kilometres (Snyder, Map Projections: A Working Manual, USGS 1987; the
+// ellipsoidal orthographic after IOGP Guidance Note 7-2, 3.2.2.5), each
+// written as X = a(lat) * s(lon) + b(lat), Y = c(lat) - d(lat) * t(lon),
+// so that a lattice needs one evaluation per row and per column.
+struct tag_forward_form {
+  int type = 0;
+  double lon0 = 0;  // degrees
+  double n = 1;     // cone constant (Lambert), else 1
+  double k = 0;     // Lambert a*F; stereographic a*m_c/t_c; cylindrical x per radian
+  double rho0 = 0;  // Lambert: radius of the origin latitude
+  double sinph0 = 0, cosph0 = 1, nu0 = 1;  // orthographic centre
+};
+tag_forward_form forms[kMaxProjections];
+
+constexpr double kA = 6378.137;                  // WGS84 semi-major axis, km
+constexpr double kF = 1.0 / 298.257223563;       // WGS84 flattening
+constexpr double kE2 = kF * (2.0 - kF);          // eccentricity squared
+const double kE = std::sqrt(kE2);
+constexpr double kHalfPi = 1.5707963267948966;
+
+// Snyder (15-9): t of latitude phi.
+double tsfn(double phi) {
+  const double s = std::sin(phi);
+  return std::tan(0.5 * (kHalfPi - phi)) / std::pow((1.0 - kE * s) / (1.0 + kE * s), 0.5 * kE);
+}
+// Snyder (14-15): m of latitude phi.
+double msfn(double phi) {
+  const double s = std::sin(phi);
+  return std::cos(phi) / std::sqrt(1.0 - kE2 * s * s);
+}
+// Snyder (3-12): q of latitude phi.
+double qsfn(double phi) {
+  const double s = std::sin(phi);
+  return (1.0 - kE2) * (s / (1.0 - kE2 * s * s) - 0.5 / kE * std::log((1.0 - kE * s) / (1.0 + kE * s)));
+}
+
+tag_forward_form make_form(int type, double lon0, double lat0) {
+  tag_forward_form f;
+  f.type = type;
+  f.lon0 = lon0;
+  const double p0 = lat0 * 0.017453292519943295;
+  switch (type) {
+    case PROJ_LAMBERT: {
+      // Standard parallels 30N and 60N, origin at lat0 (Snyder 15-8 to 15-10).
+      const double p1 = 30.0 * 0.017453292519943295, p2 = 60.0 * 0.017453292519943295;
+      f.n = (std::log(msfn(p1)) - std::log(msfn(p2))) / (std::log(tsfn(p1)) - std::log(tsfn(p2)));
+      f.k = kA * msfn(p1) / (f.n * std::pow(tsfn(p1), f.n));
+      f.rho0 = std::fabs(std::fabs(p0) - kHalfPi) < 1e-10 ? 0.0 : f.k * std::pow(tsfn(p0), f.n);
+      break;
+    }
+    case PROJ_MERCATOR:
+      f.k = kA * msfn(p0);  // true at lat0
+      break;
+    case PROJ_POLAR_NORTH:
+    case PROJ_POLAR_SOUTH: {
+      // True at lat0 (Snyder 21-33, 21-34); the south aspect mirrored.
+      const double pc = type == PROJ_POLAR_NORTH ? p0 : -p0;
+      if (std::fabs(pc - kHalfPi) < 1e-10)
+        f.k = 2.0 * kA / std::sqrt(std::pow(1.0 + kE, 1.0 + kE) * std::pow(1.0 - kE, 1.0 - kE));
+      else
+        f.k = kA * msfn(pc) / tsfn(pc);
+      break;
+    }
+    case PROJ_EQUIDISTANT:
+      f.k = kA * std::cos(p0);  // spherical, true at lat0
+      break;
+    case PROJ_EQUAL_AREA:
+      f.k = kA;  // true at the equator
+      break;
+    case PROJ_ORTHOGRAPHIC:
+      f.sinph0 = std::sin(p0);
+      f.cosph0 = std::cos(p0);
+      f.nu0 = 1.0 / std::sqrt(1.0 - kE2 * f.sinph0 * f.sinph0);
+      break;
+    default:
+      f.type = 0;
+  }
+  return f;
+}
+
+// The longitude part: s and t of a longitude; false when it has none.
+bool column_part(const tag_forward_form& f, float lon, double* s, double* t) {
+  if (!std::isfinite(lon)) return false;
+  // The same wrap and hold at the edges as project_world2image.
+  double d = double(lon) - f.lon0;
+  if (d > 180.0 + 1e-9) d -= 360.0 * std::ceil((d - 180.0) / 360.0);
+  if (d < -180.0 - 1e-9) d += 360.0 * std::ceil((-180.0 - d) / 360.0);
+  constexpr double kEdge = 180.0 - 1e-7;
+  if (d > kEdge) d = kEdge;
+  if (d < -kEdge) d = -kEdge;
+  const double lam = d * 0.017453292519943295;
+  switch (f.type) {
+    case PROJ_MERCATOR:
+    case PROJ_EQUIDISTANT:
+    case PROJ_EQUAL_AREA:
+      *s = f.k * lam;
+      *t = 0;
+      return true;
+    default:
+      *s = std::sin(f.n * lam);
+      *t = std::cos(f.n * lam);
+      return true;
+  }
+}
+
+// The latitude part: a, b, c, d of a latitude (and the two terms of the
+// orthographic's visibility test in b and vis); false when it has none.
+struct tag_row_part {
+  double a = 0, c = 0, d = 0;
+  double vis_t = 0, vis_0 = 0;  // orthographic: visible when vis_t * t + vis_0 >= -1e-10
+};
+bool row_part(const tag_forward_form& f, float lat, tag_row_part* r) {
+  if (!std::isfinite(lat) || std::fabs(lat) > 90.0f) return false;
+  const double phi = lat * 0.017453292519943295;
+  switch (f.type) {
+    case PROJ_LAMBERT: {
+      double rho = 0;
+      if (std::fabs(std::fabs(phi) - kHalfPi) < 1e-10) {
+        if (phi * f.n <= 0) return false;
+      } else {
+        rho = f.k * std::pow(tsfn(phi), f.n);
+      }
+      r->a = rho, r->c = f.rho0, r->d = rho;
+      return true;
+    }
+    case PROJ_MERCATOR:
+      // The older Mercator gave up at the poles; the point is at infinity.
+      if (!(std::fabs(lat) < 90.0f)) return false;
+      r->a = 1, r->c = -f.k * std::log(tsfn(phi)), r->d = 0;
+      return true;
+    case PROJ_POLAR_NORTH:
+    case PROJ_POLAR_SOUTH: {
+      const double p = f.type == PROJ_POLAR_NORTH ? phi : -phi;
+      if (std::fabs(p + kHalfPi) < 1e-15) return false;  // the other pole
+      const double rho = f.k * tsfn(p);
+      r->a = rho, r->c = 0, r->d = f.type == PROJ_POLAR_NORTH ? rho : -rho;
+      return true;
+    }
+    case PROJ_EQUIDISTANT:
+      r->a = 1, r->c = kA * phi, r->d = 0;
+      return true;
+    case PROJ_EQUAL_AREA:
+      r->a = 1, r->c = 0.5 * kA * qsfn(phi), r->d = 0;
+      return true;
+    case PROJ_ORTHOGRAPHIC: {
+      const double sp = std::sin(phi), cp = std::cos(phi);
+      const double nu = 1.0 / std::sqrt(1.0 - kE2 * sp * sp);
+      r->a = kA * nu * cp;
+      r->c = kA * (nu * sp * f.cosph0 + kE2 * (f.nu0 * f.sinph0 - nu * sp) * f.cosph0);
+      r->d = kA * nu * cp * f.sinph0;
+      r->vis_t = cp * f.cosph0;
+      r->vis_0 = sp * f.sinph0;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// One node from its two parts; false when it cannot be shown.
+inline bool node(const tag_forward_form& f, const tag_row_part& r, double s, double t, double* X, double* Y) {
+  if (f.type == PROJ_ORTHOGRAPHIC && r.vis_t * t + r.vis_0 < -1e-10) return false;  // far side
+  *X = r.a * s;
+  *Y = r.c - r.d * t;
+  return true;
+}
+
 // One context for the cache, with the library's own log silenced: failures
 // are reported through our return values.
 PJ_CONTEXT* proj_ctx() {
@@ -224,6 +393,7 @@ int GetMP(int type, int x0, int y0, float lon0, float lat0, float scale) {
   PJ* pj = proj_create(proj_ctx(), text.c_str());
   if (!pj) return -1;
   pmp[free_slot] = tag_proj_handle{1, pj, type, lon0, lat0, scale, x0, y0};
+  forms[free_slot] = make_form(type, lon0, lat0);
   ++num_proj;
   return free_slot;
 }
@@ -234,6 +404,7 @@ void ReleaseMP(int handle) {
   if (--s.refcount > 0) return;
   proj_destroy(static_cast<PJ*>(s.pj));
   s = tag_proj_handle{};
+  forms[handle] = tag_forward_form{};
   --num_proj;
 }
 
@@ -289,6 +460,69 @@ int project_image2world(int handle, float* lon, float* lat, int scaled, float x,
   *lon = static_cast<float>(l * kRadToDeg);
   *lat = static_cast<float>(p * kRadToDeg);
   return 0;
+}
+
+namespace {
+inline void store(const tag_proj_handle& s, int scaled, double X, double Y, float* x, float* y) {
+  if (scaled) {
+    *x = static_cast<float>(X * s.scale + s.x0);
+    *y = static_cast<float>(s.y0 - Y * s.scale);
+  } else {
+    *x = static_cast<float>(X);
+    *y = static_cast<float>(Y);
+  }
+}
+}  // namespace
+
+std::size_t project_world2image_n(int handle, float* x, float* y, unsigned char* ok, int scaled,
+                                  const float* lon, const float* lat, std::size_t n) {
+  if (!slot_pj(handle)) {
+    for (std::size_t i = 0; i < n; ++i) ok[i] = 0;
+    return 0;
+  }
+  const tag_proj_handle& s = pmp[handle];
+  const tag_forward_form& f = forms[handle];
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    double cs, ct, X, Y;
+    tag_row_part r;
+    ok[i] = column_part(f, lon[i], &cs, &ct) && row_part(f, lat[i], &r) && node(f, r, cs, ct, &X, &Y) &&
+            std::isfinite(X) && std::isfinite(Y);
+    if (!ok[i]) continue;
+    store(s, scaled, X, Y, x + i, y + i);
+    ++done;
+  }
+  return done;
+}
+
+std::size_t project_world2image_lattice(int handle, float* x, float* y, unsigned char* ok, int scaled,
+                                        const float* lon, std::size_t nlon, const float* lat, std::size_t nlat) {
+  const std::size_t total = nlon * nlat;
+  if (!slot_pj(handle)) {
+    for (std::size_t i = 0; i < total; ++i) ok[i] = 0;
+    return 0;
+  }
+  const tag_proj_handle& s = pmp[handle];
+  const tag_forward_form& f = forms[handle];
+  std::vector<double> cs(nlon), ct(nlon);
+  std::vector<unsigned char> cok(nlon);
+  for (std::size_t i = 0; i < nlon; ++i) cok[i] = column_part(f, lon[i], &cs[i], &ct[i]);
+  std::size_t done = 0;
+  for (std::size_t j = 0; j < nlat; ++j) {
+    tag_row_part r;
+    const bool row_ok = row_part(f, lat[j], &r);
+    float* xr = x + j * nlon;
+    float* yr = y + j * nlon;
+    unsigned char* okr = ok + j * nlon;
+    for (std::size_t i = 0; i < nlon; ++i) {
+      double X, Y;
+      okr[i] = row_ok && cok[i] && node(f, r, cs[i], ct[i], &X, &Y) && std::isfinite(X) && std::isfinite(Y);
+      if (!okr[i]) continue;
+      store(s, scaled, X, Y, xr + i, yr + i);
+      ++done;
+    }
+  }
+  return done;
 }
 
 int get_projection_type(int code, int kind) {

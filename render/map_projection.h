@@ -4,6 +4,7 @@
 // addressed by integer handles, and the conversions between geographic and
 // projected image coordinates. Everything runs on the GUI thread; the cache,
 // hMP and proj_param are process-wide and unlocked.
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -88,6 +89,20 @@ const tag_proj_handle* proj_handle_info(int handle);
 // outputs unchanged.
 int project_world2image(int handle, float* x, float* y, int scaled, float lon, float lat);
 int project_image2world(int handle, float* lon, float* lat, int scaled, float x, float y);
+
+// Forward projection of n points, each as project_world2image projects it
+// (to within a millionth of a kilometre), by the projection's own formula
+// instead of one library call per point. ok[i] is 1 when point i was
+// projected, else 0 with x[i], y[i] unchanged. Returns how many were
+// projected (none for a handle not in use).
+std::size_t project_world2image_n(int handle, float* x, float* y, unsigned char* ok, int scaled,
+                                  const float* lon, const float* lat, std::size_t n);
+// The nodes of a lattice, node (i, j) at longitude lon[i] and latitude
+// lat[j] landing in x[j * nlon + i], y[j * nlon + i] and ok[j * nlon + i]:
+// the formulas split into a longitude and a latitude part, so a node costs
+// a few multiplications.
+std::size_t project_world2image_lattice(int handle, float* x, float* y, unsigned char* ok, int scaled,
+                                        const float* lon, std::size_t nlon, const float* lat, std::size_t nlat);
 
 // Projection code of a satellite file to a projection type; kind is the layer
 // kind of the file (101 AWX, 102 GPF).

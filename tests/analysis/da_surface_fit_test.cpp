@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "data/diamond_station.h"
+#include "tests/support/test_env.h"
+
 namespace {
 
 // Column-order grid: column i, row j at i * nlat + j.
@@ -108,6 +111,39 @@ TEST(SurfaceFit, StationsOutsideOrBeyondTheLimitAreIgnored) {
   std::free(b);
 }
 
+// The lattice of the station-value fixture lies on the plane
+// 1.25 (lon - 100) + (lat - 25) * 2 / 3: the plane has no second
+// differences and meets every station, so it is the fit's one minimum (cost
+// 0), on the default grid of the station layer (70 to 140 E, 15 to 55 N at
+// 0.5 degrees, no first guess) as on any other. The fit reaches it all over
+// the grid, far from the stations too, and says no fault; the deadline only
+// guards against a hang.
+TEST(SurfaceFit, StationLayerDefaultGridReachesTheMinimum) {
+  tavrix_data3 data;
+  ASSERT_EQ(read_datatype3(tvtest::fixture("diamond_station/t3_lattice.txt").c_str(), data), 0);
+  ASSERT_EQ(data.stations.size(), 30u);
+  std::vector<double> rows;
+  for (const tavrixData3Record& r : data.stations) rows.insert(rows.end(), {r.lon, r.lat, r.value});
+  std::string err;
+  const int status = tvtest::status_in_child(60, [&] {
+    testing::internal::CaptureStdout();
+    double* g = fit(30, rows, 141, 81, 70, 140, 15, 55);
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (!g) return 1;
+    double worst = 0;
+    for (int j = 0; j < 81; ++j)
+      for (int i = 0; i < 141; ++i) {
+        const double lon = 70 + 0.5 * i, lat = 15 + 0.5 * j;
+        worst = std::fmax(worst, std::fabs(g[j * 141 + i] - (1.25 * (lon - 100) + (lat - 25) * 2 / 3)));
+      }
+    std::free(g);
+    std::fprintf(stderr, "worst %g\n", worst);
+    if (said.find("frprmn fault") != std::string::npos) return 2;
+    return worst < 0.01 ? 0 : 3;
+  }, &err);
+  EXPECT_EQ(status, 0) << "-1: not done after 60 s; 2: the minimiser gave up; 3: off the plane\n" << err;
+}
+
 TEST(SurfaceFit, SingleStationIsMatchedNearby) {
   double* g = fit(1, {103, 23, 12.5}, 7, 7, 100, 106, 20, 26);
   ASSERT_NE(g, nullptr);
@@ -141,7 +177,7 @@ TEST(SurfaceFit, MinimiserStopsOnFaultAndOnZeroDenominators) {
   calls = 0;
   testing::internal::CaptureStdout();
   EXPECT_TRUE(frprmn2(3, 1e-4, p, counting_cost, moving_target, 0));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "frprmn fault");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "frprmn fault\n");
   for (double v : p) EXPECT_TRUE(std::isfinite(v));
 
   // Already at the minimum: the line search has no slope to work with.

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,18 @@
 
 namespace {
 
+// Caps a child's address space, so that reading that grows without bound
+// fails there. The sanitizers reserve terabytes of address space for their
+// shadow memory: under them the child's deadline alone bounds the run.
+void limit_address_space(rlim_t bytes) {
+#if !defined(__SANITIZE_ADDRESS__)
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_AS, &limit);
+#else
+  (void)bytes;
+#endif
+}
+
 struct BatchTest : ::testing::Test {
   void SetUp() override { reset_batch_settings(); }
   void TearDown() override { reset_batch_settings(); }
@@ -24,24 +38,37 @@ struct ConfigRow {
   const char* image_dir;
   const char* log;
   int verbose;
+  const char* said;  // on standard error: each line the reader passed over, by its number
 };
 
 // Each row is one configuration file, read through read_config.
 const ConfigRow kConfigRows[] = {
     {"plain", "oa_combine_dir=/data\noa_output_image_dir=/img\nlog_file=/tmp/b.log\nverbose=1\n", "/data", "/img",
-     "/tmp/b.log", 1},
-    {"comment", "#oa_combine_dir=/data\n", "", "", "", 0},
-    {"comment only in the first column", " #oa_combine_dir=/data\n", "", "", "", 0},
-    {"no equals sign", "oa_combine_dir /data\nverbose\n", "", "", "", 0},
-    {"blanks around the equals sign", "oa_combine_dir = /data\n", "", "", "", 0},
-    {"key case counts", "OA_COMBINE_DIR=/data\n", "", "", "", 0},
-    {"trailing blanks and tabs go, leading stay", "oa_combine_dir=  /data \t \t\n", "  /data", "", "", 0},
+     "/tmp/b.log", 1, ""},
+    {"comment", "#oa_combine_dir=/data\n", "", "", "", 0, ""},
+    {"comment only in the first column", " #oa_combine_dir=/data\n", "", "", "", 0,
+     "tvued: line 1 of configuration file ignored: unknown key \" #oa_combine_dir\".\n"},
+    {"no equals sign", "oa_combine_dir /data\nverbose\n", "", "", "", 0,
+     "tvued: line 1 of configuration file ignored: no \"=\" in \"oa_combine_dir /data\".\n"
+     "tvued: line 2 of configuration file ignored: no \"=\" in \"verbose\".\n"},
+    {"blanks around the equals sign", "verbose=1\noa_combine_dir = /data\r\n\tlog_file=/l\n", "", "", "", 1,
+     "tvued: line 2 of configuration file ignored: blanks around \"=\" (write oa_combine_dir=value).\n"
+     "tvued: line 3 of configuration file ignored: blanks around \"=\" (write log_file=value).\n"},
+    {"key case counts", "OA_COMBINE_DIR=/data\n", "", "", "", 0,
+     "tvued: line 1 of configuration file ignored: unknown key \"OA_COMBINE_DIR\".\n"},
+    {"trailing blanks and tabs go, leading stay", "oa_combine_dir=  /data \t \t\n", "  /data", "", "", 0, ""},
     {"Windows line ends lose the carriage return", "oa_combine_dir=/data\r\nlog_file=/l \r\r\nverbose=2\r\n",
-     "/data", "", "/l", 2},
-    {"value up to the first equals sign", "log_file=/a=b\n", "", "", "/a=b", 0},
-    {"later line wins", "verbose=1\nverbose=0\noa_combine_dir=/a\noa_combine_dir=/b\n", "/b", "", "", 0},
-    {"no line end at the end of the file", "oa_output_image_dir=/img", "", "/img", "", 0},
-    {"other keys ignored", "image_dir=/x\n\n=\n", "", "", "", 0},
+     "/data", "", "/l", 2, ""},
+    {"value up to the first equals sign", "log_file=/a=b\n", "", "", "/a=b", 0, ""},
+    {"later line wins", "verbose=1\nverbose=0\noa_combine_dir=/a\noa_combine_dir=/b\n", "/b", "", "", 0, ""},
+    {"no line end at the end of the file", "oa_output_image_dir=/img", "", "/img", "", 0, ""},
+    {"blank lines", "\n  \t\r\n\nverbose=4\n", "", "", "", 4, ""},
+    {"other keys", "image_dir=/x\n\n=\n", "", "", "", 0,
+     "tvued: line 1 of configuration file ignored: unknown key \"image_dir\".\n"
+     "tvued: line 3 of configuration file ignored: unknown key \"\".\n"},
+    {"verbose that is no whole number", "verbose=3\nverbose=yes\nverbose=2x\n", "", "", "", 3,
+     "tvued: line 2 of configuration file ignored: verbose \"yes\" is not a whole number.\n"
+     "tvued: line 3 of configuration file ignored: verbose \"2x\" is not a whole number.\n"},
 };
 
 TEST_F(BatchTest, ConfigurationGrammar) {
@@ -51,7 +78,9 @@ TEST_F(BatchTest, ConfigurationGrammar) {
     reset_batch_settings();
     const std::string path = dir.file("batch.cfg");
     ASSERT_TRUE(tvtest::write_file(path, r.lines));
+    tvtest::StderrCapture cap;
     ASSERT_EQ(read_config(path.c_str()), 0);
+    EXPECT_EQ(cap.text(), r.said);
     EXPECT_EQ(std::string(oa_combine_dir), r.combine_dir);
     EXPECT_EQ(std::string(oa_image_out_dir), r.image_dir);
     EXPECT_EQ(std::string(log_filename), r.log);
@@ -62,25 +91,69 @@ TEST_F(BatchTest, ConfigurationGrammar) {
 TEST_F(BatchTest, OverlongLinesAndValues) {
   tvtest::TempDir dir;
   const std::string path = dir.file("batch.cfg");
-  // The tail of a long line is not a line of its own; a value too long for
-  // its field is refused, not cut, and fails the reading, naming its key.
-  const std::string pad(300, 'x');
-  ASSERT_TRUE(tvtest::write_file(path, "log_file=/" + pad + "verbose=1\noa_combine_dir=/" + pad + "\n"));
+  // The longest line a configuration needs is the longest key, "=" and a
+  // value filling its field: 279 characters. A longer line is refused by
+  // its number, whatever it holds, and the tail of it is no line of its
+  // own; a value too long for its field is refused, not cut. Both fail the
+  // reading, and the fields keep what they had.
+  const std::string longest = "oa_output_image_dir=/" + std::string(258, 'i');
+  ASSERT_EQ(longest.size(), 279u);
+  ASSERT_TRUE(tvtest::write_file(path, longest + "\r\nlog_file=/" + std::string(300, 'x') + "verbose=1\n#" +
+                                           std::string(279, '#') + "\nlog_file=/" + std::string(259, 'l') +
+                                           "\nverbose=2\n"));
   {
     tvtest::StderrCapture cap;
     ASSERT_EQ(read_config(path.c_str()), -1);
     EXPECT_EQ(cap.text(),
-              "tvued: value of log_file too long in configuration file.\n"
-              "tvued: value of oa_combine_dir too long in configuration file.\n");
+              "tvued: line 2 of configuration file longer than 279 characters.\n"
+              "tvued: line 3 of configuration file longer than 279 characters.\n"
+              "tvued: value of log_file too long in configuration file.\n");
   }
-  EXPECT_EQ(verbose, 0);
+  EXPECT_EQ(std::string(oa_image_out_dir), longest.substr(20));
+  EXPECT_EQ(verbose, 2);
   EXPECT_STREQ(log_filename, "");
-  EXPECT_STREQ(oa_combine_dir, "");
   // A NUL byte ends what its line says; the next line still counts.
   ASSERT_TRUE(tvtest::write_file(path, std::string("\0verbose=9\nlog_file=/l\0x\nverbose=3\n", 35)));
   ASSERT_EQ(read_config(path.c_str()), 0);
   EXPECT_EQ(verbose, 3);
   EXPECT_STREQ(log_filename, "/l");
+}
+
+// A configuration is a few hundred bytes: a file of 2 GB without a line end
+// (a sparse file of NULs here) is refused by its size, in bounded memory and
+// time, and so is one just over the cap; one line of NULs below the cap is
+// refused by its length.
+TEST_F(BatchTest, LargeConfigurationFilesAreRefusedInBoundedMemory) {
+  tvtest::TempDir dir;
+  struct Row {
+    const char* name;
+    off_t size;
+    const char* said;
+  } rows[] = {
+      {"2 GB of NULs", off_t{2} << 30, "larger than 65536 bytes"},
+      {"just over the cap", 65537, "larger than 65536 bytes"},
+      {"one line of NULs", 65536, "tvued: line 1 of configuration file longer than 279 characters.\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = dir.file("big.cfg");
+    std::remove(path.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, r.size), 0);
+    close(fd);
+    std::string err;
+    const int status = tvtest::status_in_child(20, [&] {
+      limit_address_space(512u << 20);
+      try {
+        return read_config(path.c_str()) == -1 ? 0 : 1;
+      } catch (...) {  // out of memory: never back into the test program
+        return 2;
+      }
+    }, &err);
+    EXPECT_EQ(status, 0) << "-1: out of memory or time";
+    EXPECT_NE(err.find(r.said), std::string::npos) << err;
+  }
 }
 
 TEST_F(BatchTest, MissingOrNonRegularConfigurationFile) {
@@ -187,12 +260,13 @@ batch_clock fixed_clock(int y, int mo, int d, int h, int mi) {
 const char* const kCharts[] = {"h500", "t500", "h700", "t700", "h850", "t850", "h000"};
 
 // A configuration over the analysis files <dir>/oa/zht-*.zht of every chart
-// (the recorder does not read them) and the image directory /img.
+// (the recorder does not read them) and the image directory <dir>/img.
 std::string write_config(const tvtest::TempDir& dir, int verbosity, const std::string& log = "") {
   mkdir(dir.file("oa").c_str(), 0700);
+  mkdir(dir.file("img").c_str(), 0700);
   for (const char* c : kCharts) tvtest::write_file(dir.file("oa/zht-") + c + ".zht", "diamond 4\n");
   const std::string path = dir.file("batch.cfg");
-  tvtest::write_file(path, "oa_combine_dir=" + dir.file("oa") + "\noa_output_image_dir=/img\nlog_file=" +
+  tvtest::write_file(path, "oa_combine_dir=" + dir.file("oa") + "\noa_output_image_dir=" + dir.file("img") + "\nlog_file=" +
                                (log.empty() ? dir.file("batch.log") : log) +
                                "\nverbose=" + std::to_string(verbosity) + "\n");
   return path;
@@ -208,7 +282,7 @@ TEST_F(BatchTest, SevenImagesAtAnAnalysisHourOfEight) {
   std::string log = "earlier run\n";
   for (const char* name : kCharts) {
     const std::string in = dir.file("oa/zht-") + name + ".zht";
-    const std::string out = std::string("/img/") + name + "/09112408.png";
+    const std::string out = dir.file("img/") + name + "/09112408.png";
     expected.push_back("open " + in);
     expected.push_back("export " + out);
     expected.push_back("clear");
@@ -224,7 +298,7 @@ TEST_F(BatchTest, OnlyTheSurfaceChartAtOtherHours) {
   const std::string cfg = write_config(dir, 0);
   Recorder rec;
   ASSERT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 17, 0)), 0);
-  const std::vector<std::string> expected = {"open " + dir.file("oa/zht-h000.zht"), "export /img/h000/09112414.png",
+  const std::vector<std::string> expected = {"open " + dir.file("oa/zht-h000.zht"), "export " + dir.file("img/h000/09112414.png"),
                                              "clear"};
   EXPECT_EQ(rec.calls, expected);
   EXPECT_EQ(tvtest::read_file(dir.file("batch.log")), "");  // verbose 0: no information lines
@@ -240,7 +314,7 @@ TEST_F(BatchTest, ImagesThatCannotBeWrittenFailTheRunWhichGoesOn) {
   tvtest::StderrCapture cap;
   ASSERT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 3, 1, 2, 0)), 2);
   EXPECT_EQ(rec.calls.size(), 21u);
-  const std::string line = "tvued: fail to export to file /img/t500/09022720.png.\n";
+  const std::string line = "tvued: fail to export to file " + dir.file("img/t500/09022720.png") + ".\n";
   EXPECT_EQ(tvtest::read_file(dir.file("batch.log")), line);
   EXPECT_EQ(cap.text(), line);
 }
@@ -344,7 +418,7 @@ TEST_F(BatchTest, ConfigurationOrLogFailuresExportNothingAndFail) {
        "tvued: fail to open log file " + log + ": No such file or directory.\n"},
       {"no log file", "", "tvued: fail to open log file : no log_file in the configuration.\n"},
       // Going on would read /zht-*.zht from the root directory.
-      {"refused value", "oa_combine_dir=/" + std::string(300, 'd') + "\nlog_file=" + dir.file("b.log") + "\n",
+      {"refused value", "oa_combine_dir=/" + std::string(259, 'd') + "\nlog_file=" + dir.file("b.log") + "\n",
        "tvued: value of oa_combine_dir too long in configuration file.\n"
        "tvued: read error for configuration file.\n"},
   };
@@ -358,6 +432,55 @@ TEST_F(BatchTest, ConfigurationOrLogFailuresExportNothingAndFail) {
     EXPECT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30)), 1);
     EXPECT_EQ(cap.text(), r.message);
     EXPECT_TRUE(rec.calls.empty());
+  }
+}
+
+// A folder the run reads from or writes to that is not set, does not exist
+// or is no folder makes nothing: the run would only give charts of the map
+// alone, named after the root directory. Each is said, naming its key and
+// path, on standard error and in the log, and the status is 1.
+TEST_F(BatchTest, FoldersThatCannotBeUsedAreConfigurationErrors) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), img = dir.file("img"), none = dir.file("none"), file = dir.file("file");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(img.c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(file, "not a folder\n"));
+  const std::string log = "log_file=" + dir.file("batch.log") + "\n";
+  struct Row {
+    const char* name;
+    std::string config, said;
+  } rows[] = {
+      {"missing input folder", "oa_combine_dir=" + none + "\noa_output_image_dir=" + img + "\n" + log,
+       "tvued: fail to open folder " + none + " of oa_combine_dir: No such file or directory.\n"},
+      {"missing output folder", "oa_combine_dir=" + oa + "\noa_output_image_dir=" + none + "\n" + log,
+       "tvued: fail to open folder " + none + " of oa_output_image_dir: No such file or directory.\n"},
+      {"a file for a folder", "oa_combine_dir=" + file + "\noa_output_image_dir=" + img + "\n" + log,
+       "tvued: fail to open folder " + file + " of oa_combine_dir: Not a directory.\n"},
+      {"neither set", log,
+       "tvued: no oa_combine_dir in the configuration file.\n"
+       "tvued: no oa_output_image_dir in the configuration file.\n"},
+      {"written with blanks", "oa_combine_dir = " + oa + "\noa_output_image_dir=" + img + "\n" + log,
+       "tvued: line 1 of configuration file ignored: blanks around \"=\" (write oa_combine_dir=value).\n"
+       "tvued: no oa_combine_dir in the configuration file.\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    reset_batch_settings();
+    std::remove(dir.file("batch.log").c_str());
+    const std::string cfg = dir.file("batch.cfg");
+    ASSERT_TRUE(tvtest::write_file(cfg, r.config));
+    Recorder rec;
+    tvtest::StderrCapture cap;
+    EXPECT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30)), 1);
+    const std::string said = cap.text();
+    EXPECT_EQ(said, r.said);
+    EXPECT_TRUE(rec.calls.empty());
+    // The log holds what stopped the run; the lines of the file passed
+    // over are read before the log is open.
+    const std::string logged = tvtest::read_file(dir.file("batch.log"));
+    EXPECT_FALSE(logged.empty());
+    EXPECT_TRUE(said.size() >= logged.size() && said.compare(said.size() - logged.size(), logged.size(), logged) == 0)
+        << logged;
   }
 }
 

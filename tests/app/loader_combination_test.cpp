@@ -136,9 +136,11 @@ TEST_F(CombinationList, EntriesWithoutAFileAreSkipped) {
   EXPECT_EQ(gl_man.layers.size(), 1u);
 }
 
-// A list whose newest file is a list opens that list's files too; one that
-// names itself is cut after eight lists, with a line naming it.
-TEST_F(CombinationList, ListsInListsAndTheCutOfACycle) {
+// A list whose newest file is a list opens that list's files too. Each list
+// is opened once for the list the user opened: one that names itself, or a
+// list already opened through another, is passed over with a line naming
+// it, said once; a chain of distinct lists is cut after eight.
+TEST_F(CombinationList, ListsInListsAreOpenedOnce) {
   grids("grids", {"24013108.000"});
   const std::string inner_dir = dir("lists");
   list(inner_dir + "24013108.lst", {{tree.file("grids"), "000"}});
@@ -150,12 +152,67 @@ TEST_F(CombinationList, ListsInListsAndTheCutOfACycle) {
 
   const std::string self_dir = dir("self");
   const std::string self =
-      list(self_dir + "self.lst", {{tree.file("grids"), "000"}, {tree.file("self"), ".lst"}});
-  tvtest::StderrCapture err;
+      list(self_dir + "self.lst", {{tree.file("grids"), "000"}, {tree.file("self"), ".lst"}, {self_dir, ".lst"}});
+  {
+    tvtest::StderrCapture err;
+    EXPECT_TRUE(process_tavrix_file(self.c_str(), true));
+    EXPECT_EQ(opened(), std::vector<std::string>{tree.file("grids") + "/24013108.000"});
+    const std::string said = err.text();
+    const std::string line = "Combination list " + self_dir + "self.lst skipped: opened once already.\n";
+    EXPECT_NE(said.find(line), std::string::npos) << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << "said once";
+  }
+  gl_man.remove_layer(0, false);
+
+  // Opened again by the user, the list is opened afresh.
   EXPECT_TRUE(process_tavrix_file(self.c_str(), true));
+  EXPECT_EQ(gl_man.layers.size(), 1u);
+  gl_man.remove_layer(0, false);
+
+  // Ten lists, each naming the grids and the next list.
+  for (int k = 0; k < 10; ++k)
+    list(dir("chain/" + std::to_string(k)) + "24013108.lst",
+         {{tree.file("grids"), "000"}, {tree.file("chain/" + std::to_string(k + 1)), ".lst"}});
+  const std::string first = tree.file("chain/0/24013108.lst");
+  tvtest::StderrCapture err;
+  EXPECT_TRUE(process_tavrix_file(first.c_str(), true));
   EXPECT_EQ(gl_man.layers.size(), 8u) << "one grid for each of the eight lists opened";
+  EXPECT_NE(err.text().find("Combination list " + tree.file("chain/8/") + "24013108.lst skipped: nested too deep.\n"),
+            std::string::npos);
+}
+
+// A list in a folder of its own kind, whose entries name that folder with a
+// suffix the list itself matches (a list of analysis files kept among
+// them): opening it costs one reading of the list, not one for each path
+// through it, and ends well within the deadline.
+TEST_F(CombinationList, AListNamingItsOwnFolderEndsPromptly) {
+  const std::string oa = dir("oa");
+  std::vector<std::pair<std::string, std::string>> entries(6, {tree.file("oa"), ".zht"});
+  const std::string self = list(oa + "zht-h500.zht", entries);
+  std::string err;
+  const int status = tvtest::status_in_child(20, [&] {
+    const bool ok = process_tavrix_file(self.c_str(), true);
+    return ok && gl_man.layers.empty() ? 0 : 1;
+  }, &err);
+  EXPECT_EQ(status, 0) << "-1: still opening after 20 s";
+  const std::string line = "Combination list " + self + " skipped: opened once already.\n";
+  EXPECT_NE(err.find(line), std::string::npos) << err.substr(0, 2000);
+  EXPECT_EQ(err.find(line), err.rfind(line)) << "said once";
+}
+
+// One list brings in at most 64 files, those of the lists inside it
+// counted: the rest are not opened, with a line naming the list.
+TEST_F(CombinationList, TheFilesOfOneListAreCapped) {
+  grids("grids", {"24013108.000"});
+  std::vector<std::pair<std::string, std::string>> entries(40, {tree.file("grids"), "000"});
+  list(dir("inner") + "24013108.lst", entries);
+  entries.insert(entries.begin(), {tree.file("inner"), ".lst"});
+  const std::string outer = list(tree.file("outer.lst"), entries);
+  tvtest::StderrCapture err;
+  EXPECT_TRUE(process_tavrix_file(outer.c_str(), true));
+  EXPECT_EQ(gl_man.layers.size(), 63u) << "the inner list and 63 grids";
   const std::string said = err.text();
-  const std::string line = "Combination list " + self + " skipped: nested too deep.\n";
+  const std::string line = "Combination list " + outer + " names more than 64 files; the rest are not opened.\n";
   EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_EQ(said.find(line), said.rfind(line)) << "said once";
 }

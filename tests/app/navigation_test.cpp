@@ -14,6 +14,7 @@
 #include "app/file_kind.h"
 #include "app/navigation.h"
 #include "layers/mgraphic_layer_universal_model.h"
+#include "layers/mgraphic_synoptic_chart.h"
 #include "tests/app/loader_fixture.h"
 #include "tests/support/test_env.h"
 
@@ -49,7 +50,7 @@ class Navigation : public tvtest::LoaderTest {
     for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
   }
   // The file of layer i after one step.
-  std::string after(bool (*navigate)(bool), bool arg, int i = 0) {
+  std::string after(tagNavigationReport (*navigate)(bool), bool arg, int i = 0) {
     tvtest::StderrCapture quiet;
     navigate(arg);
     return gl_man.get_layer_filename(i);
@@ -169,7 +170,7 @@ TEST_F(Navigation, EverySelectedLayerStepsWithItsOwnFilter) {
   gl_man.current_index = 2;
   {
     tvtest::StderrCapture quiet;
-    EXPECT_TRUE(navigate_in_time(true));
+    EXPECT_EQ(navigate_in_time(true).stepped, 2);
   }
   EXPECT_EQ(gl_man.get_layer_filename(0), grads + "2.ctl");
   EXPECT_EQ(gl_man.get_layer_filename(1), tree.file("files/a.000"));
@@ -179,9 +180,106 @@ TEST_F(Navigation, EverySelectedLayerStepsWithItsOwnFilter) {
 
   // Nothing selected: nothing moves, and the call says so.
   for (tag_graphics_layer& e : gl_man.layers) e.selected = false;
-  EXPECT_FALSE(navigate_in_time(true));
-  EXPECT_FALSE(navigate_in_level(true));
+  EXPECT_FALSE(navigate_in_time(true).selected);
+  EXPECT_FALSE(navigate_in_level(true).selected);
   EXPECT_EQ(gl_man.get_layer_filename(0), grads + "2.ctl");
+}
+
+// A layer that stays says why, naming its file: at the first or last level
+// directory, no file at the level or the time stepped to, a name without a
+// time; a step of every selected layer leaves nothing to say.
+TEST_F(Navigation, ALayerThatStaysSaysWhy) {
+  for (const char* level : {"500", "850"}) grid_file(std::string(level) + "/24013108.000");
+  grid_file("850/24013102.000");
+  grid_file("850/notime.000");
+  struct Case {
+    const char* name;
+    const char* from;
+    tagNavigationReport (*navigate)(bool);
+    bool arg;
+    int hours;
+    std::vector<const char*> words;  // in the one line the layer gets
+  } cases[] = {
+      {"the first level",
+       "500/24013108.000",
+       navigate_in_level,
+       true,
+       0,
+       {"No higher level", "500/24013108.000", "500 is the first level directory"}},
+      {"the last level",
+       "850/24013108.000",
+       navigate_in_level,
+       false,
+       0,
+       {"No lower level", "850 is the last level directory"}},
+      {"no file of that name at the level",
+       "850/24013102.000",
+       navigate_in_level,
+       true,
+       0,
+       {"No file at the higher level", "500/24013102.000 is not there"}},
+      {"no file 12 hours on",
+       "850/24013108.000",
+       navigate_in_time,
+       true,
+       12,
+       {"No file 12 hours after", "850/24013108.000", "850/24013120.000 is not there"}},
+      {"no file 6 hours back",
+       "850/24013102.000",
+       navigate_in_time,
+       false,
+       6,
+       {"No file 6 hours before", "850/24013020.000 is not there"}},
+      {"a name without a time",
+       "850/notime.000",
+       navigate_in_time,
+       true,
+       6,
+       {"notime.000 is not stepped", "no time to move by 6 hours"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gAppPreferences.AnimationInterval = c.hours;
+    open_selected(tree.file(c.from));
+    tvtest::StderrCapture quiet;
+    const tagNavigationReport r = c.navigate(c.arg);
+    EXPECT_TRUE(r.selected);
+    EXPECT_EQ(r.stepped, 0);
+    ASSERT_EQ(r.unstepped.size(), 1);
+    for (const char* w : c.words)
+      EXPECT_TRUE(r.unstepped[0].contains(w)) << w << " in " << r.unstepped[0].toStdString();
+    EXPECT_EQ(gl_man.get_layer_filename(0), tree.file(c.from)) << "the layer stays";
+    clear_layers();
+  }
+  gAppPreferences.AnimationInterval = 6;
+  open_selected(tree.file("850/24013102.000"));
+  tvtest::StderrCapture quiet;
+  const tagNavigationReport r = navigate_in_time(true);
+  EXPECT_EQ(r.stepped, 1);
+  EXPECT_TRUE(r.unstepped.isEmpty()) << r.unstepped.join(' ').toStdString();
+}
+
+// A chart whose edits are not saved is not stepped: its edits would go
+// with the chart replaced.
+TEST_F(Navigation, AChartWithUnsavedEditsStays) {
+  const std::string chart = tvtest::read_file(tvtest::fixture("chart_layer/window_chart.txt"));
+  const std::string d = dir("charts");
+  ASSERT_TRUE(tvtest::write_file(d + "a.000", chart));
+  ASSERT_TRUE(tvtest::write_file(d + "b.000", chart));
+  gAppPreferences.AnimationInterval = 0;
+  open_selected(d + "a.000");
+  auto* layer = dynamic_cast<mGraphicSynopticChart*>(gl_man.layers[0].layer);
+  ASSERT_NE(layer, nullptr);
+  layer->modified = true;
+  tvtest::StderrCapture quiet;
+  const tagNavigationReport r = navigate_in_time(true);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "a.000");
+  ASSERT_EQ(r.unstepped.size(), 1);
+  EXPECT_TRUE(r.unstepped[0].contains("has edits that are not saved")) << r.unstepped[0].toStdString();
+  EXPECT_TRUE(r.unstepped[0].contains("b.000")) << r.unstepped[0].toStdString();
+  layer->modified = false;
+  EXPECT_EQ(navigate_in_time(true).stepped, 1);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "b.000");
 }
 
 // A model layer with a selected sub-layer steps it inside its data; one
@@ -203,12 +301,22 @@ TEST_F(Navigation, ModelLayersStepTheirSubLayersOrTheirFile) {
   model->model.InterpretCommonIndex(index_of(), id, lt, t0, k0);
 
   tvtest::StderrCapture quiet;
-  EXPECT_TRUE(navigate_in_time(true));
+  EXPECT_EQ(navigate_in_time(true).stepped, 1);
   EXPECT_EQ(index_of(), model->model.MakeCommonIndex(id, lt, t0 + 1, k0)) << "the next time entry";
-  EXPECT_TRUE(navigate_in_level(false));
+  EXPECT_EQ(navigate_in_level(false).stepped, 1);
   EXPECT_EQ(index_of(), model->model.MakeCommonIndex(id, lt, t0 + 1,
                                                      model->model.FindNextLevelIndex(id, lt, t0 + 1, k0)));
   EXPECT_EQ(gl_man.get_layer_filename(0), models + "a.grib2");
+
+  // Stepped down past the last level the file holds: it says so.
+  tagNavigationReport at_end;
+  for (int k = 0; k < 64 && (at_end = navigate_in_level(false)).stepped > 0; ++k) {
+  }
+  EXPECT_EQ(at_end.stepped, 0);
+  ASSERT_EQ(at_end.unstepped.size(), 1);
+  EXPECT_TRUE(at_end.unstepped[0].contains("1 selected field(s) of " + QString::fromStdString(models) +
+                                           "a.grib2 are at the lowest level"))
+      << at_end.unstepped[0].toStdString();
 
   gl_man.layers[0].selected = true;
   navigate_in_time(true);

@@ -407,3 +407,31 @@ TEST_F(Settings, FailedWriteKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// A settings file kept with the user's dotfiles and linked into the home
+// (also through a second, relative link): the save goes to the file the
+// links name, beside it, and the links stay links.
+TEST_F(Settings, ALinkedSettingsFileIsWrittenThroughItsLinks) {
+  ASSERT_EQ(::mkdir(dir.file("dotfiles").c_str(), 0700), 0);
+  const std::string real = dir.file("dotfiles/tvconfig.ini");
+  ASSERT_TRUE(tvtest::write_file(real, "RenderToolkit 1\n"));
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("dotfiles/tvconfig.ini", dir.file("middle.ini").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.file("middle.ini").c_str(), path().c_str()), 0);
+  ASSERT_TRUE(save_app_data(path().c_str()));
+  struct stat st {};
+  for (const std::string& link : {path(), dir.file("middle.ini")}) {
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is still a link";
+  }
+  const std::string text = tvtest::read_file(real);
+  EXPECT_NE(text.find("AnimationPeriod "), std::string::npos) << text;
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its own permission bits";
+  // A dangling link makes the file it names, the user's alone.
+  const std::string made = dir.file("dotfiles/new.ini");
+  ASSERT_EQ(::symlink(made.c_str(), dir.file("dangling.ini").c_str()), 0);
+  ASSERT_TRUE(save_app_data(dir.file("dangling.ini").c_str()));
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}

@@ -49,22 +49,35 @@ TEST_F(TerminationRecovery, UnsavedChartsAndTheSessionOutliveTheRun) {
   ::unlink(tmp.c_str());
 }
 
-TEST_F(TerminationRecovery, SavedOrEmptyChartsEndAsAfterAClose) {
+TEST_F(TerminationRecovery, SavedChartsKeepNoJournalAndAnEmptyListEndsAsAfterAClose) {
   const std::string session = home + "/tvperf.log";
-  std::string tmp;
+  const std::string chart_file = home + "/saved.txt";
+  {
+    mGraphicSynopticChart drawn;
+    drawn.Add(new mGraphicWhetherSymbol(124, 110.0f, 30.0f));
+    ASSERT_EQ(drawn.synchronize_data(chart_file.c_str()), 1);
+  }
   {
     performanceManager log(session);
     log.attach(&list);
-    list.add_graphic_layer(14, new mGraphicSynopticChart());  // nothing drawn on it
-    log.LogSession();
-    EXPECT_FALSE(keep_unsaved_charts_for_recovery(list, log));
-    tmp = static_cast<mGraphicSynopticChart*>(list.layers[0].layer)->tmp_filename;
+    tavrix_data14 record;
+    ASSERT_EQ(read_datatype14(chart_file.c_str(), record), 0);
+    auto* saved = new mGraphicSynopticChart(chart_file.c_str(), record);
+    list.add_graphic_layer(14, saved);
+    ASSERT_TRUE(keep_unsaved_charts_for_recovery(list, log)) << "the layers are kept for the next start";
+    EXPECT_TRUE(saved->tmp_filename.empty()) << "a saved chart needs no journal";
     while (!list.layers.empty()) list.remove_layer(0, false);
   }
-  EXPECT_FALSE(exists(session)) << "a normal end deletes the session file";
-  if (!tmp.empty()) {
-    EXPECT_FALSE(exists(tmp));
+  EXPECT_TRUE(exists(session));
+  ::unlink(session.c_str());
+  {
+    performanceManager log(session);
+    log.attach(&list);
+    log.LogSession();
+    EXPECT_FALSE(keep_unsaved_charts_for_recovery(list, log));
   }
+  EXPECT_FALSE(exists(session)) << "with nothing to restore the end is a normal one";
+  EXPECT_FALSE(exists(session + ".lock"));
 }
 
 }  // namespace

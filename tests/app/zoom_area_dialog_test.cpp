@@ -2,10 +2,14 @@
 // area it shows, what OK writes back, the input it refuses and Cancel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <string>
 
 #include "app/zoom_area_dialog.h"
@@ -30,6 +34,33 @@ TEST_F(ZoomAreaDialog, ShowsTheAreaAsFourRanges) {
   QRectF third(1.0 / 3.0, 10.0, 1.0, -1.0);
   zoomToAreaDialog thirds(&third, nullptr);
   EXPECT_EQ(thirds.lineEdit_zoomLonStart->text(), "0.3333");
+}
+
+// Every field shows its whole value and every label its whole text: the
+// widest areas the view gives, of four decimals each, are not cut.
+TEST_F(ZoomAreaDialog, FieldsAndLabelsShowTheirWholeTexts) {
+  for (const QRectF& area :
+       {QRectF(-179.9999, 89.9999, 359.9998, -179.9998), QRectF(-543.2109, -12.3456, 1086.4218, -77.6543)}) {
+    QRectF shown = area;
+    zoomToAreaDialog dialog(&shown, nullptr);
+    dialog.show();
+    QApplication::processEvents();
+    for (QLineEdit* field : {dialog.lineEdit_zoomLonStart, dialog.lineEdit_zoomLonEnd,
+                             dialog.lineEdit_zoomLatStart, dialog.lineEdit_zoomLatEnd}) {
+      SCOPED_TRACE(field->objectName().toStdString() + " " + field->text().toStdString());
+      QStyleOptionFrame frame;
+      frame.initFrom(field);
+      frame.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, field);
+      const QRect inside = field->style()->subElementRect(QStyle::SE_LineEditContents, &frame, field);
+      // The line edit keeps 2 pixels of margin on each side of its text.
+      EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 4, inside.width());
+    }
+    for (const char* name : {"label", "label_2", "label_3", "label_4"}) {
+      auto* label = dialog.findChild<QLabel*>(name);
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << name;
+    }
+  }
 }
 
 TEST_F(ZoomAreaDialog, OkTakesRangesOfAtLeastATenthOfADegree) {

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -342,11 +343,23 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        [](LayerWindow& t) {
          EXPECT_EQ(t.list.drawing_index, kChart);
          EXPECT_EQ(t.services->edit_filename, t.chart_path);
+         ASSERT_EQ(t.services->statuses.size(), 1u) << "the window says why nothing changed";
+         EXPECT_NE(t.services->statuses[0].find("cannot be edited"), std::string::npos);
+         EXPECT_NE(t.services->statuses[0].find(t.name_at(kGrid)), std::string::npos);
+       }},
+      {"modify a sub-layer",
+       "Modify",
+       {4 * kSub + 1},
+       [](LayerWindow& t) {
+         EXPECT_EQ(t.list.drawing_index, kChart);
+         ASSERT_EQ(t.services->statuses.size(), 1u);
+         EXPECT_NE(t.services->statuses[0].find("cannot be edited"), std::string::npos);
        }},
       {"modify the other chart",
        "Modify",
        {5 * kSub},
        [](LayerWindow& t) {
+         EXPECT_TRUE(t.services->statuses.empty());
          EXPECT_EQ(t.list.drawing_index, kNewChart);
          EXPECT_EQ(t.services->edit_filename, "") << "a new chart has no file yet";
          EXPECT_EQ(t.image_of(t.row(5 * kSub)->icon()), t.resource("stock-edit.png"));
@@ -552,6 +565,66 @@ TEST_F(LayerWindow, ViewStartsTheViewerOnTheAbsolutePath) {
   EXPECT_NE(err.text().find("Could not start the text viewer"), std::string::npos);
   ASSERT_EQ(services->statuses.size(), 1u);
   EXPECT_NE(services->statuses[0].find("ramp_grid.txt"), std::string::npos);
+}
+
+// View on a binary data file, or with no viewer set, starts nothing and
+// says why in the status bar.
+TEST_F(LayerWindow, ViewSaysWhyItShowsNothing) {
+  tvtest::TempDir dir;
+  const std::string started = dir.file("started");
+  const std::string script = dir.file("viewer");
+  ASSERT_TRUE(tvtest::write_file(script, "#!/bin/sh\ntouch '" + started + "'\n"));
+  ASSERT_EQ(chmod(script.c_str(), 0700), 0);
+  services->viewer = script;
+  const std::string grib = tvtest::fixture("model_layer/model.grib2");
+  static_cast<mGraphicLayer*>(list.layers[kModel].layer)->path = grib;
+  select({4 * kSub});
+  window->on_pushButton_Graphlayer_View_clicked();
+  ASSERT_EQ(services->statuses.size(), 1u);
+  EXPECT_NE(services->statuses[0].find("is not a text file"), std::string::npos) << services->statuses[0];
+  EXPECT_NE(services->statuses[0].find("model.grib2"), std::string::npos);
+
+  services->reset();
+  services->viewer.clear();
+  select({0});
+  window->on_pushButton_Graphlayer_View_clicked();
+  ASSERT_EQ(services->statuses.size(), 1u);
+  EXPECT_NE(services->statuses[0].find("No text viewer is set"), std::string::npos) << services->statuses[0];
+  EXPECT_NE(services->statuses[0].find("ramp_grid.txt"), std::string::npos);
+  pump(300);
+  EXPECT_FALSE(std::filesystem::exists(started)) << "no viewer was started";
+}
+
+// The rebuilt tree selects the rows of the selected entries again, as
+// they were clicked (a model selected whole by its own row only): a step
+// or the animation, which rebuilds it, leaves the rows highlighted.
+TEST_F(LayerWindow, RebuildKeepsTheRowsOfSelectedLayersSelected) {
+  select({0, 4 * kSub, 2 * kSub});
+  window->on_treeView_graphicsLayers_clicked();
+  ASSERT_TRUE(list.is_layer_selected(kModel, 2));
+  window->updateGraphicsLayers();
+  auto selected = [&] {
+    std::vector<int> out;
+    for (const QModelIndex& i : tree()->selectionModel()->selectedIndexes())
+      out.push_back(i.data(Qt::UserRole).toInt());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(selected(), (std::vector<int>{0, 2 * kSub, 4 * kSub}));
+  // A click on another row after the rebuild adds it to what was selected.
+  select({1 * kSub});
+  window->on_treeView_graphicsLayers_clicked();
+  EXPECT_TRUE(list.is_layer_selected(kGrid, 0));
+  EXPECT_TRUE(list.is_layer_selected(kSurface, 0));
+  EXPECT_TRUE(list.is_layer_selected(kModel, 0));
+  for (int s = 1; s <= 3; ++s) EXPECT_TRUE(list.is_layer_selected(kModel, s)) << s;
+
+  // A sub-layer selected on its own is selected on its own again.
+  tree()->selectionModel()->clearSelection();
+  select({4 * kSub + 3});
+  window->on_treeView_graphicsLayers_clicked();
+  window->updateGraphicsLayers();
+  EXPECT_EQ(selected(), (std::vector<int>{4 * kSub + 3}));
 }
 
 TEST_F(LayerWindow, FailedReloadIsSaidAndLeavesTheLayer) {
@@ -774,7 +847,8 @@ TEST_F(LayerWindow, OptionDialogTableOpensTheDialogOfEachKind) {
   select({4 * kSub, 4 * kSub + 3, 4 * kSub + 1});
   window->on_pushButton_Graphlayer_Properties_clicked();
   EXPECT_TRUE(services->statuses.empty());
-  EXPECT_EQ(opened, (std::vector<std::string>{"universalModelDialog", "streamOptionDialog", "contourDialog"}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"universalModelDialog", "streamOptionDialog", "contourDialog"}));
 }
 
 // An opener finds the layer now in its target's place, by place and kind: a

@@ -28,6 +28,7 @@
 #include "data/hdf5_reader.h"
 #include "data/radar_mosaic.h"
 #include "dialogs/nephogram_option_dialog.h"
+#include "dialogs/option_dialog_table.h"
 #include "dialogs/universal_model_dialog.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_layer_cityforecast.h"
@@ -63,6 +64,17 @@ class OptionDialogRows : public tvtest::ProjectedViewTest {
   static void SetUpTestSuite() { tvtest::ensure_offscreen_application(); }
   void SetUp() override { open_view(tvtest::world_view); }
 };
+
+// A kind has a row only when its dialog opens: no row waits for a dialog.
+TEST(OptionDialogTable, EveryRowHasItsOpener) {
+  int rows = 0;
+  for (int kind = -1; kind <= 1000; ++kind)
+    if (const tagOptionDialogRow* row = find_option_dialog(kind)) {
+      ++rows;
+      EXPECT_NE(row->open, nullptr) << "kind " << kind;
+    }
+  EXPECT_EQ(rows, 19);
+}
 
 TEST_F(OptionDialogRows, TheLayerManagerOpensEachKindsDialogOnTheRowsLayer) {
   auto owned = std::make_unique<tvtest::LinkedServices>();

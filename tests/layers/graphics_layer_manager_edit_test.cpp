@@ -4,6 +4,7 @@
 // line by a redrawn stroke, and moving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,7 +13,6 @@
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_layer_cross_section.h"
 #include "layers/mgraphic_layer_universal_model.h"
-#include "tests/layers/model_fixture.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_isoline.h"
@@ -22,6 +22,7 @@
 #include "render/mgraphic_whether_symbol.h"
 #include "render/mgraphic_wind.h"
 #include "tests/layers/chart_test_env.h"
+#include "tests/layers/model_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -123,8 +124,8 @@ TEST_F(Editing, EachToolCodeMakesItsElementOrNothing) {
 // cross section its new line.
 TEST_F(Editing, TheCrossSectionLineMakesOrMovesASection) {
   list.add_graphic_layer(14, new mGraphicSynopticChart());
-  list.add_graphic_layer(107, new mGraphicLayerUniversalModel("/data/run.grib2",
-                                                              tvtest::build_model(tvtest::default_elements())));
+  list.add_graphic_layer(107, new mGraphicLayerUniversalModel(
+                                  "/data/run.grib2", tvtest::build_model(tvtest::default_elements())));
   const size_t chart_children = child_count(list);
   mGraphicComponent* first = list.add_graphic_element(170, 100.0f, 30.0f, 110.0f, 30.0f);
   ASSERT_NE(first, nullptr);
@@ -282,6 +283,75 @@ TEST_F(Editing, ElementsHandedInAreInsertedOrDeleted) {
   EXPECT_EQ(chart->getChildren().size(), 1u);
 }
 
+// A pick reaches a few screen pixels whatever the zoom: a line 3 pixels
+// from the pointer is picked on a world, a regional and a city view, one
+// 20 pixels away only where 20 pixels are less than the least reach of
+// 0.1 degree. In each projection, with the pointer north of and west of
+// the line's middle.
+TEST_F(Editing, APickReachesAFewPixelsAtEveryZoom) {
+  struct View {
+    const char* name;
+    tvtest::MapView view;
+  } views[] = {
+      {"equidistant world map", tvtest::world_view},
+      {"Lambert conformal", tvtest::lambert_view},
+      {"Mercator", {{PROJ_MERCATOR, 110.0f, 0.0f, 120}, 500, 400, 0.02f, 1000, 800}},
+      {"polar stereographic", {{PROJ_POLAR_NORTH, 110.0f, 70.0f, 120}, 500, 400, 0.02f, 1000, 800}},
+  };
+  struct Zoom {
+    const char* name;
+    float pixels_per_degree;  // near the line's middle
+  } zooms[] = {{"world", 2.5f}, {"regional", 25.0f}, {"city", 250.0f}};
+  for (const View& v : views) {
+    ReleaseMP(hMP);
+    hMP = -1;
+    open_view(v.view);
+    list.set_highlight(nullptr);
+    while (!list.layers.empty()) list.remove_layer(0, false);
+    // A parallel and a meridian crossing at 110E 40N, long enough for a
+    // pointer 60 pixels along them on the world view.
+    std::vector<float> plon, plat, mlon, mlat;
+    for (int k = 0; k <= 12; ++k) {
+      plon.push_back(80.0f + 5.0f * k), plat.push_back(40.0f);
+      mlon.push_back(110.0f), mlat.push_back(10.0f + 5.0f * k);
+    }
+    mGraphicComponent* parallel = list.add_graphic_element(141, 13, plon.data(), plat.data());
+    mGraphicComponent* meridian = list.add_graphic_element(141, 13, mlon.data(), mlat.data());
+    ASSERT_NE(parallel, nullptr);
+    ASSERT_NE(meridian, nullptr);
+    float x, y, ex, ey;
+    ASSERT_EQ(project_world2image(hMP, &x, &y, 1, 110.0f, 40.0f), 0);
+    ASSERT_EQ(project_world2image(hMP, &ex, &ey, 1, 111.0f, 40.0f), 0);
+    const float image_per_degree = std::hypot(ex - x, ey - y);
+    for (const Zoom& z : zooms) {
+      SCOPED_TRACE(std::string(v.name) + ", " + z.name + " zoom");
+      mGraphicComponent::scale = z.pixels_per_degree / image_per_degree;
+      // The pointer `pixels` screen pixels from the line's point (lon, lat)
+      // across the line, which runs along a parallel (east) or a meridian.
+      auto pick = [&](float lon, float lat, bool east, float pixels) {
+        float px, py, qx, qy, plon, plat;
+        EXPECT_EQ(project_world2image(hMP, &px, &py, 1, lon, lat), 0);
+        EXPECT_EQ(project_world2image(hMP, &qx, &qy, 1, lon + (east ? 0.01f : 0), lat + (east ? 0 : 0.01f)),
+                  0);
+        const float tx = qx - px, ty = qy - py, n = std::hypot(tx, ty);
+        const float d = pixels / mGraphicComponent::scale;
+        EXPECT_EQ(project_image2world(hMP, &plon, &plat, 1, px - ty / n * d, py + tx / n * d), 0);
+        list.set_highlight(nullptr);
+        list.update_highlight(plon, plat);
+        return list.highlighted;
+      };
+      // Along each line from the crossing: 24 pixels, and at least half a
+      // degree, beyond the other line's least reach.
+      const float along = std::max(24.0f / z.pixels_per_degree, 0.5f);
+      EXPECT_EQ(pick(110.0f + along, 40.0f, true, 3), parallel) << "3 pixels off the parallel";
+      EXPECT_EQ(pick(110.0f, 40.0f + along, false, 3), meridian) << "3 pixels off the meridian";
+      const bool within_least = 20.0f / z.pixels_per_degree < 0.1f;
+      EXPECT_EQ(pick(110.0f + along, 40.0f, true, 20), within_least ? parallel : nullptr)
+          << "20 pixels off the parallel";
+    }
+  }
+}
+
 TEST_F(Editing, HighlightFollowsThePointer) {
   auto* a = list.add_graphic_element(124, 110.0f, 30.0f);
   auto* b = list.add_graphic_element(125, 110.0f, 30.0f);
@@ -405,6 +475,9 @@ bool passes(const mGraphicLinestrip& l, float lon, float lat, float within) {
 }
 
 TEST_F(Editing, ReshapingALineByARedrawnStroke) {
+  // Zoomed in to 220 pixels a degree: a stroke starts on the line within
+  // the least reach of a pick, 0.1 degree.
+  mGraphicComponent::scale = 100;
   using pts = std::vector<std::pair<float, float>>;
   // A stroke outside the circle from one side of its closing point to the
   // other, drawn either way round.
@@ -503,6 +576,9 @@ TEST_F(Editing, ReshapingALineByARedrawnStroke) {
 }
 
 TEST_F(Editing, ReshapedIsolineLosesTheLabelsLeftAwayFromIt) {
+  // Zoomed in to 220 pixels a degree: a stroke starts on the line within
+  // the least reach of a pick, 0.1 degree.
+  mGraphicComponent::scale = 100;
   std::vector<float> lon, lat;
   for (auto [x, y] : straight()) lon.push_back(x), lat.push_back(y);
   list.add_graphic_layer(14, new mGraphicSynopticChart());

@@ -115,14 +115,18 @@ TEST_F(Chart, NewChartIsEmptyModifiedAndUntitledWithItsPrivateTemporaryFile) {
     EXPECT_TRUE(e.ia.spline_lines && e.ia.spline_shades);
     EXPECT_EQ(chart.color(), MCOLOR_ISOLINE[0]);
 
-    // The temporary file is reserved at once: new, 0600, in a 0700
-    // directory of the user's, under the time of its making and a suffix
-    // nobody can guess.
+    // No temporary file until there is something to keep; then the first
+    // automatic save makes it: new, 0600, in a 0700 directory of the
+    // user's, under the time of its making and a suffix nobody can guess.
+    EXPECT_TRUE(chart.tmp_filename.empty());
+    ASSERT_EQ(chart.synchronize_data(nullptr), 1);
     tmp = chart.tmp_filename;
     EXPECT_TRUE(std::regex_match(tmp, std::regex(state_dir() + "m14_20[0-9]{8}_[0-9a-f]{16}\\.tmp"))) << tmp;
     EXPECT_EQ(mode_of(tmp), 0600u);
     EXPECT_EQ(mode_of(home + "/state/tvue"), 0700u);
+    EXPECT_EQ(chart.name(), "untitled") << "the journal keeps the name the chart shows";
     mGraphicSynopticChart other;
+    ASSERT_EQ(other.synchronize_data(nullptr), 1);
     EXPECT_NE(other.tmp_filename, tmp) << "two charts never share a file";
   }
   EXPECT_NE(::access(tmp.c_str(), F_OK), 0) << "the temporary file goes with the chart";

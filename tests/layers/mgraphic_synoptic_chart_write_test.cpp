@@ -362,18 +362,18 @@ TEST_F(ChartWrite, AutomaticSaveKeepsTheChartUnsavedForTheUser) {
   tvtest::StderrCapture quiet;
   auto* chart = new mGraphicSynopticChart(path.c_str(), rec);
   list.add_graphic_layer(14, chart);
-  const std::string tmp = chart->tmp_filename;
-
   EXPECT_EQ(chart->synchronize_data(nullptr), 0) << "nothing new since it was read";
-  EXPECT_EQ(tvtest::read_file(tmp), "") << "the reserved file is still empty";
+  EXPECT_TRUE(chart->tmp_filename.empty()) << "no temporary file for nothing to keep";
 
   ASSERT_NE(list.add_graphic_element(124, 110, 30), nullptr);
   EXPECT_TRUE(chart->modified && chart->modified_since_autosave);
   ASSERT_EQ(chart->synchronize_data(nullptr), 1);
+  const std::string tmp = chart->tmp_filename;
+  ASSERT_FALSE(tmp.empty());
   EXPECT_TRUE(chart->modified) << "the user has not saved it";
   EXPECT_FALSE(chart->modified_since_autosave);
   EXPECT_EQ(chart->filename(), path) << "the chart still belongs to its file";
-  EXPECT_EQ(chart->name(), tmp);
+  EXPECT_EQ(chart->name(), "SURF_ANALYSIS") << "the name it showed, not the temporary file's";
   struct stat st {};
   ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -393,6 +393,8 @@ TEST_F(ChartWrite, AutomaticSaveKeepsTheChartUnsavedForTheUser) {
   ASSERT_EQ(chart->synchronize_data(path.c_str()), 1);
   EXPECT_FALSE(chart->modified);
   EXPECT_FALSE(chart->modified_since_autosave);
+  EXPECT_TRUE(chart->tmp_filename.empty());
+  EXPECT_NE(::access(tmp.c_str(), F_OK), 0) << "a save to the user's file removes the journal";
   EXPECT_EQ(chart->synchronize_data(nullptr), 0);
 }
 
@@ -404,8 +406,8 @@ TEST_F(ChartWrite, LinkPlantedAtThePrivateDirectoryIsNotFollowed) {
   ::setenv("XDG_CACHE_HOME", tmp.file("cache").c_str(), 1);
   {
     mGraphicSynopticChart chart;
-    EXPECT_EQ(chart.tmp_filename.rfind(tmp.file("cache/tvue/m14_"), 0), 0u) << chart.tmp_filename;
     EXPECT_EQ(chart.synchronize_data(nullptr), 1);
+    EXPECT_EQ(chart.tmp_filename.rfind(tmp.file("cache/tvue/m14_"), 0), 0u) << chart.tmp_filename;
   }
   ::unsetenv("XDG_CACHE_HOME");
   EXPECT_EQ(::rmdir(victim.path().c_str()), 0) << "nothing was written through the link";

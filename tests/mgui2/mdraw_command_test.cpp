@@ -18,6 +18,7 @@
 #include "render/mgraphic_text.h"
 #include "render/mgraphic_whether_symbol.h"
 #include "tests/layers/chart_test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -150,6 +151,15 @@ TEST_F(DrawCommands, EditsThatMakeOrChangeNothingAreNotRecorded) {
   ASSERT_EQ(list.get_drawing_graphics(), list.layers[0].layer);
 
   const float one[] = {100}, two_lon[] = {100, 100}, two_lat[] = {30, 30};
+  // A line and an isoline of the drawing chart, and strokes that begin
+  // far from them: the reshape finds no place to start and changes nothing.
+  const float llon[] = {100, 103, 106, 109, 112}, llat[] = {30, 30, 30, 30, 30},
+              ilat[] = {20, 20, 20, 20, 20};
+  mGraphicComponent* line = client.add_linestrip(141, 5, llon, llat);
+  mGraphicComponent* isoline = client.add_linestrip(156, 5, llon, ilat);
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(isoline, nullptr);
+  const float off_lon[] = {104, 106, 108}, off_lat[] = {40, 41, 40};
   const struct {
     const char* what;
     mGraphicComponent* highlight;
@@ -165,11 +175,15 @@ TEST_F(DrawCommands, EditsThatMakeOrChangeNothingAreNotRecorded) {
       {"a reshape with nothing highlighted", nullptr, [&] { client.modify_linestrip(2, two_lon, two_lat); }},
       {"a move of another chart's element", foreign, [&] { client.move_highlighted(1, 1); }},
       {"a removal of another chart's element", foreign, [&] { client.remove_highlighted(); }},
+      {"a stroke off the line it would reshape", line, [&] { client.modify_linestrip(3, off_lon, off_lat); }},
+      {"a stroke off the isoline it would reshape", isoline,
+       [&] { client.modify_linestrip(3, off_lon, off_lat); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     list.set_highlight(c.highlight);
     const size_t commands = history.size(), mine = children().size(), theirs = other->getChildren().size();
+    tvtest::StderrCapture quiet;
     c.edit();
     EXPECT_EQ(history.size(), commands);
     EXPECT_EQ(children().size(), mine);

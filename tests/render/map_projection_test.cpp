@@ -278,3 +278,77 @@ TEST(MapProjection, MatchesProjCommandLineTools) {
 }
 
 }  // namespace
+
+namespace {
+
+// The array forms give what the one-point conversion gives, point for point,
+// in every projection, for centres on both sides of the date line and for
+// points on the meridian opposite the centre, at the poles and (in the
+// orthographic) on the far side of the globe.
+TEST(MapProjection, ArraysProjectAsOnePointAtATime) {
+  struct Centre {
+    int type;
+    float lon0, lat0;
+  } centres[] = {{PROJ_LAMBERT, 110, 30},   {PROJ_LAMBERT, -95, 40},      {PROJ_MERCATOR, 110, 20},
+                 {PROJ_MERCATOR, 0, 0},     {PROJ_POLAR_NORTH, 110, 70},  {PROJ_POLAR_SOUTH, 0, -70},
+                 {PROJ_POLAR_NORTH, -30, 90}, {PROJ_EQUIDISTANT, 110, 0}, {PROJ_EQUIDISTANT, 180, 45},
+                 {PROJ_EQUAL_AREA, 110, 30}, {PROJ_ORTHOGRAPHIC, 110, 36}, {PROJ_ORTHOGRAPHIC, -60, -80}};
+  std::vector<float> lons, lats;
+  for (float lon = -540; lon <= 540; lon += 7.25f) lons.push_back(lon);
+  for (float lon : {-70.0f, 290.0f, 180.0f, -180.0f, 0.0f, 110.0f}) lons.push_back(lon);
+  for (float lat = -90; lat <= 90; lat += 4.5f) lats.push_back(lat);
+  for (float lat : {-89.999f, 89.999f, 91.0f}) lats.push_back(lat);
+  const size_t n = lons.size() * lats.size();
+  for (const Centre& c : centres) {
+    for (int scaled : {0, 1}) {
+      SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.lon0) + " " + std::to_string(c.lat0) +
+                   (scaled ? " scaled" : ""));
+      Handles hs;
+      const int h = hs.get(c.type, c.lon0, c.lat0, 640, 480, 0.25f);
+      ASSERT_GE(h, 0);
+      std::vector<float> lx(n, -1), ly(n, -1), px(n, -1), py(n, -1), plon(n), plat(n);
+      std::vector<unsigned char> lok(n), pok(n);
+      for (size_t j = 0; j < lats.size(); ++j)
+        for (size_t i = 0; i < lons.size(); ++i) plon[j * lons.size() + i] = lons[i], plat[j * lons.size() + i] = lats[j];
+      const size_t by_lattice =
+          project_world2image_lattice(h, lx.data(), ly.data(), lok.data(), scaled, lons.data(), lons.size(),
+                                      lats.data(), lats.size());
+      const size_t by_points = project_world2image_n(h, px.data(), py.data(), pok.data(), scaled, plon.data(),
+                                                     plat.data(), n);
+      EXPECT_EQ(by_lattice, by_points);
+      size_t agreed = 0;
+      for (size_t k = 0; k < n; ++k) {
+        float x = -1, y = -1;
+        bool one = project_world2image(h, &x, &y, scaled, plon[k], plat[k]) == 0;
+        // The pole opposite a polar stereographic map's lies at infinity: the
+        // library gives a number near 1e20 there, the arrays refuse it.
+        if ((c.type == PROJ_POLAR_NORTH && plat[k] == -90) || (c.type == PROJ_POLAR_SOUTH && plat[k] == 90)) {
+          EXPECT_FALSE(lok[k]);
+          EXPECT_FALSE(pok[k]);
+          continue;
+        }
+        ASSERT_EQ(bool(lok[k]), one) << plon[k] << "," << plat[k];
+        ASSERT_EQ(bool(pok[k]), one) << plon[k] << "," << plat[k];
+        if (!one) {
+          EXPECT_EQ(lx[k], -1) << "left unchanged";
+          continue;
+        }
+        // A millionth of a kilometre, or the last bits of a float.
+        const double tol = 1e-6 * (scaled ? 0.25 : 1.0) + 4e-7 * std::max(std::fabs(x), std::fabs(y));
+        ASSERT_NEAR(lx[k], x, tol) << plon[k] << "," << plat[k];
+        ASSERT_NEAR(ly[k], y, tol) << plon[k] << "," << plat[k];
+        ASSERT_EQ(lx[k], px[k]);
+        ASSERT_EQ(ly[k], py[k]);
+        ++agreed;
+      }
+      EXPECT_GT(agreed, n / 3);
+    }
+  }
+  // A handle not in use projects nothing.
+  float x = 0, y = 0, lon = 0, lat = 0;
+  unsigned char ok = 1;
+  EXPECT_EQ(project_world2image_n(7, &x, &y, &ok, 1, &lon, &lat, 1), 0u);
+  EXPECT_EQ(ok, 0);
+}
+
+}  // namespace

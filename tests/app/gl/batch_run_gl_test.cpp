@@ -226,7 +226,7 @@ TEST(BatchProgram, ConfigurationLogAndArgumentFailuresEndTheProgramWithStatusOne
       {"-d -f '" + dir.file("missing.cfg") + "'",
        "tvued: fail to open configuration file.\ntvued: read error for configuration file.\n"},
       {"-d -f '" + nolog + "'", "tvued: fail to open log file " + dir.file("no/dir/b.log") + ": No such file or directory.\n"},
-      {"-d -f '" + refused + "'", "tvued: value of oa_output_image_dir too long in configuration file.\n"},
+      {"-d -f '" + refused + "'", "tvued: line 1 of configuration file longer than 279 characters.\n"},
       // Never the window in their place: nobody would close it.
       {"-d -f", usage},
       {"-d -f /" + std::string(300, 'p'), usage},
@@ -280,6 +280,60 @@ TEST(BatchProgram, OneChartRunAndItsExitStatus) {
   EXPECT_NE(run.err.find("tvued: fail to open file " + input + ": not a regular file.\n"), std::string::npos)
       << run.err;
   EXPECT_EQ(pngs().size(), 1u);
+}
+
+// Configurations as an operator writes them, run by the program itself: a
+// folder that is not set or does not exist ends the run with status 1,
+// naming its key and path, before any chart is made; a line the reader does
+// not understand is named by its number, and the run goes on with what the
+// file did set.
+TEST(BatchProgram, ConfigurationsAndTheirExitStatus) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images"), none = dir.file("none");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht", tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const std::string log = "log_file=" + dir.file("batch.log") + "\n";
+  struct Row {
+    const char* name;
+    std::string config;
+    int status;
+    std::vector<std::string> said;
+  } rows[] = {
+      {"missing input folder", "oa_combine_dir=" + none + "\noa_output_image_dir=" + images + "\n" + log, 1,
+       {"tvued: fail to open folder " + none + " of oa_combine_dir: No such file or directory.\n"}},
+      {"missing output folder", "oa_combine_dir=" + oa + "\noa_output_image_dir=" + none + "\n" + log, 1,
+       {"tvued: fail to open folder " + none + " of oa_output_image_dir: No such file or directory.\n"}},
+      {"key = value lines", "oa_combine_dir = " + oa + "\noa_output_image_dir = " + images + "\n" + log, 1,
+       {"tvued: line 1 of configuration file ignored: blanks around \"=\" (write oa_combine_dir=value).\n",
+        "tvued: line 2 of configuration file ignored: blanks around \"=\" (write oa_output_image_dir=value).\n",
+        "tvued: no oa_combine_dir in the configuration file.\n",
+        "tvued: no oa_output_image_dir in the configuration file.\n"}},
+      {"unknown key", "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\n" + log + "image_dir=/x\n", 0,
+       {"tvued: line 4 of configuration file ignored: unknown key \"image_dir\".\n"}},
+  };
+  const std::string zone = afternoon_zone();
+  // The charts written, removed as they are counted.
+  auto charts = [&] {
+    int n = 0;
+    if (DIR* d = opendir((images + "/h000").c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') n += std::remove((images + "/h000/" + e->d_name).c_str()) == 0;
+      closedir(d);
+    }
+    return n;
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string cfg = dir.file("batch.cfg");
+    ASSERT_TRUE(tvtest::write_file(cfg, r.config));
+    std::remove(dir.file("batch.log").c_str());
+    const ProgramRun run = run_tvue(dir, "-d -f '" + cfg + "'", zone);
+    EXPECT_EQ(run.status, r.status) << run.err;
+    for (const std::string& line : r.said) EXPECT_NE(run.err.find(line), std::string::npos) << line << run.err;
+    EXPECT_EQ(charts(), r.status == 0 ? 1 : 0);
+  }
 }
 
 }  // namespace

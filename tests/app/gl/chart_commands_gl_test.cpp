@@ -225,10 +225,10 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   click(100, 40);
   pump(50);
   ASSERT_EQ(reopened->getChildren().size(), 3u);
-  ASSERT_FALSE(reopened->tmp_filename.empty());
   autosave->setInterval(20);
   pump(300);
   autosave->setInterval(300000);
+  ASSERT_FALSE(reopened->tmp_filename.empty());
   EXPECT_EQ(elements_in(reopened->tmp_filename), 3u);
   EXPECT_EQ(elements_in(saved), 2u) << "the automatic save never writes the user's file";
   EXPECT_TRUE(reopened->modified);
@@ -248,10 +248,10 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   reopened->tmp_filename = temporary;
   EXPECT_EQ(elements_in(temporary), 3u);
 
-  // Quitting asks, and No keeps the window.
-  answer_message(QMessageBox::No);
+  // Quitting asks, and Cancel keeps the window.
+  answer_message(QMessageBox::Cancel);
   EXPECT_FALSE(window->close());
-  EXPECT_EQ(message, "Some edited synoptic charts are not saved, are you sure to quit?");
+  EXPECT_EQ(message, "Some edited synoptic charts are not saved. Save them before quitting?");
   EXPECT_TRUE(window->isVisible());
 
   // A save that cannot be written says so and leaves the chart unsaved

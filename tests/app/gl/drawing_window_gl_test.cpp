@@ -61,7 +61,11 @@ class DrawingWindowGL : public tvtest::MainWindowTest {
       ASSERT_NE(dialog, nullptr) << "no prompt is open";
       prompted = dialog->windowTitle();
       EXPECT_EQ(dialog->parentWidget(), window.get()) << "the prompt belongs to the main window";
-      EXPECT_EQ(dialog->windowModality(), Qt::ApplicationModal);
+      // Modal to the main window only: the layer manager window and the
+      // tool box take their events.
+      EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+      prompt_width = dialog->width();
+      title_width = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
       dialog->lineEdit()->setText(text);
       dialog->accept();
     });
@@ -71,6 +75,7 @@ class DrawingWindowGL : public tvtest::MainWindowTest {
   }
 
   QString prompted;
+  int prompt_width = 0, title_width = 0;
 };
 
 TEST_F(DrawingWindowGL, ChartDrawnWithTheMouseUndoneAndRedone) {
@@ -96,6 +101,8 @@ TEST_F(DrawingWindowGL, ChartDrawnWithTheMouseUndoneAndRedone) {
   answer_prompt("1008");
   click(106, 27);
   EXPECT_EQ(prompted, "Add isoline label:");
+  // Wide enough for its title beside the window manager's buttons.
+  EXPECT_GE(prompt_width, title_width + textEntryDialog::kTitleMargin);
 
   rubberband.changeDrawState(153);  // the low centre: a right click
   click(112, 44, Qt::RightButton);
@@ -146,6 +153,44 @@ TEST_F(DrawingWindowGL, ChartDrawnWithTheMouseUndoneAndRedone) {
   ASSERT_NE(wind, nullptr);
   EXPECT_EQ(wind->code, 104);
   EXPECT_NEAR(wind->direction, 90, 3);
+}
+
+// A chart line is picked with the pointer 3 pixels off it at a world, a
+// regional and a city zoom, as the paint leaves the view's scale.
+TEST_F(DrawingWindowGL, ALineIsPickedThreePixelsOffItAtEveryZoom) {
+  open_window();
+  rubberband.changeDrawState(141);
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));
+  pump(200);
+  click(100, 35);
+  click(130, 35);
+  click(130, 35, Qt::RightButton);
+  mGraphicSynopticChart* c = chart();
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->getChildren().size(), 1u);
+  mGraphicComponent* line = c->getChildren()[0];
+  rubberband.changeDrawState(159);  // cut and move: the pointer highlights
+  const struct {
+    const char* name;
+    QRectF area;
+  } zooms[] = {
+      {"world", {-180.0, 80.0, 360.0, -160.0}},
+      {"regional", {93.0, 46.5, 44.0, -27.0}},
+      {"city", {114.7, 35.3, 0.6, -0.6}},
+  };
+  for (const auto& z : zooms) {
+    SCOPED_TRACE(z.name);
+    ASSERT_TRUE(window->view()->setZoomArea(z.area));
+    window->view()->update();
+    pump(200);
+    const QPoint on = tvtest::map_point(115, 35);
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, 20), Qt::NoButton);
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, 3), Qt::NoButton);
+    EXPECT_EQ(gl_man.highlighted, line) << "3 pixels below it";
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, -3), Qt::NoButton);
+    EXPECT_EQ(gl_man.highlighted, line) << "3 pixels above it";
+  }
+  rubberband.changeDrawState(160);
 }
 
 TEST_F(DrawingWindowGL, ThePromptKeepsTheBufferOnCancelAndCutsOnACharacter) {

@@ -82,6 +82,7 @@ TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
   EXPECT_FALSE(contours->contours.empty());
   EXPECT_EQ(gl_man.current_index, 0);
   EXPECT_FALSE(gl_man.layers[1].visible) << "the hidden layer stays hidden";
+  EXPECT_TRUE(tree->selectionModel()->isSelected(tvtest::layer_row(tree, 0))) << "its row stays selected";
 
   window->view()->update();
   pump(300);

@@ -147,8 +147,11 @@ TEST_F(MainWindowGL, DragPansAndWheelNotchesZoom) {
   send_wheel({200, 200}, -120);
   EXPECT_NEAR(viewer.scale, s0, 1e-4f * s0);
   pump(100);
-  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("(x = 340, y = 280), (lon = "))
-      << window->statusBar()->currentMessage().toStdString();
+  // The position readout follows the wheel at once: the pointer's place
+  // and what lies under it now, beside the messages.
+  EXPECT_TRUE(window->pointerPosition().startsWith("(x = 200, y = 200), (lon = "))
+      << window->pointerPosition().toStdString();
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
 }
 
 // A grid file opened through the window becomes a contoured layer drawn over

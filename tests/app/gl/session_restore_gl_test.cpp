@@ -202,6 +202,7 @@ TEST_F(SessionQuestionGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
   // The program's own question, answered No; the timer's log while it is
   // asked writes nothing.
   QString title, text;
+  std::string asked_log;
   bool yes_is_default = false;
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -212,6 +213,7 @@ TEST_F(SessionQuestionGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
     text = box->text();
     yes_is_default = box->defaultButton() == box->button(QMessageBox::Yes);
     if (auto* asking = qobject_cast<MainWindow*>(box->parentWidget())) asking->doAppLogging();
+    asked_log = tvtest::read_file(session_path());
     box->button(QMessageBox::No)->click();
   });
   answer.start(20);
@@ -224,9 +226,9 @@ TEST_F(SessionQuestionGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
   EXPECT_EQ(text, "The app did not quit normally, do you like to restore last session?");
   EXPECT_TRUE(yes_is_default);
   EXPECT_TRUE(gl_man.layers.empty());
-  EXPECT_EQ(tvtest::read_file(session_path()), crashed) << "kept while the question was open";
-  window->doAppLogging();
-  EXPECT_EQ(tvtest::read_file(session_path()), "GraphicsLayerCount 0\n");
+  EXPECT_EQ(asked_log, crashed) << "kept while the question was open";
+  EXPECT_EQ(tvtest::read_file(session_path()), "GraphicsLayerCount 0\n")
+      << "the declined session is replaced at once";
 }
 
 int asked = 0;

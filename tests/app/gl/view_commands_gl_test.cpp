@@ -14,10 +14,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -155,6 +157,55 @@ TEST_F(ViewCommands, KeyboardStepsAGridThroughTimeAndLevel) {
   EXPECT_TRUE(status().startsWith("No layer is selected")) << status().toStdString();
 }
 
+// A step that leaves the layer says why in the status bar, naming the
+// file: at the last level, at a file missing at the time stepped to; the
+// next step that moves it takes the message away. The layer's row in the
+// layer manager window stays highlighted through the steps.
+TEST_F(ViewCommands, StepsSayInTheStatusBarWhyALayerStays) {
+  const std::string d500 = grid_files("500", {"24013108.000"});
+  const std::string d850 = grid_files("850", {"24013108.000", "24013114.000"});
+  open_window();
+  window->viewGraphslayerManager();
+  ASSERT_TRUE(make_active()) << "the window must have the keyboard";
+  open_selected(d850 + "24013108.000");
+  action("6 Hours")->trigger();
+
+  key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_TRUE(status().startsWith("No lower level for " + QString::fromStdString(d850) + "24013108.000"))
+      << status().toStdString();
+  EXPECT_TRUE(status().contains("850 is the last level directory")) << status().toStdString();
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013108.000");
+
+  key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013114.000");
+  EXPECT_TRUE(status().isEmpty()) << "a step clears the failure: " << status().toStdString();
+
+  key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013114.000");
+  EXPECT_TRUE(status().contains("No file 6 hours after")) << status().toStdString();
+  EXPECT_TRUE(status().contains(QString::fromStdString(d850) + "24013120.000 is not there"))
+      << status().toStdString();
+  EXPECT_FALSE(status().contains("model")) << status().toStdString();
+
+  key(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_TRUE(status().contains("No file at the higher level")) << status().toStdString();
+  EXPECT_TRUE(status().contains(QString::fromStdString(d500) + "24013114.000 is not there"))
+      << status().toStdString();
+
+  // Another message stays when a step succeeds: only a failure's goes.
+  key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013108.000");
+  EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+  window->showStatusText("a notice");
+  key(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d500 + "24013108.000");
+  EXPECT_EQ(status(), "a notice");
+
+  QTreeView* tree = window->layerManager()->treeView_graphicsLayers;
+  const QModelIndex row = tree->model()->index(0, 0);
+  EXPECT_TRUE(tree->selectionModel()->isSelected(row)) << "the stepped layer's row stays highlighted";
+}
+
 // "Auto", "6 Hours", "12 Hours" and "24 Hours" are one choice: the last
 // checked alone, the interval set.
 TEST_F(ViewCommands, TimeStepIsOneChoice) {
@@ -208,24 +259,50 @@ TEST_F(ViewCommands, AnimationStepsOncePerPeriodAndWaitsForDialogs) {
   pump(1300);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "stopped where it was";
 
-  // Ticks that find a dialog open or a gesture running change nothing.
+  // Ticks that find a dialog open or a gesture running change nothing,
+  // and the status bar says why, once.
+  QString during_dialog, after_notice;
   tvtest::when_modal<QMessageBox>([&](QMessageBox* box) {
     window->doGraphicsAnimation();
+    during_dialog = status();
+    window->showStatusText("a notice");
+    window->doGraphicsAnimation();
+    after_notice = status();
     box->accept();
   });
-  QMessageBox::information(window.get(), "", "a dialog");
+  QMessageBox::information(window.get(), "Station check", "a dialog");
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000");
+  EXPECT_EQ(during_dialog, "The animation waits: the dialog \"Station check\" is open.");
+  EXPECT_EQ(after_notice, "a notice") << "the same reason is said once";
   rubberband.gesture_active = true;
   window->doGraphicsAnimation();
   rubberband.gesture_active = false;
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000");
+  EXPECT_TRUE(status().startsWith("The animation waits: a drawing gesture")) << status().toStdString();
   {
     const layerManagerServices::running_dialog option(window->layerManager()->services());
     window->doGraphicsAnimation();
     EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "an option dialog runs";
+    EXPECT_EQ(status(), "The animation waits: a layer option dialog is open.");
   }
   window->doGraphicsAnimation();
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "a.000");
+  EXPECT_TRUE(status().isEmpty()) << "the tick that steps takes the reason away: " << status().toStdString();
+
+  // With the Roam tool, a press and release of a side button over the map
+  // start no gesture: the next tick steps.
+  rubberband.changeDrawState(160);
+  GLWidget* view = window->view();
+  const QPoint at(view->width() / 2, view->height() / 2);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent e(type, QPointF(at), QPointF(view->mapToGlobal(at)), Qt::BackButton,
+                  type == QEvent::MouseButtonPress ? Qt::BackButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+  }
+  EXPECT_FALSE(rubberband.gesture_active);
+  window->doGraphicsAnimation();
+  EXPECT_EQ(gl_man.get_layer_filename(0), d + "b.000");
+  rubberband.changeDrawState(0);
 }
 
 // "Zoom to Area" offers the area shown and zooms to the one typed; the

@@ -1,0 +1,275 @@
+// The real program as a forecaster's session ends it: killed with SIGKILL at
+// a random moment while a chart is drawn with the tool box and files are
+// opened, stopped with SIGTERM, ended with File > Exit while the sounding
+// window is open. Each run is a child process (the recovery driver) with a
+// private home; the next start restores what the killed one left, and a
+// normal quit leaves nothing of its own behind.
+//
+// TVUE_KILLS sets the number of kills of the kill test (3 by default;
+// scripts/kill_recovery runs it with 50 and prints its figure), and
+// TVUE_KILL_SEED its random seed.
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/diamond_chart.h"
+#include "layers/layer_session.h"
+#include "tests/app/gl/recovery_child.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tvtest::ChildLine;
+using tvtest::RecoveryChild;
+
+// The largest count a "word N T" line gave at or before `by` (monotonic ms).
+long long count_by(const std::vector<ChildLine>& lines, const std::string& word, long long by) {
+  long long n = 0;
+  for (const ChildLine& l : lines)
+    if (l.word == word && l.values.size() == 2 && l.time() <= by) n = std::max(n, l.values[0]);
+  return n;
+}
+
+std::string stderr_of(const std::string& path) {
+  return "\n--- standard error:\n" + tvtest::read_file(path);
+}
+
+// What a killed run left that does not read: the session file (entry by
+// entry) and every chart temporary file in the private directory.
+int corrupt_files(const std::string& home) {
+  int corrupt = 0;
+  const std::string session = home + "/tvperf.log";
+  if (fs::exists(session)) {
+    std::istringstream in(tvtest::read_file(session));
+    long count = 0;
+    bool whole = read_layer_session_header(in, count);
+    for (long i = 0; whole && i < count; ++i) {
+      tagLayerSessionEntry e;
+      whole = read_layer_session_entry(in, e);
+    }
+    if (!whole) ++corrupt;
+  }
+  const fs::path state = home + "/.local/state/tvue";
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(state, ec)) {
+    const std::string name = f.path().filename().string();
+    if (name.rfind("m14_", 0) != 0) continue;
+    tavrix_data14 chart;
+    tvtest::StderrCapture quiet;
+    if (read_datatype14(f.path().c_str(), chart) != 0) ++corrupt;
+  }
+  return corrupt;
+}
+
+// Everything under the home directory but the settings file: what a normal
+// end must not leave.
+std::vector<std::string> left_in(const std::string& home) {
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(home, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const std::string rel = fs::relative(it->path(), home).string();
+    if (it->is_directory() || rel == "tvconfig.ini") continue;
+    left.push_back(rel);
+  }
+  return left;
+}
+
+TEST(KillRecovery, EveryLayerAndElementDrawnUpToTwoSecondsBeforeAKillComesBack) {
+  const char* kills_env = std::getenv("TVUE_KILLS");
+  const int kills = kills_env ? std::max(1, std::atoi(kills_env)) : 3;
+  const char* seed_env = std::getenv("TVUE_KILL_SEED");
+  const unsigned seed = seed_env ? static_cast<unsigned>(std::strtoul(seed_env, nullptr, 10)) : std::random_device()();
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delay_ms(500, 10000);
+  long long drawn = 0, restored = 0;
+  int corrupt = 0;
+  for (int k = 0; k < kills; ++k) {
+    SCOPED_TRACE("kill " + std::to_string(k) + " of seed " + std::to_string(seed));
+    tvtest::TempDir dir;
+    const std::string home = dir.file("home");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    const std::string err = dir.file("draw.err"), err2 = dir.file("inspect.err");
+    long long killed_at = 0;
+    std::vector<ChildLine> lines;
+    {
+      RecoveryChild child(home, "draw", "0", err);
+      ASSERT_TRUE(child.started());
+      child.read_until(tvtest::monotonic_ms() + delay_ms(random));
+      killed_at = child.signal(SIGKILL);
+      int status = 0;
+      ASSERT_TRUE(child.wait_end(10, status));
+      ASSERT_TRUE(WIFSIGNALED(status)) << "it ended before the kill" << stderr_of(err);
+      lines = child.lines();
+    }
+    const long long by = killed_at - 2000;
+    const long long must_elements = count_by(lines, "element", by);
+    const long long must_layers = count_by(lines, "layer", by);
+    const long long all_elements = count_by(lines, "element", killed_at);
+    const int bad = corrupt_files(home);
+    corrupt += bad;
+    EXPECT_EQ(bad, 0) << "files that do not read after the kill";
+
+    RecoveryChild next(home, "inspect", "", err2);
+    ASSERT_TRUE(next.started());
+    int status = 0;
+    ASSERT_TRUE(next.wait_end(120, status)) << "the restarted program did not end" << stderr_of(err2);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stderr_of(err2);
+    const ChildLine* back = next.last("restored");
+    ASSERT_NE(back, nullptr) << stderr_of(err2);
+    ASSERT_EQ(back->values.size(), 4u);
+    const long long layers = back->values[0], elements = back->values[1];
+    if (must_layers > 0 || must_elements > 0) {
+      EXPECT_EQ(back->values[2], 1) << "the restore was not offered";
+    }
+    EXPECT_GE(layers, must_layers) << "data layers open two seconds before the kill";
+    EXPECT_GE(elements, must_elements) << "elements drawn two seconds before the kill" << stderr_of(err2);
+    EXPECT_LE(elements, all_elements);
+    drawn += all_elements;
+    restored += elements;
+    EXPECT_EQ(left_in(home), std::vector<std::string>()) << "left after the normal quit";
+  }
+  std::printf("kills %d, elements drawn %lld, elements restored %lld, files corrupt %d\n", kills, drawn,
+              restored, corrupt);
+}
+
+// Waits for the child's line `word`, failing the test with its standard
+// error when it does not come.
+#define WAIT_FOR(child, word, seconds, err) \
+  ASSERT_TRUE((child).wait_for(word, seconds)) << "no " word << stderr_of(err)
+
+TEST(TerminationWindow, SigtermEndsWithinTwoSecondsWithoutAQuestionAndTheNextStartRestores) {
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home"), err = dir.file("draw.err"), err2 = dir.file("inspect.err");
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  long long sent = 0, ended = 0;
+  {
+    RecoveryChild child(home, "draw", "4", err);
+    ASSERT_TRUE(child.started());
+    WAIT_FOR(child, "done", 120, err);
+    // Straight after the last element: its journal write may still be due.
+    sent = child.signal(SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(child.wait_end(60, status)) << "still running after SIGTERM" << stderr_of(err);
+    ended = tvtest::monotonic_ms();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << stderr_of(err);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_of(err);
+    for (const ChildLine& l : child.lines())
+      EXPECT_FALSE(l.word == "dialog" && l.time() >= sent) << "asked after SIGTERM: " << l.text;
+  }
+  EXPECT_LE(ended - sent, 2000) << "ms from SIGTERM to the end";
+  EXPECT_TRUE(fs::exists(home + "/tvperf.log")) << "the session is kept for the next start";
+
+  RecoveryChild next(home, "inspect", "", err2);
+  int status = 0;
+  ASSERT_TRUE(next.wait_end(120, status)) << stderr_of(err2);
+  const ChildLine* back = next.last("restored");
+  ASSERT_NE(back, nullptr) << stderr_of(err2);
+  EXPECT_EQ(back->values[0], 2) << "the grid and the sounding opened after the second element";
+  EXPECT_EQ(back->values[1], 4) << "every element drawn";
+  EXPECT_EQ(back->values[2], 1) << "the restore is offered";
+  EXPECT_EQ(left_in(home), std::vector<std::string>());
+}
+
+// File > Exit, or the main window closed, while the sounding window shows:
+// the process ends, the sounding window with it.
+TEST(TerminationWindow, ExitOrClosingTheMainWindowEndsTheRunWithTheSoundingWindowOpen) {
+  for (const char* mode : {"exit", "close"}) {
+    SCOPED_TRACE(mode);
+    tvtest::TempDir dir;
+    const std::string home = dir.file("home"), err = dir.file("run.err");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    RecoveryChild child(home, mode, "", err);
+    ASSERT_TRUE(child.started());
+    WAIT_FOR(child, "sounding", 120, err);
+    WAIT_FOR(child, "done", 30, err);
+    int status = 0;
+    ASSERT_TRUE(child.wait_end(30, status)) << "still running after " << mode << stderr_of(err);
+    ASSERT_TRUE(WIFEXITED(status)) << stderr_of(err);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_of(err);
+    EXPECT_EQ(left_in(home), std::vector<std::string>());
+  }
+}
+
+// Every file the program writes under the home directory is the user's
+// alone (files 0600, folders 0700) and is written through a temporary in
+// the same folder renamed over it: no write ever lands in a file under its
+// own name.
+TEST(TerminationWindow, FilesUnderTheHomeArePrivateAndWrittenThroughARename) {
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home"), state = home + "/.local/state/tvue";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  // Made beforehand so that it is watched from the start; the folders the
+  // program makes itself are checked in the kill test's homes.
+  ASSERT_TRUE(fs::create_directories(state));
+  for (const std::string& d : {home + "/.local", home + "/.local/state", state}) chmod(d.c_str(), 0700);
+  const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  std::map<int, std::string> folder_of;
+  for (const std::string& d : {home, state})
+    folder_of[inotify_add_watch(watch, d.c_str(), IN_MODIFY | IN_MOVED_TO | IN_CREATE)] = d;
+  std::set<std::string> written_in_place, renamed;
+  auto drain = [&] {
+    alignas(inotify_event) char buf[8192];
+    for (ssize_t n; (n = read(watch, buf, sizeof buf)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        if (!e->len) continue;
+        const std::string name = folder_of[e->wd] + "/" + e->name;
+        // A temporary of an atomic save: "." + the target's name + ".XXXXXX".
+        const bool temporary = e->name[0] == '.';
+        if ((e->mask & IN_MODIFY) && !temporary) written_in_place.insert(name);
+        if (e->mask & IN_MOVED_TO) renamed.insert(name);
+      }
+  };
+  auto modes_are_private = [&] {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(home, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      struct stat st {};
+      if (lstat(it->path().c_str(), &st) != 0) continue;
+      EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << it->path();
+    }
+  };
+  const std::string err = dir.file("draw.err"), err2 = dir.file("inspect.err");
+  {
+    RecoveryChild child(home, "draw", "3", err);
+    WAIT_FOR(child, "done", 120, err);
+    child.read_until(tvtest::monotonic_ms() + 1500);  // the journal's write
+    drain();
+    modes_are_private();
+    child.signal(SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(child.wait_end(30, status));
+  }
+  drain();
+  modes_are_private();
+  {
+    RecoveryChild next(home, "inspect", "", err2);
+    int status = 0;
+    ASSERT_TRUE(next.wait_end(120, status)) << stderr_of(err2);
+  }
+  drain();
+  modes_are_private();
+  close(watch);
+  EXPECT_EQ(written_in_place, std::set<std::string>()) << "files written under their own name";
+  EXPECT_TRUE(renamed.count(home + "/tvperf.log")) << "the session file";
+  EXPECT_TRUE(renamed.count(home + "/tvconfig.ini")) << "the settings file";
+  EXPECT_TRUE(std::any_of(renamed.begin(), renamed.end(),
+                          [&](const std::string& n) { return n.rfind(state + "/m14_", 0) == 0; }))
+      << "a chart journal";
+}
+
+}  // namespace

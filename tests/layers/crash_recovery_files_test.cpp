@@ -1,0 +1,324 @@
+// The files of crash recovery as a forecaster's home may hold them: a chart
+// temporary file or a session file that is a link, another user's or
+// damaged is never followed, read or deleted (one line, and the rest of the
+// session comes back); a lock that cannot be had or a disk that is full
+// stops the log and says why, once, and says so again when it works; the
+// journals of a declined session go with it, and a start with no other
+// instance running removes the journals nobody names.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "data/diamond_chart.h"
+#include "data/private_file.h"
+#include "layers/graphics_layer_manager.h"
+#include "layers/layer_session.h"
+#include "layers/mgraphic_layer_grid.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "layers/performance_manager.h"
+#include "render/mgraphic_whether_symbol.h"
+#include "tests/layers/chart_test_env.h"
+#include "tests/layers/layer_session_helpers.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+class RecoveryFiles : public tvtest::ChartTest {
+ protected:
+  void SetUp() override {
+    tvtest::ChartTest::SetUp();
+    // The private directory as a fresh start finds it, and the test's own
+    // files in a folder of its own.
+    std::error_code ec;
+    std::filesystem::remove_all(home + "/state", ec);
+    base = scratch.path();
+  }
+  void TearDown() override {
+    tvtest::ChartTest::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(home + "/state", ec);
+  }
+
+  // A journal of a never-saved chart with one symbol, as a run leaves it.
+  std::string journal() {
+    mGraphicSynopticChart chart;
+    chart.Add(new mGraphicWhetherSymbol(124, 110.0f, 30.0f));
+    EXPECT_EQ(chart.synchronize_data(nullptr), 1);
+    chart.keep_tmp_file = true;
+    return chart.tmp_filename;
+  }
+  // A session of a grid, a never-saved chart naming `tmp`, and a grid, as
+  // the writer puts it.
+  std::string session_naming(const std::string& tmp) {
+    graphicsLayerManager shown;
+    const std::string grid = tvtest::fixture("grid_layer/bump.txt");
+    tavrix_data4 g;
+    EXPECT_EQ(read_datatype4(grid.c_str(), g), 0);
+    shown.add_graphic_layer(LAYER_GRID, true, new mGraphicLayerGrid(grid, g));
+    auto* chart = new mGraphicSynopticChart();
+    chart->tmp_filename = "@TMP@";
+    shown.add_graphic_layer(LAYER_SYNOPTIC_CHART, true, chart);
+    shown.add_graphic_layer(LAYER_GRID, true, new mGraphicLayerGrid(grid, g));
+    std::string text = tvtest::session_text(shown);
+    chart->tmp_filename.clear();
+    while (!shown.layers.empty()) shown.remove_layer(0, false);
+    const size_t at = text.find("@TMP@");
+    EXPECT_NE(at, std::string::npos);
+    return text.replace(at, 5, tmp);
+  }
+
+  tvtest::TempDir scratch;
+  std::string base;
+};
+
+// The temporary file a session names, as a forecaster's home may hold it.
+struct BadJournal {
+  const char* name;
+  const char* said;  // what the line says of it
+};
+
+class BadJournals : public RecoveryFiles, public ::testing::WithParamInterface<BadJournal> {};
+
+TEST_P(BadJournals, AreLeftAloneWithOneLineAndTheRestOfTheSessionComesBack) {
+  const std::string kind = GetParam().name;
+  const std::string tmp = journal();
+  ASSERT_FALSE(tmp.empty());
+  const std::string victim = base + "/victim.txt";
+  ASSERT_TRUE(tvtest::write_file(victim, "the forecaster's own words\n"));
+  if (kind == "link") {
+    ASSERT_EQ(::unlink(tmp.c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), tmp.c_str()), 0);
+  } else if (kind == "another user's") {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+    ASSERT_EQ(::chown(tmp.c_str(), 65534, 65534), 0);
+  } else {
+    ASSERT_TRUE(tvtest::write_file(tmp, "diamond 14 x\n 1 2 3 garbage"));
+  }
+  const std::string before = tvtest::read_file(tmp);
+  std::vector<std::string> notes;
+  std::string said;
+  {
+    tvtest::StderrCapture err;
+    std::istringstream in(session_naming(tmp));
+    restore_layer_session(in, list, &notes);
+    said = err.text();
+  }
+  ASSERT_EQ(list.layers.size(), 2u) << "both grids; the chart has nothing to come back from";
+  EXPECT_EQ(list.layers[0].kind, LAYER_GRID);
+  EXPECT_EQ(list.layers[1].kind, LAYER_GRID);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find(tmp), std::string::npos) << notes[0];
+  EXPECT_NE(notes[0].find(GetParam().said), std::string::npos) << notes[0];
+  EXPECT_NE(said.find(notes[0]), std::string::npos) << said;
+  ASSERT_TRUE(exists(tmp)) << "never deleted";
+  EXPECT_EQ(tvtest::read_file(tmp), before);
+  EXPECT_EQ(tvtest::read_file(victim), "the forecaster's own words\n") << "never written through";
+  // Neither is it removed when the session is declined.
+  {
+    performanceManager log(base + "/tvperf.log");
+    ASSERT_TRUE(tvtest::write_file(log.path(), session_naming(tmp)));
+    graphicsLayerManager empty;
+    log.attach(&empty);
+    ASSERT_TRUE(log.DetectLastSessionStatus());
+    tvtest::StderrCapture quiet;
+    log.RemoveDeclinedChartFiles();
+  }
+  EXPECT_TRUE(exists(tmp));
+  ::unlink(tmp.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadJournals,
+                         ::testing::Values(BadJournal{"link", "is a symbolic link"},
+                                           BadJournal{"another user's", "belongs to another user"},
+                                           BadJournal{"damaged", "does not read"}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+TEST_F(RecoveryFiles, ANeverSavedChartComesBackUntitledAndModifiedFromItsJournal) {
+  const std::string tmp = journal();
+  std::istringstream in(session_naming(tmp));
+  std::vector<std::string> notes;
+  restore_layer_session(in, list, &notes);
+  EXPECT_TRUE(notes.empty());
+  ASSERT_EQ(list.layers.size(), 3u);
+  auto* chart = dynamic_cast<mGraphicSynopticChart*>(list.layers[1].layer);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->name(), "untitled") << "never named after its temporary file";
+  EXPECT_TRUE(chart->filename().empty());
+  EXPECT_TRUE(chart->modified);
+  EXPECT_EQ(chart->getChildren().size(), 1u);
+  EXPECT_EQ(chart->tmp_filename, tmp) << "its journal from now on";
+  // Saved, the journal goes.
+  ASSERT_EQ(chart->synchronize_data((base + "/saved.txt").c_str()), 1);
+  EXPECT_FALSE(exists(tmp));
+}
+
+TEST_F(RecoveryFiles, ASessionFileThatIsALinkIsNeitherFollowedNorReplaced) {
+  const std::string path = base + "/tvperf.log", elsewhere = base + "/dotfiles-session";
+  ASSERT_TRUE(tvtest::write_file(elsewhere, session_naming("")));
+  ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+  {
+    performanceManager log(path);
+    log.attach(&list);
+    tvtest::StderrCapture err;
+    EXPECT_FALSE(log.DetectLastSessionStatus());
+    EXPECT_NE(err.text().find("symbolic link"), std::string::npos);
+    const std::vector<std::string> notes = log.RestoreSession();
+    EXPECT_TRUE(list.layers.empty());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("symbolic link"), std::string::npos);
+    log.LogSession();
+    EXPECT_NE(log.health().find("symbolic link"), std::string::npos) << log.health();
+  }
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+  EXPECT_EQ(tvtest::read_file(elsewhere), session_naming(""));
+}
+
+// How logging stops, and that it says so once and again when it works.
+TEST_F(RecoveryFiles, ALockThatIsALinkOrAFullDiskStopsTheLogOnceAndItsRecoveryIsTold) {
+  const std::string path = base + "/tvperf.log";
+  list.add_graphic_layer(LAYER_GRID, true,
+                         new mGraphicLayerGrid(tvtest::fixture("grid_layer/bump.txt"), [] {
+                           tavrix_data4 g;
+                           EXPECT_EQ(read_datatype4(tvtest::fixture("grid_layer/bump.txt").c_str(), g), 0);
+                           return g;
+                         }()));
+  int told = 0;
+  {
+    ASSERT_EQ(::symlink((base + "/elsewhere").c_str(), (path + ".lock").c_str()), 0);
+    performanceManager log(path);
+    log.attach(&list);
+    log.set_health_listener([&] { ++told; });
+    log.LogSession();
+    log.LogSession();
+    EXPECT_NE(log.health().find("tvperf.log.lock is a symbolic link"), std::string::npos) << log.health();
+    EXPECT_EQ(told, 1) << "told once";
+    EXPECT_FALSE(exists(path));
+    EXPECT_FALSE(exists(base + "/elsewhere")) << "the link is not followed";
+    ASSERT_EQ(::unlink((path + ".lock").c_str()), 0);
+    log.LogSession();
+    EXPECT_EQ(log.health(), "");
+    EXPECT_EQ(told, 2) << "and told again when it works";
+    EXPECT_TRUE(exists(path));
+
+    // A full disk: the file may grow no more than a few bytes.
+    list.layers[0].visible = false;
+    const std::string good = tvtest::read_file(path);
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    log.LogSession();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_NE(log.health().find("cannot be written"), std::string::npos) << log.health();
+    EXPECT_EQ(told, 3);
+    EXPECT_EQ(tvtest::read_file(path), good) << "the last good session stays";
+    log.LogSession();
+    EXPECT_EQ(log.health(), "");
+    EXPECT_EQ(told, 4);
+  }
+  EXPECT_FALSE(exists(path)) << "a normal end removes the session";
+  EXPECT_FALSE(exists(path + ".lock")) << "and its lock";
+}
+
+TEST_F(RecoveryFiles, ADeclinedSessionTakesItsJournalsAlong) {
+  const std::string named = journal(), unnamed = journal();
+  const std::string path = base + "/tvperf.log";
+  ASSERT_TRUE(tvtest::write_file(path, session_naming(named)));
+  {
+    performanceManager log(path);
+    log.attach(&list);
+    ASSERT_TRUE(log.DetectLastSessionStatus());
+    EXPECT_TRUE(exists(named)) << "kept while the question is open";
+    EXPECT_FALSE(exists(unnamed)) << "a journal nobody names goes at the start";
+    log.RemoveDeclinedChartFiles();
+  }
+  EXPECT_FALSE(exists(named));
+}
+
+TEST_F(RecoveryFiles, AStartRemovesOnlyTheJournalsNoLiveInstanceOwns) {
+  const std::string orphan = journal();
+  const std::string dir = state_dir();
+  const std::string half = dir + "." + orphan.substr(dir.size()) + ".AbC123";  // a write cut by a kill
+  const std::string other = dir + "notes.txt";
+  const std::string link = dir + "m14_2024031512_fedcba9876543210.tmp";
+  ASSERT_TRUE(tvtest::write_file(half, "diamond 14"));
+  ASSERT_TRUE(tvtest::write_file(other, "not ours"));
+  ASSERT_EQ(::symlink((base + "/elsewhere").c_str(), link.c_str()), 0);
+  // Another instance runs: it holds the directory.
+  {
+    const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    performanceManager log(base + "/a.log");
+    log.attach(&list);
+    EXPECT_FALSE(log.DetectLastSessionStatus());
+    ::close(held);
+  }
+  EXPECT_TRUE(exists(orphan)) << "another instance may own it";
+  {
+    performanceManager log(base + "/b.log");
+    log.attach(&list);
+    tvtest::StderrCapture err;
+    EXPECT_FALSE(log.DetectLastSessionStatus());
+    EXPECT_NE(err.text().find(link), std::string::npos) << "the link is told of once";
+  }
+  EXPECT_FALSE(exists(orphan));
+  EXPECT_FALSE(exists(half));
+  EXPECT_TRUE(exists(other)) << "only the chart journals' names";
+  EXPECT_TRUE(exists(link)) << "a link is never removed";
+  ::unlink(link.c_str());
+}
+
+TEST_F(RecoveryFiles, EveryEditAndAttributeChangeStartsTheJournal) {
+  static int told = 0;
+  told = 0;
+  mGraphicSynopticChart::edit_listener = [] { ++told; };
+  tavrix_data14 record;
+  ASSERT_EQ(read_datatype14(tvtest::fixture("diamond14/full.txt").c_str(), record), 0);
+  {
+    tvtest::StderrCapture quiet;
+    mGraphicSynopticChart chart("full.txt", record);
+    chart.modified = chart.modified_since_autosave = false;
+    const int built = told;
+    chart.update_graph_param(&chart, 2);
+    EXPECT_FALSE(chart.modified) << "a restore's own update is no edit";
+    tagSynopticChartParam p = chart.param;
+    p.large_text = 1;
+    chart.set_chart_param(p);
+    EXPECT_TRUE(chart.modified_since_autosave);
+    EXPECT_EQ(told, built + 1);
+    chart.modified_since_autosave = false;
+    chart.set_contour_param(1, *chart.get_contour_param(1));
+    EXPECT_TRUE(chart.modified_since_autosave);
+    chart.Add(new mGraphicWhetherSymbol(124, 110.0f, 30.0f));
+    EXPECT_EQ(told, built + 3);
+  }
+  mGraphicSynopticChart::edit_listener = nullptr;
+}
+
+}  // namespace
