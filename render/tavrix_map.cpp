@@ -261,7 +261,8 @@ namespace {
 // Projects points in place. A point the projection cannot reach takes the
 // position of the last one projected before it; points before the first
 // reachable one take the first reachable position (the image origin of the
-// lines stays unknown to us otherwise).
+// lines stays unknown to us otherwise). Such a point carries z 1
+// (kMapPointUnreached): its line's outline is not drawn through it.
 class PointProjector {
  public:
   explicit PointProjector(int handle) : handle_(handle) {}
@@ -269,21 +270,22 @@ class PointProjector {
     float x, y;
     if (project_world2image(handle_, &x, &y, 1, p.x, p.y) == 0) {
       if (!have_last_) {
-        for (tag_mappoint* q : pending_) *q = {x, y, 0.0f};
+        for (tag_mappoint* q : pending_) *q = {x, y, kMapPointUnreached};
         pending_.clear();
         have_last_ = true;
       }
       last_ = {x, y, 0.0f};
       p = last_;
     } else if (have_last_) {
-      p = last_;
+      p = {last_.x, last_.y, kMapPointUnreached};
     } else {
+      p.z = kMapPointUnreached;
       pending_.push_back(&p);
     }
   }
   // Points no projection reached at all collapse on 0, 0.
   void finish() {
-    for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, 0.0f};
+    for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, kMapPointUnreached};
     pending_.clear();
   }
 

@@ -515,6 +515,40 @@ tag_mpoint pixel(float lon, float lat) {
   return {float(px), float(py), 0};
 }
 
+// In the orthographic projection a coastline that runs behind the globe is
+// drawn as the pieces in front, never joined by a chord across the globe
+// from where it leaves to where it comes back.
+TEST_F(BaseMap, OutlinesAreNotJoinedAcrossTheGlobe) {
+  // Two points in front, two behind (centre 110E 36N), two in front again.
+  write(dir.file("map1.dll"),
+        {line(1, 0, 0, 0, {{60, 10}, {80, 10}, {-110, -40}, {-90, -40}, {140, 10}, {160, 10}})});
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 400, 300, 110.0f, 36.0f, 0.05f);
+  proj_param = {PROJ_ORTHOGRAPHIC, 110.0f, 36.0f, 150};
+  mGraphicMap map(0);
+  map.param.ShowLonLatGrid = false;
+  ASSERT_EQ(map.main_map.draw_lines.size(), 1u);
+  const auto& p = map.main_map.draw_lines[0].points;
+  EXPECT_EQ(p[1].z, 0.0f);
+  EXPECT_EQ(p[2].z, kMapPointUnreached);
+  EXPECT_EQ(p[3].z, kMapPointUnreached);
+  map.Draw();
+  const tag_mpoint leave = pixel(80, 10), back = pixel(140, 10);
+  size_t pieces = 0;
+  for (const auto* it : strokes()) {
+    if (it->points.size() != 2) continue;
+    ++pieces;
+    for (size_t k = 0; k + 1 < it->points.size(); ++k) {
+      const tag_mpoint a = it->points[k], b = it->points[k + 1];
+      const bool chord =
+          (std::hypot(a.x - leave.x, a.y - leave.y) < 1 && std::hypot(b.x - back.x, b.y - back.y) < 1) ||
+          (std::hypot(b.x - leave.x, b.y - leave.y) < 1 && std::hypot(a.x - back.x, a.y - back.y) < 1);
+      EXPECT_FALSE(chord) << "a chord from 80E to 140E across the globe";
+    }
+  }
+  EXPECT_EQ(pieces, 2u) << "the two pieces in front";
+}
+
 // Where latitude and longitude numbers meet (the parallels 0 and 60 carry
 // both) the latitude goes below the line, so "0 0" and "-70 60" no longer
 // read as one number; and no number is drawn over another.

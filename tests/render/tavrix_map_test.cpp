@@ -296,6 +296,11 @@ TEST(MapLine, ProjectionUnreachablePointsTakeLastPosition) {
   EXPECT_EQ(p[0].x, p[1].x);  // nothing projected before it: takes the first reachable
   EXPECT_EQ(p[2].x, p[1].x);
   EXPECT_GT(p[3].x, 500.0f);
+  // The stand-ins are marked, so that outlines are not drawn through them.
+  EXPECT_EQ(p[0].z, kMapPointUnreached);
+  EXPECT_EQ(p[1].z, 0.0f);
+  EXPECT_EQ(p[2].z, kMapPointUnreached);
+  EXPECT_EQ(p[3].z, 0.0f);
   // The net is cut where the globe ends: the far meridians are left out,
   // the parallels kept to their near halves, every point one the
   // projection reaches (none piled on the last one reached).
