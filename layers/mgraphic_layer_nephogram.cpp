@@ -100,14 +100,17 @@ void nephogram_colour_rows(unsigned char* rgba, const float* v, int cols, int ro
     if (!any || v[k] > hi) hi = v[k];
     any = true;
   }
+  // The palette's bytes once, not per pixel (a channel has millions).
+  unsigned char colours[256][4];
+  for (int i = 0; i < 256; ++i) nephogram_put_color(colours[i], reversed ? 255 - i : i);
   for (int r = 0; r < rows; ++r) {
     const float* src = v + size_t(rows - 1 - r) * size_t(cols);
     unsigned char* dst = rgba + size_t(r) * size_t(cols) * 4;
     for (int c = 0; c < cols; ++c, dst += 4) {
       // A missing value takes entry 0 (reversed like the others), transparent.
       const bool none = src[c] == missing;
-      const int i = none ? 0 : nephogram_index(src[c], lo, hi);
-      nephogram_put_color(dst, reversed ? 255 - i : i, none ? 0 : 255);
+      std::memcpy(dst, colours[none ? 0 : nephogram_index(src[c], lo, hi)], 4);
+      if (none) dst[3] = 0;
     }
   }
 }
