@@ -464,23 +464,19 @@ void MainWindow::fileOpen() {
   if (!made) QMessageBox::warning(this, tr("Open File"), statusbar->currentMessage());
 }
 
-bool MainWindow::fileOpen(const char* path) {
+bool MainWindow::fileOpen(const char* path, tagReadStatus* status) {
+  tagReadStatus own;
+  if (!status) status = &own;
   // A load may take long: the edits before it are on disk first.
   flushJournal();
   const std::size_t before = gl_man.layers.size();
-  const bool made = process_tavrix_file(path, true);
-  // The loader's own word (an image's projection switch, or why it cannot
-  // be placed) comes first.
-  const QString notice = QString::fromLocal8Bit(take_load_notice().c_str());
+  const bool made = process_tavrix_file(path, true, status);
   if (made) {
     glWidget->update();
     graphlayerDialog->updateGraphicsLayers();
     noteEditedChart();
     tlogpFileOpen();
-    if (notice.isEmpty())
-      clearStatusFailure();
-    else
-      showStatusText(notice);
+    clearStatusFailure();
     // A shape layer draws lines and polygons only: a layer of points shows nothing.
     for (std::size_t i = before; i < gl_man.layers.size(); ++i)
       if (const auto* shapes = dynamic_cast<const mGraphicLayerEsriShape*>(gl_man.layers[i].layer);
@@ -488,8 +484,11 @@ bool MainWindow::fileOpen(const char* path) {
         showStatusText(tr("%1 holds points; the shape layer draws lines and polygons only, so nothing of it "
                           "is shown.")
                            .arg(QFile::decodeName(shapes->path.c_str())));
+    // What of the file the new layer cannot show (fields on grids that are
+    // not drawn).
+    if (!status->notice.empty()) showStatusText(QFile::decodeName(QByteArray::fromStdString(status->notice)));
   } else if (path) {
-    showStatusFailure(notice.isEmpty() ? describe_load_failure(path) : notice);
+    showStatusFailure(describe_load_failure(path, status->reason));
   }
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.

@@ -1,24 +1,21 @@
-// The multichannel image layers as a forecaster waits for them, each side
-// by side with a floor in the same run (no peer program makes these images;
-// the floors are the bare library calls underneath):
-// - switching the shown channel of a 2288 x 2288 HDF5 full-disk layer to a
-//   channel not shown before (its texture uploaded and drawn), beside the
-//   floor: glTexImage2D of the same RGBA bytes and one textured quad
-//   (goal: 50 ms);
-// - the same switch with a new palette for the channel (its image coloured
-//   again, then uploaded and drawn), beside the same floor;
-// - opening the file to the first channel drawn (read_hdf5, the layer's
-//   five images, channel 0's texture), beside the floor: H5Dread of the
-//   five images;
-// - a 2288 x 2288 GPF channel in Lambert drawn in another projection of
-//   the map (coloured, meshed through the map's projection, uploaded and
-//   drawn), beside the floor: fread of the channel's counts.
-// Every side is the median of at least five runs (TVBENCH_RUNS), the sides
-// interleaved in random order, with the smallest and largest printed. The
-// machine is shared: read the ratios, not the absolute times.
+// A channel of the multichannel layers from its file to its texture: the
+// file read, the layer made, the channel's image built and uploaded, each
+// beside a floor that only reads the same counts with the file's own means:
+// one 2288 x 2288 channel of the HDF5 full-disk product beside its H5Dread,
+// and one 2288 x 2288 GPF channel beside a plain fread of its counts. The
+// image is the RGBA build (palette, scaling, placement strips); the texture
+// is its upload by the OpenGL toolkit, timed to glFinish.
 //
-// The textures need an X display (run under xvfb-run); without one the
-// benchmark says so and stops.
+// And what a forecaster waits for on switching the shown channel of the
+// HDF5 layer to one not shown before (goal: 50 ms): its texture uploaded and
+// the layer drawn; and the same switch with a new palette for the channel,
+// its image coloured again first. Their floor is no peer's work: a bare
+// glTexImage2D of 2288 x 2288 RGBA bytes and one textured quad.
+//
+// Each side is the median of the same number of runs, in turn round by
+// round. The textures need an X display (run under xvfb-run); without one
+// only the RGBA build is timed, the switches are skipped, and the lines say
+// so.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -47,14 +44,14 @@
 namespace {
 
 constexpr int kSide = 2288;
+bool g_texture = false;  // a GL context is current and the toolkit selected
 
 std::string hdf5_file() {
   return (std::filesystem::path(__FILE__).parent_path().parent_path() / "tests/fixtures/hdf5/full_disk.h5")
       .string();
 }
 
-// A GPF file of one 16-bit infrared channel of kSide x kSide counts in
-// Lambert (code 3) over East Asia, made once in the scratch directory.
+// A GPF file of one 16-bit infrared channel of kSide x kSide counts.
 const std::string& gpf_file() {
   static const std::string path = [] {
     const std::string file = tvbench::scratch_dir() + "/one.gpf";
@@ -64,7 +61,7 @@ const std::string& gpf_file() {
       bytes[at + 1] = static_cast<unsigned char>((v >> 8) & 0xff);
     };
     put16(16, 1);
-    put16(18, 3);
+    put16(18, 4);
     put16(20, kSide);
     put16(22, kSide);
     bytes[104] = 1;
@@ -84,35 +81,80 @@ const std::string& gpf_file() {
   return path;
 }
 
-void side(benchmark::internal::Benchmark* b) {
-  tvbench::side(b)->Unit(benchmark::kMillisecond);
+// Builds channel 0's image and, with a context, its texture; false when
+// there is no image.
+bool build(mGraphicLayerMultichannelNephogram& layer) {
+  mGraphicImage2D* image = layer.create_one_tex_image(0);
+  if (!image) return false;
+  if (g_texture) {
+    image->Draw();  // makes the texture
+    glFinish();
+  }
+  benchmark::DoNotOptimize(image->texture);
+  delete image;
+  return true;
 }
 
-// The world map of the view (equidistant, 105E) the layers draw in.
-struct WorldMap {
-  WorldMap() {
-    saved = proj_param;
-    proj_param = {PROJ_EQUIDISTANT, 105.0f, 0.0f, 120};
-    hMP = GetMP(PROJ_EQUIDISTANT, 400, 300, 105.0f, 0.0f, 0.25f);
+void BM_hdf5_channel_image(benchmark::State& state) {
+  for (auto _ : state) {
+    HDF5_DATA data;
+    if (read_hdf5(hdf5_file().c_str(), data) != 0) return state.SkipWithError("read_hdf5 failed");
+    mGraphicLayerMultichannelNephogramHDF5 layer("bench.hdf", data);
+    if (!build(layer)) return state.SkipWithError("no image");
   }
-  ~WorldMap() {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-  }
-  tavrixproj_param saved{};
-};
+}
+BENCHMARK(BM_hdf5_channel_image)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
-// The HDF5 layer the switch benchmarks use, read once by main with the GL
-// context current (its textures are freed with it).
+void BM_h5dread_channel(benchmark::State& state) {
+  const std::string path = hdf5_file();
+  std::vector<unsigned short> counts(size_t(kSide) * kSide);
+  for (auto _ : state) {
+    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
+    const hid_t ds = H5Dopen2(file, "NOMChannelIR1", H5P_DEFAULT);
+    H5Dread(ds, H5T_NATIVE_USHORT, H5S_ALL, H5S_ALL, H5P_DEFAULT, counts.data());
+    H5Dclose(ds);
+    H5Fclose(file);
+    benchmark::DoNotOptimize(counts.data());
+  }
+}
+BENCHMARK(BM_h5dread_channel)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+
+void BM_gpf_channel_image(benchmark::State& state) {
+  for (auto _ : state) {
+    GPF_DATA data;
+    if (read_gpf(gpf_file().c_str(), data) != 0) return state.SkipWithError("read_gpf failed");
+    mGraphicLayerMultichannelNephogramGPF layer("bench.gpf", data);
+    if (!build(layer)) return state.SkipWithError("no image");
+  }
+}
+BENCHMARK(BM_gpf_channel_image)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+
+void BM_fread_gpf_channel(benchmark::State& state) {
+  const std::string& path = gpf_file();
+  std::vector<unsigned char> counts(size_t(kSide) * kSide * 2);
+  for (auto _ : state) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::fseek(f, 2048 + 32768, SEEK_SET);
+    const size_t n = std::fread(counts.data(), 1, counts.size(), f);
+    std::fclose(f);
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_fread_gpf_channel)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+
+// The HDF5 layer of the switch benchmarks, made by main with the GL context
+// current (its textures are freed with it there).
 mGraphicLayerMultichannelNephogramHDF5* g_hdf5 = nullptr;
 
-mGraphicLayerMultichannelNephogramHDF5* hdf5_layer() {
-  return g_hdf5;
-}
-
-// The shown channel set to `channel` and the layer drawn, to the end of
-// the GL work.
+// The shown channel set and the layer drawn, to the end of the GL work.
 void show(mGraphicLayerMultichannelNephogram& layer, int channel) {
   layer.param.current = channel;
   layer.Draw();
@@ -120,38 +162,41 @@ void show(mGraphicLayerMultichannelNephogram& layer, int channel) {
 }
 
 void BM_hdf5_channel_switch(benchmark::State& state) {
-  mGraphicLayerMultichannelNephogramHDF5* layer = hdf5_layer();
-  if (!layer) return state.SkipWithError("read_hdf5 failed");
+  if (!g_texture || !g_hdf5) return state.SkipWithError("no display or no HDF5 layer");
   int channel = 0;
   for (auto _ : state) {
     // A channel whose texture is not made yet: its image made again from
     // the channel's values, not timed.
     state.PauseTiming();
     channel = (channel + 1) % 5;
-    layer->OnPaletteChanged(channel);
+    g_hdf5->OnPaletteChanged(channel);
     state.ResumeTiming();
-    show(*layer, channel);
+    show(*g_hdf5, channel);
   }
 }
-BENCHMARK(BM_hdf5_channel_switch)->Apply(side);
+BENCHMARK(BM_hdf5_channel_switch)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { tvbench::side(b); });
 
 void BM_hdf5_channel_switch_new_palette(benchmark::State& state) {
-  mGraphicLayerMultichannelNephogramHDF5* layer = hdf5_layer();
-  if (!layer) return state.SkipWithError("read_hdf5 failed");
+  if (!g_texture || !g_hdf5) return state.SkipWithError("no display or no HDF5 layer");
   int channel = 0, number = 0;
   for (auto _ : state) {
     channel = (channel + 1) % 5;
     number = (number + 1) % 10;
-    layer->param.channels[size_t(channel)].palette_number = unsigned(number);
-    layer->OnPaletteChanged(channel);
-    show(*layer, channel);
+    g_hdf5->param.channels[size_t(channel)].palette_number = unsigned(number);
+    g_hdf5->OnPaletteChanged(channel);
+    show(*g_hdf5, channel);
   }
 }
-BENCHMARK(BM_hdf5_channel_switch_new_palette)->Apply(side);
+BENCHMARK(BM_hdf5_channel_switch_new_palette)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { tvbench::side(b); });
 
-// Floor: the texture of one channel's RGBA bytes uploaded and drawn as one
-// quad, to the end of the GL work.
+// The floor of the switches: one channel's RGBA bytes uploaded and drawn as
+// one quad, to the end of the GL work.
 void BM_teximage_floor(benchmark::State& state) {
+  if (!g_texture) return state.SkipWithError("no display");
   std::vector<unsigned char> rgba(size_t(kSide) * kSide * 4);
   for (size_t k = 0; k < rgba.size(); ++k) rgba[k] = static_cast<unsigned char>(k * 7);
   for (auto _ : state) {
@@ -174,118 +219,66 @@ void BM_teximage_floor(benchmark::State& state) {
     glDeleteTextures(1, &id);
   }
 }
-BENCHMARK(BM_teximage_floor)->Apply(side);
-
-void BM_hdf5_open_to_first_channel(benchmark::State& state) {
-  const std::string path = hdf5_file();
-  for (auto _ : state) {
-    HDF5_DATA data;
-    if (read_hdf5(path.c_str(), data) != 0) return state.SkipWithError("read_hdf5 failed");
-    mGraphicLayerMultichannelNephogramHDF5 layer("bench.hdf", data);
-    show(layer, 0);
-  }
-}
-BENCHMARK(BM_hdf5_open_to_first_channel)->Apply(side);
-
-// Floor: the five images of the file read with H5Dread, nothing else.
-void BM_h5dread_images_floor(benchmark::State& state) {
-  const std::string path = hdf5_file();
-  std::vector<unsigned short> counts(size_t(kSide) * kSide);
-  static const char* const names[5] = {"NOMChannelIR1", "NOMChannelIR2", "NOMChannelIR3", "NOMChannelIR4",
-                                       "NOMChannelVIS"};
-  for (auto _ : state) {
-    const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
-    for (int k = 0; k < 5; ++k) {
-      const hid_t ds = H5Dopen2(file, names[k], H5P_DEFAULT);
-      H5Dread(ds, k < 4 ? H5T_NATIVE_USHORT : H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, counts.data());
-      H5Dclose(ds);
-    }
-    H5Fclose(file);
-    benchmark::DoNotOptimize(counts.data());
-  }
-}
-BENCHMARK(BM_h5dread_images_floor)->Apply(side);
-
-void BM_gpf_lambert_channel(benchmark::State& state) {
-  GPF_DATA data;
-  if (read_gpf(gpf_file().c_str(), data) != 0) return state.SkipWithError("read_gpf failed");
-  // Made in its own Lambert map, as the loader switches to it; drawn in the
-  // world map.
-  proj_param = {PROJ_LAMBERT, 105.0f, 0.0f, 120};
-  const int world = hMP;
-  hMP = GetMP(PROJ_LAMBERT, 400, 300, 105.0f, 0.0f, 0.25f);
-  mGraphicLayerMultichannelNephogramGPF layer("bench.gpf", data);
-  ReleaseMP(hMP);
-  hMP = world;
-  proj_param = {PROJ_EQUIDISTANT, 105.0f, 0.0f, 120};
-  for (auto _ : state) {
-    layer.OnPaletteChanged(0);
-    show(layer, 0);
-  }
-}
-BENCHMARK(BM_gpf_lambert_channel)->Apply(side);
-
-// Floor: the channel's counts read with fread.
-void BM_fread_gpf_channel_floor(benchmark::State& state) {
-  const std::string& path = gpf_file();
-  std::vector<unsigned char> counts(size_t(kSide) * kSide * 2);
-  for (auto _ : state) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    std::fseek(f, 2048 + 32768, SEEK_SET);
-    const size_t n = std::fread(counts.data(), 1, counts.size(), f);
-    std::fclose(f);
-    benchmark::DoNotOptimize(n);
-  }
-}
-BENCHMARK(BM_fread_gpf_channel_floor)->Apply(side);
+BENCHMARK(BM_teximage_floor)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!std::getenv("DISPLAY")) {
-    std::fputs("bench_image_layer needs an X display for its textures: run it under xvfb-run.\n", stderr);
-    return 1;
-  }
+  // A context for the textures when there is a display.
+  std::unique_ptr<QGuiApplication> app;
+  std::unique_ptr<QOffscreenSurface> surface;
+  std::unique_ptr<QOpenGLContext> context;
   int qt_argc = 1;
   char name[] = "bench_image_layer";
   char* qt_argv[] = {name, nullptr};
-  prepare_application();
-  QGuiApplication app(qt_argc, qt_argv);
-  after_application_created();
-  QOffscreenSurface surface;
-  surface.create();
-  QOpenGLContext context;
-  if (!context.create() || !context.makeCurrent(&surface) || !mgral::toolkit(1, nullptr)) {
-    std::fputs("bench_image_layer: no OpenGL context.\n", stderr);
-    return 1;
+  if (std::getenv("DISPLAY")) {
+    prepare_application();
+    app = std::make_unique<QGuiApplication>(qt_argc, qt_argv);
+    after_application_created();
+    surface = std::make_unique<QOffscreenSurface>();
+    surface->create();
+    context = std::make_unique<QOpenGLContext>();
+    if (context->create() && context->makeCurrent(surface.get()) && mgral::toolkit(1, nullptr)) {
+      mgral::setupToolkit();
+      mgral::setupProjectionViewport(800, 600);
+      g_texture = true;
+    }
   }
-  mgral::setupToolkit();
-  mgral::setupProjectionViewport(800, 600);
-  {
-    const WorldMap map;
+  // The layers place their images in a world map.
+  proj_param = {PROJ_EQUIDISTANT, 105.0f, 0.0f, 120};
+  hMP = GetMP(PROJ_EQUIDISTANT, 400, 300, 105.0f, 0.0f, 0.25f);
+
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  std::unique_ptr<mGraphicLayerMultichannelNephogramHDF5> switched;
+  if (g_texture) {
     HDF5_DATA data;
-    std::unique_ptr<mGraphicLayerMultichannelNephogramHDF5> layer;
     if (read_hdf5(hdf5_file().c_str(), data) == 0)
-      layer = std::make_unique<mGraphicLayerMultichannelNephogramHDF5>("bench.hdf", data);
-    g_hdf5 = layer.get();
-    if (!tvbench::initialize(&argc, argv)) return 1;
-    tvbench::RatioReporter r;
-    benchmark::RunSpecifiedBenchmarks(&r);
-    std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = ours / the floor; the machine is shared\n",
-                tvbench::runs());
-    tvbench::print_ratio(r, "BM_hdf5_channel_switch", "BM_teximage_floor",
-                         "HDF5 2288 x 2288 channel switch (goal: 50 ms)", "floor glTexImage2D + one quad");
-    tvbench::print_ratio(r, "BM_hdf5_channel_switch_new_palette", "BM_teximage_floor",
-                         "the same switch with a new palette", "floor glTexImage2D + one quad");
-    tvbench::print_ratio(r, "BM_hdf5_open_to_first_channel", "BM_h5dread_images_floor",
-                         "HDF5 file opened to its first channel drawn", "floor H5Dread of the five images");
-    tvbench::print_ratio(r, "BM_gpf_lambert_channel", "BM_fread_gpf_channel_floor",
-                         "GPF Lambert channel coloured, meshed into the world map and drawn",
-                         "floor fread of the channel's counts");
-    benchmark::Shutdown();
-    // The layer and its textures go while the context is current.
-    g_hdf5 = nullptr;
+      switched = std::make_unique<mGraphicLayerMultichannelNephogramHDF5>("bench.hdf", data);
+    g_hdf5 = switched.get();
   }
+  tvbench::RatioReporter reporter;
+  tvbench::run_rounds(reporter);
+  const char* what = g_texture ? "read, image and texture" : "read and image (no display: no texture)";
+  const struct {
+    const char *ours, *peer, *label, *peer_label;
+  } pairs[] = {
+      {"BM_hdf5_channel_image", "BM_h5dread_channel", "HDF5 channel", "H5Dread of the channel's counts"},
+      {"BM_gpf_channel_image", "BM_fread_gpf_channel", "GPF channel", "fread of the channel's counts"}};
+  for (const auto& p : pairs) {
+    const std::string label = std::string(p.label) + ", " + what;
+    tvbench::print_floor(reporter, p.ours, p.peer, label.c_str(), p.peer_label);
+  }
+  tvbench::print_floor(reporter, "BM_hdf5_channel_switch", "BM_teximage_floor",
+                       "HDF5 2288 x 2288 channel switch (goal: at most 50 ms)", "glTexImage2D and one quad");
+  tvbench::print_floor(reporter, "BM_hdf5_channel_switch_new_palette", "BM_teximage_floor",
+                       "the same switch with a new palette", "glTexImage2D and one quad");
+  benchmark::Shutdown();
+  // The switched layer's textures go while the context is current.
+  g_hdf5 = nullptr;
+  switched.reset();
   mgral::uninit();
+  ReleaseMP(hMP);
   return 0;
 }
