@@ -19,6 +19,7 @@
 #include "app/command_line.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "render/map_projection.h"
 #include "tests/app/gl/gui_application.h"
 #include "tests/support/test_env.h"
 
