@@ -452,10 +452,10 @@ TEST_F(MainWindowFrame, FilesThatCannotBeShownAreNamedWithTheReason) {
     std::string path, said;
   } rows[] = {
       {dir.file("missing.000"), "Cannot open " + dir.file("missing.000") + ": No such file or directory."},
-      {dir.path(), "Cannot open " + dir.path() + ": it is not a regular file."},
+      {dir.path(), "Cannot open " + dir.path() + ": Is a directory."},
       {dir.file("notes"),
-       "Cannot show " + dir.file("notes") + ": it is not a data file of a kind this version"},
-      {truncated, "Cannot show " + truncated + " (data type 4): its data could not be read"},
+       "Cannot open " + dir.file("notes") + ": it is not a data file of a kind this version reads."},
+      {truncated, "Cannot open " + truncated + ": value 9 of 20: the file ends at byte 128"},
   };
   for (const auto& r : rows) {
     EXPECT_FALSE(window->fileOpen(r.path.c_str()));
