@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -62,6 +63,7 @@
 #include "tests/app/when_modal.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/dialogs/layer_tree.h"
+#include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -227,7 +229,7 @@ class UserGuideGL : public tvtest::MainWindowTest {
       ASSERT_TRUE(tvtest::write_file(config, config_text));
     }
     tagBatchTarget target;
-    target.open = [](const char*) { return false; };
+    target.open = [](const char*, tagReadStatus*) { return false; };
     target.export_image = [](const char*) { return false; };
     target.clear = [] {};
     const batch_clock ten_thirty = [](int& y, int& mo, int& d, int& h, int& mi, int& s) {
@@ -429,6 +431,38 @@ TEST_F(UserGuideGL, EveryNameTheGuideGivesIsTheProgramsOwn) {
   EXPECT_GE(tvtest::guide_messages(html).size(), 15u);
   EXPECT_EQ(unsaid.join('\n').toStdString(), "") << "messages the program did not give; it said:\n"
                                                  << shown.said.join('\n').toStdString();
+}
+
+// The main window the guide shows first: menus, tool bars, the view with a
+// grid and station reports over eastern China, the status bar. Menu and
+// tool-bar texts, contour lines and labels vary between font builds and
+// Mesa versions: a channel may differ by 48, at most 2 % of the pixels.
+TEST_F(UserGuideGL, TheMainWindowAsTheGuideShowsIt) {
+  const tvtest::ControlSuite controls{"guide", 48, 0.02};
+  open_window();
+  window->resize(1000, 700);
+  QElapsedTimer t;
+  t.start();
+  while (window->size() != QSize(1000, 700) && t.elapsed() < 10000) pump(20);
+  ASSERT_EQ(window->size(), QSize(1000, 700));
+  window->view()->setZoomArea(QRectF(96.0, 44.0, 34.0, -28.0));
+  {
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture("grid_layer/bump.txt").c_str()));
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond_station/t1_lattice.txt").c_str()));
+  }
+  window->statusBar()->clearMessage();
+  window->view()->update();
+  pump(300);
+  // The widgets as the window paints them, the view as its frame holds it
+  // (the widget path composes the view's antialiased edges differently).
+  QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  {
+    QPainter painter(&shot);
+    painter.drawImage(window->view()->mapTo(window.get(), QPoint(0, 0)),
+                      window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
+  }
+  EXPECT_TRUE(controls.Matches(shot, "main_window"));
 }
 
 // F1 opens the guide of the run directory, by its absolute path, in the
