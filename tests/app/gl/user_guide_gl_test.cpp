@@ -144,11 +144,18 @@ class UserGuideGL : public tvtest::MainWindowTest {
     MainWindowTest::SetUp();
     // The charts' journals go to the test's home.
     ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
+    // The tool box hands its tools' attributes to the drawing view.
+    drawing_colour = rubberband.colour;
+    drawing_size = rubberband.size;
+    drawing_style = rubberband.style;
     html = QString::fromStdString(tvtest::read_file(tvtest::rundir(kUserGuideFile)));
     ASSERT_FALSE(html.isEmpty()) << "no " << kUserGuideFile << " in the run directory";
   }
   void TearDown() override {
     rubberband.changeDrawState(160);
+    rubberband.colour = drawing_colour;
+    rubberband.size = drawing_size;
+    rubberband.style = drawing_style;
     reset_batch_settings();
     // The defaults again, palettes read from the run directory.
     init_global_vars();
@@ -202,7 +209,7 @@ class UserGuideGL : public tvtest::MainWindowTest {
       if (opened++ > 0) return;
       shown.window(d);
       for (QPushButton* more : d->findChildren<QPushButton*>()) {
-        // On the dialog's second page, as the forecaster finds them there.
+        // They stand on the dialog's second page, whichever page is shown.
         if (more->text() != QLatin1String("More options...") || !more->isEnabled()) continue;
         tvtest::when_modal<QWidget>([&](QWidget* w) { shown.window(w); });
         more->click();
@@ -220,8 +227,9 @@ class UserGuideGL : public tvtest::MainWindowTest {
     pump(50);
   }
 
-  // Runs the batch export on a target that writes no image, with the
-  // configuration `text`; what it said goes to `shown`.
+  // Runs the batch export on a target that opens and writes nothing, with a
+  // configuration file holding `config_text` (or, `as_file` false, one that
+  // is not there); what it says goes to `shown`.
   void batch(const std::string& config_text, bool as_file = true) {
     reset_batch_settings();
     const std::string config = as_file ? scratch.file("batch.cfg") : scratch.file("no-such.cfg");
@@ -240,6 +248,8 @@ class UserGuideGL : public tvtest::MainWindowTest {
     shown.say(err.text());
   }
 
+  unsigned drawing_colour = 0;
+  int drawing_size = 0, drawing_style = 0;
   QString html;
   Shown shown;
   tvtest::TempDir scratch;
