@@ -135,15 +135,37 @@ bool get_proj_handle(float scale) {
   return true;
 }
 
-bool switch_projection_type(int type) {
+const char* projection_type_name(int type) {
+  static const char* const names[] = {"Lambert conformal conic",
+                                      "Mercator",
+                                      "polar stereographic north",
+                                      "polar stereographic south",
+                                      "equidistant cylindrical",
+                                      "cylindrical equal-area",
+                                      "orthographic"};
+  return type >= 1 && type <= 7 ? names[type - 1] : "";
+}
+
+bool switch_projection_type(int type, tagReadStatus* status) {
   if (type == PROJ_EQUIDISTANT || type == proj_param.ProjectionType) return true;
   std::printf("Change projection type to %d\n", type);
   std::fflush(stdout);
   const tavrixproj_param before = proj_param;
   proj_param.ProjectionType = type;
+  char text[256];
   if (!get_proj_handle(0.25f)) {
     proj_param = before;
+    std::snprintf(
+        text, sizeof text,
+        "The image's projection, %s (type %d), cannot be made about the map's centre: the map stays "
+        "in the %s projection.",
+        projection_type_name(type), type, projection_type_name(before.ProjectionType));
+    if (status) status->notice = text;
     return false;
   }
+  std::snprintf(text, sizeof text,
+                "Change projection type to %d: the map is now in the %s projection of the image.", type,
+                projection_type_name(type));
+  if (status) status->notice = text;
   return true;
 }

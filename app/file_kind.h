@@ -32,4 +32,10 @@ bool get_proj_handle(float scale);
 
 // Projection switch of the image kinds that carry a projection: to `type`
 // unless it is 5 or already current. False when the switch was refused.
-bool switch_projection_type(int type);
+// Either way the status (when given) gets the notice for the status bar,
+// naming the projection.
+bool switch_projection_type(int type, tagReadStatus* status = nullptr);
+
+// A projection type's name as the window gives it ("polar stereographic
+// north"); "" for a type outside 1..7.
+const char* projection_type_name(int type);

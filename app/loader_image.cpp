@@ -55,15 +55,23 @@ void make_view_current() {
   }
 }
 
+// The base map and the layers already open projected again after a change
+// of the projection.
+void reproject_view() {
+  if (map_graph) map_graph->OnProjChange();
+  gl_man.OnProjChange();
+}
+
 // The projection switch of the image kinds that carry a projection. A type
 // that cannot be set up keeps the current projection (switch_projection_type
 // says so); after a switch the base map and the layers already open are
 // projected again, so that they lie under the image where they belong.
-void switch_to_image_projection(int type) {
+// True when the projection changed.
+bool switch_to_image_projection(int type, tagReadStatus* status) {
   const int before = proj_param.ProjectionType;
-  if (!switch_projection_type(type) || proj_param.ProjectionType == before) return;
-  if (map_graph) map_graph->OnProjChange();
-  gl_man.OnProjChange();
+  if (!switch_projection_type(type, status) || proj_param.ProjectionType == before) return false;
+  reproject_view();
+  return true;
 }
 
 bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
@@ -79,6 +87,9 @@ bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
 // another kind is refused, the record read, the view switched to the
 // projection the record names (when `projection` names one), and the layer
 // built around a copy of the record and placed.
+// An image whose corners its own projection cannot reach is not shown: the
+// layer is dropped and a projection switch made for it taken back, so the
+// view stays as it was, and the status has the reason.
 template <typename Layer, typename Record>
 bool load(const char* path, bool add, tagReadStatus* status, int kind, const char* what,
           int (*read)(const char*, Record&, tagReadStatus*), std::optional<int> (*projection)(const Record&),
@@ -87,9 +98,28 @@ bool load(const char* path, bool add, tagReadStatus* status, int kind, const cha
   Record record;
   if (read(path, record, status) != 0) return false;
   make_view_current();
+  const tavrixproj_param before = proj_param;
+  bool switched = false;
   if (projection)
-    if (const std::optional<int> type = projection(record)) switch_to_image_projection(*type);
-  return place(new Layer(path, record), kind, add, page_layout);
+    if (const std::optional<int> type = projection(record))
+      switched = switch_to_image_projection(*type, status);
+  Layer* layer = new Layer(path, record);
+  if constexpr (requires { layer->unplaced; }) {
+    if (layer->unplaced) {
+      const int type = layer->native_frame.type ? layer->native_frame.type : proj_param.ProjectionType;
+      delete layer;
+      if (switched) {
+        proj_param = before;
+        if (get_proj_handle(0.25f)) reproject_view();
+      }
+      if (status) status->notice.clear();
+      read_reason(status,
+                  "the corners of its image cannot be projected in the %s projection; the view is kept",
+                  projection_type_name(type));
+      return false;
+    }
+  }
+  return place(layer, kind, add, page_layout);
 }
 
 }  // namespace
