@@ -40,6 +40,21 @@ void after_application_created() {
   std::setlocale(LC_NUMERIC, "C");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Every program that starts through tvue_main loads the GL driver with
+// dlopen, and the driver keeps dynamic thread-local storage. LeakSanitizer's
+// own record of such storage (taken at __tls_get_addr) guesses the block
+// layout of an older glibc: here it takes the allocator's header of a block
+// that lands 16 bytes past a page boundary for the block's bounds, and its
+// tracer crashes scanning that range at the leak check ("Tracer caught
+// signal 11"), now and then. These blocks are heap blocks on this glibc,
+// reached from each thread's own table, so the check finds what they hold
+// without that record. The test programs declare the same default.
+extern "C" const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace {
 
 // A sanitizer build looks for leaks when tvue_main returns, with everything

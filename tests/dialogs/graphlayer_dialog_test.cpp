@@ -318,7 +318,9 @@ struct row_colour {
   const char* name;
   unsigned int color;  // as a dialog picks it (alpha 0)
 };
-void PrintTo(const row_colour& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const row_colour& c, std::ostream* os) {
+  *os << c.name;
+}
 
 double luminance(const QColor& c) {
   const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
@@ -351,8 +353,8 @@ TEST_P(LayerRowColour, NameStandsOutFromTheRowBackground) {
   EXPECT_EQ(text, QColor(QRgb(GetParam().color | 0xff000000u))) << "the layer's own colour";
   const QBrush own = item->background();
   const QColor back = own.style() == Qt::NoBrush ? tree()->palette().color(QPalette::Base) : own.color();
-  EXPECT_GE(contrast(text, back), 3.0) << "text " << text.name().toStdString() << " on "
-                                       << back.name().toStdString();
+  EXPECT_GE(contrast(text, back), 3.0)
+      << "text " << text.name().toStdString() << " on " << back.name().toStdString();
   // The view paints that background: the row's empty right end shows it.
   const QRect r = tree()->visualRect(item->index());
   const QImage shown = tree()->viewport()->grab().toImage();

@@ -8,4 +8,6 @@ thread_local void* held = nullptr;
 }
 
 // A heap block that only this thread's storage points at.
-extern "C" void dynamic_tls_hold() { held = std::malloc(24); }
+extern "C" void dynamic_tls_hold() {
+  held = std::malloc(24);
+}

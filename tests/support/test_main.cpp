@@ -3,6 +3,7 @@
 // test starts from the same state (tests/support/fresh_state.h): its own
 // empty HOME, the working directory, environment and locale the program
 // started with, and every library's process-wide objects put back.
+#include <unistd.h>
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <locale>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -93,7 +93,9 @@ class FreshState : public testing::EmptyTestEventListener {
 
 }  // namespace
 
-FreshStateStep::FreshStateStep(Level level, void (*step)()) { steps().emplace_back(level, step); }
+FreshStateStep::FreshStateStep(Level level, void (*step)()) {
+  steps().emplace_back(level, step);
+}
 
 }  // namespace tvtest
 
@@ -105,8 +107,11 @@ FreshStateStep::FreshStateStep(Level level, void (*step)()) { steps().emplace_ba
 // leak check ("Tracer caught signal 11"), now and then, in programs that load
 // a module with such storage through dlopen (the GL driver). These blocks
 // are heap blocks on this glibc, reached from each thread's own table, so
-// the check finds what they hold without that record.
-extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+// the check finds what they hold without that record. Weak: a test program
+// that starts the application (app/app_main.cpp) has the program's own.
+extern "C" __attribute__((weak)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 // the navigate and drawing views, the crash-recovery log, the preferences
 // and defaults the main window sets, the batch run's settings and the
 // settings file's targets.
+#include "tests/support/fresh_state.h"
 #include "app/app_globals.h"
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
@@ -11,7 +12,6 @@
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
-#include "tests/support/fresh_state.h"
 
 namespace {
 

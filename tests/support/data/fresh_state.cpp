@@ -1,7 +1,7 @@
 // The data library's process-wide state: the palettes and shading maps the
 // main window loads at start-up, and the image palette chosen since.
-#include "data/mcolor.h"
 #include "tests/support/fresh_state.h"
+#include "data/mcolor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The layers library's process-wide state: the isoline colours handed out
 // to new contours.
-#include "layers/mgraphic_layer_contour.h"
 #include "tests/support/fresh_state.h"
+#include "layers/mgraphic_layer_contour.h"
 
 namespace {
 

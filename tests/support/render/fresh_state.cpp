@@ -7,9 +7,9 @@
 
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
+#include "render/mgral.h"
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_tlogp.h"
-#include "render/mgral.h"
 #include "tests/support/fresh_state.h"
 
 namespace {
