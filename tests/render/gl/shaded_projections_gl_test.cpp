@@ -43,7 +43,8 @@ struct tagField {
   isoline_analysis_param ia{};
 };
 
-// A 500 hPa-like height (dagpm) on a 2-degree global grid from 0E, 90S.
+// A 500 hPa-like height (dagpm) on a 2-degree global grid from 0E, 90S; its
+// waves fade towards the poles, where it has one value.
 tagField smooth_global() {
   tagField f{"smooth_global", {}, {}};
   const int nx = 181, ny = 91;
@@ -51,8 +52,9 @@ tagField smooth_global() {
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const double lon = 2.0 * i * M_PI / 180, lat = (-90.0 + 2.0 * j) * M_PI / 180;
-      v[j * nx + i] = 586 - 80 * std::sin(lat) * std::sin(lat) + 12 * std::cos(3 * lon) * std::cos(lat) * std::cos(lat) +
-                      8 * std::sin(5 * lon + 1) * std::cos(2 * lat) + 4 * std::sin(11 * lon) * std::cos(7 * lat);
+      const double c = std::cos(lat);
+      v[j * nx + i] = 586 - 80 * std::sin(lat) * std::sin(lat) + 12 * std::cos(3 * lon) * c * c +
+                      8 * std::sin(5 * lon + 1) * std::cos(2 * lat) * c + 4 * std::sin(11 * lon) * std::cos(7 * lat) * c;
     }
   tavrix_data4& g = f.grid;
   g.nx = nx, g.ny = ny, g.dlon = 2, g.dlat = 2, g.lon1 = 0, g.lon2 = 360, g.lat1 = -90, g.lat2 = 90;
@@ -260,7 +262,7 @@ tagComparison compare(const std::vector<int>& got, const std::vector<int>& want,
   return c;
 }
 
-class ShadedProjections : public ::testing::TestWithParam<bool> {
+class ProjectedGL : public ::testing::Test {
  protected:
   void SetUp() override {
     gl = std::make_unique<tvtest::GLHarness>(kWidth, kHeight);
@@ -310,6 +312,9 @@ class ShadedProjections : public ::testing::TestWithParam<bool> {
   tavrixproj_param saved{};
 };
 
+class ShadedProjections : public ProjectedGL, public ::testing::WithParamInterface<bool> {};
+class ShadedControls : public ProjectedGL {};
+
 TEST_P(ShadedProjections, BandsCoverTheirPolygonsInEveryProjection) {
   const bool from_cells = GetParam();
   for (tagField f : {smooth_global(), noisy_regional()}) {
@@ -336,19 +341,6 @@ TEST_P(ShadedProjections, BandsCoverTheirPolygonsInEveryProjection) {
         EXPECT_EQ(contour.shaded_from_cells(), from_cells);
         const QImage img = gl->grab();
         const std::vector<int> got_c = classes_of(img), want_c = reference_classes(raster);
-        if (const char* d = std::getenv("SHADE_DUMP")) {
-          QImage ref(kWidth, kHeight, QImage::Format_RGB32), dif(kWidth, kHeight, QImage::Format_RGB32);
-          for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-              const int w = want_c[y * kWidth + x], g = got_c[y * kWidth + x];
-              ref.setPixel(x, y, w ? MCOLOR_SHADE_RAINBOW[w - 1] : 0);
-              dif.setPixel(x, y, w == g ? (w ? 0x404040 : 0) : (g == 0 ? 0xff0000 : w == 0 ? 0x00ff00 : 0xffff00));
-            }
-          const std::string base = std::string(d) + "/" + f.name + "_p" + std::to_string(v.type) + (from_cells ? "_c" : "_p");
-          img.save(QString::fromStdString(base + "_got.png"));
-          ref.save(QString::fromStdString(base + "_want.png"));
-          dif.save(QString::fromStdString(base + "_diff.png"));
-        }
         const tagComparison c = compare(got_c, want_c, lines, raster.lon0);
         EXPECT_EQ(c.outside, 0) << "first " << c.worst;
         // Areas of bands of 2000 pixels and more (smaller ones are mostly
@@ -371,5 +363,45 @@ TEST_P(ShadedProjections, BandsCoverTheirPolygonsInEveryProjection) {
 
 INSTANTIATE_TEST_SUITE_P(Fill, ShadedProjections, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "FromCells" : "FromPolygons"; });
+
+}  // namespace
+
+namespace {
+
+// A shaded grid as the forecaster sees it, with its isolines in black and
+// their labels, in each projection: control images shaded_p1 .. shaded_p7.
+// Antialiased lines and glyphs vary between drivers: a channel may be off
+// by more than 48 on 1 % of the pixels.
+const tvtest::ControlSuite kControls{"contour", 48, 0.01};
+
+TEST_F(ShadedControls, ShadedGridInEachProjection) {
+  tagField f = smooth_global();
+  prepare(f);
+  f.ia.spline_shades = true;
+  tag_isoline_layer lines;
+  ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
+  for (const tagView& v : kGlobalViews) {
+    SCOPED_TRACE(v.type);
+    project(v, f.grid);
+    mgral::backgroundColor(0, 0, 0, 1);
+    mgral::updateBackgroundColor();
+    tagGraphicContourParam p;
+    p.color_index = -1;
+    p.color = 0xff000000u;
+    p.line_width = 1;
+    p.shade = 1;
+    p.color_bar = true;
+    CoordinateConverterMap conv(hMP);
+    {
+      mGraphicContourMap contour(f.grid, lines, p, &conv, &f.ia);
+      contour.Draw();
+      EXPECT_TRUE(contour.shaded_from_cells());
+      EXPECT_TRUE(kControls.Matches(gl->grab().convertToFormat(QImage::Format_RGB32),
+                                    "shaded_p" + std::to_string(v.type)));
+    }
+    ReleaseMP(hMP);
+    hMP = -1;
+  }
+}
 
 }  // namespace
