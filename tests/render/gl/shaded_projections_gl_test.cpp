@@ -404,4 +404,69 @@ TEST_F(ShadedControls, ShadedGridInEachProjection) {
   }
 }
 
+// A global 0.25-degree grid (1440 x 721) of the same height with Gaussian
+// noise of 0.8 dagpm, contoured every 8 from 496 to 600 and shaded: its
+// isolines wander back and forth across the meridian opposite the centre,
+// where they are cut, and no stroke may join points that no isoline joins:
+// consecutive points of a drawn line lie within a grid box of each other and
+// on one side of that meridian, whatever the centre (control image in
+// Mercator about 110E: noisy_global_p2).
+TEST_F(ShadedControls, NoisyGlobalGridHasNoChordsAcrossTheMap) {
+  tagField f{"noisy_global", {}, {}};
+  {
+    const int nx = 1440, ny = 721;
+    std::mt19937 rng(6);
+    std::normal_distribution<double> noise(0, 0.8);
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const double lon = 0.25 * i * M_PI / 180, lat = (90 - 0.25 * j) * M_PI / 180, c = std::cos(lat);
+        v[j * nx + i] = 586 - 80 * std::sin(lat) * std::sin(lat) + 12 * std::cos(3 * lon) * c * c +
+                        8 * std::sin(5 * lon + 1) * std::cos(2 * lat) * c + noise(rng);
+      }
+    tavrix_data4& g = f.grid;
+    g.nx = nx, g.ny = ny, g.dlon = 0.25, g.dlat = -0.25, g.lon1 = 0, g.lon2 = 359.75, g.lat1 = 90, g.lat2 = -90;
+    g.interval = 8, g.start = 496, g.end = 600;
+    g.set_gridPtr(v);
+  }
+  prepare(f);
+  f.ia.spline_shades = true;
+  tag_isoline_layer lines;
+  ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
+  ASSERT_GT(lines.lines.size(), 1000u);
+  for (const float centre : {110.0f, 0.0f, -95.0f}) {
+    SCOPED_TRACE(centre);
+    const tagView v{PROJ_MERCATOR, centre, 20, 0.012f};
+    project(v, f.grid);
+    tagGraphicContourParam p;
+    p.color_index = -1;
+    p.color = 0xff000000u;
+    p.line_width = 1;
+    p.shade = 1;
+    CoordinateConverterMap conv(hMP);
+    mGraphicContour* contour = new mGraphicContourMap(f.grid, lines, p, &conv, &f.ia);
+    long strokes = 0;
+    int long_ones = 0;
+    for (const tag_isoline* l : contour->drawn_lines()) {
+      for (size_t k = 1; k < l->points.size(); ++k, ++strokes) {
+        const tag_isoline_node& a = l->points[k - 1];
+        const tag_isoline_node& b = l->points[k];
+        if ((std::fabs(b.x - a.x) > 0.5 || std::fabs(b.y - a.y) > 0.5) && long_ones++ < 3)
+          ADD_FAILURE() << "a stroke from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+      }
+    }
+    EXPECT_EQ(long_ones, 0);
+    EXPECT_GT(strokes, 100000);
+    if (centre == 110.0f) {
+      mgral::backgroundColor(0, 0, 0, 1);
+      mgral::updateBackgroundColor();
+      contour->Draw();
+      EXPECT_TRUE(kControls.Matches(gl->grab().convertToFormat(QImage::Format_RGB32), "noisy_global_p2"));
+    }
+    delete contour;
+    ReleaseMP(hMP);
+    hMP = -1;
+  }
+}
+
 }  // namespace
