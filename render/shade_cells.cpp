@@ -47,7 +47,9 @@ class cell_filler {
   }
   double level(int k) const { return src.high2low ? -src.levels[k] : src.levels[k]; }
   int cls(int i, int j) const { return classes[static_cast<size_t>(j) * nx + i]; }
-  int lowest(int i, int j) const { return std::min({cls(i, j), cls(i + 1, j), cls(i + 1, j + 1), cls(i, j + 1)}); }
+  int lowest(int i, int j) const {
+    return std::min({cls(i, j), cls(i + 1, j), cls(i + 1, j + 1), cls(i, j + 1)});
+  }
   int highest(int i, int j) const {
     return std::max({cls(i, j), cls(i + 1, j), cls(i + 1, j + 1), cls(i, j + 1)});
   }
@@ -96,7 +98,8 @@ class cell_filler {
 
 bool cell_filler::run() {
   const size_t n = static_cast<size_t>(nx) * ny;
-  if (nx < 2 || ny < 2 || n > 2147483647u || !src.values || !(std::fabs(src.dx) > 0) || !(std::fabs(src.dy) > 0))
+  if (nx < 2 || ny < 2 || n > 2147483647u || !src.values || !(std::fabs(src.dx) > 0) ||
+      !(std::fabs(src.dy) > 0))
     return false;
   const size_t nlev = src.levels.size();
   if (nlev == 0 || nlev > 32000 || src.colours.size() != nlev) return false;
@@ -164,7 +167,8 @@ bool cell_filler::project_nodes() {
     px.resize(n);
     py.resize(n);
     pok.resize(n);
-    project_world2image_lattice(handle, px.data(), py.data(), pok.data(), 1, lons.data(), nx, lats.data(), ny);
+    project_world2image_lattice(handle, px.data(), py.data(), pok.data(), 1, lons.data(), nx, lats.data(),
+                                ny);
     // A node between two cells in different turns (on the meridian opposite
     // the centre) is also projected as the east node of the cell before it.
     extra.assign(nx, -1);
@@ -178,7 +182,8 @@ bool cell_filler::project_nodes() {
       const size_t w = elons.size(), m = w * ny;
       ex.resize(m), ey.resize(m), eok.resize(m);
       // Extra column e, row j at j * w + e.
-      project_world2image_lattice(handle, ex.data(), ey.data(), eok.data(), 1, elons.data(), w, lats.data(), ny);
+      project_world2image_lattice(handle, ex.data(), ey.data(), eok.data(), 1, elons.data(), w, lats.data(),
+                                  ny);
     }
   } catch (const std::bad_alloc&) {
     return false;
@@ -201,7 +206,8 @@ bool cell_filler::node(int cell, int i, int j, tag_cell_point& p) const {
 }
 
 bool cell_filler::corners(int i, int j, tag_cell_point c[4]) const {
-  return node(i, i, j, c[0]) && node(i, i + 1, j, c[1]) && node(i, i + 1, j + 1, c[2]) && node(i, i, j + 1, c[3]);
+  return node(i, i, j, c[0]) && node(i, i + 1, j, c[1]) && node(i, i + 1, j + 1, c[2]) &&
+         node(i, i, j + 1, c[3]);
 }
 
 void cell_filler::emit_fan(level_triangles& dst, int k, const tag_cell_point* pts, int n) {
@@ -401,7 +407,8 @@ void cell_filler::fill_straddling(int i, int j) {
   if (lo < 0) return;
   const double s = shift[i];
   const double edge = west + 360.0;
-  const float lat0 = static_cast<float>(src.y0 + j * src.dy), lat1 = static_cast<float>(src.y0 + (j + 1) * src.dy);
+  const float lat0 = static_cast<float>(src.y0 + j * src.dy),
+              lat1 = static_cast<float>(src.y0 + (j + 1) * src.dy);
   const float x0 = static_cast<float>(lon[i] + s), x1 = static_cast<float>(lon[i + 1] + s);
   const tag_cell_point corner[4] = {{x0, lat0}, {x1, lat0}, {x1, lat1}, {x0, lat1}};
   level_triangles world(out.by_level.size());

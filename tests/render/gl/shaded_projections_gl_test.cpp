@@ -54,7 +54,8 @@ tagField smooth_global() {
       const double lon = 2.0 * i * M_PI / 180, lat = (-90.0 + 2.0 * j) * M_PI / 180;
       const double c = std::cos(lat);
       v[j * nx + i] = 586 - 80 * std::sin(lat) * std::sin(lat) + 12 * std::cos(3 * lon) * c * c +
-                      8 * std::sin(5 * lon + 1) * std::cos(2 * lat) * c + 4 * std::sin(11 * lon) * std::cos(7 * lat) * c;
+                      8 * std::sin(5 * lon + 1) * std::cos(2 * lat) * c +
+                      4 * std::sin(11 * lon) * std::cos(7 * lat) * c;
     }
   tavrix_data4& g = f.grid;
   g.nx = nx, g.ny = ny, g.dlon = 2, g.dlat = 2, g.lon1 = 0, g.lon2 = 360, g.lat1 = -90, g.lat2 = 90;
@@ -167,7 +168,8 @@ tagLonLatRaster paint_polygons(const tag_isoline_layer& layer, const tavrix_data
 // The class the polygons give a point exactly (even-odd inside test of each
 // polygon in its order, the last that holds the point wins): for the few
 // pixels the raster cannot tell (a band narrower than its cells).
-int exact_class(const tag_isoline_layer& layer, const std::vector<int>& t, double lon0, double lon, double lat) {
+int exact_class(const tag_isoline_layer& layer, const std::vector<int>& t, double lon0, double lon,
+                double lat) {
   while (lon < lon0) lon += 360;
   while (lon >= lon0 + 360) lon -= 360;
   int found = 0;
@@ -175,7 +177,8 @@ int exact_class(const tag_isoline_layer& layer, const std::vector<int>& t, doubl
     const std::vector<tag_isoline_node>& p = layer.shades[k].points;
     bool inside = false;
     for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
-      if ((p[i].y > lat) != (p[j].y > lat) && lon < (p[j].x - p[i].x) * (lat - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+      if ((p[i].y > lat) != (p[j].y > lat) &&
+          lon < (p[j].x - p[i].x) * (lat - p[i].y) / (p[j].y - p[i].y) + p[i].x)
         inside = !inside;
     if (inside) found = t[k] + 1;
   }
@@ -206,7 +209,8 @@ std::vector<int> reference_classes(const tagLonLatRaster& r) {
       // Off the map where the inverse wraps round (beyond the edges of a
       // cylindrical map, in the gap of the conic one): the point does not
       // come back.
-      if (project_world2image(hMP, &fx, &fy, 1, lon, lat) != 0 || std::hypot(fx - x - 0.5f, fy - y - 0.5f) > 1.0f)
+      if (project_world2image(hMP, &fx, &fy, 1, lon, lat) != 0 ||
+          std::hypot(fx - x - 0.5f, fy - y - 0.5f) > 1.0f)
         continue;
       out[static_cast<size_t>(y) * kWidth + x] = r.at(lon, lat);
     }
@@ -219,8 +223,8 @@ struct tagComparison {
   std::string worst;
 };
 
-tagComparison compare(const std::vector<int>& got, const std::vector<int>& want, const tag_isoline_layer& layer,
-                      double lon0) {
+tagComparison compare(const std::vector<int>& got, const std::vector<int>& want,
+                      const tag_isoline_layer& layer, double lon0) {
   const std::vector<int> t = table_indices(layer);
   tagComparison c;
   for (size_t k = 0; k < got.size(); ++k) {
@@ -236,14 +240,16 @@ tagComparison compare(const std::vector<int>& got, const std::vector<int>& want,
       bool rim = false;
       for (int d = 0; d < 4 && !rim; ++d) {
         float lon, lat;
-        rim = project_image2world(hMP, &lon, &lat, 1, x + 0.5f + (d == 0) - (d == 1), y + 0.5f + (d == 2) - (d == 3)) != 0;
+        rim = project_image2world(hMP, &lon, &lat, 1, x + 0.5f + (d == 0) - (d == 1),
+                                  y + 0.5f + (d == 2) - (d == 3)) != 0;
       }
       if (rim) continue;
       bool near = false;
       for (int dy = -2; dy <= 2 && !near; ++dy)
         for (int dx = -2; dx <= 2 && !near; ++dx) {
           const int u = x + dx, v = y + dy;
-          near = u >= 0 && v >= 0 && u < kWidth && v < kHeight && want[static_cast<size_t>(v) * kWidth + u] == g;
+          near =
+              u >= 0 && v >= 0 && u < kWidth && v < kHeight && want[static_cast<size_t>(v) * kWidth + u] == g;
         }
       // The raster may miss a band finer than its cells: ask the polygons,
       // every quarter pixel within 2 pixels (past 20 pixels outside, the
@@ -255,7 +261,8 @@ tagComparison compare(const std::vector<int>& got, const std::vector<int>& want,
             near = exact_class(layer, t, lon0, lon, lat) == g;
         }
       if (!near) {
-        if (!c.outside) c.worst = "band " + std::to_string(g) + " at " + std::to_string(x) + "," + std::to_string(y);
+        if (!c.outside)
+          c.worst = "band " + std::to_string(g) + " at " + std::to_string(x) + "," + std::to_string(y);
         ++c.outside;
       }
     }
@@ -296,7 +303,8 @@ class ProjectedGL : public ::testing::Test {
           const double lat = side < 2 ? (side == 0 ? g.lat1 : g.lat2) : g.lat1 + f * (g.lat2 - g.lat1);
           float x, y;
           if (project_world2image(h, &x, &y, 0, float(lon), float(lat)) != 0) continue;
-          xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y), ymax = std::max(ymax, y);
+          xmin = std::min(xmin, x), xmax = std::max(xmax, x), ymin = std::min(ymin, y),
+          ymax = std::max(ymax, y);
         }
       ReleaseMP(h);
       ASSERT_LT(xmin, xmax);
@@ -425,7 +433,8 @@ TEST_F(ShadedControls, NoisyGlobalGridHasNoChordsAcrossTheMap) {
                         8 * std::sin(5 * lon + 1) * std::cos(2 * lat) * c + noise(rng);
       }
     tavrix_data4& g = f.grid;
-    g.nx = nx, g.ny = ny, g.dlon = 0.25, g.dlat = -0.25, g.lon1 = 0, g.lon2 = 359.75, g.lat1 = 90, g.lat2 = -90;
+    g.nx = nx, g.ny = ny, g.dlon = 0.25, g.dlat = -0.25, g.lon1 = 0, g.lon2 = 359.75, g.lat1 = 90,
+    g.lat2 = -90;
     g.interval = 8, g.start = 496, g.end = 600;
     g.set_gridPtr(v);
   }
