@@ -38,6 +38,7 @@
 #include "app/termination.h"
 #include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "layers/mgraphic_layer_esri_shape.h"
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
@@ -466,6 +467,7 @@ void MainWindow::fileOpen() {
 bool MainWindow::fileOpen(const char* path) {
   // A load may take long: the edits before it are on disk first.
   flushJournal();
+  const std::size_t before = gl_man.layers.size();
   const bool made = process_tavrix_file(path, true);
   if (made) {
     glWidget->update();
@@ -473,6 +475,13 @@ bool MainWindow::fileOpen(const char* path) {
     noteEditedChart();
     tlogpFileOpen();
     clearStatusFailure();
+    // A shape layer draws lines and polygons only: a layer of points shows nothing.
+    for (std::size_t i = before; i < gl_man.layers.size(); ++i)
+      if (const auto* shapes = dynamic_cast<const mGraphicLayerEsriShape*>(gl_man.layers[i].layer);
+          shapes && shapes->kind == 1)
+        showStatusText(tr("%1 holds points; the shape layer draws lines and polygons only, so nothing of it "
+                          "is shown.")
+                           .arg(QFile::decodeName(shapes->path.c_str())));
   } else if (path) {
     showStatusFailure(describe_load_failure(path));
   }

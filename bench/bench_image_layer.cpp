@@ -1,9 +1,11 @@
-// Building a channel's image and texture in the multichannel layers, each
-// beside reading the same data with the file's own means in the same run:
+// A channel of the multichannel layers from its file to its texture: the
+// file read, the layer made, the channel's image built and uploaded, each
+// beside a floor that only reads the same counts with the file's own means:
 // one 2288 x 2288 channel of the HDF5 full-disk product beside its H5Dread,
 // and one 2288 x 2288 GPF channel beside a plain fread of its counts. The
 // image is the RGBA build (palette, scaling, placement strips); the texture
-// is its upload by the OpenGL toolkit, timed to glFinish.
+// is its upload by the OpenGL toolkit, timed to glFinish. Each side is the
+// median of the same number of runs, in turn round by round.
 //
 // The texture needs an X display (run under xvfb-run); without one only the
 // RGBA build is timed and the lines say so.
@@ -72,33 +74,31 @@ const std::string& gpf_file() {
   return path;
 }
 
-// Builds channel 0's image and, with a context, its texture.
-void build(benchmark::State& state, mGraphicLayerMultichannelNephogram& layer) {
-  for (auto _ : state) {
-    mGraphicImage2D* image = layer.create_one_tex_image(0);
-    if (!image) {
-      state.SkipWithError("no image");
-      break;
-    }
-    if (g_texture) {
-      image->Draw();  // makes the texture
-      glFinish();
-    }
-    benchmark::DoNotOptimize(image->texture);
-    delete image;
+// Builds channel 0's image and, with a context, its texture; false when
+// there is no image.
+bool build(mGraphicLayerMultichannelNephogram& layer) {
+  mGraphicImage2D* image = layer.create_one_tex_image(0);
+  if (!image) return false;
+  if (g_texture) {
+    image->Draw();  // makes the texture
+    glFinish();
   }
+  benchmark::DoNotOptimize(image->texture);
+  delete image;
+  return true;
 }
 
 void BM_hdf5_channel_image(benchmark::State& state) {
-  HDF5_DATA data;
-  if (read_hdf5(hdf5_file().c_str(), data) != 0) {
-    state.SkipWithError("read_hdf5 failed");
-    return;
+  for (auto _ : state) {
+    HDF5_DATA data;
+    if (read_hdf5(hdf5_file().c_str(), data) != 0) return state.SkipWithError("read_hdf5 failed");
+    mGraphicLayerMultichannelNephogramHDF5 layer("bench.hdf", data);
+    if (!build(layer)) return state.SkipWithError("no image");
   }
-  mGraphicLayerMultichannelNephogramHDF5 layer("bench.hdf", data);
-  build(state, layer);
 }
-BENCHMARK(BM_hdf5_channel_image)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hdf5_channel_image)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_h5dread_channel(benchmark::State& state) {
   const std::string path = hdf5_file();
@@ -112,18 +112,21 @@ void BM_h5dread_channel(benchmark::State& state) {
     benchmark::DoNotOptimize(counts.data());
   }
 }
-BENCHMARK(BM_h5dread_channel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_h5dread_channel)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_gpf_channel_image(benchmark::State& state) {
-  GPF_DATA data;
-  if (read_gpf(gpf_file().c_str(), data) != 0) {
-    state.SkipWithError("read_gpf failed");
-    return;
+  for (auto _ : state) {
+    GPF_DATA data;
+    if (read_gpf(gpf_file().c_str(), data) != 0) return state.SkipWithError("read_gpf failed");
+    mGraphicLayerMultichannelNephogramGPF layer("bench.gpf", data);
+    if (!build(layer)) return state.SkipWithError("no image");
   }
-  mGraphicLayerMultichannelNephogramGPF layer("bench.gpf", data);
-  build(state, layer);
 }
-BENCHMARK(BM_gpf_channel_image)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gpf_channel_image)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_fread_gpf_channel(benchmark::State& state) {
   const std::string& path = gpf_file();
@@ -136,7 +139,9 @@ void BM_fread_gpf_channel(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_fread_gpf_channel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fread_gpf_channel)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
@@ -165,20 +170,17 @@ int main(int argc, char** argv) {
   proj_param = {PROJ_EQUIDISTANT, 105.0f, 0.0f, 120};
   hMP = GetMP(PROJ_EQUIDISTANT, 400, 300, 105.0f, 0.0f, 0.25f);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const char* what = g_texture ? "image and texture" : "image (no display: no texture)";
+  tvbench::run_rounds(reporter);
+  const char* what = g_texture ? "read, image and texture" : "read and image (no display: no texture)";
   const struct {
     const char *ours, *peer, *label, *peer_label;
-  } pairs[] = {{"BM_hdf5_channel_image", "BM_h5dread_channel", "HDF5 channel", "H5Dread of the channel"},
-               {"BM_gpf_channel_image", "BM_fread_gpf_channel", "GPF channel", "fread of the channel"}};
+  } pairs[] = {{"BM_hdf5_channel_image", "BM_h5dread_channel", "HDF5 channel", "H5Dread of the channel's counts"},
+               {"BM_gpf_channel_image", "BM_fread_gpf_channel", "GPF channel", "fread of the channel's counts"}};
   for (const auto& p : pairs) {
-    const auto o = reporter.times.find(p.ours), r = reporter.times.find(p.peer);
-    if (o == reporter.times.end() || r == reporter.times.end()) continue;
-    std::printf("%s %s: %.1f ms; %s: %.1f ms (%.2fx the read)\n", p.label, what, o->second, p.peer_label,
-                r->second, r->second > 0 ? o->second / r->second : 0.0);
+    const std::string label = std::string(p.label) + ", " + what;
+    tvbench::print_floor(reporter, p.ours, p.peer, label.c_str(), p.peer_label);
   }
   benchmark::Shutdown();
   mgral::uninit();

@@ -305,7 +305,15 @@ void universalModelDialog::on_pushButton_exportLayer_clicked() {
   // A layer put in this one's place meanwhile has a list of its own: the
   // row chosen names nothing in it.
   const mGraphicLayerUniversalModel* before = modelLayer;
-  if (relocate() != before) return;
+  const mGraphicLayerUniversalModel* now = relocate();
+  if (!now) return;  // gone: the forecaster was told, the dialog closes
+  if (now != before) {
+    QMessageBox::warning(this, windowTitle(),
+                         tr("The model layer was replaced while the file was chosen, so its sub-layers are "
+                            "others now; nothing was written to %1. Choose the sub-layer to export again.")
+                             .arg(path));
+    return;
+  }
   // The row stands for the sub-layer at that position among those shown.
   const tag_graphics_layer* entry = nullptr;
   int shown = 0;

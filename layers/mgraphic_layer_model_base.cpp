@@ -232,6 +232,19 @@ void mGraphicLayerModelBase::place_sublayer(int kind, mGraphicLayer* layer, long
   sublayers.add_graphic_layer(kind, layer);
 }
 
+namespace {
+
+// The restored display parameters of a contour the sub-layer has just made:
+// the colour it was handed goes back, the restored one is held.
+void restore_contour_param(mGraphicLayerContour& layer, const mContourData& restored) {
+  const tagGraphicContourParam* made = layer.get_contour_param(restored.element);
+  const int handed = made ? made->color_index : -1;
+  layer.set_contour_param(restored.element, restored.param);
+  if (made) mGraphicLayerContour::retake_contour_color(handed, restored.param.color_index);
+}
+
+}  // namespace
+
 void mGraphicLayerModelBase::restore_sublayers(const std::vector<tagModelSubLayerBlock>& blocks) {
   for (const tagModelSubLayerBlock& b : blocks) {
     if (b.common_index < 0 || b.common_index > INT_MAX) continue;
@@ -243,14 +256,15 @@ void mGraphicLayerModelBase::restore_sublayers(const std::vector<tagModelSubLaye
       if (!wind) continue;
       for (const mContourData& c : b.contours) {
         wind->ComputeIsoline(c.element, c.oa, c.ia);
-        wind->set_contour_param(c.element, c.param);
+        restore_contour_param(*wind, c);
       }
+      mGraphicLayerContour::retake_contour_color(wind->param.color_index, b.stream.color_index);
       wind->param = b.stream;
     } else if (b.kind == LAYER_GRID || b.kind == LAYER_GENERAL_GRID) {
       for (const mContourData& c : b.contours) {
         CreateGraphicsLayer(index, c.oa, c.ia);
         if (auto* grid = dynamic_cast<mGraphicLayerContour*>(find_sublayer(index)))
-          grid->set_contour_param(c.element, c.param);
+          restore_contour_param(*grid, c);
       }
     }
   }

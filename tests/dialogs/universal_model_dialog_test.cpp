@@ -388,6 +388,35 @@ TEST_F(ModelDialog, ExportWritesTheChosenSubLayerAsTypedAndWarnsWhenItCannot) {
   EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
+// A model put in the dialog's place while the file to export to is being
+// chosen holds other sub-layers: nothing is written, and a warning names
+// the file and says why.
+TEST_F(LinkedModelDialog, ExportToALayerReplacedMeanwhileWritesNothingAndSaysWhy) {
+  universalModelDialog& d = *dialog;
+  d.show();
+  ASSERT_TRUE(
+      layer->CreateGraphicsLayer(m.MakeCommonIndex(kHeight, kIsobaric, 1, 4), {}, unset_isoline_param()));
+  d.updateLayersList();
+  ASSERT_EQ(d.layerRows()->rowCount(), 1);
+  d.listView_graphicsLayers->selectionModel()->select(d.layerRows()->index(0, 0),
+                                                      QItemSelectionModel::Select);
+  tvtest::TempDir dir;
+  const std::string path = dir.file("grid500.txt");
+  tvtest::OnEachWindow<QFileDialog> replace_then_answer([&](QFileDialog* f) {
+    services.list.current_index = 0;
+    services.list.replace_graphic_layer(new RecordingModel("model.grib2", m));
+    f->selectFile(QString::fromStdString(path));
+    QMetaObject::invokeMethod(f, "accept");
+  });
+  tvtest::WarningCatcher warnings;
+  d.pushButton_exportLayer->click();
+  EXPECT_EQ(replace_then_answer.count(), 1);
+  ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_NE(warnings.texts[0].find(path), std::string::npos) << warnings.texts[0];
+  EXPECT_NE(warnings.texts[0].find("replaced"), std::string::npos) << warnings.texts[0];
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // The dialog finds its layer again in the list on each action: a model put
 // in its place is taken up, one that left the list closes the dialog after
 // a warning, with nothing made.
