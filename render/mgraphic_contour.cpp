@@ -88,30 +88,28 @@ tag_mpoint image_point(int px, int py) {
 // a strip (points that cannot be projected, such as the far side of an
 // orthographic globe, break the line instead of drawing to garbage).
 struct tag_line_buffers {
-  std::vector<float> x, y, ox, oy;
+  std::vector<float> ox, oy;
   std::vector<unsigned char> ok;
   std::vector<tag_mpoint> out;
 };
 
-void draw_converted_line(CoordinateConverter* conv, const tag_isoline& line, tag_line_buffers& b) {
-  const size_t n = line.points.size();
-  b.x.resize(n), b.y.resize(n), b.ox.resize(n), b.oy.resize(n), b.ok.resize(n);
+void draw_converted_line(CoordinateConverter* conv, const tag_contour_store& store, const tag_contour_store::item& line,
+                         tag_line_buffers& b) {
+  const size_t n = line.count;
+  b.ox.resize(n), b.oy.resize(n), b.ok.resize(n);
+  const size_t done =
+      conv->convert_n(store.x.data() + line.first, store.y.data() + line.first, b.ox.data(), b.oy.data(), b.ok.data(), n);
   // A closed line's loop starts at its second point and ends at its first,
   // as the clipper hands a ring back (the stipple of a dashed loop starts
   // where the loop does).
   const size_t first = line.closed && n > 1 ? 1 : 0;
-  for (size_t i = 0; i < n; ++i) {
-    const tag_isoline_node& p = line.points[(first + i) % n];
-    b.x[i] = static_cast<float>(p.x);
-    b.y[i] = static_cast<float>(p.y);
-  }
-  const size_t done = conv->convert_n(b.x.data(), b.y.data(), b.ox.data(), b.oy.data(), b.ok.data(), n);
   b.out.clear();
   auto flush = [&b]() {
     if (b.out.size() >= 2) mgral::drawGeometricObject(3, b.out.data(), static_cast<int>(b.out.size()));
     b.out.clear();
   };
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (first + k) % n;
     if (!b.ok[i]) {
       flush();
       continue;
@@ -138,21 +136,133 @@ ClipperLib::IntPoint to_int(double x, double y) {
 
 }  // namespace
 
-mGraphicContour::mGraphicContour(tavrix_data4 g, tag_isoline_layer lines, const tagGraphicContourParam& p,
+void tag_contour_store::clear() {
+  items.clear();
+  x.clear();
+  y.clear();
+  labels.clear();
+}
+
+void tag_contour_store::add(const tag_isoline& line) {
+  item it;
+  it.value = line.value;
+  it.closed = line.closed;
+  it.first = static_cast<uint32_t>(x.size());
+  it.count = static_cast<uint32_t>(line.points.size());
+  it.first_label = static_cast<uint32_t>(labels.size());
+  it.label_count = static_cast<uint32_t>(line.labels.size());
+  for (const tag_isoline_node& n : line.points) {
+    x.push_back(static_cast<float>(n.x));
+    y.push_back(static_cast<float>(n.y));
+  }
+  labels.insert(labels.end(), line.labels.begin(), line.labels.end());
+  items.push_back(it);
+}
+
+void tag_contour_store::add(const tag_shade_isoline& polygon) {
+  item it;
+  it.value = polygon.value;
+  it.color = polygon.color;
+  it.kind = polygon.kind;
+  it.first = static_cast<uint32_t>(x.size());
+  it.count = static_cast<uint32_t>(polygon.points.size());
+  for (const tag_isoline_node& n : polygon.points) {
+    x.push_back(static_cast<float>(n.x));
+    y.push_back(static_cast<float>(n.y));
+  }
+  items.push_back(it);
+}
+
+void tag_contour_store::add_line(double value, bool closed, const float* px, const float* py, uint32_t count,
+                                 const tag_contour_store& from, std::size_t labels_of) {
+  item it;
+  it.value = value;
+  it.closed = closed;
+  it.first = static_cast<uint32_t>(x.size());
+  it.count = count;
+  const item& src = from.items[labels_of];
+  it.first_label = static_cast<uint32_t>(labels.size());
+  it.label_count = src.label_count;
+  x.insert(x.end(), px, px + count);
+  y.insert(y.end(), py, py + count);
+  labels.insert(labels.end(), from.labels.begin() + src.first_label,
+                from.labels.begin() + src.first_label + src.label_count);
+  items.push_back(it);
+}
+
+void tag_contour_store::shrink() {
+  items.shrink_to_fit();
+  x.shrink_to_fit();
+  y.shrink_to_fit();
+  labels.shrink_to_fit();
+}
+
+tag_isoline tag_contour_store::line(std::size_t k) const {
+  const item& it = items[k];
+  tag_isoline l;
+  l.value = it.value;
+  l.closed = it.closed;
+  for (uint32_t i = 0; i < it.count; ++i)
+    l.points.push_back({x[it.first + i], y[it.first + i], i == 0 || i + 1 == it.count});
+  l.npoints = static_cast<int64_t>(l.points.size());
+  l.labels.assign(labels.begin() + it.first_label, labels.begin() + it.first_label + it.label_count);
+  l.nlabels = static_cast<int64_t>(l.labels.size());
+  return l;
+}
+
+tag_shade_isoline tag_contour_store::polygon(std::size_t k) const {
+  const item& it = items[k];
+  tag_shade_isoline s;
+  s.color = it.color;
+  s.value = it.value;
+  s.kind = it.kind;
+  for (uint32_t i = 0; i < it.count; ++i) s.points.push_back({x[it.first + i], y[it.first + i], false});
+  s.npoints = static_cast<int64_t>(s.points.size());
+  return s;
+}
+
+mGraphicContour::mGraphicContour(tavrix_data4 g, tag_isoline_layer result, const tagGraphicContourParam& p,
                                  CoordinateConverter* conv, const isoline_analysis_param* traced)
-    : mGraphicComponent(no_id), analysed(std::move(lines)), grid(g), param(p), converter(conv) {
+    : mGraphicComponent(no_id), grid(g), param(p), converter(conv) {
   if (traced) {
     has_traced = true;
     traced_param = *traced;
   }
+  // Sized first, filled once: the record's points are dropped as they are
+  // taken over.
+  std::size_t points = 0, labels = 0;
+  for (const tag_isoline& l : result.lines) points += l.points.size(), labels += l.labels.size();
+  isolines.items.reserve(result.lines.size());
+  isolines.x.reserve(points), isolines.y.reserve(points), isolines.labels.reserve(labels);
+  for (tag_isoline& l : result.lines) {
+    isolines.add(l);
+    l = tag_isoline{};
+  }
+  points = 0;
+  for (const tag_shade_isoline& sh : result.shades) points += sh.points.size();
+  polygons.items.reserve(result.shades.size());
+  polygons.x.reserve(points), polygons.y.reserve(points);
+  for (tag_shade_isoline& sh : result.shades) {
+    polygons.add(sh);
+    sh = tag_shade_isoline{};
+  }
 }
 
-std::vector<const tag_isoline*> mGraphicContour::drawn_lines() const {
-  std::vector<const tag_isoline*> out;
-  out.reserve(drawn.size());
-  for (int32_t k : drawn) {
-    const tag_isoline* l = k >= 0 ? &analysed.lines[static_cast<size_t>(k)] : &clipped.lines[static_cast<size_t>(~k)];
-    out.push_back(l);
+tag_isoline_layer mGraphicContour::analysed_layer() const {
+  tag_isoline_layer l;
+  for (std::size_t k = 0; k < isolines.size(); ++k) l.lines.push_back(isolines.line(k));
+  for (std::size_t k = 0; k < polygons.size(); ++k) l.shades.push_back(polygons.polygon(k));
+  l.nlines = static_cast<int64_t>(l.lines.size());
+  l.nshades = static_cast<int64_t>(l.shades.size());
+  return l;
+}
+
+std::vector<tag_isoline> mGraphicContour::drawn_lines() const {
+  std::vector<tag_isoline> out;
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    std::size_t item;
+    const tag_contour_store& store = drawn_store(k, &item);
+    out.push_back(store.line(item));
   }
   return out;
 }
@@ -165,10 +275,10 @@ mGraphicContour::~mGraphicContour() {
 }
 
 void mGraphicContour::init() {
-  shown_shades = static_cast<unsigned int>(analysed.shades.size());
+  shown_shades = static_cast<unsigned int>(polygons.size());
   clip_contour();
   if (!drawn.empty()) create_isoline_list();
-  if (!analysed.shades.empty()) create_shade_isoline_list();
+  if (polygons.size() != 0) create_shade_isoline_list();
 }
 
 void mGraphicContour::rebuild_lists() {
@@ -178,7 +288,7 @@ void mGraphicContour::rebuild_lists() {
   }
   line_list_id = shade_list_id = 0;
   if (!drawn.empty()) create_isoline_list();
-  if (!analysed.shades.empty()) create_shade_isoline_list();
+  if (polygons.size() != 0) create_shade_isoline_list();
 }
 
 void mGraphicContour::create_isoline_list() {
@@ -251,17 +361,19 @@ void mGraphicContour::DrawAlwaysOn() {
 void mGraphicContour::drawIsoline() {
   if (!converter) return;
   tag_line_buffers buf;
-  for (const tag_isoline* l : drawn_lines()) {
-    const tag_isoline& line = *l;
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    std::size_t item;
+    const tag_contour_store& store = drawn_store(k, &item);
+    const tag_contour_store::item& line = store.items[item];
     try {
-      buf.out.reserve(line.points.size());
+      buf.out.reserve(line.count);
     } catch (const std::bad_alloc&) {
       return;
     }
     const bool negative = line.value < 0;
     if (negative) mgral::setLineStyle(1, 2);
     try {
-      draw_converted_line(converter, line, buf);
+      draw_converted_line(converter, store, line, buf);
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -280,8 +392,12 @@ void mGraphicContour::drawLabels() {
   // clip meridian carry the same labels, and lines that start on the same
   // grid edge are all labelled at their first points.
   mTextBoxes placed;
-  for (const tag_isoline* line : drawn_lines()) {
-    for (const tag_isoline_label& label : line->labels) {
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    std::size_t item;
+    const tag_contour_store& store = drawn_store(k, &item);
+    const tag_contour_store::item& line = store.items[item];
+    for (uint32_t m = 0; m < line.label_count; ++m) {
+      const tag_isoline_label& label = store.labels[line.first_label + m];
       float x = 0, y = 0;
       if (converter->convert(static_cast<float>(label.x), static_cast<float>(label.y), &x, &y) != 0) continue;
       char text[sizeof label.text + 1] = {};
@@ -298,7 +414,7 @@ void mGraphicContour::drawShadedIsoline() {
   // polygons, counted from the smallest.
   std::set<int> distinct;
   int m = 9999;
-  for (const tag_shade_isoline& s : analysed.shades) {
+  for (const tag_contour_store::item& s : polygons.items) {
     distinct.insert(s.color);
     m = std::min(m, s.color);
   }
@@ -308,7 +424,7 @@ void mGraphicContour::drawShadedIsoline() {
 
   // Every polygon takes part in the legend, filled or not.
   for (tag_contour_legend& e : legend_entries) e = tag_contour_legend{};
-  for (const tag_shade_isoline& s : analysed.shades) {
+  for (const tag_contour_store::item& s : polygons.items) {
     const int t = table_index(s.color);
     for (int i = 0; i < kLegendSize; ++i) {
       tag_contour_legend& e = legend_entries[i];
@@ -330,7 +446,7 @@ void mGraphicContour::drawShadedIsoline() {
 
   // All bands shown: from the grid's cells where this contour can.
   from_cells = false;
-  if (shown_shades >= analysed.shades.size() && !analysed.shades.empty()) {
+  if (shown_shades >= polygons.size() && polygons.size() != 0) {
     std::vector<unsigned int> by_index(100);
     for (int c = 0; c < 100; ++c) by_index[c] = table_color(table, table_index(c));
     try {
@@ -358,8 +474,8 @@ void mGraphicContour::drawShadedIsoline() {
   mgral::newTesselation();
   for (const shade_piece& piece : pieces) {
     const std::size_t k = static_cast<std::size_t>(piece.source);
-    const tag_shade_isoline& s = analysed.shades[k];
-    if (s.points.empty() || k >= shown_shades || !converter) continue;
+    const tag_contour_store::item& s = polygons.items[k];
+    if (s.count == 0 || k >= shown_shades || !converter) continue;
     set_color(table_color(table, table_index(s.color)));
     wx.clear(), wy.clear();
     for (const tag_mpoint& q : piece.points) wx.push_back(q.x), wy.push_back(q.y);
@@ -514,7 +630,7 @@ void mGraphicContour::set_contour_graph_param(const tagGraphicContourParam& p) {
     param = p;
     if (shade_list_id && mgral::_instance) mgral::deleteBatchLists(shade_list_id, 1);
     shade_list_id = 0;
-    if (!analysed.shades.empty()) create_shade_isoline_list();
+    if (polygons.size() != 0) create_shade_isoline_list();
   }
   param = p;
   // The line list restores the contour's dash after each negative line.
@@ -522,7 +638,7 @@ void mGraphicContour::set_contour_graph_param(const tagGraphicContourParam& p) {
 }
 
 unsigned int mGraphicContour::IncreShownShadeCount() {
-  const unsigned int n = static_cast<unsigned int>(analysed.shades.size());
+  const unsigned int n = static_cast<unsigned int>(polygons.size());
   if (n == 0) return shown_shades = 0;
   if (++shown_shades > n) shown_shades -= n;
   create_shade_isoline_list();
@@ -530,12 +646,38 @@ unsigned int mGraphicContour::IncreShownShadeCount() {
 }
 
 unsigned int mGraphicContour::DecreShownShadeCount() {
-  const unsigned int n = static_cast<unsigned int>(analysed.shades.size());
+  const unsigned int n = static_cast<unsigned int>(polygons.size());
   if (n == 0) return shown_shades = 0;
   if (shown_shades == 0 || --shown_shades == 0) shown_shades = n;
   create_shade_isoline_list();
   return shown_shades;
 }
+
+namespace {
+// A longitude's offset from the centre as the projection takes it: brought
+// within a turn, the meridian opposite the centre at +180 or -180 by the
+// side the longitude was given on.
+double offset_from(double lon, double lon0) {
+  double d = lon - lon0;
+  if (d > 180.0 + 1e-9) d -= 360.0 * std::ceil((d - 180.0) / 360.0);
+  if (d < -180.0 - 1e-9) d += 360.0 * std::ceil((-180.0 - d) / 360.0);
+  return d;
+}
+
+// Whether a line that only touches the meridian opposite the centre is
+// drawn where its one piece is when drawn from its own points: each point
+// lands on the same side of the map (a line from 0 to 360 degrees on a map
+// about 180 is, point for point).
+bool same_side(const tag_contour_store& store, const tag_contour_store::item& line, const std::vector<tag_mpoint>& piece,
+               float lon0) {
+  if (piece.size() != line.count) return false;
+  for (uint32_t i = 0; i < line.count; ++i)
+    if (offset_from(store.x[line.first + i], lon0) != offset_from(piece[i].x, lon0) ||
+        store.y[line.first + i] != piece[i].y)
+      return false;
+  return true;
+}
+}  // namespace
 
 void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world) {
   const float lon0 = proj_param.ProjectionCenterLon;
@@ -543,19 +685,20 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
   clipper.setClipLon(lon0 > 0 ? lon0 - 180.0f : lon0 + 180.0f);
 
   // Only the lines the meridian cuts are copied: the others are drawn from
-  // the analysed layer as they are (the projection keeps each of their
+  // the contour's own lines as they are (the projection keeps each of their
   // points on the line's side of the meridian).
-  clipped = tag_isoline_layer{};
+  clipped.clear();
   drawn.clear();
-  drawn.reserve(analysed.lines.size());
+  drawn.reserve(isolines.size());
   std::vector<tag_mpoint> points;
   std::vector<std::vector<tag_mpoint>> parts;
-  for (std::size_t k = 0; k < analysed.lines.size(); ++k) {
-    const tag_isoline& line = analysed.lines[k];
+  std::vector<float> px, py;
+  for (std::size_t k = 0; k < isolines.size(); ++k) {
+    const tag_contour_store::item& line = isolines.items[k];
     points.clear();
     bool ok = true;
-    for (const tag_isoline_node& n : line.points) {
-      tag_mpoint p{static_cast<float>(n.x), static_cast<float>(n.y), 0};
+    for (uint32_t i = 0; i < line.count; ++i) {
+      tag_mpoint p{isolines.x[line.first + i], isolines.y[line.first + i], 0};
       if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) {
         ok = false;
         break;
@@ -565,37 +708,27 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
     }
     if (!ok || points.empty()) continue;
     const int count = clipper.split(points, line.closed, parts);
-    if (count == 0) {
+    if (count == 0 || (count == 1 && !to_world && same_side(isolines, line, parts[0], lon0))) {
       drawn.push_back(static_cast<int32_t>(k));
       continue;
     }
     // Each piece is a line of its own, open (a closed line cut at the
     // meridian must not be drawn back along it), with the line's labels.
     for (const std::vector<tag_mpoint>& part : parts) {
-      tag_isoline out;
-      out.value = line.value;
-      out.closed = false;
-      out.labels = line.labels;
-      out.nlabels = line.nlabels;
-      out.points.reserve(part.size());
+      px.clear(), py.clear();
       for (const tag_mpoint& q : part) {
-        tag_isoline_node node{q.x, q.y, false};
-        if (from_world) {
-          float x, y;
-          if (!from_world(this, q.x, q.y, &x, &y)) continue;
-          node.x = x, node.y = y;
-        }
-        out.points.push_back(node);
+        float x = q.x, y = q.y;
+        if (from_world && !from_world(this, q.x, q.y, &x, &y)) continue;
+        px.push_back(x), py.push_back(y);
       }
-      if (out.points.size() < 2) continue;
-      out.points.front().flag = out.points.back().flag = true;
-      out.npoints = static_cast<int64_t>(out.points.size());
-      drawn.push_back(~static_cast<int32_t>(clipped.lines.size()));
-      clipped.lines.push_back(std::move(out));
+      if (px.size() < 2) continue;
+      drawn.push_back(~static_cast<int32_t>(clipped.size()));
+      clipped.add_line(line.value, false, px.data(), py.data(), static_cast<uint32_t>(px.size()), isolines, k);
     }
   }
-  clipped.nlines = static_cast<int64_t>(clipped.lines.size());
+  clipped.shrink();
 }
+
 
 namespace {
 // Polygon edges longer than this (degrees) are divided before projection,
@@ -686,13 +819,13 @@ std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_ma
   std::vector<shade_piece> pieces;
   const double west = double(proj_param.ProjectionCenterLon) - 180.0;
   const ClipperLib::Path shown = shown_region(west);
-  for (std::size_t k = 0; k < analysed.shades.size(); ++k) {
-    const tag_shade_isoline& s = analysed.shades[k];
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    const tag_contour_store::item& s = polygons.items[k];
     std::vector<tag_mpoint> world;
-    world.reserve(s.points.size());
+    world.reserve(s.count);
     bool ok = true;
-    for (const tag_isoline_node& n : s.points) {
-      tag_mpoint p{static_cast<float>(n.x), static_cast<float>(n.y), 0};
+    for (uint32_t i = 0; i < s.count; ++i) {
+      tag_mpoint p{polygons.x[s.first + i], polygons.y[s.first + i], 0};
       if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) {
         ok = false;
         break;
@@ -779,10 +912,10 @@ std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_ma
 
 std::vector<mGraphicContour::shade_piece> mGraphicContour::shade_pieces() const {
   std::vector<shade_piece> pieces;
-  for (std::size_t k = 0; k < analysed.shades.size(); ++k) {
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    const tag_contour_store::item& s = polygons.items[k];
     shade_piece piece{static_cast<int>(k), {}};
-    for (const tag_isoline_node& n : analysed.shades[k].points)
-      piece.points.push_back({static_cast<float>(n.x), static_cast<float>(n.y), 0});
+    for (uint32_t i = 0; i < s.count; ++i) piece.points.push_back({polygons.x[s.first + i], polygons.y[s.first + i], 0});
     pieces.push_back(std::move(piece));
   }
   return pieces;
@@ -792,7 +925,7 @@ namespace {
 // Whether the polygons are those the shading of `src` makes: each at one of
 // its levels, and a polygon found at a level (not a hole) in that level's
 // colour.
-bool polygons_of(const tag_isoline_layer& layer, const isoline_shade_source& src) {
+bool polygons_of(const tag_contour_store& polygons, const isoline_shade_source& src) {
   std::vector<std::pair<double, int>> levels;
   for (std::size_t k = 0; k < src.levels.size(); ++k) levels.push_back({src.levels[k], src.colours[k]});
   std::sort(levels.begin(), levels.end());
@@ -801,9 +934,9 @@ bool polygons_of(const tag_isoline_layer& layer, const isoline_shade_source& src
   const double ex = 0.5 * std::fabs(src.dx), ey = 0.5 * std::fabs(src.dy);
   const double xlo = std::min(xa, xb) - ex, xhi = std::max(xa, xb) + ex;
   const double ylo = std::min(ya, yb) - ey, yhi = std::max(ya, yb) + ey;
-  for (const tag_shade_isoline& s : layer.shades) {
-    for (const tag_isoline_node& n : s.points)
-      if (!(n.x >= xlo && n.x <= xhi && n.y >= ylo && n.y <= yhi)) return false;
+  for (std::size_t i = 0; i < polygons.x.size(); ++i)
+    if (!(polygons.x[i] >= xlo && polygons.x[i] <= xhi && polygons.y[i] >= ylo && polygons.y[i] <= yhi)) return false;
+  for (const tag_contour_store::item& s : polygons.items) {
     auto it = std::lower_bound(levels.begin(), levels.end(), std::make_pair(s.value, -1));
     bool found = false;
     for (; it != levels.end() && it->first == s.value && !found; ++it) found = s.kind != 0 || it->second == s.color;
@@ -828,7 +961,7 @@ bool mGraphicContourMap::fill_from_cells(const std::vector<unsigned int>& level_
   const auto* map = dynamic_cast<const CoordinateConverterMap*>(converter);
   if (!has_traced || !map) return false;
   isoline_shade_source src;
-  if (!isoline_shade_source_of(grid, traced_param, src) || !polygons_of(analysed, src)) return false;
+  if (!isoline_shade_source_of(grid, traced_param, src) || !polygons_of(polygons, src)) return false;
   tag_shade_triangles tris;
   if (!shade_cells_map(src, map->projection, proj_param.ProjectionCenterLon, kBreakpointDegrees, tris))
     return false;
@@ -862,8 +995,8 @@ mGraphicContourTlogp::mGraphicContourTlogp(tavrix_data4 g, tag_isoline_layer lin
 }
 
 void mGraphicContourTlogp::clip_contour() {
-  clipped = tag_isoline_layer{};
-  drawn.resize(analysed.lines.size());
+  clipped.clear();
+  drawn.resize(isolines.size());
   for (std::size_t k = 0; k < drawn.size(); ++k) drawn[k] = static_cast<int32_t>(k);
 }
 
@@ -927,12 +1060,16 @@ void mGraphicContourPreproject::cs2cs_transform() {
     x = sx * x + x0;
     y = sy * y + y0;
   };
-  for (tag_isoline& line : analysed.lines) {
-    for (tag_isoline_node& n : line.points) move(n.x, n.y);
-    for (tag_isoline_label& l : line.labels) move(l.x, l.y);
-  }
-  for (tag_shade_isoline& s : analysed.shades)
-    for (tag_isoline_node& n : s.points) move(n.x, n.y);
+  auto move_all = [&](tag_contour_store& store) {
+    for (std::size_t i = 0; i < store.x.size(); ++i) {
+      double x = store.x[i], y = store.y[i];
+      move(x, y);
+      store.x[i] = static_cast<float>(x), store.y[i] = static_cast<float>(y);
+    }
+    for (tag_isoline_label& l : store.labels) move(l.x, l.y);
+  };
+  move_all(isolines);
+  move_all(polygons);
 }
 
 void mGraphicContourPreproject::clip_contour() {

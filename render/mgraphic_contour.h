@@ -17,6 +17,7 @@
 //                             own; split like the map's after a round trip
 //                             through longitude and latitude
 #include <cfloat>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -55,6 +56,35 @@ struct tag_contour_legend {
   double value = DBL_MAX;
 };
 
+// Isolines or shaded polygons as a contour keeps them: the points of all as
+// pairs of floats in two arrays (a third of the record's size, and the
+// precision they are drawn with), each line or polygon a span of them.
+struct tag_contour_store {
+  struct item {
+    double value = 0;
+    int color = 0;        // polygons: colour index
+    int kind = 0;         // polygons: 0 found at its level, 1 a hole
+    bool closed = false;  // lines
+    uint32_t first = 0, count = 0;              // its points
+    uint32_t first_label = 0, label_count = 0;  // lines: its labels
+  };
+  std::vector<item> items;
+  std::vector<float> x, y;
+  std::vector<tag_isoline_label> labels;
+
+  std::size_t size() const { return items.size(); }
+  void clear();
+  void add(const tag_isoline& line);
+  void add(const tag_shade_isoline& polygon);
+  // Appends a line of `count` points from x, y, its labels those of item
+  // `labels_of` of `from`.
+  void add_line(double value, bool closed, const float* px, const float* py, uint32_t count,
+                const tag_contour_store& from, std::size_t labels_of);
+  void shrink();
+  tag_isoline line(std::size_t k) const;
+  tag_shade_isoline polygon(std::size_t k) const;
+};
+
 class mGraphicContour : public mGraphicComponent {
  public:
   static constexpr int kLegendSize = 20;
@@ -85,10 +115,14 @@ class mGraphicContour : public mGraphicComponent {
   void create_shade_isoline_list();
   void drawColorbar(LEGEND_STYLE style);
 
-  const tag_isoline_layer& analysed_layer() const { return analysed; }
+  // The contouring result as the contour keeps it, as a record again.
+  tag_isoline_layer analysed_layer() const;
   // The lines as drawn, in order: the analysed lines the subclass's clipping
   // left as they are, and the pieces of those it cut.
-  std::vector<const tag_isoline*> drawn_lines() const;
+  std::vector<tag_isoline> drawn_lines() const;
+  // How many lines are drawn, and how many of them the clipping copied.
+  std::size_t drawn_line_count() const { return drawn.size(); }
+  std::size_t cut_line_count() const { return clipped.size(); }
   const tag_contour_legend* legend() const { return legend_entries; }
   unsigned int line_list() const { return line_list_id; }
   unsigned int shade_list() const { return shade_list_id; }
@@ -134,11 +168,19 @@ class mGraphicContour : public mGraphicComponent {
   // centre, their edges divided so that no edge spans more than a degree.
   std::vector<shade_piece> split_shades(point_map to_world, point_map from_world) const;
 
-  tag_isoline_layer analysed;
-  // Pieces of the analysed lines the clipping cut; `drawn` orders the lines
-  // as drawn: k >= 0 analysed line k as it is, ~k clipped line k.
-  tag_isoline_layer clipped;
+  // The contouring result as given: its lines and its shaded polygons, the
+  // source of the shading and of every re-clip.
+  tag_contour_store isolines, polygons;
+  // Pieces of the lines the clipping cut; `drawn` orders the lines as drawn:
+  // k >= 0 isoline k as it is, ~k clipped line k.
+  tag_contour_store clipped;
   std::vector<int32_t> drawn;
+  // The store and item of drawn line k.
+  const tag_contour_store& drawn_store(std::size_t k, std::size_t* item) const {
+    const int32_t d = drawn[k];
+    *item = static_cast<std::size_t>(d >= 0 ? d : ~d);
+    return d >= 0 ? isolines : clipped;
+  }
   bool has_traced = false;
   isoline_analysis_param traced_param{};
   bool from_cells = false;

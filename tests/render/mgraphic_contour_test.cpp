@@ -379,11 +379,11 @@ TEST_F(Contour, ClosedLineAcrossTheClipMeridianBecomesOpenPiecesWithLabels) {
       params(1, 0, 1, 0, 0), conv());
   const auto drawn = c.drawn_lines();
   ASSERT_EQ(drawn.size(), 2u);
-  for (const tag_isoline* l : drawn) {
-    EXPECT_FALSE(l->closed);
-    EXPECT_EQ(l->labels.size(), 1u);
-    EXPECT_TRUE(l->points.front().flag);
-    EXPECT_TRUE(l->points.back().flag);
+  for (const tag_isoline& l : drawn) {
+    EXPECT_FALSE(l.closed);
+    EXPECT_EQ(l.labels.size(), 1u);
+    EXPECT_TRUE(l.points.front().flag);
+    EXPECT_TRUE(l.points.back().flag);
   }
   c.Draw();
   float west, east, y;
@@ -441,8 +441,8 @@ TEST_F(Contour, ProjectionChangeReclipsAtTheNewMeridian) {
   EXPECT_EQ(c.drawn_lines().size(), 2u);
   proj_param.ProjectionCenterLon = 0;  // clip meridian 180
   c.OnProjChange();
-  ASSERT_EQ(c.drawn_lines().size(), 1u);
-  EXPECT_EQ(c.drawn_lines()[0], &c.analysed_layer().lines[0]) << "drawn as it is, not copied";
+  ASSERT_EQ(c.drawn_line_count(), 1u);
+  EXPECT_EQ(c.cut_line_count(), 0u) << "drawn as it is, not copied";
   EXPECT_NE(c.line_list(), 0u);
   EXPECT_EQ(rec->live_lists(), 1u);
 }
@@ -526,7 +526,7 @@ TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
                                 params(1, 0, 1, 0, 0), &conv);
     float x0, y0;
     ASSERT_EQ(project_world2image(source, &x0, &y0, 0, 100, 50), 0);
-    const tag_isoline& drawn = *c.drawn_lines().at(0);
+    const tag_isoline drawn = c.drawn_lines().at(0);
     EXPECT_NEAR(drawn.points.front().x, x0, 1e-2);
     EXPECT_NEAR(drawn.points.back().x, x0 + 300, 1e-2);
     EXPECT_NEAR(drawn.points.back().y, y0, 1e-2);

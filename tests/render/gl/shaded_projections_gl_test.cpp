@@ -456,10 +456,10 @@ TEST_F(ShadedControls, NoisyGlobalGridHasNoChordsAcrossTheMap) {
     mGraphicContour* contour = new mGraphicContourMap(f.grid, lines, p, &conv, &f.ia);
     long strokes = 0;
     int long_ones = 0;
-    for (const tag_isoline* l : contour->drawn_lines()) {
-      for (size_t k = 1; k < l->points.size(); ++k, ++strokes) {
-        const tag_isoline_node& a = l->points[k - 1];
-        const tag_isoline_node& b = l->points[k];
+    for (const tag_isoline& l : contour->drawn_lines()) {
+      for (size_t k = 1; k < l.points.size(); ++k, ++strokes) {
+        const tag_isoline_node& a = l.points[k - 1];
+        const tag_isoline_node& b = l.points[k];
         if ((std::fabs(b.x - a.x) > 0.5 || std::fabs(b.y - a.y) > 0.5) && long_ones++ < 3)
           ADD_FAILURE() << "a stroke from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
       }
