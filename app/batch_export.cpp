@@ -274,7 +274,12 @@ bool export_one_element(const tagBatchTarget& target, const char* time, int leve
       log_line(true, "tvued: fail to open file %s: %s.\n", input, data_file_error(errno));
     } else {
       std::fclose(f);
-      if (!target.open(input)) log_line(true, "tvued: fail to open file %s: %s.\n", input, "unreadable contents");
+      tagReadStatus status;
+      if (!target.open(input, &status))
+        log_line(true, "tvued: fail to open file %s: %s.\n", input,
+                 status.reason.empty() ? "unreadable contents" : status.reason.c_str());
+      else if (!status.notice.empty())
+        log_line(true, "tvued: %s\n", status.notice.c_str());
     }
     written = target.export_image(output);
   }

@@ -12,7 +12,7 @@ namespace {
 
 tagBatchTarget window_target(MainWindow* window) {
   tagBatchTarget t;
-  t.open = [window](const char* path) { return window->fileOpen(path); };
+  t.open = [window](const char* path, tagReadStatus* status) { return window->fileOpen(path, status); };
   t.export_image = [window](const char* path) { return window->fileExport(path); };
   t.clear = [window] {
     // The layers hold display lists of the view's context.

@@ -1,10 +1,17 @@
 #include "data/netcdf_reader.h"
 
+#include <hdf5.h>
 #include <netcdf.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -12,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "data/netcdf_internal.h"
 #include "data/owned_array.h"
@@ -175,7 +183,8 @@ int read_variable_header(int ncid, int id, nc_variable& v) {
 }
 
 // Reads the whole variable into its value array. 0, or -1 on a library failure.
-int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths, long long classicBytes) {
+int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths, long long classicBytes,
+                tagReadStatus* status) {
   const size_t size = type_size(v.type);
   if (size == 0) {
     std::fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
@@ -192,7 +201,8 @@ int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& len
   }
   if (count == 0) return 0;
   if (classicBytes >= 0 && count * size > static_cast<unsigned long long>(classicBytes)) {
-    std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
+    read_failure(status, "read_netcdf(): variable %s claims more values than the file holds.\n",
+                 v.name.c_str());
     return -1;
   }
   owned_block buf = allocate_block(count * size);
@@ -303,16 +313,63 @@ bool classic_header_sound(const char* path) {
   return ok;
 }
 
+// The HDF5 file ids open in the process for `path`.
+std::vector<hid_t> hdf5_files_of(const char* path) {
+  std::vector<hid_t> out;
+  const ssize_t n = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE);
+  if (n <= 0) return out;
+  std::vector<hid_t> ids(static_cast<size_t>(n));
+  const ssize_t got = H5Fget_obj_ids(H5F_OBJ_ALL, H5F_OBJ_FILE, ids.size(), ids.data());
+  for (ssize_t k = 0; k < got; ++k) {
+    char name[4096] = {};
+    if (H5Fget_name(ids[static_cast<size_t>(k)], name, sizeof name) > 0 && std::strcmp(name, path) == 0)
+      out.push_back(ids[static_cast<size_t>(k)]);
+  }
+  return out;
+}
+
+// nc_open, and after a failure the release of what the library left: on a
+// damaged NetCDF-4 file it keeps the HDF5 file (and its descriptor) open,
+// which nothing else could close. Only ids of this path that the failed call
+// made are closed. What the library allocated for its own records on that
+// path cannot be reached from here (tests/lsan.supp names those frames).
+int open_netcdf(const char* path, int* ncid) {
+  const std::vector<hid_t> before = hdf5_files_of(path);
+  const int rc = nc_open(path, NC_NOWRITE, ncid);
+  if (rc == NC_NOERR) return rc;
+  for (hid_t id : hdf5_files_of(path))
+    if (std::find(before.begin(), before.end(), id) == before.end()) H5Fclose(id);
+  return rc;
+}
+
 // Opens the file and notes its dimensions. 0 or -1 (file closed).
-int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims, int* natts) {
-  if (!path || !data_file_readable(path) || !classic_header_sound(path) ||
-      nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
-    std::fprintf(stderr, "Fail to open file: %s\n", path ? path : "(null)");
+int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims,
+              int* natts, tagReadStatus* status) {
+  if (!path || !data_file_readable(path)) {
+    read_open_failure(status, path ? errno : ENOENT, "Fail to open file: %s\n", path ? path : "(null)");
     return -1;
   }
+  if (!classic_header_sound(path)) {
+    read_recognised(status);
+    read_reason(status, "its classic NetCDF header is damaged");
+    read_failure(status, "Fail to open file: %s\n", path);
+    return -1;
+  }
+  const int rc = open_netcdf(path, ncid);
+  if (rc != NC_NOERR) {
+    if (rc != NC_ENOTNC) read_recognised(status);
+    if (rc == NC_ENOTNC)
+      read_reason(status, "it is not a NetCDF file");
+    else
+      read_reason(status, "the NetCDF library cannot open it (%s)", nc_strerror(rc));
+    read_failure(status, "Fail to open file: %s\n", path);
+    return -1;
+  }
+  read_recognised(status);
   int ndims = 0;
   int st = nc_inq(*ncid, &ndims, nvars, natts, unlimdim);
   if (st != NC_NOERR) {
+    read_reason(status, "the NetCDF library cannot read its header (%s)", nc_strerror(st));
     report("nc_inq", st);
     nc_close(*ncid);
     return -1;
@@ -323,6 +380,7 @@ int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vecto
     size_t len = 0;
     st = nc_inq_dim(*ncid, d, name, &len);
     if (st != NC_NOERR) {
+      read_reason(status, "the NetCDF library cannot read its dimensions (%s)", nc_strerror(st));
       report("nc_inq_dim", st);
       nc_close(*ncid);
       return -1;
@@ -544,10 +602,13 @@ int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute& att) 
   return st;
 }
 
-int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
+namespace {
+
+// The read itself, through the library, in this process.
+int read_netcdf_here(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus* status) {
   ds.clear();
   int ncid = 0, nvars = 0, natts = 0, unlimdim = -1;
-  if (open_file(path, &ncid, &nvars, &unlimdim, &ds.dims, &natts) != 0) return -1;
+  if (open_file(path, &ncid, &nvars, &unlimdim, &ds.dims, &natts, status) != 0) return -1;
   ds.ndims = static_cast<int>(ds.dims.size());
   int format = 0;
   if (nc_inq_format(ncid, &format) == NC_NOERR &&
@@ -560,6 +621,7 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
   std::vector<size_t> lengths;
   for (const auto& d : ds.dims) lengths.push_back(d.length);
   auto fail = [&] {
+    read_reason(status, "the NetCDF library cannot read its attributes or variables");
     nc_close(ncid);
     return -1;
   };
@@ -583,9 +645,250 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
                               (units && (is_units_of(units, "east") || is_units_of(units, "north")));
       if (!is_time_name(v.name) && !coordinate) continue;
     }
-    if (read_values(ncid, id, v, lengths, ds.classicBytes) != 0) return fail();
+    if (read_values(ncid, id, v, lengths, ds.classicBytes, status) != 0) {
+      read_reason(status, "the values of variable %s cannot be read", v.name.c_str());
+      return fail();
+    }
   }
   if (close_file(ncid) != 0) return -1;
   ds.recordDim = record_dimension(unlimdim, ds.vars);
   return 0;
+}
+
+// A netCDF-4 file is an HDF5 file: its first bytes are HDF5's mark.
+bool is_netcdf4(const char* path) {
+  FILE* f = path ? open_data_file(path, "rb") : nullptr;
+  if (!f) return false;
+  unsigned char head[8] = {};
+  const bool got = std::fread(head, 1, sizeof head, f) == sizeof head;
+  std::fclose(f);
+  return got && std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) == 0;
+}
+
+// The dataset as bytes for the way back from the reading process.
+class DatasetWriter {
+ public:
+  void u64(uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+  void i64(int64_t v) { u64(static_cast<uint64_t>(v)); }
+  void text(const std::string& t) {
+    u64(t.size());
+    out += t;
+  }
+  void attribute(const nc_attribute& a) {
+    text(a.name);
+    i64(a.type);
+    u64(a.length);
+    text(a.text);
+    out.append(reinterpret_cast<const char*>(&a.number), sizeof a.number);
+    u64(a.hasValue ? 1 : 0);
+  }
+  void dataset(const nc_dataset& ds) {
+    i64(ds.recordDim);
+    i64(ds.classicBytes);
+    u64(ds.dims.size());
+    for (const nc_dimension& d : ds.dims) {
+      text(d.name);
+      u64(d.length);
+    }
+    u64(ds.atts.size());
+    for (const nc_attribute& a : ds.atts) attribute(a);
+    u64(ds.vars.size());
+    for (const nc_variable& v : ds.vars) {
+      text(v.name);
+      i64(v.type);
+      i64(v.ndims);
+      for (int j = 0; j < v.ndims; ++j) i64(v.dimids[j]);
+      i64(v.natts);
+      u64(v.atts.size());
+      for (const nc_attribute& a : v.atts) attribute(a);
+      size_t bytes = v.get_var_address() ? type_size(v.type) : 0;
+      for (int j = 0; j < v.ndims && bytes; ++j) bytes *= ds.dims[static_cast<size_t>(v.dimids[j])].length;
+      u64(bytes);
+      if (bytes) out.append(static_cast<const char*>(v.get_var_address()), bytes);
+    }
+  }
+  std::string out;
+};
+
+class DatasetReader {
+ public:
+  explicit DatasetReader(const std::string& in) : in_(in) {}
+  bool u64(uint64_t& v) { return raw(&v, sizeof v); }
+  bool i64(int64_t& v) {
+    uint64_t u = 0;
+    if (!u64(u)) return false;
+    v = static_cast<int64_t>(u);
+    return true;
+  }
+  template <typename T>
+  bool number(T& v) {
+    int64_t w = 0;
+    if (!i64(w)) return false;
+    v = static_cast<T>(w);
+    return true;
+  }
+  bool text(std::string& t) {
+    uint64_t n = 0;
+    if (!u64(n) || n > in_.size() - at_) return false;
+    t.assign(in_, at_, n);
+    at_ += n;
+    return true;
+  }
+  bool attribute(nc_attribute& a) {
+    uint64_t length = 0, has = 0;
+    if (!text(a.name) || !number(a.type) || !u64(length) || !text(a.text) ||
+        !raw(&a.number, sizeof a.number) || !u64(has))
+      return false;
+    a.length = length;
+    a.hasValue = has != 0;
+    return true;
+  }
+  bool dataset(nc_dataset& ds) {
+    uint64_t n = 0;
+    if (!number(ds.recordDim) || !number(ds.classicBytes) || !u64(n) || n > in_.size()) return false;
+    ds.dims.resize(n);
+    for (nc_dimension& d : ds.dims) {
+      uint64_t length = 0;
+      if (!text(d.name) || !u64(length)) return false;
+      d.length = length;
+    }
+    if (!u64(n) || n > in_.size()) return false;
+    ds.atts.resize(n);
+    for (nc_attribute& a : ds.atts)
+      if (!attribute(a)) return false;
+    if (!u64(n) || n > in_.size()) return false;
+    ds.vars.resize(n);
+    for (nc_variable& v : ds.vars) {
+      uint64_t natts = 0, bytes = 0;
+      if (!text(v.name) || !number(v.type) || !number(v.ndims) || v.ndims < 0 || v.ndims > NC_MAX_DIMS_TVUE)
+        return false;
+      for (int j = 0; j < v.ndims; ++j)
+        if (!number(v.dimids[j]) || v.dimids[j] < 0 || static_cast<size_t>(v.dimids[j]) >= ds.dims.size())
+          return false;
+      if (!number(v.natts) || !u64(natts) || natts > in_.size()) return false;
+      v.atts.resize(natts);
+      for (nc_attribute& a : v.atts)
+        if (!attribute(a)) return false;
+      if (!u64(bytes) || bytes > in_.size() - at_) return false;
+      if (bytes) {
+        owned_block values = allocate_block(bytes);
+        if (!values || !raw(values.get(), bytes)) return false;
+        v.set_var_values(values.release());
+      }
+    }
+    ds.ndims = static_cast<int>(ds.dims.size());
+    ds.natts = static_cast<int>(ds.atts.size());
+    ds.nvars = static_cast<int>(ds.vars.size());
+    return at_ == in_.size();
+  }
+
+ private:
+  bool raw(void* p, size_t n) {
+    if (in_.size() - at_ < n) return false;
+    std::memcpy(p, in_.data() + at_, n);
+    at_ += n;
+    return true;
+  }
+  const std::string& in_;
+  size_t at_ = 0;
+};
+
+bool write_all(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The index read of a netCDF-4 file in a child process: the library's HDF5
+// layer loops for ever on some damaged files (in its attribute reads), so a
+// child that has not finished in a time generous for the file's size is
+// stopped, and the read fails instead of the window hanging. The dataset
+// and the reason come back through a pipe.
+int read_netcdf4_bounded(const char* path, nc_dataset& ds, tagReadStatus* status) {
+  ds.clear();
+  struct stat st {};
+  const double size = ::stat(path, &st) == 0 ? static_cast<double>(st.st_size) : 0.0;
+  int fds[2];
+  if (pipe(fds) != 0) return read_netcdf_here(path, ds, true, status);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return read_netcdf_here(path, ds, true, status);
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    signal(SIGPIPE, SIG_IGN);
+    nc_dataset got;
+    tagReadStatus child;
+    const int rc = read_netcdf_here(path, got, true, &child);
+    DatasetWriter w;
+    w.i64(rc);
+    w.text(child.reason);
+    w.u64(child.recognised ? 1 : 0);
+    if (rc == 0) w.dataset(got);
+    std::fflush(stderr);
+    _exit(write_all(fds[1], w.out) ? 0 : 1);
+  }
+  close(fds[1]);
+  const double limit_s = 8.0 + size / 5e6;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::string in;
+  bool stopped = false;
+  char buf[65536];
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double left_s =
+        limit_s - (double(now.tv_sec - start.tv_sec) + 1e-9 * double(now.tv_nsec - start.tv_nsec));
+    pollfd pfd{fds[0], POLLIN, 0};
+    const int ready = left_s > 0 ? poll(&pfd, 1, int(left_s * 1000) + 1) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      kill(pid, SIGKILL);
+      stopped = true;
+      break;
+    }
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    in.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int exit_status = 0;
+  while (waitpid(pid, &exit_status, 0) < 0 && errno == EINTR) {
+  }
+  DatasetReader r(in);
+  int64_t rc = -1;
+  std::string reason;
+  uint64_t recognised = 0;
+  if (!stopped && WIFEXITED(exit_status) && WEXITSTATUS(exit_status) == 0 && r.i64(rc) && r.text(reason) &&
+      r.u64(recognised)) {
+    if (recognised) read_recognised(status);
+    if (rc != 0) {
+      read_reason(status, "%s", reason.c_str());
+      return -1;
+    }
+    if (r.dataset(ds)) return 0;
+  }
+  ds.clear();
+  read_recognised(status);
+  read_reason(status, stopped ? "the NetCDF library did not finish reading it (a damaged netCDF-4 file)"
+                              : "the NetCDF library failed on it");
+  read_failure(status, "Fail to open file: %s\n", path);
+  return -1;
+}
+
+}  // namespace
+
+int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus* status) {
+  if (indexOnly && is_netcdf4(path)) return read_netcdf4_bounded(path, ds, status);
+  return read_netcdf_here(path, ds, indexOnly, status);
 }

@@ -35,26 +35,27 @@ std::size_t grid_size(const tavrix_data4& g) {
 
 }  // namespace
 
-int read_model_index(int kind, const char* path, UniversalModel& model) {
+int read_model_index(int kind, const char* path, UniversalModel& model, tagReadStatus* status) {
   switch (kind) {
     case UM_MODEL_NETCDF:
-      return read_netcdf(path, model, true);
+      return read_netcdf(path, model, true, status);
     case UM_MODEL_GRIB1:
-      return read_grib1(path, model, true);
+      return read_grib1(path, model, true, status);
     case UM_MODEL_GRIB2:
-      return read_grib2(path, model, true);
+      return read_grib2(path, model, true, status);
     case UM_MODEL_GRADS:
-      return read_grads(path, model, true);
+      return read_grads(path, model, true, status);
     default:
       return -1;
   }
 }
 
-bool prepare_model(UniversalModel& model, const char* path) {
+bool prepare_model(UniversalModel& model, const char* path, tagReadStatus* status) {
   model.AddDerivedGridField();
   if (model.FindCommonIndexBitCounts() != 0) {
     // Two grids would share one common index: their sub-layers would be
     // taken for each other.
+    read_reason(status, "it holds more elements, times or levels than can be told apart");
     std::fprintf(stderr, "%s holds more elements, times or levels than can be told apart.\n", path);
     return false;
   }

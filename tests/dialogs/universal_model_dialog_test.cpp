@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +293,79 @@ TEST_F(ModelDialog, FieldsThatCannotBeReadAreReportedOnceAndLeftOut) {
   EXPECT_EQ(text.find("500 hPa"), std::string::npos) << text;
   EXPECT_EQ(layer->sublayers.layers.size(), 1u);
   EXPECT_EQ(d.layerRows()->rowCount(), 1);
+}
+
+// Fields on grids no sub-layer draws are in the tree, marked with why and
+// disabled: a click on one chooses nothing, so Create Graphics stays off.
+// The fields a GRIB1 reader left out are listed under "Not drawable".
+TEST_F(ModelDialog, FieldsThatCannotBeDrawnAreMarkedNotOffered) {
+  const std::string examples = "/usr/share/doc/python-grib-doc/examples/";
+  const struct {
+    const char* file;
+    int kind;
+    const char* marked;  // words every marked row ends with
+  } rows[] = {
+      {"eta.grb", UM_MODEL_GRIB2, "(not drawable: grid of template 30 (Lambert conformal))"},
+      {"flux.grb", UM_MODEL_GRIB2, "(not drawable: grid of template 40 (Gaussian latitude-longitude))"},
+      {"rotated_ll.grib1", UM_MODEL_GRIB1,
+       "(not drawable: grid of representation type 10 (rotated latitude-longitude))"},
+      {"gfs.t12z.pgrbf120.2p5deg.grib2", UM_MODEL_GRIB2, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    const std::string path = examples + r.file;
+    if (tvtest::read_file(path).empty()) GTEST_SKIP() << "python-grib-doc is not installed: " << path;
+    UniversalModel m;
+    {
+      tvtest::StderrCapture quiet;
+      ASSERT_EQ(read_model_index(r.kind, path.c_str(), m), 0);
+      ASSERT_TRUE(prepare_model(m, path.c_str()));
+    }
+    mGraphicLayerUniversalModel layer(path, m);
+    universalModelDialog d(&layer, nullptr);
+    d.show();
+    QApplication::processEvents();
+    std::vector<QStandardItem*> marked, offered;
+    std::function<void(QStandardItem*)> walk = [&](QStandardItem* item) {
+      for (int k = 0; k < item->rowCount(); ++k) {
+        QStandardItem* child = item->child(k);
+        if (child->rowCount() > 0 || child->text() == "Derived") {
+          walk(child);
+        } else if (child->parent() && child->parent()->parent() == nullptr &&
+                   child->parent()->text() == "Not drawable") {
+          marked.push_back(child);
+        } else {
+          (child->isEnabled() ? offered : marked).push_back(child);
+        }
+      }
+    };
+    walk(d.elementTree()->invisibleRootItem());
+    if (!r.marked) {
+      EXPECT_TRUE(marked.empty());
+      continue;
+    }
+    ASSERT_FALSE(marked.empty());
+    EXPECT_TRUE(offered.empty()) << offered.front()->text().toStdString();
+    for (const QStandardItem* item : marked) {
+      const std::string text = item->text().toStdString();
+      EXPECT_EQ(text.substr(text.size() - std::strlen(r.marked)), r.marked) << text;
+      EXPECT_FALSE(item->isEnabled()) << text;
+      EXPECT_FALSE(item->isSelectable()) << text;
+    }
+    // As the forecaster would: a click on a marked row offers nothing.
+    const QModelIndex first = marked.front()->index();
+    d.treeView_gridFields->scrollTo(first);
+    QWidget* viewport = d.treeView_gridFields->viewport();
+    const QPointF at = d.treeView_gridFields->visualRect(first).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &click);
+    }
+    EXPECT_EQ(d.listWidget_times->count(), 0);
+    EXPECT_EQ(d.listWidget_levels->count(), 0);
+    EXPECT_FALSE(d.pushButton_createLayer->isEnabled());
+  }
 }
 
 // Answers the save dialog with `path` (empty: cancels it).
