@@ -529,14 +529,9 @@ void mgral_opengl::drawGeometricObject(int primitive, const tag_mpoint* points, 
   }
   if (!points || n <= 0) return;
   // GL_POINTS (0) .. GL_POLYGON (9) are numbered as the primitives we take.
-  // The points as one vertex array (a list being recorded copies it at
-  // once, instead of vertex by vertex).
-  static_assert(sizeof(tag_mpoint) == 3 * sizeof(GLfloat), "tag_mpoint is three floats");
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, points);
-  glDrawArrays(static_cast<GLenum>(primitive), 0, n);
-  glPopClientAttrib();
+  glBegin(static_cast<GLenum>(primitive));
+  for (int i = 0; i < n; ++i) glVertex3f(points[i].x, points[i].y, points[i].z);
+  glEnd();
 }
 
 void mgral_opengl::executeBatchList(unsigned int list) {
