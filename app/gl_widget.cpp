@@ -1,15 +1,12 @@
 #include "app/gl_widget.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,14 +19,15 @@
 #include "app/file_kind.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "mgui2/command_manager.h"
+#include "mgui2/mgui_client.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
 #include "mgui2/mgui_rubberband_view.h"
+#include "render/image_file.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
@@ -43,6 +41,7 @@ mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
 commandManager cmnd_man;
 
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
+  gl_man.add_observer(this);
   setMouseTracking(true);
   setMinimumSize(800, 560);
   // Queued: the question is asked once the view is up, never inside its
@@ -52,6 +51,7 @@ GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(paren
 }
 
 GLWidget::~GLWidget() {
+  gl_man.remove_observer(this);
   // The saved page never names a layer; then the settings are written while
   // the base map still holds its options.
   gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
@@ -191,33 +191,51 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   viewer.offsetY = ty - cy * viewer.scale;
 }
 
-void GLWidget::draw_scene(bool page_view, bool titles) {
-  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
-  mGraphicComponent::scale = viewer.scale;
-  mGraphicComponent::offsetx = viewer.offsetX;
-  mGraphicComponent::offsety = viewer.offsetY;
-  if (!map_graph) return;
-  map_graph->DrawShadeMap();
-  map_graph->ApplyMask(true);
-  map_graph->DrawTerrain();
-  // The province mask lies inside the domain; without it the layers are
-  // clipped to the domain as the base map's net ends there.
-  const bool domain = !map_graph->param.DrawInProvince && clip_to_domain(page_view);
-  gl_man.draw_graphics(false);
-  map_graph->ApplyMask(false);
-  // The map's own mask replaced the canvas mask; the second pass is clipped
-  // to the canvas again.
-  if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
-  if (domain) clip_to_domain(page_view);
-  gl_man.draw_graphics(true);
-  if (domain) {
+// The widget's part of the scene's frame: in page view everything of the
+// map is clipped to the canvas, and the layer passes are clipped to the
+// map's domain too, as the base map's net ends there.
+class GLWidget::SceneFrame : public mguiSceneFrame {
+ public:
+  SceneFrame(GLWidget* widget, bool page_view, bool titles)
+      : widget(widget), page_view(page_view), titles(titles) {}
+
+  void before_layers(bool always_on) override {
+    if (!always_on) {
+      // The province mask lies inside the domain; without it the layers
+      // are clipped to the domain.
+      domain = !map_graph->param.DrawInProvince && widget->clip_to_domain(page_view);
+      return;
+    }
+    // The map's own mask replaced the canvas mask; the second pass is
+    // clipped to the canvas again.
+    if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
+    if (domain) widget->clip_to_domain(page_view);
+  }
+  void after_layers() override {
+    if (!domain) return;
     if (page_view)
       gMainWindowLayoutMan.EnableCanvasMask(true);
     else
       mgral::enableStencilTest(false);
   }
-  if (titles && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
-  map_graph->Draw();
+  bool layer_titles() override { return titles && gAppPreferences.DrawLayerTitles; }
+
+ private:
+  GLWidget* widget;
+  const bool page_view, titles;
+  bool domain = false;
+};
+
+void GLWidget::draw_scene(bool page_view, bool titles) {
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  if (!map_graph) {
+    mGraphicComponent::scale = viewer.scale;
+    mGraphicComponent::offsetx = viewer.offsetX;
+    mGraphicComponent::offsety = viewer.offsetY;
+    return;
+  }
+  SceneFrame frame(this, page_view, titles);
+  mguiGraphicsClient(&gl_man, map_graph).draw(viewer.scale, viewer.offsetX, viewer.offsetY, &frame);
 }
 
 namespace {
@@ -307,6 +325,10 @@ void GLWidget::paintGL() {
   viewer.draw_overlay();
 }
 
+void GLWidget::graphics_layers_changed(graphicsLayerManager&) {
+  update();
+}
+
 void GLWidget::restoreHomeView() {
   fitPending = true;
   resizeGL(width(), height());
@@ -333,27 +355,9 @@ bool GLWidget::saveScreenToFile(const char* path) {
     std::fputs("Cannot read the view's pixels.\n", stderr);
     return false;
   }
-  // Encoded in memory first, so that the encoder never meets a full disk
-  // (Qt's PNG writer loses memory when a write fails under it); then written
-  // beside the target and put in its place only once every byte is on disk:
-  // on a full disk the chart saved before stays whole.
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  QImageWriter writer(&buffer, dot + 1);
-  // A PNG at zlib's fastest level (Qt's quality 80): the same pixels and a
-  // file about the size of the default level's, in two thirds of its time.
-  if (writer.format().toLower() == "png") writer.setQuality(80);
-  if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-    std::fprintf(stderr, "Fail to write image file %s: cannot encode an image of type %s.\n", path, dot + 1);
-    return false;
-  }
-  mAtomicFile file;
-  const bool ok =
-      file.open(path) &&
-      std::fwrite(encoded.constData(), 1, size_t(encoded.size()), file.file()) == size_t(encoded.size()) &&
-      file.commit();
-  if (!ok) {
-    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
+  std::string why;
+  if (!write_image_file(image, path, dot + 1, &why)) {
+    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, why.c_str());
     return false;
   }
   return true;
@@ -451,7 +455,6 @@ void GLWidget::dispatch(const mgui_event& e) {
   makeCurrent();
   if (rubberband.handle(e)) {
     // A drawing gesture may have made or undone an edit, or a new chart.
-    mainWindow->enableToolbarButtons();
     mainWindow->layerManager()->updateGraphicsLayers();
     return;
   }

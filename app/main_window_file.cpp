@@ -129,13 +129,15 @@ void MainWindow::editUndo() {
   // Undo and redo may make or free elements with display lists.
   glWidget->makeCurrent();
   cmnd_man.undoCommand();
-  enableToolbarButtons();
-  glWidget->update();
 }
 
 void MainWindow::editRedo() {
   glWidget->makeCurrent();
   cmnd_man.redoCommand();
+}
+
+void MainWindow::history_index_changed(const commandManager&, std::size_t) {
+  // A command done, undone or redone changed a chart (or made one).
   enableToolbarButtons();
   glWidget->update();
 }
