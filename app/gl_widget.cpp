@@ -21,7 +21,6 @@
 #include "app/settings.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
-#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_client.h"
 #include "mgui2/mgui_navigate_view.h"
@@ -453,12 +452,10 @@ void GLWidget::dispatch(const mgui_event& e) {
   // cross-section line, its snapshots in the history): with the view's
   // context current.
   makeCurrent();
-  if (rubberband.handle(e)) {
-    // A drawing gesture may have made or undone an edit, or a new chart.
-    mainWindow->layerManager()->updateGraphicsLayers();
-    return;
-  }
-  viewer.handle(e);
+  // A drawing gesture's edits are told by the history and the layer list
+  // (a new chart to draw on); what the gesture shows meanwhile, the views
+  // ask to repaint themselves.
+  if (!rubberband.handle(e)) viewer.handle(e);
 }
 
 void GLWidget::wheelEvent(QWheelEvent* event) {

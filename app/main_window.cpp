@@ -477,7 +477,6 @@ bool MainWindow::fileOpen(const char* path, tagReadStatus* status) {
     made = process_tavrix_file(path, true, status);
   }
   if (made) {
-    graphlayerDialog->updateGraphicsLayers();
     noteEditedChart();
     tlogpFileOpen();
     clearStatusFailure();

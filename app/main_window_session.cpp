@@ -13,7 +13,6 @@
 #include "app/gl_widget.h"
 #include "app/main_window.h"
 #include "app/termination.h"
-#include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_synoptic_chart.h"
 
 performanceManager perf_man;
@@ -51,7 +50,6 @@ void MainWindow::restoreLastSession() {
     }
     glWidget->doneCurrent();
     perf_man.set_restore_pending(false);
-    graphlayerDialog->updateGraphicsLayers();
     // The restored chart is the one being edited, as after opening it, and
     // is saved automatically from now on.
     if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics())) {

@@ -44,7 +44,6 @@ tagNavigationReport MainWindow::runNavigation(tagNavigationReport (*navigate)(bo
   if (glWidget->isValid()) glWidget->doneCurrent();
   // The listings leave the working directory alone, the loaders may not.
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);
-  graphlayerDialog->updateGraphicsLayers();
   // The session names the files the layers show now.
   perf_man.LogSession();
   return report;
@@ -219,8 +218,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::viewGraphslayerManager() {
+  // Its tree follows the list, hidden or shown.
   if (!graphlayerDialog || graphlayerDialog->isVisible()) return;
-  graphlayerDialog->updateGraphicsLayers();
   graphlayerDialog->show();
   // In the main window's bottom right-hand corner.
   graphlayerDialog->move(geometry().width() - graphlayerDialog->geometry().width(),

@@ -35,6 +35,7 @@ int graphicsLayerManager::add_graphic_layer(int kind, bool visible, mGraphicLaye
   e.selected = false;
   e.layer = layer;
   layers.push_back(e);
+  ++layers_put_or_taken;
   const int index = static_cast<int>(layers.size()) - 1;
   if (e.drawable) drawing_index = index;
   current_index = index;
@@ -211,6 +212,7 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
     unhighlight_within(old);
     delete old;
   }
+  if (old != layer) ++layers_put_or_taken;
   e.layer = layer;
 }
 
@@ -219,6 +221,7 @@ void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
   if (!inside(index)) return;
   tag_graphics_layer& e = layers[index];
   unhighlight_within(e.layer);
+  if (e.layer) ++layers_put_or_taken;
   delete e.layer;
   e.layer = nullptr;
   e.visible = e.drawable = e.selected = false;

@@ -220,8 +220,11 @@ class graphicsLayerManager : public layout_layer_source {
   void note_edit(const mGraphicComponent* element);
 
   // What the observers are told about, nested lists included: the entries'
-  // kinds, flags but the selection, and layers, and the drawing index.
+  // kinds, flags but the selection, and layers, the drawing index, and how
+  // many layers were put in or taken out (a new layer may be allocated
+  // where a deleted one was).
   std::vector<const void*> observed_state() const;
+  std::size_t layers_put_or_taken = 0;
   std::vector<graphicsLayerObserver*> observers;  // not owned
   int batch_depth = 0;
   std::vector<const void*> state_before_batch;

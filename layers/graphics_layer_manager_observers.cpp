@@ -25,6 +25,7 @@ std::vector<const void*> graphicsLayerManager::observed_state() const {
   // Numbers are kept as pointer-sized words beside the layers' addresses.
   auto word = [&state](std::intptr_t v) { state.push_back(reinterpret_cast<const void*>(v)); };
   word(drawing_index);
+  word(static_cast<std::intptr_t>(layers_put_or_taken));
   word(static_cast<std::intptr_t>(layers.size()));
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const tag_graphics_layer& e = layers[i];

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -288,6 +289,42 @@ TEST_F(LayerList, ObserversAreToldOnceAfterEachChange) {
     for (std::size_t n : watcher.sizes) EXPECT_EQ(n, list.layers.size());
     list.remove_observer(&watcher);
   }
+}
+
+// A probe that always lives at one address: the layer put in the place of
+// one just deleted may well be allocated where the old one was.
+class same_place_probe : public probe {
+ public:
+  using probe::probe;
+  static void* operator new(std::size_t size) {
+    EXPECT_LE(size, sizeof place);
+    return place;
+  }
+  static void operator delete(void*) {}
+
+ private:
+  alignas(std::max_align_t) static unsigned char place[512];
+};
+alignas(std::max_align_t) unsigned char same_place_probe::place[512];
+
+// A layer deleted and another of its kind added in one batch is a change,
+// even where the new one lands at the old one's address.
+TEST_F(LayerList, ALayerAddedWhereADeletedOneWasIsAChange) {
+  static_assert(sizeof(same_place_probe) <= 512);
+  list.add_graphic_layer(4, new probe("g0"));
+  list.add_graphic_layer(4, new same_place_probe("old"));
+  change_count watcher;
+  list.add_observer(&watcher);
+  {
+    const graphicsLayerManager::change_batch batch(list);
+    const mGraphicLayer* old = list.layers[1].layer;
+    list.remove_layer(1, false);
+    list.add_graphic_layer(4, new same_place_probe("new"));
+    ASSERT_EQ(list.layers[1].layer, old);
+  }
+  EXPECT_EQ(watcher.told, 1);
+  list.remove_observer(&watcher);
+  list.remove_layer(1, false);
 }
 
 // An observer that has left hears nothing; one that leaves while the list

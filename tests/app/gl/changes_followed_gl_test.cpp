@@ -5,6 +5,7 @@
 // up to date with no call of the window's.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QEvent>
 #include <QObject>
@@ -98,6 +99,55 @@ TEST_F(ChangesFollowedGL, TheViewAndUndoRedoFollowTheListAndTheHistory) {
 
   EXPECT_TRUE(repainted_after([&] { gl_man.hide_layer(0); })) << "a layer hidden on the list";
   EXPECT_FALSE(repainted_after([&] { gl_man.select_all_layers(); })) << "selecting changes no picture";
+}
+
+// The layer manager window, hidden, keeps its tree as the list is: a layer
+// loaded, one made by an edit, one put in the place of another and one
+// removed each rebuild it once, with no call of the window's; selecting
+// rebuilds nothing.
+TEST_F(ChangesFollowedGL, TheLayerManagerFollowsTheList) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  ASSERT_FALSE(manager->isVisible());
+  auto rows = [&] { return manager->treeView_graphicsLayers->model()->rowCount(); };
+  auto row_text = [&](int row) {
+    const QAbstractItemModel* m = manager->treeView_graphicsLayers->model();
+    return m->data(m->index(row, 0)).toString().toStdString();
+  };
+  const std::string grid = tvtest::fixture("app/ramp_grid.txt");
+  struct step {
+    const char* what;
+    std::function<void()> change;
+    int rows;
+  } steps[] = {
+      {"a grid loaded", [&] { ASSERT_TRUE(process_tavrix_file(grid.c_str(), true)); }, 1},
+      {"a chart made by an edit",
+       [&] { cmnd_man.addCommand(std::make_unique<mDrawAddSymbolCommand>(&gl_man, 112, 112.0f, 32.0f)); }, 2},
+      {"the grid loaded again in its own place",
+       [&] {
+         gl_man.current_index = 0;
+         const mGraphicLayer* old = gl_man.layers[0].layer;
+         ASSERT_TRUE(process_tavrix_file(grid.c_str(), false));
+         EXPECT_NE(gl_man.layers[0].layer, old) << "a new layer in the old one's entry";
+       },
+       2},
+      {"the chart removed", [&] { gl_man.remove_layer(1, false); }, 1},
+  };
+  for (const step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int before = manager->refreshes();
+    window->view()->makeCurrent();
+    s.change();
+    window->view()->doneCurrent();
+    EXPECT_EQ(manager->refreshes(), before + 1);
+    ASSERT_EQ(rows(), s.rows);
+    ASSERT_EQ(gl_man.layers.size(), std::size_t(s.rows));
+    for (int r = 0; r < s.rows; ++r)
+      EXPECT_EQ(row_text(r), gl_man.layers[r].layer->name()) << "row " << r;
+  }
+  const int before = manager->refreshes();
+  gl_man.select_all_layers();
+  EXPECT_EQ(manager->refreshes(), before);
 }
 
 }  // namespace
