@@ -37,7 +37,14 @@ class kind_table {
   class added {
    public:
     added(kind_table& table, const Row& row) : table_(table), row_(&row) { table_.added_.push_back(row_); }
-    ~added() { std::erase(table_.added_, row_); }
+    ~added() {
+      // The last registration of the row goes.
+      for (auto it = table_.added_.end(); it != table_.added_.begin();)
+        if (*--it == row_) {
+          table_.added_.erase(it);
+          break;
+        }
+    }
     added(const added&) = delete;
     added& operator=(const added&) = delete;
 
