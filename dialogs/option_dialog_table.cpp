@@ -29,29 +29,42 @@ int open_contour_dialog(QWidget* parent, layerManagerServices& services, const t
   return layer ? exec_contour_dialog(layer, parent, option_dialog_host(services)) : -1;
 }
 
-// The grid and wind grid rows serve the sub-layers of model layers too.
-// Soundings (5), station information (17), cross sections (18), general
-// grids (24), wind profiles (110) and stamp charts (118) have no options and
-// no row.
+// One row for each layer kind that has options, under a line that names the
+// layers of those kinds; the openers of most dialogs live beside their
+// dialogs. Soundings (5), station information (17), cross sections (18),
+// general grids (24), wind profiles (110) and stamp charts (118) have no
+// options and no row.
 constexpr tagOptionDialogRow kOptionDialogs[] = {
+    // surface observations
     {LAYER_SURFACE, open_plot_dialog<exec_surface_option_dialog>},
+    // upper-air observations
     {LAYER_UPPERAIR, open_plot_dialog<exec_upperair_option_dialog>},
+    // station values
     {LAYER_STATION, open_plot_dialog<exec_station_option_dialog>},
+    // grids, also the grid sub-layers of model layers
     {LAYER_GRID, open_contour_dialog},
+    // typhoon tracks
     {LAYER_TYPHOON, open_typhoon_option_dialog},
+    // city forecasts
     {LAYER_CITYFORECAST, open_cityforecast_option_dialog},
+    // wind grids, also the wind sub-layers of model layers
     {LAYER_STREAM, open_plot_dialog<exec_stream_option_dialog>},
+    // single images
     {LAYER_NEPHOGRAM_DIAMOND, open_nephogram_option_dialog},
     {LAYER_RADAR, open_nephogram_option_dialog},
     {LAYER_AWX, open_nephogram_option_dialog},
+    // multichannel images
     {LAYER_GPF, open_multichannel_nephogram_option_dialog},
     {LAYER_HDF5, open_multichannel_nephogram_option_dialog},
     {LAYER_HDF4, open_multichannel_nephogram_option_dialog},
+    // synoptic charts
     {LAYER_SYNOPTIC_CHART, open_synoptic_chart_dialog},
+    // model layers
     {LAYER_NETCDF, open_universal_model_dialog},
     {LAYER_GRIB1, open_universal_model_dialog},
     {LAYER_GRIB2, open_universal_model_dialog},
     {LAYER_GRADS, open_universal_model_dialog},
+    // shapefiles
     {LAYER_ESRI_SHAPE, open_esri_shape_dialog},
 };
 
