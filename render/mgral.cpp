@@ -312,8 +312,26 @@ void addTesselationPolygon(const tag_mpoint* points, int n) {
   _instance->addTesselationPolygon(points, n);
 }
 
-void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) {
   if (!_instance) return report("addTesselationPolygons");
-  _instance->addTesselationPolygons(polygons);
+  _instance->addTesselationPolygons(polygons, cache_name);
+}
+
+unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) {
+  if (!_instance) {
+    report("newFill");
+    return 0;
+  }
+  return _instance->newFill(polygons, cache_name);
+}
+
+void drawFill(unsigned int id) {
+  if (!_instance) return report("drawFill");
+  _instance->drawFill(id);
+}
+
+void deleteFill(unsigned int id) {
+  if (!_instance) return report("deleteFill");
+  _instance->deleteFill(id);
 }
 }  // namespace mgral

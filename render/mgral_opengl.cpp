@@ -1,6 +1,8 @@
 #include "render/mgral_opengl.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <cmath>
@@ -8,14 +10,12 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
-#include <atomic>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include <FTGL/ftgl.h>
 
 #include "render/mgral_resource_gl.h"
+#include "render/tessellation_cache.h"
 
 #ifndef GL_FRAMEBUFFER_BINDING
 #define GL_FRAMEBUFFER_BINDING 0x8CA6
@@ -61,61 +61,6 @@ void GLAPIENTRY tess_end() {
   glEnd();
 }
 
-// One polygon's tessellation as the tessellator hands it out: its
-// primitives with their vertices, and its errors, to be drawn later in the
-// order of the polygons.
-struct tagTessRecord {
-  struct primitive {
-    GLenum type;
-    std::vector<std::array<double, 3>> vertices;
-  };
-  std::vector<primitive> primitives;
-  std::deque<std::array<double, 3>> combined;  // vertices made where edges cross
-  std::vector<GLenum> errors;
-};
-
-void GLAPIENTRY record_begin(GLenum type, void* r) {
-  static_cast<tagTessRecord*>(r)->primitives.push_back({type, {}});
-}
-void GLAPIENTRY record_vertex(void* data, void* r) {
-  const auto* p = static_cast<const GLdouble*>(data);
-  static_cast<tagTessRecord*>(r)->primitives.back().vertices.push_back({p[0], p[1], p[2]});
-}
-void GLAPIENTRY record_end(void*) {}
-void GLAPIENTRY record_error(GLenum code, void* r) {
-  static_cast<tagTessRecord*>(r)->errors.push_back(code);
-}
-void GLAPIENTRY record_combine(const GLdouble coords[3], void* /*data*/[4], const GLfloat /*weight*/[4], void** out,
-                               void* r) {
-  auto* rec = static_cast<tagTessRecord*>(r);
-  rec->combined.push_back({coords[0], coords[1], coords[2]});
-  *out = rec->combined.back().data();
-}
-
-// Tessellates one polygon as addTesselationPolygon does, into `rec`.
-void record_polygon(GLUtesselator* tess, const std::vector<tag_mpoint>& points, tagTessRecord& rec) {
-  std::vector<std::array<double, 3>> v(points.size());
-  for (size_t i = 0; i < points.size(); ++i) v[i] = {points[i].x, points[i].y, 0.0};
-  gluTessBeginPolygon(tess, &rec);
-  gluTessBeginContour(tess);
-  for (auto& p : v) gluTessVertex(tess, p.data(), p.data());
-  gluTessEndContour(tess);
-  gluTessEndPolygon(tess);
-  rec.combined.clear();
-}
-
-GLUtesselator* new_recording_tessellator() {
-  GLUtesselator* t = gluNewTess();
-  if (!t) return nullptr;
-  gluTessCallback(t, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(record_begin));
-  gluTessCallback(t, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(record_vertex));
-  gluTessCallback(t, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(record_end));
-  gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(record_error));
-  gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(record_combine));
-  gluTessProperty(t, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
-  return t;
-}
-
 }  // namespace
 
 mgral_opengl::mgral_opengl(void* /*window*/) {
@@ -124,6 +69,8 @@ mgral_opengl::mgral_opengl(void* /*window*/) {
 }
 
 mgral_opengl::~mgral_opengl() {
+  for (auto& [id, f] : fills)
+    if (f.buffer) glDeleteBuffers(1, &f.buffer);
   for (auto& f : fonts) {
     delete f;
     f = nullptr;
@@ -583,48 +530,111 @@ void mgral_opengl::addTesselationPolygon(const tag_mpoint* points, int n) {
   combined.clear();
 }
 
-void mgral_opengl::addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+void mgral_opengl::addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
+                                          const char* cache_name) {
   if (!tessellator) return;
-  // The polygons are tessellated side by side (each tessellator on a thread
-  // of its own, the GL untouched there), then drawn here in their order with
-  // the very calls addTesselationPolygon makes, so the picture is the same.
-  std::vector<tagTessRecord> records;
-  try {
-    records.resize(polygons.size());
-  } catch (const std::bad_alloc&) {
-    return;
-  }
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    GLUtesselator* t = new_recording_tessellator();
-    if (!t) return;
-    try {
-      for (size_t i; (i = next.fetch_add(1)) < polygons.size();)
-        if (!polygons[i].empty()) record_polygon(t, polygons[i], records[i]);
-    } catch (const std::bad_alloc&) {
-      // What is left goes to the other threads or is drawn as far as it got.
+  // The polygons are tessellated side by side (off the GL, on threads of
+  // their own), or their tessellation read back from the cache, then drawn
+  // here in their order with the primitives addTesselationPolygon draws, so
+  // the picture is the same.
+  tag_tessellation t;
+  const bool made = cache_name ? cached_tessellation(cache_name, polygons, t) : tessellate_polygons(polygons, t);
+  if (!made) return;
+  for (const tag_tessellation::piece& p : t.pieces) {
+    if (p.type == 0) {
+      std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(p.first)));
+      continue;
     }
-    gluDeleteTess(t);
+    glBegin(p.type);
+    for (uint32_t i = p.first; i < p.first + p.count; ++i) glVertex3f(t.xy[2 * i], t.xy[2 * i + 1], 0.0f);
+    glEnd();
+  }
+}
+
+namespace {
+
+// The triangles of a tessellation's strips and fans as one list of
+// triangles: the same triangles, so the same pixels, in one draw.
+std::vector<float> as_triangles(const tag_tessellation& t) {
+  std::vector<float> out;
+  auto put = [&](uint32_t i) {
+    out.push_back(t.xy[2 * i]);
+    out.push_back(t.xy[2 * i + 1]);
   };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>({cores - 1, 7, polygons.size() / 64});
-  std::vector<std::thread> threads;
-  for (size_t k = 0; k < helpers; ++k) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the work is shared among those there are
+  for (const tag_tessellation::piece& p : t.pieces) {
+    if (p.type == 0 || p.count < 3) continue;
+    const uint32_t a = p.first;
+    for (uint32_t k = 0; k + 2 < p.count; ++k) {
+      if (p.type == GL_TRIANGLES) {
+        if (k % 3 != 0) continue;
+        put(a + k), put(a + k + 1), put(a + k + 2);
+      } else if (p.type == GL_TRIANGLE_FAN) {
+        put(a), put(a + k + 1), put(a + k + 2);
+      } else if (k % 2 == 0) {  // strip: every other triangle turned
+        put(a + k), put(a + k + 1), put(a + k + 2);
+      } else {
+        put(a + k + 1), put(a + k), put(a + k + 2);
+      }
     }
   }
-  work();
-  for (std::thread& th : threads) th.join();
-  for (const tagTessRecord& r : records) {
-    for (const tagTessRecord::primitive& p : r.primitives) {
-      glBegin(p.type);
-      for (const auto& v : p.vertices) glVertex3dv(v.data());
-      glEnd();
-    }
-    for (GLenum code : r.errors)
-      std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(code)));
+  return out;
+}
+
+}  // namespace
+
+unsigned int mgral_opengl::newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) {
+  tag_tessellation t;
+  const bool made = cache_name ? cached_tessellation(cache_name, polygons, t) : tessellate_polygons(polygons, t);
+  if (!made) return 0;
+  for (const tag_tessellation::piece& p : t.pieces)
+    if (p.type == 0)
+      std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(p.first)));
+  fill_record f;
+  try {
+    f.xy = as_triangles(t);
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
+  f.vertices = static_cast<int>(f.xy.size() / 2);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glGenBuffers(1, &f.buffer);
+  if (f.buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, f.buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.xy.size() * sizeof(float)), f.xy.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (glGetError() == GL_NO_ERROR) {
+      std::vector<float>().swap(f.xy);
+    } else {
+      glDeleteBuffers(1, &f.buffer);
+      f.buffer = 0;
+    }
+  }
+  const unsigned int id = next_fill++;
+  fills[id] = std::move(f);
+  return id;
+}
+
+void mgral_opengl::drawFill(unsigned int id) {
+  const auto it = fills.find(id);
+  if (it == fills.end() || it->second.vertices == 0) return;
+  const fill_record& f = it->second;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (f.buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, f.buffer);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+  } else {
+    glVertexPointer(2, GL_FLOAT, 0, f.xy.data());
+  }
+  glDrawArrays(GL_TRIANGLES, 0, f.vertices);
+  if (f.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void mgral_opengl::deleteFill(unsigned int id) {
+  const auto it = fills.find(id);
+  if (it == fills.end()) return;
+  if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
+  fills.erase(it);
 }

@@ -11,6 +11,7 @@
 // store compiles its lists), for every call, and when it is destroyed.
 #include <array>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,14 @@ class mgral_opengl : public mgral_toolkit {
   void newTesselation() override;
   void endTesselation() override;
   void addTesselationPolygon(const tag_mpoint* points, int n) override;
-  void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) override;
+  void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
+                              const char* cache_name) override;
+  // A fill is one vertex buffer of triangles (a display list of the base
+  // map's land takes longer to compile than to tessellate); client memory
+  // when no buffer can be had.
+  unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) override;
+  void drawFill(unsigned int id) override;
+  void deleteFill(unsigned int id) override;
 
   // Whether font slot i could be loaded (tests; a null slot draws no text).
   bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }
@@ -104,4 +112,11 @@ class mgral_opengl : public mgral_toolkit {
   // Vertices the tessellator made where edges cross; they live until the
   // polygon that needed them has ended.
   std::deque<std::array<double, 3>> combined;
+  struct fill_record {
+    unsigned int buffer = 0;  // GL buffer object, 0 for the client copy
+    std::vector<float> xy;    // the triangles when there is no buffer
+    int vertices = 0;
+  };
+  std::map<unsigned int, fill_record> fills;
+  unsigned int next_fill = 1;
 };

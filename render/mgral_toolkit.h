@@ -15,6 +15,7 @@
 // unit per zoom (moved by dx*10/scale).
 //
 // GUI thread only, with the view's OpenGL context current.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -104,9 +105,24 @@ class mgral_toolkit {
   virtual void addTesselationPolygon(const tag_mpoint* points, int n) = 0;
   // Many filled polygons of one colour, drawn as addTesselationPolygon
   // draws each of them in turn (a toolkit may tessellate them side by side).
-  virtual void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+  // With a cache name the toolkit may keep their tessellation on disk under
+  // that name (render/tessellation_cache.h), for fixed geometry such as the
+  // base map's land.
+  virtual void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
+                                      const char* /*cache_name*/ = nullptr) {
     for (const std::vector<tag_mpoint>& p : polygons) addTesselationPolygon(p.data(), static_cast<int>(p.size()));
   }
+
+  // Filled polygons of one colour kept by the toolkit to be drawn many
+  // times, as fixed geometry (the base map's land) is: an id, 0 when none
+  // could be made. drawFill draws them in the current colour as
+  // addTesselationPolygons draws them; an id the toolkit does not hold draws
+  // nothing. With a cache name the toolkit may keep their tessellation on
+  // disk under that name. Ids are freed by deleteFill or with the toolkit;
+  // a toolkit of its own (a new context) holds none of the old ones.
+  virtual unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name);
+  virtual void drawFill(unsigned int id);
+  virtual void deleteFill(unsigned int id);
 
   // The symbol lists; null in a toolkit without any.
   const mgral_resource* getResource() const { return resource; }
@@ -114,6 +130,11 @@ class mgral_toolkit {
  protected:
   mgral_resource* resource = nullptr;  // owned
   int font = 0;
+
+ private:
+  // The polygons of the fills of a toolkit that keeps none itself.
+  std::map<unsigned int, std::vector<std::vector<tag_mpoint>>> fills_;
+  unsigned int next_fill_ = 1;
 };
 
 // Line stipple of a line style: factor and 16-bit pattern; false for a solid

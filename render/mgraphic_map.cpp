@@ -184,7 +184,7 @@ box bounds(const std::vector<tag_mappoint>& p) {
 // number anywhere; the lake, run against the shore's direction, then winds
 // the inside of the lake back to zero, which the positive winding rule
 // leaves unfilled.
-void fill_land(const tavrix_map& map) {
+std::vector<std::vector<tag_mpoint>> land_polygons(const tavrix_map& map) {
   struct lake {
     const tag_mapline* line;
     box b;
@@ -217,10 +217,16 @@ void fill_land(const tavrix_map& map) {
       }
     }
   }
+  return polygons;
+}
+
+// Drawn directly when the toolkit keeps no fill.
+void fill_land(const tavrix_map& map) {
   mgral::newTesselation();
-  mgral::addTesselationPolygons(polygons);
+  mgral::addTesselationPolygons(land_polygons(map));
   mgral::endTesselation();
 }
+
 
 int read_flag_value(std::istream& is) {
   int v = 0;
@@ -365,11 +371,14 @@ void mGraphicMap::load_country_maps() {
 }
 
 void mGraphicMap::delete_lists() {
-  for (unsigned int* id : {&list_main, &list_ocean, &list_land, &list_country, &list_province, &list_county,
-                           &list_river, &list_net}) {
+  for (unsigned int* id : {&list_main, &list_ocean, &list_country, &list_province, &list_county, &list_river,
+                           &list_net}) {
     if (*id) mgral::deleteBatchLists(*id, 1);
     *id = 0;
   }
+  if (land_fill) mgral::deleteFill(land_fill);
+  land_fill = 0;
+  land_made_ = false;
   for (unsigned int& id : world_lists) {
     if (id) mgral::deleteBatchLists(id, 1);
     id = 0;
@@ -401,7 +410,6 @@ void mGraphicMap::create_batch_list() {
       convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
     mgral::drawGeometricObject(kQuads, q, 4);
   });
-  list_land = record([this] { fill_land(main_map); });
   record_country_lists();
   list_net = record([this] {
     std::vector<tag_mpoint> buf;
@@ -585,7 +593,17 @@ void mGraphicMap::DrawShadeMap() {
   });
   if (theme != 2) return;
   set_colour(0);
-  replay(list_land, [this] { fill_land(main_map); });
+  // Made on first use (only the Modern theme fills the land). Its
+  // tessellation is fixed for a map file and a projection: kept on disk, so
+  // that a start does not tessellate it again.
+  if (!land_made_) {
+    land_fill = mgral::newFill(land_polygons(main_map), "land");
+    land_made_ = true;
+  }
+  if (land_fill)
+    mgral::drawFill(land_fill);
+  else
+    fill_land(main_map);
   if (!param.ShadeProvince) return;
   if (!region_built) create_chinaprovince_list();
   const int province = shown_province();

@@ -89,8 +89,10 @@ class mGraphicMap : public mGraphicComponent {
   tagGraphicMapParam param;
   unsigned int colour_table[3][9];
 
-  unsigned int list_main = 0, list_ocean = 0, list_land = 0, list_country = 0, list_province = 0,
-               list_county = 0, list_river = 0, list_net = 0;
+  unsigned int list_main = 0, list_ocean = 0, list_country = 0, list_province = 0, list_county = 0,
+               list_river = 0, list_net = 0;
+  // The land, kept by the toolkit (mgral::newFill); 0 when none.
+  unsigned int land_fill = 0;
   unsigned int world_lists[kWorldBorderCount] = {};
   unsigned int region_lists[kMaxRegions] = {};
   unsigned int region_fill_lists[kMaxRegions] = {};
@@ -136,6 +138,7 @@ class mGraphicMap : public mGraphicComponent {
   float clip_lon() const;
   void set_colour(int slot);
   bool loaded_ = false;
+  bool land_made_ = false;  // land_fill asked of the toolkit since the lists were last made
   // The world borders and the terrain are read on first use; a file that
   // cannot be read is tried once, so a frame never repeats its message.
   bool world_border_tried_ = false, terrain_tried_ = false;

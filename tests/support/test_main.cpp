@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
   std::string home = "/tmp/tvue-home-XXXXXX";
   const bool made = mkdtemp(home.data()) != nullptr;
   if (made) setenv("HOME", home.c_str(), 1);
+  // The program's caches (base-map tessellation) go under the private home
+  // too, never into the caller's.
+  unsetenv("XDG_CACHE_HOME");
   setenv("LC_ALL", "C", 1);
   setenv("TZ", "UTC", 1);
   // Software GL renders in the calling thread and keeps no shader cache:
