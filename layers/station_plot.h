@@ -137,6 +137,47 @@ class mStationThinning {
 // its plot would show.
 bool project_station(double lon, double lat, float* x, float* y, bool cull = true);
 
+// The image points of a list of stations under the base map's projection,
+// kept while it stays (they change with the projection only, not with pan
+// or zoom), and whether a point lies near enough to the viewport for its
+// plot to show, as project_station tells: so a frame tests every station
+// with a few multiplications instead of projecting it.
+class mStationPoints {
+ public:
+  // Projects the stations again when the projection is not the one they
+  // were projected for (another handle, another parameter block, or a
+  // station that no longer lands where it did); takes the viewport and
+  // view transform of the frame being drawn.
+  template <typename Stations>
+  void update(const Stations& stations) {
+    begin_frame();
+    if (current(stations.size())) return;
+    lon_.clear();
+    lat_.clear();
+    for (const auto& s : stations) {
+      lon_.push_back(static_cast<float>(s.lon));
+      lat_.push_back(static_cast<float>(s.lat));
+    }
+    project();
+  }
+  // The image point of station i when it can be plotted in this frame.
+  bool plotted(int i, float* x, float* y) const;
+  // Forgets the points (a projection change).
+  void invalidate() { handle_ = -2; }
+
+ private:
+  void begin_frame();
+  bool current(std::size_t n) const;
+  void project();
+
+  std::vector<float> lon_, lat_, x_, y_;
+  std::vector<unsigned char> ok_;
+  int handle_ = -2;
+  tavrixproj_param param_{};
+  float vx0_ = 0, vy0_ = 0, vx1_ = 0, vy1_ = 0;  // viewport with the cull margin
+  float scale_ = 1, offx_ = 0, offy_ = 0;
+};
+
 // A value a station report gives: not the missing mark (9999) and a number
 // that can be written.
 inline bool plot_value_given(double v) {
@@ -210,6 +251,7 @@ class mStationPlotLayer : public Base {
   void OnProjChange() override {
     converter.projection = hMP;
     thinning.invalidate();
+    points.invalidate();
     Base::OnProjChange();
   }
   void find_data_range() { range.find(data.stations); }
@@ -224,21 +266,32 @@ class mStationPlotLayer : public Base {
  protected:
   // The stations of the view, thinned to one per cell of `pixels` window
   // pixels, each handed to `plot` by its index.
+  // Only the stations whose plots can show are handed on: the others are
+  // passed over on their kept image points, never projected.
   template <typename Plot>
   void draw_stations(int pixels, Plot plot) {
-    thinning.draw(data.stations, range, pixels, data.desc, plot);
+    points.update(data.stations);
+    drawing_ = true;
+    float x, y;
+    thinning.draw(data.stations, range, pixels, data.desc, [&](int i) {
+      if (points.plotted(i, &x, &y)) plot(i);
+    });
+    drawing_ = false;
   }
   // The station of an index with its plot point; null when the index lies
   // outside the list or the station cannot be plotted (project_station).
-  auto plotted(int index, float* x, float* y) const -> const
-      typename decltype(Record::stations)::value_type* {
+  auto plotted(int index, float* x, float* y) -> const typename decltype(Record::stations)::value_type* {
     if (index < 0 || index >= static_cast<int>(data.stations.size())) return nullptr;
-    const auto& st = data.stations[static_cast<std::size_t>(index)];
-    return project_station(st.lon, st.lat, x, y) ? &st : nullptr;
+    if (!drawing_) points.update(data.stations);
+    return points.plotted(index, x, y) ? &data.stations[static_cast<std::size_t>(index)] : nullptr;
   }
 
   Record data;
   tag_station_range range;
   mStationThinning thinning;
   CoordinateConverterMap converter;
+  mStationPoints points;
+
+ private:
+  bool drawing_ = false;  // inside draw_stations, whose frame the points were taken for
 };

@@ -14,6 +14,7 @@
 
 #include <FTGL/ftgl.h>
 
+#include "render/glyph_atlas.h"
 #include "render/mgral_resource_gl.h"
 #include "render/tessellation_cache.h"
 
@@ -95,6 +96,11 @@ void mgral_opengl::init_fonts() {
       delete fonts[i];
       fonts[i] = nullptr;
     }
+  }
+  for (int i = 0; i < kFonts; ++i) {
+    if (!fonts[i] || (kFontSlots[i].kind != BITMAP && kFontSlots[i].kind != PIXMAP)) continue;
+    auto atlas = std::make_unique<mGlyphAtlas>(kFontFile, kFontSlots[i].size, kFontSlots[i].kind == BITMAP);
+    if (atlas->ok()) atlases[i] = std::move(atlas);
   }
   font = 4;
 }
@@ -365,6 +371,26 @@ void mgral_opengl::render_current(const std::wstring& text) {
   if (font < 0 || font >= kFonts || !fonts[font]) return;
   if (font == 2) glEnable(GL_TEXTURE_2D);
   if (font >= 3) glRasterPos2f(0, 0);
+  if (font >= 3 && atlases[font] && glyph_textures) {
+    // Not inside a display list being compiled: the raster position is only
+    // known when the list runs, and the glyph library records it then.
+    GLint list = 0;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    GLfloat colour[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+    // A transparent bitmap glyph still writes its colour; the library does that.
+    const bool transparent_bitmap = kFontSlots[font].kind == BITMAP && colour[3] <= 0.0f;
+    if (list == 0 && !transparent_bitmap) {
+      GLboolean valid = GL_FALSE;
+      glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+      // An origin outside the view draws no raster text at all.
+      if (!valid) return;
+      GLfloat at[4] = {0, 0, 0, 0};
+      glGetFloatv(GL_CURRENT_RASTER_POSITION, at);
+      atlases[font]->draw(text, at[0], at[1]);
+      return;
+    }
+  }
   fonts[font]->Render(text.c_str());
   if (font == 2) glDisable(GL_TEXTURE_2D);
 }

@@ -12,12 +12,14 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/mgral_toolkit.h"
 
 class FTFont;
+class mGlyphAtlas;
 class GLUtesselator;
 
 class mgral_opengl : public mgral_toolkit {
@@ -90,6 +92,9 @@ class mgral_opengl : public mgral_toolkit {
 
   // Whether font slot i could be loaded (tests; a null slot draws no text).
   bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }
+  // Raster fonts (slots 3 to 6) drawn from glyph textures (the default) or
+  // by the font library glyph by glyph (tests compare the two).
+  void useGlyphTextures(bool on) { glyph_textures = on; }
 
  private:
   void init_fonts();
@@ -105,6 +110,10 @@ class mgral_opengl : public mgral_toolkit {
   static void tess_error(unsigned int code, void* self);
 
   FTFont* fonts[kFonts] = {};
+  // The raster slots' glyph textures; null for the geometric slots and for
+  // a slot whose font failed.
+  std::unique_ptr<mGlyphAtlas> atlases[kFonts];
+  bool glyph_textures = true;
   GLUtesselator* tessellator = nullptr;
   float x0 = 0, x1 = 0;  // left and right edge of the toolkit range
   float y0 = 0, y1 = 0;  // bottom and top edge (height and 0)

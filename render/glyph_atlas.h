@@ -1,0 +1,36 @@
+#pragma once
+// The raster fonts of the OpenGL toolkit (slots 3 to 6) drawn from glyph
+// textures. Each glyph is rendered by FreeType once, on first use, into a
+// texture page, and a text is then one batch of textured quads, where the
+// raster font library draws every glyph of every text as its own pixel
+// rectangle (which the software renderer turns into a texture of its own
+// each time). The glyphs land on the same window pixels in the same
+// colours: a pixmap font's glyph at its raster position plus the glyph's
+// whole-pixel offset, blended by its coverage; a bitmap font's glyph at
+// the whole pixel below its corner, unblended.
+//
+// GL objects are made and freed with the toolkit's context current; GUI
+// thread only.
+#include <memory>
+#include <string>
+
+class mGlyphAtlas {
+ public:
+  // A face of `path` at `size` points and 72 dots per inch: antialiased
+  // (a pixmap font) or one bit deep (`mono`, a bitmap font).
+  mGlyphAtlas(const char* path, int size, bool mono);
+  ~mGlyphAtlas();
+  mGlyphAtlas(const mGlyphAtlas&) = delete;
+  mGlyphAtlas& operator=(const mGlyphAtlas&) = delete;
+
+  // False when the face could not be opened or sized: nothing is drawn.
+  bool ok() const;
+  // Draws `text` with its pen starting at the window position (x, y) (GL
+  // window coordinates, y up, as a raster position is) in the current
+  // colour; GL state is left as it was.
+  void draw(const std::wstring& text, float x, float y);
+
+ private:
+  struct impl;
+  std::unique_ptr<impl> d;
+};
