@@ -23,6 +23,7 @@
 #include "app/command_line.h"
 #include "app/file_kind.h"
 #include "app/main_window.h"
+#include "app/png_encoder.h"
 #include "app/settings.h"
 #include "data/atomic_file.h"
 #include "data/dir_list.h"
@@ -333,24 +334,35 @@ bool write_view_image(const QImage& image, const char* path, const char* type, s
   // (Qt's PNG writer loses memory when a write fails under it); then written
   // beside the target and put in its place only once every byte is on disk:
   // on a full disk the chart saved before stays whole.
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  QImageWriter writer(&buffer, type);
-  // A PNG at zlib's fastest level (Qt's quality 80): the same pixels and a
-  // file about the size of the default level's, in two thirds of its time.
-  if (writer.format().toLower() == "png") writer.setQuality(80);
   char text[1024];
-  if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-    std::snprintf(text, sizeof text, "Fail to write image file %s: cannot encode an image of type %s.\n", path,
-                  type);
-    *message = text;
-    return false;
+  std::string png;
+  QByteArray encoded;
+  if (QByteArray(type).toLower() == "png") {
+    // Our own encoder (app/png_encoder.h): the same pixels in a fraction of
+    // the time of Qt's, which tries every row filter on every row.
+    const QImage rows = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888
+                                                                       : QImage::Format_RGB888);
+    if (!encode_png(rows.constBits(), rows.width(), rows.height(), image.hasAlphaChannel() ? 4 : 3,
+                    size_t(rows.bytesPerLine()), &png)) {
+      std::snprintf(text, sizeof text, "Fail to write image file %s: cannot encode an image of type %s.\n", path,
+                    type);
+      *message = text;
+      return false;
+    }
+  } else {
+    QBuffer buffer(&encoded);
+    QImageWriter writer(&buffer, type);
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
+      std::snprintf(text, sizeof text, "Fail to write image file %s: cannot encode an image of type %s.\n", path,
+                    type);
+      *message = text;
+      return false;
+    }
   }
+  const char* bytes = png.empty() ? encoded.constData() : png.data();
+  const size_t size = png.empty() ? size_t(encoded.size()) : png.size();
   mAtomicFile file;
-  const bool ok =
-      file.open(path) &&
-      std::fwrite(encoded.constData(), 1, size_t(encoded.size()), file.file()) == size_t(encoded.size()) &&
-      file.commit();
+  const bool ok = file.open(path) && std::fwrite(bytes, 1, size, file.file()) == size && file.commit();
   if (!ok) {
     std::snprintf(text, sizeof text, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
     *message = text;

@@ -206,16 +206,14 @@ void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
   glLoadIdentity();
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  if (d->mono) {
-    // A bitmap's set bits take the colour as it is.
-    glDisable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-  } else {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_ALPHA_TEST);
-  }
+  // One state for both kinds (the software renderer compiles a program for
+  // each state it meets): texels of no coverage make no fragment, and a
+  // bitmap's set texels, of full coverage, replace what lies beneath in an
+  // opaque colour as the unblended bitmap does.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_ALPHA_TEST);
+  glAlphaFunc(GL_GREATER, 0.0f);
   constexpr float kTexel = 1.0f / kPage;
   int bound = -1;
   bool open = false;

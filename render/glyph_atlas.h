@@ -27,7 +27,9 @@ class mGlyphAtlas {
   bool ok() const;
   // Draws `text` with its pen starting at the window position (x, y) (GL
   // window coordinates, y up, as a raster position is) in the current
-  // colour; GL state is left as it was.
+  // colour, which for a bitmap face must be opaque (a translucent bitmap
+  // glyph overwrites what lies beneath, which this does not); GL state is
+  // left as it was.
   void draw(const std::wstring& text, float x, float y);
 
  private:

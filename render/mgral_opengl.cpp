@@ -378,9 +378,9 @@ void mgral_opengl::render_current(const std::wstring& text) {
     glGetIntegerv(GL_LIST_INDEX, &list);
     GLfloat colour[4] = {0, 0, 0, 0};
     glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
-    // A transparent bitmap glyph still writes its colour; the library does that.
-    const bool transparent_bitmap = kFontSlots[font].kind == BITMAP && colour[3] <= 0.0f;
-    if (list == 0 && !transparent_bitmap) {
+    // A translucent bitmap glyph overwrites what lies beneath; the library does that.
+    const bool translucent_bitmap = kFontSlots[font].kind == BITMAP && colour[3] < 1.0f;
+    if (list == 0 && !translucent_bitmap) {
       GLboolean valid = GL_FALSE;
       glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
       // An origin outside the view draws no raster text at all.
