@@ -334,4 +334,22 @@ void deleteFill(unsigned int id) {
   if (!_instance) return report("deleteFill");
   _instance->deleteFill(id);
 }
+
+unsigned int newStrokes(const std::vector<tag_mline>& lines) {
+  if (!_instance) {
+    report("newStrokes");
+    return 0;
+  }
+  return _instance->newStrokes(lines);
+}
+
+void drawStrokes(unsigned int id) {
+  if (!_instance) return report("drawStrokes");
+  _instance->drawStrokes(id);
+}
+
+void deleteStrokes(unsigned int id) {
+  if (!_instance) return report("deleteStrokes");
+  _instance->deleteStrokes(id);
+}
 }  // namespace mgral

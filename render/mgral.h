@@ -91,5 +91,8 @@ void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons
 unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name = nullptr);
 void drawFill(unsigned int id);
 void deleteFill(unsigned int id);
+unsigned int newStrokes(const std::vector<tag_mline>& lines);
+void drawStrokes(unsigned int id);
+void deleteStrokes(unsigned int id);
 
 }  // namespace mgral

@@ -72,6 +72,8 @@ mgral_opengl::mgral_opengl(void* /*window*/) {
 mgral_opengl::~mgral_opengl() {
   for (auto& [id, f] : fills)
     if (f.buffer) glDeleteBuffers(1, &f.buffer);
+  for (auto& [id, f] : strokes)
+    if (f.buffer) glDeleteBuffers(1, &f.buffer);
   for (auto& f : fonts) {
     delete f;
     f = nullptr;
@@ -579,6 +581,8 @@ void mgral_opengl::addTesselationPolygons(const std::vector<std::vector<tag_mpoi
 
 namespace {
 
+unsigned int upload(std::vector<float>& xy);
+
 // The triangles of a tessellation's strips and fans as one list of
 // triangles: the same triangles, so the same pixels, in one draw.
 std::vector<float> as_triangles(const tag_tessellation& t) {
@@ -622,21 +626,7 @@ unsigned int mgral_opengl::newFill(const std::vector<std::vector<tag_mpoint>>& p
     return 0;
   }
   f.vertices = static_cast<int>(f.xy.size() / 2);
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  glGenBuffers(1, &f.buffer);
-  if (f.buffer) {
-    glBindBuffer(GL_ARRAY_BUFFER, f.buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.xy.size() * sizeof(float)), f.xy.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (glGetError() == GL_NO_ERROR) {
-      std::vector<float>().swap(f.xy);
-    } else {
-      glDeleteBuffers(1, &f.buffer);
-      f.buffer = 0;
-    }
-  }
+  f.buffer = upload(f.xy);
   const unsigned int id = next_fill++;
   fills[id] = std::move(f);
   return id;
@@ -663,4 +653,68 @@ void mgral_opengl::deleteFill(unsigned int id) {
   if (it == fills.end()) return;
   if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
   fills.erase(it);
+}
+
+namespace {
+
+// A buffer object holding `xy`, or 0 (and `xy` kept) when none can be had.
+unsigned int upload(std::vector<float>& xy) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  if (!buffer) return 0;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(xy.size() * sizeof(float)), xy.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  std::vector<float>().swap(xy);
+  return buffer;
+}
+
+}  // namespace
+
+unsigned int mgral_opengl::newStrokes(const std::vector<tag_mline>& lines) {
+  strokes_record r;
+  try {
+    for (const tag_mline& l : lines) {
+      if (l.points.empty()) continue;
+      r.first.push_back(static_cast<int>(r.xy.size() / 2));
+      for (const tag_mpoint& p : l.points) r.xy.push_back(p.x), r.xy.push_back(p.y);
+      if (l.closed) r.xy.push_back(l.points[0].x), r.xy.push_back(l.points[0].y);
+      r.count.push_back(static_cast<int>(r.xy.size() / 2) - r.first.back());
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  r.buffer = upload(r.xy);
+  const unsigned int id = next_fill++;
+  strokes[id] = std::move(r);
+  return id;
+}
+
+void mgral_opengl::drawStrokes(unsigned int id) {
+  const auto it = strokes.find(id);
+  if (it == strokes.end() || it->second.first.empty()) return;
+  const strokes_record& r = it->second;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (r.buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, r.buffer);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+  } else {
+    glVertexPointer(2, GL_FLOAT, 0, r.xy.data());
+  }
+  glMultiDrawArrays(GL_LINE_STRIP, r.first.data(), r.count.data(), static_cast<GLsizei>(r.first.size()));
+  if (r.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void mgral_opengl::deleteStrokes(unsigned int id) {
+  const auto it = strokes.find(id);
+  if (it == strokes.end()) return;
+  if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
+  strokes.erase(it);
 }

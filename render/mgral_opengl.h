@@ -89,6 +89,11 @@ class mgral_opengl : public mgral_toolkit {
   unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) override;
   void drawFill(unsigned int id) override;
   void deleteFill(unsigned int id) override;
+  // Strokes are one vertex buffer too, drawn by one multiple draw of line
+  // strips (a loop as a strip back to its first point: the same segments).
+  unsigned int newStrokes(const std::vector<tag_mline>& lines) override;
+  void drawStrokes(unsigned int id) override;
+  void deleteStrokes(unsigned int id) override;
 
   // Whether font slot i could be loaded (tests; a null slot draws no text).
   bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }
@@ -127,5 +132,11 @@ class mgral_opengl : public mgral_toolkit {
     int vertices = 0;
   };
   std::map<unsigned int, fill_record> fills;
+  struct strokes_record {
+    unsigned int buffer = 0;  // 0 for the client copy
+    std::vector<float> xy;    // the points when there is no buffer
+    std::vector<int> first, count;
+  };
+  std::map<unsigned int, strokes_record> strokes;
   unsigned int next_fill = 1;
 };

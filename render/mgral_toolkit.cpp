@@ -30,6 +30,23 @@ void mgral_toolkit::deleteFill(unsigned int id) {
   fills_.erase(id);
 }
 
+unsigned int mgral_toolkit::newStrokes(const std::vector<tag_mline>& lines) {
+  const unsigned int id = next_fill_++;
+  strokes_[id] = lines;
+  return id;
+}
+
+void mgral_toolkit::drawStrokes(unsigned int id) {
+  const auto it = strokes_.find(id);
+  if (it == strokes_.end()) return;
+  for (const tag_mline& l : it->second)
+    if (!l.points.empty()) drawGeometricObject(l.closed ? 2 : 3, l.points.data(), static_cast<int>(l.points.size()));
+}
+
+void mgral_toolkit::deleteStrokes(unsigned int id) {
+  strokes_.erase(id);
+}
+
 bool mgral_line_stipple(int enable, unsigned short style, int* factor, unsigned short* pattern) {
   static const struct {
     int factor;

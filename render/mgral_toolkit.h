@@ -123,6 +123,13 @@ class mgral_toolkit {
   virtual unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name);
   virtual void drawFill(unsigned int id);
   virtual void deleteFill(unsigned int id);
+  // Polylines kept by the toolkit to be drawn many times (the base map's
+  // lines): an id, 0 when none could be made. drawStrokes draws each line,
+  // in order, as drawGeometricObject draws a line loop (closed) or a line
+  // strip, in the current colour and width. Ids as those of fills.
+  virtual unsigned int newStrokes(const std::vector<tag_mline>& lines);
+  virtual void drawStrokes(unsigned int id);
+  virtual void deleteStrokes(unsigned int id);
 
   // The symbol lists; null in a toolkit without any.
   const mgral_resource* getResource() const { return resource; }
@@ -134,6 +141,7 @@ class mgral_toolkit {
  private:
   // The polygons of the fills of a toolkit that keeps none itself.
   std::map<unsigned int, std::vector<std::vector<tag_mpoint>>> fills_;
+  std::map<unsigned int, std::vector<tag_mline>> strokes_;
   unsigned int next_fill_ = 1;
 };
 

@@ -133,6 +133,39 @@ void replay(unsigned int id, F draw) {
     draw();
 }
 
+// The lines of a set that `pred` picks, kept by the toolkit as strokes (a
+// vertex buffer: a display list of the main map takes long to compile).
+template <class Pred>
+unsigned int keep_lines(const std::vector<tag_mapline>& set, Pred pred) {
+  std::vector<tag_mline> lines;
+  for (const tag_mapline& l : set) {
+    if (l.points.empty() || !pred(l)) continue;
+    tag_mline& m = lines.emplace_back();
+    m.closed = l.closed != 0;
+    m.points.reserve(l.points.size());
+    for (const tag_mappoint& p : l.points) m.points.push_back({p.x, p.y, 0.0f});
+  }
+  return mgral::newStrokes(lines);
+}
+
+// Strokes drawn, or the lines directly when the toolkit keeps none (id 0).
+template <class F>
+void replay_strokes(unsigned int id, F draw) {
+  if (id)
+    mgral::drawStrokes(id);
+  else
+    draw();
+}
+
+void forget_strokes(unsigned int& id) {
+  if (id) mgral::deleteStrokes(id);
+  id = 0;
+}
+
+bool any_line(const tag_mapline&) {
+  return true;
+}
+
 bool lambert() {
   return proj_param.ProjectionType == PROJ_LAMBERT;
 }
@@ -371,18 +404,14 @@ void mGraphicMap::load_country_maps() {
 }
 
 void mGraphicMap::delete_lists() {
-  for (unsigned int* id : {&list_main, &list_ocean, &list_country, &list_province, &list_county, &list_river,
-                           &list_net}) {
-    if (*id) mgral::deleteBatchLists(*id, 1);
-    *id = 0;
-  }
+  if (list_ocean) mgral::deleteBatchLists(list_ocean, 1);
+  list_ocean = 0;
+  for (unsigned int* id : {&list_main, &list_country, &list_province, &list_county, &list_river, &list_net})
+    forget_strokes(*id);
   if (land_fill) mgral::deleteFill(land_fill);
   land_fill = 0;
   land_made_ = false;
-  for (unsigned int& id : world_lists) {
-    if (id) mgral::deleteBatchLists(id, 1);
-    id = 0;
-  }
+  for (unsigned int& id : world_lists) forget_strokes(id);
   for (int k = 0; k < kMaxRegions; ++k) {
     if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
     if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
@@ -392,17 +421,15 @@ void mGraphicMap::delete_lists() {
 }
 
 void mGraphicMap::record_country_lists() {
-  list_country = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
-  list_province = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
-  list_river = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
+  list_country = keep_lines(country_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; });
+  list_province =
+      keep_lines(country_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; });
+  list_river = keep_lines(country_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; });
 }
 
 void mGraphicMap::create_batch_list() {
   delete_lists();
-  list_main = record([this] { draw_lines(main_map, main_line); });
+  list_main = keep_lines(main_map.draw_lines, main_line);
   list_ocean = record([] {
     tag_mpoint q[4];
     const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
@@ -411,10 +438,7 @@ void mGraphicMap::create_batch_list() {
     mgral::drawGeometricObject(kQuads, q, 4);
   });
   record_country_lists();
-  list_net = record([this] {
-    std::vector<tag_mpoint> buf;
-    for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
-  });
+  list_net = keep_lines(main_map.grid_lines, any_line);
 }
 
 void mGraphicMap::GenBatchList() {
@@ -427,20 +451,18 @@ void mGraphicMap::GenBatchList() {
 void mGraphicMap::build_world_lists() {
   for (int i = 0; i < kWorldBorderCount; ++i) {
     const int code = mWorldBorderCodes[i];
-    if (world_lists[i]) mgral::deleteBatchLists(world_lists[i], 1);
-    world_lists[i] = record([this, code] {
-      if (lambert() && code == 10) return;
-      draw_lines(world_border,
-                 [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
+    forget_strokes(world_lists[i]);
+    const bool left_out = lambert() && code == 10;
+    world_lists[i] = keep_lines(world_border.draw_lines, [code, left_out](const tag_mapline& l) {
+      return !left_out && l.kind == MAPLINE_COUNTRY && l.country == code;
     });
   }
   world_built = true;
 }
 
 void mGraphicMap::build_county_list() {
-  if (list_county) mgral::deleteBatchLists(list_county, 1);
-  list_county = record(
-      [this] { draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; }); });
+  forget_strokes(list_county);
+  list_county = keep_lines(county_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; });
   county_built = true;
 }
 
@@ -496,7 +518,7 @@ void mGraphicMap::Draw() {
   const int province = shown_province();
   mgral::setLineWidth(1);
   set_colour(6);
-  if (province == 0) replay(list_main, [this] { draw_lines(main_map, main_line); });
+  if (province == 0) replay_strokes(list_main, [this] { draw_lines(main_map, main_line); });
 
   mgral::setLineWidth(2);
   if (param.ShowWorldBorder) {
@@ -511,7 +533,7 @@ void mGraphicMap::Draw() {
     set_colour(4);
     for (int i = 0; i < kWorldBorderCount; ++i) {
       const int code = mWorldBorderCodes[i];
-      replay(world_lists[i], [this, code] {
+      replay_strokes(world_lists[i], [this, code] {
         if (lambert() && code == 10) return;
         draw_lines(world_border,
                    [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
@@ -537,7 +559,7 @@ void mGraphicMap::Draw() {
     if (!apply_dynamic_content || scale_value < 400000.0f) {
       mgral::setLineWidth(1);
       set_colour(7);
-      replay(list_county, [this] {
+      replay_strokes(list_county, [this] {
         draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; });
       });
     }
@@ -552,12 +574,12 @@ void mGraphicMap::Draw() {
         draw_lines(country_map, [province](const tag_mapline& l) { return in_region(l, province); });
       });
     } else {
-      replay(list_province, [this] {
+      replay_strokes(list_province, [this] {
         draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; });
       });
       mgral::setLineWidth(2);
       set_colour(5);
-      replay(list_country, [this] {
+      replay_strokes(list_country, [this] {
         draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; });
       });
     }
@@ -565,12 +587,12 @@ void mGraphicMap::Draw() {
 
   mgral::setLineWidth(1);
   set_colour(3);
-  replay(list_river,
+  replay_strokes(list_river,
          [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
 
   if (param.ShowLonLatGrid) {
     set_colour(1);
-    replay(list_net, [this] {
+    replay_strokes(list_net, [this] {
       std::vector<tag_mpoint> buf;
       for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
     });
@@ -690,11 +712,8 @@ void mGraphicMap::SetGridInterval(float dlon, float dlat) {
   param.GridLatInterval = dlat;
   if (!loaded_) return;
   create_lonlat_lines(main_map, hMP, clip_lon(), dlon, dlat);
-  if (list_net) mgral::deleteBatchLists(list_net, 1);
-  list_net = record([this] {
-    std::vector<tag_mpoint> buf;
-    for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
-  });
+  forget_strokes(list_net);
+  list_net = keep_lines(main_map.grid_lines, any_line);
 }
 
 void mGraphicMap::SetGeographicRegion(int country) {
@@ -704,10 +723,7 @@ void mGraphicMap::SetGeographicRegion(int country) {
   county_map = tavrix_map{};
   load_country_maps();
   if (!loaded_) return;
-  for (unsigned int* id : {&list_river, &list_country, &list_province}) {
-    if (*id) mgral::deleteBatchLists(*id, 1);
-    *id = 0;
-  }
+  for (unsigned int* id : {&list_river, &list_country, &list_province}) forget_strokes(*id);
   for (int k = 0; k < kMaxRegions; ++k) {
     if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
     if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
@@ -715,7 +731,6 @@ void mGraphicMap::SetGeographicRegion(int country) {
   }
   region_built = false;
   record_country_lists();
-  if (list_county) mgral::deleteBatchLists(list_county, 1);
-  list_county = 0;
+  forget_strokes(list_county);
   county_built = false;
 }
