@@ -472,36 +472,110 @@ double theta_se_s_with(double p, double t, double e) {
   return T * std::pow(1000.0 / (p - e), THERMO_KAPPA) * std::exp(THERMO_L * qs / (THERMO_CP * T)) - 273.15;
 }
 
-double theta_se_s_once(double p, double t) {
-  return theta_se_s_with(p, t, E(t));
+// The vapour pressure, ln T and L / (cp T) of every node, computed once for
+// all columns (the vapour pressure by the same call as theta_se_s makes, so
+// the same bits).
+struct NodeTable {
+  std::array<double, 2049> e{}, lnT{}, heat{};
+  NodeTable() {
+    for (int k = 0; k <= 2048; ++k) {
+      const double T = node(k) + 273.15;
+      e[static_cast<size_t>(k)] = E(node(k));
+      lnT[static_cast<size_t>(k)] = std::log(T);
+      heat[static_cast<size_t>(k)] = THERMO_L / (THERMO_CP * T);
+    }
+  }
+};
+const NodeTable& nodes() {
+  static const NodeTable table;
+  return table;
 }
 
-// theta_se_s_once(p, node(j)), with the vapour pressure of every node
-// computed once for all columns (by the same call, so the same bits).
-double theta_se_s_node(double p, int j) {
-  static const std::array<double, 2049> vapour = [] {
-    std::array<double, 2049> e{};
-    for (int k = 0; k <= 2048; ++k) e[static_cast<size_t>(k)] = E(node(k));
-    return e;
-  }();
-  return theta_se_s_with(p, node(j), vapour[static_cast<size_t>(j)]);
+// ln x within 2e-11 (and NaN for x not positive and finite): x = m 2^k with
+// m in [sqrt(1/2), sqrt(2)), ln m = 2 atanh(s), s = (m - 1) / (m + 1), |s| <
+// 0.1716, by its series to s^11 (the rest is below 2 s^13 / 13).
+double rough_log(double x) {
+  if (!(x > 0) || !std::isfinite(x)) return std::nan("");
+  int k;
+  double m = std::frexp(x, &k);
+  if (m < 0.70710678118654752) {
+    m *= 2;
+    --k;
+  }
+  const double s = (m - 1) / (m + 1), s2 = s * s;
+  const double series = s * (2 + s2 * (2.0 / 3 + s2 * (2.0 / 5 + s2 * (2.0 / 7 + s2 * (2.0 / 9 + s2 * (2.0 / 11))))));
+  return k * 0.69314718055994531 + series;
+}
+
+// ln(p - e) and the saturation humidity 0.622 e / (p - 0.378 e) at one
+// pressure p for the vapour pressures of the nodes. Where x = e / p is at
+// most 0.05, ln(p - e) = ln p + ln(1 - x) and qs = 0.622 x / (1 - 0.378 x)
+// come from their series to x^8 and (0.378 x)^6 (the rest below 3e-13);
+// above, from rough_log and a division.
+struct AtPressure {
+  const NodeTable& n = nodes();
+  double p, inv_p, ln_p;
+  explicit AtPressure(double pressure) : p(pressure), inv_p(1.0 / pressure), ln_p(std::log(pressure)) {}
+  void at(double e, double* ln_pe, double* qs) const {
+    const double x = e * inv_p;
+    if (x >= 0 && x <= 0.05) {
+      *ln_pe = ln_p - x * (1 + x * (1.0 / 2 + x * (1.0 / 3 + x * (1.0 / 4 + x * (1.0 / 5 + x * (1.0 / 6 + x * (1.0 / 7 + x * (1.0 / 8))))))));
+      const double y = 0.378 * x;
+      *qs = 0.622 * x * (1 + y * (1 + y * (1 + y * (1 + y * (1 + y * (1 + y))))));
+      return;
+    }
+    *ln_pe = rough_log(p - e);
+    *qs = 0.622 * e / (p - 0.378 * e);
+  }
+};
+
+// theta_se_s(p, node(j)) >= target, with ln_target = ln(target + 273.15).
+// The logarithm of theta_se_s + 273.15 costs a few operations where the
+// expression costs a pow and an exp; it is within 1e-10 of the true value
+// and the expression within 1e-14, so where the logarithm lies more than
+// 1e-9 from ln_target the comparison is certain, and nearer than that the
+// expression itself decides, as it would alone.
+inline bool node_ge(const AtPressure& at, int j, double target, double ln_target) {
+  const NodeTable& n = at.n;
+  const size_t k = static_cast<size_t>(j);
+  const double e = n.e[k];
+  double ln_pe, qs;
+  at.at(e, &ln_pe, &qs);
+  const double y = n.lnT[k] + THERMO_KAPPA * (6.9077552789821371 - ln_pe) + n.heat[k] * qs;
+  if (y > ln_target + 1e-9) return true;
+  if (y < ln_target - 1e-9) return false;
+  return theta_se_s_with(at.p, node(j), e) >= target;
 }
 
 // The leaf thermo_bisect reaches for theta_se_s(p, t) = target, walked from a
 // nearby leaf: with f increasing in t the leaf is the number of nodes where
-// f < target, so checking the two nodes around it is enough.
+// f < target, so checking the two nodes around it is enough. Without a
+// nearby leaf the nodes are halved as thermo_bisect halves its interval:
+// its trial temperatures are the nodes 1024, 512 or 1536, and so on, to the
+// bit, so the same comparisons give the same leaf.
 struct MoistLeaf {
   int m = -1;    // leaf of the last solve; -1: none yet (bisect in full)
   int step = 0;  // leaves moved by the last solve, the guess for the next
+  double target_of_log = 0, ln_target = 0;
   double solve(double p, double target) {
-    auto ge = [&](int j) { return theta_se_s_node(p, j) >= target; };
+    if (target != target_of_log || m < 0) {
+      target_of_log = target;
+      ln_target = std::log(target + 273.15);
+    }
+    const AtPressure at(p);
+    auto ge = [&](int j) { return node_ge(at, j, target, ln_target); };
     if (m < 0) {
-      double t = thermo_bisect([p](double x) { return theta_se_s_once(p, x); }, target);
-      m = static_cast<int>(std::floor((t + 100) / BSTEP));
-      if (m < 0) m = 0;
-      if (m > 2047) m = 2047;
+      int lo = 0, hi = 2048;
+      while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (ge(mid))
+          hi = mid;
+        else
+          lo = mid;
+      }
+      m = lo;
       step = 0;
-      return t;
+      return (node(lo) + node(hi)) / 2;
     }
     int from = m;
     m += step;

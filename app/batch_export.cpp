@@ -316,7 +316,12 @@ bool export_element(const tagBatchTarget& target, const char* time, int level, i
       log_line(true, "tvued: fail to open file %s: %s.\n", input, data_file_error(errno));
     } else {
       std::fclose(f);
-      if (!target.open(input)) log_line(true, "tvued: fail to open file %s: %s.\n", input, "unreadable contents");
+      tagReadStatus status;
+      if (!target.open(input, &status))
+        log_line(true, "tvued: fail to open file %s: %s.\n", input,
+                 status.reason.empty() ? "unreadable contents" : status.reason.c_str());
+      else if (!status.notice.empty())
+        log_line(true, "tvued: %s\n", status.notice.c_str());
     }
     if (target.export_image_later) {
       std::function<bool()> wait = target.export_image_later(output);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "data/data_file.h"
+
 class MainWindow;
 
 inline constexpr int kBatchPathSize = 260;
@@ -53,7 +55,9 @@ bool batch_output_name(char* buf, size_t size, const char* time, int level, int 
 // What a run does with each image; the main window's file commands in the
 // program, a recorder in the tests.
 struct tagBatchTarget {
-  std::function<bool(const char* path)> open;         // load as a new layer
+  // Loads as a new layer; the status gets the reader's reason of a failure,
+  // or what of the file the layer cannot show.
+  std::function<bool(const char* path, tagReadStatus* status)> open;
   std::function<bool(const char* path)> export_image;  // save the view
   std::function<void()> clear;                         // remove every layer
   std::function<bool()> stop_requested;                // asked before each image; may be empty
@@ -71,8 +75,10 @@ batch_clock system_batch_clock();
 
 // One image; true when it was written. An input that is missing, cannot be
 // read or is no regular file is not loaded, and one that loads no layer is
-// named too: "tvued: fail to open file <path>: <reason>." goes to the log
-// and standard error, and the map is exported without the layer.
+// named too: "tvued: fail to open file <path>: <reason>." (the reader's
+// reason) goes to the log and standard error, and the map is exported
+// without the layer. A layer that cannot show all of its file is named
+// with what it cannot show.
 bool export_one_element(const tagBatchTarget& target, const char* time, int level, int element);
 // Every image of the analysis time; true when all were written.
 bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);

@@ -12,7 +12,7 @@ namespace {
 
 tagBatchTarget window_target(MainWindow* window) {
   tagBatchTarget t;
-  t.open = [window](const char* path) { return window->fileOpen(path); };
+  t.open = [window](const char* path, tagReadStatus* status) { return window->fileOpen(path, status); };
   t.export_image = [window](const char* path) { return window->fileExport(path); };
   // Each image is encoded and written while the next one is made.
   t.export_image_later = [window](const char* path) {

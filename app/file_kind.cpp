@@ -1,8 +1,10 @@
 #include "app/file_kind.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/loaders.h"
 #include "data/data_file.h"
@@ -18,7 +20,7 @@ bool handle_proj_known = false;
 
 }  // namespace
 
-int find_data_type(const char* path) {
+int find_data_type(const char* path, tagReadStatus* status) {
   if (!path) return 0;
   // The text after the last dot anywhere in the path, so /data/a.b/surface
   // gives "b/surface", which matches nothing and leaves it to the header.
@@ -28,7 +30,7 @@ int find_data_type(const char* path) {
 
   FILE* f = open_data_file(path, "rb");
   if (!f) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return 0;
   }
   int c;
@@ -57,19 +59,51 @@ int find_data_type(const char* path) {
   return kind;
 }
 
-bool process_tavrix_file(const char* path, bool add) {
+int find_data_type(const char* path) {
+  return find_data_type(path, nullptr);
+}
+
+bool process_tavrix_file(const char* path, bool add, tagReadStatus* status) {
   if (!path) return false;
-  const int kind = find_data_type(path);
-  if (tavrix_loader loader = find_loader(kind)) return loader(path, add);
-  if (kind == 10) return process_tavrix_datatype10(path);
+  tagReadStatus sniffed;
+  const int kind = find_data_type(path, &sniffed);
+  if (tavrix_loader loader = find_loader(kind)) {
+    const bool made = loader(path, add, status);
+    if (!made && status && status->reason.empty())
+      status->reason = "it does not read as a file of data type " + std::to_string(kind);
+    return made;
+  }
+  if (kind == 10) {
+    const bool made = process_tavrix_datatype10(path);
+    if (!made && status) status->reason = "the combination list cannot be read";
+    return made;
+  }
+  tagReadStatus shape;
   if (kind == 111) {
-    if (process_esri_shape(path, add)) return true;
+    if (process_esri_shape(path, add, &shape)) return true;
   } else {
     std::fputs("This data type is not formally supported yet\n", stderr);
   }
-  if (process_lbandsoundings(path, add) || process_radarmosaic(path, add) || process_grib_data(path, add))
+  // The guesses: each stops at the first bytes that are not of its format,
+  // and the reason told is that of the one whose mark the file carries.
+  tagReadStatus guesses[3];
+  if (process_lbandsoundings(path, add, &guesses[0]) || process_radarmosaic(path, add, &guesses[1]) ||
+      process_grib_data(path, add, &guesses[2])) {
+    if (status) status->notice = guesses[2].notice;
     return true;
+  }
   std::fputs("This data type cannot be processed yet\n", stderr);
+  if (status) {
+    status->reason.clear();
+    for (const tagReadStatus& g : guesses)
+      if (g.recognised && status->reason.empty()) status->reason = g.reason;
+    if (status->reason.empty() && !sniffed.reason.empty()) status->reason = sniffed.reason;
+    if (status->reason.empty() && kind == 111) status->reason = shape.reason;
+    if (status->reason.empty() && kind != 0)
+      status->reason =
+          "its header names data type " + std::to_string(kind) + ", which this version does not read";
+    if (status->reason.empty()) status->reason = "it is not a data file of a kind this version reads";
+  }
   return false;
 }
 
@@ -101,15 +135,37 @@ bool get_proj_handle(float scale) {
   return true;
 }
 
-bool switch_projection_type(int type) {
+const char* projection_type_name(int type) {
+  static const char* const names[] = {"Lambert conformal conic",
+                                      "Mercator",
+                                      "polar stereographic north",
+                                      "polar stereographic south",
+                                      "equidistant cylindrical",
+                                      "cylindrical equal-area",
+                                      "orthographic"};
+  return type >= 1 && type <= 7 ? names[type - 1] : "";
+}
+
+bool switch_projection_type(int type, tagReadStatus* status) {
   if (type == PROJ_EQUIDISTANT || type == proj_param.ProjectionType) return true;
   std::printf("Change projection type to %d\n", type);
   std::fflush(stdout);
   const tavrixproj_param before = proj_param;
   proj_param.ProjectionType = type;
+  char text[256];
   if (!get_proj_handle(0.25f)) {
     proj_param = before;
+    std::snprintf(
+        text, sizeof text,
+        "The image's projection, %s (type %d), cannot be made about the map's centre: the map stays "
+        "in the %s projection.",
+        projection_type_name(type), type, projection_type_name(before.ProjectionType));
+    if (status) status->notice = text;
     return false;
   }
+  std::snprintf(text, sizeof text,
+                "Change projection type to %d: the map is now in the %s projection of the image.", type,
+                projection_type_name(type));
+  if (status) status->notice = text;
   return true;
 }

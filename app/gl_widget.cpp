@@ -157,11 +157,12 @@ void GLWidget::resizeGL(int w, int h) {
   mgral::setupProjectionViewport(w, h);
   viewer.width = w;
   viewer.height = h;
+  // The page's canvas follows the window; the fit centres the map on it.
+  gMainWindowLayoutMan.SetWindowRect(0, 0, w, h);
   if (fitPending) {
     fit_scale_ruler(w, h);
     fitPending = false;
   }
-  gMainWindowLayoutMan.SetWindowRect(0, 0, w, h);
 }
 
 void GLWidget::fit_scale_ruler(int w, int h) {
@@ -182,8 +183,13 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   if (d >= 1.0) viewer.scale = static_cast<float>(proj_param.ScaleRuler / d);
   float cx, cy;
   if (project_world2image(hMP, &cx, &cy, 1, lon, lat)) return;
+  // The centre of what is shown of the map: the page's canvas in the image
+  // export view, the whole window in the browse view.
+  int mx = w / 2, my = h / 2;
+  const layoutManager::rect canvas = gMainWindowLayoutMan.GetActualCanvasRect();
+  if (canvas.w > 0 && canvas.h > 0) mx = canvas.x + canvas.w / 2, my = canvas.y + canvas.h / 2;
   float tx, ty;
-  mgral::convertCoordDev2Toolkit(w / 2, h / 2, &tx, &ty);
+  mgral::convertCoordDev2Toolkit(mx, my, &tx, &ty);
   viewer.offsetX = tx - cx * viewer.scale;
   viewer.offsetY = ty - cy * viewer.scale;
 }

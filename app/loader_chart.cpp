@@ -16,23 +16,25 @@ void report_unwritten(const mGraphicSynopticChart& chart, const char* path) {
 
 }  // namespace
 
-bool process_tavrix_datatype14(const char* path, bool add) {
+bool process_tavrix_datatype14(const char* path, bool add, tagReadStatus* status) {
   if (!add) {
     // A chart takes the place only of a chart, and never of one whose
     // edits would go with it.
     auto* current = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_current_graphics());
     if (gl_man.get_layer_type(gl_man.current_index) != LAYER_SYNOPTIC_CHART || !current) {
+      read_reason(status, "it is a chart file and the current layer is not a chart layer");
       std::fprintf(stderr, "%s is a chart file; the current layer is not a chart layer.\n", path);
       return false;
     }
     if (current->modified) {
+      read_reason(status, "the chart %s has edits that are not saved", current->name().c_str());
       std::fprintf(stderr, "The chart %s has edits that are not saved; it is not replaced by %s.\n",
                    current->name().c_str(), path);
       return false;
     }
   }
   tavrix_data14 chart;
-  if (read_datatype14(path, chart) != 0) return false;
+  if (read_datatype14(path, chart, status) != 0) return false;
   auto* layer = new mGraphicSynopticChart(path, std::move(chart));
   layer->SetLayout(&gMainWindowLayoutMan);
   if (add)

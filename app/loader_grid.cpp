@@ -5,15 +5,16 @@
 #include "data/diamond_grid.h"
 #include "layers/mgraphic_layer_grid.h"
 
-bool process_tavrix_datatype4(const char* path, bool add) {
+bool process_tavrix_datatype4(const char* path, bool add, tagReadStatus* status) {
   // A replacement goes into the current entry, which must be a grid: any
   // other layer would be handed settings it cannot take.
   if (!add && gl_man.get_layer_type(gl_man.current_index) != 4) {
+    read_reason(status, "it is a grid file and the current layer is not a grid layer");
     std::fprintf(stderr, "%s is a grid file; the current layer is not a grid layer.\n", path);
     return false;
   }
   tavrix_data4 grid;
-  if (read_datatype4(path, grid) != 0) return false;
+  if (read_datatype4(path, grid, status) != 0) return false;
   auto* layer = new mGraphicLayerGrid(path, grid);
   // Added layers are contoured with the upper-air defaults; a replacement
   // takes the contours of the layer it replaces.

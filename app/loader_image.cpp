@@ -32,8 +32,9 @@ namespace {
 
 // A replacement goes into the current entry, which must be of the file's
 // kind: another layer would be handed settings it cannot take.
-bool replaceable(const char* path, bool add, int kind, const char* what) {
+bool replaceable(const char* path, bool add, int kind, const char* what, tagReadStatus* status) {
   if (add || gl_man.get_layer_type(gl_man.current_index) == kind) return true;
+  read_reason(status, "it is %s file and the current layer is not %s layer", what, what);
   std::fprintf(stderr, "%s is %s file; the current layer is not %s layer.\n", path, what, what);
   return false;
 }
@@ -54,15 +55,23 @@ void make_view_current() {
   }
 }
 
+// The base map and the layers already open projected again after a change
+// of the projection.
+void reproject_view() {
+  if (map_graph) map_graph->OnProjChange();
+  gl_man.OnProjChange();
+}
+
 // The projection switch of the image kinds that carry a projection. A type
 // that cannot be set up keeps the current projection (switch_projection_type
 // says so); after a switch the base map and the layers already open are
 // projected again, so that they lie under the image where they belong.
-void switch_to_image_projection(int type) {
+// True when the projection changed.
+bool switch_to_image_projection(int type, tagReadStatus* status) {
   const int before = proj_param.ProjectionType;
-  if (!switch_projection_type(type) || proj_param.ProjectionType == before) return;
-  if (map_graph) map_graph->OnProjChange();
-  gl_man.OnProjChange();
+  if (!switch_projection_type(type, status) || proj_param.ProjectionType == before) return false;
+  reproject_view();
+  return true;
 }
 
 bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
@@ -78,36 +87,59 @@ bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
 // another kind is refused, the record read, the view switched to the
 // projection the record names (when `projection` names one), and the layer
 // built around a copy of the record and placed.
+// An image whose corners its own projection cannot reach is not shown: the
+// layer is dropped and a projection switch made for it taken back, so the
+// view stays as it was, and the status has the reason.
 template <typename Layer, typename Record>
-bool load(const char* path, bool add, int kind, const char* what, int (*read)(const char*, Record&),
-          std::optional<int> (*projection)(const Record&), bool page_layout) {
-  if (!replaceable(path, add, kind, what)) return false;
+bool load(const char* path, bool add, tagReadStatus* status, int kind, const char* what,
+          int (*read)(const char*, Record&, tagReadStatus*), std::optional<int> (*projection)(const Record&),
+          bool page_layout) {
+  if (!replaceable(path, add, kind, what, status)) return false;
   Record record;
-  if (read(path, record) != 0) return false;
+  if (read(path, record, status) != 0) return false;
   make_view_current();
+  const tavrixproj_param before = proj_param;
+  bool switched = false;
   if (projection)
-    if (const std::optional<int> type = projection(record)) switch_to_image_projection(*type);
-  return place(new Layer(path, record), kind, add, page_layout);
+    if (const std::optional<int> type = projection(record))
+      switched = switch_to_image_projection(*type, status);
+  Layer* layer = new Layer(path, record);
+  if constexpr (requires { layer->unplaced; }) {
+    if (layer->unplaced) {
+      const int type = layer->native_frame.type ? layer->native_frame.type : proj_param.ProjectionType;
+      delete layer;
+      if (switched) {
+        proj_param = before;
+        if (get_proj_handle(0.25f)) reproject_view();
+      }
+      if (status) status->notice.clear();
+      read_reason(status,
+                  "the corners of its image cannot be projected in the %s projection; the view is kept",
+                  projection_type_name(type));
+      return false;
+    }
+  }
+  return place(layer, kind, add, page_layout);
 }
 
 }  // namespace
 
-bool process_tavrix_datatype13(const char* path, bool add) {
+bool process_tavrix_datatype13(const char* path, bool add, tagReadStatus* status) {
   // The image's projection code is a projection type as it stands.
   return load<mGraphicLayerNephogramDiamond, tavrix_data13>(
-      path, add, 13, "a type-13 image", read_datatype13,
+      path, add, status, 13, "a type-13 image", read_datatype13,
       [](const tavrix_data13& image) -> std::optional<int> { return image.kind; }, false);
 }
 
-bool process_tavrix_datatype118(const char* path, bool add) {
-  return load<mGraphicLayerStamp, tag_tavrix_data118>(path, add, 118, "a stamp chart", read_datatype118,
-                                                      nullptr, true);
+bool process_tavrix_datatype118(const char* path, bool add, tagReadStatus* status) {
+  return load<mGraphicLayerStamp, tag_tavrix_data118>(path, add, status, 118, "a stamp chart",
+                                                      read_datatype118, nullptr, true);
 }
 
-bool process_awx_data(const char* path, bool add) {
+bool process_awx_data(const char* path, bool add, tagReadStatus* status) {
   // Grid and station products leave the projection alone.
   return load<mGraphicLayerNephogramAWX, AWX_DATA>(
-      path, add, 101, "an AWX", read_awx,
+      path, add, status, 101, "an AWX", read_awx,
       [](const AWX_DATA& awx) -> std::optional<int> {
         if (awx.category != 1 && awx.category != 2) return std::nullopt;
         return get_projection_type(awx.image_projection(), 101);
@@ -115,46 +147,63 @@ bool process_awx_data(const char* path, bool add) {
       false);
 }
 
-bool process_gpf_data(const char* path, bool add) {
+bool process_gpf_data(const char* path, bool add, tagReadStatus* status) {
   return load<mGraphicLayerMultichannelNephogramGPF, GPF_DATA>(
-      path, add, 102, "a GPF", read_gpf,
+      path, add, status, 102, "a GPF", read_gpf,
       [](const GPF_DATA& gpf) -> std::optional<int> { return get_projection_type(gpf.projection(), 102); },
       false);
 }
 
-bool process_radarmosaic(const char* path, bool add) {
+bool process_radarmosaic(const char* path, bool add, tagReadStatus* status) {
   // Reached by guessing: only a file read as a mosaic is known to be one.
   RADAR_MOSAIC mosaic;
-  if (read_radarmosaic(path, mosaic) != 0) return false;
-  if (!replaceable(path, add, 100, "a radar mosaic")) return false;
+  if (read_radarmosaic(path, mosaic, status) != 0) return false;
+  if (!replaceable(path, add, 100, "a radar mosaic", status)) return false;
   make_view_current();
   return place(new mGraphicLayerRadar(path, mosaic), 100, add, true);
 }
 
-bool process_hdf_data(const char* path, bool add) {
+bool process_hdf_data(const char* path, bool add, tagReadStatus* status) {
   const int current = gl_man.get_layer_type(gl_man.current_index);
   if (!add && current != 103 && current != 104) {
+    read_reason(status, "it is an HDF file and the current layer is not an HDF layer");
     std::fprintf(stderr, "%s is an HDF file; the current layer is not an HDF layer.\n", path);
     return false;
   }
+  tagReadStatus as_hdf5;
   HDF5_DATA h5;
-  if (read_hdf5(path, h5) == 0) {
-    if (!replaceable(path, add, 103, "an HDF5")) return false;
+  if (read_hdf5(path, h5, &as_hdf5) == 0) {
+    if (!replaceable(path, add, 103, "an HDF5", status)) return false;
     make_view_current();
     return place(new mGraphicLayerMultichannelNephogramHDF5(path, h5), 103, add, false);
   }
+  tagReadStatus as_hdf4;
   HDF4_DATA h4;
-  if (read_hdf4(path, h4) != 0) return false;
-  if (!replaceable(path, add, 104, "an HDF4")) return false;
+  if (read_hdf4(path, h4, &as_hdf4) != 0) {
+    // The reason of the format the file is of; a file of neither is said so.
+    if (status) {
+      if (as_hdf5.recognised)
+        *status = as_hdf5;
+      else if (as_hdf4.recognised)
+        *status = as_hdf4;
+      else
+        status->reason = "it is neither an HDF5 nor an HDF4 file";
+    }
+    return false;
+  }
+  if (!replaceable(path, add, 104, "an HDF4", status)) return false;
   make_view_current();
   return place(new mGraphicLayerMultichannelNephogramHDF(path, h4), 104, add, false);
 }
 
-bool process_esri_shape(const char* path, bool add) {
-  if (!replaceable(path, add, 111, "a shape")) return false;
+bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
+  if (!replaceable(path, add, 111, "a shape", status)) return false;
   tavrix_map map;
   int kind = 0;
-  if (read_shape(path, map, kind) != 0) return false;
+  if (read_shape(path, map, kind) != 0) {
+    read_reason(status, "it does not read as an ESRI shapefile");
+    return false;
+  }
   make_view_current();
   return place(new mGraphicLayerEsriShape(path, map, kind), 111, add, false);
 }

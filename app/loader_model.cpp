@@ -1,6 +1,7 @@
 // Loaders of the model files (NetCDF, GRIB editions 1 and 2, GrADS), which
 // become universal-model layers, and of type-11 wind grids.
 #include <cstdio>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
@@ -13,25 +14,36 @@ namespace {
 
 // The current layer a replacement goes into: a model layer. A layer of
 // another kind would be handed settings it cannot take.
-mGraphicLayerUniversalModel* current_model(const char* path) {
+mGraphicLayerUniversalModel* current_model(const char* path, tagReadStatus* status) {
   auto* current = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.get_current_graphics());
   if (!current || !IsUniversalModelLayer(gl_man.get_layer_type(gl_man.current_index))) {
+    read_reason(status, "it is a model file and the current layer is not a model layer");
     std::fprintf(stderr, "%s is a model file; the current layer is not a model layer.\n", path);
     return nullptr;
   }
   return current;
 }
 
+// The fields of a placed model layer that cannot be drawn, named with the
+// file for the status bar and the batch log.
+void note_undrawable(const char* path, const UniversalModel& model, tagReadStatus* status) {
+  if (!status) return;
+  const std::string notice = undrawable_fields_notice(model);
+  if (!notice.empty()) status->notice = std::string(path) + ": " + notice + ".";
+}
+
 // Builds the model layer of a model read as an index and its first
 // sub-layers, then appends it or puts it in place of `current`.
-bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayerUniversalModel* current) {
+bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayerUniversalModel* current,
+                 tagReadStatus* status) {
   const int kind = read.modelType;
   if (!add && gl_man.get_layer_type(gl_man.current_index) != kind) {
     // The session file would read the entry again with the reader of its kind.
+    read_reason(status, "it is a model file of another format than the current layer's");
     std::fprintf(stderr, "%s is a model file of another format than the current layer's.\n", path);
     return false;
   }
-  if (!prepare_model(read, path)) return false;
+  if (!prepare_model(read, path, status)) return false;
   auto* layer = new mGraphicLayerUniversalModel(path, read);
   layer->SetLayout(&gMainWindowLayoutMan);
   const UniversalModel& model = layer->model;
@@ -51,6 +63,7 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
     if (interesting.empty()) first();
     for (int index : interesting) layer->CreateGraphicsLayer(index, oa, ia);
     gl_man.add_graphic_layer(kind, layer);
+    note_undrawable(path, layer->model, status);
     return true;
   }
   // The same elements, levels and times where the new file has them.
@@ -59,46 +72,65 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
     if (e.layer && layer->CreateGraphicsLayer(static_cast<int>(e.layer->id), oa, ia)) made = true;
   if (kind == UM_MODEL_GRADS && !made) first();
   gl_man.replace_graphic_layer(layer);
+  note_undrawable(path, static_cast<mGraphicLayerUniversalModel*>(gl_man.get_current_graphics())->model,
+                  status);
   return true;
 }
 
 // Reads with `read` into a fresh model, then places it.
 template <typename Reader>
-bool load_model(const char* path, bool add, Reader read) {
+bool load_model(const char* path, bool add, tagReadStatus* status, Reader read) {
   mGraphicLayerUniversalModel* current = nullptr;
-  if (!add && !(current = current_model(path))) return false;
+  if (!add && !(current = current_model(path, status))) return false;
   UniversalModel model;
   if (!read(model)) return false;
-  return place_model(path, add, model, current);
+  return place_model(path, add, model, current, status);
 }
 
 }  // namespace
 
-bool process_netcdf_data(const char* path, bool add) {
-  return load_model(path, add,
-                    [path](UniversalModel& m) { return read_model_index(UM_MODEL_NETCDF, path, m) == 0; });
-}
-
-bool process_grib_data(const char* path, bool add) {
-  return load_model(path, add, [path](UniversalModel& m) {
-    // Edition 2 is read into the model edition 1 refused.
-    return read_model_index(UM_MODEL_GRIB1, path, m) == 0 || read_model_index(UM_MODEL_GRIB2, path, m) == 0;
+bool process_netcdf_data(const char* path, bool add, tagReadStatus* status) {
+  return load_model(path, add, status, [path, status](UniversalModel& m) {
+    return read_model_index(UM_MODEL_NETCDF, path, m, status) == 0;
   });
 }
 
-bool process_grads_data(const char* path, bool add) {
-  return load_model(path, add,
-                    [path](UniversalModel& m) { return read_model_index(UM_MODEL_GRADS, path, m) == 0; });
+bool process_grib_data(const char* path, bool add, tagReadStatus* status) {
+  return load_model(path, add, status, [path, status](UniversalModel& m) {
+    // Edition 2 is read into the model edition 1 refused. The reason told is
+    // that of the edition the file holds; a file of neither is said so.
+    tagReadStatus edition1, edition2;
+    const int rc1 = read_model_index(UM_MODEL_GRIB1, path, m, &edition1);
+    if (rc1 == 0) return true;
+    if (read_model_index(UM_MODEL_GRIB2, path, m, &edition2) == 0) return true;
+    if (status) {
+      // 1 without a message found: the file could not be opened.
+      if (edition2.recognised)
+        *status = edition2;
+      else if (edition1.recognised || rc1 == 1)
+        *status = edition1;
+      else
+        status->reason = "it holds no GRIB message";
+    }
+    return false;
+  });
 }
 
-bool process_tavrix_datatype11(const char* path, bool add) {
+bool process_grads_data(const char* path, bool add, tagReadStatus* status) {
+  return load_model(path, add, status, [path, status](UniversalModel& m) {
+    return read_model_index(UM_MODEL_GRADS, path, m, status) == 0;
+  });
+}
+
+bool process_tavrix_datatype11(const char* path, bool add, tagReadStatus* status) {
   if (!add && (gl_man.get_layer_type(gl_man.current_index) != LAYER_STREAM ||
                !dynamic_cast<mGraphicLayerStream*>(gl_man.get_current_graphics()))) {
+    read_reason(status, "it is a wind grid file and the current layer is not a wind layer");
     std::fprintf(stderr, "%s is a wind grid file; the current layer is not a wind layer.\n", path);
     return false;
   }
   tavrix_data11 wind;
-  if (read_datatype11(path, wind) != 0) return false;
+  if (read_datatype11(path, wind, status) != 0) return false;
   auto* layer = new mGraphicLayerStream(path, wind, nullptr);
   layer->SetLayout(&gMainWindowLayoutMan);
   if (add)

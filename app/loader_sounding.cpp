@@ -12,8 +12,9 @@ namespace {
 
 // A replacement goes into the current entry, which must be a sounding layer:
 // any other layer would be handed settings it cannot take.
-bool current_is_sounding(const char* path, const char* what) {
+bool current_is_sounding(const char* path, const char* what, tagReadStatus* status) {
   if (gl_man.get_layer_type(gl_man.current_index) == LAYER_TLOGP) return true;
+  read_reason(status, "it is %s and the current layer is not a sounding layer", what);
   std::fprintf(stderr, "%s is %s; the current layer is not a sounding layer.\n", path, what);
   return false;
 }
@@ -28,22 +29,25 @@ void place_sounding_layer(const char* path, const tag_tavrix_data5& record, bool
 
 }  // namespace
 
-bool process_tavrix_datatype5(const char* path, bool add) {
-  if (!add && !current_is_sounding(path, "a sounding file")) return false;
+bool process_tavrix_datatype5(const char* path, bool add, tagReadStatus* status) {
+  if (!add && !current_is_sounding(path, "a sounding file", status)) return false;
   tag_tavrix_data5 record;
-  if (read_datatype5(path, record) != 0) return false;
+  if (read_datatype5(path, record, status) != 0) return false;
   place_sounding_layer(path, record, add);
   return true;
 }
 
 // Also the first guess of the fallback chain for files of no known kind, so
 // it says nothing of its own before the file has read as L-band soundings.
-bool process_lbandsoundings(const char* path, bool add) {
+bool process_lbandsoundings(const char* path, bool add, tagReadStatus* status) {
   LBandSoundings soundings;
-  if (read_lbandsoundings(path, soundings) != 0) return false;
+  if (read_lbandsoundings(path, soundings, status) != 0) return false;
   tag_tavrix_data5 record;
-  if (convert_lbandsoundings2data5(soundings, record) != 0) return false;
-  if (!add && !current_is_sounding(path, "an L-band sounding file")) return false;
+  if (convert_lbandsoundings2data5(soundings, record) != 0) {
+    read_reason(status, "it holds no L-band sounding");
+    return false;
+  }
+  if (!add && !current_is_sounding(path, "an L-band sounding file", status)) return false;
   // The layer keeps the L-band file's own path.
   place_sounding_layer(path, record, add);
   // The type-5 copy beside the file (its path with ".txt" appended); a copy

@@ -21,15 +21,17 @@ namespace {
 
 // A replacement goes into the current entry, which must hold a layer of the
 // file's kind: any other layer would be handed settings it cannot take.
-bool replacement_refused(int kind, bool add, const char* path, const char* what) {
+bool replacement_refused(int kind, bool add, const char* path, const char* what, tagReadStatus* status) {
   if (add || gl_man.get_layer_type(gl_man.current_index) == kind) return false;
+  read_reason(status, "it is a %s file and the current layer is not a %s layer", what, what);
   std::fprintf(stderr, "%s is a %s file; the current layer is not a %s layer.\n", path, what, what);
   return true;
 }
 
 // Some readers fail on a short or broken list without a word: the line
 // names the file that made no layer.
-bool read_failed(const char* path, const char* what) {
+bool read_failed(const char* path, const char* what, tagReadStatus* status) {
+  read_reason(status, "it does not read as a %s file", what);
   std::fprintf(stderr, "Cannot read %s as a %s file.\n", path, what);
   return false;
 }
@@ -46,19 +48,20 @@ bool place(int kind, mGraphicLayer* layer, bool add, bool page_layout) {
 // Reads the file, builds the layer around the record, runs `analyse` on a
 // layer that is added, and places it.
 template <typename Layer, typename Record, typename Analyse>
-bool load(int kind, const char* path, bool add, const char* what, int (*read)(const char*, Record&),
-          bool page_layout, Analyse analyse) {
-  if (replacement_refused(kind, add, path, what)) return false;
+bool load(int kind, const char* path, bool add, tagReadStatus* status, const char* what,
+          int (*read)(const char*, Record&, tagReadStatus*), bool page_layout, Analyse analyse) {
+  if (replacement_refused(kind, add, path, what, status)) return false;
   Record record;
-  if (read(path, record) != 0) return read_failed(path, what);
+  if (read(path, record, status) != 0) return read_failed(path, what, status);
   auto* layer = new Layer(path, record);
   if (add) analyse(*layer);
   return place(kind, layer, add, page_layout);
 }
 
 template <typename Layer, typename Record>
-bool load(int kind, const char* path, bool add, const char* what, int (*read)(const char*, Record&)) {
-  return load<Layer>(kind, path, add, what, read, false, [](Layer&) {});
+bool load(int kind, const char* path, bool add, tagReadStatus* status, const char* what,
+          int (*read)(const char*, Record&, tagReadStatus*)) {
+  return load<Layer>(kind, path, add, status, what, read, false, [](Layer&) {});
 }
 
 // The default analysis of a new layer is drawn: its element joins the
@@ -71,17 +74,17 @@ void analyse_shown(Layer& layer, int element, uint32_t draw_bit, const obj_analy
 
 }  // namespace
 
-bool process_tavrix_datatype1(const char* path, bool add) {
+bool process_tavrix_datatype1(const char* path, bool add, tagReadStatus* status) {
   return load<mGraphicLayerSurface>(
-      1, path, add, "surface observation", read_datatype1, true, [](mGraphicLayerSurface& layer) {
+      1, path, add, status, "surface observation", read_datatype1, true, [](mGraphicLayerSurface& layer) {
         if (_surface_show_flag & 0x30000)
           analyse_shown(layer, mGraphicLayerSurface::PRESSURE, 0x01, _surface_oa_param, _surface_ia_param);
       });
 }
 
-bool process_tavrix_datatype2(const char* path, bool add) {
+bool process_tavrix_datatype2(const char* path, bool add, tagReadStatus* status) {
   return load<mGraphicLayerUpperair>(
-      2, path, add, "upper-air observation", read_datatype2, true, [](mGraphicLayerUpperair& layer) {
+      2, path, add, status, "upper-air observation", read_datatype2, true, [](mGraphicLayerUpperair& layer) {
         if (_upperair_show_flag & 0x40)
           analyse_shown(layer, mGraphicLayerUpperair::HEIGHT, 0x02, _upperair_oa_param, _upperair_ia_param);
         if (_upperair_show_flag & 0x80)
@@ -90,34 +93,35 @@ bool process_tavrix_datatype2(const char* path, bool add) {
       });
 }
 
-bool process_tavrix_datatype3(const char* path, bool add) {
-  return load<mGraphicLayerStation>(3, path, add, "station value", read_datatype3, true,
+bool process_tavrix_datatype3(const char* path, bool add, tagReadStatus* status) {
+  return load<mGraphicLayerStation>(3, path, add, status, "station value", read_datatype3, true,
                                     [](mGraphicLayerStation& layer) {
                                       if (layer.record().ncontours > 0)
                                         layer.ComputeIsoline(1, _station_oa_param, _station_ia_param);
                                     });
 }
 
-bool process_tavrix_datatype7(const char* path, bool add) {
-  return load<mGraphicLayerTyphoon>(7, path, add, "typhoon track", read_datatype7);
+bool process_tavrix_datatype7(const char* path, bool add, tagReadStatus* status) {
+  return load<mGraphicLayerTyphoon>(7, path, add, status, "typhoon track", read_datatype7);
 }
 
-bool process_tavrix_datatype8(const char* path, bool add) {
-  return load<mGraphicLayerCityforecast>(8, path, add, "city forecast", read_datatype8);
+bool process_tavrix_datatype8(const char* path, bool add, tagReadStatus* status) {
+  return load<mGraphicLayerCityforecast>(8, path, add, status, "city forecast", read_datatype8);
 }
 
-bool process_tavrix_datatype17(const char* path, bool add) {
-  return load<mGraphicLayerStationInfo>(17, path, add, "station information", read_datatype17);
+bool process_tavrix_datatype17(const char* path, bool add, tagReadStatus* status) {
+  return load<mGraphicLayerStationInfo>(17, path, add, status, "station information", read_datatype17);
 }
 
-bool process_windprofile_data(const char* path, bool add) {
-  if (replacement_refused(110, add, path, "wind profiler")) return false;
+bool process_windprofile_data(const char* path, bool add, tagReadStatus* status) {
+  if (replacement_refused(110, add, path, "wind profiler", status)) return false;
   WindProfileRadar product;
   // Header fields that do not read keep what they held: a position still
   // unknown afterwards is one the file does not give.
   product.lon = product.lat = std::numeric_limits<float>::quiet_NaN();
-  if (read_windprofileradar(path, product) != 0) return read_failed(path, "wind profiler");
+  if (read_windprofileradar(path, product, status) != 0) return read_failed(path, "wind profiler", status);
   if (!std::isfinite(product.lon) || !std::isfinite(product.lat)) {
+    read_reason(status, "its station position does not read");
     std::fprintf(stderr, "Cannot read %s as a wind profiler file: its station position does not read.\n",
                  path);
     return false;

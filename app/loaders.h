@@ -4,9 +4,12 @@
 // record, runs the kind's default analysis when adding, and appends the
 // layer or puts it in place of the current one. A loader returns false, with
 // the layer list untouched, when the file could not be made into a layer;
-// the reader has said why on standard error.
+// the reader has said why on standard error, and the status (when given)
+// holds that reason, or the loader's own when it refused the file. After a
+// success the status's notice says what of the file cannot be shown.
+#include "data/data_file.h"
 
-using tavrix_loader = bool (*)(const char* path, bool add);
+using tavrix_loader = bool (*)(const char* path, bool add, tagReadStatus* status);
 
 // One row per kind that process_tavrix_file dispatches directly: the kind,
 // the file-name extensions that give it without opening the file (compared
@@ -26,20 +29,20 @@ int find_kind_by_extension(const char* extension);
 tavrix_loader find_loader(int kind);
 
 // Grids (type 4).
-bool process_tavrix_datatype4(const char* path, bool add);
+bool process_tavrix_datatype4(const char* path, bool add, tagReadStatus* status = nullptr);
 
 // Station and point formats (types 1, 2, 3, 7, 8, 17) and the wind profiler.
-bool process_tavrix_datatype1(const char* path, bool add);
-bool process_tavrix_datatype2(const char* path, bool add);
-bool process_tavrix_datatype3(const char* path, bool add);
-bool process_tavrix_datatype7(const char* path, bool add);
-bool process_tavrix_datatype8(const char* path, bool add);
-bool process_tavrix_datatype17(const char* path, bool add);
-bool process_windprofile_data(const char* path, bool add);
+bool process_tavrix_datatype1(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_tavrix_datatype2(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_tavrix_datatype3(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_tavrix_datatype7(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_tavrix_datatype8(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_tavrix_datatype17(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_windprofile_data(const char* path, bool add, tagReadStatus* status = nullptr);
 
 // Synoptic charts (type 14). A replacement goes only into a chart entry
 // whose chart has no unsaved edits.
-bool process_tavrix_datatype14(const char* path, bool add);
+bool process_tavrix_datatype14(const char* path, bool add, tagReadStatus* status = nullptr);
 // Writes the chart being edited to path, which it then belongs to; false
 // when there is none or the write failed. `unwritten` (when given) receives
 // the number of elements the chart file has no code for, which were left out;
@@ -51,30 +54,30 @@ bool autosave_synopticchart();
 
 // Wind grids (type 11), images (type 13, AWX, GPF, HDF), stamps (type 118)
 // and radar mosaics.
-bool process_tavrix_datatype13(const char* path, bool add);
-bool process_tavrix_datatype118(const char* path, bool add);
-bool process_awx_data(const char* path, bool add);
-bool process_gpf_data(const char* path, bool add);
+bool process_tavrix_datatype13(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_tavrix_datatype118(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_awx_data(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_gpf_data(const char* path, bool add, tagReadStatus* status = nullptr);
 // HDF5 first (kind 103), then HDF4 (kind 104).
-bool process_hdf_data(const char* path, bool add);
+bool process_hdf_data(const char* path, bool add, tagReadStatus* status = nullptr);
 
 // Model files (NetCDF, GRIB, GrADS) as universal-model layers with their
 // first sub-layers; GRIB tries edition 1, then edition 2 (its loader is also
 // the last guess of the fallback chain). The wind grid loader (type 11)
 // builds the stream layer the model layers share.
-bool process_netcdf_data(const char* path, bool add);
-bool process_grads_data(const char* path, bool add);
-bool process_tavrix_datatype11(const char* path, bool add);
+bool process_netcdf_data(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_grads_data(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_tavrix_datatype11(const char* path, bool add, tagReadStatus* status = nullptr);
 
 // Soundings (type 5 and L-band files). The L-band loader, also the first
 // of the fallback chain, is declared with the chain below.
-bool process_tavrix_datatype5(const char* path, bool add);
+bool process_tavrix_datatype5(const char* path, bool add, tagReadStatus* status = nullptr);
 
 // Combination lists take no add flag: their entries are always appended.
 bool process_tavrix_datatype10(const char* path);
 
 // The shapefile loader and the fallback chain tried for unrecognised files.
-bool process_esri_shape(const char* path, bool add);
-bool process_lbandsoundings(const char* path, bool add);
-bool process_radarmosaic(const char* path, bool add);
-bool process_grib_data(const char* path, bool add);
+bool process_esri_shape(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_lbandsoundings(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_radarmosaic(const char* path, bool add, tagReadStatus* status = nullptr);
+bool process_grib_data(const char* path, bool add, tagReadStatus* status = nullptr);

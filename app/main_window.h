@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/update_check.h"
+#include "data/data_file.h"
 
 class QAction;
 class QLabel;
@@ -37,8 +38,9 @@ class MainWindow : public QMainWindow {
 
   // Loads one file as a new layer and refreshes the view and the layer
   // manager window; true when a layer was made. When none was, the status
-  // bar names the file and the reason.
-  bool fileOpen(const char* path);
+  // bar names the file and the reader's reason; a layer that cannot show
+  // all of its file says so there. The status (when given) gets both.
+  bool fileOpen(const char* path, tagReadStatus* status = nullptr);
   // Writes the view as an image file whose type follows the extension; a
   // failure is named in the status bar.
   bool fileExport(const char* path);

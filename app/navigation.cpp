@@ -192,10 +192,11 @@ tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at
         report.unstepped << kept;
         continue;
       }
-      if (process_tavrix_file(to.file.c_str(), false))
+      tagReadStatus status;
+      if (process_tavrix_file(to.file.c_str(), false, &status))
         ++report.stepped;
       else
-        report.unstepped << describe_load_failure(to.file.c_str());
+        report.unstepped << describe_load_failure(to.file.c_str(), status.reason);
     } else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayer(i)) {
       report.selected = true;
       mGraphicLayerUniversalModel::tagStepCount steps;

@@ -122,6 +122,7 @@ void mapProjectionDialog::applyChanges() {
   GLWidget* view = mainWindow ? mainWindow->view() : nullptr;
   if (view) view->makeCurrent();
   bool projection_kept = false;
+  tavrixproj_param refused = proj_param;
   const bool new_country = code != map.ShowCountry;
   if (new_country || proj_param != before) {
     if (new_country) {
@@ -133,6 +134,7 @@ void mapProjectionDialog::applyChanges() {
       gl_man.OnProjChange();
       if (new_country && view) view->restoreHomeView();
     } else {
+      refused = proj_param;
       proj_param = before;
       projection_kept = true;
     }
@@ -169,7 +171,13 @@ void mapProjectionDialog::applyChanges() {
   }
   if (view) view->doneCurrent();
 
-  if (projection_kept)
-    QMessageBox::warning(box_parent, windowTitle(),
-                         tr("This projection cannot be made here; the previous projection is kept."));
+  // The view stays as it was, the reason in the status bar.
+  if (projection_kept && mainWindow)
+    mainWindow->showStatusFailure(
+        tr("The %1 projection about %2, %3 cannot be made: the previous projection is kept, the %4 "
+           "projection.")
+            .arg(QString::fromLatin1(projection_type_name(refused.ProjectionType)),
+                 number_text(refused.ProjectionCenterLon, 1e-4),
+                 number_text(refused.ProjectionCenterLat, 1e-4),
+                 QString::fromLatin1(projection_type_name(proj_param.ProjectionType))));
 }

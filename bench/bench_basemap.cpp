@@ -1,7 +1,9 @@
 // The work after every projection change: clipping the main map at the clip
-// meridian and projecting it through a handle, beside PROJ itself projecting
-// the same points in one batch (the floor our per-point conversion sits on).
-// Reads map1.dll from the run directory (TVUE_RUNDIR, default build/run).
+// meridian and projecting it through a handle, beside a floor: PROJ itself
+// projecting the same points in one array call (no clipping, no image
+// coordinates). Each side is the median of the same number of runs, in turn
+// round by round. Reads map1.dll from the run directory (TVUE_RUNDIR,
+// default build/run).
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "render/map_projection.h"
 #include "render/tavrix_map.h"
 
@@ -32,7 +35,9 @@ void BM_ClipMainMap(benchmark::State& state) {
     benchmark::DoNotOptimize(m.draw_lines.data());
   }
 }
-BENCHMARK(BM_ClipMainMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipMainMap)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_ProjectMainMap(benchmark::State& state) {
   const int type = int(state.range(0));
@@ -51,7 +56,9 @@ void BM_ProjectMainMap(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(points));
   ReleaseMP(h);
 }
-BENCHMARK(BM_ProjectMainMap)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectMainMap)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 // The peer: PROJ transforming the same clipped points in one array call.
 void BM_ProjBatchPeer(benchmark::State& state) {
@@ -78,8 +85,21 @@ void BM_ProjBatchPeer(benchmark::State& state) {
   proj_destroy(pj);
   proj_context_destroy(ctx);
 }
-BENCHMARK(BM_ProjBatchPeer)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjBatchPeer)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  tvbench::RatioReporter r;
+  tvbench::run_rounds(r);
+  for (const char* type : {"1", "2", "7"}) {
+    const std::string what = std::string("projecting the clipped main map, projection ") + type;
+    tvbench::print_floor(r, std::string("BM_ProjectMainMap/") + type, std::string("BM_ProjBatchPeer/") + type,
+                         what.c_str(), "proj_trans_array of the same points");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -17,7 +17,11 @@ not counted. The X server is started once, before any run, and its start
 is printed, not counted.
 
 The fields are the GFS forecast of python-grib-doc, converted into type-4
-files by grib_to_diamond4; the peers read those same values. Cartopy never
+files by grib_to_diamond4; the peers read those same values. Every image of
+every side is checked to be a drawn chart: of the run's size, in many
+colours, no colour filling nearly all of it, and each chart different from
+the others of its side (their fields are drawn, not only the map). The work
+directory is removed also when the run is stopped. Cartopy never
 downloads: its downloaders are removed and the coastlines are read from the
 shapefiles of libmagics++-data with cartopy's shapereader.
 
@@ -153,6 +157,34 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
+def chart_check(paths, width=None, height=None):
+    """None when every image is a drawn chart of the size (see the module's
+    text), else what is wrong with the first one that is not."""
+    from PIL import Image
+    import numpy as np
+    pixels = []
+    for path in paths:
+        if not os.path.isfile(path):
+            return "%s was not written" % path
+        with Image.open(path) as im:
+            rgb = np.asarray(im.convert("RGB"))
+        h, w = rgb.shape[:2]
+        if width is not None and (w, h) != (width, height):
+            return "%s is %dx%d, not %dx%d" % (path, w, h, width, height)
+        flat = rgb.reshape(-1, 3)
+        colours, counts = np.unique(flat, axis=0, return_counts=True)
+        if len(colours) < 16:
+            return "%s has %d colours: not a chart" % (path, len(colours))
+        if counts.max() > 0.97 * len(flat):
+            return "%s is one colour but for %.1f %% of it" % (path, 100 - 100.0 * counts.max() / len(flat))
+        pixels.append((path, rgb))
+    for i, (a, pa) in enumerate(pixels):
+        for b, pb in pixels[i + 1:]:
+            if pa.shape == pb.shape and np.count_nonzero(np.any(pa != pb, axis=2)) < 0.002 * pa.shape[0] * pa.shape[1]:
+                return "%s and %s are the same picture: no field drawn" % (a, b)
+    return None
+
+
 def noon_zone():
     """A POSIX zone where it is now local noon: analysis hour 08, all seven charts."""
     offset = (12 - time.gmtime().tm_hour + 36) % 24 - 12
@@ -196,8 +228,10 @@ def main():
     x_start = time.time() - float(os.environ["TVBENCH_X_ASKED"]) if "TVBENCH_X_ASKED" in os.environ else None
     tvue, convert = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     runs = max(int(sys.argv[3]) if len(sys.argv) == 4 else 5, 5)
-    # A stop by SIGTERM also goes through the removal of the work directory.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    # A stop by SIGTERM or SIGHUP also goes through the removal of the work
+    # directory (an interrupt does already).
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
     work = tempfile.mkdtemp(prefix="bench-batch-")
     try:
         analysis, images, home = (os.path.join(work, d) for d in ("analysis", "images", "home"))
@@ -233,6 +267,10 @@ def main():
             print("bench_batch: the batch run made %d images, not %d" % (len(made), len(CHARTS)), file=sys.stderr)
             return 1
         width, height = png_size(made[0])
+        wrong = chart_check(made, width, height)
+        if wrong:
+            print("bench_batch: %s" % wrong, file=sys.stderr)
+            return 1
         peer_images = os.path.join(work, "peer")
         seven_gs, start_gs = grads_files(analysis, work, width, height)
 
@@ -257,8 +295,12 @@ def main():
             theirs.append(timed(lambda: grads(seven_gs)))
             theirs_start.append(timed(lambda: grads(start_gs)))
             mpl_whole.append(timed(matplotlib_run))
-        if len(os.listdir(os.path.join(work, "grads-images"))) != len(CHARTS):
-            print("bench_batch: GrADS made fewer than %d images" % len(CHARTS), file=sys.stderr)
+        # The last round's images of every side, checked as the first ones were.
+        wrong = (chart_check(made, width, height)
+                 or chart_check([os.path.join(work, "grads-images", n + ".png") for n, _, _ in CHARTS])
+                 or chart_check([os.path.join(peer_images, n, "peer.png") for n, _, _ in CHARTS]))
+        if wrong:
+            print("bench_batch: %s" % wrong, file=sys.stderr)
             return 1
         n = len(CHARTS)
         ours_charts = [a - b for a, b in zip(ours, ours_start)]

@@ -4,7 +4,8 @@
 // next to contourpy on the same fields and prints both sides with their
 // ratio; with --areas this prints, as JSON, the area (square degrees) that
 // the shading paints beyond each level, which the peer compares with the
-// area of contourpy's filled contours.
+// area of contourpy's filled contours, and with --vertices the vertices of
+// the isolines of each level, which the peer compares with contourpy's.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -149,6 +150,37 @@ void print_areas() {
   std::printf("}\n");
 }
 
+// Per level, the vertices of the unsplined isolines of the 2.5 degree
+// fields, as JSON, for the peer to compare with contourpy's lines.
+void print_vertices() {
+  std::printf("{");
+  const char* sep = "";
+  for (int noisy : {0, 1}) {
+    tagField f = make_field(250, noisy != 0);
+    std::printf("%s\"250/%d\": [", sep, noisy);
+    for (int k = 0; k < nlevels; ++k) {
+      isolineContourBuilder b;
+      isoline_analysis_gx gx(&b);
+      gx.set_spline(false);
+      const std::vector<double> one = {f.levels[k]};
+      gx.create_isoline(f.values.data(), f.nx, f.ny, 0, -90, f.step, f.step, one, TAVRIX_UNDEF);
+      std::printf("%s[", k ? ", " : "");
+      const char* comma = "";
+      if (const tag_isoline_layer* c = b.getContour())
+        for (const auto& l : c->lines)
+          for (const auto& p : l.points) {
+            std::printf("%s[%.9g, %.9g]", comma, p.x, p.y);
+            comma = ", ";
+          }
+      std::printf("]");
+      b.releaseContour();
+    }
+    std::printf("]");
+    sep = ", ";
+  }
+  std::printf("}\n");
+}
+
 }  // namespace
 
 // Args: {grid step in hundredths of a degree, noisy, spline}; one call per
@@ -171,8 +203,13 @@ int main(int argc, char** argv) {
     print_areas();
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--vertices") == 0) {
+    print_vertices();
+    return 0;
+  }
   if (!tvbench::initialize(&argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  tvbench::RatioReporter r;
+  tvbench::run_rounds(r);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,7 @@
 // Reading a global 0.25-degree type-4 grid (1440 x 721 values, about 9 MB):
-// read_datatype4 side by side with a plain fscanf loop over the same file.
-// The run ends with the ratio of the two times.
+// read_datatype4 beside a floor, a plain fscanf loop that reads the same
+// header and numbers into floats with no checks and no record. The run ends
+// with the ratio of the two.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -90,12 +91,25 @@ void BM_fscanf_loop(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
-BENCHMARK(BM_read_datatype4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fscanf_loop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_read_datatype4)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+BENCHMARK(BM_fscanf_loop)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tvbench::run_side_by_side(argc, argv, "BM_read_datatype4", "BM_fscanf_loop", "read_datatype4",
-                                   " (goal: 2x)");
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  tvbench::RatioReporter r;
+  tvbench::run_rounds(r);
+  const tvbench::tagSpread* o = r.find("BM_read_datatype4");
+  const tvbench::tagSpread* p = r.find("BM_fscanf_loop");
+  if (o && p && o->median > 0)
+    std::printf("read_datatype4: %.3g ms (%.3g .. %.3g); floor (fscanf of the same numbers into floats) %.3g ms "
+                "(%.3g .. %.3g): read_datatype4 is %.2fx as fast as the floor (goal: 2x)\n",
+                o->median, o->min, o->max, p->median, p->min, p->max, p->median / o->median);
+  benchmark::Shutdown();
+  return 0;
 }

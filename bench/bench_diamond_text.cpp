@@ -1,6 +1,7 @@
 // Station and chart text files: reading a type-1 file of 20000 surface
-// stations side by side with a plain fscanf loop over the same file, and
-// reading and saving a type-14 chart of 2000 isolines of 200 points.
+// stations beside a floor, a plain fscanf loop that reads the same lines
+// into records with no checks, and reading and saving a type-14 chart of
+// 2000 isolines of 200 points (no peer: their own times).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -118,13 +119,22 @@ void BM_read_datatype14(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
 }
 
-BENCHMARK(BM_read_datatype1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_fscanf_type1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_read_datatype14)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_write_datatype14)->Unit(benchmark::kMillisecond);
+void side(benchmark::internal::Benchmark* b) {
+  tvbench::side(b->Unit(benchmark::kMillisecond));
+}
+BENCHMARK(BM_read_datatype1)->Apply(side);
+BENCHMARK(BM_fscanf_type1)->Apply(side);
+BENCHMARK(BM_read_datatype14)->Apply(side);
+BENCHMARK(BM_write_datatype14)->Apply(side);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tvbench::run_side_by_side(argc, argv, "BM_read_datatype1", "BM_fscanf_type1", "read_datatype1");
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  tvbench::RatioReporter r;
+  tvbench::run_rounds(r);
+  tvbench::print_floor(r, "BM_read_datatype1", "BM_fscanf_type1", "read_datatype1 of 20000 stations",
+                       "fscanf of the same lines into records");
+  benchmark::Shutdown();
+  return 0;
 }

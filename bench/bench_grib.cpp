@@ -1,5 +1,6 @@
 // GRIB2 reading side by side with ecCodes, every side the median of the
-// same number of runs with the smallest and largest:
+// same number of runs with the smallest and largest, the sides in turn
+// round by round:
 // - the index-only scan of the real 307-message GFS forecast against
 //   ecCodes' listing of the same messages in the library, and against the
 //   grib_ls command on the same file (a whole process, its start-up
@@ -8,6 +9,8 @@
 //   next, as an ecCodes caller keeps its values array: a 1440 x 721 field in
 //   every packing, written by ecCodes once per run into a scratch directory
 //   that is removed however the run ends, and real fields of python-grib-doc;
+//   before the timing, each field's values from both decoders are compared
+//   point by point;
 // - what read_grib2_direct does after the decoding, timed apart: the row
 //   flip of alternating rows, the conversion to display units and the
 //   contour levels, and the whole direct read into a new record.
@@ -265,19 +268,54 @@ void BM_DirectRead(benchmark::State& state) {
   }
 }
 
-void cases(benchmark::internal::Benchmark* b) {
-  b->DenseRange(0, kCaseCount - 1)->Unit(benchmark::kMillisecond);
-  tvbench::side(b);
+// The first field of a case as both decoders give it, point by point: how
+// many points differ by more than the float our values are held in can
+// tell apart (ecCodes gives doubles), and the largest difference.
+void compare_values(int which) {
+  const std::string path = case_file(which);
+  std::vector<float> ours;
+  std::vector<double> theirs;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  int err = 0;
+  codes_handle* h = f ? codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err) : nullptr;
+  size_t n = 0;
+  if (h && codes_get_size(h, "values", &n) == 0) {
+    theirs.resize(n);
+    if (codes_get_double_array(h, "values", theirs.data(), &n) != 0) theirs.clear();
+  }
+  if (h) codes_handle_delete(h);
+  if (f) std::fclose(f);
+  if (!unpack(path.c_str(), ours) || theirs.size() != ours.size()) {
+    std::printf("values of %s: cannot be compared (%zu and %zu points)\n", kCases[which].name, ours.size(),
+                theirs.size());
+    return;
+  }
+  size_t differ = 0;
+  double worst = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const double d = std::fabs(static_cast<double>(ours[i]) - theirs[i]);
+    worst = std::max(worst, d);
+    if (d > std::ldexp(std::fabs(theirs[i]), -23)) ++differ;
+  }
+  std::printf("values of %s: %zu points, %zu differ from ecCodes' beyond float precision (largest difference %.3g)\n",
+              kCases[which].name, ours.size(), differ, worst);
 }
 
+// Ours and ecCodes' side of each case registered one after the other, so
+// that each round runs them back to back.
 BENCHMARK(BM_ScanTarnvue)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
   tvbench::side(b);
 });
 BENCHMARK(BM_ScanEcCodes)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
   tvbench::side(b);
 });
-BENCHMARK(BM_DecodeTarnvue)->Apply(cases);
-BENCHMARK(BM_DecodeEcCodes)->Apply(cases);
+const bool registered_cases = [] {
+  for (int k = 0; k < kCaseCount; ++k) {
+    tvbench::side(benchmark::RegisterBenchmark("BM_DecodeTarnvue", BM_DecodeTarnvue)->Arg(k)->Unit(benchmark::kMillisecond));
+    tvbench::side(benchmark::RegisterBenchmark("BM_DecodeEcCodes", BM_DecodeEcCodes)->Arg(k)->Unit(benchmark::kMillisecond));
+  }
+  return true;
+}();
 BENCHMARK(BM_RowFlip)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
   tvbench::side(b);
 });
@@ -335,8 +373,9 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     read_grib2(kGfs, m, true);
   }
+  for (int k = 0; k < kCaseCount; ++k) compare_values(k);
   tvbench::RatioReporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
+  tvbench::run_rounds(r);
   std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = tarnvue / peer\n", tvbench::runs());
   tvbench::print_ratio(r, "BM_ScanTarnvue", "BM_ScanEcCodes", "index scan of the GFS file", "ecCodes listing loop");
   tvbench::tagSpread ls, ls_start;

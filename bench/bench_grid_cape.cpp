@@ -1,9 +1,12 @@
 // Sounding physics speed: every index of one sounding, and grid CAPE over
 // model grids of 26 pressure levels (144 x 73 and 1440 x 721 columns),
-// reported as columns per second: the grid function in wall time, the column
-// search on one core, and the column CAPE of the sounding indices on a
-// sample of the same columns.
+// reported as columns per second: the grid function in wall time and in the
+// CPU time of all its threads, the column search on one core, and the
+// column CAPE of the sounding indices on a sample of the same columns (the
+// answer the grid function keeps). No peer: each is the median of the same
+// number of runs, run in turn round by round.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -109,11 +112,21 @@ void BM_sounding_all_indices(benchmark::State& state) {
     free_physics_station(st);
   }
 }
-BENCHMARK(BM_sounding_all_indices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_sounding_all_indices)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+
+// CPU time of the whole process (all its threads) so far, in seconds.
+double process_cpu_s() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 void BM_grid_cape(benchmark::State& state) {
   Model m(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::vector<double> out(static_cast<size_t>(m.nx) * m.ny);
+  const double cpu0 = process_cpu_s();
   for (auto _ : state) {
     double lo, hi;
     compute_field_cape(out.data(), &lo, &hi, m.tp.data(), m.tdp.data(), levels.data(),
@@ -122,9 +135,16 @@ void BM_grid_cape(benchmark::State& state) {
   }
   state.counters["columns_per_second"] =
       benchmark::Counter(static_cast<double>(m.nx) * m.ny, benchmark::Counter::kIsIterationInvariantRate);
+  // Columns per second of CPU time in all threads: what one thread does
+  // when it runs, however loaded the machine.
+  const double cpu = process_cpu_s() - cpu0;
+  state.counters["columns_per_cpu_second"] =
+      cpu > 0 ? static_cast<double>(m.nx) * m.ny * static_cast<double>(state.iterations()) / cpu : 0;
 }
 // Wall time: large grids are shared out to worker threads.
-BENCHMARK(BM_grid_cape)->Args({144, 73})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_grid_cape)->Args({144, 73})->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 BENCHMARK(BM_grid_cape)->Args({1440, 721})->Unit(benchmark::kSecond)->Apply([](benchmark::internal::Benchmark* b) {
   tvbench::side(b, true);
 });
@@ -143,7 +163,9 @@ void BM_column_cape_one_core(benchmark::State& state) {
   state.counters["columns_per_second"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_column_cape_one_core)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_column_cape_one_core)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 // The column CAPE of the sounding indices on every 97th column of the 144 x 73 grid.
 void BM_column_cape_reference(benchmark::State& state) {
@@ -160,23 +182,32 @@ void BM_column_cape_reference(benchmark::State& state) {
   state.counters["columns_per_second"] =
       benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_column_cape_reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_column_cape_reference)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
+  tvbench::run_rounds(r);
   // The threads compute_field_cape shares a large grid out to.
   const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   if (const tvbench::tagSpread* s = r.find("BM_grid_cape/1440/721")) {
     const double columns = 1440.0 * 721.0;
+    const auto cpu = s->counters.find("columns_per_cpu_second");
     std::printf("\ngrid CAPE of 1440 x 721 x 26, median of %d runs (smallest .. largest): %.2f s (%.2f .. %.2f)\n",
-                tvbench::runs(), s->median, s->min, s->max);
-    std::printf("columns per second per thread of wall time: %.0f (%.0f .. %.0f) over %u threads (goal: at least 20000)\n",
-                columns / s->median / threads, columns / s->max / threads, columns / s->min / threads, threads);
+                s->runs, s->median, s->min, s->max);
+    std::printf("columns per second per thread (goal: at least 40000): %.0f of wall time over %u threads (%.0f .. "
+                "%.0f); %.0f per second of CPU time in all threads (the median run)\n",
+                columns / s->median / threads, threads, columns / s->max / threads, columns / s->min / threads,
+                cpu == s->counters.end() ? 0.0 : double(cpu->second.value));
+  }
+  if (const tvbench::tagSpread* s = r.find("BM_column_cape_one_core")) {
+    const double columns = 144.0 * 73.0;
+    std::printf("column search on one core, 144 x 73 columns: %.0f columns per second (%.0f .. %.0f)\n",
+                columns / (s->median / 1e3), columns / (s->max / 1e3), columns / (s->min / 1e3));
   }
   benchmark::Shutdown();
   return 0;

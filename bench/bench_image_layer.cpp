@@ -1,12 +1,21 @@
-// Building a channel's image and texture in the multichannel layers, each
-// beside reading the same data with the file's own means in the same run:
+// A channel of the multichannel layers from its file to its texture: the
+// file read, the layer made, the channel's image built and uploaded, each
+// beside a floor that only reads the same counts with the file's own means:
 // one 2288 x 2288 channel of the HDF5 full-disk product beside its H5Dread,
 // and one 2288 x 2288 GPF channel beside a plain fread of its counts. The
 // image is the RGBA build (palette, scaling, placement strips); the texture
 // is its upload by the OpenGL toolkit, timed to glFinish.
 //
-// The texture needs an X display (run under xvfb-run); without one only the
-// RGBA build is timed and the lines say so.
+// And what a forecaster waits for on switching the shown channel of the
+// HDF5 layer to one not shown before (goal: 50 ms): its texture uploaded and
+// the layer drawn; and the same switch with a new palette for the channel,
+// its image coloured again first. Their floor is no peer's work: a bare
+// glTexImage2D of 2288 x 2288 RGBA bytes and one textured quad.
+//
+// Each side is the median of the same number of runs, in turn round by
+// round. The textures need an X display (run under xvfb-run); without one
+// only the RGBA build is timed, the switches are skipped, and the lines say
+// so.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -72,33 +81,31 @@ const std::string& gpf_file() {
   return path;
 }
 
-// Builds channel 0's image and, with a context, its texture.
-void build(benchmark::State& state, mGraphicLayerMultichannelNephogram& layer) {
-  for (auto _ : state) {
-    mGraphicImage2D* image = layer.create_one_tex_image(0);
-    if (!image) {
-      state.SkipWithError("no image");
-      break;
-    }
-    if (g_texture) {
-      image->Draw();  // makes the texture
-      glFinish();
-    }
-    benchmark::DoNotOptimize(image->texture);
-    delete image;
+// Builds channel 0's image and, with a context, its texture; false when
+// there is no image.
+bool build(mGraphicLayerMultichannelNephogram& layer) {
+  mGraphicImage2D* image = layer.create_one_tex_image(0);
+  if (!image) return false;
+  if (g_texture) {
+    image->Draw();  // makes the texture
+    glFinish();
   }
+  benchmark::DoNotOptimize(image->texture);
+  delete image;
+  return true;
 }
 
 void BM_hdf5_channel_image(benchmark::State& state) {
-  HDF5_DATA data;
-  if (read_hdf5(hdf5_file().c_str(), data) != 0) {
-    state.SkipWithError("read_hdf5 failed");
-    return;
+  for (auto _ : state) {
+    HDF5_DATA data;
+    if (read_hdf5(hdf5_file().c_str(), data) != 0) return state.SkipWithError("read_hdf5 failed");
+    mGraphicLayerMultichannelNephogramHDF5 layer("bench.hdf", data);
+    if (!build(layer)) return state.SkipWithError("no image");
   }
-  mGraphicLayerMultichannelNephogramHDF5 layer("bench.hdf", data);
-  build(state, layer);
 }
-BENCHMARK(BM_hdf5_channel_image)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hdf5_channel_image)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_h5dread_channel(benchmark::State& state) {
   const std::string path = hdf5_file();
@@ -112,18 +119,21 @@ void BM_h5dread_channel(benchmark::State& state) {
     benchmark::DoNotOptimize(counts.data());
   }
 }
-BENCHMARK(BM_h5dread_channel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_h5dread_channel)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_gpf_channel_image(benchmark::State& state) {
-  GPF_DATA data;
-  if (read_gpf(gpf_file().c_str(), data) != 0) {
-    state.SkipWithError("read_gpf failed");
-    return;
+  for (auto _ : state) {
+    GPF_DATA data;
+    if (read_gpf(gpf_file().c_str(), data) != 0) return state.SkipWithError("read_gpf failed");
+    mGraphicLayerMultichannelNephogramGPF layer("bench.gpf", data);
+    if (!build(layer)) return state.SkipWithError("no image");
   }
-  mGraphicLayerMultichannelNephogramGPF layer("bench.gpf", data);
-  build(state, layer);
 }
-BENCHMARK(BM_gpf_channel_image)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gpf_channel_image)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_fread_gpf_channel(benchmark::State& state) {
   const std::string& path = gpf_file();
@@ -136,7 +146,82 @@ void BM_fread_gpf_channel(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_fread_gpf_channel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fread_gpf_channel)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+
+// The HDF5 layer of the switch benchmarks, made by main with the GL context
+// current (its textures are freed with it there).
+mGraphicLayerMultichannelNephogramHDF5* g_hdf5 = nullptr;
+
+// The shown channel set and the layer drawn, to the end of the GL work.
+void show(mGraphicLayerMultichannelNephogram& layer, int channel) {
+  layer.param.current = channel;
+  layer.Draw();
+  glFinish();
+}
+
+void BM_hdf5_channel_switch(benchmark::State& state) {
+  if (!g_texture || !g_hdf5) return state.SkipWithError("no display or no HDF5 layer");
+  int channel = 0;
+  for (auto _ : state) {
+    // A channel whose texture is not made yet: its image made again from
+    // the channel's values, not timed.
+    state.PauseTiming();
+    channel = (channel + 1) % 5;
+    g_hdf5->OnPaletteChanged(channel);
+    state.ResumeTiming();
+    show(*g_hdf5, channel);
+  }
+}
+BENCHMARK(BM_hdf5_channel_switch)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { tvbench::side(b); });
+
+void BM_hdf5_channel_switch_new_palette(benchmark::State& state) {
+  if (!g_texture || !g_hdf5) return state.SkipWithError("no display or no HDF5 layer");
+  int channel = 0, number = 0;
+  for (auto _ : state) {
+    channel = (channel + 1) % 5;
+    number = (number + 1) % 10;
+    g_hdf5->param.channels[size_t(channel)].palette_number = unsigned(number);
+    g_hdf5->OnPaletteChanged(channel);
+    show(*g_hdf5, channel);
+  }
+}
+BENCHMARK(BM_hdf5_channel_switch_new_palette)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply([](benchmark::internal::Benchmark* b) { tvbench::side(b); });
+
+// The floor of the switches: one channel's RGBA bytes uploaded and drawn as
+// one quad, to the end of the GL work.
+void BM_teximage_floor(benchmark::State& state) {
+  if (!g_texture) return state.SkipWithError("no display");
+  std::vector<unsigned char> rgba(size_t(kSide) * kSide * 4);
+  for (size_t k = 0; k < rgba.size(); ++k) rgba[k] = static_cast<unsigned char>(k * 7);
+  for (auto _ : state) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glEnable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0), glVertex2f(0, 0);
+    glTexCoord2f(0, 1), glVertex2f(0, 600);
+    glTexCoord2f(1, 1), glVertex2f(800, 600);
+    glTexCoord2f(1, 0), glVertex2f(800, 0);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glFinish();
+    glDeleteTextures(1, &id);
+  }
+}
+BENCHMARK(BM_teximage_floor)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
@@ -165,22 +250,34 @@ int main(int argc, char** argv) {
   proj_param = {PROJ_EQUIDISTANT, 105.0f, 0.0f, 120};
   hMP = GetMP(PROJ_EQUIDISTANT, 400, 300, 105.0f, 0.0f, 0.25f);
 
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  std::unique_ptr<mGraphicLayerMultichannelNephogramHDF5> switched;
+  if (g_texture) {
+    HDF5_DATA data;
+    if (read_hdf5(hdf5_file().c_str(), data) == 0)
+      switched = std::make_unique<mGraphicLayerMultichannelNephogramHDF5>("bench.hdf", data);
+    g_hdf5 = switched.get();
+  }
   tvbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const char* what = g_texture ? "image and texture" : "image (no display: no texture)";
+  tvbench::run_rounds(reporter);
+  const char* what = g_texture ? "read, image and texture" : "read and image (no display: no texture)";
   const struct {
     const char *ours, *peer, *label, *peer_label;
-  } pairs[] = {{"BM_hdf5_channel_image", "BM_h5dread_channel", "HDF5 channel", "H5Dread of the channel"},
-               {"BM_gpf_channel_image", "BM_fread_gpf_channel", "GPF channel", "fread of the channel"}};
+  } pairs[] = {
+      {"BM_hdf5_channel_image", "BM_h5dread_channel", "HDF5 channel", "H5Dread of the channel's counts"},
+      {"BM_gpf_channel_image", "BM_fread_gpf_channel", "GPF channel", "fread of the channel's counts"}};
   for (const auto& p : pairs) {
-    const auto o = reporter.times.find(p.ours), r = reporter.times.find(p.peer);
-    if (o == reporter.times.end() || r == reporter.times.end()) continue;
-    std::printf("%s %s: %.1f ms; %s: %.1f ms (%.2fx the read)\n", p.label, what, o->second, p.peer_label,
-                r->second, r->second > 0 ? o->second / r->second : 0.0);
+    const std::string label = std::string(p.label) + ", " + what;
+    tvbench::print_floor(reporter, p.ours, p.peer, label.c_str(), p.peer_label);
   }
+  tvbench::print_floor(reporter, "BM_hdf5_channel_switch", "BM_teximage_floor",
+                       "HDF5 2288 x 2288 channel switch (goal: at most 50 ms)", "glTexImage2D and one quad");
+  tvbench::print_floor(reporter, "BM_hdf5_channel_switch_new_palette", "BM_teximage_floor",
+                       "the same switch with a new palette", "glTexImage2D and one quad");
   benchmark::Shutdown();
+  // The switched layer's textures go while the context is current.
+  g_hdf5 = nullptr;
+  switched.reset();
   mgral::uninit();
   ReleaseMP(hMP);
   return 0;

@@ -1,8 +1,10 @@
 // NetCDF and GrADS model files: the direct read of one 1440 x 721 field by
 // our readers, side by side with the bare read beneath each (the NetCDF
 // library's nc_get_vara_float, and fread of the same floats), and the
-// index-only scan of a 24-step, 10-level data set. Every side is the median
-// of the same number of runs, with the smallest and largest.
+// index-only scan of a 24-step, 10-level data set. The bare reads are a
+// floor, not a peer: they read the same values and nothing else. Every side
+// is the median of the same number of runs, with the smallest and largest,
+// the sides in turn round by round.
 //
 // The files (about 1.9 GB) are written once per run into a scratch
 // directory that is removed however the run ends, the NetCDF one through
@@ -176,12 +178,11 @@ BENCHMARK(BM_GradsFread)->Apply(side);
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
-  std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = ours / peer (goal: at most 2)\n",
-              tvbench::runs());
-  tvbench::print_ratio(r, "BM_NetcdfDirect", "BM_NetcdfLibrarySlice", "NetCDF direct read of a 1440 x 721 field",
-                       "nc_open, nc_get_vara_float, nc_close");
-  tvbench::print_ratio(r, "BM_GradsDirect", "BM_GradsFread", "GrADS direct read of a 1440 x 721 field",
+  tvbench::run_rounds(r);
+  std::printf("\ngoal: at most 2x the floor\n");
+  tvbench::print_floor(r, "BM_NetcdfDirect", "BM_NetcdfLibrarySlice", "NetCDF direct read of a 1440 x 721 field",
+                       "nc_open, nc_get_vara_float, nc_close of the slice");
+  tvbench::print_floor(r, "BM_GradsDirect", "BM_GradsFread", "GrADS direct read of a 1440 x 721 field",
                        "fopen, fseeko, fread of its floats");
   benchmark::Shutdown();
   return 0;

@@ -1,17 +1,20 @@
-// Model layers side by side with ecCodes on 0.25 degree global data
-// (1440 x 721), in one run:
-//   - streamlines and barbs of one wind grid (tracing, recording, drawing
-//     every point's barb) beside ecCodes decoding the same u and v fields;
+// Model layers on 0.25 degree global data (1440 x 721), each beside a floor
+// that ecCodes does (no peer draws what they draw), the sides in turn round
+// by round, each the median of the same number of runs:
+//   - streamlines and barbs of the 500 hPa wind (its u and v read from the
+//     file, traced, recorded, every point's barb drawn), beside the floor of
+//     ecCodes decoding the same u and v fields;
 //   - opening a GRIB2 file of 105 fields in the complex packing the GFS uses
 //     to its first contoured frame (index scan, derived elements, the first
-//     sub-layer read and contoured, the frame drawn) beside `grib_ls`
-//     listing the same file;
-//   - the peak memory of creating 20 sub-layers beside the sum of the
-//     sizes of the values they show.
+//     sub-layer read and contoured, the frame drawn), beside the floor of
+//     ecCodes reading every message's name and level and decoding the first
+//     field;
+//   - the peak memory of creating 20 sub-layers, in a fresh process of its
+//     own, beside the sum of the sizes of the values they show.
 // The file is written by ecCodes into a private directory that is removed
-// when the run ends, also when it ends on a signal. Frames are drawn through
-// a toolkit that draws nothing: the times are those of preparing a frame,
-// not of the graphics card.
+// when the run ends, however it ends. Frames are drawn through a toolkit
+// that draws nothing: the times are those of preparing a frame, not of the
+// graphics card.
 #include <benchmark/benchmark.h>
 #include <eccodes.h>
 #include <fcntl.h>
@@ -29,7 +32,6 @@
 #include <vector>
 
 #include "bench/null_toolkit.h"
-#include "bench/scratch.h"
 #include "bench/side_by_side.h"
 #include "data/diamond_grid.h"
 #include "data/grib2_reader.h"
@@ -70,7 +72,7 @@ double field(int parameter, int i, int j, int level) {
 // for every level (the level keys set, the packed values kept).
 const std::string& model_file() {
   static const std::string path = [] {
-    const std::string p = tvbench::private_dir() + "/model.grib2";
+    const std::string p = tvbench::scratch_dir() + "/model.grib2";
     FILE* out = std::fopen(p.c_str(), "wb");
     if (!out) std::abort();
     std::vector<double> v(static_cast<size_t>(kNx) * kNy);
@@ -155,22 +157,49 @@ struct frame_setup {
   }
 };
 
+// The 500 hPa u and v grids of the file's index.
+bool wind_index(tavrix_data4* u, tavrix_data4* v) {
+  UniversalModel m;
+  if (read_grib2(model_file().c_str(), m, true) != 0) return false;
+  bool found[2] = {false, false};
+  for (int k = 0; k < 2; ++k) {
+    const tagUniversalModelElement* e = m.FindModelElement(5 + k, 100);
+    if (!e || e->times.empty()) continue;
+    for (const tavrix_data4& g : e->times[0].grids)
+      if (g.level == 500) {
+        *(k ? v : u) = g;
+        found[k] = true;
+      }
+  }
+  return found[0] && found[1];
+}
+
 void BM_StreamlinesAndBarbs(benchmark::State& state) {
-  std::vector<double> u, v;
-  if (!decode_wind(u, v)) return state.SkipWithError("the wind grid was not written");
-  tavrix_data11 wind;
-  std::strcpy(wind.desc, "500hPa wind");
-  wind.nx = kNx, wind.ny = kNy, wind.dlon = 0.25, wind.dlat = -0.25;
-  wind.lon1 = 0, wind.lon2 = 359.75, wind.lat1 = 90, wind.lat2 = -90;
-  auto* a = static_cast<double*>(std::malloc(u.size() * sizeof(double)));
-  auto* b = static_cast<double*>(std::malloc(v.size() * sizeof(double)));
-  std::memcpy(a, u.data(), u.size() * sizeof(double));
-  std::memcpy(b, v.data(), v.size() * sizeof(double));
-  wind.set_gridPtrU(a);
-  wind.set_gridPtrV(b);
+  tavrix_data4 iu, iv;
+  if (!wind_index(&iu, &iv)) return state.SkipWithError("the wind grid was not written");
   frame_setup frame;
   auto* tk = static_cast<tvbench::null_toolkit*>(mgral::_instance);
+  tk->winds = 0;
   for (auto _ : state) {
+    tavrix_data4 gu = iu, gv = iv;
+    if (read_grib2_direct(model_file().c_str(), &gu) != 0 || read_grib2_direct(model_file().c_str(), &gv) != 0)
+      return state.SkipWithError("read_grib2_direct failed");
+    tavrix_data11 wind;
+    std::strcpy(wind.desc, "500hPa wind");
+    wind.nx = kNx, wind.ny = kNy, wind.dlon = 0.25, wind.dlat = -0.25;
+    wind.lon1 = 0, wind.lon2 = 359.75, wind.lat1 = 90, wind.lat2 = -90;
+    const size_t n = static_cast<size_t>(kNx) * kNy;
+    auto* a = static_cast<double*>(std::malloc(n * sizeof(double)));
+    auto* b = static_cast<double*>(std::malloc(n * sizeof(double)));
+    if (!a || !b) {
+      std::free(a);
+      std::free(b);
+      return state.SkipWithError("out of memory");
+    }
+    std::memcpy(a, gu.grid->array, n * sizeof(double));
+    std::memcpy(b, gv.grid->array, n * sizeof(double));
+    wind.set_gridPtrU(a);
+    wind.set_gridPtrV(b);
     mGraphicLayerStream layer("", wind, nullptr);
     layer.param.display_mode = 0;
     layer.Draw();
@@ -209,22 +238,33 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   }
 }
 
-// The listing of every message, as a forecaster would run it.
-void BM_GribLs(benchmark::State& state) {
+// The floor of the first frame: ecCodes reading every message's name and
+// level, and decoding the first field's values (no derived elements, no
+// contours, no frame).
+void BM_EcCodesIndexAndFirstField(benchmark::State& state) {
   const std::string& path = model_file();
+  std::vector<double> values;
   for (auto _ : state) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    char tool[] = "grib_ls";
-    char* argv[] = {tool, const_cast<char*>(path.c_str()), nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "grib_ls", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return state.SkipWithError("grib_ls (libeccodes-tools) cannot be run");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return state.SkipWithError("grib_ls failed");
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return state.SkipWithError("cannot open the file");
+    int err = 0;
+    long n = 0;
+    while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
+      char name[64];
+      size_t len = sizeof name;
+      long level = 0;
+      codes_get_string(h, "shortName", name, &len);
+      codes_get_long(h, "level", &level);
+      if (n++ == 0) {
+        size_t count = 0;
+        codes_get_size(h, "values", &count);
+        values.resize(count);
+        codes_get_double_array(h, "values", values.data(), &count);
+      }
+      codes_handle_delete(h);
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(values.data());
   }
 }
 
@@ -238,55 +278,110 @@ long status_kb(const char* key) {
   return -1;
 }
 
+// Creates the 20 sub-layers in this process and prints what they cost:
+// the peak and resident growth from just before the first one (writing 5
+// to clear_refs resets the peak), against the size of their values.
+int twenty_sub_layers(const std::string& path) {
+  frame_setup frame;
+  UniversalModel m;
+  if (read_grib2(path.c_str(), m, true) != 0 || !prepare_model(m, path.c_str())) return 1;
+  auto layer = std::make_unique<mGraphicLayerUniversalModel>(path, m);
+  { std::ofstream("/proc/self/clear_refs") << "5"; }
+  const long before = status_kb("VmRSS:");
+  int made = 0;
+  for (int id : {1, 2}) {
+    for (int k = 0; k < 10; ++k)
+      made += layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(id, 100, 0, 2 * k), obj_analysis_param{},
+                                         unset_isoline_param());
+  }
+  layer->Draw();
+  const long peak = status_kb("VmHWM:"), now = status_kb("VmRSS:");
+  if (before < 0 || peak < 0 || now < 0) return 1;
+  // The peak also counts what decoding and contouring needed for a while;
+  // what stays is the values, the contours and the heap kept for reuse.
+  std::printf("%d %.6f %.6f %.6f %.6f\n", made, made * double(kNx) * kNy * sizeof(double) / 1e6,
+              layer->held_values() * sizeof(double) / 1e6, (peak - before) / 1e3, (now - before) / 1e3);
+  return 0;
+}
+
+// The 20 sub-layers, each run in a fresh process of this program (so that
+// no earlier benchmark's heap is reused or counted).
 void BM_TwentySubLayers(benchmark::State& state) {
   const std::string& path = model_file();
-  frame_setup frame;
   for (auto _ : state) {
-    UniversalModel m;
-    if (!read_model(m)) return state.SkipWithError("read_grib2 failed");
-    auto layer = std::make_unique<mGraphicLayerUniversalModel>(path, m);
-    // The peak is counted from here: writing 5 to clear_refs resets it.
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const long before = status_kb("VmRSS:");
+    int out[2];
+    if (pipe(out) != 0) return state.SkipWithError("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char self[] = "/proc/self/exe";
+    std::string arg = "--twenty-sub-layers=" + path;
+    char* argv[] = {self, arg.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t got; (got = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(got));
+    close(out[0]);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return state.SkipWithError("the sub-layer process failed");
     int made = 0;
-    for (int id : {1, 2}) {
-      for (int k = 0; k < 10; ++k)
-        made += layer->CreateGraphicsLayer(layer->model.MakeCommonIndex(id, 100, 0, 2 * k),
-                                           obj_analysis_param{}, unset_isoline_param());
-    }
-    layer->Draw();
-    const long peak = status_kb("VmHWM:"), now = status_kb("VmRSS:");
+    double values = 0, held = 0, peak = 0, now = 0;
+    if (std::sscanf(text.c_str(), "%d %lf %lf %lf %lf", &made, &values, &held, &peak, &now) != 5)
+      return state.SkipWithError("the sub-layer process said nothing");
     state.counters["sublayers"] = made;
-    state.counters["values_MB"] = made * double(kNx) * kNy * sizeof(double) / 1e6;
-    state.counters["held_MB"] = layer->held_values() * sizeof(double) / 1e6;
-    // The peak also counts what decoding and contouring needed for a while;
-    // what stays is the values, the contours and the heap kept for reuse.
-    state.counters["peak_growth_MB"] = before >= 0 && peak >= 0 ? (peak - before) / 1e3 : -1;
-    state.counters["rss_growth_MB"] = before >= 0 && now >= 0 ? (now - before) / 1e3 : -1;
+    state.counters["values_MB"] = values;
+    state.counters["held_MB"] = held;
+    state.counters["peak_growth_MB"] = peak;
+    state.counters["rss_growth_MB"] = now;
+    state.counters["peak_over_values"] = values > 0 ? peak / values : 0;
   }
 }
 
 }  // namespace
 
-BENCHMARK(BM_StreamlinesAndBarbs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeWindEcCodes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GribLs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwentySubLayers)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Each side and its floor registered one after the other, so that each
+// round runs them back to back.
+BENCHMARK(BM_StreamlinesAndBarbs)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+BENCHMARK(BM_DecodeWindEcCodes)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+BENCHMARK(BM_EcCodesIndexAndFirstField)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+BENCHMARK(BM_TwentySubLayers)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b, true);
+});
 
 int main(int argc, char** argv) {
-  tvbench::remove_private_dir_on_exit();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (argc == 2 && std::strncmp(argv[1], "--twenty-sub-layers=", 20) == 0) return twenty_sub_layers(argv[1] + 20);
+  if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* ours, const char* peer, const char* what) {
-    const auto o = reporter.times.find(ours), p = reporter.times.find(peer);
-    if (o != reporter.times.end() && p != reporter.times.end() && o->second > 0)
-      std::printf("%s: %.2fx the time of %s\n", what, o->second / p->second, peer);
-  };
-  ratio("BM_StreamlinesAndBarbs", "BM_DecodeWindEcCodes", "streamlines and barbs");
-  ratio("BM_OpenToFirstFrame", "BM_GribLs", "open to first contoured frame");
+  tvbench::run_rounds(reporter);
+  tvbench::print_floor(reporter, "BM_StreamlinesAndBarbs", "BM_DecodeWindEcCodes",
+                       "streamlines and barbs of the 500 hPa wind, read from the file",
+                       "ecCodes decoding the same u and v");
+  tvbench::print_floor(reporter, "BM_OpenToFirstFrame", "BM_EcCodesIndexAndFirstField",
+                       "open to the first contoured frame",
+                       "ecCodes reading every message's name and level and decoding the first field");
+  if (const tvbench::tagSpread* s = reporter.find("BM_TwentySubLayers")) {
+    const auto c = [&](const char* k) {
+      const auto it = s->counters.find(k);
+      return it == s->counters.end() ? 0.0 : double(it->second.value);
+    };
+    std::printf("20 sub-layers, each run in a fresh process: peak growth %.1f MB for %.1f MB of values, %.2fx "
+                "(goal: at most 1.3x); resident growth %.1f MB (the median run)\n",
+                c("peak_growth_MB"), c("values_MB"), c("peak_over_values"), c("rss_growth_MB"));
+  }
   benchmark::Shutdown();
   return 0;
 }

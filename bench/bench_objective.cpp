@@ -1,7 +1,9 @@
 // Objective analysis of 3000 stations onto a 0.25 degree grid over 70-140E,
 // 10-60N with each scheme, and streamlines of a 1440 x 721 global wind field.
 // objective_peer.py runs the Cressman case next to the GrADS oacres function
-// on the same stations and grid (see --dump below) and prints both sides.
+// on the same stations and grid (see --dump below) and prints both sides;
+// alone, each case is the median of the same number of runs, in turn round
+// by round.
 //
 // bench_objective --dump-stations=FILE writes the stations as "lon lat value"
 // lines and exits; --dump-cressman=FILE writes the Cressman grid (281 x 201
@@ -22,6 +24,7 @@
 #include "analysis/da_surface_fit.h"
 #include "analysis/objective_analysis.h"
 #include "analysis/streamline.h"
+#include "bench/side_by_side.h"
 
 namespace {
 
@@ -102,10 +105,13 @@ void BM_Scheme(benchmark::State& state) {
     std::free(grid);
   }
 }
-BENCHMARK(BM_Scheme)->Name("Cressman")->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scheme)->Name("CressmanQC")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scheme)->Name("Barnes")->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Scheme)->Name("SurfaceFit")->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
+void side(benchmark::internal::Benchmark* b) {
+  tvbench::side(b->Unit(benchmark::kMillisecond));
+}
+BENCHMARK(BM_Scheme)->Name("Cressman")->Arg(1)->Apply(side);
+BENCHMARK(BM_Scheme)->Name("CressmanQC")->Arg(0)->Apply(side);
+BENCHMARK(BM_Scheme)->Name("Barnes")->Arg(2)->Apply(side);
+BENCHMARK(BM_Scheme)->Name("SurfaceFit")->Arg(5)->Iterations(1)->Apply(side);
 
 // Global 0.25 degree winds: a westerly jet, waves and a calm patch.
 void BM_Streamlines(benchmark::State& state) {
@@ -129,7 +135,7 @@ void BM_Streamlines(benchmark::State& state) {
   }
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_Streamlines)->Name("Streamlines")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Streamlines)->Name("Streamlines")->Arg(1)->Arg(4)->Apply(side);
 
 bool dump(int argc, char** argv) {
   for (int a = 1; a < argc; ++a) {
@@ -167,9 +173,9 @@ bool dump(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (dump(argc, argv)) return 0;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  if (!tvbench::initialize(&argc, argv)) return 1;
+  tvbench::RatioReporter r;
+  tvbench::run_rounds(r);
   benchmark::Shutdown();
   return 0;
 }

@@ -112,11 +112,10 @@ BENCHMARK(BM_fread_gpf)->Unit(benchmark::kMillisecond)->Apply(side);
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  benchmark::RunSpecifiedBenchmarks(&r);
-  std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = ours / the bare read\n", tvbench::runs());
-  tvbench::print_ratio(r, "BM_read_hdf5", "BM_h5dread_images", "read_hdf5 of the full-disk product",
+  tvbench::run_rounds(r);
+  tvbench::print_floor(r, "BM_read_hdf5", "BM_h5dread_images", "read_hdf5 of the full-disk product",
                        "H5Dread of its five images");
-  tvbench::print_ratio(r, "BM_read_gpf", "BM_fread_gpf", "read_gpf of four 2288 x 2288 channels (goal: at most 2)",
+  tvbench::print_floor(r, "BM_read_gpf", "BM_fread_gpf", "read_gpf of four 2288 x 2288 channels (goal: at most 2x)",
                        "fread of the file");
   benchmark::Shutdown();
   return 0;

@@ -11,7 +11,8 @@
 //                  written beside the file, synced and renamed over it
 //
 // After the table one line gives logging's time as a share of the frame's
-// (the goal: below 1).
+// (the goal: below 1). No peer: the frame is the yardstick; each side is the
+// median of the same number of runs, in turn round by round.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/scratch.h"
 #include "bench/side_by_side.h"
 #include "data/awx_reader.h"
 #include "data/diamond_chart.h"
@@ -149,7 +149,7 @@ struct scene {
       made->add_graphic_layer(kind, layer);
     }
     list = std::move(made);
-    log = std::make_unique<performanceManager>(tvbench::private_dir() + "/tvperf.log");
+    log = std::make_unique<performanceManager>(tvbench::scratch_dir() + "/tvperf.log");
     log->attach(list.get());
     mgral::setupProjectionViewport(kWidth, kHeight);
     mgral::setupModelView(0, 0, 1, 1);
@@ -191,22 +191,26 @@ void BM_LogSession(benchmark::State& state) {
   for (auto _ : state) s->log->LogSession();
 }
 
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LogSession)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+BENCHMARK(BM_LogSession)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  tvbench::remove_private_dir_on_exit();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto frame = reporter.times.find("BM_Frame");
-  const auto log = reporter.times.find("BM_LogSession");
-  if (frame != reporter.times.end() && log != reporter.times.end() && frame->second > 0)
-    std::printf("logging the session of %d layers takes %.2fx one frame of them\n", kLayers,
-                log->second / frame->second);
+  tvbench::run_rounds(reporter);
+  const tvbench::tagSpread* frame = reporter.find("BM_Frame");
+  const tvbench::tagSpread* log = reporter.find("BM_LogSession");
+  if (frame && log && frame->median > 0)
+    std::printf("logging the session of %d layers: %.3g ms (%.3g .. %.3g), %.2fx one frame of them, %.3g ms "
+                "(%.3g .. %.3g)\n",
+                kLayers, log->median, log->min, log->max, log->median / frame->median, frame->median, frame->min,
+                frame->max);
   benchmark::Shutdown();
   delete the_scene();
   return 0;

@@ -9,7 +9,9 @@
 //   BM_StationThinning/z a zoom step: the cells chosen again, then drawn
 //
 // After the table one line per zoom gives the station layer's time as a
-// share of the base map's (the goal: below 1 at every zoom). The layer
+// share of the base map's (the goal: below 1 at every zoom). No peer: the
+// base map is the yardstick; each is the median of the same number of runs,
+// in turn round by round. The layer
 // plots the elements a new surface layer shows; TVUE_BENCH_ALL_ELEMENTS=1
 // plots all seventeen of the station model instead.
 #include <GL/gl.h>
@@ -155,17 +157,19 @@ void BM_StationThinning(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_BaseMap)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StationLayer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StationThinning)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+void side(benchmark::internal::Benchmark* b) {
+  tvbench::side(b->DenseRange(0, 2)->Unit(benchmark::kMillisecond));
+}
+BENCHMARK(BM_BaseMap)->Apply(side);
+BENCHMARK(BM_StationLayer)->Apply(side);
+BENCHMARK(BM_StationThinning)->Apply(side);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  tvbench::run_rounds(reporter);
   for (int z = 0; z < 3; ++z) {
     const std::string arg = "/" + std::to_string(z);
     const auto map = reporter.times.find("BM_BaseMap" + arg);

@@ -18,7 +18,8 @@
 // After the table: the five layers' frames per second and their frame as a
 // share of the base map's (the goal: at least 60 frames a second on the
 // software renderer, at most twice the base map's frame), and the
-// animation step in frames.
+// animation step in frames. No peer: the base map is the yardstick; each is
+// the median of the same number of runs, in turn round by round.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -107,6 +108,11 @@ struct scene {
   bool ready = false;
 
   scene() {
+    // Before moving into the run directory: the source's path may be
+    // relative to the build directory.
+    const std::string chart = std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                                        "tests/fixtures/chart_layer/window_chart.txt")
+                                  .string();
     const char* rundir = std::getenv("TVUE_RUNDIR");
     if (chdir(rundir ? rundir : TVUE_RUNDIR) != 0) return;
     // The Lambert map of East Asia, where the image is made for.
@@ -129,9 +135,6 @@ struct scene {
     if (!write_text(files[0], global_grid(0.0)) || !write_text(files[1], global_grid(0.3)) ||
         !write_text(files[2], surface_reports()) || !write_text(files[3], satellite_image()))
       return;
-    const std::string chart = (std::filesystem::path(__FILE__).parent_path().parent_path() /
-                               "tests/fixtures/chart_layer/window_chart.txt")
-                                  .string();
     for (const std::string& f : {files[0], files[2], chart, files[3]})
       if (!window->fileOpen(f.c_str())) return;
     // The grid shaded, as the forecaster sets it; its steps keep that.
@@ -205,7 +208,9 @@ void BM_PanZoom(benchmark::State& state) {
   s->show_layers(true);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PanZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PanZoom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 // Each layer alone over the map: where the five layers' frame goes.
 void BM_OneLayer(benchmark::State& state) {
   scene* s = the_scene();
@@ -218,7 +223,9 @@ void BM_OneLayer(benchmark::State& state) {
   }
   s->show_layers(true);
 }
-BENCHMARK(BM_OneLayer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneLayer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 void BM_AnimationStep(benchmark::State& state) {
   scene* s = the_scene();
@@ -228,24 +235,31 @@ void BM_AnimationStep(benchmark::State& state) {
     if (!s->frame()) return state.SkipWithError("no frame");
   }
 }
-BENCHMARK(BM_AnimationStep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_AnimationStep)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window writes its settings and recovery files in the home and
+  // cache directories: a private home, removed with the scratch directory.
+  const std::string home = tvbench::scratch_dir() + "/home";
+  std::filesystem::create_directory(home);
+  setenv("HOME", home.c_str(), 1);
+  for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) unsetenv(xdg);
   prepare_application();
   int qt_argc = 1;
   char arg0[] = "bench_view_frames";
   char* qt_argv[] = {arg0, nullptr};
   QApplication app(qt_argc, qt_argv);
   after_application_created();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto map = reporter.times.find("BM_PanZoom/0/real_time");
-  const auto layers = reporter.times.find("BM_PanZoom/1/real_time");
-  const auto step = reporter.times.find("BM_AnimationStep/min_time:2.000/real_time");
+  tvbench::run_rounds(reporter);
+  const auto map = reporter.times.find("BM_PanZoom/0");
+  const auto layers = reporter.times.find("BM_PanZoom/1");
+  const auto step = reporter.times.find("BM_AnimationStep");
   if (map != reporter.times.end() && layers != reporter.times.end() && map->second > 0 &&
       layers->second > 0) {
     std::printf(
@@ -253,7 +267,7 @@ int main(int argc, char** argv) {
         1000.0 / layers->second, layers->second / map->second);
     const char* names[] = {"grid", "stations", "chart", "image"};
     for (int k = 0; k < 4; ++k) {
-      const auto one = reporter.times.find("BM_OneLayer/" + std::to_string(k) + "/real_time");
+      const auto one = reporter.times.find("BM_OneLayer/" + std::to_string(k));
       if (one != reporter.times.end())
         std::printf("  the %s adds %.1f ms to the base map's %.1f ms\n", names[k], one->second - map->second,
                     map->second);

@@ -7,8 +7,11 @@ level (their polygons differ in form: the painter's polygons of Tarnvue
 enclose everything beyond a level, contourpy's fill the bands between two).
 
 Both sides are the median of the same number of single calls (TVBENCH_RUNS,
-at least 5, 7 unless told), with the smallest and largest; Python's start-up
-and imports are timed apart and not counted.
+at least 5, 7 unless told), with the smallest and largest, run in turn round
+by round: each round one call of every case by bench_contour, then one by
+contourpy. Python's start-up and imports are timed apart and not counted.
+The isolines' vertices of the 2.5 degree fields are checked to be the same
+points as contourpy's lines, level by level.
 
 usage: contour_peer.py BENCH_CONTOUR
 """
@@ -52,12 +55,13 @@ def make_levels(z):
     return [lo + (hi - lo) * (k + 0.5) / NLEVELS for k in range(NLEVELS)]
 
 
-def spread(fn):
-    times = []
-    for _ in range(RUNS):
-        t = time.perf_counter()
-        fn()
-        times.append((time.perf_counter() - t) * 1e3)
+def once(fn):
+    t = time.perf_counter()
+    fn()
+    return (time.perf_counter() - t) * 1e3
+
+
+def spread(times):
     return statistics.median(times), min(times), max(times)
 
 
@@ -73,17 +77,50 @@ def band_area(filled):
     return total
 
 
-def peer(hundredths, noisy):
-    x, y, z = make_field(hundredths, noisy)
-    levels = make_levels(z)
-    gen = contour_generator(x, y, z, name="serial")
-    lines = spread(lambda: [gen.lines(v) for v in levels])
-    # One band above each level, the last one up to the maximum, as the painter shades.
-    bounds = levels + [z.max() + 1]
-    filled = spread(lambda: [gen.filled(bounds[k], bounds[k + 1]) for k in range(NLEVELS)])
-    bands = [band_area(gen.filled(bounds[k], bounds[k + 1])) for k in range(NLEVELS)]
-    beyond = [sum(bands[k:]) for k in range(NLEVELS)]
-    return lines, filled, beyond
+class Peer:
+    """contourpy on one field: its calls, timed one round at a time."""
+
+    def __init__(self, hundredths, noisy):
+        x, y, z = make_field(hundredths, noisy)
+        self.levels = make_levels(z)
+        self.gen = contour_generator(x, y, z, name="serial")
+        # One band above each level, the last one up to the maximum, as the painter shades.
+        self.bounds = self.levels + [z.max() + 1]
+        self.lines, self.filled = [], []
+
+    def round(self):
+        gen, bounds = self.gen, self.bounds
+        self.lines.append(once(lambda: [gen.lines(v) for v in self.levels]))
+        self.filled.append(once(lambda: [gen.filled(bounds[k], bounds[k + 1]) for k in range(NLEVELS)]))
+
+    def beyond(self):
+        bands = [band_area(self.gen.filled(self.bounds[k], self.bounds[k + 1])) for k in range(NLEVELS)]
+        return [sum(bands[k:]) for k in range(NLEVELS)]
+
+    def vertices(self, k):
+        """The points of contourpy's lines at level k, rounded to 1e-6 degree."""
+        out = set()
+        for line in self.gen.lines(self.levels[k]):
+            for px, py in line:
+                out.add((round(px * 1e6), round(py * 1e6)))
+        return out
+
+
+def vertex_difference(ours, peer):
+    """Per level, the points one side has and the other has nowhere within
+    2e-6 degree; the largest count over the levels, and how many points."""
+    worst, total = 0, 0
+    for k, level in enumerate(ours):
+        mine = {(round(px * 1e6), round(py * 1e6)) for px, py in level}
+        theirs = peer.vertices(k)
+        total += len(mine)
+
+        def near(p, s):
+            return any((p[0] + a, p[1] + b) in s for a in (-2, -1, 0, 1, 2) for b in (-2, -1, 0, 1, 2))
+
+        lone = sum(1 for p in mine if not near(p, theirs)) + sum(1 for p in theirs if not near(p, mine))
+        worst = max(worst, lone)
+    return worst, total
 
 
 def fmt(s):
@@ -98,23 +135,33 @@ def main():
     t = time.perf_counter()
     subprocess.run(["/usr/bin/python3", "-c", "import numpy, contourpy"], check=True)
     startup_ms = (time.perf_counter() - t) * 1e3
-    env = dict(os.environ, TVBENCH_RUNS=str(RUNS))
-    out = subprocess.run([bench, "--benchmark_format=json"], check=True, capture_output=True, text=True,
-                         env=env).stdout
-    ours = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("run_type") != "aggregate":
-            continue
-        name = b["run_name"].split("/iterations")[0]
-        ours.setdefault(name, {})[b["aggregate_name"]] = b["real_time"]
+    # One call of each case a round, by each side in turn.
+    env = dict(os.environ, TVBENCH_ONE_ROUND="1")
+    fields = [(h, n) for h in (250, 25) for n in (0, 1)]
+    peers = {f: Peer(*f) for f in fields}
+    ours_runs = {}
+    for _ in range(RUNS):
+        out = subprocess.run([bench, "--benchmark_format=json"], check=True, capture_output=True, text=True,
+                             env=env).stdout
+        for b in json.loads(out)["benchmarks"]:
+            if b.get("run_type") != "iteration":
+                continue
+            name = b["run_name"].split("/iterations")[0]
+            ours_runs.setdefault(name, []).append(b["real_time"])
+        for f in fields:
+            peers[f].round()
+    ours = {name: dict(zip(("median", "min", "max"), spread(t))) for name, t in ours_runs.items()}
     areas = json.loads(subprocess.run([bench, "--areas"], check=True, capture_output=True, text=True).stdout)
+    vertices = json.loads(subprocess.run([bench, "--vertices"], check=True, capture_output=True, text=True).stdout)
 
     print("median of %d single calls per side, in ms (smallest .. largest)" % RUNS)
     print("%-30s %-31s %-31s %6s" % ("case", "tarnvue", "contourpy", "ratio"))
     worst = 0.0
+    lone_vertices = 0
     for hundredths in (250, 25):
         for noisy in (0, 1):
-            peer_lines, peer_filled, beyond = peer(hundredths, noisy)
+            p = peers[(hundredths, noisy)]
+            peer_lines, peer_filled, beyond = spread(p.lines), spread(p.filled), p.beyond()
             field = "%.2f deg %s" % (hundredths / 100, "noisy" if noisy else "smooth")
             for kind, theirs in (("Isolines", peer_lines), ("Shading", peer_filled)):
                 o = ours["BM_%s/step:%d/noisy:%d/spline:0" % (kind, hundredths, noisy)]
@@ -127,6 +174,12 @@ def main():
             worst = max(worst, diff)
             print("  painted area beyond each level: largest difference %.2g of the grid's area (beyond the "
                   "lowest level: tarnvue %.6g, contourpy %.6g square degrees)" % (diff, painted[0], beyond[0]))
+            key = "%d/%d" % (hundredths, noisy)
+            if key in vertices:
+                lone, total = vertex_difference(vertices[key], p)
+                lone_vertices = max(lone_vertices, lone)
+                print("  isoline vertices: %d of ours in all levels; at most %d in a level without a match "
+                      "within 2e-6 degree on the other side" % (total, lone))
     for kind in ("Isolines", "Shading"):
         o = ours["BM_%s/step:25/noisy:0/spline:1" % kind]
         print("%-30s %s" % (kind.lower() + " 0.25 deg smooth, splined", fmt((o["median"], o["min"], o["max"]))))
@@ -134,6 +187,9 @@ def main():
     print("not counted: Python start-up with the imports %.0f ms (imports alone %.0f ms)" % (startup_ms, IMPORTS_MS))
     if worst > AREA_TOLERANCE:
         print("the painted areas differ by more than %g" % AREA_TOLERANCE)
+        return 1
+    if lone_vertices:
+        print("the isolines' vertices are not those of contourpy's lines")
         return 1
     return 0
 

@@ -5,11 +5,17 @@ oacres function on the same 3000 stations and 0.25 degree grid over 70-140E,
 sides with their ratio and how far the two grids differ where GrADS has a
 value (it leaves points without a station within the third radius missing).
 
+Each side is the median of the same number of runs (TVBENCH_RUNS, at least
+5, 7 unless told), with the smallest and largest, the sides in turn round by
+round. The scratch directory is removed also when the run is stopped.
+
 usage: objective_peer.py BENCH_OBJECTIVE
 """
 import json
 import os
 import shutil
+import signal
+import statistics
 import struct
 import subprocess
 import sys
@@ -18,6 +24,7 @@ import time
 
 NX, NY = 281, 201
 RADII = "25, 10, 5, 2, 1"
+RUNS = max(int(os.environ.get("TVBENCH_RUNS", "7")), 5)
 
 
 def write_grads_inputs(d, stations):
@@ -43,14 +50,24 @@ def write_grads_inputs(d, stations):
     subprocess.run(["stnmap", "-i", "stn.ctl"], cwd=d, check=True, stdout=subprocess.DEVNULL)
 
 
-def time_grads(d, script, repeats=3):
-    best = float("inf")
-    for _ in range(repeats):
-        t = time.perf_counter()
-        subprocess.run(["grads", "-blc", "run " + script], cwd=d, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        best = min(best, time.perf_counter() - t)
-    return best
+def time_grads(d, script):
+    """Seconds of one GrADS run of the script."""
+    t = time.perf_counter()
+    subprocess.run(["grads", "-blc", "run " + script], cwd=d, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - t
+
+
+def time_ours(bench):
+    """Milliseconds of one run of our Cressman case (the mean of its iterations)."""
+    out = subprocess.run([bench, "--benchmark_filter=^Cressman/", "--benchmark_format=json"], check=True,
+                         capture_output=True, text=True, env=dict(os.environ, TVBENCH_ONE_ROUND="1")).stdout
+    runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
+    return runs[0]["real_time"]
+
+
+def fmt(values):
+    return "%9.1f ms (%.1f .. %.1f)" % (statistics.median(values), min(values), max(values))
 
 
 def main():
@@ -58,6 +75,9 @@ def main():
     if not shutil.which("grads") or not shutil.which("stnmap"):
         print("grads or stnmap not found: no peer to run")
         return 1
+    # A stop by SIGTERM or SIGHUP also goes through the removal below.
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
     d = tempfile.mkdtemp(prefix="objective_peer.")
     try:
         subprocess.run([bench, "--dump-stations=" + os.path.join(d, "stations.txt")], check=True)
@@ -65,28 +85,31 @@ def main():
             stations = [tuple(float(x) for x in line.split()) for line in f]
         write_grads_inputs(d, stations)
         # GrADS' own start-up and file handling, measured with the template
-        # grid written in place of the analysis, is taken off its time.
-        grads_total = time_grads(d, "oa.gs")
+        # grid written in place of the analysis, is taken off its time, run
+        # by run. The sides in turn within each round.
+        grads_total, grads_base, ours_ms = [], [], []
+        for _ in range(RUNS):
+            grads_total.append(time_grads(d, "oa.gs"))
+            grads_base.append(time_grads(d, "base.gs"))
+            ours_ms.append(time_ours(bench))
+        grads_ms = [(a - b) * 1000 for a, b in zip(grads_total, grads_base)]
+        subprocess.run(["grads", "-blc", "run oa.gs"], cwd=d, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
         with open(os.path.join(d, "out.bin"), "rb") as f:
             theirs = struct.unpack("<%df" % (NX * NY), f.read())
-        grads_base = time_grads(d, "base.gs")
-        grads_ms = (grads_total - grads_base) * 1000
 
         subprocess.run([bench, "--dump-cressman=" + os.path.join(d, "ours.bin")], check=True)
         with open(os.path.join(d, "ours.bin"), "rb") as f:
             ours = struct.unpack("<%dd" % (NX * NY), f.read())
-        out = subprocess.run([bench, "--benchmark_filter=^Cressman/", "--benchmark_repetitions=3",
-                              "--benchmark_format=json"], check=True, capture_output=True, text=True).stdout
-        runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]
-        ours_ms = min(b["real_time"] for b in runs)
 
         diffs = [abs(a - b) for a, b in zip(theirs, ours) if a > -900]
         rms = (sum(x * x for x in diffs) / len(diffs)) ** 0.5
         print("Cressman, %d stations onto %d x %d points, radii %s grid lengths" % (len(stations), NX, NY, RADII))
-        print("  Tarnvue daCressman   %9.1f ms" % ours_ms)
-        print("  GrADS oacres         %9.1f ms  (%.1f ms in all, %.1f ms start-up)" %
-              (grads_ms, grads_total * 1000, grads_base * 1000))
-        print("  ratio GrADS/Tarnvue  %9.1f" % (grads_ms / ours_ms))
+        print("  median of %d runs per side, in turn round by round (smallest .. largest)" % RUNS)
+        print("  Tarnvue daCressman   %s" % fmt(ours_ms))
+        print("  GrADS oacres         %s  (in all %s, start-up %s)" %
+              (fmt(grads_ms), fmt([t * 1000 for t in grads_total]), fmt([t * 1000 for t in grads_base])))
+        print("  ratio GrADS/Tarnvue  %9.1f" % (statistics.median(grads_ms) / statistics.median(ours_ms)))
         print("  grids differ by rms %.2e, at most %.2e, over the %d points GrADS analysed" %
               (rms, max(diffs), len(diffs)))
     finally:

@@ -1,9 +1,15 @@
 #pragma once
-// What the benchmarks share: a private directory for their files, the one
-// statistic of every side-by-side comparison (the median of at least five
-// runs, printed with the smallest and largest), and for those that time our
-// readers side by side with a plain fscanf loop, a main that prints the
-// ratio of the two times after the table.
+// What the benchmarks share: a private directory for their files, and the
+// one statistic of every side-by-side comparison: the median of at least
+// five runs of each side, printed with the smallest and largest, the sides
+// run in turn round by round (each round runs every benchmark once, in the
+// order they are registered), so that both sides meet the same load of the
+// machine.
+//
+// A benchmark registers each side through `side()` and runs them with
+// `run_rounds()`. A peer script that runs its own rounds sets
+// TVBENCH_ONE_ROUND=1 and gets one run of each, with the library's own
+// reporters (--benchmark_format=json).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,50 +24,45 @@
 namespace tvbench {
 
 // A private directory for the test files, made on first use and removed
-// when the benchmark ends, also when it aborts or is interrupted.
+// when the benchmark ends, also when it aborts, is interrupted or killed.
 inline const std::string& scratch_dir() {
   static const std::string dir = tvtest::make_scratch_dir("tvue-bench-");
   return dir;
 }
 
-// Runs per side of a comparison: TVBENCH_RUNS, at least 5 (7 unless told).
+// True when a peer script runs the rounds and wants one run of each side.
+inline bool one_round() {
+  const char* v = std::getenv("TVBENCH_ONE_ROUND");
+  return v && std::atoi(v) == 1;
+}
+
+// Rounds: TVBENCH_RUNS, at least 5 (7 unless told); 1 for a peer script.
 inline int runs() {
+  if (one_round()) return 1;
   const char* v = std::getenv("TVBENCH_RUNS");
   const int n = v ? std::atoi(v) : 7;
   return std::max(n, 5);
 }
 
-// benchmark::Initialize with the repetitions of the two sides interleaved
-// in random order, so that both sides meet the same load of the machine
-// (unless the command line says otherwise); false on an unknown argument.
+// benchmark::Initialize; false on an unknown argument.
 inline bool initialize(int* argc, char** argv) {
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  static std::vector<char*> args;
-  args.assign(argv, argv + *argc);
-  bool given = false;
-  for (char* a : args) given |= std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-  if (!given) args.insert(args.begin() + 1, interleave);
-  args.push_back(nullptr);
-  int n = static_cast<int>(args.size()) - 1;
-  benchmark::Initialize(&n, args.data());
-  return !benchmark::ReportUnrecognizedArguments(n, args.data());
+  benchmark::Initialize(argc, argv);
+  return !benchmark::ReportUnrecognizedArguments(*argc, argv);
 }
 
-// One side of a comparison: `runs()` repetitions (each the mean time of
-// its iterations, or one call with `single`), reported as their median,
-// smallest and largest, in wall time.
+// One side of a comparison, in wall time: one run per round (the mean time
+// of its iterations, or one call with `single`).
 inline benchmark::internal::Benchmark* side(benchmark::internal::Benchmark* b, bool single = false) {
   if (single) b->Iterations(1);
-  return b->Repetitions(runs())
-      ->ReportAggregatesOnly(true)
-      ->UseRealTime()
-      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
-      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+  return b->UseRealTime();
 }
 
 struct tagSpread {
   double median = 0, min = 0, max = 0;  // in the benchmark's time unit
-  benchmark::UserCounters counters;     // of the median
+  int runs = 0;
+  const char* unit = "ms";
+  benchmark::UserCounters counters;  // of the median run
+  std::string label;
 };
 
 // A benchmark's name with its arguments, without the run options.
@@ -69,61 +70,129 @@ inline std::string short_name(const benchmark::BenchmarkReporter::Run& r) {
   return r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
 }
 
-// Keeps the time of each benchmark to print the ratio after the table: the
-// mean of a single run, or the median of repetitions (with their spread).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> times;
-  std::map<std::string, tagSpread> spreads;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-      if (r.run_type != Run::RT_Aggregate) continue;
-      const std::string name = short_name(r);
-      tagSpread& s = spreads[name];
-      if (r.aggregate_name == "median") {
-        s.median = times[name] = r.GetAdjustedRealTime();
-        s.counters = r.counters;
-      }
-      if (r.aggregate_name == "min") s.min = r.GetAdjustedRealTime();
-      if (r.aggregate_name == "max") s.max = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
+inline const char* unit_name(benchmark::TimeUnit u) {
+  switch (u) {
+    case benchmark::kNanosecond:
+      return "ns";
+    case benchmark::kMicrosecond:
+      return "us";
+    case benchmark::kMillisecond:
+      return "ms";
+    default:
+      return "s";
   }
-  // "median (min .. max)" of a side, or null when it did not run.
+}
+
+// Gathers the runs of every benchmark over the rounds and gives each one's
+// median, smallest and largest, by its short name (function and arguments).
+class RatioReporter : public benchmark::BenchmarkReporter {
+ public:
+  std::map<std::string, tagSpread> spreads;
+  std::map<std::string, double> times;  // the medians
+  std::vector<std::string> order;       // as first run
+
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& reports) override {
+    for (const Run& r : reports) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      const std::string name = short_name(r);
+      if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+      if (r.error_occurred) {
+        errors_[name] = r.error_message;
+        continue;
+      }
+      runs_[name].push_back(r);
+    }
+  }
+  // The medians of the runs so far.
+  void finish() {
+    for (auto& [name, list] : runs_) {
+      if (list.empty()) continue;
+      std::vector<const Run*> sorted;
+      for (const Run& r : list) sorted.push_back(&r);
+      std::sort(sorted.begin(), sorted.end(),
+                [](const Run* a, const Run* b) { return a->GetAdjustedRealTime() < b->GetAdjustedRealTime(); });
+      tagSpread& s = spreads[name];
+      const size_t n = sorted.size();
+      s.median = n % 2 ? sorted[n / 2]->GetAdjustedRealTime()
+                       : (sorted[n / 2 - 1]->GetAdjustedRealTime() + sorted[n / 2]->GetAdjustedRealTime()) / 2;
+      s.min = sorted.front()->GetAdjustedRealTime();
+      s.max = sorted.back()->GetAdjustedRealTime();
+      s.runs = static_cast<int>(n);
+      s.unit = unit_name(sorted[n / 2]->time_unit);
+      s.counters = sorted[n / 2]->counters;
+      s.label = sorted[n / 2]->report_label;
+      times[name] = s.median;
+    }
+  }
+  // Each benchmark's line: median (smallest .. largest) and the counters of
+  // the median run; a failed one with its reason.
+  void print() const {
+    for (const std::string& name : order) {
+      const auto e = errors_.find(name);
+      if (e != errors_.end()) {
+        std::printf("%-56s failed: %s\n", name.c_str(), e->second.c_str());
+        continue;
+      }
+      const tagSpread* s = find(name);
+      if (!s) continue;
+      std::printf("%-56s %10.4g %s (%.4g .. %.4g), %d runs", name.c_str(), s->median, s->unit, s->min, s->max,
+                  s->runs);
+      for (const auto& [key, c] : s->counters) std::printf("  %s=%.4g", key.c_str(), double(c.value));
+      if (!s->label.empty()) std::printf("  %s", s->label.c_str());
+      std::printf("\n");
+    }
+  }
   const tagSpread* find(const std::string& name) const {
     const auto it = spreads.find(name);
     return it == spreads.end() ? nullptr : &it->second;
   }
+
+ private:
+  std::map<std::string, std::vector<Run>> runs_;
+  std::map<std::string, std::string> errors_;
 };
 
-// Prints one line of a comparison: "<what>: ours M ms (min .. max), <peer
-// label> M ms (min .. max), ratio R (ours / peer)"; nothing when a side
-// did not run.
+// Runs the benchmarks the filter selects `runs()` rounds, every benchmark
+// once a round in the order they were registered, and prints each one's
+// median with its smallest and largest run. With TVBENCH_ONE_ROUND=1 one
+// round with the library's reporters (its --benchmark_format), for a peer
+// script that alternates the sides itself; `r` then stays empty.
+inline void run_rounds(RatioReporter& r) {
+  if (one_round()) {
+    benchmark::RunSpecifiedBenchmarks();
+    return;
+  }
+  const std::string filter = benchmark::GetBenchmarkFilter();
+  for (int round = 0; round < runs(); ++round) {
+    std::fprintf(stderr, "round %d of %d\n", round + 1, runs());
+    benchmark::RunSpecifiedBenchmarks(&r, filter);
+  }
+  r.finish();
+  std::printf("median of %d rounds, each side run once a round in turn (smallest .. largest)\n", runs());
+  r.print();
+}
+
+// One line of a comparison: "<what>: ours M ms (min .. max), <peer label>
+// M ms (min .. max), ratio R (ours / peer)"; nothing when a side did not run.
 inline void print_ratio(const RatioReporter& r, const std::string& ours, const std::string& peer, const char* what,
-                        const char* peer_label, const char* unit = "ms") {
+                        const char* peer_label) {
   const tagSpread* o = r.find(ours);
   const tagSpread* p = r.find(peer);
   if (!o || !p || p->median <= 0) return;
-  std::printf("%s: %.3g %s (%.3g .. %.3g), %s %.3g %s (%.3g .. %.3g), ratio %.2f\n", what, o->median, unit, o->min,
-              o->max, peer_label, p->median, unit, p->min, p->max, o->median / p->median);
+  std::printf("%s: %.3g %s (%.3g .. %.3g), %s %.3g %s (%.3g .. %.3g), ratio %.2f\n", what, o->median, o->unit, o->min,
+              o->max, peer_label, p->median, p->unit, p->min, p->max, o->median / p->median);
 }
 
-// The benchmarks' main: runs those asked for and, when both `ours` and `peer`
-// ran, prints "<what> is N.NNx as fast as the fscanf loop<note>".
-inline int run_side_by_side(int argc, char** argv, const char* ours, const char* peer, const char* what,
-                            const char* note = "") {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto o = reporter.times.find(ours);
-  const auto p = reporter.times.find(peer);
-  if (o != reporter.times.end() && p != reporter.times.end() && o->second > 0)
-    std::printf("%s is %.2fx as fast as the fscanf loop%s\n", what, p->second / o->second, note);
-  benchmark::Shutdown();
-  return 0;
+// A benchmark's line against a floor: work that is only part of ours (a
+// bare read, a batch projection), named in `floor_label`.
+inline void print_floor(const RatioReporter& r, const std::string& ours, const std::string& floor, const char* what,
+                        const char* floor_label) {
+  const tagSpread* o = r.find(ours);
+  const tagSpread* p = r.find(floor);
+  if (!o || !p || p->median <= 0) return;
+  std::printf("%s: %.3g %s (%.3g .. %.3g); floor (%s) %.3g %s (%.3g .. %.3g): %.2fx the floor\n", what, o->median,
+              o->unit, o->min, o->max, floor_label, p->median, p->unit, p->min, p->max, o->median / p->median);
 }
 
 }  // namespace tvbench

@@ -1,33 +1,80 @@
 #include "data/awx_reader.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "data/data_file.h"
 #include "data/owned_array.h"
-#include "data/text_scanner.h"
 
 namespace {
 
 constexpr size_t kExtensionSize = 128;
 
-// The bytes of a file with a read position; 16-bit words in the file's order.
+// Bytes a file may hold beyond the data its headers announce (padding some
+// writers add) before it is taken for something else.
+constexpr uint64_t kSlackBytes = uint64_t{1} << 16;
+
+// The file with a read position; 16-bit words in the file's order. Only the
+// bytes asked for are read, so a file far longer than its headers say costs
+// no more than they say; skipped blocks are sought over.
 struct AwxInput {
-  const unsigned char* p;
-  size_t size;
-  size_t at = 0;
+  std::FILE* f = nullptr;
+  uint64_t size = 0;               // bytes in the file
+  std::vector<unsigned char> buf;  // bytes from file offset `base`
+  uint64_t base = 0;
+  size_t at = 0;     // read position within buf
   bool big = false;  // words stored most significant byte first
 
-  bool has(size_t n) const { return size - at >= n; }
+  ~AwxInput() {
+    if (f) std::fclose(f);
+  }
+  uint64_t position() const { return base + at; }
+  uint64_t left() const { return size - position(); }
+  // Makes the next n bytes readable; false when the file ends before them.
+  bool has(size_t n) {
+    if (buf.size() - at >= n) return true;
+    if (left() < n) return false;
+    buf.erase(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(at));
+    base += at;
+    at = 0;
+    const size_t held = buf.size();
+    try {
+      buf.resize(n);
+    } catch (const std::bad_alloc&) {
+      buf.resize(held);
+      return false;
+    }
+    const size_t got = std::fread(buf.data() + held, 1, n - held, f);
+    buf.resize(held + got);
+    return got == n - held;
+  }
+  const unsigned char* data() const { return buf.data() + at; }
+  void skip(uint64_t n) {
+    if (buf.size() - at >= n) {
+      at += static_cast<size_t>(n);
+      return;
+    }
+    base += at + n;
+    buf.clear();
+    at = 0;
+    std::fseek(f, static_cast<long>(base), SEEK_SET);
+  }
   uint16_t u16() {
-    const unsigned a = p[at], b = p[at + 1];
+    const unsigned a = buf[at], b = buf[at + 1];
     at += 2;
     return static_cast<uint16_t>(big ? (a << 8 | b) : (b << 8 | a));
   }
   short word() { return static_cast<short>(u16()); }
   void bytes(void* out, size_t n) {
-    std::memcpy(out, p + at, n);
+    std::memcpy(out, buf.data() + at, n);
     at += n;
   }
 };
@@ -77,10 +124,11 @@ Step read_data_smsi(AWX_DATA& awx, AwxInput& in) {
   const int width = awx.image_width(), height = awx.image_height();
   if (width <= 0 || height <= 0) return Step::bad_format;
   const size_t count = size_t(width) * size_t(height);
-  if (!in.has(count)) return Step::short_file;
+  if (in.left() < count) return Step::short_file;
   owned_array<float> values = allocate_array<float>(int64_t(count));
   if (!values) return Step::no_memory;
-  const unsigned char* px = in.p + in.at;
+  if (!in.has(count)) return Step::short_file;
+  const unsigned char* px = in.data();
   if (awx.calibration.empty()) {
     for (size_t k = 0; k < count; ++k) values[k] = px[k];
   } else {
@@ -97,11 +145,12 @@ Step read_data_grid(AWX_DATA& awx, AwxInput& in) {
   // Values are unsigned integers of 1 to 4 bytes, divided by the scale factor.
   if (nx <= 0 || ny <= 0 || b < 1 || b > 4 || scale == 0) return Step::bad_format;
   const size_t count = size_t(nx) * size_t(ny);
-  if ((in.size - in.at) / size_t(b) < count) return Step::short_file;
+  if (in.left() / size_t(b) < count) return Step::short_file;
   owned_array<float> values = allocate_array<float>(int64_t(count));
   if (!values) return Step::no_memory;
+  if (!in.has(count * size_t(b))) return Step::short_file;
   for (size_t k = 0; k < count; ++k) {
-    const unsigned char* v = in.p + in.at + k * size_t(b);
+    const unsigned char* v = in.data() + k * size_t(b);
     uint32_t n = 0;
     for (int j = 0; j < b; ++j) n = in.big ? (n << 8 | v[j]) : (n | uint32_t(v[j]) << (8 * j));
     values[k] = float((double(base) + double(n)) / double(scale));
@@ -188,26 +237,30 @@ void AWX_DATA::set_data(float* array) {
   data_smartPtr_adopt(values, array);
 }
 
-int read_awx(const char* path, AWX_DATA& awx) {
-  mTextScanner file;
-  if (!file.load_file(path)) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+int read_awx(const char* path, AWX_DATA& awx, tagReadStatus* status) {
+  AwxInput in;
+  in.f = open_data_file(path, "rb");
+  if (!in.f) {
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return -1;
   }
-  AwxInput in{reinterpret_cast<const unsigned char*>(file.bytes().data()), file.bytes().size()};
-  auto fail = [path](Step s) {
+  struct stat st {};
+  if (fstat(fileno(in.f), &st) == 0 && st.st_size > 0) in.size = static_cast<uint64_t>(st.st_size);
+  auto fail = [path, status, &in](Step s) {
     switch (s) {
       case Step::short_file:
-        std::fprintf(stderr, "Fail to read file %s.\n", path);
+        read_reason(status, "the file ends at byte %llu, before the end of what its headers announce",
+                    static_cast<unsigned long long>(in.size));
+        read_failure(status, "Fail to read file %s.\n", path);
         break;
       case Step::bad_format:
-        std::fputs("Invalid AWX file format\n", stderr);
+        read_failure(status, "Invalid AWX file format\n");
         break;
       case Step::no_memory:
-        std::fputs("Error: memory allocation error\n", stderr);
+        read_failure(status, "Error: memory allocation error\n");
         break;
       case Step::unknown_element:
-        std::fputs("Unknown AWX station element\n", stderr);
+        read_failure(status, "Unknown AWX station element\n");
         break;
       case Step::ok:
         break;
@@ -251,8 +304,8 @@ int read_awx(const char* path, AWX_DATA& awx) {
 
   // A negative length skips nothing.
   if (awx.padding_length > 0) {
-    if (!in.has(size_t(awx.padding_length))) return fail(Step::short_file);
-    in.at += size_t(awx.padding_length);
+    if (in.left() < uint64_t(awx.padding_length)) return fail(Step::short_file);
+    in.skip(uint64_t(awx.padding_length));
   }
 
   if (!in.has(kExtensionSize)) return fail(Step::short_file);
@@ -266,8 +319,8 @@ int read_awx(const char* path, AWX_DATA& awx) {
     n = declared - lengths - long(kExtensionSize);
   }
   if (n > 0) {
-    if (!in.has(size_t(n))) return fail(Step::short_file);
-    in.at += size_t(n);
+    if (in.left() < uint64_t(n)) return fail(Step::short_file);
+    in.skip(uint64_t(n));
   }
 
   switch (awx.category) {
@@ -283,5 +336,14 @@ int read_awx(const char* path, AWX_DATA& awx) {
     default:
       break;
   }
-  return s == Step::ok ? 0 : fail(s);
+  if (s != Step::ok) return fail(s);
+  // What the headers announce is all a valid file holds: one far longer is
+  // not what its headers say.
+  const uint64_t used = in.position();
+  if (in.size - used > used + kSlackBytes) {
+    read_failure(status, "File %s holds %llu bytes, far more than the %llu its headers announce.\n", path,
+                 static_cast<unsigned long long>(in.size), static_cast<unsigned long long>(used));
+    return -1;
+  }
+  return 0;
 }

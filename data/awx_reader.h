@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/smart_ptr.h"
 
 // A cloud-motion wind (40 bytes in the file).
@@ -76,4 +77,7 @@ struct AWX_DATA {
 
 // Reads a product; 0 on success, -1 on failure with the record filled as
 // far as it was read (the values change only when the data were read).
-int read_awx(const char* path, AWX_DATA& awx);
+int read_awx(const char* path, AWX_DATA& awx, tagReadStatus* status);
+inline int read_awx(const char* path, AWX_DATA& awx) {
+  return read_awx(path, awx, nullptr);
+}

@@ -5,8 +5,8 @@
 // user's locale at start-up, which would otherwise turn "12.50" into
 // "12,50" and make the file unreadable. uselocale() changes only the
 // calling thread, so writers may run beside other threads.
-#include <clocale>
 #include <locale.h>
+#include <clocale>
 
 class mCLocaleScope {
  public:

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,4 +68,66 @@ bool data_file_readable(const char* path) {
 
 const char* data_file_error(int err) {
   return err == EINVAL ? "not a regular file" : std::strerror(err);
+}
+
+namespace {
+
+// The text of a printf format, without the blanks and line ends around it.
+std::string formatted(const char* format, va_list args) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  std::string text;
+  if (n < 0) return text;
+  if (static_cast<size_t>(n) < sizeof small) {
+    text.assign(small, static_cast<size_t>(n));
+  } else {
+    text.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(n));
+  }
+  return text;
+}
+
+std::string trimmed(std::string text) {
+  const char* blanks = " \t\r\n";
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == std::string::npos) return std::string();
+  const size_t last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+void keep(tagReadStatus* status, std::string text) {
+  if (!status || !status->reason.empty()) return;
+  status->reason = trimmed(std::move(text));
+}
+
+}  // namespace
+
+void read_failure(tagReadStatus* status, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatted(format, args);
+  va_end(args);
+  std::fputs(text.c_str(), stderr);
+  keep(status, text);
+}
+
+void read_reason(tagReadStatus* status, const char* format, ...) {
+  if (!status || !status->reason.empty()) return;
+  va_list args;
+  va_start(args, format);
+  keep(status, formatted(format, args));
+  va_end(args);
+}
+
+void read_open_failure(tagReadStatus* status, int err, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = formatted(format, args);
+  va_end(args);
+  std::fputs(text.c_str(), stderr);
+  keep(status, data_file_error(err));
 }

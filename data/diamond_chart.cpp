@@ -1,5 +1,6 @@
 #include "data/diamond_chart.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -71,16 +72,6 @@ std::string encode_text(const char* text, size_t width) {
   return out;
 }
 
-// The next token without moving the scanner; empty at the end.
-std::string_view peek_token(const mTextScanner& sc) {
-  const std::string& b = sc.bytes();
-  size_t p = sc.position();
-  while (p < b.size() && is_space(b[p])) ++p;
-  size_t e = p;
-  while (e < b.size() && !is_space(b[e])) ++e;
-  return std::string_view(b).substr(p, e - p);
-}
-
 // The section loop's view of the file: whole lines (of at most kMaxLine
 // bytes), one of which may be pushed back to be read again.
 class SectionLines {
@@ -93,15 +84,7 @@ class SectionLines {
       line = std::move(pending_);
       return true;
     }
-    if (sc_.remaining() == 0) return false;
-    const std::string& b = sc_.bytes();
-    const size_t end = b.find('\n', sc_.position());
-    size_t len = end == std::string::npos ? b.size() - sc_.position() : end - sc_.position() + 1;
-    if (len > kMaxLine) len = kMaxLine;
-    std::string_view bytes;
-    sc_.take(len, bytes);
-    line.assign(bytes);
-    return true;
+    return sc_.take_line(kMaxLine, line);
   }
 
   void push_back(std::string line) {
@@ -158,7 +141,7 @@ bool read_points(mTextScanner& sc, int count, std::vector<tag_isoline_node>& poi
 }
 
 // "token count", then `count` label positions unless the token is "NoLabel".
-bool read_label_part(mTextScanner& sc, std::string_view& token, std::vector<tag_isoline_label>& labels) {
+bool read_label_part(mTextScanner& sc, std::string& token, std::vector<tag_isoline_label>& labels) {
   int count = 0;
   if (!sc.next_token(token) || !sc.next_int(count)) return false;
   if (token == "NoLabel") return true;
@@ -176,7 +159,7 @@ bool read_label_part(mTextScanner& sc, std::string_view& token, std::vector<tag_
 // value is the label token read as a number, 0 for "NoLabel".
 bool read_isoline(mTextScanner& sc, tag_isolinex& line) {
   int count = 0;
-  std::string_view token;
+  std::string token;
   if (!sc.next_int(line.attribute) || !sc.next_int(count) || !read_points(sc, count, line.points, true) ||
       !read_label_part(sc, token, line.labels))
     return false;
@@ -212,16 +195,20 @@ void read_entries(int n, Fn read_one) {
 }
 
 // "diamond", the type number and the description.
-int read_chart_preamble(mTextScanner& sc, const char* path, int type, std::string_view& desc) {
+int read_chart_preamble(mTextScanner& sc, const char* path, int type, std::string& desc,
+                        tagReadStatus* status) {
   if (!sc.load_file(path)) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return -1;
   }
-  std::string_view word;
+  std::string word;
   int number = 0;
-  if (!sc.next_token(word) || !sc.next_int(number) || !sc.next_token(desc)) return -1;
+  if (!sc.next_token(word) || !sc.next_int(number) || !sc.next_token(desc)) {
+    read_reason(status, "%s", sc.failure().c_str());
+    return -1;
+  }
   if (word != "diamond" || number != type) {
-    std::fputs("Invalid file header.\n", stderr);
+    read_failure(status, "Invalid file header.\n");
     return -1;
   }
   return 0;
@@ -229,15 +216,17 @@ int read_chart_preamble(mTextScanner& sc, const char* path, int type, std::strin
 
 }  // namespace
 
-int read_datatype14(const char* path, tavrix_data14& chart) {
+int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* status) {
   chart.clear();
   mTextScanner sc;
-  std::string_view desc;
-  if (read_chart_preamble(sc, path, 14, desc) != 0) return -1;
+  std::string desc;
+  if (read_chart_preamble(sc, path, 14, desc, status) != 0) return -1;
   store_decoded(chart.desc, desc);
-  if (!sc.next_int(chart.year) || !sc.next_int(chart.month) || !sc.next_int(chart.day) || !sc.next_int(chart.hour) ||
-      !sc.next_int(chart.aging))
+  if (!sc.next_int(chart.year) || !sc.next_int(chart.month) || !sc.next_int(chart.day) ||
+      !sc.next_int(chart.hour) || !sc.next_int(chart.aging)) {
+    read_reason(status, "%s", sc.failure().c_str());
     return -1;
+  }
 
   SectionLines lines(sc);
   std::string line, keyword;
@@ -259,7 +248,7 @@ int read_datatype14(const char* path, tavrix_data14& chart) {
       read_entries(n, [&] {
         tag_linesymbol s;
         int count = 0;
-        std::string_view token;
+        std::string token;
         if (!sc.next_int(s.code) || !sc.next_int(s.width) || !sc.next_int(count) ||
             !read_points(sc, count, s.points, false) || !read_label_part(sc, token, s.labels))
           return false;
@@ -272,7 +261,7 @@ int read_datatype14(const char* path, tavrix_data14& chart) {
     } else if (keyword == "SYMBOLS:") {
       read_entries(n, [&] {
         tag_pointsymbol s;
-        std::string_view text;
+        std::string text;
         if (!sc.next_int(s.code) || !sc.next_double(s.x) || !sc.next_double(s.y) || !sc.next_float(s.value) ||
             !sc.next_token(text))
           return false;
@@ -281,7 +270,7 @@ int read_datatype14(const char* path, tavrix_data14& chart) {
         ++chart.npointSymbols;
         // The writer follows a code-104 symbol with a fixed line that
         // starts with 9998; it is part of that symbol, not another one.
-        if (s.code == 104 && peek_token(sc) == "9998") {
+        if (s.code == 104 && sc.peek_token() == "9998") {
           int fixed[5];
           for (int& v : fixed)
             if (!sc.next_int(v)) return false;
@@ -329,7 +318,7 @@ int read_datatype14(const char* path, tavrix_data14& chart) {
     } else if (keyword == "NOTES_SYMBOL:") {
       read_entries(n, [&] {
         tag_textsymbol t;
-        std::string_view text, text2;
+        std::string text, text2;
         int a = 0, r = 0, g = 0, b = 0;
         if (!sc.next_int(t.code) || !sc.next_double(t.x) || !sc.next_double(t.y) || !sc.next_double(t.z) ||
             !sc.next_int(t.ival1) || !sc.next_token(text) || !sc.next_int(t.ival2) || !sc.next_int(t.ival3) ||
@@ -347,7 +336,7 @@ int read_datatype14(const char* path, tavrix_data14& chart) {
       read_entries(n, [&] {
         tag_linesymbolex s;
         int a = 0, r = 0, g = 0, b = 0, file_style = 0, count = 0;
-        std::string_view token;
+        std::string token;
         if (!sc.next_int(s.code) || !sc.next_int(s.width) || !sc.next_int(a) || !sc.next_int(r) ||
             !sc.next_int(g) || !sc.next_int(b) || !sc.next_int(file_style) || !sc.next_int(s.attribute) ||
             !sc.next_int(count) || !read_points(sc, count, s.points, false) ||
@@ -496,15 +485,17 @@ void count_warning(int declared, size_t read) {
 
 }  // namespace
 
-int read_datatype118(const char* path, tag_tavrix_data118& stamps) {
+int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus* status) {
   mTextScanner sc;
-  std::string_view desc;
-  if (read_chart_preamble(sc, path, 118, desc) != 0) return -1;
+  std::string desc;
+  if (read_chart_preamble(sc, path, 118, desc, status) != 0) return -1;
   store_text(stamps.desc, desc);
   if (!sc.next_int(stamps.year) || !sc.next_int(stamps.month) || !sc.next_int(stamps.day) ||
       !sc.next_int(stamps.hour) || !sc.next_int(stamps.ival1) || !sc.next_int(stamps.ival2) ||
-      !sc.next_int(stamps.nmembers))
+      !sc.next_int(stamps.nmembers)) {
+    read_reason(status, "%s", sc.failure().c_str());
     return -1;
+  }
   stamps.members.clear();
 
   SectionLines lines(sc);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/isoline_record.h"
 
 // An open isoline or a closed contour of a chart.
@@ -88,8 +89,14 @@ struct tag_tavrix_data118 {
   void* thumbnails = nullptr;  // owned by the stamp layer; readers leave it alone
 };
 
-int read_datatype14(const char* path, tavrix_data14& chart);
+int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* status);
+inline int read_datatype14(const char* path, tavrix_data14& chart) {
+  return read_datatype14(path, chart, nullptr);
+}
 // Writes the lists the record holds; the counts are written as their lengths.
 int write_datatype14(const char* path, const tavrix_data14& chart);
 // Members replace those the record held.
-int read_datatype118(const char* path, tag_tavrix_data118& stamps);
+int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus* status);
+inline int read_datatype118(const char* path, tag_tavrix_data118& stamps) {
+  return read_datatype118(path, stamps, nullptr);
+}

@@ -1,5 +1,6 @@
 #include "data/diamond_grid.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -99,6 +100,9 @@ namespace {
 
 // Largest value count a header may announce.
 constexpr int64_t kMaxValues = int64_t{1} << 31;
+// Bytes a binary file may hold beyond what its header announces (padding
+// some writers add) before it is taken for something else.
+constexpr size_t kSlackBytes = size_t{1} << 16;
 
 void report(const char* format, const char* path) {
   std::fprintf(stderr, format, path);
@@ -115,30 +119,40 @@ int full_year(int year) {
 // one character), so a header that asks for more than half the bytes left
 // belongs to a short file. The allocation is thus bounded by the file's size.
 // False when the sizes fail, with "Invalid file header." for a bad header.
-bool text_size_ok(int nx, int ny, int extra, int per_point, size_t bytes_left) {
+bool text_size_ok(int nx, int ny, int extra, int per_point, size_t bytes_left, tagReadStatus* status) {
   const int64_t cols = int64_t{nx} + extra;
   if (nx <= 0 || ny <= 0 || cols > INT32_MAX || cols * ny > kMaxValues) {
-    std::fputs("Invalid file header.\n", stderr);
+    read_reason(status, "the header announces a grid of %d by %d values", nx, ny);
+    read_failure(status, "Invalid file header.\n");
     return false;
   }
   const uint64_t needed = uint64_t(nx) * uint64_t(ny) * uint64_t(per_point);
-  return needed <= bytes_left / 2;  // else a short file
+  if (needed <= bytes_left / 2) return true;
+  read_reason(status, "the header announces %llu values, more than the %zu bytes after it can hold",
+              static_cast<unsigned long long>(needed), bytes_left);
+  return false;
 }
 
-// Loads a diamond text file and reads its first three tokens: "diamond", the
-// type number and the description. 0 when they read and match one of the
-// types, -1 when not (with "Fail to open file ..." for a file that cannot be
-// read, "Invalid file header." for a mismatch).
-int open_text_record(mTextScanner& sc, const char* path, std::string_view& desc, int& type, int type_a,
-                     int type_b) {
+// A header or value that does not read: the scanner says where and why.
+int stopped(const mTextScanner& sc, tagReadStatus* status) {
+  read_reason(status, "%s", sc.failure().c_str());
+  return -1;
+}
+
+// Opens a diamond text file and reads its first three tokens: "diamond",
+// the type number and the description. 0 when they read and match one of
+// the types, -1 when not (with "Fail to open file ..." for a file that
+// cannot be read, "Invalid file header." for a mismatch).
+int open_text_record(mTextScanner& sc, const char* path, std::string& desc, int& type, int type_a, int type_b,
+                     tagReadStatus* status) {
   if (!sc.load_file(path)) {
-    report("Fail to open file %s.\n", path);
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return -1;
   }
-  std::string_view word;
-  if (!sc.next_token(word) || !sc.next_int(type) || !sc.next_token(desc)) return -1;
+  std::string word;
+  if (!sc.next_token(word) || !sc.next_int(type) || !sc.next_token(desc)) return stopped(sc, status);
   if (word != "diamond" || (type != type_a && type != type_b)) {
-    std::fputs("Invalid file header.\n", stderr);
+    read_failure(status, "Invalid file header.\n");
     return -1;
   }
   return 0;
@@ -146,11 +160,11 @@ int open_text_record(mTextScanner& sc, const char* path, std::string_view& desc,
 
 }  // namespace
 
-int read_datatype4(const char* path, tavrix_data4& grid) {
+int read_datatype4(const char* path, tavrix_data4& grid, tagReadStatus* status) {
   mTextScanner sc;
-  std::string_view desc;
+  std::string desc;
   int type = 0;
-  if (open_text_record(sc, path, desc, type, 4, 4) != 0) return -1;
+  if (open_text_record(sc, path, desc, type, 4, 4, status) != 0) return -1;
 
   tavrix_data4 out;
   store_text(out.desc, desc);
@@ -162,7 +176,7 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
                       sc.next_int(out.nx) && sc.next_int(out.ny) && sc.next_double(out.interval) &&
                       sc.next_double(out.start) && sc.next_double(out.end) && sc.next_int(smooth) &&
                       sc.next_double(out.bold);
-  if (!header) return -1;
+  if (!header) return stopped(sc, status);
   out.year = full_year(out.year);
 
   const int nx = out.nx;
@@ -172,18 +186,22 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
   // global grids often carry a rounded step.
   const bool wrap = double(nx) * out.dlon > 359.5;
   const int extra = wrap ? 1 : 0;
-  if (!text_size_ok(nx, ny, extra, 1, sc.remaining())) return -1;
+  if (!text_size_ok(nx, ny, extra, 1, sc.remaining(), status)) return -1;
   const int cols = nx + extra;
   owned_array<double> values = allocate_array<double>(int64_t{cols} * ny);
   if (!values) {
-    std::fputs("Memory allocation error.\n", stderr);
+    read_failure(status, "Memory allocation error.\n");
     return -1;
   }
   for (int j = 0; j < ny; ++j) {
     double* row = values.get() + int64_t{j} * cols;
     for (int i = 0; i < nx; ++i) {
       // Fewer values than the header announces: the record stays as it was.
-      if (!sc.next_double(row[i])) return -1;
+      if (!sc.next_double(row[i])) {
+        read_reason(status, "value %lld of %lld: %s", static_cast<long long>(j) * nx + i + 1,
+                    static_cast<long long>(nx) * ny, sc.failure().c_str());
+        return -1;
+      }
     }
     if (wrap) row[nx] = row[0];
   }
@@ -196,14 +214,15 @@ int read_datatype4(const char* path, tavrix_data4& grid) {
   return 0;
 }
 
-int read_datatype11(const char* path, tavrix_data11& wind) {
+int read_datatype11(const char* path, tavrix_data11& wind, tagReadStatus* status) {
   mTextScanner sc;
-  std::string_view desc;
+  std::string desc;
   int type = 0;
-  if (open_text_record(sc, path, desc, type, 11, 111) != 0) return -1;
+  if (open_text_record(sc, path, desc, type, 11, 111, status) != 0) return -1;
   if (type == 111) {
     int dropped[3];
-    if (!sc.next_int(dropped[0]) || !sc.next_int(dropped[1]) || !sc.next_int(dropped[2])) return -1;
+    if (!sc.next_int(dropped[0]) || !sc.next_int(dropped[1]) || !sc.next_int(dropped[2]))
+      return stopped(sc, status);
   }
 
   tavrix_data11 out;
@@ -213,17 +232,17 @@ int read_datatype11(const char* path, tavrix_data11& wind) {
                       sc.next_double(out.dlon) && sc.next_double(out.dlat) && sc.next_double(out.lon1) &&
                       sc.next_double(out.lon2) && sc.next_double(out.lat1) && sc.next_double(out.lat2) &&
                       sc.next_int(out.nx) && sc.next_int(out.ny);
-  if (!header) return -1;
+  if (!header) return stopped(sc, status);
   out.year = full_year(out.year);
 
   const int nx = out.nx;
   const int ny = out.ny;
-  if (!text_size_ok(nx, ny, 0, 2, sc.remaining())) return -1;
+  if (!text_size_ok(nx, ny, 0, 2, sc.remaining(), status)) return -1;
   const int64_t count = int64_t{nx} * ny;
   owned_array<double> u = allocate_array<double>(count);
   owned_array<double> v = allocate_array<double>(count);
   if (!u || !v) {
-    std::fputs("Memory allocation error.\n", stderr);
+    read_failure(status, "Memory allocation error.\n");
     return -1;
   }
 
@@ -238,10 +257,10 @@ int read_datatype11(const char* path, tavrix_data11& wind) {
     }
     return true;
   };
-  std::string_view separator;
+  std::string separator;
   const bool ok =
       read_component(u.get()) && (type != 111 || sc.next_token(separator)) && read_component(v.get());
-  if (!ok) return -1;
+  if (!ok) return stopped(sc, status);
 
   out.set_gridPtrU(u.release());
   out.set_gridPtrV(v.release());
@@ -251,26 +270,28 @@ int read_datatype11(const char* path, tavrix_data11& wind) {
   return 0;
 }
 
-int read_datatype13(const char* path, tavrix_data13& image) {
+int read_datatype13(const char* path, tavrix_data13& image, tagReadStatus* status) {
   mTextScanner file;
-  if (!file.load_file(path) || file.bytes().empty()) {
+  // The header is the first line as a 128-byte line buffer takes it: up to
+  // and with its line end, at most 127 bytes. The pixels start right after.
+  std::string line;
+  if (!file.load_file(path)) {
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
+    return -1;
+  }
+  if (!file.take_line(127, line)) {
+    read_reason(status, "the file is empty");
     report("Fail to open file %s.\n", path);
     return -1;
   }
-  const std::string& bytes = file.bytes();
-  // The header is the first line as a 128-byte line buffer takes it: up to
-  // and with its line end, at most 127 bytes. The pixels start right after.
-  size_t line_len = bytes.size() < 127 ? bytes.size() : 127;
-  const size_t newline = bytes.find('\n');
-  if (newline != std::string::npos && newline < line_len) line_len = newline + 1;
+  const size_t line_len = line.size();
   // The line is parsed as a C string: a NUL byte ends it.
-  std::string line = bytes.substr(0, line_len);
   line.resize(std::strlen(line.c_str()));
 
   mTextScanner sc;
   sc.load(std::move(line));
   tavrix_data13 out;
-  std::string_view word, desc, text, centre;
+  std::string word, desc, text, centre;
   int type = 0;
   const bool parsed = sc.next_token(word) && sc.next_int(type) && sc.next_token(desc) &&
                       sc.next_int(out.year) && sc.next_int(out.month) && sc.next_int(out.day) &&
@@ -279,7 +300,10 @@ int read_datatype13(const char* path, tavrix_data13& image) {
                       sc.next_int(out.value1) && sc.next_float(out.value2) && sc.next_int(out.kind) &&
                       sc.next_token(text) && sc.skip_space() && sc.take(16, centre);
   if (!parsed || word != "diamond" || type != 13) {
-    std::fputs("Invalid file header.\n", stderr);
+    if (word == "diamond" && type == 13)
+      read_reason(status, "the header line (the first %zu bytes) ends before all its fields: %s", line_len,
+                  sc.failure().c_str());
+    read_failure(status, "Invalid file header.\n");
     return -1;
   }
   store_text(out.desc, desc);
@@ -290,33 +314,48 @@ int read_datatype13(const char* path, tavrix_data13& image) {
     out.centreLat = 36.0f;
   } else {
     // The 16 characters carry no terminator of their own.
-    char field[17];
-    std::memcpy(field, centre.data(), 16);
-    field[16] = '\0';
     mTextScanner centre_sc;
-    centre_sc.load(field);
+    centre_sc.load(centre);
     if (!centre_sc.next_float(out.centreLon) || !centre_sc.next_float(out.centreLat)) {
-      std::fputs("Invalid file header.\n", stderr);
+      read_reason(status, "the image centre \"%s\" does not read as two numbers", centre.c_str());
+      read_failure(status, "Invalid file header.\n");
       return -1;
     }
   }
   out.year = full_year(out.year);
 
   if (out.width <= 0 || out.height <= 0 || int64_t{out.width} * out.height > kMaxValues) {
-    std::fputs("Invalid file header.\n", stderr);
+    read_reason(status, "the header announces an image of %d by %d pixels", out.width, out.height);
+    read_failure(status, "Invalid file header.\n");
     return -1;
   }
   const size_t count = size_t(out.width) * size_t(out.height);
-  if (count > bytes.size() - line_len) {
+  const size_t left = file.remaining();
+  if (count > left) {
+    read_reason(status, "the file ends at byte %zu, before the %zu pixels its header announces",
+                line_len + left, count);
     report("Fail to read file %s.\n", path);
+    return -1;
+  }
+  // The pixels are all a valid file holds after its header line: one far
+  // larger is not what its header says (a header put before other data).
+  if (left - count > count + kSlackBytes) {
+    read_failure(status, "File %s holds %zu bytes, far more than the %zu its header announces.\n", path,
+                 line_len + left, line_len + count);
     return -1;
   }
   owned_array<unsigned char> px = allocate_array<unsigned char>(static_cast<int64_t>(count));
   if (!px) {
-    std::fputs("Memory allocation error.\n", stderr);
+    read_failure(status, "Memory allocation error.\n");
     return -1;
   }
-  std::memcpy(px.get(), bytes.data() + line_len, count);
+  std::string pixels;
+  if (!file.take(count, pixels)) {
+    read_reason(status, "%s", file.failure().c_str());
+    report("Fail to read file %s.\n", path);
+    return -1;
+  }
+  std::memcpy(px.get(), pixels.data(), count);
   out.set_dataPtr(px.release());
   image = out;
   return 0;

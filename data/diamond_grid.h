@@ -8,6 +8,7 @@
 // Writers return 0 or -1 and never leave a half-written file: they write a
 // temporary beside the target and rename it over the target at the end.
 // Numbers are read and written in the "C" form whatever the locale.
+#include "data/data_file.h"
 #include "data/grid_record.h"
 #include "data/smart_ptr.h"
 
@@ -54,10 +55,21 @@ struct tavrix_data13 {
   void set_dataPtr(unsigned char* bytes);
 };
 
-int read_datatype4(const char* path, tavrix_data4& grid);
+int read_datatype4(const char* path, tavrix_data4& grid, tagReadStatus* status);
+inline int read_datatype4(const char* path, tavrix_data4& grid) {
+  return read_datatype4(path, grid, nullptr);
+}
 // Reads types 11 and 111.
-int read_datatype11(const char* path, tavrix_data11& wind);
-int read_datatype13(const char* path, tavrix_data13& image);
+int read_datatype11(const char* path, tavrix_data11& wind, tagReadStatus* status);
+inline int read_datatype11(const char* path, tavrix_data11& wind) {
+  return read_datatype11(path, wind, nullptr);
+}
+// Reads only the header line and the pixels it announces; a file far larger
+// than that is refused.
+int read_datatype13(const char* path, tavrix_data13& image, tagReadStatus* status);
+inline int read_datatype13(const char* path, tavrix_data13& image) {
+  return read_datatype13(path, image, nullptr);
+}
 
 int write_datatype4(const char* path, const tavrix_data4& grid);
 int write_datatype11(const char* path, const tavrix_data11& wind);

@@ -1,9 +1,9 @@
 #include "data/diamond_sounding.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "data/atomic_file.h"
 #include "data/c_locale.h"
@@ -19,21 +19,26 @@ bool read_level(mTextScanner& sc, tag_tlogp_observe& o) {
 
 }  // namespace
 
-int read_data_tlogp(const char* path, tag_tavrix_data5& soundings) {
+int read_data_tlogp(const char* path, tag_tavrix_data5& soundings, tagReadStatus* status) {
   mTextScanner sc;
   if (!sc.load_file(path)) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return -1;
   }
-  std::string_view word, desc;
+  std::string word, desc;
   int type = 0;
   if (!sc.next_token(word) || !sc.next_int(type) || !sc.next_token(desc) || word != "diamond" || type != 5) {
-    std::fputs("Invalid file header.\n", stderr);
+    if (word == "diamond" && !sc.failure().empty()) read_reason(status, "%s", sc.failure().c_str());
+    read_failure(status, "Invalid file header.\n");
     return -1;
   }
+  const auto stopped = [&] {
+    read_reason(status, "%s", sc.failure().c_str());
+    return -1;
+  };
   if (!sc.next_int(soundings.year) || !sc.next_int(soundings.month) || !sc.next_int(soundings.day) ||
       !sc.next_int(soundings.hour) || !sc.next_int(soundings.count))
-    return -1;
+    return stopped();
   store_text(soundings.desc, desc);
   if (soundings.year <= 99) soundings.year += 2000;
   soundings.stations.clear();
@@ -48,6 +53,7 @@ int read_data_tlogp(const char* path, tag_tavrix_data5& soundings) {
     if (!sc.next_int(st.id) || !sc.next_float(st.lon) || !sc.next_float(st.lat) ||
         !sc.next_float(st.elevation) || !sc.next_int(values)) {
       if (!soundings.stations.empty()) break;  // the end of the data
+      read_reason(status, "station 1: %s", sc.failure().c_str());
       return -1;
     }
     // Six values a level; a remainder is left unread and starts the next line.
@@ -56,7 +62,10 @@ int read_data_tlogp(const char* path, tag_tavrix_data5& soundings) {
     // that announces more than it holds cannot make the reader allocate it.
     for (int l = 0; l < nlevels; ++l) {
       tag_tlogp_observe o;
-      if (!read_level(sc, o)) return -1;
+      if (!read_level(sc, o)) {
+        read_reason(status, "station %d, level %d of %d: %s", k + 1, l + 1, nlevels, sc.failure().c_str());
+        return -1;
+      }
       st.levels.push_back(o);
     }
     st.nlevels = static_cast<int>(st.levels.size());
@@ -93,8 +102,8 @@ int write_data_tlogp(const char* path, const tag_tavrix_data5& soundings) {
   return file.commit() ? 0 : -1;
 }
 
-int read_datatype5(const char* path, tag_tavrix_data5& soundings) {
-  return read_data_tlogp(path, soundings);
+int read_datatype5(const char* path, tag_tavrix_data5& soundings, tagReadStatus* status) {
+  return read_data_tlogp(path, soundings, status);
 }
 
 int write_datatype5(const char* path, const tag_tavrix_data5& soundings) {

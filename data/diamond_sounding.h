@@ -9,6 +9,8 @@
 // failed write leaves the old file whole.
 #include <vector>
 
+#include "data/data_file.h"
+
 // One level. 9999 marks a missing value.
 struct tag_tlogp_observe {
   int pressure = 0;  // hPa
@@ -34,10 +36,16 @@ struct tag_tavrix_data5 {
   std::vector<tag_tlogp_station> stations;  // in file order
 };
 
-int read_data_tlogp(const char* path, tag_tavrix_data5& soundings);
+int read_data_tlogp(const char* path, tag_tavrix_data5& soundings, tagReadStatus* status);
+inline int read_data_tlogp(const char* path, tag_tavrix_data5& soundings) {
+  return read_data_tlogp(path, soundings, nullptr);
+}
 // Writes the stations and levels the record holds; `count` and `nlevels`
 // are not trusted, the lengths of the lists are written in their place.
 int write_data_tlogp(const char* path, const tag_tavrix_data5& soundings);
 
-int read_datatype5(const char* path, tag_tavrix_data5& soundings);
+int read_datatype5(const char* path, tag_tavrix_data5& soundings, tagReadStatus* status);
+inline int read_datatype5(const char* path, tag_tavrix_data5& soundings) {
+  return read_datatype5(path, soundings, nullptr);
+}
 int write_datatype5(const char* path, const tag_tavrix_data5& soundings);

@@ -11,6 +11,7 @@
 // missing (9999) are stored as read. Text fields are cut to their width.
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/grid_record.h"
 
 struct tavrixData1Record {
@@ -135,15 +136,37 @@ struct tag_tavrix_data10 {
   std::vector<tavrixData10Record> entries;
 };
 
-int read_datatype1(const char* path, tavrix_data1& data);
-int read_datatype2(const char* path, tavrix_data2& data);
-int read_datatype3(const char* path, tavrix_data3& data);
-int read_datatype7(const char* path, tavrix_data7& data);
-int read_datatype8(const char* path, tavrix_data8& data);
-int read_datatype17(const char* path, tavrix_data17& data);
+int read_datatype1(const char* path, tavrix_data1& data, tagReadStatus* status);
+inline int read_datatype1(const char* path, tavrix_data1& data) {
+  return read_datatype1(path, data, nullptr);
+}
+int read_datatype2(const char* path, tavrix_data2& data, tagReadStatus* status);
+inline int read_datatype2(const char* path, tavrix_data2& data) {
+  return read_datatype2(path, data, nullptr);
+}
+int read_datatype3(const char* path, tavrix_data3& data, tagReadStatus* status);
+inline int read_datatype3(const char* path, tavrix_data3& data) {
+  return read_datatype3(path, data, nullptr);
+}
+int read_datatype7(const char* path, tavrix_data7& data, tagReadStatus* status);
+inline int read_datatype7(const char* path, tavrix_data7& data) {
+  return read_datatype7(path, data, nullptr);
+}
+int read_datatype8(const char* path, tavrix_data8& data, tagReadStatus* status);
+inline int read_datatype8(const char* path, tavrix_data8& data) {
+  return read_datatype8(path, data, nullptr);
+}
+int read_datatype17(const char* path, tavrix_data17& data, tagReadStatus* status);
+inline int read_datatype17(const char* path, tavrix_data17& data) {
+  return read_datatype17(path, data, nullptr);
+}
 // Stops after max_entries entries, so that a list's size bounds neither
 // memory nor the work of its reader.
-int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entries = static_cast<size_t>(-1));
+int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entries, tagReadStatus* status);
+inline int read_datatype10(const char* path, tag_tavrix_data10& data,
+                           size_t max_entries = static_cast<size_t>(-1)) {
+  return read_datatype10(path, data, max_entries, nullptr);
+}
 
 // Sea-level pressure in hPa from its abbreviated form (tenths without the
 // thousands and hundreds): x * 0.1 + 900 when x > 800, else x * 0.1 + 1000.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr int64_t kMaxValues = int64_t{1} << 31;
+// Bytes a file may hold beyond what its header announces (padding some
+// writers add) before it is taken for something else.
+constexpr uint64_t kSlackBytes = uint64_t{1} << 16;
 constexpr size_t kTablesBytes = size_t{GPF_DATA::kTables} * GPF_DATA::kTableSize * 4;
 
 uint16_t le16(const unsigned char* p) {
@@ -71,12 +75,12 @@ int GPF_DATA::channel_id(int i) const {
   return header[104 + i];
 }
 
-int read_gpf(const char* path, GPF_DATA& gpf) {
+int read_gpf(const char* path, GPF_DATA& gpf, tagReadStatus* status) {
   // The header and tables first; then each channel's counts are read a
   // piece at a time and calibrated into place, with no copy of the file.
   FILE* f = path ? open_data_file(path, "rb") : nullptr;
   if (!f) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path ? path : "");
+    read_open_failure(status, path ? errno : ENOENT, "Fail to open file %s.\n", path ? path : "");
     return -1;
   }
   struct closer {
@@ -87,7 +91,9 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
   const uint64_t size = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   std::vector<unsigned char> head(GPF_DATA::kHeaderSize + kTablesBytes);
   if (size < head.size() || std::fread(head.data(), 1, head.size(), f) != head.size()) {
-    std::fprintf(stderr, "Fail to read file %s.\n", path);
+    read_reason(status, "the file ends at byte %llu, inside its header and calibration tables",
+                static_cast<unsigned long long>(size));
+    read_failure(status, "Fail to read file %s.\n", path);
     return -1;
   }
   const unsigned char* data = head.data();
@@ -100,11 +106,24 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
   const int nch = gpf.channel_count(), nx = gpf.nx(), ny = gpf.ny();
   if (nch < 0 || nch > GPF_DATA::kTables || (nch > 0 && (nx <= 0 || ny <= 0)) ||
       int64_t{nx} * ny > kMaxValues) {
-    std::fputs("Invalid file header.\n", stderr);
+    read_reason(status, "the header announces %d channels of %d by %d counts", nch, nx, ny);
+    read_failure(status, "Invalid file header.\n");
     return -1;
   }
   const size_t count = nch > 0 ? size_t(nx) * size_t(ny) : 0;
   uint64_t at = GPF_DATA::kHeaderSize + kTablesBytes;
+  // The channels are all a valid file holds after its tables: one far longer
+  // is not what its header says (a file of zeros announces no channel).
+  uint64_t announced = at;
+  for (int i = 0; i < nch; ++i) {
+    const int id = gpf.channel_id(i);
+    announced += count * (id >= 1 && id <= 4 ? 2 : 1);
+  }
+  if (size > announced && size - announced > announced + kSlackBytes) {
+    read_failure(status, "File %s holds %llu bytes, far more than the %llu its header announces.\n", path,
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(announced));
+    return -1;
+  }
   // Calibrated values of every count a channel can hold: 16-bit counts
   // beyond the 1024 entries of a table have no calibrated value.
   std::vector<float> lut(65536);
@@ -115,12 +134,14 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     const size_t need = count * (wide ? 2 : 1);
     // Checked before the channel's array is allocated.
     if (size - at < need) {
-      std::fprintf(stderr, "Fail to read file %s.\n", path);
+      read_reason(status, "the file ends at byte %llu, inside channel %d of %d",
+                  static_cast<unsigned long long>(size), i + 1, nch);
+      read_failure(status, "Fail to read file %s.\n", path);
       return -1;
     }
     owned_array<float> values = allocate_array<float>(int64_t(count));
     if (!values) {
-      std::fputs("Memory allocation error.\n", stderr);
+      read_failure(status, "Memory allocation error.\n");
       return -1;
     }
     const uint32_t* table = gpf.calibration[i];
@@ -134,7 +155,8 @@ int read_gpf(const char* path, GPF_DATA& gpf) {
     for (size_t k = 0; k < count;) {
       const size_t m = std::min(count - k, piece.size() / width);
       if (std::fread(piece.data(), width, m, f) != m) {
-        std::fprintf(stderr, "Fail to read file %s.\n", path);
+        read_reason(status, "channel %d cannot be read", i + 1);
+        read_failure(status, "Fail to read file %s.\n", path);
         return -1;
       }
       const unsigned char* p = piece.data();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/smart_ptr.h"
 
 struct GPF_DATA {
@@ -44,4 +45,7 @@ struct GPF_DATA {
 
 // Reads a file; 0 on success, -1 on failure with a line on stderr. Channels
 // are appended; a failure keeps the ones appended before it.
-int read_gpf(const char* path, GPF_DATA& gpf);
+int read_gpf(const char* path, GPF_DATA& gpf, tagReadStatus* status);
+inline int read_gpf(const char* path, GPF_DATA& gpf) {
+  return read_gpf(path, gpf, nullptr);
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -99,8 +100,28 @@ bool to_float(const std::string& s, float* v) {
   return true;
 }
 
-int fail_line(const char* keyword, const std::string& line) {
-  std::fprintf(stderr, "read_control_file error: cannot read the %s line: %s\n", keyword, line.c_str());
+// Longest line of a control file; a longer one belongs to no control file,
+// and reading stops there instead of holding it whole.
+constexpr size_t kMaxControlLine = size_t{1} << 16;
+
+// The next line without its line end, as std::getline gives it; false at the
+// end of the file, and for a line longer than kMaxControlLine, which sets
+// the stream's badbit.
+bool control_line(std::istream& in, std::string& line) {
+  line.clear();
+  for (int c; (c = in.get()) != EOF;) {
+    if (c == '\n') return true;
+    if (line.size() >= kMaxControlLine) {
+      in.setstate(std::ios::badbit);
+      return false;
+    }
+    line += static_cast<char>(c);
+  }
+  return !line.empty();
+}
+
+int fail_line(tagReadStatus* status, const char* keyword, const std::string& line) {
+  read_failure(status, "read_control_file error: cannot read the %s line: %s\n", keyword, line.c_str());
   return -1;
 }
 
@@ -168,39 +189,41 @@ bool parse_step(const std::string& text, tagGRADS_DESCRIPTOR* d) {
 }
 
 // XDEF, YDEF, ZDEF. 0 or -1 (message printed).
-int parse_axis(std::istream& in, const std::string& line, const char* keyword, tagGRADS_AXIS& a, bool isY) {
+int parse_axis(std::istream& in, const std::string& line, const char* keyword, tagGRADS_AXIS& a, bool isY,
+               tagReadStatus* status) {
   const std::vector<std::string> w = words(line);
   long long n = 0;
-  if (w.size() < 3 || !to_int(w[1], &n) || n <= 0 || n > INT_MAX) return fail_line(keyword, line);
+  if (w.size() < 3 || !to_int(w[1], &n) || n <= 0 || n > INT_MAX) return fail_line(status, keyword, line);
   a.count = static_cast<int>(n);
   const std::string map = lower(w[2]);
   if (isY && (map == "gaust62" || map == "gausr15" || map == "gausr20" || map == "gausr30" || map == "gausr40")) {
-    std::fputs("read_control_file error: Gaussian mappings are not supported\n", stderr);
+    read_failure(status, "read_control_file error: Gaussian mappings are not supported\n");
     return -1;
   }
   if (map == "linear") {
     a.kind = 1;
-    if (w.size() < 5 || !to_float(w[3], &a.start) || !to_float(w[4], &a.step)) return fail_line(keyword, line);
+    if (w.size() < 5 || !to_float(w[3], &a.start) || !to_float(w[4], &a.step))
+      return fail_line(status, keyword, line);
     return 0;
   }
-  if (map != "levels") return fail_line(keyword, line);
+  if (map != "levels") return fail_line(status, keyword, line);
   a.kind = 2;
   a.levels.clear();
   for (size_t i = 3; i < w.size() && a.levels.size() < static_cast<size_t>(n); ++i) {
     float v = 0;
-    if (!to_float(w[i], &v)) return fail_line(keyword, line);
+    if (!to_float(w[i], &v)) return fail_line(status, keyword, line);
     a.levels.push_back(v);
   }
   std::string more;
-  while (a.levels.size() < static_cast<size_t>(n) && std::getline(in, more)) {
+  while (a.levels.size() < static_cast<size_t>(n) && control_line(in, more)) {
     for (const std::string& s : words(more)) {
       float v = 0;
       if (a.levels.size() >= static_cast<size_t>(n)) break;
-      if (!to_float(s, &v)) return fail_line(keyword, more);
+      if (!to_float(s, &v)) return fail_line(status, keyword, more);
       a.levels.push_back(v);
     }
   }
-  if (a.levels.size() < static_cast<size_t>(n)) return fail_line(keyword, line);
+  if (a.levels.size() < static_cast<size_t>(n)) return fail_line(status, keyword, line);
   a.start = a.levels.front();
   a.step = n > 1 ? a.levels[1] - a.levels[0] : 0;
   return 0;
@@ -270,7 +293,7 @@ int walk_fields(const tagGRADS_DESCRIPTOR& d, const std::function<bool(const tag
       if (tmpl) {
         const size_t at = memberFiles ? static_cast<size_t>(e) * d.ntimes + j : static_cast<size_t>(j);
         if (at >= static_cast<size_t>(d.templateSteps)) {
-          std::fprintf(stderr, "fail to open file: %s\n", d.missingFile.c_str());
+          read_failure(d.status, "fail to open file: %s\n", d.missingFile.c_str());
           return 1;
         }
         file = d.stepFile[at];
@@ -317,25 +340,27 @@ using raw_floats = std::vector<float, uninitialized<float>>;
 // message.
 int open_field(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, FILE** file) {
   if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= d.files.size()) {
-    std::fprintf(stderr, "fail to open file: %s\n", d.dataPath.c_str());
+    read_failure(d.status, "fail to open file: %s\n", d.dataPath.c_str());
     return 1;
   }
   const std::string& path = d.files[static_cast<size_t>(fileIndex)];
   FILE* f = open_data_file(path.c_str(), "rb");
   if (!f) {
-    std::fprintf(stderr, "fail to open file: %s\n", path.c_str());
+    read_reason(d.status, "data file %s: %s", path.c_str(), data_file_error(errno));
+    read_failure(d.status, "fail to open file: %s\n", path.c_str());
     return 1;
   }
   const long long n = field_values(d);
   const long long size = file_size(path);
   if (offset < 0 || size < 0 || offset > size || (size - offset) / 4 < n) {
     std::fclose(f);
-    std::fprintf(stderr, "read error when processing file: %s\n", path.c_str());
+    read_reason(d.status, "data file %s ends before the field at byte %lld", path.c_str(), offset);
+    read_failure(d.status, "read error when processing file: %s\n", path.c_str());
     return 4;
   }
   if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) {
     std::fclose(f);
-    std::fputs("Error in read_grads_direct: fseek fails\n", stderr);
+    read_failure(d.status, "Error in read_grads_direct: fseek fails\n");
     return 4;
   }
   *file = f;
@@ -351,7 +376,8 @@ int read_field(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offset, r
   const bool ok = std::fread(raw.data(), 4, static_cast<size_t>(n), f) == static_cast<size_t>(n);
   std::fclose(f);
   if (!ok) {
-    std::fprintf(stderr, "read error when processing file: %s\n", d.files[static_cast<size_t>(fileIndex)].c_str());
+    read_failure(d.status, "read error when processing file: %s\n",
+                 d.files[static_cast<size_t>(fileIndex)].c_str());
     return 4;
   }
   if (swap_bytes(d)) byteswap(raw.data(), static_cast<unsigned>(n));
@@ -433,14 +459,15 @@ int read_field_into(const tagGRADS_DESCRIPTOR& d, long fileIndex, long long offs
   constexpr size_t kPiece = size_t{1} << 16;  // floats: 256 KB, which stays in cache
   std::unique_ptr<float[]> piece(new (std::nothrow) float[kPiece]);
   bool ok = piece != nullptr;
-  if (!ok) std::fputs("read_grads_direct error: memory allocation error\n", stderr);
+  if (!ok) read_failure(d.status, "read_grads_direct error: memory allocation error\n");
   const bool swap = swap_bytes(d);
   *mn = DBL_MAX;
   *mx = -DBL_MAX;
   for (size_t at = 0; ok && at < n; at += kPiece) {
     const size_t m = std::min(kPiece, n - at);
     if (std::fread(piece.get(), 4, m, f) != m) {
-      std::fprintf(stderr, "read error when processing file: %s\n", d.files[static_cast<size_t>(fileIndex)].c_str());
+      read_failure(d.status, "read error when processing file: %s\n",
+                   d.files[static_cast<size_t>(fileIndex)].c_str());
       std::fclose(f);
       return 4;
     }
@@ -569,7 +596,7 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
           i += 1;
           continue;
         } else {
-          std::fprintf(stderr, "read_control_file error: unsupported template code %%%s\n", code.c_str());
+          read_failure(d->status, "read_control_file error: unsupported template code %%%s\n", code.c_str());
           return -1;
         }
         name += buf;
@@ -604,17 +631,20 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
 }
 
 int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
+  tagReadStatus* const status = d->status;
   *d = tagGRADS_DESCRIPTOR{};
+  d->status = status;
   std::ifstream in;
+  errno = ENOENT;
   if (ctlPath && data_file_readable(ctlPath)) in.open(ctlPath);
   if (!ctlPath || !in.is_open() || !in) {
-    std::fprintf(stderr, "fail to open file: %s\n", ctlPath ? ctlPath : "(null)");
+    read_open_failure(d->status, errno, "fail to open file: %s\n", ctlPath ? ctlPath : "(null)");
     return 1;
   }
   d->ctlPath = ctlPath;
   bool haveX = false, haveY = false, haveZ = false, haveT = false, haveUndef = false, haveVars = false;
   std::string line;
-  while (std::getline(in, line)) {
+  while (control_line(in, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.empty() || line[0] == '\t' || line[0] == ' ' || line[0] == '*') continue;
     const std::vector<std::string> w = words(line);
@@ -622,7 +652,7 @@ int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
     const std::string key = lower(w[0]);
     long long n = 0;
     if (key == "dset" || key == "index" || key == "stnmap") {
-      if (w.size() < 2) return fail_line(w[0].c_str(), line);
+      if (w.size() < 2) return fail_line(d->status, w[0].c_str(), line);
       const std::string p = resolve_path(ctlPath, w[1]);
       (key == "dset" ? d->dataPath : key == "index" ? d->indexPath : d->stationMapPath) = p;
     } else if (key == "dtype") {
@@ -633,14 +663,14 @@ int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
         if (iequals(w[1], "station")) d->dataType = 8;
       }
       if (d->dataType != 1) {
-        std::fprintf(stderr, "read_control_file error: DTYPE %s is not supported\n", w[1].c_str());
+        read_failure(d->status, "read_control_file error: DTYPE %s is not supported\n", w[1].c_str());
         return -1;
       }
     } else if (key == "title") {
       const size_t p = line.find_first_not_of(" \t", w[0].size());
       d->title = p == std::string::npos ? "" : line.substr(p);
     } else if (key == "undef") {
-      if (w.size() < 2 || !to_float(w[1], &d->undef)) return fail_line("UNDEF", line);
+      if (w.size() < 2 || !to_float(w[1], &d->undef)) return fail_line(d->status, "UNDEF", line);
       if (w.size() >= 3) d->undefAttribute = w[2];
       haveUndef = true;
     } else if (key == "unpack") {
@@ -648,7 +678,8 @@ int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
       if (w.size() >= 3) d->unpack[1] = w[2];
     } else if (key == "fileheader" || key == "theader" || key == "headerbytes" || key == "trailerbytes" ||
                key == "xyheader" || key == "cachesize") {
-      if (w.size() < 2 || !to_int(w[1], &n) || n < 0 || n > kMaxValues) return fail_line(w[0].c_str(), line);
+      if (w.size() < 2 || !to_int(w[1], &n) || n < 0 || n > kMaxValues)
+        return fail_line(d->status, w[0].c_str(), line);
       if (key == "fileheader") d->fileHeader = n;
       else if (key == "theader" || key == "headerbytes") d->timeHeader = n;
       else if (key == "trailerbytes") d->trailerBytes = n;
@@ -673,62 +704,75 @@ int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
         for (const auto& o : opts)
           if (iequals(w[i], o.name)) {
             if (!o.read) {
-              std::fprintf(stderr, "read_control_file error: OPTIONS %s is not supported\n", o.name);
+              read_failure(d->status, "read_control_file error: OPTIONS %s is not supported\n", o.name);
               return -1;
             }
             d->options |= o.bit;
           }
     } else if (key == "pdef") {
-      if (w.size() < 4 || !to_int(w[1], &n) || n <= 0 || n > INT_MAX) return fail_line("PDEF", line);
+      if (w.size() < 4 || !to_int(w[1], &n) || n <= 0 || n > INT_MAX)
+        return fail_line(d->status, "PDEF", line);
       d->nativeColumns = static_cast<int>(n);
-      if (!to_int(w[2], &n) || n <= 0 || n > INT_MAX) return fail_line("PDEF", line);
+      if (!to_int(w[2], &n) || n <= 0 || n > INT_MAX) return fail_line(d->status, "PDEF", line);
       d->nativeRows = static_cast<int>(n);
       const std::string kind = lower(w[3]);
       const size_t params = kind == "nps" || kind == "sps" ? 4 : kind == "lcc" || kind == "lccr" ? 9 : 0;
       if (params == 0) {
-        std::fprintf(stderr, "read_control_file error: PDEF %s is not supported\n", w[3].c_str());
+        read_failure(d->status, "read_control_file error: PDEF %s is not supported\n", w[3].c_str());
         return -1;
       }
-      if (w.size() < 4 + params) return fail_line("PDEF", line);
+      if (w.size() < 4 + params) return fail_line(d->status, "PDEF", line);
       for (size_t i = 0; i < params; ++i)
-        if (!to_float(w[4 + i], &d->nativeParams[i])) return fail_line("PDEF", line);
+        if (!to_float(w[4 + i], &d->nativeParams[i])) return fail_line(d->status, "PDEF", line);
       d->nativeKind = params == 4 ? 1 : 2;
     } else if (key == "xdef" || key == "ydef" || key == "zdef") {
       tagGRADS_AXIS& a = key == "xdef" ? d->x : key == "ydef" ? d->y : d->z;
-      if (parse_axis(in, line, key == "xdef" ? "XDEF" : key == "ydef" ? "YDEF" : "ZDEF", a, key == "ydef") != 0)
+      if (parse_axis(in, line,
+                     key == "xdef"   ? "XDEF"
+                     : key == "ydef" ? "YDEF"
+                                     : "ZDEF",
+                     a, key == "ydef", d->status) != 0)
         return -1;
       (key == "xdef" ? haveX : key == "ydef" ? haveY : haveZ) = true;
     } else if (key == "tdef") {
       if (w.size() < 5 || !to_int(w[1], &n) || n <= 0 || n > INT_MAX || !parse_start_time(w[3], d) ||
           !parse_step(w[4], d))
-        return fail_line("TDEF", line);
+        return fail_line(d->status, "TDEF", line);
       d->ntimes = static_cast<int>(n);
       haveT = true;
     } else if (key == "edef") {
       if (w.size() < 3 || !to_int(w[1], &n) || n < 0 || n > INT_MAX) {
-        std::fprintf(stderr, "read_control_file error: cannot read the EDEF line: %s\n", line.c_str());
+        read_failure(d->status, "read_control_file error: cannot read the EDEF line: %s\n", line.c_str());
         return -1;
       }
       d->members.assign(w.begin() + 3, w.end());
-      if (d->members.size() < static_cast<size_t>(n)) return fail_line("EDEF", line);
+      if (d->members.size() < static_cast<size_t>(n)) return fail_line(d->status, "EDEF", line);
       d->members.resize(static_cast<size_t>(n));
       d->nmembers = static_cast<int>(n);
     } else if (key == "vars") {
-      if (w.size() < 2 || !to_int(w[1], &n) || n <= 0 || n > INT_MAX) return fail_line("VARS", line);
+      if (w.size() < 2 || !to_int(w[1], &n) || n <= 0 || n > INT_MAX)
+        return fail_line(d->status, "VARS", line);
       for (long long k = 0; k < n; ++k) {
         std::string v;
-        if (!std::getline(in, v) || parse_grads_variable(v.c_str(), d) != 0) return fail_line("VARS", v);
+        if (!control_line(in, v) || parse_grads_variable(v.c_str(), d) != 0)
+          return fail_line(d->status, "VARS", v);
       }
       haveVars = true;
     }
   }
+  if (in.bad()) {
+    read_failure(d->status, "read_control_file error: a line is longer than %zu bytes: not a control file\n",
+                 kMaxControlLine);
+    return -1;
+  }
   if (!haveX || !haveY || !haveT || !haveUndef || !haveVars || d->dataPath.empty()) {
-    std::fputs("read_control_file error: DSET, UNDEF, XDEF, YDEF, TDEF and VARS are required\n", stderr);
+    read_failure(d->status, "read_control_file error: DSET, UNDEF, XDEF, YDEF, TDEF and VARS are required\n");
     return -1;
   }
   for (const auto& v : d->vars)
     if (v.levels > 0 && (!haveZ || v.levels > d->z.count)) {
-      std::fprintf(stderr, "read_control_file error: variable %s has more levels than ZDEF\n", v.name.c_str());
+      read_failure(d->status, "read_control_file error: variable %s has more levels than ZDEF\n",
+                   v.name.c_str());
       return -1;
     }
   // Sizes the layout must hold: one field within the cap, and byte
@@ -742,7 +786,7 @@ int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
   const bool indexable = static_cast<long double>(d->ntimes) * maxLevels <= 262144.0L &&
                          static_cast<long double>(std::max(d->nmembers, 1)) * d->vars.size() <= 60000.0L;
   if (values <= 0 || values > kMaxValues || total > static_cast<long double>(LLONG_MAX / 4) || !indexable) {
-    std::fputs("read_control_file error: the data set is too large\n", stderr);
+    read_failure(d->status, "read_control_file error: the data set is too large\n");
     return -1;
   }
   if ((d->options & GRADS_OPT_TEMPLATE) && d->dataPath.find('%') != std::string::npos)
@@ -753,14 +797,22 @@ int read_control_file(const char* ctlPath, tagGRADS_DESCRIPTOR* d) {
 }
 
 int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
+  // On the way past the control file: the data files are this format's.
+  read_recognised(d->status);
   const bool tmpl = (d->options & GRADS_OPT_TEMPLATE) != 0;
   // Every data file must hold its fields, checked before any field is
   // visited.
   const bool memberFiles = tmpl && d->memberTemplate;
   const int members = std::max(d->nmembers, 1);
   if (tmpl && d->templateSteps < (memberFiles ? members : 1) * d->ntimes) {
-    std::fprintf(stderr, d->shortFile ? "read error when processing file: %s\n" : "fail to open file: %s\n",
-                 d->missingFile.c_str());
+    if (d->shortFile) {
+      read_reason(d->status, "data file %s is shorter than the fields the control file describes",
+                  d->missingFile.c_str());
+      read_failure(d->status, "read error when processing file: %s\n", d->missingFile.c_str());
+    } else {
+      read_reason(d->status, "data file %s of the template is missing", d->missingFile.c_str());
+      read_failure(d->status, "fail to open file: %s\n", d->missingFile.c_str());
+    }
     return d->shortFile ? 4 : 1;
   }
   const long double block = static_cast<long double>(d->timeHeader) +
@@ -769,14 +821,17 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
     const long long size = file_size(d->files[i]);
     FILE* f = size >= 0 ? open_data_file(d->files[i].c_str(), "rb") : nullptr;
     if (!f) {
-      std::fprintf(stderr, "fail to open file: %s\n", d->files[i].c_str());
+      read_reason(d->status, "data file %s: %s", d->files[i].c_str(), data_file_error(errno));
+      read_failure(d->status, "fail to open file: %s\n", d->files[i].c_str());
       return 1;
     }
     std::fclose(f);
     const long double steps = tmpl ? d->stepsOfFile[i] : d->ntimes;
     const long double needed = d->fileHeader + (memberFiles ? 1 : members) * steps * block;
     if (static_cast<long double>(size) < needed) {
-      std::fprintf(stderr, "read error when processing file: %s\n", d->files[i].c_str());
+      read_reason(d->status, "data file %s is shorter than the fields the control file describes",
+                  d->files[i].c_str());
+      read_failure(d->status, "read error when processing file: %s\n", d->files[i].c_str());
       return 4;
     }
   }
@@ -826,7 +881,7 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
       if ((result = read_field(*d, f.fileIndex, f.offset, raw)) != 0) return false;
       owned_array<double> out = allocate_array<double>(int64_t{g.nx} * g.ny);
       if (!out) {
-        std::fputs("read_grads error: memory allocation error\n", stderr);
+        read_failure(d->status, "read_grads error: memory allocation error\n");
         result = 2;
         return false;
       }
@@ -862,28 +917,31 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
   return 0;
 }
 
-int read_grads(const char* ctlPath, UniversalModel& model, bool indexOnly) {
+int read_grads(const char* ctlPath, UniversalModel& model, bool indexOnly, tagReadStatus* status) {
   tagGRADS_DESCRIPTOR d;
+  d.status = status;
   // The model keeps the path for the direct reader: it must fit whole.
   if (ctlPath && std::strlen(ctlPath) >= sizeof model.path) {
-    std::fprintf(stderr, "fail to open file: %s\n", ctlPath);
+    read_open_failure(d.status, ENAMETOOLONG, "fail to open file: %s\n", ctlPath);
     return -1;
   }
   if (read_control_file(ctlPath, &d) != 0) {
-    std::fputs("read_grads error: fail to parse GrADS control file\n", stderr);
+    read_failure(d.status, "read_grads error: fail to parse GrADS control file\n");
     return -1;
   }
   return read_binary(&d, model, indexOnly);
 }
 
-int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int elementId, tavrix_data4* grid) {
+int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int elementId,
+                      tavrix_data4* grid, tagReadStatus* status) {
   tagGRADS_DESCRIPTOR d;
+  d.status = status;
   if (!grid || read_control_file(ctlPath, &d) != 0) {
-    std::fputs("read_grads error: fail to parse GrADS control file\n", stderr);
+    read_failure(d.status, "read_grads error: fail to parse GrADS control file\n");
     return -1;
   }
   if (fileIndex < 0 || static_cast<size_t>(fileIndex) >= d.files.size()) {
-    std::fprintf(stderr, "fail to open file: %s\n", d.dataPath.c_str());
+    read_failure(d.status, "fail to open file: %s\n", d.dataPath.c_str());
     return 1;
   }
   // The variable of the field at that place, for its unit conversion.
@@ -893,11 +951,12 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
     return var < 0 && !(f.fileIndex == fileIndex && f.offset > offset);
   });
   if (var < 0) {
-    std::fprintf(stderr, "read_grads_direct error: no field at offset %lld of data file %ld\n", offset, fileIndex);
+    read_failure(d.status, "read_grads_direct error: no field at offset %lld of data file %ld\n", offset,
+                 fileIndex);
     return 4;
   }
   if (grid->nx != d.x.count || grid->ny != d.y.count) {
-    std::fputs("read_grads_direct error: the grid does not match the control file\n", stderr);
+    read_failure(d.status, "read_grads_direct error: the grid does not match the control file\n");
     return 4;
   }
   const std::string& name = d.vars[static_cast<size_t>(var)].name;
@@ -910,7 +969,7 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
   if (straight) {
     values = allocate_array<double>(static_cast<int64_t>(n));
     if (!values) {
-      std::fputs("read_grads_direct error: memory allocation error\n", stderr);
+      read_failure(d.status, "read_grads_direct error: memory allocation error\n");
       return 2;
     }
     const int r = read_field_into(d, fileIndex, offset, tagFieldUnits(d, name, elementId), values.get(), &mn, &mx);
@@ -929,7 +988,8 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
     const uint32_t be = m[3] | (m[2] << 8) | (m[1] << 16) | (static_cast<uint32_t>(m[0]) << 24);
     const long long want = 4 * field_values(d);
     if (!got || (le != want && be != want)) {
-      std::fprintf(stderr, "read error when processing file: %s\n", d.files[static_cast<size_t>(fileIndex)].c_str());
+      read_failure(d.status, "read error when processing file: %s\n",
+                   d.files[static_cast<size_t>(fileIndex)].c_str());
       return 4;
     }
   }
@@ -940,7 +1000,7 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
   }
   owned_array<double> out = allocate_array<double>(int64_t{d.x.count} * d.y.count);
   if (!out) {
-    std::fputs("read_grads_direct error: memory allocation error\n", stderr);
+    read_failure(d.status, "read_grads_direct error: memory allocation error\n");
     return 2;
   }
   fill_grid(d, raw, name, elementId, out.release(), *grid);

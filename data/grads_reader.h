@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/grid_record.h"
 #include "data/universal_model.h"
 
@@ -78,6 +79,9 @@ struct tagGRADS_DESCRIPTOR {
   bool memberTemplate = false;  // %e: one file per member
   std::string missingFile;
   bool shortFile = false;  // the file stopping the list exists but is too short
+  // The reader's status (data/data_file.h); kept by read_control_file,
+  // which resets everything else. Not owned; may be null.
+  tagReadStatus* status = nullptr;
 };
 
 // 0 parsed; 1 the control file cannot be opened; -1 a line that cannot be
@@ -95,17 +99,25 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d);
 // file is shorter than its fields.
 int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly);
 // -1 when the control file cannot be parsed, else the result of read_binary.
-int read_grads(const char* ctlPath, UniversalModel& model, bool indexOnly);
+int read_grads(const char* ctlPath, UniversalModel& model, bool indexOnly, tagReadStatus* status);
+inline int read_grads(const char* ctlPath, UniversalModel& model, bool indexOnly) {
+  return read_grads(ctlPath, model, indexOnly, nullptr);
+}
 // Reads the field at byte `offset` of data file `fileIndex` into grid.
 // 0 success; -1 control file; 1 data file; 2 memory; 4 positioning or a
 // short read, or no field of the data set lies at that offset. The record is
 // unchanged on failure.
-int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int elementId, tavrix_data4* grid);
+int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int elementId,
+                      tavrix_data4* grid, tagReadStatus* status);
+inline int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int elementId,
+                             tavrix_data4* grid) {
+  return read_grads_direct(ctlPath, fileIndex, offset, elementId, grid, nullptr);
+}
 
 // Bilinear resampling of a native field (nativeRows x nativeColumns) onto
 // rows x columns; a point that takes weight from an undef corner gets undef.
-void gagrid_interpolation(double* out, const float* in, int rows, int columns, int nativeRows, int nativeColumns,
-                          float undef);
+void gagrid_interpolation(double* out, const float* in, int rows, int columns, int nativeRows,
+                          int nativeColumns, float undef);
 
 // The missing test: |v - undef| <= |undef| * 1e-4, and every non-finite v.
 bool grads_is_missing(double v, double undef);

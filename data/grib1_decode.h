@@ -29,8 +29,8 @@ long missing_points(const unsigned char* bitmap, long n);
 // Simple unpacking: flt[i] = ref + X * scale, GB1_UNDEFINED where the bit
 // map (may be null) has a 0. Nonzero when the packing is not simple or the
 // section is too short for the points; flt is then unspecified.
-int BDS_unpack(float* flt, const unsigned char* bds, const unsigned char* bitmap, int nbits, long npts, double ref,
-               double scale);
+int BDS_unpack(float* flt, const unsigned char* bds, const unsigned char* bitmap, int nbits, long npts,
+               double ref, double scale);
 
 // IBM single-precision float.
 double ibm2flt(const unsigned char* p);

@@ -1,5 +1,6 @@
 #include "data/grib1_reader.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -50,11 +51,57 @@ struct gb1_message {
   long npts = 0;
 };
 
+// The name of a data representation type (WMO GRIB edition 1, code table 6).
+const char* representation_name(int type) {
+  switch (type) {
+    case 0:
+      return "latitude-longitude";
+    case 1:
+      return "Mercator";
+    case 3:
+      return "Lambert conformal";
+    case 4:
+      return "Gaussian latitude-longitude";
+    case 5:
+      return "polar stereographic";
+    case 8:
+      return "Albers equal-area";
+    case 10:
+      return "rotated latitude-longitude";
+    case 13:
+      return "oblique Lambert conformal";
+    case 14:
+      return "rotated Gaussian latitude-longitude";
+    case 20:
+      return "stretched latitude-longitude";
+    case 24:
+      return "stretched Gaussian latitude-longitude";
+    case 30:
+      return "stretched and rotated latitude-longitude";
+    case 34:
+      return "stretched and rotated Gaussian latitude-longitude";
+    case 50:
+      return "spherical harmonic coefficients";
+    case 60:
+      return "rotated spherical harmonic coefficients";
+    case 70:
+      return "stretched spherical harmonic coefficients";
+    case 80:
+      return "stretched and rotated spherical harmonic coefficients";
+    case 90:
+      return "space view";
+    default:
+      return "unknown";
+  }
+}
+
 // Locates the sections of the message of `len` bytes at `msg` and checks
-// them; 0 or 4 with the message printed.
-int locate(const unsigned char* msg, long len, gb1_message& m) {
-  auto inconsistent = [] {
-    std::fputs("Len of grib message is inconsistent.\n", stderr);
+// them; 0 or 4 with the message printed. `where` names the message in the
+// reason.
+int locate(const unsigned char* msg, long len, gb1_message& m, const char* where, tagReadStatus* status) {
+  auto inconsistent = [where, status] {
+    read_reason(status, "%s: its section lengths do not add up to its length", where);
+    read_failure(status, "Len of grib message is inconsistent.\n");
     return 4;
   };
   if (len < 8 + 28 + 11 + 4) return inconsistent();
@@ -88,7 +135,8 @@ int locate(const unsigned char* msg, long len, gb1_message& m) {
   m.bds = p;
   p += bdsLen;
   if (end - p != 4 || std::memcmp(p, "7777", 4) != 0) {
-    std::fputs("\n\n    missing end section\n", stderr);
+    read_reason(status, "%s: its end section \"7777\" is missing", where);
+    read_failure(status, "\n\n    missing end section\n");
     const unsigned char* q = end - p >= 4 ? p : end - 4;
     std::fprintf(stderr, "%2x %2x %2x %2x\n", q[0], q[1], q[2], q[3]);
     return 4;
@@ -244,9 +292,10 @@ void fill_header(const gb1_message& m, tavrix_data4& g) {
 
 // Unpacks the message's values into a new malloc'd array of doubles in
 // display units; sets the record's contour defaults. 0, 2 or 4.
-int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, const char* allocMessage) {
+int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, const char* allocMessage,
+                  tagReadStatus* status) {
   if (m.predefinedBitmap) {
-    std::fputs("unsupported GRIB1 bit map\n", stderr);
+    read_failure(status, "unsupported GRIB1 bit map\n");
     return 4;
   }
   const long n = m.npts;
@@ -254,7 +303,7 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
   try {
     flt.resize(static_cast<size_t>(n));
   } catch (const std::bad_alloc&) {
-    std::fputs(allocMessage, stderr);
+    read_failure(status, "%s", allocMessage);
     return 2;
   }
   const int d = sm2(m.pds + 26);
@@ -262,12 +311,12 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
   const double ref = ibm2flt(m.bds + 6) * int_power(10.0, -d);
   const double scale = int_power(2.0, e) * int_power(10.0, -d);
   if (BDS_unpack(flt.data(), m.bds, m.bitmap, m.bds[10], n, ref, scale) != 0) {
-    std::fputs("unsupported GRIB1 packing\n", stderr);
+    read_failure(status, "unsupported GRIB1 packing\n");
     return 4;
   }
   owned_array<double> values = allocate_array<double>(n);
   if (!values) {
-    std::fputs(allocMessage, stderr);
+    read_failure(status, "%s", allocMessage);
     return 2;
   }
   double mn = 0, mx = 0;
@@ -330,16 +379,17 @@ struct grib_input {
 
 // Opens `path` (only when `usable`) and makes the read buffer: 0, or after
 // the message the readers' 1 (could not open) or 2 (out of memory).
-int open_grib(const char* path, bool usable, grib_input& in) {
+int open_grib(const char* path, bool usable, grib_input& in, tagReadStatus* status) {
+  errno = ENAMETOOLONG;
   in.file = usable ? open_data_file(path, "rb") : nullptr;
   if (!in.file) {
-    std::fprintf(stderr, "could not open file: %s\n", path ? path : "");
+    read_open_failure(status, errno, "could not open file: %s\n", path ? path : "");
     return 1;
   }
   try {
     in.buf.resize(kInitialBuffer);
   } catch (const std::bad_alloc&) {
-    std::fputs("not enough memory\n", stderr);
+    read_failure(status, "not enough memory\n");
     return 2;
   }
   std::fseek(in.file, 0, SEEK_END);
@@ -349,11 +399,11 @@ int open_grib(const char* path, bool usable, grib_input& in) {
 
 }  // namespace
 
-int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
+int read_grib1(const char* path, UniversalModel& model, bool indexOnly, tagReadStatus* status) {
   // The model keeps the path in a fixed field: a longer one cannot be kept.
   const bool fits = path && std::strlen(path) < sizeof model.path;
   grib_input in;
-  if (const int rc = open_grib(path, fits, in)) return rc;
+  if (const int rc = open_grib(path, fits, in, status)) return rc;
   FILE* const file = in.file;
   std::vector<unsigned char>& buf = in.buf;
   const long size = in.size;
@@ -368,28 +418,52 @@ int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
     if (!at) {
       // The search reached the end of the file (trailing padding allowed).
       if (count > 0 && searched_to_end(pos, size)) break;
-      std::fputs("missing GRIB record(s)\n", stderr);
+      if (count == 0)
+        read_reason(status, "it holds no GRIB edition 1 message in its first bytes");
+      else
+        read_reason(status, "no further GRIB message after byte %ld, before the end of the file", pos);
+      read_failure(status, "missing GRIB record(s)\n");
       return 3;
     }
+    // A GRIB edition 1 message is there: what goes wrong now is this file's.
+    read_recognised(status);
     if (!grow(buf, (at - buf.data()) + len)) {
-      std::fputs("ran out of memory\n", stderr);
+      read_failure(status, "ran out of memory\n");
       return 2;
     }
     if (len < 8 || pos + len > size || !read_grib(file, pos, len, buf.data())) {
-      std::fprintf(stderr, "error, could not read to end of record %ld\n", count);
+      read_reason(status, "message %ld at byte %ld announces %ld bytes, but the file ends at byte %ld",
+                  count + 1, pos, len, size);
+      read_failure(status, "error, could not read to end of record %ld\n", count);
       return 1;
     }
     ++count;
+    char where[64];
+    std::snprintf(where, sizeof where, "message %ld at byte %ld", count, pos);
     gb1_message m;
-    int rc = locate(buf.data(), len, m);
+    int rc = locate(buf.data(), len, m, where, status);
     if (rc) return rc;
     last.assign(m.pds, m.pds + 28);
 
     if (!grid_size(m, count)) {
-      std::fputs("Len of grib message is inconsistent.\n", stderr);
+      read_reason(status, "%s: its grid has more points than its data", where);
+      read_failure(status, "Len of grib message is inconsistent.\n");
       return 4;
     }
     if (!m.gds || m.gds[5] != 0 || m.gdsNx == -1) {
+      // Left out, and named in the model so the forecaster learns of it.
+      char reason[96];
+      if (!m.gds)
+        std::snprintf(reason, sizeof reason, "no grid description");
+      else if (m.gds[5] == 0)
+        std::snprintf(reason, sizeof reason, "latitude-longitude grid without regular rows");
+      else
+        std::snprintf(reason, sizeof reason, "grid of representation type %d (%s)", m.gds[5],
+                      representation_name(m.gds[5]));
+      const tagLevelCodec* codec = find_level_codec(m.pds[9]);
+      char unknownLevel[40];
+      std::snprintf(unknownLevel, sizeof unknownLevel, "UnknownLevel(%d)", m.pds[9]);
+      model.AddOmission(k5toa(m.pds), codec ? codec->name : unknownLevel, reason);
       if (m.gds) std::fprintf(stderr, "Unsupported grid type: %d\n", m.gds[5]);
       pos += len;
       continue;
@@ -406,7 +480,7 @@ int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
       g.end = 0;
     } else {
       double* values = nullptr;
-      rc = decode_values(m, id, g, &values, "read_grib1(): memory allocation error.\n");
+      rc = decode_values(m, id, g, &values, "read_grib1(): memory allocation error.\n", status);
       if (rc) return rc;
       g.set_gridPtr(values);
     }
@@ -435,10 +509,10 @@ int read_grib1(const char* path, UniversalModel& model, bool indexOnly) {
   return 0;
 }
 
-int read_grib1_direct(const char* path, tavrix_data4* grid) {
+int read_grib1_direct(const char* path, tavrix_data4* grid, tagReadStatus* status) {
   if (!grid) return 3;
   grib_input in;
-  if (const int rc = open_grib(path, path != nullptr, in)) return rc;
+  if (const int rc = open_grib(path, path != nullptr, in, status)) return rc;
   FILE* const file = in.file;
   std::vector<unsigned char>& buf = in.buf;
   const long size = in.size;
@@ -446,28 +520,34 @@ int read_grib1_direct(const char* path, tavrix_data4* grid) {
   long pos = start, len = 0;
   unsigned char* at = seek_grib(file, &pos, &len, buf.data(), 1024);
   if (!at || pos != start) {
-    std::fputs("missing GRIB record(s)\n", stderr);
+    read_reason(status, "no GRIB message at byte %ld, where the index found one (the file changed)", start);
+    read_failure(status, "missing GRIB record(s)\n");
     return 3;
   }
   if (!grow(buf, (at - buf.data()) + len)) {
-    std::fputs("ran out of memory\n", stderr);
+    read_failure(status, "ran out of memory\n");
     return 2;
   }
   if (len < 8 || pos + len > size || !read_grib(file, pos, len, buf.data())) {
-    std::fputs("error, could not read record.\n", stderr);
+    read_reason(status, "the message at byte %ld announces %ld bytes, but the file ends at byte %ld", pos,
+                len, size);
+    read_failure(status, "error, could not read record.\n");
     return 1;
   }
+  char where[64];
+  std::snprintf(where, sizeof where, "the message at byte %ld", pos);
   gb1_message m;
-  int rc = locate(buf.data(), len, m);
+  int rc = locate(buf.data(), len, m, where, status);
   if (rc) return rc;
   if (!grid_size(m, 1) || static_cast<long>(grid->nx) * grid->ny != m.npts) {
-    std::fputs("Len of grib message is inconsistent.\n", stderr);
+    read_reason(status, "%s: its grid is not the one the index found (the file changed)", where);
+    read_failure(status, "Len of grib message is inconsistent.\n");
     return 4;
   }
   const int id = import_id(k5toa(m.pds));
   tavrix_data4 filled = *grid;
   double* values = nullptr;
-  rc = decode_values(m, id, filled, &values, "read_grib1_direct(): memory allocation error.\n");
+  rc = decode_values(m, id, filled, &values, "read_grib1_direct(): memory allocation error.\n", status);
   if (rc) return rc;
   grid->interval = filled.interval;
   grid->start = filled.start;

@@ -1,6 +1,7 @@
 #include "data/grib2_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -55,6 +56,65 @@ const tagLevelCodec GB2_levelCodecTable[24] = {
     {232, "HighCloudBottom", ""},
     {233, "HighCloudTop", ""},
 };
+
+namespace {
+
+// How far the first message is looked for: as far as the edition 1 reader
+// looks (its 100 search windows of 1024 bytes).
+constexpr long kFirstMessageSearch = 100 * (1024 - 7);
+
+}  // namespace
+
+const char* grib2_grid_template_name(int gdt) {
+  switch (gdt) {
+    case 0:
+      return "latitude-longitude";
+    case 1:
+      return "rotated latitude-longitude";
+    case 2:
+      return "stretched latitude-longitude";
+    case 3:
+      return "stretched and rotated latitude-longitude";
+    case 4:
+      return "variable-resolution latitude-longitude";
+    case 10:
+      return "Mercator";
+    case 12:
+      return "transverse Mercator";
+    case 20:
+      return "polar stereographic";
+    case 30:
+      return "Lambert conformal";
+    case 31:
+      return "Albers equal-area";
+    case 40:
+      return "Gaussian latitude-longitude";
+    case 41:
+      return "rotated Gaussian latitude-longitude";
+    case 42:
+      return "stretched Gaussian latitude-longitude";
+    case 43:
+      return "stretched and rotated Gaussian latitude-longitude";
+    case 50:
+      return "spherical harmonic coefficients";
+    case 90:
+      return "space view";
+    case 100:
+      return "triangular grid of an icosahedron";
+    case 101:
+      return "general unstructured grid";
+    case 110:
+      return "equatorial azimuthal equidistant";
+    case 120:
+      return "azimuth-range";
+    case 140:
+      return "Lambert azimuthal equal-area";
+    case 204:
+      return "curvilinear orthogonal";
+    default:
+      return "unknown";
+  }
+}
 
 namespace {
 
@@ -212,6 +272,20 @@ bool undecodable(const grib2_scanner::sections& sec, long msgCount, int field) {
   return true;
 }
 
+// The name and level type of the current field, for a field left out.
+void note_omission(const grib2_scan_state& st, UniversalModel* model) {
+  if (!model) return;
+  char name[32];
+  grib2_scanner::f_ext_name(st.sec, name, sizeof name);
+  int t1, t2, m1, m2;
+  double v1, v2;
+  grib2_scanner::fixed_surfaces(st.sec, &t1, &v1, &m1, &t2, &v2, &m2);
+  char reason[64];
+  std::snprintf(reason, sizeof reason, "packing template 5.%d is not decoded",
+                grib2_scanner::code_table_5_0(st.sec));
+  model->AddOmission(name, gb2_level(t1).name.c_str(), reason);
+}
+
 // Fills the header of `grid` from the current field (Part of mode 1).
 int fill_header(grib2_scan_state& st, int row, const char* kitName, tavrix_data4& grid) {
   const auto& sec = st.sec;
@@ -228,7 +302,7 @@ int fill_header(grib2_scan_state& st, int row, const char* kitName, tavrix_data4
   const long long time = grib2_scanner::forecast_time_in_units(sec);
   const long long hours = normalize_time_range_to_hour(unit, time);
   if (hours > INT_MAX || hours < INT_MIN) {
-    std::fprintf(stderr, "read_grib2: forecast time %lld of unit %d is too large.\n", time, unit);
+    read_failure(st.status, "read_grib2: forecast time %lld of unit %d is too large.\n", time, unit);
     return 4;
   }
   grid.aging = static_cast<int>(hours);
@@ -262,9 +336,10 @@ int fill_header(grib2_scan_state& st, int row, const char* kitName, tavrix_data4
   grid.lat1 = grid.lat2 = grid.lon1 = grid.lon2 = grid.dlat = grid.dlon = 0;
   if (gdt == 0 || gdt == 20) {
     if (!grib2_scanner::f_grid(sec, &g)) {
-      std::fputs(gdt == 0 ? "read_grib2: read lat-lon grid information error.\n"
-                          : "read_grib2: read polar stereographic grid information error.\n",
-                 stderr);
+      read_reason(st.status, "message %ld, field %d: its grid definition cannot be read", st.msgCount,
+                  st.fieldNum);
+      read_failure(st.status, gdt == 0 ? "read_grib2: read lat-lon grid information error.\n"
+                                       : "read_grib2: read polar stereographic grid information error.\n");
       return 1;
     }
     grid.lat1 = g.lat1;
@@ -294,7 +369,9 @@ bool next_message(FILE* file, grib2_scan_state& st, int* rc) {
   st.nfields = nf;
   st.fieldNum = 1;
   if (st.kit.parse_1st_msg(st.sec)) {
-    std::fputs("illegal format: parsing 1st submessage\n", stderr);
+    read_reason(st.status, "message %ld at byte %ld: its first field cannot be parsed", st.msgCount,
+                st.offset);
+    read_failure(st.status, "illegal format: parsing 1st submessage\n");
     *rc = 4;
     return false;
   }
@@ -309,7 +386,7 @@ int track_grid(grib2_scan_state& st) {
     try {
       st.gds.assign(s3, s3 + len);
     } catch (const std::bad_alloc&) {
-      std::fputs("read_grib2: memory allocation error.\n", stderr);
+      read_failure(st.status, "read_grib2: memory allocation error.\n");
       return 2;
     }
     ++st.gridChanges;
@@ -357,7 +434,9 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
   } else {
     ++st.fieldNum;
     if (st.kit.parse_next_msg(st.sec)) {
-      std::fputs("illegal format: parsing submessages\n", stderr);
+      read_reason(st.status, "message %ld at byte %ld: field %d cannot be parsed", st.msgCount, st.offset,
+                  st.fieldNum);
+      read_failure(st.status, "illegal format: parsing submessages\n");
       return 4;
     }
   }
@@ -365,12 +444,16 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
   if ((rc = track_grid(st)) != 0) return rc;
 
   if (undecodable(st.sec, st.msgCount, st.fieldNum)) {
+    note_omission(st, st.omissions);
     st.skipped = true;
     return 0;
   }
   if (!indexOnly) {
     rc = st.kit.unpk_grib(st.sec, st.values);
-    if (rc) return rc == 2 ? 2 : 4;
+    if (rc) {
+      read_reason(st.status, "message %ld, field %d cannot be decoded", st.msgCount, st.fieldNum);
+      return rc == 2 ? 2 : 4;
+    }
     grib2_straighten_rows(st.values, st.nx, st.ny, st.scan);
   }
 
@@ -388,7 +471,7 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
   } else {
     double* values = convert_values(st.values, *tableRow, id, grid.level, grid);
     if (!values) {
-      std::fputs("read_grib2: memory allocation error.\n", stderr);
+      read_failure(st.status, "read_grib2: memory allocation error.\n");
       return 2;
     }
     grid.set_gridPtr(values);
@@ -396,18 +479,26 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
   return 0;
 }
 
-int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
+int read_grib2(const char* path, UniversalModel& model, bool indexOnly, tagReadStatus* status) {
   // The model keeps the path in a fixed field: a longer one cannot be kept.
   const bool fits = path && std::strlen(path) < sizeof model.path;
+  errno = ENAMETOOLONG;
   FILE* file = fits ? open_data_file(path, "rb") : nullptr;
   if (!file) {
-    std::fprintf(stderr, "read_grib2: could not open file: %s\n", path ? path : "");
+    read_open_failure(status, errno, "read_grib2: could not open file: %s\n", path ? path : "");
     return 1;
   }
   grib2_scan_state st;
   tavrix_data4 grid;
   int row = -1;
   read_grib2_common(0, file, st, &row, grid, indexOnly);
+  st.status = status;
+  st.omissions = &model;
+  st.kit.set_status(status);
+  // A file that is no GRIB file is told by its first bytes: the first
+  // message is looked for as far as the edition 1 reader looks.
+  st.kit.set_search_limit(kFirstMessageSearch);
+  bool first = true;
   std::map<std::string, int> unknown;
   int nextId = 40;
   const char* centre = "UnknownCenter";
@@ -415,7 +506,10 @@ int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
   for (;;) {
     tavrix_data4 g;
     const int rc = read_grib2_common(1, file, st, &row, g, indexOnly);
+    if (first) st.kit.set_search_limit(0);
+    first = false;
     if (rc != 0) {
+      if (rc == -1) read_reason(status, "it holds no GRIB edition 2 message in its first bytes");
       std::fclose(file);
       return rc;
     }
@@ -459,10 +553,12 @@ namespace {
 // The unpacking step of read_grib2_direct: the field of the index-only
 // `grid` into `values` (in the file's order), with its scanning mode and
 // import-table row (-1 when none).
-int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<float>& values, int* scan, int* row) {
+int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<float>& values, int* scan,
+                     int* row, tagReadStatus* status) {
   FILE* file = path ? open_data_file(path, "rb") : nullptr;
   if (!file) {
-    std::fprintf(stderr, "read_grib2_direct: could not open file: %s\n", path ? path : "");
+    read_open_failure(status, path ? errno : ENOENT, "read_grib2_direct: could not open file: %s\n",
+                      path ? path : "");
     return 1;
   }
   struct closer {
@@ -471,39 +567,48 @@ int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<flo
   } close_on_return{file};
 
   grib2_scan_state st;
+  st.kit.set_status(status);
   st.offset = static_cast<long>(grid.start);
   const int wanted = static_cast<int>(grid.interval);
   long len = 0;
   int nf = 0;
   st.msg = st.kit.rd_grib2_msg(file, &st.offset, &len, &nf);
   if (!st.msg || st.offset != static_cast<long>(grid.start) || wanted < 1 || wanted > nf) {
-    std::fprintf(stderr, "read_grib2_direct: no field %d in a message at offset %ld.\n", wanted,
+    read_reason(status, "no field %d in a message at byte %ld, where the index found it (the file changed)",
+                wanted, static_cast<long>(grid.start));
+    read_failure(status, "read_grib2_direct: no field %d in a message at offset %ld.\n", wanted,
                  static_cast<long>(grid.start));
     return 4;
   }
   if (st.kit.parse_1st_msg(st.sec)) {
-    std::fputs("illegal format: parsing 1st submessage\n", stderr);
+    read_reason(status, "the message at byte %ld: its first field cannot be parsed", st.offset);
+    read_failure(status, "illegal format: parsing 1st submessage\n");
     return 4;
   }
   for (int f = 2; f <= wanted; ++f) {
     if (st.kit.parse_next_msg(st.sec)) {
-      std::fputs("illegal format: parsing submessages\n", stderr);
+      read_reason(status, "the message at byte %ld: field %d cannot be parsed", st.offset, f);
+      read_failure(status, "illegal format: parsing submessages\n");
       return 4;
     }
   }
   grib2_scanner::get_nxny(st.sec, &st.nx, &st.ny, &st.npoints, &st.res, &st.scan);
   if (st.nx <= 0 || st.ny <= 0 || static_cast<uint64_t>(st.nx) * static_cast<uint64_t>(st.ny) != st.npoints ||
       grid.nx != st.nx || grid.ny != st.ny) {
-    std::fputs("read_grib2_direct: the field has no regular grid of the record's size.\n", stderr);
+    read_failure(status, "read_grib2_direct: the field has no regular grid of the record's size.\n");
     return 4;
   }
   const int drt = grib2_scanner::code_table_5_0(st.sec);
   if (!grib2_scanner::can_unpack(drt)) {
-    std::fprintf(stderr, "Fatal decode packing type %d\n", drt);
+    read_reason(status, "packing template 5.%d is not decoded", drt);
+    read_failure(status, "Fatal decode packing type %d\n", drt);
     return 4;
   }
   const int rc = st.kit.unpk_grib(st.sec, values);
-  if (rc) return rc == 2 ? 2 : 4;
+  if (rc) {
+    read_reason(status, "field %d of the message at byte %ld cannot be decoded", wanted, st.offset);
+    return rc == 2 ? 2 : 4;
+  }
   char name[32];
   grib2_scanner::f_ext_name(st.sec, name, sizeof name);
   *scan = st.scan;
@@ -513,18 +618,18 @@ int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<flo
 
 }  // namespace
 
-int read_grib2_direct(const char* path, tavrix_data4* grid) {
+int read_grib2_direct(const char* path, tavrix_data4* grid, tagReadStatus* status) {
   if (!grid) return 4;
   std::vector<float> values;
   int scan = 0, row = -1;
-  const int rc = read_grib2_field(path, *grid, values, &scan, &row);
+  const int rc = read_grib2_field(path, *grid, values, &scan, &row, status);
   if (rc) return rc;
   grib2_straighten_rows(values, grid->nx, grid->ny, scan);
   const int id = row >= 0 ? GB2NcepImportTable[row].id : -1;
   tavrix_data4 filled = *grid;
   double* converted = convert_values(values, row, id, grid->level, filled);
   if (!converted) {
-    std::fputs("read_grib2_direct: memory allocation error.\n", stderr);
+    read_failure(status, "read_grib2_direct: memory allocation error.\n");
     return 2;
   }
   grid->interval = filled.interval;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/grib2_scanner.h"
 #include "data/grid_record.h"
 #include "data/universal_model.h"
@@ -39,12 +40,19 @@ struct grib2_scan_state {
   int nx = -1, ny = -1, res = 0, scan = 0;
   unsigned npoints = 0;
   std::vector<float> values;
+  tagReadStatus* status = nullptr;      // the reader's status; may be null
+  UniversalModel* omissions = nullptr;  // where fields left out are named; may be null
 };
 
 // 0 success; 1 the file cannot be opened or a grid cannot be described;
 // 2 memory exhausted; 4 a message or field cannot be parsed or decoded;
 // -1 the file holds no message.
-int read_grib2(const char* path, UniversalModel& model, bool indexOnly);
+// Fields whose packing is not decoded are left out and named in
+// model.omitted.
+int read_grib2(const char* path, UniversalModel& model, bool indexOnly, tagReadStatus* status);
+inline int read_grib2(const char* path, UniversalModel& model, bool indexOnly) {
+  return read_grib2(path, model, indexOnly, nullptr);
+}
 
 // Mode 0 resets the scan state; mode 1 reads the next field into `grid`
 // and sets *tableRow to its GB2NcepImportTable row (-1 when none).
@@ -54,7 +62,14 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& state, int* tableR
 // Decodes field `interval` of the message at file offset `start` into
 // `grid`. 0 success, 1 the file cannot be opened, 2 memory exhausted, 4 no
 // message there or a parse or decode failure (the record is then unchanged).
-int read_grib2_direct(const char* path, tavrix_data4* grid);
+int read_grib2_direct(const char* path, tavrix_data4* grid, tagReadStatus* status);
+inline int read_grib2_direct(const char* path, tavrix_data4* grid) {
+  return read_grib2_direct(path, grid, nullptr);
+}
+
+// The name of a grid definition template (WMO GRIB edition 2, code table
+// 3.1), such as "Lambert conformal" for 30.
+const char* grib2_grid_template_name(int gdt);
 
 // The steps of read_grib2_direct after the unpacking (grib2_scanner::
 // unpk_grib), for callers that keep their buffers from one field to the next.

@@ -29,8 +29,9 @@ const unsigned char* grib2_scanner::rd_grib2_msg(FILE* file, long* offset, long*
   if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
   const long size = std::ftell(file);
   long pos = *offset;
+  const long stop = search_limit_ > 0 && search_limit_ < size - pos ? pos + search_limit_ : size;
   unsigned char chunk[4096 + 16];
-  while (pos + 16 <= size) {
+  while (pos + 16 <= size && pos < stop) {
     // Find "GRIB" at or after pos.
     if (std::fseek(file, pos, SEEK_SET) != 0) return nullptr;
     const size_t got = std::fread(chunk, 1, sizeof chunk, file);
@@ -59,9 +60,16 @@ const unsigned char* grib2_scanner::rd_grib2_msg(FILE* file, long* offset, long*
       pos += 4;
       continue;
     }
+    read_recognised(status_);
     const uint64_t l2 = u8(h + 8);
     if (l2 < 16 + 21 + 4 || l2 > kMaxMessage || l2 > static_cast<uint64_t>(size - pos)) {
-      std::fprintf(stderr, "rd_grib2_msg: message at offset %ld is cut short or has a bad length.\n", pos);
+      if (l2 > static_cast<uint64_t>(size - pos) && l2 <= kMaxMessage)
+        read_reason(status_, "the message at byte %ld announces %llu bytes, but the file ends at byte %ld",
+                    pos, static_cast<unsigned long long>(l2), size);
+      else
+        read_reason(status_, "the message at byte %ld has a bad length (%llu bytes)", pos,
+                    static_cast<unsigned long long>(l2));
+      read_failure(status_, "rd_grib2_msg: message at offset %ld is cut short or has a bad length.\n", pos);
       error_ = true;
       return nullptr;
     }
@@ -74,12 +82,13 @@ const unsigned char* grib2_scanner::rd_grib2_msg(FILE* file, long* offset, long*
       }
       std::memset(msg_.get() + l2, 0, kPadding);
     } catch (const std::bad_alloc&) {
-      std::fputs("read_grib2: memory allocation error.\n", stderr);
+      read_failure(status_, "read_grib2: memory allocation error.\n");
       error_ = true;
       return nullptr;
     }
     if (std::fseek(file, pos, SEEK_SET) != 0 || std::fread(msg_.get(), 1, l2, file) != l2) {
-      std::fprintf(stderr, "rd_grib2_msg: message at offset %ld is cut short or has a bad length.\n", pos);
+      read_reason(status_, "the message at byte %ld cannot be read to its end", pos);
+      read_failure(status_, "rd_grib2_msg: message at offset %ld is cut short or has a bad length.\n", pos);
       error_ = true;
       return nullptr;
     }
@@ -105,8 +114,9 @@ const unsigned char* grib2_scanner::rd_grib2_msg(FILE* file, long* offset, long*
       p += static_cast<long>(l);
     }
     if (!sound || fields == 0) {
-      std::fprintf(stderr, "rd_grib2_msg: message at offset %ld has a bad section chain or no end section.\n",
-                   pos);
+      read_reason(status_, "the message at byte %ld has a bad section chain or no end section \"7777\"", pos);
+      read_failure(status_,
+                   "rd_grib2_msg: message at offset %ld has a bad section chain or no end section.\n", pos);
       error_ = true;
       return nullptr;
     }

@@ -6,14 +6,16 @@
 //
 // Unpacking: simple (5.0), complex (5.2, 5.3) and IEEE (5.4) are decoded
 // here, CCSDS (5.42) through libaec and JPEG 2000 (5.40) through OpenJPEG;
-// PNG and spectral packings, and constant JPEG 2000 fields, go to g2c. A message is validated (edition, section chain, lengths, "7777")
-// first, and g2c is only called on packing templates it knows (on others it
+// PNG and spectral packings, and constant JPEG 2000 fields, go to g2c. A message is validated (edition,
+// section chain, lengths, "7777") first, and g2c is only called on packing templates it knows (on others it
 // frees the field itself, and freeing it again aborts the program), with a
 // message of our own around the field's packing and data sections.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
+
+#include "data/data_file.h"
 
 // Missing value of unpacked fields.
 inline constexpr float GB2_UNDEFINED = 9.999e20f;
@@ -37,6 +39,13 @@ public:
 
   // True when the last rd_grib2_msg stopped on a bad message, not at EOF.
   bool error() const { return error_; }
+  // The scan's status: a bad message is its reason, and a message of
+  // edition 2 found marks the file as recognised. Not owned; may be null.
+  void set_status(tagReadStatus* status) { status_ = status; }
+  // rd_grib2_msg looks for the next message at most this many bytes past
+  // its offset (0: to the end of the file), so a file that is no GRIB file
+  // is told by its first bytes.
+  void set_search_limit(long bytes) { search_limit_ = bytes; }
 
   // Grid size (-1 for a grid without regular rows, such as quasi-regular
   // grids), number of points, resolution flags and scanning mode.
@@ -63,7 +72,8 @@ public:
   static void f_ext_name(const sections& sec, char* name, size_t size);
   // "d=" and the reference time in ten digits.
   static void f_t(const sections& sec, char* text, size_t size);
-  static void reftime(const sections& sec, int* year, int* month, int* day, int* hour, int* minute, int* second);
+  static void reftime(const sections& sec, int* year, int* month, int* day, int* hour, int* minute,
+                      int* second);
 
   // The two fixed surfaces of the product definition (type 255 when absent).
   static void fixed_surfaces(const sections& sec, int* type1, double* value1, int* missing1, int* type2,
@@ -87,6 +97,8 @@ private:
   const unsigned char* next_ = nullptr;  // where parse_next_msg goes on
   const unsigned char* bitmap_ = nullptr;  // last bit-map section defined in this message
   bool error_ = false;
+  tagReadStatus* status_ = nullptr;
+  long search_limit_ = 0;
 
   int walk(sections& sec);
   const unsigned char* bitmap_for(const sections& sec) const;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <exception>
 #include <new>
+#include <system_error>
 #include <thread>
 
 extern "C" {
@@ -16,6 +18,7 @@ extern "C" {
 #include <openjpeg.h>
 }
 
+#include "data/grib2_ccsds.h"
 #include "data/grib2_octets.h"
 
 using namespace grib2_octets;
@@ -258,25 +261,70 @@ int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
     if (order && !read_signed(&minimum)) return fail("data are cut short");
   }
 
+  // Group references, widths and lengths: each list starts on an octet.
   std::vector<uint32_t> refs(ngroups), widths(ngroups), lengths(ngroups);
-  for (auto& r : refs)
-    if (!bits.read(nbits, &r)) return fail("data are cut short");
+  if (!bits.holds(ngroups, nbits)) return fail("data are cut short");
+  for (auto& r : refs) r = bits.fast(nbits);
   bits.align();
+  if (!bits.holds(ngroups, widthBits)) return fail("data are cut short");
   for (auto& w : widths) {
-    if (!bits.read(widthBits, &w)) return fail("data are cut short");
-    w += widthRef;
+    w = bits.fast(widthBits) + widthRef;
     if (w > 32) return fail("has a group wider than 32 bits");
   }
   bits.align();
+  if (!bits.holds(ngroups, lengthBits)) return fail("data are cut short");
   uint64_t total = 0;
   for (uint32_t g = 0; g < ngroups; ++g) {
-    uint32_t l;
-    if (!bits.read(lengthBits, &l)) return fail("data are cut short");
+    const uint32_t l = bits.fast(lengthBits);
     lengths[g] = g + 1 == ngroups ? lastLength : static_cast<uint32_t>(uint64_t{lengthRef} + uint64_t{lengthInc} * l);
     total += lengths[g];
   }
   if (total != ndpts) return fail("groups do not add up to the values");
   bits.align();
+  // Every group's values are in the section before any is decoded.
+  uint64_t valueBits = 0;
+  for (uint32_t g = 0; g < ngroups; ++g) valueBits += uint64_t{lengths[g]} * widths[g];
+  if (!bits.holds(valueBits, 1)) return fail("data are cut short");
+
+  std::vector<float> packed;
+  std::vector<float>& out = bm ? packed : data;
+  out.resize(ndpts);
+  if (missingMode == 0) {
+    // No missing values: every value is present, so the differences are
+    // undone as the values come, and each goes straight to its float.
+    float* o = out.data();
+    int64_t prev1 = 0, prev2 = 0;
+    size_t seen = 0;
+    for (uint32_t g = 0; g < ngroups; ++g) {
+      const unsigned w = widths[g];
+      const int64_t ref = refs[g];
+      const uint32_t len = lengths[g];
+      if (!order) {
+        if (w == 0) {
+          std::fill(o, o + len, y(static_cast<double>(ref)));
+        } else {
+          for (uint32_t k = 0; k < len; ++k) o[k] = y(static_cast<double>(ref + bits.fast(w)));
+        }
+        o += len;
+        continue;
+      }
+      for (uint32_t k = 0; k < len; ++k) {
+        int64_t v = ref + bits.fast(w);
+        if (seen < static_cast<size_t>(order))
+          v = first[seen];
+        else if (order == 1)
+          v = v + minimum + prev1;
+        else
+          v = v + minimum + 2 * prev1 - prev2;
+        prev2 = prev1;
+        prev1 = v;
+        ++seen;
+        *o++ = y(static_cast<double>(v));
+      }
+    }
+    if (bm) apply_bitmap(sec, packed.data(), data);
+    return 0;
+  }
 
   // Integer values; missing ones are flagged separately.
   std::vector<int64_t> ival(ndpts);
@@ -286,7 +334,6 @@ int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
   for (uint32_t g = 0; g < ngroups; ++g) {
     const unsigned w = widths[g];
     const uint32_t allOnes = w ? static_cast<uint32_t>((uint64_t{1} << w) - 1) : 0;
-    if (!bits.holds(lengths[g], w)) return fail("data are cut short");
     for (uint32_t k = 0; k < lengths[g]; ++k, ++n) {
       if (w == 0) {
         // A constant group is missing when its reference is all ones.
@@ -323,9 +370,6 @@ int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
     }
   }
 
-  std::vector<float> packed;
-  std::vector<float>& out = bm ? packed : data;
-  out.resize(ndpts);
   for (size_t i = 0; i < ndpts; ++i) out[i] = missing[i] ? GB2_UNDEFINED : y(static_cast<double>(ival[i]));
   if (bm) apply_bitmap(sec, packed.data(), data);
   return 0;
@@ -363,6 +407,204 @@ int grib2_scanner::unpk_ieee(const sections& sec, std::vector<float>& data) {
   return 0;
 }
 
+namespace {
+
+// Ones of the octets: at[b][c] is the position, from the top, of one
+// number c + 1 of octet b, and ones[b] their count.
+struct octet_ones {
+  unsigned char at[256][8] = {};
+  unsigned char ones[256] = {};
+  constexpr octet_ones() {
+    for (unsigned b = 0; b < 256; ++b)
+      for (unsigned bit = 0; bit < 8; ++bit)
+        if (b & (0x80u >> bit)) at[b][ones[b]++] = static_cast<unsigned char>(bit);
+  }
+};
+constexpr octet_ones kOctets;
+
+// Ones of a word, without the popcnt instruction the baseline target lacks.
+inline unsigned ones64(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<unsigned>((x * 0x0101010101010101ull) >> 56);
+}
+
+// The bits of a CCSDS (adaptive entropy coded) stream, walked block by
+// block without decoding the samples. Reads up to 8 bytes past the
+// position: the message buffer's padding follows the stream.
+class ccsds_walker {
+public:
+  ccsds_walker(const unsigned char* p, size_t bytes) : p_(p), bits_(uint64_t{bytes} * 8) {}
+  uint64_t pos() const { return pos_; }
+  bool inside() const { return pos_ <= bits_; }
+  uint32_t take(unsigned width) {
+    const uint32_t v = pos_ < bits_ && width ? static_cast<uint32_t>(window() >> (64 - width)) : 0;
+    pos_ += width;
+    return v;
+  }
+  void skip(uint64_t bits) { pos_ += bits; }
+  // One fundamental sequence (zeros ended by a one): the number of zeros.
+  bool read_fs(uint32_t* zeros) {
+    uint32_t n = 0;
+    for (;;) {
+      if (pos_ >= bits_ || n > (1u << 30)) return false;
+      const uint64_t w = window() & ~uint64_t{0xff};  // 56 whole bits
+      if (w) {
+        const unsigned z = static_cast<unsigned>(__builtin_clzll(w));
+        pos_ += z + 1;
+        *zeros = n + z;
+        return pos_ <= bits_;
+      }
+      n += 56;
+      pos_ += 56;
+    }
+  }
+  // Skips `count` fundamental sequences, 56 bits at a time where they hold
+  // fewer ends than are left to find.
+  bool skip_fs(uint32_t count) {
+    while (count) {
+      if (pos_ >= bits_) return false;
+      uint64_t w = window() & ~uint64_t{0xff};  // 56 whole bits
+      const unsigned ones = ones64(w);
+      if (ones < count) {
+        count -= ones;
+        pos_ += 56;
+        continue;
+      }
+      // The count-th one from the top: whole octets first, then a table.
+      unsigned at = 0;
+      for (unsigned top; (top = kOctets.ones[w >> 56]) < count; w <<= 8, at += 8) count -= top;
+      pos_ += at + kOctets.at[w >> 56][count - 1] + 1;
+      count = 0;
+    }
+    return pos_ <= bits_;
+  }
+
+private:
+  uint64_t window() const {
+    uint64_t w;
+    std::memcpy(&w, p_ + (pos_ >> 3), sizeof w);
+    return __builtin_bswap64(w) << (pos_ & 7);
+  }
+  const unsigned char* p_;
+  uint64_t bits_;
+  uint64_t pos_ = 0;
+};
+
+}  // namespace
+
+template <typename At>
+static bool walk_ccsds(const unsigned char* in, size_t bytes, unsigned n, unsigned block, unsigned rsi, unsigned flags,
+                       uint64_t samples, At at) {
+  // Restricted codes, and intervals padded to an octet (which this libaec
+  // does not decode either), are left to the decoding in one piece.
+  if (flags & (AEC_RESTRICTED | AEC_PAD_RSI)) return false;
+  const unsigned id_len = n > 16 ? 5 : n > 8 ? 4 : 3;
+  const uint32_t uncompressed = (1u << id_len) - 1;
+  const bool preprocessed = (flags & AEC_DATA_PREPROCESS) != 0;
+  const uint64_t per = uint64_t{block} * rsi;
+  const uint64_t intervals = (samples + per - 1) / per;
+  ccsds_walker w(in, bytes);
+  for (uint64_t r = 0; r < intervals; ++r) {
+    at(r, w.pos());
+    const uint64_t left = samples - r * per;
+    const uint32_t blocks = left >= per ? rsi : static_cast<uint32_t>((left + block - 1) / block);
+    for (uint32_t b = 0; b < blocks;) {
+      const unsigned ref = preprocessed && b == 0 ? 1 : 0;
+      const uint32_t id = w.take(id_len);
+      if (id == 0) {
+        const bool second_extension = w.take(1) != 0;
+        if (ref) w.skip(n);
+        if (second_extension) {
+          if (!w.skip_fs(block / 2)) return false;  // one per pair of samples
+          ++b;
+        } else {
+          // A run of zero blocks; 5 runs to the end of the 64-block segment.
+          uint32_t fs;
+          if (!w.read_fs(&fs)) return false;
+          uint32_t zero = fs + 1;
+          if (zero == 5)
+            zero = std::min(rsi - b, 64 - b % 64);
+          else if (zero > 5)
+            --zero;
+          if (zero > rsi - b) return false;
+          b += zero;
+        }
+      } else if (id == uncompressed) {
+        w.skip(uint64_t{block} * n);
+        ++b;
+      } else {
+        if (ref) w.skip(n);
+        const uint32_t m = block - ref;
+        if (!w.skip_fs(m)) return false;
+        w.skip(uint64_t{m} * (id - 1));  // the k low bits of each sample
+        ++b;
+      }
+      if (!w.inside()) return false;
+    }
+  }
+  return (w.pos() + 7) / 8 == bytes;
+}
+
+bool ccsds_intervals(const unsigned char* in, size_t bytes, unsigned n, unsigned block, unsigned rsi, unsigned flags,
+                     uint64_t samples, std::vector<uint64_t>* starts) {
+  starts->clear();
+  return walk_ccsds(in, bytes, n, block, rsi, flags, samples,
+                    [starts](uint64_t, uint64_t bit) { starts->push_back(bit); });
+}
+
+namespace {
+
+// libaec decodes `count` samples of `bytes` octets each from `in` into
+// `out`; false unless every sample was written. `*rc` is libaec's result.
+bool aec_decode_samples(const unsigned char* in, size_t in_bytes, unsigned char* out, size_t count, unsigned bytes,
+                        unsigned nbits, unsigned block, unsigned rsi, unsigned flags, int* rc) {
+  aec_stream strm{};
+  strm.next_in = in;
+  strm.avail_in = in_bytes;
+  strm.next_out = out;
+  strm.avail_out = count * bytes;
+  strm.bits_per_sample = nbits;
+  strm.block_size = block;
+  strm.rsi = rsi;
+  strm.flags = flags;
+  *rc = count == 0 ? AEC_OK : aec_buffer_decode(&strm);
+  return *rc == AEC_OK && strm.total_out == count * bytes;
+}
+
+// Y = (R + X 2^E) 10^-D of `n` samples as libaec writes them.
+void ccsds_values(const unsigned char* q, size_t n, unsigned bytes, bool msb, double ref, double bscale, double dscale,
+                  float* dst) {
+  auto put = [&](size_t i, uint32_t x) { dst[i] = static_cast<float>((ref + x * bscale) * dscale); };
+  // The sample widths libaec writes, each in its own loop.
+  switch (bytes) {
+    case 1:
+      for (size_t i = 0; i < n; ++i) put(i, q[i]);
+      break;
+    case 2:
+      for (size_t i = 0; i < n; ++i, q += 2) put(i, msb ? uint32_t{q[0]} << 8 | q[1] : uint32_t{q[1]} << 8 | q[0]);
+      break;
+    case 3:
+      for (size_t i = 0; i < n; ++i, q += 3)
+        put(i, msb ? uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2] : uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0]);
+      break;
+    default:
+      for (size_t i = 0; i < n; ++i, q += 4)
+        put(i, msb ? uint32_t{q[0]} << 24 | uint32_t{q[1]} << 16 | uint32_t{q[2]} << 8 | q[3]
+                   : uint32_t{q[3]} << 24 | uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0]);
+      break;
+  }
+}
+
+// Fields of at least this many points are decoded by a few threads.
+constexpr uint64_t kThreadedPoints = uint64_t{1} << 18;
+
+constexpr unsigned kMaxThreads = 4;
+unsigned decode_threads() { return std::min(kMaxThreads, std::max(1u, std::thread::hardware_concurrency())); }
+
+}  // namespace
+
 int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
   const unsigned char* s5 = sec[5];
   const unsigned char* s7 = sec[7];
@@ -397,48 +639,92 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
     return 1;
   }
   const unsigned bytes = nbits <= 8 ? 1 : nbits <= 16 ? 2 : (nbits <= 24 && (flags & AEC_DATA_3BYTE)) ? 3 : 4;
+  const bool msb = (flags & AEC_DATA_MSB) != 0;
   // libaec writes every byte of its output (checked below): not cleared first.
-  const size_t out_size = static_cast<size_t>(ndpts) * bytes;
+  const size_t n = static_cast<size_t>(ndpts);
+  const size_t out_size = n * bytes;
   std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[out_size ? out_size : 1]);
   if (!out) {
     std::fputs("read_grib2: memory allocation error.\n", stderr);
     return 2;
   }
-  aec_stream strm{};
-  strm.next_in = s7 + 5;
-  strm.avail_in = sec_len(s7) - 5;
-  strm.next_out = out.get();
-  strm.avail_out = out_size;
-  strm.bits_per_sample = nbits;
-  strm.block_size = block;
-  strm.rsi = rsi;
-  strm.flags = flags;
-  const int rc = out_size == 0 ? AEC_OK : aec_buffer_decode(&strm);
-  if (rc != AEC_OK || strm.total_out != out_size) {
-    std::fprintf(stderr, "unpk_grib: CCSDS decoding failed (%d)\n", rc);
-    return 1;
+  const unsigned char* in = s7 + 5;
+  const size_t in_bytes = sec_len(s7) - 5;
+
+  // A large field is shared out to a few threads, each decoding whole
+  // reference sample intervals (each is coded apart from the others, so the
+  // samples are those of one pass). The first part starts at once; the
+  // others as the walk of the blocks finds where their intervals start,
+  // from a copy of their bits moved to start on an octet (libaec starts on
+  // one). The parts are kept only when the walk ends on the stream's last
+  // octet.
+  bool done = false;
+  const uint64_t per = uint64_t{block} * rsi;
+  const uint64_t intervals = (ndpts + per - 1) / per;
+  const unsigned threads = ndpts >= kThreadedPoints ? decode_threads() : 1;
+  if (threads > 1 && intervals > 1) {
+    const unsigned parts = static_cast<unsigned>(std::min<uint64_t>(threads, intervals));
+    auto first_interval = [&](unsigned part) { return intervals * part / parts; };
+    char ok[kMaxThreads] = {};
+    auto decode_part = [&](unsigned part, uint64_t from) {
+      const size_t first = static_cast<size_t>(std::min<uint64_t>(first_interval(part) * per, n));
+      const size_t last = static_cast<size_t>(std::min<uint64_t>(first_interval(part + 1) * per, n));
+      const unsigned char* p = in + from / 8;
+      const size_t len = in_bytes - static_cast<size_t>(from / 8);
+      const unsigned shift = static_cast<unsigned>(from & 7);
+      std::unique_ptr<unsigned char[]> moved;
+      if (shift) {
+        moved.reset(new (std::nothrow) unsigned char[len + 8]);
+        if (!moved) return;
+        // p[len] and the 8 octets after it are inside the message or its padding.
+        size_t i = 0;
+        for (; i + 8 <= len; i += 8) {
+          uint64_t w;
+          std::memcpy(&w, p + i, sizeof w);
+          w = __builtin_bswap64(__builtin_bswap64(w) << shift | p[i + 8] >> (8 - shift));
+          std::memcpy(moved.get() + i, &w, sizeof w);
+        }
+        for (; i < len; ++i) moved[i] = static_cast<unsigned char>(p[i] << shift | p[i + 1] >> (8 - shift));
+        p = moved.get();
+      }
+      int rc;
+      if (!aec_decode_samples(p, len, out.get() + first * bytes, last - first, bytes, nbits, block, rsi, flags, &rc))
+        return;
+      ccsds_values(out.get() + first * bytes, last - first, bytes, msb, ref, bscale, dscale, dst + first);
+      ok[part] = 1;
+    };
+    std::vector<std::thread> workers;
+    auto launch = [&](unsigned part, uint64_t from) {
+      try {
+        workers.emplace_back(decode_part, part, from);
+      } catch (const std::exception&) {
+        // No thread (or no memory for one) to be had: that part is missing
+        // and the field is decoded whole below.
+      }
+    };
+    launch(0, 0);
+    unsigned next = 1;  // the next part to start
+    uint64_t last_from = 0;
+    const bool walked =
+        walk_ccsds(in, in_bytes, nbits, block, rsi, flags, ndpts, [&](uint64_t r, uint64_t bit) {
+          if (next >= parts || r != first_interval(next)) return;
+          if (next + 1 < parts)
+            launch(next, bit);
+          else
+            last_from = bit;
+          ++next;
+        });
+    if (walked && next == parts) decode_part(parts - 1, last_from);
+    for (std::thread& t : workers) t.join();
+    done = walked && std::all_of(ok, ok + parts, [](char c) { return c != 0; });
   }
-  const bool msb = (flags & AEC_DATA_MSB) != 0;
-  const unsigned char* q = out.get();
-  const size_t n = static_cast<size_t>(ndpts);
-  auto put = [&](size_t i, uint32_t x) { dst[i] = static_cast<float>((ref + x * bscale) * dscale); };
-  // The sample widths libaec writes, each in its own loop.
-  switch (bytes) {
-    case 1:
-      for (size_t i = 0; i < n; ++i) put(i, q[i]);
-      break;
-    case 2:
-      for (size_t i = 0; i < n; ++i, q += 2) put(i, msb ? uint32_t{q[0]} << 8 | q[1] : uint32_t{q[1]} << 8 | q[0]);
-      break;
-    case 3:
-      for (size_t i = 0; i < n; ++i, q += 3)
-        put(i, msb ? uint32_t{q[0]} << 16 | uint32_t{q[1]} << 8 | q[2] : uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0]);
-      break;
-    default:
-      for (size_t i = 0; i < n; ++i, q += 4)
-        put(i, msb ? uint32_t{q[0]} << 24 | uint32_t{q[1]} << 16 | uint32_t{q[2]} << 8 | q[3]
-                   : uint32_t{q[3]} << 24 | uint32_t{q[2]} << 16 | uint32_t{q[1]} << 8 | q[0]);
-      break;
+  if (!done) {
+    int rc;
+    if (!aec_decode_samples(in, in_bytes, out.get(), n, bytes, nbits, block, rsi, flags, &rc)) {
+      std::fprintf(stderr, "unpk_grib: CCSDS decoding failed (%d)\n", rc);
+      return 1;
+    }
+    ccsds_values(out.get(), n, bytes, msb, ref, bscale, dscale, dst);
   }
   if (bm) apply_bitmap(sec, packed.data(), data);
   return 0;

@@ -12,12 +12,13 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "data/data_file.h"
 #include "data/owned_array.h"
-#include "data/text_scanner.h"
 
 // Included last and alone: the library's header defines MIN, MAX and FAIL and
 // shares its include guard with netCDF's.
@@ -30,6 +31,9 @@ constexpr int64_t kMaxValues = int64_t{1} << 31;
 // about 1032 bytes into one; no data set holds more than this many bytes per
 // byte of its file.
 constexpr int64_t kMaxExpansion = 1100;
+// Bytes a file may hold beyond what its descriptors name (padding some
+// writers add) before it is taken for something else.
+constexpr uint64_t kSlackBytes = uint64_t{1} << 16;
 
 template <size_t N>
 void store_name(char (&field)[N], const char* name) {
@@ -122,36 +126,74 @@ bool read_attribute(int32 id, int32 index, int64_t file_size, HDF_ATTRIBUTE& att
 // as its own counts say. All numbers are big-endian.
 class Hdf4Layout {
  public:
-  explicit Hdf4Layout(const std::string& bytes)
-      : p_(reinterpret_cast<const unsigned char*>(bytes.data())), size_(bytes.size()) {}
+  // Reads from `fd`, a file of `size` bytes, only the parts it checks: the
+  // descriptor blocks and the vgroup and vdata headers.
+  Hdf4Layout(int fd, uint64_t size) : fd_(fd), size_(size) {}
 
-  bool ok() const {
+  bool ok() {
     static const unsigned char magic[4] = {0x0e, 0x03, 0x13, 0x01};
-    if (size_ < 4 || std::memcmp(p_, magic, 4) != 0) return false;
-    size_t block = 4;
+    if (!load(0, 4) || std::memcmp(p_.data(), magic, 4) != 0) {
+      why_ = "it does not begin with the HDF4 mark";
+      return false;
+    }
+    recognised_ = true;
+    why_ = "its descriptors do not fit the file (a damaged or cut HDF4 file)";
+    uint64_t block = 4;
+    extent_ = 4;
     // Blocks chain by offset; a chain longer than the file could hold loops.
-    for (size_t guard = 0; block != 0; ++guard) {
-      if (guard > size_ / 6 || block > size_ || size_ - block < 6) return false;
-      const size_t ndds = u16(block);
-      const size_t next = u32(block + 2);
-      if ((size_ - block - 6) / 12 < ndds) return false;
+    for (uint64_t guard = 0; block != 0; ++guard) {
+      if (guard > size_ / 6 || block > size_ || size_ - block < 6 || !load(block, 6)) return false;
+      const size_t ndds = u16(0);
+      const uint64_t next = u32(2);
+      if ((size_ - block - 6) / 12 < ndds || !load(block + 6, 12 * ndds)) return false;
+      extent_ = std::max(extent_, block + 6 + 12 * ndds);
+      const std::vector<unsigned char> dds = p_;
       for (size_t k = 0; k < ndds; ++k) {
-        const size_t dd = block + 6 + 12 * k;
-        const unsigned tag = u16(dd);
+        p_.assign(dds.begin() + std::ptrdiff_t(12 * k), dds.begin() + std::ptrdiff_t(12 * k + 12));
+        const unsigned tag = u16(0);
         if (tag == 1) continue;  // an unused descriptor
-        const uint32_t offset = u32(dd + 4), length = u32(dd + 8);
+        const uint32_t offset = u32(4), length = u32(8);
         if (offset == kNoData && length == kNoData) continue;  // an element without data
         if (offset > size_ || length > size_ - offset) return false;
-        if (tag == 1965 && !vgroup_ok(offset, length)) return false;
-        if (tag == 1962 && !vdata_ok(offset, length)) return false;
+        extent_ = std::max(extent_, uint64_t{offset} + length);
+        if (tag == 1965 && !(load(offset, length) && vgroup_ok(0, length))) return false;
+        if (tag == 1962 && !(load(offset, length) && vdata_ok(0, length))) return false;
       }
       block = next;
     }
+    why_.clear();
     return true;
   }
+  // True once the file began with the HDF4 mark.
+  bool recognised() const { return recognised_; }
+  // Why ok() was false, for the reader's reason.
+  const std::string& why() const { return why_; }
+  // The end of the last byte a descriptor or block names.
+  uint64_t extent() const { return extent_; }
 
  private:
   static constexpr uint32_t kNoData = 0xffffffffu;
+  // Largest vgroup or vdata header read for the check: real ones are a few
+  // kilobytes.
+  static constexpr uint32_t kMaxHeader = uint32_t{1} << 24;
+
+  // The `length` bytes at `offset` into p_; false when they cannot be read.
+  bool load(uint64_t offset, uint64_t length) {
+    if (length > kMaxHeader || offset > size_ || length > size_ - offset) return false;
+    try {
+      p_.resize(static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    size_t got = 0;
+    while (got < p_.size()) {
+      const ssize_t n = pread(fd_, p_.data() + got, p_.size() - got, static_cast<off_t>(offset + got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += size_t(n);
+    }
+    return true;
+  }
 
   unsigned u16(size_t at) const { return unsigned(p_[at]) << 8 | p_[at + 1]; }
   uint32_t u32(size_t at) const {
@@ -211,8 +253,12 @@ class Hdf4Layout {
     return n <= 0x7fffffffu && (end - at) / entry >= n;
   }
 
-  const unsigned char* p_;
-  size_t size_;
+  int fd_;
+  uint64_t size_;
+  std::vector<unsigned char> p_;
+  uint64_t extent_ = 0;
+  bool recognised_ = false;
+  std::string why_;
 };
 
 }  // namespace
@@ -349,14 +395,16 @@ namespace {
 
 // The read itself, through the library, into an empty record; the file's
 // layout has been checked.
-int read_hdf4_here(const char* path, int64_t file_size, HDF4_DATA& data) {
+int read_hdf4_here(const char* path, int64_t file_size, HDF4_DATA& data, tagReadStatus* status) {
   const int32 sd = SDstart(path, DFACC_READ);
   if (sd == FAIL) {
-    std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+    read_reason(status, "the HDF4 library cannot open it");
+    read_failure(status, "SDstart fails: could not open file: %s\n", path);
     return -1;
   }
   int32 sds = FAIL;
   auto fail = [&] {
+    read_reason(status, "the HDF4 library cannot read its data sets");
     if (sds != FAIL) SDendaccess(sds);
     SDend(sd);
     return -1;
@@ -423,7 +471,9 @@ int read_hdf4_here(const char* path, int64_t file_size, HDF4_DATA& data) {
       const int64_t count = set.element_count();
       // The dims come from the file: checked before the buffer is allocated.
       if (size <= 0 || count <= 0 || count > kMaxValues || count * size > file_size * kMaxExpansion) {
-        std::fputs("Invalid file header.\n", stderr);
+        read_reason(status, "data set %s announces %lld values, more than the file can hold", set.name,
+                    static_cast<long long>(count));
+        read_failure(status, "Invalid file header.\n");
         return fail();
       }
       owned_block buf = allocate_block(size_t(count) * size_t(size));
@@ -431,7 +481,8 @@ int read_hdf4_here(const char* path, int64_t file_size, HDF4_DATA& data) {
       int32 start[H4_MAX_VAR_DIMS] = {};
       // The library could not read the values the header describes.
       if (SDreaddata(sds, start, nullptr, dims, buf.get()) == FAIL) {
-        std::fprintf(stderr, "Fail to read file %s.\n", path);
+        read_reason(status, "the values of data set %s cannot be read", set.name);
+        read_failure(status, "Fail to read file %s.\n", path);
         return fail();
       }
       set.set_data_array(buf.release());
@@ -523,8 +574,9 @@ class RecordReader {
   size_t at_ = 0;
 };
 
-void write_record(int rc, const HDF4_DATA& d, RecordWriter& w) {
+void write_record(int rc, const std::string& reason, const HDF4_DATA& d, RecordWriter& w) {
   w.i32(rc);
+  w.blob(reason.data(), reason.size());
   w.i32(d.nx);
   w.i32(d.ny);
   w.i32(d.dataset_count);
@@ -555,11 +607,15 @@ void write_record(int rc, const HDF4_DATA& d, RecordWriter& w) {
   }
 }
 
-bool read_record(const std::string& in, int& rc, HDF4_DATA& d) {
+bool read_record(const std::string& in, int& rc, std::string& reason, HDF4_DATA& d) {
   RecordReader r(in);
   int32_t n = 0;
-  if (!r.i32(rc) || !r.i32(d.nx) || !r.i32(d.ny) || !r.i32(d.dataset_count) || !r.i32(d.attribute_count) ||
-      !r.i32(n) || n < 0)
+  owned_block text;
+  size_t length = 0;
+  if (!r.i32(rc) || !r.blob(text, length)) return false;
+  if (text) reason.assign(static_cast<const char*>(text.get()), length);
+  if (!r.i32(d.nx) || !r.i32(d.ny) || !r.i32(d.dataset_count) || !r.i32(d.attribute_count) || !r.i32(n) ||
+      n < 0)
     return false;
   for (int32_t k = 0; k < n; ++k) {
     HDF_ATTRIBUTE a;
@@ -621,7 +677,7 @@ bool write_all(int fd, const std::string& bytes) {
 // The library crashes and frees twice on some damaged files (seen with
 // 4.2.15), so it runs in a child process of its own: the record comes back
 // through a pipe, and a child that dies costs the read, not the program.
-int read_hdf4(const char* path, HDF4_DATA& data) {
+int read_hdf4(const char* path, HDF4_DATA& data, tagReadStatus* status) {
   data.datasets.clear();
   data.attributes.clear();
   data.nx = data.ny = 0;
@@ -633,34 +689,54 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
   // would refuse or crash on costs no child process.
   int64_t file_size = 0;
   {
-    mTextScanner file;
-    if (!file.load_file(path) || !Hdf4Layout(file.bytes()).ok()) {
-      std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+    FILE* f = open_data_file(path, "rb");
+    if (!f) {
+      read_open_failure(status, errno, "SDstart fails: could not open file: %s\n", path);
       return -1;
     }
-    file_size = int64_t(file.bytes().size());
+    struct stat st {};
+    if (fstat(fileno(f), &st) == 0 && st.st_size > 0) file_size = int64_t(st.st_size);
+    Hdf4Layout layout(fileno(f), uint64_t(file_size));
+    const bool ok = layout.ok();
+    std::fclose(f);
+    if (layout.recognised()) read_recognised(status);
+    if (!ok) {
+      read_reason(status, "%s", layout.why().c_str());
+      read_failure(status, "SDstart fails: could not open file: %s\n", path);
+      return -1;
+    }
+    // Everything the descriptors name is all a valid file holds: one far
+    // longer is not what its descriptors say.
+    if (uint64_t(file_size) - layout.extent() > layout.extent() + kSlackBytes) {
+      read_failure(status, "File %s holds %lld bytes, far more than the %llu its descriptors name.\n", path,
+                   static_cast<long long>(file_size), static_cast<unsigned long long>(layout.extent()));
+      return -1;
+    }
   }
 
   int fds[2];
   if (pipe(fds) != 0) {
-    std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+    read_reason(status, "no pipe for the reading process: %s", std::strerror(errno));
+    read_failure(status, "SDstart fails: could not open file: %s\n", path);
     return -1;
   }
   std::fflush(stderr);
   const pid_t pid = fork();
   if (pid < 0) {
+    read_reason(status, "no reading process could be started: %s", std::strerror(errno));
     close(fds[0]);
     close(fds[1]);
-    std::fprintf(stderr, "SDstart fails: could not open file: %s\n", path);
+    read_failure(status, "SDstart fails: could not open file: %s\n", path);
     return -1;
   }
   if (pid == 0) {
     close(fds[0]);
     signal(SIGPIPE, SIG_IGN);
     HDF4_DATA got;
-    const int rc = read_hdf4_here(path, file_size, got);
+    tagReadStatus child;
+    const int rc = read_hdf4_here(path, file_size, got, &child);
     RecordWriter w;
-    write_record(rc, got, w);
+    write_record(rc, child.reason, got, w);
     std::fflush(stderr);
     _exit(write_all(fds[1], w.out) ? 0 : 1);
   }
@@ -692,15 +768,20 @@ int read_hdf4(const char* path, HDF4_DATA& data) {
     in.append(buf, size_t(n));
   }
   close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  int exit_status = 0;
+  while (waitpid(pid, &exit_status, 0) < 0 && errno == EINTR) {
   }
   int rc = -1;
   HDF4_DATA got;
-  if (stopped || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read_record(in, rc, got)) {
-    std::fprintf(stderr, "Fail to read file %s.\n", path);
+  std::string reason;
+  if (stopped || !WIFEXITED(exit_status) || WEXITSTATUS(exit_status) != 0 ||
+      !read_record(in, rc, reason, got)) {
+    read_reason(status,
+                stopped ? "the HDF4 library did not finish reading it" : "the HDF4 library failed on it");
+    read_failure(status, "Fail to read file %s.\n", path);
     return -1;
   }
+  if (rc != 0 && !reason.empty()) read_reason(status, "%s", reason.c_str());
   data = got;
   return rc;
 }

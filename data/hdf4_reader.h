@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/smart_ptr.h"
 
 struct HDF_ATTRIBUTE {
@@ -79,4 +80,7 @@ struct HDF4_DATA {
 
 // Reads a file; 0 on success, -1 on failure with the record holding the
 // attributes and data sets read so far.
-int read_hdf4(const char* path, HDF4_DATA& data);
+int read_hdf4(const char* path, HDF4_DATA& data, tagReadStatus* status);
+inline int read_hdf4(const char* path, HDF4_DATA& data) {
+  return read_hdf4(path, data, nullptr);
+}

@@ -1,5 +1,6 @@
 #include "data/hdf5_reader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,10 @@
 #include "data/owned_array.h"
 
 namespace {
+
+// Bytes a file may hold beyond the end its superblock names (padding some
+// writers add) before it is taken for something else.
+constexpr hsize_t kSlackBytes = hsize_t{1} << 16;
 
 // HDF5's own error stack would print pages on stderr for every failed call:
 // the reader prints its own line instead. The previous handler comes back
@@ -97,9 +102,12 @@ void decode_file_info(const unsigned char* b, HDF5_FILE_INFO& h) {
   h.ObRecFlat = take<double>(b + 84);
 }
 
-bool open_dataset(hid_t file, const char* name, hid_t& out) {
+bool open_dataset(hid_t file, const char* name, hid_t& out, tagReadStatus* status) {
   out = H5Dopen2(file, name, H5P_DEFAULT);
-  if (out < 0) std::fprintf(stderr, "H5Dopen2 fails: fail to open data set: %s\n", name);
+  if (out < 0) {
+    read_reason(status, "it has no data set %s", name);
+    read_failure(status, "H5Dopen2 fails: fail to open data set: %s\n", name);
+  }
   return out >= 0;
 }
 
@@ -141,23 +149,31 @@ bool element_type_fits(hid_t file, hid_t ds) {
 // exactly that many. `read_message` is printed with the dataset id when
 // the read itself fails.
 bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void* out,
-                   const char* read_message) {
+                   const char* read_message, tagReadStatus* status) {
   hid_t ds_id;
-  if (!open_dataset(file, name, ds_id)) return false;
+  if (!open_dataset(file, name, ds_id, status)) return false;
   Handle ds(ds_id, H5Dclose);
   Handle space(H5Dget_space(ds.get()), H5Sclose);
   if (!space.ok()) {
-    std::fputs("H5Dget_space fails\n", stderr);
+    read_reason(status, "the shape of data set %s cannot be read", name);
+    read_failure(status, "H5Dget_space fails\n");
     return false;
   }
   // Read in the dataset's own shape: the same elements in the same order as
   // a one-dimensional memory space, without element-wise selection work.
   const hssize_t held = H5Sget_simple_extent_npoints(space.get());
-  if (held != hssize_t(count) || !element_type_fits(file, ds.get()) ||
-      H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) < 0) {
-    std::fprintf(stderr, read_message, id_of(ds));
-    return false;
+  if (held != hssize_t(count)) {
+    read_reason(status, "data set %s holds %lld values, not %llu", name, static_cast<long long>(held),
+                static_cast<unsigned long long>(count));
+  } else if (!element_type_fits(file, ds.get())) {
+    read_reason(status, "the element type of data set %s is damaged", name);
+  } else if (H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) >= 0) {
+    return true;
+  } else {
+    read_reason(status, "the values of data set %s cannot be read", name);
   }
+  read_failure(status, read_message, id_of(ds));
+  return false;
   return true;
 }
 
@@ -213,43 +229,63 @@ TVUE_NO_COVERAGE void calibrate(const Count* counts, const float* table, int siz
 
 }  // namespace
 
-int read_hdf5(const char* path, HDF5_DATA& data) {
+int read_hdf5(const char* path, HDF5_DATA& data, tagReadStatus* status) {
   // The raw counts of one channel at a time.
   const owned_array<unsigned short> ir = allocate_array<unsigned short>(HDF5_DATA::kPixels);
   const owned_array<unsigned char> vis_counts = allocate_array<unsigned char>(HDF5_DATA::kPixels);
   if (!ir || !vis_counts) {
-    std::fputs("Memory allocation error.\n", stderr);
+    read_failure(status, "Memory allocation error.\n");
     return -1;
   }
   // The library's version is not checked against a fixed one: a mismatch
   // aborts the whole program.
   QuietHdf5Errors quiet;
-  Handle file(path && data_file_readable(path) ? H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT) : hid_t{-1},
-              H5Fclose);
+  if (!path || !data_file_readable(path)) {
+    read_open_failure(status, errno, "H5Fopen fails: could not open file: %s\n", path ? path : "");
+    return -1;
+  }
+  Handle file(H5Fopen(path, H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose);
+  // The library finds its mark where it looks for it, at a few offsets from
+  // the start, without reading the file through.
+  if (file.ok() || H5Fis_hdf5(path) > 0) read_recognised(status);
   if (!file.ok()) {
-    std::fprintf(stderr, "H5Fopen fails: could not open file: %s\n", path);
+    read_reason(status, status && status->recognised ? "the HDF5 library cannot open it"
+                                                     : "it does not carry the HDF5 mark");
+    read_failure(status, "H5Fopen fails: could not open file: %s\n", path);
+    return -1;
+  }
+  // The end of the file's own address space is all a valid file holds: one
+  // far longer is not what its superblock says.
+  hsize_t size = 0;
+  haddr_t eoa = 0;
+  if (H5Fget_filesize(file.get(), &size) >= 0 && H5Fget_eoa(file.get(), &eoa) >= 0 && size > eoa &&
+      size - eoa > eoa + kSlackBytes) {
+    read_failure(status, "File %s holds %llu bytes, far more than the %llu its superblock names.\n", path,
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(eoa));
     return -1;
   }
 
   {
     hid_t ds_id;
-    if (!open_dataset(file.get(), "NomFileInfo", ds_id)) return -1;
+    if (!open_dataset(file.get(), "NomFileInfo", ds_id, status)) return -1;
     Handle ds(ds_id, H5Dclose);
     Handle type(file_info_type(), H5Tclose);
     Handle space(H5Dget_space(ds.get()), H5Sclose);
     if (!space.ok()) {
-      std::fputs("H5Dget_space fails\n", stderr);
+      read_reason(status, "the shape of data set NomFileInfo cannot be read");
+      read_failure(status, "H5Dget_space fails\n");
       return -1;
     }
     // The record is one element: a dataset of several would overrun it.
     unsigned char info[kInfoSize] = {};
-    herr_t status = -1;
+    herr_t read = -1;
     if (type.ok() && H5Sget_simple_extent_npoints(space.get()) == 1 &&
         element_type_fits(file.get(), ds.get()))
-      status = H5Dread(ds.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, info);
-    if (status < 0) {
-      std::fprintf(stderr, "H5Dread fails: fail to read data to data set %lld with status %d\n", id_of(ds),
-                   int(status));
+      read = H5Dread(ds.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, info);
+    if (read < 0) {
+      read_reason(status, "data set NomFileInfo does not read as the file information of this product");
+      read_failure(status, "H5Dread fails: fail to read data to data set %lld with status %d\n", id_of(ds),
+                   int(read));
       return -1;
     }
     decode_file_info(info, data.header);
@@ -263,7 +299,8 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
     const hsize_t n = vis ? HDF5_DATA::kVisTableSize : HDF5_DATA::kTableSize;
     if (!read_elements(file.get(), tables[k], H5T_NATIVE_FLOAT, n, table,
                        vis ? "Fail to read data from dataset: %lld\n"
-                           : "H5Dread fails: fail to read data from dataset: %lld\n"))
+                           : "H5Dread fails: fail to read data from dataset: %lld\n",
+                       status))
       return -1;
     std::memcpy(data.calibration[k], table, sizeof(float) * n);
   }
@@ -274,12 +311,12 @@ int read_hdf5(const char* path, HDF5_DATA& data) {
     const bool vis = k == 4;
     owned_array<float> values = allocate_array<float>(HDF5_DATA::kPixels);
     if (!values) {
-      std::fputs("Memory allocation error.\n", stderr);
+      read_failure(status, "Memory allocation error.\n");
       return -1;
     }
     if (!read_elements(file.get(), images[k], vis ? H5T_NATIVE_UCHAR : H5T_NATIVE_USHORT, HDF5_DATA::kPixels,
                        vis ? static_cast<void*>(vis_counts.get()) : static_cast<void*>(ir.get()),
-                       "Fail to read data from dataset: %lld\n"))
+                       "Fail to read data from dataset: %lld\n", status))
       return -1;
     if (vis)
       calibrate(vis_counts.get(), data.calibration[k], HDF5_DATA::kVisTableSize, values.get());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/smart_ptr.h"
 
 // The "NomFileInfo" record (96 bytes in memory; the last 4 are not read).
@@ -42,4 +43,7 @@ struct HDF5_DATA {
 
 // Reads a product; 0 on success, -1 on failure with a line on stderr. The
 // record keeps what was read before a failure (header, tables, channels).
-int read_hdf5(const char* path, HDF5_DATA& data);
+int read_hdf5(const char* path, HDF5_DATA& data, tagReadStatus* status);
+inline int read_hdf5(const char* path, HDF5_DATA& data) {
+  return read_hdf5(path, data, nullptr);
+}

@@ -28,6 +28,25 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The next line, or the first size - 1 bytes of a longer one, as fgets
+// gives it. False at the end of the file, and for a NUL byte, which no text
+// line holds: a binary file is refused at its first bytes, not read through.
+bool next_piece(FILE* file, char* buf, size_t size) {
+  size_t n = 0;
+  int c = 0;
+  while (n + 1 < size && (c = std::getc(file)) != EOF) {
+    if (c == '\0') return false;
+    buf[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buf[n] = '\0';
+  if (n == 0) {
+    t_out_of_lines = true;
+    return false;
+  }
+  return true;
+}
+
 // The words of one line, taken out in order by the block readers.
 class Fields {
  public:
@@ -37,10 +56,7 @@ class Fields {
     char buf[256];
     t_out_of_lines = false;
     do {
-      if (!std::fgets(buf, sizeof buf, file)) {
-        t_out_of_lines = true;
-        return false;
-      }
+      if (!next_piece(file, buf, sizeof buf)) return false;
     } while (is_blankline(buf));
     line_.assign(buf);
     words_.clear();
@@ -199,16 +215,17 @@ int read_lbandsoundings_minute_element(FILE* file, LBandSoundingsMinuteElement& 
   return l.ok() ? 0 : -1;
 }
 
-int read_lbandsoundings(const char* path, LBandSoundings& soundings) {
+int read_lbandsoundings(const char* path, LBandSoundings& soundings, tagReadStatus* status) {
   FILE* f = open_data_file(path, "r");
   if (!f) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return -1;
   }
   soundings.mode = 0;
   LBandSoundingsKey key{};
   LBandSoundingsElement element{};
   if (read_lbandsoundings_datakey(f, key) != 0) {
+    read_reason(status, "its first lines are no L-band sounding key block");
     std::fclose(f);
     return -1;
   }
@@ -220,15 +237,17 @@ int read_lbandsoundings(const char* path, LBandSoundings& soundings) {
       soundings.mode = 2;
   }
   if (soundings.mode == 0) {
+    read_reason(status, "its first key block is followed by no L-band element block");
     std::fclose(f);
     return -1;
   }
+  read_recognised(status);
 
   std::rewind(f);
   LBandSoundingsRecord current;
   bool open = false;
   int rc = 0;
-  for (;;) {
+  for (int records = 0;; ++records) {
     key = LBandSoundingsKey{};
     element = LBandSoundingsElement{};
     const bool read = read_lbandsoundings_datakey(f, key) == 0 &&
@@ -237,7 +256,10 @@ int read_lbandsoundings(const char* path, LBandSoundings& soundings) {
     if (!read) {
       // A block cut off by the end of the file ends the data; a line that
       // does not parse is a failure, even the last one.
-      if (!t_out_of_lines || std::ferror(f)) rc = -1;
+      if (!t_out_of_lines || std::ferror(f)) {
+        rc = -1;
+        read_reason(status, "record %d does not read as a key and element block", records + 1);
+      }
       break;
     }
     if (open && same_station(current.key, key)) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/diamond_sounding.h"
 
 inline constexpr float LBAND_MISSING = 999999.0f;
@@ -94,7 +95,10 @@ int read_lbandsoundings_second_element(FILE* file, LBandSoundingsSecondElement& 
 int read_lbandsoundings_minute_element(FILE* file, LBandSoundingsMinuteElement& element);
 
 // Reads a whole file; soundings are appended to the list. 0 or -1.
-int read_lbandsoundings(const char* path, LBandSoundings& soundings);
+int read_lbandsoundings(const char* path, LBandSoundings& soundings, tagReadStatus* status);
+inline int read_lbandsoundings(const char* path, LBandSoundings& soundings) {
+  return read_lbandsoundings(path, soundings, nullptr);
+}
 
 // Dew point in degrees Celsius from relative humidity (%) and temperature
 // (degrees Celsius), by the Magnus form; 9999 when either is missing

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/grid_record.h"
 #include "data/netcdf_reader.h"
 
@@ -26,7 +27,8 @@ const char* text_attribute(const nc_variable& v, const char* name);
 int record_dimension(int unlimdim, const std::vector<nc_variable>& vars);
 int read_variable_header(int ncid, int id, nc_variable& v);
 int close_file(int ncid);
-int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims, int* natts);
+int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims,
+              int* natts, tagReadStatus* status);
 int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>& lengths, int recordDim,
                size_t t, size_t k, bool lonFirst, int element, tavrix_data4& grid);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -28,7 +29,7 @@ struct tagNcTime {
 };
 
 // The times of the time axis. 0, or -1 when the read fails.
-int read_time_axis(const nc_dataset& ds, std::vector<tagNcTime>& times) {
+int read_time_axis(const nc_dataset& ds, std::vector<tagNcTime>& times, tagReadStatus* status) {
   const nc_variable* tv = nullptr;
   for (const auto& v : ds.vars)
     if (v.name == "Times" || v.name == "time") {
@@ -53,9 +54,13 @@ int read_time_axis(const nc_dataset& ds, std::vector<tagNcTime>& times) {
   int ref[6] = {};
   if (tv->type != NC_CHAR) {
     const int r = parse_netcdf_time_units(text_attribute(*tv, "units"), &unitSeconds, ref);
-    if (r == 0) return -1;
+    if (r == 0) {
+      read_reason(status, "its time variable has no units");
+      return -1;
+    }
     if (r < 0) {
-      std::fprintf(stderr, "Error: read_netcdf cannot read the time units \"%s\".\n", text_attribute(*tv, "units"));
+      read_failure(status, "Error: read_netcdf cannot read the time units \"%s\".\n",
+                   text_attribute(*tv, "units"));
       return -1;
     }
   }
@@ -68,12 +73,12 @@ int read_time_axis(const nc_dataset& ds, std::vector<tagNcTime>& times) {
     } else {
       const double v = tv->get_var_value_as_double(t) * static_cast<double>(unitSeconds);
       if (!std::isfinite(v) || std::fabs(v) > 9e18) {
-        std::fputs("Error: read_netcdf time value out of range.\n", stderr);
+        read_failure(status, "Error: read_netcdf time value out of range.\n");
         return -1;
       }
       std::memcpy(s.t, ref, sizeof ref);
       if (netcdf_time_add_seconds(s.t, std::llround(v)) != 0) {
-        std::fputs("Error: read_netcdf time value out of range.\n", stderr);
+        read_failure(status, "Error: read_netcdf time value out of range.\n");
         return -1;
       }
     }
@@ -192,18 +197,18 @@ bool find_coordinates(const nc_dataset& ds, bool hasRecord, std::vector<tagGRID_
 
 }  // namespace
 
-int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
+int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagReadStatus* status) {
   // The model keeps the path for the direct reader: it must fit whole.
   if (path && std::strlen(path) >= sizeof model.path) {
-    std::fprintf(stderr, "Fail to open file: %s\n", path);
+    read_open_failure(status, ENAMETOOLONG, "Fail to open file: %s\n", path);
     return -1;
   }
   nc_dataset ds;
-  if (read_netcdf(path, ds, true) != 0) return -1;
+  if (read_netcdf(path, ds, true, status) != 0) return -1;
   const bool hasRecord = ds.recordDim >= 0;
 
   std::vector<tagNcTime> times;
-  if (read_time_axis(ds, times) != 0) return -1;
+  if (read_time_axis(ds, times, status) != 0) return -1;
   const tagNcTime first = times.empty() ? tagNcTime{{2000, 1, 1, 0, 0, 0}} : times.front();
   bool regular = true;
   int step = 0;  // hours
@@ -221,13 +226,16 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
 
   bool lonFirst = false;
   std::vector<tagGRID_COORDINATE_INFO> lons, lats;
-  if (!find_coordinates(ds, hasRecord, lons, lats, lonFirst)) return -1;
+  if (!find_coordinates(ds, hasRecord, lons, lats, lonFirst)) {
+    read_reason(status, "it has no longitude and latitude coordinate variables");
+    return -1;
+  }
 
   std::vector<size_t> lengths;
   for (const auto& d : ds.dims) lengths.push_back(d.length);
   int ncid = -1;
   if (!indexOnly && (!data_file_readable(path) || nc_open(path, NC_NOWRITE, &ncid) != NC_NOERR)) {
-    std::fprintf(stderr, "Fail to open file: %s\n", path);
+    read_failure(status, "Fail to open file: %s\n", path);
     return -1;
   }
 
@@ -290,7 +298,8 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
     const long double bytes = static_cast<long double>(ntimes) * levels * g.nx * g.ny * std::max<size_t>(type_size(v.type), 1);
     if (static_cast<long double>(g.nx) * g.ny > 2147483648.0L || static_cast<long double>(ntimes) * levels > kMaxGridsPerElement ||
         (ds.classicBytes >= 0 && bytes > static_cast<long double>(ds.classicBytes))) {
-      std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
+      read_failure(status, "read_netcdf(): variable %s claims more values than the file holds.\n",
+                   v.name.c_str());
       result = -1;
       break;
     }
@@ -342,11 +351,11 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
   return 0;
 }
 
-int read_netcdf_direct(const char* path, tavrix_data4* grid) {
+int read_netcdf_direct(const char* path, tavrix_data4* grid, tagReadStatus* status) {
   if (!grid) return -1;
   int ncid = 0, nvars = 0, natts = 0, unlimdim = -1;
   std::vector<nc_dimension> dims;
-  if (open_file(path, &ncid, &nvars, &unlimdim, &dims, &natts) != 0) return -1;
+  if (open_file(path, &ncid, &nvars, &unlimdim, &dims, &natts, status) != 0) return -1;
   std::vector<size_t> lengths;
   for (const auto& d : dims) lengths.push_back(d.length);
 

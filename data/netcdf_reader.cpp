@@ -1,10 +1,12 @@
 #include "data/netcdf_reader.h"
 
+#include <hdf5.h>
 #include <netcdf.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "data/netcdf_internal.h"
 #include "data/owned_array.h"
@@ -175,7 +178,8 @@ int read_variable_header(int ncid, int id, nc_variable& v) {
 }
 
 // Reads the whole variable into its value array. 0, or -1 on a library failure.
-int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths, long long classicBytes) {
+int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& lengths, long long classicBytes,
+                tagReadStatus* status) {
   const size_t size = type_size(v.type);
   if (size == 0) {
     std::fprintf(stderr, "Unknown or unsupported variable type (%d)\n", v.type);
@@ -192,7 +196,8 @@ int read_values(int ncid, int id, nc_variable& v, const std::vector<size_t>& len
   }
   if (count == 0) return 0;
   if (classicBytes >= 0 && count * size > static_cast<unsigned long long>(classicBytes)) {
-    std::fprintf(stderr, "read_netcdf(): variable %s claims more values than the file holds.\n", v.name.c_str());
+    read_failure(status, "read_netcdf(): variable %s claims more values than the file holds.\n",
+                 v.name.c_str());
     return -1;
   }
   owned_block buf = allocate_block(count * size);
@@ -303,16 +308,63 @@ bool classic_header_sound(const char* path) {
   return ok;
 }
 
+// The HDF5 file ids open in the process for `path`.
+std::vector<hid_t> hdf5_files_of(const char* path) {
+  std::vector<hid_t> out;
+  const ssize_t n = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE);
+  if (n <= 0) return out;
+  std::vector<hid_t> ids(static_cast<size_t>(n));
+  const ssize_t got = H5Fget_obj_ids(H5F_OBJ_ALL, H5F_OBJ_FILE, ids.size(), ids.data());
+  for (ssize_t k = 0; k < got; ++k) {
+    char name[4096] = {};
+    if (H5Fget_name(ids[static_cast<size_t>(k)], name, sizeof name) > 0 && std::strcmp(name, path) == 0)
+      out.push_back(ids[static_cast<size_t>(k)]);
+  }
+  return out;
+}
+
+// nc_open, and after a failure the release of what the library left: on a
+// damaged NetCDF-4 file it keeps the HDF5 file (and its descriptor) open,
+// which nothing else could close. Only ids of this path that the failed call
+// made are closed. What the library allocated for its own records on that
+// path cannot be reached from here (tests/lsan.supp names those frames).
+int open_netcdf(const char* path, int* ncid) {
+  const std::vector<hid_t> before = hdf5_files_of(path);
+  const int rc = nc_open(path, NC_NOWRITE, ncid);
+  if (rc == NC_NOERR) return rc;
+  for (hid_t id : hdf5_files_of(path))
+    if (std::find(before.begin(), before.end(), id) == before.end()) H5Fclose(id);
+  return rc;
+}
+
 // Opens the file and notes its dimensions. 0 or -1 (file closed).
-int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims, int* natts) {
-  if (!path || !data_file_readable(path) || !classic_header_sound(path) ||
-      nc_open(path, NC_NOWRITE, ncid) != NC_NOERR) {
-    std::fprintf(stderr, "Fail to open file: %s\n", path ? path : "(null)");
+int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vector<nc_dimension>* dims,
+              int* natts, tagReadStatus* status) {
+  if (!path || !data_file_readable(path)) {
+    read_open_failure(status, path ? errno : ENOENT, "Fail to open file: %s\n", path ? path : "(null)");
     return -1;
   }
+  if (!classic_header_sound(path)) {
+    read_recognised(status);
+    read_reason(status, "its classic NetCDF header is damaged");
+    read_failure(status, "Fail to open file: %s\n", path);
+    return -1;
+  }
+  const int rc = open_netcdf(path, ncid);
+  if (rc != NC_NOERR) {
+    if (rc != NC_ENOTNC) read_recognised(status);
+    if (rc == NC_ENOTNC)
+      read_reason(status, "it is not a NetCDF file");
+    else
+      read_reason(status, "the NetCDF library cannot open it (%s)", nc_strerror(rc));
+    read_failure(status, "Fail to open file: %s\n", path);
+    return -1;
+  }
+  read_recognised(status);
   int ndims = 0;
   int st = nc_inq(*ncid, &ndims, nvars, natts, unlimdim);
   if (st != NC_NOERR) {
+    read_reason(status, "the NetCDF library cannot read its header (%s)", nc_strerror(st));
     report("nc_inq", st);
     nc_close(*ncid);
     return -1;
@@ -323,6 +375,7 @@ int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vecto
     size_t len = 0;
     st = nc_inq_dim(*ncid, d, name, &len);
     if (st != NC_NOERR) {
+      read_reason(status, "the NetCDF library cannot read its dimensions (%s)", nc_strerror(st));
       report("nc_inq_dim", st);
       nc_close(*ncid);
       return -1;
@@ -544,10 +597,10 @@ int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute& att) 
   return st;
 }
 
-int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
+int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus* status) {
   ds.clear();
   int ncid = 0, nvars = 0, natts = 0, unlimdim = -1;
-  if (open_file(path, &ncid, &nvars, &unlimdim, &ds.dims, &natts) != 0) return -1;
+  if (open_file(path, &ncid, &nvars, &unlimdim, &ds.dims, &natts, status) != 0) return -1;
   ds.ndims = static_cast<int>(ds.dims.size());
   int format = 0;
   if (nc_inq_format(ncid, &format) == NC_NOERR &&
@@ -560,6 +613,7 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
   std::vector<size_t> lengths;
   for (const auto& d : ds.dims) lengths.push_back(d.length);
   auto fail = [&] {
+    read_reason(status, "the NetCDF library cannot read its attributes or variables");
     nc_close(ncid);
     return -1;
   };
@@ -583,7 +637,10 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly) {
                               (units && (is_units_of(units, "east") || is_units_of(units, "north")));
       if (!is_time_name(v.name) && !coordinate) continue;
     }
-    if (read_values(ncid, id, v, lengths, ds.classicBytes) != 0) return fail();
+    if (read_values(ncid, id, v, lengths, ds.classicBytes, status) != 0) {
+      read_reason(status, "the values of variable %s cannot be read", v.name.c_str());
+      return fail();
+    }
   }
   if (close_file(ncid) != 0) return -1;
   ds.recordDim = record_dimension(unlimdim, ds.vars);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/grid_record.h"
 #include "data/smart_ptr.h"
 #include "data/universal_model.h"
@@ -100,14 +101,23 @@ double get_value_as_double(int type, const void* data, size_t i);
 int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute& att);
 
 // 0 success, -1 failure (message on standard error).
-int read_netcdf(const char* path, nc_dataset& dataset, bool indexOnly);
-int read_netcdf(const char* path, UniversalModel& model, bool indexOnly);
+int read_netcdf(const char* path, nc_dataset& dataset, bool indexOnly, tagReadStatus* status);
+inline int read_netcdf(const char* path, nc_dataset& dataset, bool indexOnly) {
+  return read_netcdf(path, dataset, indexOnly, nullptr);
+}
+int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagReadStatus* status);
+inline int read_netcdf(const char* path, UniversalModel& model, bool indexOnly) {
+  return read_netcdf(path, model, indexOnly, nullptr);
+}
 
 // Index slots of a NetCDF grid record: start = variable id when the file
 // has a record dimension, else -(id + 1) (so variable 0 stays apart);
 // interval = time index, end = level index, bold = 1 when the variable lists
 // longitude before latitude. Fills `grid` with that slice; 0 or -1.
-int read_netcdf_direct(const char* path, tavrix_data4* grid);
+int read_netcdf_direct(const char* path, tavrix_data4* grid, tagReadStatus* status);
+inline int read_netcdf_direct(const char* path, tavrix_data4* grid) {
+  return read_netcdf_direct(path, grid, nullptr);
+}
 
 // Units of a numeric time variable, "<unit> since <date>" (unit seconds,
 // minutes, hours or days; date Y-M-D with an optional clock after a blank

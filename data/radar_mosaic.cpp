@@ -1,13 +1,19 @@
 #include "data/radar_mosaic.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "data/data_file.h"
 #include "data/owned_array.h"
-#include "data/text_scanner.h"
 
 namespace {
 
@@ -15,6 +21,9 @@ constexpr int kHeaderSize = 256;
 constexpr int kDataLabel = 19532;  // "LL"
 // Largest number of cells a header may announce.
 constexpr int64_t kMaxCells = int64_t{1} << 31;
+// Bytes a file may hold beyond what its header allows (padding some writers
+// add) before it is taken for something else.
+constexpr uint64_t kSlackBytes = uint64_t{1} << 16;
 
 int16_t le16(const unsigned char* p) {
   return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8);
@@ -117,43 +126,80 @@ int RADAR_MOSAIC::scale_high() const {
   return le16(header + 242);
 }
 
-int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
-  mTextScanner file;
-  if (!file.load_file(path)) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic, tagReadStatus* status) {
+  FILE* f = open_data_file(path, "rb");
+  if (!f) {
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return -1;
   }
-  const std::string& bytes = file.bytes();
-  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (bytes.size() < size_t{kHeaderSize} || le16(data + 176) != kDataLabel) {
-    std::fputs("DataLabel is inconsistent in read_radarmosaic().\n", stderr);
+  struct closer {
+    FILE* f;
+    ~closer() { std::fclose(f); }
+  } close_on_return{f};
+  struct stat st {};
+  const uint64_t size = fstat(fileno(f), &st) == 0 && st.st_size > 0 ? uint64_t(st.st_size) : 0;
+  unsigned char data[kHeaderSize];
+  // The data label in the header's first bytes tells a mosaic: anything else
+  // is refused before more of the file is read.
+  if (size < uint64_t{kHeaderSize} || std::fread(data, 1, kHeaderSize, f) != size_t{kHeaderSize} ||
+      le16(data + 176) != kDataLabel) {
+    read_reason(status, "it has no radar mosaic header");
+    read_failure(status, "DataLabel is inconsistent in read_radarmosaic().\n");
     return -1;
   }
+  read_recognised(status);
   // Fields decoded from the file's header; the record takes it on success.
   const int nrows = le32(data + 204), ncols = le32(data + 208), divisor = le16(data + 230);
   const int form = le16(data + 232);
   // The value rule divides by the divisor: a zero one belongs to no valid file.
   if (nrows <= 0 || ncols <= 0 || int64_t{nrows} * ncols > kMaxCells || divisor == 0) {
-    std::fputs("Invalid file header.\n", stderr);
+    read_reason(status, "the header announces %d rows of %d cells with the divisor %d", nrows, ncols,
+                divisor);
+    read_failure(status, "Invalid file header.\n");
     return -1;
   }
   const size_t cells = size_t(nrows) * size_t(ncols);
-  const unsigned char* p = data + kHeaderSize;
-  const size_t left = bytes.size() - kHeaderSize;
+  const uint64_t left = size - kHeaderSize;
+  // A raw block is 2 bytes a cell; runs take at least 8 bytes each (row,
+  // column, count and one value) and never more than one a cell, plus the
+  // ending run.
+  const uint64_t most = form == 0 ? 2 * uint64_t(cells) : 8 * uint64_t(cells) + 2;
 
   if (form == 0) {
     // A raw block must cover the whole grid: a short one would leave cells
     // that no value was read for.
     if ((le32(data + 224) >> 1) != int64_t(cells)) std::fputs("Data length is inconsistent.\n", stderr);
     if (left / 2 < cells) {
-      std::fprintf(stderr, "Fail to read file %s.\n", path);
+      read_reason(status, "the file ends at byte %llu, before the %zu cells its header announces",
+                  static_cast<unsigned long long>(size), cells);
+      read_failure(status, "Fail to read file %s.\n", path);
       return -1;
     }
   }
+  if (left > 2 * most + kSlackBytes) {
+    read_failure(status, "File %s holds %llu bytes, far more than the %llu its header allows.\n", path,
+                 static_cast<unsigned long long>(size), static_cast<unsigned long long>(kHeaderSize + most));
+    return -1;
+  }
+  // What the data can take: the raw block, or every run up to the bound.
+  std::vector<unsigned char> block;
+  try {
+    block.resize(static_cast<size_t>(std::min<uint64_t>(left, most)));
+  } catch (const std::bad_alloc&) {
+    read_failure(status, "Memory allocation error in read_radarmosaic().\n");
+    return -1;
+  }
+  if (std::fread(block.data(), 1, block.size(), f) != block.size()) {
+    read_reason(status, "the file cannot be read past byte %d", kHeaderSize);
+    read_failure(status, "Fail to read file %s.\n", path);
+    return -1;
+  }
+  const unsigned char* p = block.data();
+  const size_t left_bytes = block.size();
 
   owned_array<short> grid = allocate_array<short>(int64_t(cells));
   if (!grid) {
-    std::fputs("Memory allocation error in read_radarmosaic().\n", stderr);
+    read_failure(status, "Memory allocation error in read_radarmosaic().\n");
     return -1;
   }
   if (form == 0) {
@@ -166,15 +212,15 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
     // Runs until an ending run or the end of the file; a run cut short by the
     // end of the file is a truncated file (a cut header whose row already
     // ends the data is not).
-    while (at < left) {
-      if (left - at < 6) {
-        truncated = !(left - at >= 2 && le16(p + at) < 0);
+    while (at < left_bytes) {
+      if (left_bytes - at < 6) {
+        truncated = !(left_bytes - at >= 2 && le16(p + at) < 0);
         break;
       }
       const int row = le16(p + at), col = le16(p + at + 2), count = le16(p + at + 4);
       at += 6;
       if (row < 0 || col < 0 || count < 1) break;
-      if ((left - at) / 2 < size_t(count)) {
+      if ((left_bytes - at) / 2 < size_t(count)) {
         truncated = true;
         break;
       }
@@ -186,7 +232,9 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
       at += 2 * size_t(count);
     }
     if (truncated) {
-      std::fprintf(stderr, "Fail to read file %s.\n", path);
+      read_reason(status, "the file ends at byte %llu inside a run of cells",
+                  static_cast<unsigned long long>(size));
+      read_failure(status, "Fail to read file %s.\n", path);
       return -1;
     }
   }

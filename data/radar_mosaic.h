@@ -3,6 +3,7 @@
 // radar values, stored raw or as runs of cells.
 #include <cstdint>
 
+#include "data/data_file.h"
 #include "data/smart_ptr.h"
 
 // Header bytes are kept exactly as read; the accessors decode the fields the
@@ -42,4 +43,7 @@ struct RADAR_MOSAIC {
 
 // Reads a mosaic; 0 on success, -1 on failure with a line on stderr. On
 // failure the record keeps its old values.
-int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic);
+int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic, tagReadStatus* status);
+inline int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic) {
+  return read_radarmosaic(path, mosaic, nullptr);
+}

@@ -498,4 +498,13 @@ void UniversalModel::RemoveSurfaceElements() {
                  elements.end());
 }
 
-void UniversalModel::clear() { elements.clear(); }
+void UniversalModel::clear() {
+  elements.clear();
+  omitted.clear();
+}
+
+void UniversalModel::AddOmission(const char* name, const char* levelTypeName, const std::string& reason) {
+  for (const tagUniversalModelOmission& o : omitted)
+    if (o.name == name && o.levelTypeName == levelTypeName && o.reason == reason) return;
+  omitted.push_back({name, levelTypeName, reason});
+}

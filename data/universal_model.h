@@ -53,6 +53,15 @@ struct tagUniversalModelElement {
   std::vector<tagUniversalModelTemporalData> times;  // ascending in time
 };
 
+// A field a reader met and left out of the model because no grid record
+// can hold it (a GRIB1 grid other than latitude-longitude, a packing that
+// is not decoded): kept by name, so that the forecaster is told.
+struct tagUniversalModelOmission {
+  std::string name;           // the field's short name ("HGT")
+  std::string levelTypeName;  // "Isobaric"
+  std::string reason;         // "grid of representation type 5 (polar stereographic)"
+};
+
 // A level type with its name and unit.
 struct tagLevelCodec {
   int code;
@@ -86,6 +95,8 @@ public:
   char path[260] = {};
   int modelType = 0;
   std::vector<tagUniversalModelElement> elements;
+  // Fields left out, each (name, level type, reason) once.
+  std::vector<tagUniversalModelOmission> omitted;
   int dynamicLayout = 0;
   int elementBits = 9, levelTypeBits = 8, timeBits = 7, levelBits = 7;
 
@@ -125,6 +136,8 @@ public:
   void AddGridField(int id, const char* name, const char* longname, int level, int levelType,
                     const char* levelTypeName, const char* levelUnit, int marker, const char* unit, int year,
                     int month, int day, int hour, int minute, const tavrix_data4& grid);
+  // Notes a field left out (once per name, level type and reason).
+  void AddOmission(const char* name, const char* levelTypeName, const std::string& reason);
   // Adds a placeholder element (null values) for each derivable quantity.
   void AddDerivedGridField();
   // Chooses the common-index layout; 0 on success, 1 when none fits.

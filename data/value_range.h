@@ -5,14 +5,12 @@
 // result of std::min and std::max taken over the kept values in order from
 // DBL_MAX and -DBL_MAX).
 //
-// The floats go by blocks, converted while the block's raw range is taken. The conversions are monotone (a subtraction, a
-// multiplication by a positive factor, their rounding included), so when
-// the raw range says that none of the block is missing, its smallest and
-// largest values are the conversions of the ends of the raw range; else the
-// block is done again value by value. That gives the same
-// numbers as the loop: min and max do not round and only zero can tell the
-// order apart (-0 and +0 compare equal and the loop keeps the first it
-// met), so the first kept zero is looked up when the range ends at zero.
+// The floats go by blocks, converted while the block's raw range is taken. The conversions are monotone (a
+// subtraction, a multiplication by a positive factor, their rounding included), so when the raw range says
+// that none of the block is missing, its smallest and largest values are the conversions of the ends of the
+// raw range; else the block is done again value by value. That gives the same numbers as the loop: min and
+// max do not round and only zero can tell the order apart (-0 and +0 compare equal and the loop keeps the
+// first it met), so the first kept zero is looked up when the range ends at zero.
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -55,8 +53,8 @@ inline v2d widen_high(v4f f) {
 //   vector of two doubles, monotone non-decreasing.
 // *mn, *mx: the range of the kept values (DBL_MAX and -DBL_MAX when none).
 template <class Kept, class Clear, class Convert>
-void fill(const float* in, size_t n, double* out, double missing, Kept kept, Clear clear, Convert convert, double* mn,
-          double* mx) {
+void fill(const float* in, size_t n, double* out, double missing, Kept kept, Clear clear, Convert convert,
+          double* mn, double* mx) {
   constexpr size_t kBlock = 1024;
   double lo = DBL_MAX, hi = -DBL_MAX;
   for (size_t b = 0; b < n; b += kBlock) {

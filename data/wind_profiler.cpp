@@ -1,5 +1,6 @@
 #include "data/wind_profiler.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -19,17 +20,23 @@ bool is_blank(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The next whole line without its line end; false at the end of the file.
-bool next_line(FILE* f, std::string& line) {
+// Longest line of a product: its rows are a few dozen columns.
+constexpr size_t kMaxLine = 4096;
+
+enum class Line { ok, end, bad };
+
+// The next whole line without its line end. A line longer than kMaxLine or
+// holding a NUL byte is no text of this format: reading stops there.
+Line next_line(FILE* f, std::string& line) {
   line.clear();
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, f)) {
-    line.append(buf);
-    if (!line.empty() && line.back() == '\n') break;
+  int c;
+  while ((c = std::getc(f)) != EOF && c != '\n') {
+    if (c == '\0' || line.size() >= kMaxLine) return Line::bad;
+    line += static_cast<char>(c);
   }
-  if (line.empty()) return false;
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return true;
+  if (c == EOF && line.empty()) return Line::end;
+  while (!line.empty() && line.back() == '\r') line.pop_back();
+  return Line::ok;
 }
 
 std::vector<std::string_view> words(std::string_view s) {
@@ -66,20 +73,36 @@ T column(const std::string& line, size_t first, int last) {
 
 }  // namespace
 
-int read_windprofileradar(const char* path, WindProfileRadar& radar) {
+int read_windprofileradar(const char* path, WindProfileRadar& radar, tagReadStatus* status) {
   FILE* f = open_data_file(path, "r");
   if (!f) {
-    std::fprintf(stderr, "Fail to open file %s.\n", path);
+    read_open_failure(status, errno, "Fail to open file %s.\n", path);
     return -1;
   }
+  struct closer {
+    FILE* f;
+    ~closer() { std::fclose(f); }
+  } close_on_return{f};
   std::string line;
+  int number = 0;
+  bool bad = false;
+  const auto next = [&] {
+    if (bad) return false;
+    const Line got = next_line(f, line);
+    ++number;
+    if (got == Line::bad) {
+      bad = true;
+      read_failure(status, "Line %d of file %s is no text line of a wind profiler product.\n", number, path);
+    }
+    return got == Line::ok;
+  };
   // Each header field is taken as long as the ones before it read.
-  if (next_line(f, line)) {
+  if (next()) {
     const auto w = words(line);
     if (w.size() > 0) store_text(radar.formatTag, w[0]);
     if (w.size() > 1) store_text(radar.version, w[1]);
   }
-  if (next_line(f, line)) {
+  if (next()) {
     const auto w = words(line);
     const bool ok = w.size() > 0 && scan_int(w[0], radar.station) && w.size() > 1 && scan_float(w[1], radar.lon) &&
                     w.size() > 2 && scan_float(w[2], radar.lat) && w.size() > 3 &&
@@ -87,11 +110,11 @@ int read_windprofileradar(const char* path, WindProfileRadar& radar) {
     if (ok) store_text(radar.type, w[4]);
     if (ok && w.size() > 5) store_text(radar.time, w[5]);
   }
-  if (next_line(f, line)) {
+  if (next()) {
     const auto w = words(line);
     if (!w.empty()) store_text(radar.product, w[0]);
   }
-  while (next_line(f, line) && line.find("NNNN") == std::string::npos) {
+  while (next() && line.find("NNNN") == std::string::npos) {
     if (words(line).empty()) continue;  // a blank line is no height
     WindProfileRecord r;
     r.height = column<int>(line, 0, 4);
@@ -103,6 +126,5 @@ int read_windprofileradar(const char* path, WindProfileRadar& radar) {
     r.cn2 = column<float>(line, 33, -1);
     radar.records.push_back(r);
   }
-  std::fclose(f);
-  return 0;
+  return bad ? -1 : 0;
 }

@@ -4,6 +4,8 @@
 // columns, ended by a line holding "NNNN".
 #include <vector>
 
+#include "data/data_file.h"
+
 // One height. A field is 9999 when its columns start with '/', are empty, or
 // read as 0.
 struct WindProfileRecord {
@@ -29,4 +31,7 @@ struct WindProfileRadar {
 
 // Header fields that do not read keep their values; records are appended.
 // 0, or -1 when the file cannot be opened.
-int read_windprofileradar(const char* path, WindProfileRadar& radar);
+int read_windprofileradar(const char* path, WindProfileRadar& radar, tagReadStatus* status);
+inline int read_windprofileradar(const char* path, WindProfileRadar& radar) {
+  return read_windprofileradar(path, radar, nullptr);
+}

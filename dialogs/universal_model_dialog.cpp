@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "data/diamond_grid.h"
 #include "data/time_util.h"
@@ -24,6 +25,9 @@ namespace {
 // Group items ("2D grid", "Derived", ...) carry this flag beside their
 // stored index 0, which a real element may have as well.
 constexpr int kGroupRole = Qt::UserRole + 1;
+// Fields no sub-layer can show carry why in this role; they are shown, but
+// disabled, so that they are never offered for Create Graphics.
+constexpr int kNotDrawableRole = Qt::UserRole + 2;
 constexpr int kDerivedIcon = 3;
 constexpr unsigned kHiddenColor = 0xff808080;
 
@@ -48,6 +52,13 @@ QString level_text(int level, const tagUniversalModelElement& e) {
 
 int stored_index(const QModelIndex& index) {
   return index.data(Qt::UserRole).toInt();
+}
+
+void mark_not_drawable(QStandardItem* item, const QString& reason) {
+  item->setText(QObject::tr("%1 (not drawable: %2)").arg(item->text(), reason));
+  item->setToolTip(item->text());
+  item->setData(reason, kNotDrawableRole);
+  item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
 }
 
 }  // namespace
@@ -103,6 +114,20 @@ void universalModelDialog::updateTreeViewContent() {
         AddItemToTreeView(1, nullptr, kind - 2, model.MakeCommonIndex(e.id, e.levelType, 0, 0));
     treeView_gridFields->expand(group);
   }
+  // The fields the reader left out: listed so that the forecaster sees they
+  // are there, never offered.
+  if (model.omitted.empty()) return;
+  const QModelIndex group = AddItemToTreeView(0, "Not drawable", 0, -1);
+  for (const tagUniversalModelOmission& o : model.omitted) {
+    auto* item = new QStandardItem(elementIcons[0],
+                                   decoded(o.name.c_str()) + " @ " + decoded(o.levelTypeName.c_str()));
+    item->setEditable(false);
+    item->setData(0, Qt::UserRole);
+    item->setData(true, kGroupRole);
+    mark_not_drawable(item, QString::fromStdString(o.reason));
+    pPrevRootItem->appendRow(item);
+  }
+  treeView_gridFields->expand(group);
 }
 
 QModelIndex universalModelDialog::AddItemToTreeView(int level, const char* text, int icon, int commonIndex) {
@@ -121,6 +146,11 @@ QModelIndex universalModelDialog::AddItemToTreeView(int level, const char* text,
   item->setEditable(false);
   item->setData(commonIndex < 0 ? 0 : commonIndex, Qt::UserRole);
   item->setData(commonIndex < 0, kGroupRole);
+  if (!text)
+    if (const tagUniversalModelElement* e = modelLayer->model.FindModelElement(commonIndex)) {
+      const std::string reason = undrawable_grid(*e);
+      if (!reason.empty()) mark_not_drawable(item, QString::fromStdString(reason));
+    }
   parent->appendRow(item);
   if (level == 0) pPrevRootItem = item;
   if (level == 1) pPrevLev1Item = item;
@@ -130,7 +160,10 @@ QModelIndex universalModelDialog::AddItemToTreeView(int level, const char* text,
 }
 
 const tagUniversalModelElement* universalModelDialog::elementOf(const QModelIndex& index) {
-  if (!index.isValid() || index.data(kGroupRole).toBool()) return nullptr;
+  // A field that cannot be drawn is chosen by no click: the view reports
+  // clicks on disabled rows too.
+  if (!index.isValid() || index.data(kGroupRole).toBool() || index.data(kNotDrawableRole).isValid())
+    return nullptr;
   return modelLayer->model.FindModelElement(stored_index(index));
 }
 
@@ -305,7 +338,15 @@ void universalModelDialog::on_pushButton_exportLayer_clicked() {
   // A layer put in this one's place meanwhile has a list of its own: the
   // row chosen names nothing in it.
   const mGraphicLayerUniversalModel* before = modelLayer;
-  if (relocate() != before) return;
+  const mGraphicLayerUniversalModel* now = relocate();
+  if (!now) return;  // gone: the forecaster was told, the dialog closes
+  if (now != before) {
+    QMessageBox::warning(this, windowTitle(),
+                         tr("The model layer was replaced while the file was chosen, so its sub-layers are "
+                            "others now; nothing was written to %1. Choose the sub-layer to export again.")
+                             .arg(path));
+    return;
+  }
   // The row stands for the sub-layer at that position among those shown.
   const tag_graphics_layer* entry = nullptr;
   int shown = 0;

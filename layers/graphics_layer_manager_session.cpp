@@ -132,13 +132,17 @@ bool read_record(std::istream& is, Record& r) {
 
 // The block's contour list becomes the layer's: entries without contours,
 // which the refresh (or the chart's own update) builds. The entries the new
-// layer had made give their colours back.
+// layer had made give their colours back; the restored ones are held, so
+// that a new contour takes another.
 void take_contours(mGraphicLayerContour& layer, const std::vector<mContourData>& contours) {
   for (int i = 0; i < layer.contour_count && i < static_cast<int>(layer.contours.size()); ++i)
     mGraphicLayerContour::release_contour_color(layer.contours[i].param.color_index);
   for (mContourData& c : layer.contours) delete c.contour;
   layer.contours = contours;
-  for (mContourData& c : layer.contours) c.contour = nullptr;
+  for (mContourData& c : layer.contours) {
+    c.contour = nullptr;
+    mGraphicLayerContour::claim_contour_color(c.param.color_index);
+  }
   layer.contour_count = 0;
 }
 
@@ -252,7 +256,8 @@ void note(std::vector<std::string>* notes, const std::string& line) {
 // so that the edits in it stay named by the next session. A temporary file
 // that is not one of the user's chart temporaries (a link, another user's,
 // not of the pattern) or that does not read is left alone, with one line.
-bool restore_chart(graphicsLayerManager& list, const tagLayerSessionEntry& e, std::vector<std::string>* notes) {
+bool restore_chart(graphicsLayerManager& list, const tagLayerSessionEntry& e,
+                   std::vector<std::string>* notes) {
   const bool never_saved = e.path == "0";
   std::string tmp = e.chart_tmp;
   std::string why;
@@ -295,7 +300,8 @@ bool restore_chart(graphicsLayerManager& list, const tagLayerSessionEntry& e, st
   // elements), then named after its own data file.
   std::unique_ptr<mGraphicSynopticChart> chart;
   if (!never_saved || from_tmp)
-    chart = std::make_unique<mGraphicSynopticChart>(from_tmp ? tmp.c_str() : e.path.c_str(), std::move(record));
+    chart =
+        std::make_unique<mGraphicSynopticChart>(from_tmp ? tmp.c_str() : e.path.c_str(), std::move(record));
   else
     chart = std::make_unique<mGraphicSynopticChart>();
   chart->path = never_saved ? std::string() : e.path;
@@ -423,6 +429,7 @@ bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessi
       take_contours(*l, e.contours);
       // Streamlines traced at another density are traced again.
       const int traced = l->param.density;
+      mGraphicLayerContour::retake_contour_color(l->param.color_index, e.stream.color_index);
       l->param = e.stream;
       if (l->param.density != traced) l->ComputeStreamline(l->param.density);
       return add_refreshed(list, e, std::move(l));
@@ -504,7 +511,8 @@ bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessi
   }
 }
 
-std::istream& restore_layer_session(std::istream& is, graphicsLayerManager& list, std::vector<std::string>* notes) {
+std::istream& restore_layer_session(std::istream& is, graphicsLayerManager& list,
+                                    std::vector<std::string>* notes) {
   try {
     long count = 0;
     if (!read_layer_session_header(is, count)) return is;

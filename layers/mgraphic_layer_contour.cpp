@@ -79,6 +79,16 @@ void mGraphicLayerContour::release_contour_color(int index) {
   if (index < _contour_color_index) _contour_color_index = index;
 }
 
+void mGraphicLayerContour::claim_contour_color(int index) {
+  if (index >= 0 && index < kRecordedColors)
+    _contour_color_in_use = static_cast<uint16_t>(_contour_color_in_use | (1u << index));
+}
+
+void mGraphicLayerContour::retake_contour_color(int handed, int restored) {
+  release_contour_color(handed);
+  claim_contour_color(restored);
+}
+
 mGraphicContour* mGraphicLayerContour::make_contour(int kind, const tavrix_data4& grid,
                                                     const tag_isoline_layer& lines,
                                                     const tagGraphicContourParam& p,

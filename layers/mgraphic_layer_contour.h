@@ -69,6 +69,12 @@ class mGraphicLayerContour : public mGraphicLayer {
 
   static int assign_contour_color();
   static void release_contour_color(int index);
+  // A colour index read back from a session file is recorded as in use,
+  // as assign_contour_color records what it hands out (indices 0 to 15).
+  static void claim_contour_color(int index);
+  // A layer made afresh and then given its restored display parameters:
+  // the index it was handed goes back, the restored one is held.
+  static void retake_contour_color(int handed, int restored);
   // Whether the mask selects an element for drawing / for taking over.
   static bool draw_mask_selects(int element, int mask);
   static bool update_mask_selects(int element, int mask);

@@ -36,7 +36,9 @@ void cell(double f, int n, int* index, double* fraction) {
 }
 
 // The bilinear value at a fractional position of one grid plane; missing
-// when a corner is.
+// when a corner that carries weight is. A corner of no weight (the position
+// lies on a grid point, or on the cell edge away from that corner) has no
+// say, missing or not: a missing one is taken as 0, which its weight drops.
 double sample(const double* v, int nx, int ny, double fx, double fy) {
   if (!usable(fx) || !usable(fy)) return TAVRIX_UNDEF;
   int col, row;
@@ -45,8 +47,13 @@ double sample(const double* v, int nx, int ny, double fx, double fy) {
   cell(fy, ny, &row, &ty);
   const int col1 = std::min(col + 1, nx - 1), row1 = std::min(row + 1, ny - 1);
   const std::size_t r0 = static_cast<std::size_t>(row) * nx, r1 = static_cast<std::size_t>(row1) * nx;
-  const double v00 = v[r0 + col], v01 = v[r0 + col1], v10 = v[r1 + col], v11 = v[r1 + col1];
-  if (v00 == TAVRIX_UNDEF || v01 == TAVRIX_UNDEF || v10 == TAVRIX_UNDEF || v11 == TAVRIX_UNDEF)
+  double v00 = v[r0 + col], v01 = v[r0 + col1], v10 = v[r1 + col], v11 = v[r1 + col1];
+  const auto weigh = [](double& value, double weight) {
+    if (value == TAVRIX_UNDEF && weight == 0) value = 0;
+    return value != TAVRIX_UNDEF;
+  };
+  if (!weigh(v00, (1 - tx) * (1 - ty)) || !weigh(v01, tx * (1 - ty)) || !weigh(v10, (1 - tx) * ty) ||
+      !weigh(v11, tx * ty))
     return TAVRIX_UNDEF;
   const double lower = v00 + (v01 - v00) * tx;
   const double upper = v10 + (v11 - v10) * tx;

@@ -35,26 +35,27 @@ std::size_t grid_size(const tavrix_data4& g) {
 
 }  // namespace
 
-int read_model_index(int kind, const char* path, UniversalModel& model) {
+int read_model_index(int kind, const char* path, UniversalModel& model, tagReadStatus* status) {
   switch (kind) {
     case UM_MODEL_NETCDF:
-      return read_netcdf(path, model, true);
+      return read_netcdf(path, model, true, status);
     case UM_MODEL_GRIB1:
-      return read_grib1(path, model, true);
+      return read_grib1(path, model, true, status);
     case UM_MODEL_GRIB2:
-      return read_grib2(path, model, true);
+      return read_grib2(path, model, true, status);
     case UM_MODEL_GRADS:
-      return read_grads(path, model, true);
+      return read_grads(path, model, true, status);
     default:
       return -1;
   }
 }
 
-bool prepare_model(UniversalModel& model, const char* path) {
+bool prepare_model(UniversalModel& model, const char* path, tagReadStatus* status) {
   model.AddDerivedGridField();
   if (model.FindCommonIndexBitCounts() != 0) {
     // Two grids would share one common index: their sub-layers would be
     // taken for each other.
+    read_reason(status, "it holds more elements, times or levels than can be told apart");
     std::fprintf(stderr, "%s holds more elements, times or levels than can be told apart.\n", path);
     return false;
   }
@@ -232,6 +233,19 @@ void mGraphicLayerModelBase::place_sublayer(int kind, mGraphicLayer* layer, long
   sublayers.add_graphic_layer(kind, layer);
 }
 
+namespace {
+
+// The restored display parameters of a contour the sub-layer has just made:
+// the colour it was handed goes back, the restored one is held.
+void restore_contour_param(mGraphicLayerContour& layer, const mContourData& restored) {
+  const tagGraphicContourParam* made = layer.get_contour_param(restored.element);
+  const int handed = made ? made->color_index : -1;
+  layer.set_contour_param(restored.element, restored.param);
+  if (made) mGraphicLayerContour::retake_contour_color(handed, restored.param.color_index);
+}
+
+}  // namespace
+
 void mGraphicLayerModelBase::restore_sublayers(const std::vector<tagModelSubLayerBlock>& blocks) {
   for (const tagModelSubLayerBlock& b : blocks) {
     if (b.common_index < 0 || b.common_index > INT_MAX) continue;
@@ -243,14 +257,15 @@ void mGraphicLayerModelBase::restore_sublayers(const std::vector<tagModelSubLaye
       if (!wind) continue;
       for (const mContourData& c : b.contours) {
         wind->ComputeIsoline(c.element, c.oa, c.ia);
-        wind->set_contour_param(c.element, c.param);
+        restore_contour_param(*wind, c);
       }
+      mGraphicLayerContour::retake_contour_color(wind->param.color_index, b.stream.color_index);
       wind->param = b.stream;
     } else if (b.kind == LAYER_GRID || b.kind == LAYER_GENERAL_GRID) {
       for (const mContourData& c : b.contours) {
         CreateGraphicsLayer(index, c.oa, c.ia);
         if (auto* grid = dynamic_cast<mGraphicLayerContour*>(find_sublayer(index)))
-          grid->set_contour_param(c.element, c.param);
+          restore_contour_param(*grid, c);
       }
     }
   }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/analysis_param.h"
+#include "data/data_file.h"
 #include "data/universal_model.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_layer.h"
@@ -49,11 +50,11 @@ bool read_sublayer_list(std::istream& is, std::vector<tagModelSubLayerBlock>& ou
 // Reads a model file of the kind (105 NetCDF, 106 GRIB1, 107 GRIB2, 108
 // GrADS) as an index only; the reader's result (0 on success), -1 for
 // another kind.
-int read_model_index(int kind, const char* path, UniversalModel& model);
+int read_model_index(int kind, const char* path, UniversalModel& model, tagReadStatus* status = nullptr);
 // Adds the derived elements and chooses the common-index layout. False, with
 // a message, when the file holds more elements, times or levels than a
 // common index can tell apart.
-bool prepare_model(UniversalModel& model, const char* path);
+bool prepare_model(UniversalModel& model, const char* path, tagReadStatus* status = nullptr);
 
 // The isoline settings sub-layers are made with: not set (each grid takes
 // its own area and levels), no explicit levels, no shading, both spline

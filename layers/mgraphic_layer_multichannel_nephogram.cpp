@@ -46,6 +46,7 @@ void mGraphicLayerMultichannelNephogram::Draw() {
 
 void mGraphicLayerMultichannelNephogram::GenBatchList() {
   delete_images();
+  unplaced = false;
   create_tex_images();
 }
 

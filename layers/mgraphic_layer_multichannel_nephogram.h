@@ -64,6 +64,12 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
 
   tagGraphicMultichannelNephogramParam param;
   std::vector<mGraphicImage2D*> images;  // entry i for channel i, owned; null when it has no image
+  // Where channels placed by a box of image coordinates lie: the frame of
+  // the file's projection, taken when the layer is made (see
+  // mGraphicLayerNephogram::native_frame).
+  tag_image_frame native_frame;
+  // The last build found the channels' corners beyond their projection.
+  bool unplaced = false;
 
  protected:
   // The palette of a channel: its entry, or `fallback` for one without.

@@ -31,6 +31,8 @@ enum { kLat68 = 11, kLon72 = 12, kLon80 = 14, kLat84 = 15 };
 
 mGraphicLayerMultichannelNephogramGPF::mGraphicLayerMultichannelNephogramGPF(std::string p, GPF_DATA r)
     : mGraphicLayerMultichannelNephogram(std::move(p)), data(std::move(r)) {
+  // Lambert files (code 3) are placed by their corners in a Lambert map.
+  if (data.projection() == 3) native_frame = image_frame_for(PROJ_LAMBERT);
   create_tex_images();
 }
 
@@ -76,10 +78,11 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramGPF::create_one_tex_image(int
   const float lon72 = data.header_float(kLon72), lat68 = data.header_float(kLat68);
   if (data.projection() == 3) {
     float x0, y0, x1, y1;
-    if (project_world2image(hMP, &x0, &y0, 1, lon80, lat84) != 0 ||
-        project_world2image(hMP, &x1, &y1, 1, lon72, lat68) != 0)
+    if (!nephogram_frame_box(native_frame, lon80, lat84, lon72, lat68, &x0, &y0, &x1, &y1)) {
+      unplaced = true;
       return nullptr;
-    return new mGraphicImage2D(IMAGE_IMAGE_BOX, cols, rows, rgba.data(), x0, x1, y0, y1);
+    }
+    return new mGraphicImage2D(cols, rows, rgba.data(), x0, x1, y0, y1, native_frame);
   }
   return new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, cols, rows, rgba.data(), lon80, lon72, lat84, lat68);
 }

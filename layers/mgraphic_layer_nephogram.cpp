@@ -32,6 +32,7 @@ void mGraphicLayerNephogram::Draw() {
 
 void mGraphicLayerNephogram::GenBatchList() {
   if (!image) return;
+  unplaced = false;
   delete image;
   image = nullptr;
   create_tex_image();
@@ -99,14 +100,17 @@ void nephogram_colour_rows(unsigned char* rgba, const float* v, int cols, int ro
     if (!any || v[k] > hi) hi = v[k];
     any = true;
   }
+  // The palette's bytes once, not per pixel (a channel has millions).
+  unsigned char colours[256][4];
+  for (int i = 0; i < 256; ++i) nephogram_put_color(colours[i], reversed ? 255 - i : i);
   for (int r = 0; r < rows; ++r) {
     const float* src = v + size_t(rows - 1 - r) * size_t(cols);
     unsigned char* dst = rgba + size_t(r) * size_t(cols) * 4;
     for (int c = 0; c < cols; ++c, dst += 4) {
       // A missing value takes entry 0 (reversed like the others), transparent.
       const bool none = src[c] == missing;
-      const int i = none ? 0 : nephogram_index(src[c], lo, hi);
-      nephogram_put_color(dst, reversed ? 255 - i : i, none ? 0 : 255);
+      std::memcpy(dst, colours[none ? 0 : nephogram_index(src[c], lo, hi)], 4);
+      if (none) dst[3] = 0;
     }
   }
 }
@@ -139,4 +143,14 @@ std::string nephogram_time_title(int year, int month, int day, int hour, int min
 
 std::string nephogram_field_text(const char* field, std::size_t width) {
   return std::string(field, strnlen(field, width));
+}
+
+bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, float lon1, float lat1,
+                         float* x0, float* y0, float* x1, float* y1) {
+  const mFrameProjection projection(frame);
+  if (projection.world2image(x0, y0, lon0, lat0) == 0 && projection.world2image(x1, y1, lon1, lat1) == 0)
+    return true;
+  std::fprintf(stderr, "The image's corners (%g, %g) and (%g, %g) cannot be projected in its projection.\n",
+               double(lon0), double(lat0), double(lon1), double(lat1));
+  return false;
 }

@@ -61,6 +61,13 @@ class mGraphicLayerNephogram : public mGraphicLayer {
 
   tagGraphicNephogramParam param;
   mGraphicImage2D* image = nullptr;  // owned; null until built and when building failed
+  // Where an image placed by a box of image coordinates lies: the frame of
+  // its own projection, taken when the layer is made and kept through every
+  // rebuild, so that the image stays on its coastlines in any other
+  // projection of the map.
+  tag_image_frame native_frame;
+  // The last build found the image's corners beyond its projection.
+  bool unplaced = false;
 };
 
 // What the image kinds share while they build an image.
@@ -104,3 +111,9 @@ std::string nephogram_time_title(int year, int month, int day, int hour, int min
 
 // A fixed-width text field of a record up to its first NUL.
 std::string nephogram_field_text(const char* field, std::size_t width);
+
+// The box of image coordinates, in `frame`, from the projected points (lon0,
+// lat0) and (lon1, lat1); false, after the message on standard error, when
+// either cannot be projected there.
+bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, float lon1, float lat1,
+                         float* x0, float* y0, float* x1, float* y1);

@@ -84,6 +84,8 @@ mGraphicLayerNephogramAWX::mGraphicLayerNephogramAWX(std::string p, AWX_DATA r)
     : mGraphicLayerNephogram(std::move(p)), data(std::move(r)) {
   param.palette_family = PALETTE_THEME_INFRARED;
   param.palette_number = 0;
+  // Lambert images are placed by their corners in a Lambert map.
+  if (data.category == 1 && data.head2[6] == 1) native_frame = image_frame_for(PROJ_LAMBERT);
   create_tex_image();
 }
 
@@ -191,10 +193,12 @@ void mGraphicLayerNephogramAWX::create_tex_image() {
 
   if (image_product && h[6] == 1) {
     float x0, y0, x1, y1;
-    if (project_world2image(hMP, &x0, &y0, 1, degrees(h[14]), degrees(h[13])) != 0 ||
-        project_world2image(hMP, &x1, &y1, 1, degrees(h[15]), degrees(h[12])) != 0)
+    if (!nephogram_frame_box(native_frame, degrees(h[14]), degrees(h[13]), degrees(h[15]), degrees(h[12]),
+                             &x0, &y0, &x1, &y1)) {
+      unplaced = true;
       return;
-    image = new mGraphicImage2D(IMAGE_IMAGE_BOX, w, rows, rgba.data(), x0, x1, y0, y1);
+    }
+    image = new mGraphicImage2D(w, rows, rgba.data(), x0, x1, y0, y1, native_frame);
   } else if (image_product) {
     image = new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, w, rows, rgba.data(), degrees(h[14]), degrees(h[15]),
                                 degrees(h[13]), degrees(h[12]));

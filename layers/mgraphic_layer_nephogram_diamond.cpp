@@ -11,6 +11,8 @@ mGraphicLayerNephogramDiamond::mGraphicLayerNephogramDiamond(std::string p, tavr
     : mGraphicLayerNephogram(std::move(p)), data(std::move(r)) {
   param.palette_family = data.kind == 2 ? PALETTE_THEME_RADAR : PALETTE_THEME_INFRARED;
   param.palette_number = 0;
+  // The image's projection code is a projection type as it stands.
+  native_frame = image_frame_for(data.kind);
   create_tex_image();
 }
 
@@ -34,12 +36,15 @@ void mGraphicLayerNephogramDiamond::create_tex_image() {
   // Rows stay in file order: the first row lies at the corner point.
   for (size_t k = 0; k < n; ++k) nephogram_put_color(&rgba[4 * k], nephogram_index(px[k], *lo, *hi));
 
-  // The box is symmetric about the centre: the corner and its mirror image.
+  // The box is symmetric about the centre: the corner and its mirror image,
+  // in the image's own projection.
   float x0, y0, xc, yc;
-  if (project_world2image(hMP, &x0, &y0, 1, data.cornerLon, data.cornerLat) != 0 ||
-      project_world2image(hMP, &xc, &yc, 1, data.centreLon, data.centreLat) != 0)
+  if (!nephogram_frame_box(native_frame, data.cornerLon, data.cornerLat, data.centreLon, data.centreLat, &x0,
+                           &y0, &xc, &yc)) {
+    unplaced = true;
     return;
+  }
   const float dx = (xc - x0) * 2 / float(w), dy = (yc - y0) * 2 / float(h);
   image =
-      new mGraphicImage2D(IMAGE_IMAGE_BOX, w, h, rgba.data(), x0, x0 + float(w) * dx, y0, y0 + float(h) * dy);
+      new mGraphicImage2D(w, h, rgba.data(), x0, x0 + float(w) * dx, y0, y0 + float(h) * dy, native_frame);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A satellite image of diamond type 13 over the map (layer kind 13): one
 // byte per pixel, scaled between its smallest and largest byte into the
-// chosen palette, placed by its corner and its centre in the projected map.
+// chosen palette, placed by its corner and its centre in the projection its
+// code names (about the map's centre when the layer is made) and drawn
+// through the map's projection.
 #include <string>
 
 #include "data/diamond_grid.h"

@@ -1,6 +1,84 @@
 #include "layers/mgraphic_layer_universal_model.h"
 
+#include <string>
 #include <vector>
+
+#include "data/grib2_reader.h"
+
+namespace {
+
+// GRIB2 grid definition templates a grid sub-layer draws: 0 as it stands,
+// 20 through the polar stereographic projection. The reader keeps the
+// template number in the record's smoothing field (0 for the other formats).
+bool drawn_template(int gdt) {
+  return gdt == 0 || gdt == 20;
+}
+
+// Names shown in one group of the notice; the others are counted.
+constexpr std::size_t kNamesShown = 4;
+
+struct notice_group {
+  std::string reason;
+  std::string rule;  // what is drawn instead, said once at the end
+  std::vector<std::string> names;
+};
+
+void add_to_group(std::vector<notice_group>& groups, const std::string& reason, const std::string& rule,
+                  std::string name) {
+  for (notice_group& g : groups)
+    if (g.reason == reason) {
+      g.names.push_back(std::move(name));
+      return;
+    }
+  groups.push_back({reason, rule, {std::move(name)}});
+}
+
+std::string field_name(const char* name, const char* level_type) {
+  return std::string(name) + " @ " + level_type;
+}
+
+}  // namespace
+
+std::string undrawable_grid(const tagUniversalModelElement& element) {
+  for (const tagUniversalModelTemporalData& t : element.times)
+    for (const tavrix_data4& g : t.grids)
+      if (!drawn_template(g.smooth))
+        return "grid of template " + std::to_string(g.smooth) + " (" + grib2_grid_template_name(g.smooth) +
+               ")";
+  return std::string();
+}
+
+std::string undrawable_fields_notice(const UniversalModel& model) {
+  std::vector<notice_group> groups;
+  for (const tagUniversalModelElement& e : model.elements) {
+    const std::string reason = undrawable_grid(e);
+    if (!reason.empty())
+      add_to_group(groups, reason, "only longitude-latitude and polar-stereographic grids are drawn",
+                   field_name(e.name, e.levelTypeName));
+  }
+  for (const tagUniversalModelOmission& o : model.omitted) {
+    // GRIB edition 1 fields are entered on longitude-latitude grids only.
+    const bool grid = o.reason.rfind("grid ", 0) == 0 || o.reason == "no grid description";
+    add_to_group(groups, o.reason,
+                 grid && model.modelType == UM_MODEL_GRIB1 ? "only longitude-latitude grids are drawn" : "",
+                 field_name(o.name.c_str(), o.levelTypeName.c_str()));
+  }
+  std::string text;
+  std::string rule;
+  for (const notice_group& g : groups) {
+    if (!text.empty()) text += "; ";
+    for (std::size_t k = 0; k < g.names.size() && k < kNamesShown; ++k) {
+      if (k > 0) text += k + 1 == g.names.size() ? " and " : ", ";
+      text += g.names[k];
+    }
+    if (g.names.size() > kNamesShown)
+      text += " and " + std::to_string(g.names.size() - kNamesShown) + " more";
+    text += " cannot be drawn: " + g.reason;
+    if (!g.rule.empty()) rule = g.rule;
+  }
+  if (!rule.empty()) text += ": " + rule;
+  return text;
+}
 
 void mGraphicLayerUniversalModel::Draw() {
   sublayers.draw_graphics(false);

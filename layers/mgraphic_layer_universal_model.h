@@ -44,6 +44,17 @@ class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
   bool navigate(Step step, tagStepCount* count);
 };
 
+// Why no sub-layer can show the grids of `element`, in words for the
+// forecaster ("grid of template 30 (Lambert conformal)"), or empty when one
+// can: grid sub-layers draw longitude-latitude grids and, already projected,
+// polar-stereographic ones (mGraphicLayerPreprojectedGrid).
+std::string undrawable_grid(const tagUniversalModelElement& element);
+// One line naming the fields of `model` that cannot be drawn (elements on
+// grids no sub-layer draws, and the fields the reader left out) with their
+// reasons, or empty when every field can be drawn. For the status bar and
+// the batch log.
+std::string undrawable_fields_notice(const UniversalModel& model);
+
 // The session block: the nested list (see read_sublayer_list).
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerUniversalModel& layer);
 // Reads the nested list and rebuilds its sub-layers on the layer's model;

@@ -408,6 +408,10 @@ void ReleaseMP(int handle) {
   --num_proj;
 }
 
+const tag_proj_handle* proj_handle_info(int handle) {
+  return slot_pj(handle) ? &pmp[handle] : nullptr;
+}
+
 int project_world2image(int handle, float* x, float* y, int scaled, float lon, float lat) {
   PJ* pj = slot_pj(handle);
   if (!pj) return 1;

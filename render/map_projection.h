@@ -80,6 +80,9 @@ extern int hMP;
 int GetMP(int type, int x0, int y0, float lon0, float lat0, float scale);
 // Drops one reference; -1 (and any handle not in use) is ignored.
 void ReleaseMP(int handle);
+// The slot of a handle in use (its type, centre, scale and image origin),
+// or null; valid until the handle's last release.
+const tag_proj_handle* proj_handle_info(int handle);
 
 // Degrees to image coordinates (scaled) or kilometres (unscaled). 0 on
 // success; 1 when the point cannot be projected or the handle is not in use,

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
@@ -249,6 +250,19 @@ int mgral_opengl::getMaxTextureSize() {
   return max;
 }
 
+namespace {
+
+// Textures of any size are core since OpenGL 2.0 (and the Mesa drivers have
+// them); older contexts need the extension, else powers of two.
+bool any_texture_size() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version && std::atoi(version) >= 2) return true;
+  const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  return extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two");
+}
+
+}  // namespace
+
 unsigned int mgral_opengl::generateTexture(std::vector<unsigned char>& pixels, int* w, int* h) {
   if (*w <= 0 || *h <= 0 || pixels.size() / 4 / static_cast<std::size_t>(*w) < static_cast<std::size_t>(*h)) {
     std::fprintf(stderr, "mgral_opengl::generateTexture(): invalid image size %d x %d\n", *w, *h);
@@ -256,8 +270,11 @@ unsigned int mgral_opengl::generateTexture(std::vector<unsigned char>& pixels, i
   }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const int max = getMaxTextureSize();
-  const int nw = mgral_texture_dimension(*w, max);
-  const int nh = mgral_texture_dimension(*h, max);
+  // Uploaded as they are wherever the context allows: rescaling a satellite
+  // channel costs more than drawing it, and loses its pixels.
+  const bool any_size = any_texture_size();
+  const int nw = mgral_texture_size(*w, max, any_size);
+  const int nh = mgral_texture_size(*h, max, any_size);
   if (nw == 0 || nh == 0) {
     std::fprintf(stderr, "mgral_opengl::generateTexture(): invalid image size %d x %d\n", *w, *h);
     return 0;
@@ -278,8 +295,10 @@ unsigned int mgral_opengl::generateTexture(std::vector<unsigned char>& pixels, i
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  // Clamped: nearest sampling at the image's far edges must not wrap round
+  // to the opposite row or column.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, *w, *h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -311,8 +330,8 @@ void draw_textured_strips(int size, float** vertices, float** texcoords, int str
 
 // Texels are drawn as they are, and those of alpha 0 (cells without data)
 // not at all, so that the map beneath shows through them. A texture scaled
-// to a power of two mixes them with their neighbours: what is more than half
-// transparent counts as transparent.
+// down to the largest size the context takes mixes them with their
+// neighbours: what is more than half transparent counts as transparent.
 void begin_texture(unsigned int texture) {
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);

@@ -71,6 +71,12 @@ int mgral_texture_dimension(int n, int max) {
   return p;
 }
 
+int mgral_texture_size(int n, int max, bool any_size) {
+  if (!any_size) return mgral_texture_dimension(n, max);
+  if (n <= 0 || max <= 0) return 0;
+  return n < max ? n : max;
+}
+
 std::wstring mgral_decode_text(const char* text) {
   if (!text) return {};
   static QTextCodec* codec = QTextCodec::codecForName("GBK");

@@ -55,10 +55,12 @@ class mgral_toolkit {
   virtual void setLineStyle(int enable, unsigned short style) = 0;
   virtual bool getLighting() = 0;
   virtual void setLighting(bool on) = 0;
-  // pixels holds width*height RGBA bytes. A size that is not a power of two
-  // (or above the maximum texture size) is scaled down to the largest power
-  // of two that fits; pixels, *width and *height then describe the image as
-  // uploaded. Returns the texture name (0 on failure).
+  // pixels holds width*height RGBA bytes, uploaded at their own size where
+  // the toolkit allows any size (mgral_texture_size); a size above the
+  // maximum texture size, or one that is not a power of two where powers
+  // of two are needed, is scaled down first, and pixels, *width and *height
+  // then describe the image as uploaded. Returns the texture name (0 on
+  // failure).
   virtual unsigned int generateTexture(std::vector<unsigned char>& pixels, int* width, int* height) = 0;
   virtual void deleteTextures(int n, const unsigned int* ids) = 0;
   // strips rows of 2*columns vertices (x, y) with their texture coordinates.
@@ -156,6 +158,11 @@ int mgral_wind_list_index(float speed);
 // Largest power of two not above n and not above max (0 when either is not
 // positive).
 int mgral_texture_dimension(int n, int max);
+// The size a texture of n pixels is uploaded at: n itself, or max when n is
+// larger, where textures may have any size; the power of two of
+// mgral_texture_dimension where they must be powers of two. 0 when n or max
+// is not positive.
+int mgral_texture_size(int n, int max, bool any_size);
 
 // A narrow text of the system (GBK) as a wide string.
 std::wstring mgral_decode_text(const char* text);

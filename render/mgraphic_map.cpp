@@ -86,12 +86,38 @@ void colour3(unsigned int c) {
   mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
 }
 
-// Lines are drawn through one reused buffer of toolkit points.
+// Lines are drawn through one reused buffer of toolkit points. A line with
+// points the projection could not reach is drawn in the pieces between
+// them: joined through their stand-in positions it would run as a chord
+// across the map (the far side of an orthographic globe).
 void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
   if (l.points.empty()) return;
-  buf.resize(l.points.size());
-  for (size_t i = 0; i < l.points.size(); ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
-  mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, buf.data(), int(buf.size()));
+  const size_t n = l.points.size();
+  size_t first_gap = n;
+  for (size_t i = 0; i < n && first_gap == n; ++i)
+    if (l.points[i].z == kMapPointUnreached) first_gap = i;
+  if (first_gap == n) {
+    buf.resize(n);
+    for (size_t i = 0; i < n; ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
+    mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, buf.data(), int(buf.size()));
+    return;
+  }
+  // The runs of reached points, from just after the first gap round (for a
+  // ring) or from the start (for an open line).
+  const size_t start = l.closed ? first_gap + 1 : 0;
+  buf.clear();
+  auto flush = [&] {
+    if (buf.size() >= 2) mgral::drawGeometricObject(kLineStrip, buf.data(), int(buf.size()));
+    buf.clear();
+  };
+  for (size_t k = 0; k < n; ++k) {
+    const tag_mappoint& p = l.points[(start + k) % n];
+    if (p.z == kMapPointUnreached)
+      flush();
+    else
+      buf.push_back({p.x, p.y, 0.0f});
+  }
+  flush();
 }
 
 template <class Pred>

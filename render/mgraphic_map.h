@@ -108,12 +108,16 @@ class mGraphicMap : public mGraphicComponent {
   // another through `placed` (its own when null): the net numbers give way
   // to the scale bar and to each other.
   void drawLonlatNumber(mTextBoxes* placed = nullptr);
-  // The parallels on which the net's longitudes are written.
+  // The parallels on which the net's longitudes are written. Where the view
+  // shows none of those numbers (a regional zoom), each meridian crossing
+  // the view is numbered at its lowest point in view instead; so are the
+  // parallels, at their right-most point, where none of the six meridians'
+  // latitude numbers is in view.
   static constexpr float kLongitudeNumberLats[2] = {0.0f, 60.0f};
-  // The meridian, a multiple of 10 degrees, that crosses the latitude of the
-  // middle of the view's right edge nearest that edge inside the view: the
-  // first of the six that carry the latitudes (300 when none does).
-  int latitude_number_meridian() const;
+  // The net meridian that crosses the latitude of the middle of the view's
+  // right edge nearest that edge inside the view: the first of the six that
+  // carry the latitudes (300 when none does).
+  float latitude_number_meridian() const;
   void draw_scale(bool show, mTextBoxes* placed = nullptr);
   void draw_cities();
   void init_southsea();
@@ -147,3 +151,12 @@ class mGraphicMap : public mGraphicComponent {
 };
 
 extern mGraphicMap* map_graph;
+
+// The text of a longitude as the map numbers it, taken to -180..180 (190 is
+// 170 degrees west): the net numbers plain, west negative ("-170"), the
+// edge numbers with their hemisphere ("170W", "110E"); 0 and 180 bare.
+// Fractions of a degree are kept to two decimals without trailing zeros
+// ("112.5E").
+std::string longitude_text(double lon, bool hemisphere);
+// The same for a latitude: "-30" or "30S", "40" or "40N", "0".
+std::string latitude_text(double lat, bool hemisphere);

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/view_util.h"
 #include "render/layout_manager.h"
@@ -78,50 +81,176 @@ double mGraphicMap::round_scale(double metres, int* divisions) {
   return std::floor(l + 0.5) * std::pow(10.0, m);
 }
 
+namespace {
+
+// Degrees to two decimals, without trailing zeros.
+std::string degree_number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  std::string t = text;
+  while (!t.empty() && t.back() == '0') t.pop_back();
+  if (!t.empty() && t.back() == '.') t.pop_back();
+  if (t == "-0") t = "0";
+  return t;
+}
+
+// A view rectangle in window pixels, a little in from its edges so that a
+// number placed on it is drawn inside.
+struct view_box {
+  double x0, y0, x1, y1;
+  bool holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  // The part of the segment p-q inside (Liang and Barsky); false when none.
+  bool clip(double& px, double& py, double& qx, double& qy) const {
+    double t0 = 0, t1 = 1;
+    const double dx = qx - px, dy = qy - py;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {px - x0, x1 - px, py - y0, y1 - py};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] < 0) return false;
+        continue;
+      }
+      const double r = q[k] / p[k];
+      if (p[k] < 0)
+        t0 = std::max(t0, r);
+      else
+        t1 = std::min(t1, r);
+      if (t0 > t1) return false;
+    }
+    const double ax = px + t0 * dx, ay = py + t0 * dy;
+    qx = px + t1 * dx, qy = py + t1 * dy;
+    px = ax, py = ay;
+    return true;
+  }
+};
+
+// Window pixels of an image point.
+void window_of(float ix, float iy, double* px, double* py) {
+  int x = 0, y = 0;
+  mGraphicComponent::convertCoordImage2Dev(ix, iy, &x, &y);
+  *px = x;
+  *py = y;
+}
+
+// The image point of a window pixel.
+tag_mpoint image_of(double px, double py) {
+  tag_mpoint p{0, 0, 0};
+  mGraphicComponent::convertCoordDev2Image(int(std::lround(px)), int(std::lround(py)), &p.x, &p.y);
+  return p;
+}
+
+}  // namespace
+
+std::string longitude_text(double lon, bool hemisphere) {
+  if (!std::isfinite(lon)) return "";
+  double l = std::fmod(lon, 360.0);
+  if (l > 180.0) l -= 360.0;
+  if (l <= -180.0) l += 360.0;
+  const double rounded = std::round(l * 100.0) / 100.0;
+  if (!hemisphere || rounded == 0 || rounded == 180) return degree_number(rounded == 0 ? 0.0 : rounded);
+  return degree_number(std::fabs(rounded)) + (rounded > 0 ? "E" : "W");
+}
+
+std::string latitude_text(double lat, bool hemisphere) {
+  if (!std::isfinite(lat)) return "";
+  const double rounded = std::round(lat * 100.0) / 100.0;
+  if (!hemisphere || rounded == 0) return degree_number(rounded == 0 ? 0.0 : rounded);
+  return degree_number(std::fabs(rounded)) + (rounded > 0 ? "N" : "S");
+}
+
 void mGraphicMap::drawLonlatNumber(mTextBoxes* placed) {
   mTextBoxes own;
   if (!placed) placed = &own;
   const int font = mgral::getFont();
   mgral::setFont(3);
-  const int c = int(clip_lon());
-  const int start = c <= 0 ? c : c - 360;
   const float centre = proj_param.ProjectionCenterLon;
-  char text[32];
-  float x, y;
-  // No number is drawn over another: where the net is dense (a wide view)
-  // the later ones give way.
-  auto put = [&](float px, float py, float dx, float dy, float angle) {
-    if (placed->place(px, py, std::strlen(text), dx, dy)) drawString(text, px, py, dx, dy, angle, 0.8f);
+  int rx, ry, rw, rh;
+  reference_rect(layout, &rx, &ry, &rw, &rh);
+  // Room for a number's first character and its height inside the view.
+  const view_box view{rx + 2.0, ry + 12.0, rx + rw - 3.0, ry + rh - 3.0};
+  auto in_view = [&](float ix, float iy) {
+    double px, py;
+    window_of(ix, iy, &px, &py);
+    return view.holds(px, py);
   };
+  std::string text;
+  // No number is drawn over another: where the net is dense (a wide view)
+  // the later ones give way. True when it was drawn inside the view.
+  auto put = [&](float px, float py, float dx, float dy, float angle) {
+    if (!placed->place(px, py, text.size(), dx, dy)) return false;
+    drawString(text.c_str(), px, py, dx, dy, angle, 0.8f);
+    return in_view(px, py);
+  };
+  // The net's meridians and parallels, as the net was built.
+  std::vector<float> meridians, parallels;
+  for (const tag_mapline& l : main_map.grid_lines) {
+    std::vector<float>& v = l.kind == MAPLINE_MERIDIAN ? meridians : parallels;
+    if (l.kind != MAPLINE_MERIDIAN && l.kind != MAPLINE_PARALLEL) continue;
+    if (std::find(v.begin(), v.end(), l.value) == v.end()) v.push_back(l.value);
+  }
+  float x, y;
   // Labels of points the projection cannot reach are left out rather than
   // piled on the last label drawn.
-  for (int L = start; L <= start + 360; L += 10) {
-    std::snprintf(text, sizeof text, "%d", L);
+  bool longitudes = false;
+  for (float L : meridians) {
+    text = longitude_text(L, false);
     for (float la : {kLongitudeNumberLats[0], kLongitudeNumberLats[1]})
-      if (project_world2image(hMP, &x, &y, 1, float(L), la) == 0)
-        put(x, y, 1.0f, -1.0f, (L - centre) * 0.75f);
+      if (project_world2image(hMP, &x, &y, 1, L, la) == 0)
+        longitudes |= put(x, y, 1.0f, -1.0f, (L - centre) * 0.75f);
   }
   // The latitudes are written on every sixth meridian, counted from the one
   // just inside the right edge of the view, so that after a resize or a pan
   // a column of them still runs along that edge. On the parallels that
   // carry the longitude numbers they go below the line, clear of the
   // longitude written on the same side of the crossing.
-  const int first = latitude_number_meridian();
-  for (int la = -80; la <= 80; la += 10) {
-    std::snprintf(text, sizeof text, "%d", la);
-    const bool below = la == int(kLongitudeNumberLats[0]) || la == int(kLongitudeNumberLats[1]);
+  const float first = latitude_number_meridian();
+  const float dlon = param.GridLonInterval > 0 ? param.GridLonInterval : 10.0f;
+  const float apart = std::max(1.0f, std::round(60.0f / dlon)) * dlon;  // 60 degrees in whole net steps
+  bool latitudes = false;
+  for (float la : parallels) {
+    text = latitude_text(la, false);
+    const bool below = la == kLongitudeNumberLats[0] || la == kLongitudeNumberLats[1];
     for (int k = 0; k < 6; ++k) {
-      int lo = first - 60 * k;
+      float lo = first - apart * k;
       while (lo > centre + 180) lo -= 360;
       while (lo <= centre - 180) lo += 360;
-      if (project_world2image(hMP, &x, &y, 1, float(lo), float(la)) == 0)
-        put(x, y, -1.0f, below ? 1.0f : -1.0f, (lo - centre) * 0.75f);
+      if (project_world2image(hMP, &x, &y, 1, lo, la) == 0)
+        latitudes |= put(x, y, -1.0f, below ? 1.0f : -1.0f, (lo - centre) * 0.75f);
     }
+  }
+  // A view none of those numbers falls in (zoomed in on a region): every
+  // net line that crosses it is numbered where it meets the view's edge, the
+  // meridians at their lowest point in view, the parallels at their right-
+  // most.
+  auto extreme = [&](const tag_mapline& l, bool lowest, double* bx, double* by) {
+    bool found = false;
+    for (size_t k = 0; k + 1 < l.points.size(); ++k) {
+      double px, py, qx, qy;
+      window_of(l.points[k].x, l.points[k].y, &px, &py);
+      window_of(l.points[k + 1].x, l.points[k + 1].y, &qx, &qy);
+      if (!view.clip(px, py, qx, qy)) continue;
+      for (const auto& [ex, ey] : {std::pair{px, py}, std::pair{qx, qy}})
+        if (!found || (lowest ? ey > *by : ex > *bx)) *bx = ex, *by = ey, found = true;
+    }
+    return found;
+  };
+  for (const tag_mapline& l : main_map.grid_lines) {
+    const bool meridian = l.kind == MAPLINE_MERIDIAN;
+    if ((meridian && longitudes) || (!meridian && (latitudes || l.kind != MAPLINE_PARALLEL))) continue;
+    double bx = 0, by = 0;
+    if (!extreme(l, meridian, &bx, &by)) continue;
+    const tag_mpoint at = image_of(bx, by);
+    float lon = meridian ? l.value : centre, lat = 0;
+    if (!meridian) project_image2world(hMP, &lon, &lat, 1, at.x, at.y);
+    text = meridian ? longitude_text(l.value, false) : latitude_text(l.value, false);
+    if (meridian)
+      put(at.x, at.y, 1.0f, -1.0f, (l.value - centre) * 0.75f);
+    else
+      put(at.x, at.y, -1.0f, -1.0f, (lon - centre) * 0.75f);
   }
   mgral::setFont(font);
 }
 
-int mGraphicMap::latitude_number_meridian() const {
+float mGraphicMap::latitude_number_meridian() const {
   int x, y, w, h;
   reference_rect(layout, &x, &y, &w, &h);
   const int right = x + w - 1;
@@ -132,14 +261,19 @@ int mGraphicMap::latitude_number_meridian() const {
   if (project_image2world(hMP, &lon, &lat, 1, edge.x, edge.y) != 0 &&
       project_image2world(hMP, &lon, &lat, 1, middle.x, middle.y) != 0)
     lat = proj_param.ProjectionCenterLat;
-  // Of the meridians every 10 degrees, the one that crosses that latitude
-  // furthest right but still inside the view: where the map is narrower
-  // than the window, that is the map's own right end.
-  int best = 300, best_x = 0;
+  // Of the net's meridians, the one that crosses that latitude furthest
+  // right but still inside the view: where the map is narrower than the
+  // window, that is the map's own right end.
+  float best = 300;
+  int best_x = 0;
   bool found = false;
-  for (int m = -180; m < 180; m += 10) {
+  for (const tag_mapline& l : main_map.grid_lines) {
+    if (l.kind != MAPLINE_MERIDIAN) continue;
+    float m = l.value;
+    while (m >= 180.0f) m -= 360.0f;
+    while (m < -180.0f) m += 360.0f;
     float ix, iy;
-    if (project_world2image(hMP, &ix, &iy, 1, float(m), lat) != 0) continue;
+    if (project_world2image(hMP, &ix, &iy, 1, m, lat) != 0) continue;
     int px, py;
     convertCoordImage2Dev(ix, iy, &px, &py);
     if (px > right || px < x) continue;
@@ -153,25 +287,22 @@ void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bott
   colour3(0xFF000000);
   const tag_mpoint b0 = window_point(int(left), int(bottom)), b1 = window_point(int(right), int(bottom));
   const tag_mpoint l0 = window_point(int(left), int(top)), l1 = window_point(int(left), int(bottom));
-  char text[32];
+  // A line cut into pieces (at the globe's edge) is numbered once.
+  std::vector<std::pair<int, float>> numbered;
   for (const tag_mapline& l : main_map.grid_lines) {
     const bool meridian = l.kind == MAPLINE_MERIDIAN;
     if (!meridian && l.kind != MAPLINE_PARALLEL) continue;
+    if (std::find(numbered.begin(), numbered.end(), std::pair{l.kind, l.value}) != numbered.end()) continue;
     for (size_t i = 0; i + 1 < l.points.size(); ++i) {
       tag_mpoint at;
       const tag_mpoint p{l.points[i].x, l.points[i].y, 0}, q{l.points[i + 1].x, l.points[i + 1].y, 0};
       if (!segment_cross(p, q, meridian ? b0 : l0, meridian ? b1 : l1, &at)) continue;
-      const int v = int(l.value);
-      if (v >= 1)
-        std::snprintf(text, sizeof text, meridian ? "%dE" : "%dN", v);
-      else if (v < 0)
-        std::snprintf(text, sizeof text, meridian ? "%dW" : "%dS", -v);
-      else
-        std::snprintf(text, sizeof text, "%d", v);
+      const std::string text = meridian ? longitude_text(l.value, true) : latitude_text(l.value, true);
       if (meridian)
-        drawString(text, at.x, at.y, -0.5f, 1.0f, 0.0f, 1.0f);
+        drawString(text.c_str(), at.x, at.y, -0.5f, 1.0f, 0.0f, 1.0f);
       else
-        drawString(text, at.x, at.y, -1.0f, 0.5f, 0.0f, 1.0f);
+        drawString(text.c_str(), at.x, at.y, -1.0f, 0.5f, 0.0f, 1.0f);
+      numbered.push_back({l.kind, l.value});
       break;
     }
   }

@@ -233,13 +233,18 @@ void mGraphicTlogp::set_ranges(const float r[7]) {
 void mGraphicTlogp::setSize(int w, int h) {
   widget_width = w;
   widget_height = h;
-  x_origin = w / 20;
-  y_origin = h / 20;
+  x_origin = margin_x(w);
+  y_origin = margin_y(h);
   width = w - 2 * x_origin;
   height = h - 2 * y_origin;
   const double span = skewed_view() ? double(t_max) - t_min_skew : double(t_max) - t_min;
   gridspace_x = static_cast<float>(width / span);
   gridspace_y = static_cast<float>(height / (std::log(double(p_max_lower)) - std::log(double(p_min_lower))));
+}
+
+bool mGraphicTlogp::scaled_for(int w, int h) const {
+  return widget_width == w && widget_height == h && x_origin == margin_x(w) && y_origin == margin_y(h) &&
+         width == w - 2 * margin_x(w) && height == h - 2 * margin_y(h);
 }
 
 float mGraphicTlogp::y_of(float p) const {
@@ -285,26 +290,53 @@ void mGraphicTlogp::drawLine(float x1, float y1, float x2, float y2) const {
   mgral::drawGeometricObject(1, pts, 2);
 }
 
-bool mGraphicTlogp::ranges_sane(float tmin, float tmax, float tskew, float pmin_up, float pmax_up,
-                                float pmin_lo, float pmax_lo) {
+std::string mGraphicTlogp::ranges_fault(float tmin, float tmax, float tskew, float pmin_up, float pmax_up,
+                                        float pmin_lo, float pmax_lo, bool skewed) {
+  char text[160];
   for (float t : {tmin, tmax, tskew})
-    if (!std::isfinite(t) || std::fabs(t) > 150) return false;
-  if (!(tmin < tmax) || !(tskew < tmax)) return false;
-  if (!std::isfinite(pmin_lo) || !std::isfinite(pmax_lo) || !(pmin_lo > 0) || !(pmin_lo < pmax_lo) ||
-      !(pmax_lo <= 1100))
-    return false;
-  return std::isfinite(pmin_up) && std::isfinite(pmax_up) && pmin_up > 0 && pmin_up < pmax_up;
+    if (!std::isfinite(t) || std::fabs(t) > 150) return "temperatures must lie between -150 and 150 degC";
+  if (!(tmin < tmax)) {
+    std::snprintf(text, sizeof text, "the abscissa minimum (%g degC) must lie below its maximum (%g degC)",
+                  double(tmin), double(tmax));
+    return text;
+  }
+  if (skewed && !(tskew < tmax)) {
+    std::snprintf(text, sizeof text,
+                  "the skewed abscissa starts at %g degC: its maximum (%g degC) must lie above that",
+                  double(tskew), double(tmax));
+    return text;
+  }
+  if (!std::isfinite(pmin_lo) || !std::isfinite(pmax_lo) || !(pmin_lo > 0) || !(pmax_lo > 0))
+    return "pressures must lie above 0 hPa";
+  if (!(pmax_lo <= 1100)) {
+    std::snprintf(text, sizeof text, "the ordinate maximum (%g hPa) may be at most 1100 hPa",
+                  double(pmax_lo));
+    return text;
+  }
+  if (!(pmin_lo < pmax_lo)) {
+    std::snprintf(text, sizeof text,
+                  "the top of the ordinate (%g hPa) must be a lower pressure than its bottom (%g hPa)",
+                  double(pmin_lo), double(pmax_lo));
+    return text;
+  }
+  if (!(std::isfinite(pmin_up) && std::isfinite(pmax_up) && pmin_up > 0 && pmin_up < pmax_up))
+    return "the folded upper scale would have no height";
+  return {};
 }
 
 bool mGraphicTlogp::take_range(float& member, float value, const char* setter, const char* unit) {
   const float kept = member;
   member = value;
-  if (!ranges_sane(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower)) {
+  std::string fault = ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower,
+                                   p_max_lower, skewed_view());
+  if (!fault.empty()) {
     member = kept;
-    std::fprintf(stderr, "mGraphicTlogp::%s(): %g %s refused, the range is kept.\n", setter, double(value),
-                 unit);
+    std::fprintf(stderr, "mGraphicTlogp::%s(): %g %s refused, the range is kept: %s.\n", setter,
+                 double(value), unit, fault.c_str());
+    refused = std::move(fault);
     return false;
   }
+  refused.clear();
   setSize(widget_width, widget_height);
   return true;
 }
@@ -333,9 +365,20 @@ bool mGraphicTlogp::setLowerPressure(float p) {
   return true;
 }
 
-void mGraphicTlogp::toggleSkewAbscissa() {
+bool mGraphicTlogp::toggleSkewAbscissa() {
+  const bool skewed_after = !skewAbscissa && (show_flag & 1);
+  std::string fault = ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower,
+                                   p_max_lower, skewed_after);
+  if (!fault.empty()) {
+    std::fprintf(stderr, "mGraphicTlogp::toggleSkewAbscissa(): refused, the abscissa is kept: %s.\n",
+                 fault.c_str());
+    refused = std::move(fault);
+    return false;
+  }
+  refused.clear();
   skewAbscissa = !skewAbscissa;
   setSize(widget_width, widget_height);
+  return true;
 }
 
 void mGraphicTlogp::toggleBackgroundColor() {
@@ -451,8 +494,8 @@ void mGraphicTlogp::set_text_block(const tagTlogpTextBlock& b) {
     widget_width = b.widget_width;
     widget_height = b.widget_height;
   }
-  const bool sane =
-      ranges_sane(b.t_min, b.t_max, b.t_min_skew, b.p_min_upper, b.p_max_upper, b.p_min_lower, b.p_max_lower);
+  const bool sane = ranges_sane(b.t_min, b.t_max, b.t_min_skew, b.p_min_upper, b.p_max_upper, b.p_min_lower,
+                                b.p_max_lower, b.skewAbscissa && (b.show_flag & 1));
   const float stored[7] = {b.t_min,       b.t_max,       b.t_min_skew, b.p_min_upper,
                            b.p_max_upper, b.p_min_lower, b.p_max_lower};
   set_ranges(sane ? stored : kDefaultRanges);
@@ -501,44 +544,66 @@ void mGraphicTlogp::Draw() {
   scale = 1;
   offsetx = 0;
   offsety = 0;
+  drawing = true;
+  placed.clear();
 
   float r = 0, g = 0, b = 0;
   mcolor_get_norm_component(colorBackground, r, g, b);
   mgral::backgroundColor(r, g, b, 0);
   mgral::updateBackgroundColor();
+  const bool tlogp_chart = (show_flag & 1) && !data.stations.empty();
+  // The CAPE area lies under every line of the chart, so it is hatched
+  // first, from the parcel and temperature curves computed for this draw.
+  const bool cape = tlogp_chart && param[TLOGP_STATUS].show && param[TLOGP_STRAT_T].show;
+  if (cape) {
+    compute_status();
+    compute_strat();
+    drawCAPE();
+  }
+  // Texts are placed in the order of their worth: the frame's numbers, the
+  // special levels' labels, the title, then the numbers of the curves,
+  // each giving way to those placed before it.
   drawCoordinate();
-  if (!data.stations.empty()) {
-    if (show_flag & 1) {
-      if (param[TLOGP_GRID].show) drawGrid();
-      if (param[TLOGP_DRY_ADIABAT].show) drawDryAdiabat();
-      if (param[TLOGP_WET_ADIABAT].show) drawWetAdiabat();
-      if (param[TLOGP_ISO_HUMIDITY].show) drawIsoHumidity();
-      if (param[TLOGP_STATUS].show) drawStatus();
-      if (param[TLOGP_STRAT_T].show) {
-        drawStrat();
-        if (param[TLOGP_STATUS].show) drawCAPE();
-      }
-      if (param[TLOGP_WIND].show) drawWind();
-      if (param[TLOGP_SPECIAL_HEIGHT].show) drawSpecialHeight();
-      drawTitle();
+  if (tlogp_chart && param[TLOGP_SPECIAL_HEIGHT].show) {
+    special_marks = layout_special_heights();
+    special_marks_ready = true;
+  }
+  if (tlogp_chart) place_title();
+  if (tlogp_chart) {
+    if (param[TLOGP_GRID].show) drawGrid();
+    if (param[TLOGP_DRY_ADIABAT].show) drawDryAdiabat();
+    if (param[TLOGP_WET_ADIABAT].show) drawWetAdiabat();
+    if (param[TLOGP_ISO_HUMIDITY].show) drawIsoHumidity();
+    if (cape) {
+      paint_status();
+      paint_strat();
     } else {
-      drawGrid();
-      if (param[TLOGP_Q].show) drawQ();
-      if (param[TLOGP_QS].show) drawQs();
-      if (param[TLOGP_E].show) drawE();
-      if (param[TLOGP_ES].show) drawEs();
-      if (param[TLOGP_THETA].show) drawTheta();
-      if (param[TLOGP_THETA_SE].show) drawThetaSe();
-      if (param[TLOGP_THETA_SES].show) drawThetaSes();
-      if (param[TLOGP_TD].show) drawTd();
-      if (param[TLOGP_TSIGMA].show) drawTsigma();
-      if (param[TLOGP_TSIGMAS].show) drawTsigmas();
-      if (param[TLOGP_RH].show) drawRH();
-      if (param[TLOGP_F].show) drawF();
-      if (param[TLOGP_TW].show) drawTw();
+      if (param[TLOGP_STATUS].show) drawStatus();
+      if (param[TLOGP_STRAT_T].show) drawStrat();
     }
+    if (param[TLOGP_WIND].show) drawWind();
+    if (param[TLOGP_SPECIAL_HEIGHT].show) drawSpecialHeight();
+    drawTitle();
+  } else if (!data.stations.empty()) {
+    drawGrid();
+    if (param[TLOGP_Q].show) drawQ();
+    if (param[TLOGP_QS].show) drawQs();
+    if (param[TLOGP_E].show) drawE();
+    if (param[TLOGP_ES].show) drawEs();
+    if (param[TLOGP_THETA].show) drawTheta();
+    if (param[TLOGP_THETA_SE].show) drawThetaSe();
+    if (param[TLOGP_THETA_SES].show) drawThetaSes();
+    if (param[TLOGP_TD].show) drawTd();
+    if (param[TLOGP_TSIGMA].show) drawTsigma();
+    if (param[TLOGP_TSIGMAS].show) drawTsigmas();
+    if (param[TLOGP_RH].show) drawRH();
+    if (param[TLOGP_F].show) drawF();
+    if (param[TLOGP_TW].show) drawTw();
   }
 
+  drawing = false;
+  special_marks_ready = false;
+  title_ready = false;
   scale = saved_scale;
   offsetx = saved_x;
   offsety = saved_y;

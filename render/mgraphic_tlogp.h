@@ -117,22 +117,35 @@ class mGraphicTlogp : public mGraphicComponent {
   void OnProjChange() override {}
   std::string name() override { return "tlogp"; }
 
+  // The scales for a widget of w x h pixels. The margins are a twentieth
+  // of the widget, but never narrower than the frame's numbers need (26
+  // pixels beside the plot, 14 above and below it), so that a small widget
+  // still shows them whole.
   void setSize(int w, int h);
+  // Whether the scales are those setSize gives for w x h.
+  bool scaled_for(int w, int h) const;
+  static int margin_x(int w) { return w / 20 > kMinMarginX ? w / 20 : kMinMarginX; }
+  static int margin_y(int h) { return h / 20 > kMinMarginY ? h / 20 : kMinMarginY; }
+  static constexpr int kMinMarginX = 26, kMinMarginY = 14;
   float t2x_skew(float t, float t_ref, float p, bool upper) const;
   float x2t(float x) const;
   float x2t_skew(float x, float y) const;
   float y2p(float y) const;
   void drawLine(float x1, float y1, float x2, float y2) const;
 
-  // The range setters take a value only when the ranges stay sane (finite,
-  // |t| <= 150 degC, t_min < t_max, 0 < p_min_lower < p_max_lower <= 1100
-  // hPa); otherwise they say so on standard error, change nothing and
-  // return false.
+  // The range setters take a value only when the ranges stay sane (see
+  // ranges_fault); otherwise they say so on standard error, change nothing,
+  // keep the reason for refusal() and return false.
   bool setMaxTemp(float t);
   bool setMinTemp(float t);
   bool setUpperPressure(float p);
   bool setLowerPressure(float p);
-  void toggleSkewAbscissa();
+  // Refused (false, the reason kept) when the skewed abscissa would have no
+  // width: its left edge t_min_skew lies at or above t_max.
+  bool toggleSkewAbscissa();
+  // Why the last range change was refused, in words for the forecaster;
+  // empty after one that was taken.
+  const std::string& refusal() const { return refused; }
   void toggleBackgroundColor();
   void setShowFlag(int flag);
   // Only the abscissa range a flag of show_flag's layout selects.
@@ -151,9 +164,17 @@ class mGraphicTlogp : public mGraphicComponent {
   tagTlogpTextBlock text_block() const;
   void set_text_block(const tagTlogpTextBlock& b);
 
-  // Whether a set of ranges may be drawn (see the setters).
+  // What keeps a set of ranges from being drawn, empty when nothing does:
+  // temperatures finite within 150 degC of 0 with t_min < t_max (and
+  // t_min_skew < t_max when the abscissa shown is the skewed one), 0 <
+  // p_min_lower < p_max_lower <= 1100 hPa, 0 < p_min_upper < p_max_upper.
+  static std::string ranges_fault(float t_min, float t_max, float t_min_skew, float p_min_upper,
+                                  float p_max_upper, float p_min_lower, float p_max_lower, bool skewed);
   static bool ranges_sane(float t_min, float t_max, float t_min_skew, float p_min_upper, float p_max_upper,
-                          float p_min_lower, float p_max_lower);
+                          float p_min_lower, float p_max_lower, bool skewed) {
+    return ranges_fault(t_min, t_max, t_min_skew, p_min_upper, p_max_upper, p_min_lower, p_max_lower, skewed)
+        .empty();
+  }
 
   // The passes of Draw, each setting its own colour, width and style.
   void drawCoordinate();
@@ -227,6 +248,7 @@ class mGraphicTlogp : public mGraphicComponent {
   // Sets one range member to value when the ranges stay sane and rescales;
   // otherwise says so and keeps it.
   bool take_range(float& member, float value, const char* setter, const char* unit);
+  std::string refused;  // reason of the last refused range change
   // The station whose id is current_station and its physics entry; null
   // when there is none.
   const tag_tlogp_station* current() const;
@@ -244,10 +266,74 @@ class mGraphicTlogp : public mGraphicComponent {
   // The isotherm t of the skewed chart, cut at the plot's sides.
   void skewed_isotherm(float t, float* bx, float* by, float* tx, float* ty) const;
   void apply_element(int index) const;
-  // Labels the curve where it first crosses the label line and draws it;
-  // a curve that never crosses is not drawn.
+
+  // The segment from (x1, y1) to (x2, y2) cut to the plot; false when none
+  // of it lies inside.
+  bool clip_to_plot(float* x1, float* y1, float* x2, float* y2) const;
+  // Separate two-point segments between consecutive points, each cut to the
+  // plot (every line of the T-logP chart stays inside its frame).
+  void draw_clipped(const std::vector<float>& xs, const std::vector<float>& ys) const;
+  void draw_clipped_line(float x1, float y1, float x2, float y2) const;
+
+  // Texts placed in one draw, so that no text is drawn over another: boxes
+  // in widget pixels after the toolkit's text model (8-pixel cells across,
+  // 10 pixels up and 3 down from the baseline, doubled for the 24-point
+  // raster fonts). Draw starts with none; a pass called on its own starts
+  // afresh.
+  struct text_box {
+    float x0, y0, x1, y1;
+  };
+  std::vector<text_box> placed;
+  bool drawing = false;  // inside Draw
+  void begin_pass_labels();
+  text_box box_of(size_t columns, float x, float y, float dx, float dy, float size) const;
+  bool clear_of_placed(const text_box& b) const;
+  // Draws the text when it keeps clear of every text placed so far (and
+  // places it); false, drawing nothing, otherwise.
+  bool draw_label(const char* text, float x, float y, float dx, float dy, float angle, float size);
+  bool draw_label(const wchar_t* text, float x, float y, float dx, float dy, float angle, float size);
+
+  // Labels the curve where it first crosses the label line, or where along
+  // the curve from there the label keeps clear of the other texts, and
+  // draws it; a curve that never crosses is not drawn.
   void label_and_draw(const std::vector<float>& xs, const std::vector<float>& ys, float lx1, float ly1,
-                      float lx2, float ly2, const char* text, bool segment_angle, float extra_angle) const;
+                      float lx2, float ly2, const char* text, bool segment_angle, float extra_angle);
+  // The title box in the top right quarter of the plot and where its three
+  // texts go, lowered by `drop` pixels; placing it lowers it off the texts
+  // placed before it (the special levels' labels keep their places).
+  struct title_layout {
+    float left, top, right, bottom;
+    float text_x, row_y[3];
+    float size[3];
+    std::string text[3];
+  };
+  title_layout layout_title(float drop) const;
+  void place_title();
+  float title_drop = 0;  // of the title placed in this draw
+  bool title_ready = false;
+
+  // The marks of the special levels and heights, their labels moved up or
+  // down off the texts already placed (the ticks stay at their pressure); a
+  // label with no free place near its tick is left out.
+  struct special_mark {
+    std::wstring label;
+    float label_x, label_y;  // where the label is drawn; label_y is NaN when left out
+    float tick0, tick1, y;
+  };
+  std::vector<special_mark> layout_special_heights();
+  std::vector<special_mark> special_marks;  // laid out by Draw before the other labels
+  bool special_marks_ready = false;
+
+  // The curves of the sounding, computed apart from their drawing so that
+  // Draw can lay the CAPE area under every line. The lower parcel and
+  // temperature lists are status_x/y and strat_x/y.
+  void compute_status();
+  void compute_strat();
+  void paint_status() const;
+  void paint_strat() const;
+  std::vector<float> status_up_x, status_up_y;
+  std::vector<float> strat_td_x, strat_td_y, strat_up_x, strat_up_y, strat_up_td_x, strat_up_td_y;
+
   // One physics-analysis curve: the value of a level, false when missing.
   void draw_physics_curve(int element, bool (*value)(const tag_physics_layer&, double*)) const;
 };

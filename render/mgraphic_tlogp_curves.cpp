@@ -62,10 +62,11 @@ void scan_rows(const std::vector<float>& xs, const std::vector<float>& ys, float
 
 }  // namespace
 
-void mGraphicTlogp::drawStatus() {
-  apply_element(TLOGP_STATUS);
+void mGraphicTlogp::compute_status() {
   status_x.clear();
   status_y.clear();
+  status_up_x.clear();
+  status_up_y.clear();
   const tag_tlogp_station* st = current();
   if (!st) return;
   const tag_tlogp_observe* start = nullptr;
@@ -83,14 +84,9 @@ void mGraphicTlogp::drawStatus() {
   double p_lcl = 0, t_lcl = 0;
   if (!pt_LCL(&p_lcl, &t_lcl, p0, t0, td0)) return;
 
-  std::vector<float> lower_x, lower_y, upper_x, upper_y;
   auto add_lower = [&](double t, double p) {
-    const float x = diagram_x(static_cast<float>(t), static_cast<float>(p), false);
-    const float y = y_of(static_cast<float>(p));
-    lower_x.push_back(x);
-    lower_y.push_back(y);
-    status_x.push_back(x);
-    status_y.push_back(y);
+    status_x.push_back(diagram_x(static_cast<float>(t), static_cast<float>(p), false));
+    status_y.push_back(y_of(static_cast<float>(p)));
   };
 
   // Dry leg in 1 hPa steps, the starting level first.
@@ -114,44 +110,52 @@ void mGraphicTlogp::drawStatus() {
   for (; !too_cold && p >= p_min_upper && steps < kMaxSteps; p -= 1, ++steps) {
     const double t = t_wet_adiabat(p, th_se);
     if (t < t_min) break;
-    upper_x.push_back(diagram_x(static_cast<float>(t), static_cast<float>(p), true));
-    upper_y.push_back(y_upper_of(static_cast<float>(p)));
+    status_up_x.push_back(diagram_x(static_cast<float>(t), static_cast<float>(p), true));
+    status_up_y.push_back(y_upper_of(static_cast<float>(p)));
   }
-  draw_segments(lower_x, lower_y);
-  if (foldOrdinate) draw_segments(upper_x, upper_y);
 }
 
-void mGraphicTlogp::drawStrat() {
+void mGraphicTlogp::paint_status() const {
+  apply_element(TLOGP_STATUS);
+  draw_clipped(status_x, status_y);
+  if (foldOrdinate) draw_clipped(status_up_x, status_up_y);
+}
+
+void mGraphicTlogp::drawStatus() {
+  compute_status();
+  paint_status();
+}
+
+void mGraphicTlogp::compute_strat() {
   strat_x.clear();
   strat_y.clear();
+  for (std::vector<float>* v :
+       {&strat_td_x, &strat_td_y, &strat_up_x, &strat_up_y, &strat_up_td_x, &strat_up_td_y})
+    v->clear();
   const tag_tlogp_station* st = current();
   if (!st) return;
-  std::vector<float> lt_x, lt_y, ld_x, ld_y, ut_x, ut_y, ud_x, ud_y;
   auto in_range = [this](int v) { return present(v) && v >= t_min && v <= t_max; };
   for (const tag_tlogp_observe& l : st->levels) {
     if (!present_pressure(l.pressure)) continue;
     const float p = static_cast<float>(l.pressure);
     if (p >= p_min_lower && p <= p_max_lower) {
       if (in_range(l.temperature)) {
-        const float x = diagram_x(l.temperature, p, false), y = y_of(p);
-        lt_x.push_back(x);
-        lt_y.push_back(y);
-        strat_x.push_back(x);
-        strat_y.push_back(y);
+        strat_x.push_back(diagram_x(l.temperature, p, false));
+        strat_y.push_back(y_of(p));
       }
       if (in_range(l.dewPoint)) {
-        ld_x.push_back(diagram_x(l.dewPoint, p, false));
-        ld_y.push_back(y_of(p));
+        strat_td_x.push_back(diagram_x(l.dewPoint, p, false));
+        strat_td_y.push_back(y_of(p));
       }
     }
     if (p >= p_min_upper && p <= p_max_upper) {
       if (in_range(l.temperature)) {
-        ut_x.push_back(diagram_x(l.temperature, p, true));
-        ut_y.push_back(y_upper_of(p));
+        strat_up_x.push_back(diagram_x(l.temperature, p, true));
+        strat_up_y.push_back(y_upper_of(p));
       }
       if (in_range(l.dewPoint)) {
-        ud_x.push_back(diagram_x(l.dewPoint, p, true));
-        ud_y.push_back(y_upper_of(p));
+        strat_up_td_x.push_back(diagram_x(l.dewPoint, p, true));
+        strat_up_td_y.push_back(y_upper_of(p));
       }
     }
   }
@@ -177,16 +181,23 @@ void mGraphicTlogp::drawStrat() {
         ys.push_back(static_cast<float>(cy));
       }
     };
-    extend(ut_x, ut_y, &tag_tlogp_observe::temperature);
-    extend(ud_x, ud_y, &tag_tlogp_observe::dewPoint);
+    extend(strat_up_x, strat_up_y, &tag_tlogp_observe::temperature);
+    extend(strat_up_td_x, strat_up_td_y, &tag_tlogp_observe::dewPoint);
   }
+}
 
+void mGraphicTlogp::paint_strat() const {
   apply_element(TLOGP_STRAT_T);
-  draw_segments(lt_x, lt_y);
-  if (foldOrdinate) draw_segments(ut_x, ut_y);
+  draw_clipped(strat_x, strat_y);
+  if (foldOrdinate) draw_clipped(strat_up_x, strat_up_y);
   apply_element(TLOGP_STRAT_TD);
-  draw_segments(ld_x, ld_y);
-  if (foldOrdinate) draw_segments(ud_x, ud_y);
+  draw_clipped(strat_td_x, strat_td_y);
+  if (foldOrdinate) draw_clipped(strat_up_td_x, strat_up_td_y);
+}
+
+void mGraphicTlogp::drawStrat() {
+  compute_strat();
+  paint_strat();
 }
 
 void mGraphicTlogp::drawCAPE() {
@@ -206,8 +217,7 @@ void mGraphicTlogp::drawCAPE() {
   mgral::setLineStyle(0, 0);
   for (size_t k = 0; k < n; ++k) {
     set_colour(par_x[k] > env_x[k] ? colorPositiveArea : colorNegativeArea);
-    const tag_mpoint pts[2] = {{par_x[k], par_y[k], 0}, {env_x[k], env_y[k], 0}};
-    mgral::drawGeometricObject(1, pts, 2);
+    draw_clipped_line(par_x[k], par_y[k], env_x[k], env_y[k]);
   }
 }
 
@@ -215,21 +225,25 @@ void mGraphicTlogp::drawWind() {
   apply_element(TLOGP_WIND);
   const tag_tlogp_station* st = current();
   if (!st) return;
+  const auto inside = [this](float x) { return x >= x_origin && x <= x_origin + width; };
   for (const tag_tlogp_observe& l : st->levels) {
     if (!present_pressure(l.pressure) || !present(l.temperature)) continue;
     if (!present(l.windDirection) || !present(l.windSpeed)) continue;
     const float p = static_cast<float>(l.pressure), t = static_cast<float>(l.temperature);
     const float speed = static_cast<float>(l.windSpeed), dir = static_cast<float>(l.windDirection);
-    // Barbs stand on the level's temperature point, skewed or not.
-    if (p >= p_min_lower && p <= p_max_lower)
-      mGraphicComponent::drawWind(speed, dir, diagram_x(t, p, false), y_of(p));
-    if (foldOrdinate && p >= p_min_upper && p <= p_max_upper)
-      mGraphicComponent::drawWind(speed, dir, diagram_x(t, p, true), y_upper_of(p));
+    // Barbs stand on the level's temperature point, skewed or not; one whose
+    // point lies beside the plot is left out with its curve's point.
+    const float x = diagram_x(t, p, false);
+    if (p >= p_min_lower && p <= p_max_lower && inside(x))
+      mGraphicComponent::drawWind(speed, dir, x, y_of(p));
+    const float xu = diagram_x(t, p, true);
+    if (foldOrdinate && p >= p_min_upper && p <= p_max_upper && inside(xu))
+      mGraphicComponent::drawWind(speed, dir, xu, y_upper_of(p));
   }
 }
 
-void mGraphicTlogp::drawSpecialHeight() {
-  apply_element(TLOGP_SPECIAL_HEIGHT);
+std::vector<mGraphicTlogp::special_mark> mGraphicTlogp::layout_special_heights() {
+  std::vector<special_mark> marks;
   // Columns of the marks; on the skewed chart measured at the bottom of the
   // plot, so that they do not lean with height.
   const auto xs = [this](float t) { return x_origin + (t - t_min_skew) * gridspace_x; };
@@ -249,31 +263,58 @@ void mGraphicTlogp::drawSpecialHeight() {
     height_label = x_origin + 4 * gridspace_x;
   }
   const tag_physics_station* ph = current_physics();
-  if (!ph) return;
+  if (!ph) return marks;
 
-  const char* const level_labels[8] = {"LCL", "CCL", "LFC", "EL", "  0 C", "-10 C", "-20 C", "-30 C"};
+  const wchar_t* const level_labels[8] = {L"LCL",        L"CCL",        L"LFC",        L"EL",
+                                          L"  0\u00b0C", L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
   for (int k = 0; k < 8; ++k) {
     const double p = ph->special[k].p;
     if (p == kUndef || !(p > 0)) continue;
     const float y = y_of(static_cast<float>(p));
-    if (k < 4) {
-      drawString(level_labels[k], level_label, y, 0, 0, 0, 1.0f);
-    } else {
-      // The blank before the C becomes the degree sign.
-      wchar_t wide[8] = {};
-      for (int c = 0; c < 7 && level_labels[k][c]; ++c) wide[c] = static_cast<wchar_t>(level_labels[k][c]);
-      wide[3] = L'\u00b0';
-      drawString(wide, level_label, y, 0, 0, 0, 1.0f);
-    }
-    drawLine(level_tick0, y, level_tick1, y);
+    marks.push_back({level_labels[k], level_label, y, level_tick0, level_tick1, y});
   }
-  const char* const height_labels[5] = {"1km", "2km", "3km", "6km", "9km"};
+  const wchar_t* const height_labels[5] = {L"1km", L"2km", L"3km", L"6km", L"9km"};
   for (int k = 0; k < 5; ++k) {
     const double p = ph->p_at_height[k];  // 0 in an entry never computed
     if (p == kUndef || !(p > 0)) continue;
     const float y = y_of(static_cast<float>(p));
-    drawString(height_labels[k], height_label, y, 0, 0, 0, 1.0f);
-    drawLine(height_tick0, y, height_tick1, y);
+    marks.push_back({height_labels[k], height_label, y, height_tick0, height_tick1, y});
+  }
+
+  // Each label at its tick, or moved up or down by whole steps (at most
+  // four text heights) to the nearest place clear of the texts placed so
+  // far and inside the widget (a label beyond the widget at its own
+  // pressure stays there).
+  constexpr float kStep = 2, kReach = 36;
+  for (special_mark& m : marks) {
+    const size_t columns = m.label.size();
+    const float y0 = m.label_y;
+    m.label_y = NAN;
+    for (int k = 0; k <= 2 * static_cast<int>(kReach / kStep); ++k) {
+      const float y = y0 + kStep * static_cast<float>((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
+      const text_box b = box_of(columns, m.label_x, y, 0, 0, 1.0f);
+      if (k > 0 && (b.y0 < 0 || b.y1 > widget_height)) continue;
+      if (!clear_of_placed(b)) continue;
+      placed.push_back(b);
+      m.label_y = y;
+      break;
+    }
+  }
+  return marks;
+}
+
+void mGraphicTlogp::drawSpecialHeight() {
+  apply_element(TLOGP_SPECIAL_HEIGHT);
+  if (!special_marks_ready) {
+    begin_pass_labels();
+    special_marks = layout_special_heights();
+  }
+  special_marks_ready = false;
+  // All marks use the main scale, and a mark outside the plot's pressure
+  // range is drawn all the same.
+  for (const special_mark& m : special_marks) {
+    if (!std::isnan(m.label_y)) drawString(m.label.c_str(), m.label_x, m.label_y, 0, 0, 0, 1.0f);
+    drawLine(m.tick0, m.y, m.tick1, m.y);
   }
 }
 

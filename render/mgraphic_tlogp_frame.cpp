@@ -1,6 +1,7 @@
 // The frame of the T-logP diagram: axes and their labels, the grid, the dry
 // and wet adiabats, the lines of equal saturation specific humidity and the
 // title box.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -61,10 +62,34 @@ void mGraphicTlogp::skewed_isotherm(float t, float* bx, float* by, float* tx, fl
 }
 
 void mGraphicTlogp::drawCoordinate() {
+  begin_pass_labels();
   frame_colour(colorFigure, 1);
   const float left = x_origin, right = x_origin + width;
   const float bottom = y_origin + height, top = y_origin;
   char text[32];
+
+  drawLine(left, y_of(p_max_lower), right, y_of(p_max_lower));
+  drawLine(left, y_of(p_min_lower), right, y_of(p_min_lower));
+
+  // The isobars' numbers are placed before the isotherms': where two would
+  // meet, the isobar keeps its number (an isotherm is numbered at both ends).
+  for (float p : isobars_lower) {
+    if (!(p >= p_min_lower && p <= p_max_lower)) continue;
+    const float y = y_of(p);
+    drawLine(left, y, right, y);
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
+    draw_label(text, right, y, 0, 0.2f, 0, kLabelSize);
+    if (!foldOrdinate) draw_label(text, left, y, -0.7f, 0.5f, 0, kLabelSize);
+  }
+  if (foldOrdinate) {
+    for (float p : isobars_upper) {
+      if (!(p >= p_min_upper && p <= p_max_upper)) continue;
+      const float y = y_upper_of(p);
+      drawLine(left, y, right, y);
+      std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
+      draw_label(text, left, y, -0.7f, 0.5f, 0, kLabelSize);
+    }
+  }
 
   const int t0 = static_cast<int>(t_min);  // truncated towards zero
   const int labels = step_count(t0, t_max, 10);
@@ -72,30 +97,12 @@ void mGraphicTlogp::drawCoordinate() {
     const int t = t0 + 10 * i;
     float bx = x_of(t), by = bottom, tx = bx, ty = top;
     if (skewed_view()) skewed_isotherm(t, &bx, &by, &tx, &ty);
+    // An isotherm that misses the plot is neither drawn nor numbered.
+    if (!clip_to_plot(&bx, &by, &tx, &ty) || std::hypot(tx - bx, ty - by) < 0.5f) continue;
     drawLine(bx, by, tx, ty);
     std::snprintf(text, sizeof text, "%d", t);
-    drawString(text, tx, ty, -0.5f, -0.5f, 0, kLabelSize);
-    drawString(text, bx, by, -0.5f, 1.0f, 0, kLabelSize);
-  }
-
-  drawLine(left, y_of(p_max_lower), right, y_of(p_max_lower));
-  drawLine(left, y_of(p_min_lower), right, y_of(p_min_lower));
-
-  for (float p : isobars_lower) {
-    if (!(p >= p_min_lower && p <= p_max_lower)) continue;
-    const float y = y_of(p);
-    drawLine(left, y, right, y);
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
-    drawString(text, right, y, 0, 0.2f, 0, kLabelSize);
-    if (!foldOrdinate) drawString(text, left, y, -0.7f, 0.5f, 0, kLabelSize);
-  }
-  if (!foldOrdinate) return;
-  for (float p : isobars_upper) {
-    if (!(p >= p_min_upper && p <= p_max_upper)) continue;
-    const float y = y_upper_of(p);
-    drawLine(left, y, right, y);
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
-    drawString(text, left, y, -0.7f, 0.5f, 0, kLabelSize);
+    draw_label(text, tx, ty, -0.5f, -0.5f, 0, kLabelSize);
+    draw_label(text, bx, by, -0.5f, 1.0f, 0, kLabelSize);
   }
 }
 
@@ -112,29 +119,52 @@ void mGraphicTlogp::drawGrid() {
     const float t = t_min + i;
     float bx = x_of(t), by = y_origin + height, tx = bx, ty = y_origin;
     if (skewed_view()) skewed_isotherm(t, &bx, &by, &tx, &ty);
+    if (!clip_to_plot(&bx, &by, &tx, &ty) || std::hypot(tx - bx, ty - by) < 0.5f) continue;
     drawLine(bx, by, tx, ty);
   }
 }
 
 void mGraphicTlogp::label_and_draw(const std::vector<float>& xs, const std::vector<float>& ys, float lx1,
                                    float ly1, float lx2, float ly2, const char* text, bool segment_angle,
-                                   float extra_angle) const {
-  const size_t n = xs.size();
-  bool labelled = false;
-  for (size_t i = 0; i + 1 < n && !labelled; ++i) {
-    double x = 0, y = 0;
-    if (!lineseg_intersect(xs[i], ys[i], xs[i + 1], ys[i + 1], lx1, ly1, lx2, ly2, &x, &y)) continue;
+                                   float extra_angle) {
+  const size_t n = std::min(xs.size(), ys.size());
+  size_t crossed = n;
+  double cx = 0, cy = 0;
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (lineseg_intersect(xs[i], ys[i], xs[i + 1], ys[i + 1], lx1, ly1, lx2, ly2, &cx, &cy)) {
+      crossed = i;
+      break;
+    }
+  if (crossed == n) return;
+
+  // Where the curve crosses its label line, or the nearest place along the
+  // curve from there (within kSlide pixels either way) where the label
+  // keeps clear of the texts already placed; without one the curve goes
+  // unlabelled.
+  constexpr float kStep = 4, kSlide = 80;
+  std::vector<float> arc(n, 0);
+  for (size_t i = 1; i < n; ++i) arc[i] = arc[i - 1] + std::hypot(xs[i] - xs[i - 1], ys[i] - ys[i - 1]);
+  const float at = arc[crossed] + static_cast<float>(std::hypot(cx - xs[crossed], cy - ys[crossed]));
+  const int tries = static_cast<int>(kSlide / kStep);
+  for (int k = 0; k <= 2 * tries; ++k) {
+    const float s = at + kStep * static_cast<float>((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f);
+    if (s < 0 || s > arc[n - 1]) continue;
+    size_t j = crossed;
+    while (j > 0 && arc[j] > s) --j;
+    while (j + 2 < n && arc[j + 1] < s) ++j;
+    const float len = arc[j + 1] - arc[j];
+    const float f = len > kDegenerate ? (s - arc[j]) / len : 0;
+    const float x = xs[j] + f * (xs[j + 1] - xs[j]), y = ys[j] + f * (ys[j + 1] - ys[j]);
+    if (x < x_origin || x > x_origin + width || y < y_origin || y > y_origin + height) continue;
     double angle = extra_angle;
-    if (segment_angle) angle += std::atan2(ys[i + 1] - ys[i], xs[i + 1] - xs[i]) * kRadToDeg;
-    drawString(text, static_cast<float>(x), static_cast<float>(y), 0, 0, static_cast<float>(angle),
-               kLabelSize);
-    labelled = true;
+    if (segment_angle) angle += std::atan2(ys[j + 1] - ys[j], xs[j + 1] - xs[j]) * kRadToDeg;
+    if (draw_label(text, x, y, 0, 0, static_cast<float>(angle), kLabelSize)) break;
   }
-  if (!labelled) return;
-  for (size_t i = 0; i + 1 < n; ++i) drawLine(xs[i], ys[i], xs[i + 1], ys[i + 1]);
+  draw_clipped(xs, ys);
 }
 
 void mGraphicTlogp::drawDryAdiabat() {
+  begin_pass_labels();
   apply_element(TLOGP_DRY_ADIABAT);
   // The warmest adiabat still inside the plot at its top.
   int adiabats = 0;
@@ -184,6 +214,7 @@ void mGraphicTlogp::drawDryAdiabat() {
 }
 
 void mGraphicTlogp::drawWetAdiabat() {
+  begin_pass_labels();
   apply_element(TLOGP_WET_ADIABAT);
   const float left = x_origin, right = x_origin + width;
   const int levels = step_count(p_min_lower, p_max_lower, 10);
@@ -206,6 +237,7 @@ void mGraphicTlogp::drawWetAdiabat() {
 }
 
 void mGraphicTlogp::drawIsoHumidity() {
+  begin_pass_labels();
   apply_element(TLOGP_ISO_HUMIDITY);
   if (!(p_max_lower > 400)) return;
   // The lines start at 400 hPa whatever the top of the plot.
@@ -230,25 +262,76 @@ void mGraphicTlogp::drawIsoHumidity() {
   }
 }
 
-void mGraphicTlogp::drawTitle() {
-  const float h = static_cast<float>(gridspace_y * std::log(1.25));  // the band from 200 to 250 hPa
-  frame_colour(colorFigure, 2);
-  const float ref = skewAbscissa ? t_min_skew : t_min;
-  const float box_t = skewAbscissa ? 25 : 10, text_t = skewAbscissa ? 27 : 16;
-  const float left = x_origin + (box_t - ref) * gridspace_x;
-  const float text_x = x_origin + (text_t - ref) * gridspace_x;
-  const float right = x_origin + (t_max - ref) * gridspace_x;
-  const float top = y_origin, bottom = y_of(250);
-  drawLine(left, top, right, top);
-  drawLine(right, top, right, bottom);
-  drawLine(right, bottom, left, bottom);
-  drawLine(left, bottom, left, top);
-
-  drawString("T-LogP diagram", text_x, y_origin + h / 3, 0, 0, 0, 0.6f);
+mGraphicTlogp::title_layout mGraphicTlogp::layout_title(float drop) const {
+  title_layout t;
+  // The band from 200 to 250 hPa, its rows at least one text height apart.
+  const float h = static_cast<float>(gridspace_y * std::log(1.25));
+  constexpr float kRow = 10;
+  // The top right quarter of the plot: with the default ranges the box
+  // runs from 10 degC (25 skewed) to the right edge, its texts from 16 degC
+  // (27 skewed); with any other range it stays on the plot.
+  t.right = static_cast<float>(x_origin + width);
+  t.left = x_origin + width * 0.75f;
+  t.text_x = t.left + width * (skewAbscissa ? 2.0f / 60 : 6.0f / 120);
+  t.text[0] = "T-LogP diagram";
   char text[64];
   std::snprintf(text, sizeof text, "Station: %d", current_station);
-  drawString(text, text_x, y_origin + 2 * h / 3, 0, 0, 0, 0.4f);
+  t.text[1] = text;
   char time[32];
   mGetMeteorTime(time, data.year, data.month, data.day, data.hour, 1);
-  drawString(time, text_x, y_origin + 11 * h / 12, 0, 0, 0, 0.4f);
+  t.text[2] = time;
+  t.size[0] = 0.6f;
+  t.size[1] = t.size[2] = 0.4f;
+  // On a narrow plot the box widens to the left so that its texts fit.
+  float widest = 0;
+  for (int k = 0; k < 3; ++k) {
+    const text_box b = box_of(t.text[k].size(), 0, 0, 0, 0, t.size[k]);
+    widest = std::max(widest, b.x1 - b.x0);
+  }
+  t.text_x = std::min(t.text_x, t.right - 3 - widest);
+  t.left = std::min(t.left, t.text_x - 3);
+  t.top = y_origin + drop;
+  t.row_y[0] = t.top + std::max(h / 3, kRow);
+  t.row_y[1] = t.row_y[0] + std::max(h / 3, kRow);
+  t.row_y[2] = t.row_y[1] + std::max(h / 4, kRow);
+  t.bottom = std::max(t.top + h, t.row_y[2] + 4);
+  return t;
+}
+
+void mGraphicTlogp::place_title() {
+  // Lowered in steps of 2 pixels, at most to the middle of the plot; a plot
+  // too crowded for it goes without a title.
+  title_drop = NAN;
+  for (float drop = 0; drop <= height / 2.0f; drop += 2) {
+    const title_layout t = layout_title(drop);
+    bool clear = true;
+    for (int k = 0; k < 3 && clear; ++k)
+      clear = clear_of_placed(box_of(t.text[k].size(), t.text_x, t.row_y[k], 0, 0, t.size[k]));
+    if (clear) {
+      title_drop = drop;
+      break;
+    }
+  }
+  title_ready = true;
+  if (std::isnan(title_drop)) return;
+  const title_layout t = layout_title(title_drop);
+  for (int k = 0; k < 3; ++k)
+    placed.push_back(box_of(t.text[k].size(), t.text_x, t.row_y[k], 0, 0, t.size[k]));
+}
+
+void mGraphicTlogp::drawTitle() {
+  if (!title_ready) {
+    begin_pass_labels();
+    place_title();
+  }
+  title_ready = false;
+  if (std::isnan(title_drop)) return;
+  const title_layout t = layout_title(title_drop);
+  frame_colour(colorFigure, 2);
+  drawLine(t.left, t.top, t.right, t.top);
+  drawLine(t.right, t.top, t.right, t.bottom);
+  drawLine(t.right, t.bottom, t.left, t.bottom);
+  drawLine(t.left, t.bottom, t.left, t.top);
+  // Drawn where they were placed: nothing else was placed over them.
+  for (int k = 0; k < 3; ++k) drawString(t.text[k].c_str(), t.text_x, t.row_y[k], 0, 0, 0, t.size[k]);
 }

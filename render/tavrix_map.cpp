@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -260,7 +261,8 @@ namespace {
 // Projects points in place. A point the projection cannot reach takes the
 // position of the last one projected before it; points before the first
 // reachable one take the first reachable position (the image origin of the
-// lines stays unknown to us otherwise).
+// lines stays unknown to us otherwise). Such a point carries z 1
+// (kMapPointUnreached): its line's outline is not drawn through it.
 class PointProjector {
  public:
   explicit PointProjector(int handle) : handle_(handle) {}
@@ -273,21 +275,22 @@ class PointProjector {
   void take(tag_mappoint& p, bool projected, float x, float y) {
     if (projected) {
       if (!have_last_) {
-        for (tag_mappoint* q : pending_) *q = {x, y, 0.0f};
+        for (tag_mappoint* q : pending_) *q = {x, y, kMapPointUnreached};
         pending_.clear();
         have_last_ = true;
       }
       last_ = {x, y, 0.0f};
       p = last_;
     } else if (have_last_) {
-      p = last_;
+      p = {last_.x, last_.y, kMapPointUnreached};
     } else {
+      p.z = kMapPointUnreached;
       pending_.push_back(&p);
     }
   }
   // Points no projection reached at all collapse on 0, 0.
   void finish() {
-    for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, 0.0f};
+    for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, kMapPointUnreached};
     pending_.clear();
   }
 
@@ -351,27 +354,61 @@ void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon
     if (v > 80.0 + slack) break;
     lats.push_back(static_cast<float>(v));
   }
-  for (float lon : lons) {
+  // The lines run through points a degree apart at most, the net's own
+  // crossings among them: a meridian or parallel drawn as chords between
+  // its crossings bends away from the map's coastlines in every projection
+  // but the cylindrical ones, by kilometres at a regional zoom.
+  auto dense = [](const std::vector<float>& at) {
+    std::vector<float> out;
+    for (size_t k = 0; k + 1 < at.size(); ++k) {
+      const int n = std::max(1, int(std::ceil(double(at[k + 1]) - at[k] - 1e-6)));
+      for (int i = 0; i < n; ++i) out.push_back(float(at[k] + (double(at[k + 1]) - at[k]) * i / n));
+    }
+    if (!at.empty()) out.push_back(at.back());
+    return out;
+  };
+  const std::vector<float> along_meridian = dense(lats), along_parallel = dense(lons);
+  // Projected, a line goes on only as far as the map shows it: beyond the
+  // globe's edge (orthographic) it is cut, a piece for each part shown,
+  // never joined across the map. Parallels are open: their ends meet where
+  // the map closes round, and a closing segment would cross a cut map.
+  auto add = [&](float value, int kind, const std::vector<tag_mappoint>& pts) {
     tag_mapline l;
-    l.value = lon;
-    l.kind = MAPLINE_MERIDIAN;
+    l.value = value;
+    l.kind = kind;
     l.closed = 0;
-    for (float lat : lats) l.points.push_back({lon, lat, 0.0f});
-    l.npoints = static_cast<int>(l.points.size());
-    map.grid_lines.push_back(std::move(l));
+    if (handle == -1) {
+      l.points = pts;
+      l.npoints = static_cast<int>(l.points.size());
+      map.grid_lines.push_back(std::move(l));
+      return;
+    }
+    for (const tag_mappoint& p : pts) {
+      float x, y;
+      if (project_world2image(handle, &x, &y, 1, p.x, p.y) == 0) {
+        l.points.push_back({x, y, 0.0f});
+        continue;
+      }
+      if (l.points.size() >= 2) {
+        l.npoints = static_cast<int>(l.points.size());
+        map.grid_lines.push_back(l);
+      }
+      l.points.clear();
+    }
+    if (l.points.size() >= 2) {
+      l.npoints = static_cast<int>(l.points.size());
+      map.grid_lines.push_back(std::move(l));
+    }
+  };
+  std::vector<tag_mappoint> pts;
+  for (float lon : lons) {
+    pts.clear();
+    for (float lat : along_meridian) pts.push_back({lon, lat, 0.0f});
+    add(lon, MAPLINE_MERIDIAN, pts);
   }
   for (float lat : lats) {
-    tag_mapline l;
-    l.value = lat;
-    l.kind = MAPLINE_PARALLEL;
-    l.closed = 1;
-    for (float lon : lons) l.points.push_back({lon, lat, 0.0f});
-    l.npoints = static_cast<int>(l.points.size());
-    map.grid_lines.push_back(std::move(l));
+    pts.clear();
+    for (float lon : along_parallel) pts.push_back({lon, lat, 0.0f});
+    add(lat, MAPLINE_PARALLEL, pts);
   }
-  if (handle == -1) return;
-  PointProjector pr(handle);
-  for (tag_mapline& l : map.grid_lines)
-    for (tag_mappoint& p : l.points) pr.project(p);
-  pr.finish();
 }

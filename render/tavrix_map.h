@@ -11,8 +11,13 @@
 struct tag_mappoint {
   float x;  // longitude (degrees) in geographic lines, image x in draw lines
   float y;  // latitude (degrees) or image y
-  float z;  // unused
+  float z;  // 0; in draw lines kMapPointUnreached for a point proj_map could not project
 };
+
+// The z of a draw-line point the projection cannot reach (beyond an
+// orthographic globe, a pole of the Mercator map): it holds a stand-in
+// position for fills, and outlines are not drawn through it.
+constexpr float kMapPointUnreached = 1.0f;
 
 enum enum_mapline_kind {
   MAPLINE_COAST = 1,  // coastline or shapefile outline
@@ -83,10 +88,16 @@ int read_shape(const char* path, tavrix_map& map, int& kind);
 
 // Rebuilds the draw lines from the geographic lines, cut at clip_lon.
 void clip_map(tavrix_map& map, float clip_lon);
-// Projects the draw lines in place through a projection handle (scaled).
+// Projects the draw lines in place through a projection handle (scaled). A
+// point the projection cannot reach takes the last position projected before
+// it (the first reachable one when none was) and z kMapPointUnreached.
 void proj_map(tavrix_map& map, int handle);
-// Rebuilds the grid lines; handle -1 leaves them in degrees. A step that is
-// not a positive finite number is refused and the previous net kept.
+// Rebuilds the grid lines: meridians every dlon from the clip meridian round
+// to it again and parallels every dlat from 80S to 80N, each through points
+// a degree apart at most (the net's crossings among them), open lines.
+// Handle -1 leaves them in degrees; projected, a line is cut into the pieces
+// the projection reaches. A step that is not a positive finite number is
+// refused and the previous net kept.
 void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon, float dlat);
 
 // The clip longitude for a central longitude: the meridian opposite it.

@@ -1,11 +1,15 @@
 #include "sounding/physics_estimation_table.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QIcon>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/tlogp_physics.h"
 #include "render/mgraphic_tlogp.h"
@@ -117,6 +121,13 @@ const index_page kPageRows[PhysicsEstimationTable::kPages] = {
 
 constexpr int kCommonPage = 6;
 
+// Decimals of a slot's value: one, but for the energy-helicity index and the
+// downburst index, whose thresholds lie at 1 and which are read to a
+// hundredth.
+int decimals_of(int slot) {
+  return slot == 45 || slot == 32 ? 2 : 1;
+}
+
 QString translated(const char* text) {
   return QCoreApplication::translate("PhysicsEstimationTable", text);
 }
@@ -141,11 +152,47 @@ void PhysicsEstimationTable::setupUi() {
     views[p]->setColumnWidth(0, 40);
     views[p]->setColumnWidth(1, 40);
     views[p]->setColumnWidth(2, 120);
+    // The name and the value as wide as they are, never cut; the description
+    // takes the rest of the row and wraps onto more lines. The name names
+    // the row: no row numbers beside it.
+    QHeaderView* header = views[p]->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    views[p]->setWordWrap(true);
+    views[p]->verticalHeader()->hide();
+    views[p]->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A row keeps the height of its wrapped description when the panel's
+    // width changes (the view sizes rows to their contents only on a change
+    // of the rows).
+    QTableView* view = views[p];
+    connect(header, &QHeaderView::sectionResized, view, [view](int column) {
+      if (column == 2) view->resizeRowsToContents();
+    });
     auto* layout = new QVBoxLayout(pages[p]);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(views[p]);
   }
   setCurrentIndex(0);
+}
+
+int PhysicsEstimationTable::readable_width() const {
+  const QFontMetrics fm(views[0]->font());
+  int name = fm.horizontalAdvance(translated("Name")), word = fm.horizontalAdvance(translated("Description"));
+  for (const index_row& r : kSlots) {
+    name = std::max(name, fm.horizontalAdvance(translated(r.name)));
+    // A word of Latin letters cannot be broken; Chinese text wraps between
+    // any two characters.
+    for (const QString& w : translated(r.description).split(' ', Qt::SkipEmptyParts))
+      if (std::all_of(w.begin(), w.end(), [](QChar c) { return c.unicode() < 0x100; }))
+        word = std::max(word, fm.horizontalAdvance(w));
+  }
+  const int value =
+      std::max(fm.horizontalAdvance(QStringLiteral("-9999.99")), fm.horizontalAdvance(translated("Value")));
+  // Each cell's margins, the page's scroll bar and frame.
+  constexpr int kCell = 14;
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * views[0]->frameWidth() + 4;
+  return name + value + word + 3 * kCell + bar;
 }
 
 void PhysicsEstimationTable::addModelItem(QStandardItemModel* model, const QString& name,
@@ -167,7 +214,7 @@ void PhysicsEstimationTable::update() {
       // The "Common" page names two of its rows in its own way.
       if (p == kCommonPage && slot == 53) name = "TCL_P";
       if (p == kCommonPage && slot == 57) description = TR_NOOP("Level of free convective");
-      addModelItem(models[p], translated(name), format_general(entry->indices.value[slot]),
+      addModelItem(models[p], translated(name), format_value(entry->indices.value[slot], decimals_of(slot)),
                    translated(description));
     }
     views[p]->setModel(models[p]);

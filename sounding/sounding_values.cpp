@@ -1,7 +1,10 @@
 #include "sounding/sounding_values.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "analysis/thermo_func.h"
 #include "analysis/tlogp_physics.h"
 #include "render/mgraphic_tlogp.h"
 
@@ -12,10 +15,19 @@ const tag_physics_station* find_physics_entry(const mGraphicTlogp* tlogp) {
   return nullptr;
 }
 
-QString format_general(double value) {
+QString format_value(double value, int decimals, int significant) {
+  if (value == THERMO_UNDEF || !std::isfinite(value)) return QString();
   // LC_NUMERIC stays "C" for the whole run (set after the QApplication).
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
+  char text[64];
+  if (significant > 0) {
+    std::snprintf(text, sizeof text, "%.*g", significant, value);
+  } else {
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    // A value that rounds to zero has no sign.
+    bool zero = true;
+    for (const char* c = text; *c && zero; ++c) zero = *c == '-' || *c == '0' || *c == '.';
+    if (zero && text[0] == '-') std::memmove(text, text + 1, std::strlen(text));
+  }
   return QString::fromLatin1(text);
 }
 

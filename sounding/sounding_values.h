@@ -13,9 +13,11 @@ class mGraphicTlogp;
 // entry that was never computed carries id 0).
 const tag_physics_station* find_physics_entry(const mGraphicTlogp* tlogp);
 
-// A value as C's "%g" writes it (six significant digits, exponent form below
-// 1e-4 and from 1e6 up, no trailing zeros), so a missing value reads "9999".
-QString format_general(double value);
+// A value of a table cell at the precision of its quantity: `decimals`
+// digits after the point ("-0.0" reads "0.0"), or with `significant` > 0
+// that many significant digits as C's "%g" writes them. A missing value
+// (9999) and one that is not finite read as an empty cell.
+QString format_value(double value, int decimals, int significant = 0);
 
 // The band of a level's pressure p (hPa), 0 to 4: above 700, above 500,
 // above 300, above 200, at or below 200; a missing pressure (9999) is in

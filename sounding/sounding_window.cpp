@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSizePolicy>
 #include <QSplitter>
@@ -16,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -37,6 +40,13 @@ static void init_sounding_resources() {
 namespace {
 
 const char* const kMaxOrdinates[] = {"500", "400", "300", "250", "200", "100", "50", "40"};
+
+constexpr int kDisplayMinimumWidth = 320;
+
+// The show-flag bits of the physics-analysis curves, and the family the
+// physics tab shows when none is chosen: the potential temperatures.
+constexpr int kCurveBits = 0x777f0;
+constexpr int kDefaultCurves = 0x700;
 
 // Writes an image beside the target and renames it over the target only
 // once the encoder has finished; the reason of a failure in `why`.
@@ -71,7 +81,7 @@ const char* image_format(const QString& path) {
 }  // namespace
 
 SoundingWindow::SoundingWindow(mGraphicTlogp* d, QOpenGLWidget* share_widget, QWidget* parent)
-    : QWidget(parent), tlogp(d) {
+    : QWidget(parent), tlogp(d), main_view(share_widget) {
   init_sounding_resources();
   // Bit 0 of the show flag follows the tab from the start, and the T-logP
   // tab is the first one shown (a restored diagram may have left it clear).
@@ -90,6 +100,29 @@ SoundingWindow::SoundingWindow(mGraphicTlogp* d, QOpenGLWidget* share_widget, QW
 SoundingWindow::~SoundingWindow() {
   if (mGraphicLayerTlogp::diagram_observer() == this) mGraphicLayerTlogp::set_diagram_observer(nullptr);
   if (soundingsStatusbar == statusbar) soundingsStatusbar = nullptr;
+}
+
+QRect SoundingWindow::opening_geometry(QSize wanted, QSize minimum, const QRect& available) {
+  const QSize size = wanted.boundedTo(available.size()).expandedTo(minimum);
+  QRect r(QPoint(0, 0), size);
+  r.moveCenter(available.center());
+  // A window larger than the area starts at its top left corner.
+  if (size.width() > available.width()) r.moveLeft(available.left());
+  if (size.height() > available.height()) r.moveTop(available.top());
+  return r;
+}
+
+void SoundingWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (opened || !isWindow()) return;
+  opened = true;
+  QScreen* s = main_view && main_view->screen() ? main_view->screen() : screen();
+  if (!s) return;
+  // The frame of the window manager is not known before the window is
+  // mapped: room is kept for a title bar and a border.
+  constexpr int kFrame = 40;
+  const QRect area = s->availableGeometry().adjusted(kFrame / 4, kFrame, -kFrame / 4, -kFrame / 4);
+  setGeometry(opening_geometry(size(), minimumSizeHint().expandedTo(minimumSize()), area));
 }
 
 void SoundingWindow::createToolBars() {
@@ -143,12 +176,17 @@ void SoundingWindow::setupUi(QOpenGLWidget* share_widget) {
   options = new TlogpOptionsWidget(tlogp, display, this);
   wind = new WindDisplayWidget(tlogp, this);
   indexTable = new PhysicsEstimationTable(tlogp, this);
+  // The display may shrink below its starting 540 x 400 to 320 x 400, so
+  // that the window fits a screen of 800 x 600.
   const struct {
     QWidget* panel;
     int width;
-  } panels[] = {{display, 540}, {options, 140}, {wind, 160}, {indexTable, 180}};
+  } panels[] = {{display, kDisplayMinimumWidth}, {options, 140}, {wind, 160}, {indexTable, 180}};
+  // Only the display grows across: the panels beside it keep their width
+  // when the window widens.
   for (const auto& p : panels) {
-    p.panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    p.panel->setSizePolicy(p.panel == display ? QSizePolicy::Expanding : QSizePolicy::Preferred,
+                           QSizePolicy::Expanding);
     p.panel->setMinimumSize(p.width, 400);
   }
 
@@ -157,11 +195,20 @@ void SoundingWindow::setupUi(QOpenGLWidget* share_widget) {
   splitter->addWidget(display);
   splitter->addWidget(wind);
   splitter->addWidget(indexTable);
-  splitter->setSizes({140, 540, 160, 180});
+  // The side panels start as wide as their texts need (at least 140 and
+  // 180 pixels): the options' first page and the index table's names,
+  // values and description words.
+  splitter->setSizes(
+      {std::max(140, options->readable_width()), 540, 160, std::max(180, indexTable->readable_width())});
+  // Room the window gains or loses goes to the diagrams.
+  for (int i = 0; i < splitter->count(); ++i)
+    splitter->setStretchFactor(i, splitter->widget(i) == display ? 1 : 0);
+  splitter->setChildrenCollapsible(false);
 
   auto* hbox = new QHBoxLayout;
   hbox->addWidget(splitter);
-  vbox->addLayout(hbox);
+  vbox->addLayout(hbox, 1);
+  statusbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   vbox->addWidget(statusbar);
   setLayout(vbox);
 
@@ -266,32 +313,49 @@ void SoundingWindow::onCurrentStationChanged(const QString& text) {
 void SoundingWindow::onUpperPressureChanged(const QString& text) {
   if (!tlogp) return;
   // The diagram refuses a top at or below its bottom; the list then shows
-  // what the diagram kept.
-  if (!tlogp->setUpperPressure(static_cast<float>(text.toInt()))) select_max_ordinate();
+  // what the diagram kept, and the status line why.
+  if (!tlogp->setUpperPressure(static_cast<float>(text.toInt()))) {
+    select_max_ordinate();
+    say_refused(tr("Max. Ordinate(hPa)"));
+  }
+  options->updateUi();
   update();
+}
+
+void SoundingWindow::say_refused(const QString& what) {
+  statusbar->setText(tr("%1 refused: %2.").arg(what, QString::fromStdString(tlogp->refusal())));
 }
 
 void SoundingWindow::onCurrentDisplayWidgetChanged(int index) {
   if (index >= 0 && index < options->count()) options->setCurrentIndex(index);
   if (!tlogp) return;
-  tlogp->setShowFlag(index == 0 ? tlogp->show_flag | 1 : tlogp->show_flag & ~1);
+  int flag = index == 0 ? tlogp->show_flag | 1 : tlogp->show_flag & ~1;
+  // A physics tab with no curve chosen would show an empty grid.
+  if (index == 1 && !(flag & kCurveBits)) flag |= kDefaultCurves;
+  tlogp->setShowFlag(flag);
+  options->updateUi();
 }
 
+// The tool-bar toggles leave the options panel showing what the diagram
+// now holds.
 void SoundingWindow::toggleSkewAbscissa() {
   if (!tlogp) return;
-  tlogp->toggleSkewAbscissa();
+  if (!tlogp->toggleSkewAbscissa()) say_refused(tr("Skew Abscissa"));
+  options->updateUi();
   display->update();
 }
 
 void SoundingWindow::toggleFoldOrdinate() {
   if (!tlogp) return;
   tlogp->foldOrdinate = !tlogp->foldOrdinate;
+  options->updateUi();
   display->update();
 }
 
 void SoundingWindow::toggleBackgroundColor() {
   if (!tlogp) return;
   tlogp->toggleBackgroundColor();
+  options->updateUi();
   display->update();
 }
 

@@ -9,6 +9,9 @@
 // shows is replaced it follows the successor's diagram, and when that layer
 // is deleted it empties and hides, so it never keeps a freed pointer. Only
 // one window exists at a time. GUI thread only.
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +21,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QOpenGLWidget;
+class QShowEvent;
 class QToolBar;
 class PhysicsEstimationTable;
 class SoundingsDisplayWidget;
@@ -52,6 +56,11 @@ class SoundingWindow : public QWidget, public tlogpDiagramObserver {
 
   void tlogp_diagram_leaving(mGraphicTlogp* gone, mGraphicTlogp* successor) override;
 
+  // Where the window opens on a screen whose free area is `available`: its
+  // wanted size, cut to that area but never below `minimum`, centred in it
+  // (from its top left corner when even the minimum is larger).
+  static QRect opening_geometry(QSize wanted, QSize minimum, const QRect& available);
+
   TlogpOptionsWidget* optionsWidget() const { return options; }
   SoundingsDisplayWidget* displayWidget() const { return display; }
   WindDisplayWidget* windDisplayWidget() const { return wind; }
@@ -73,6 +82,11 @@ class SoundingWindow : public QWidget, public tlogpDiagramObserver {
   void onUpperPressureChanged(const QString& text);
   void onCurrentDisplayWidgetChanged(int index);
 
+ protected:
+  // The first time the window is shown it opens within the screen of the
+  // main view (or its own).
+  void showEvent(QShowEvent* event) override;
+
  private:
   void createToolBars();
   void setupUi(QOpenGLWidget* share_widget);
@@ -82,12 +96,16 @@ class SoundingWindow : public QWidget, public tlogpDiagramObserver {
   void createConnections();
   // Selects the max-ordinate item of the diagram's top pressure, or none.
   void select_max_ordinate();
+  // Says on the status line that the diagram refused a change, and why.
+  void say_refused(const QString& what);
   // Bit 0 of the diagram's show flag set for the T-logP tab, clear for the
   // others; the flag (and with it the abscissa range) is only set anew when
   // the bit differs.
   void follow_current_tab();
 
   mGraphicTlogp* tlogp = nullptr;  // not owned
+  QPointer<QWidget> main_view;     // the share widget, whose screen the window opens on
+  bool opened = false;
   QToolBar* tlogpToolBar = nullptr;
   QComboBox* stationIdList = nullptr;
   QComboBox* maxOrdinate = nullptr;

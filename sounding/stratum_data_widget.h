@@ -2,7 +2,9 @@
 // The "Strata Data" tab of the sounding window: every level of the
 // diagram's current station with its observed and derived values, an empty
 // row, then the eight special levels (LCL, CCL, LFC, EL and the 0, -10, -20
-// and -30 degC levels). Read-only; refilled by update().
+// and -30 degC levels). Read-only; refilled by update(). Each value is shown
+// at the precision of its quantity, a missing one as an empty cell, in
+// columns as wide as their values and the words of their headers.
 #include <QString>
 #include <QWidget>
 
@@ -23,13 +25,15 @@ class stratumDataWidget : public QWidget {
   // diagram or when the physics list has no entry of that station.
   void update();
   // One row: the label and the record's 21 values, or empty cells for a
-  // null record. "T-Td" and "H (Height)" read 9999 when an input is missing.
+  // null record. "T-Td" and "H (Height)" are empty when an input is missing.
   void addModelItem(const tag_physics_layer* record, QString label);
 
   QTableView* view() const { return tableView; }
   leftAlignItemModel* model() const { return itemModel; }
 
  private:
+  void fit_columns();
+
   QTableView* tableView = nullptr;
   leftAlignItemModel* itemModel = nullptr;
   int columnCount = 22;

@@ -31,9 +31,7 @@ void tlogpGLWidget::paintGL() {
   // A diagram pointed at this widget after its last resize, or resized by
   // the other tab, is scaled for this widget first.
   const int w = width(), h = height();
-  if (mGraphicTlogp::widget_width != w || mGraphicTlogp::widget_height != h || tlogp->x_origin != w / 20 ||
-      tlogp->y_origin != h / 20 || tlogp->width != w - 2 * (w / 20) || tlogp->height != h - 2 * (h / 20))
-    tlogp->setSize(w, h);
+  if (!tlogp->scaled_for(w, h)) tlogp->setSize(w, h);
   // The toolkit is shared with the main view and the other tab: the view
   // range it converts with and the transform are this widget's again.
   mgral::setupProjectionViewport(w, h);

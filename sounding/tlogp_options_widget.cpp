@@ -3,22 +3,21 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTreeWidget>
-#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <vector>
 
 #include "render/mgraphic_tlogp.h"
@@ -29,91 +28,17 @@
 namespace {
 
 constexpr int kTreeItems = 8;
-const char* const kTreeTexts[kTreeItems] = {"Coordinate", "Dry Adiabat", "Wet Adiabat", "Specific Humidity",
-                                            "Status",     "Stratum",     "Wind",        "Special Height"};
 // The element whose show a tree item's check mark sets ("Stratum" also sets
-// element 5), and the mark of a panel without a diagram.
+// element 5), in the order of the form's tree.
 const int kTreeElements[kTreeItems] = {TLOGP_GRID,         TLOGP_DRY_ADIABAT,   TLOGP_WET_ADIABAT,
                                        TLOGP_ISO_HUMIDITY, TLOGP_STATUS,        TLOGP_STRAT_TD,
                                        TLOGP_WIND,         TLOGP_SPECIAL_HEIGHT};
-const bool kTreeChecked[kTreeItems] = {false, true, true, true, true, true, false, true};
-
-// The texts retranslateUi sets, by object name.
-struct ui_text {
-  const char* object;
-  const char* text;
-};
-const ui_text kTexts[] = {
-    {"label_coordBkgColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Bkg Color")},
-    {"label_coordForeColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Foreground Color")},
-    {"label_abscissa", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Abscissa")},
-    {"label_colon1", QT_TRANSLATE_NOOP("tlogpOptionsWidget", ":")},
-    {"label_ordinate", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Ordinate")},
-    {"label_colon2", QT_TRANSLATE_NOOP("tlogpOptionsWidget", ":")},
-    {"checkBox_coordSkewAbscissa", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Skew Abscissa")},
-    {"checkBox_coordFoldOrdinate", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Fold Ordinate")},
-    {"checkBox_coordShowGrid", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Show Grid")},
-    {"label_dryAdiabatOptions", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Dry Adiabat Options")},
-    {"label_dryAdiabatIncrement", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Increment")},
-    {"label_dryadiabatLineColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Color")},
-    {"label_dryadiabatLineWidth", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Width")},
-    {"label_dryadiabatLineStyle", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Style")},
-    {"label_wetAdiabatOptions", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Wet Adiabat Options")},
-    {"label_wetadiabatIncrement", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Increment")},
-    {"label_wetadiabatLineColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Color")},
-    {"label_wetadiabatLineWidth", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Width")},
-    {"label_wetyadiabatLineStyle", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Style")},
-    {"label_specificHumidityOptions", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Specific Humidity Options")},
-    {"label_isoSpechumidLineColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Color")},
-    {"label_isoSpechumidLineWidth", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Width")},
-    {"label_isoSpechumidLineStyle", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Style")},
-    {"label_statusOptions", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Status Options")},
-    {"label_statusLineColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Color")},
-    {"label_statusLineWidth", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Width")},
-    {"label_statusLineStyle", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Style")},
-    {"label_stratumOptions", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Stratum Options")},
-    {"label_stratumLineColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Color")},
-    {"label_stratumLineWidth", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Width")},
-    {"label_stratumLineStyle", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Line Style")},
-    {"label_windOptions", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Wind Options")},
-    {"label_windColor", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Wind Color")},
-    {"checkBox_showOutsideDiagram", QT_TRANSLATE_NOOP("tlogpOptionsWidget", "Outside Diagram")},
-};
 
 // The show-flag bits of page 1: the boxes of the three groups, then the
 // three single boxes.
 const int kGroupBits[3][4] = {
     {0x10, 0x20, 0x40, 0x80}, {0x100, 0x200, 0x400, 0}, {0x1000, 0x2000, 0x4000, 0}};
 const int kSingleBits[3] = {0x10000, 0x20000, 0x40000};
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QLabel* label(QWidget* parent, const char* name) {
-  return named(new QLabel(parent), name);
-}
-
-// A property page: a grid of rows of a label and a control, a stretch below.
-QGridLayout* page_layout(QWidget* page) {
-  auto* outer = new QVBoxLayout(page);
-  auto* grid = new QGridLayout;
-  outer->addLayout(grid);
-  outer->addStretch(1);
-  return grid;
-}
-
-void add_row(QGridLayout* grid, QWidget* left, QWidget* right) {
-  const int row = grid->rowCount();
-  if (left && right) {
-    grid->addWidget(left, row, 0);
-    grid->addWidget(right, row, 1);
-  } else {
-    grid->addWidget(left ? left : right, row, 0, 1, 2);
-  }
-}
 
 // The leading number of a field's text, as C's strtod reads it; 0 when it
 // starts with none.
@@ -144,190 +69,32 @@ void TlogpOptionsWidget::setTlogpGraphics(mGraphicTlogp* d) {
 }
 
 void TlogpOptionsWidget::setupUi() {
-  // Page 0: the element tree above the property pages.
-  page0 = new QWidget(this);
-  auto* box0 = new QVBoxLayout(page0);
-  box0->setContentsMargins(0, 0, 0, 0);
-  splitter = new QSplitter(Qt::Vertical, page0);
-  box0->addWidget(splitter);
-  treeWidget = named(new QTreeWidget(splitter), "treeWidget");
-  treeWidget->setColumnCount(1);
-  treeWidget->setHeaderHidden(true);
-  treeWidget->setEnabled(true);
-  for (int i = 0; i < kTreeItems; ++i) {
-    auto* item = new QTreeWidgetItem(treeWidget);
-    item->setText(0, QString::fromLatin1(kTreeTexts[i]));
-    item->setCheckState(0, kTreeChecked[i] ? Qt::Checked : Qt::Unchecked);
-  }
-  propertyStack = named(new QStackedWidget(splitter), "propertyStack");
-  splitter->addWidget(treeWidget);
-  splitter->addWidget(propertyStack);
-
-  propertyCoordinate = named(new QWidget(propertyStack), "propertyCoordinate");
-  {
-    QGridLayout* g = page_layout(propertyCoordinate);
-    pushButton_coordBkgColor = named(new QPushButton(propertyCoordinate), "pushButton_coordBkgColor");
-    add_row(g, label(propertyCoordinate, "label_coordBkgColor"), pushButton_coordBkgColor);
-    pushButton_coordForeColor = named(new QPushButton(propertyCoordinate), "pushButton_coordForeColor");
-    add_row(g, label(propertyCoordinate, "label_coordForeColor"), pushButton_coordForeColor);
-    // A range on one row: first end, a colon, last end.
-    auto range_row = [&](QLineEdit*& from, QLineEdit*& to, const char* from_name, const char* to_name,
-                         const char* label_name, const char* colon_name) {
-      auto* row = new QWidget(propertyCoordinate);
-      auto* h = new QHBoxLayout(row);
-      h->setContentsMargins(0, 0, 0, 0);
-      from = named(new QLineEdit(row), from_name);
-      to = named(new QLineEdit(row), to_name);
-      h->addWidget(from);
-      h->addWidget(label(row, colon_name));
-      h->addWidget(to);
-      // The label above the fields, which need the panel's width.
-      add_row(g, label(propertyCoordinate, label_name), nullptr);
-      add_row(g, row, nullptr);
-    };
-    range_row(lineEdit_coordXMin, lineEdit_coordXMax, "lineEdit_coordXMin", "lineEdit_coordXMax",
-              "label_abscissa", "label_colon1");
-    range_row(lineEdit_coordYMin, lineEdit_coordYMax, "lineEdit_coordYMin", "lineEdit_coordYMax",
-              "label_ordinate", "label_colon2");
-    checkBox_coordSkewAbscissa = named(new QCheckBox(propertyCoordinate), "checkBox_coordSkewAbscissa");
-    add_row(g, checkBox_coordSkewAbscissa, nullptr);
-    checkBox_coordFoldOrdinate = named(new QCheckBox(propertyCoordinate), "checkBox_coordFoldOrdinate");
-    add_row(g, checkBox_coordFoldOrdinate, nullptr);
-    checkBox_coordShowGrid = named(new QCheckBox(propertyCoordinate), "checkBox_coordShowGrid");
-    add_row(g, checkBox_coordShowGrid, nullptr);
-  }
-
-  // The pages of one line element: a title, an optional increment field
-  // (shown, read by nothing), the colour button and the two lists.
-  struct line_page {
-    QWidget** page;
-    const char* page_name;
-    const char* title;
-    QLineEdit** increment;
-    const char* increment_name;
-    const char* increment_label;
-    QPushButton** color;
-    const char* color_name;
-    const char* color_label;
-    QComboBox** width;
-    const char* width_name;
-    const char* width_label;
-    QComboBox** style;
-    const char* style_name;
-    const char* style_label;
-  };
-  const line_page line_pages[] = {
-      {&propertyDryAdiabat, "propertyDryAdiabat", "label_dryAdiabatOptions", &lineEdit_dryadiabatIncrement,
-       "lineEdit_dryadiabatIncrement", "label_dryAdiabatIncrement", &pushButton_dryadiabatLineColor,
-       "pushButton_dryadiabatLineColor", "label_dryadiabatLineColor", &comboBox_dryadiabatLineWidth,
-       "comboBox_dryadiabatLineWidth", "label_dryadiabatLineWidth", &comboBox_dryadiabatLineStyle,
-       "comboBox_dryadiabatLineStyle", "label_dryadiabatLineStyle"},
-      {&propertyWetAdiabat, "propertyWetAdiabat", "label_wetAdiabatOptions", &lineEdit_wetadiabatIncrement,
-       "lineEdit_wetadiabatIncrement", "label_wetadiabatIncrement", &pushButton_wetadiabatLineColor,
-       "pushButton_wetadiabatLineColor", "label_wetadiabatLineColor", &comboBox_wetadiabatLineWidth,
-       "comboBox_wetadiabatLineWidth", "label_wetadiabatLineWidth", &comboBox_wetadiabatLineStyle,
-       "comboBox_wetadiabatLineStyle", "label_wetyadiabatLineStyle"},
-      {&propertyIsoSpecHumid, "propertyIsoSpecHumid", "label_specificHumidityOptions", nullptr, nullptr,
-       nullptr, &pushButton_isoSpechumidLineColor, "pushButton_isoSpechumidLineColor",
-       "label_isoSpechumidLineColor", &comboBox_isoSpechumidLineWidth, "comboBox_isoSpechumidLineWidth",
-       "label_isoSpechumidLineWidth", &comboBox_isoSpechumidLineStyle, "comboBox_isoSpechumidLineStyle",
-       "label_isoSpechumidLineStyle"},
-      {&propertyStatus, "propertyStatus", "label_statusOptions", nullptr, nullptr, nullptr,
-       &pushButton_statusLineColor, "pushButton_statusLineColor", "label_statusLineColor",
-       &comboBox_statusLineWidth, "comboBox_statusLineWidth", "label_statusLineWidth",
-       &comboBox_statusLineStyle, "comboBox_statusLineStyle", "label_statusLineStyle"},
-      {&propertyStratum, "propertyStratum", "label_stratumOptions", nullptr, nullptr, nullptr,
-       &pushButton_stratumLineColor, "pushButton_stratumLineColor", "label_stratumLineColor",
-       &comboBox_stratumLineWidth, "comboBox_stratumLineWidth", "label_stratumLineWidth",
-       &comboBox_stratumLineStyle, "comboBox_stratumLineStyle", "label_stratumLineStyle"},
-  };
-  for (const line_page& p : line_pages) {
-    QWidget* page = *p.page = named(new QWidget(propertyStack), p.page_name);
-    QGridLayout* g = page_layout(page);
-    add_row(g, label(page, p.title), nullptr);
-    if (p.increment) {
-      *p.increment = named(new QLineEdit(page), p.increment_name);
-      add_row(g, label(page, p.increment_label), *p.increment);
-    }
-    *p.color = named(new QPushButton(page), p.color_name);
-    add_row(g, label(page, p.color_label), *p.color);
-    *p.width = named(new QComboBox(page), p.width_name);
-    add_row(g, label(page, p.width_label), *p.width);
-    *p.style = named(new QComboBox(page), p.style_name);
-    add_row(g, label(page, p.style_label), *p.style);
-  }
-
-  propertyWind = named(new QWidget(propertyStack), "propertyWind");
-  {
-    QGridLayout* g = page_layout(propertyWind);
-    add_row(g, label(propertyWind, "label_windOptions"), nullptr);
-    pushButton_windColor = named(new QPushButton(propertyWind), "pushButton_windColor");
-    add_row(g, label(propertyWind, "label_windColor"), pushButton_windColor);
-    checkBox_showOutsideDiagram = named(new QCheckBox(propertyWind), "checkBox_showOutsideDiagram");
-    add_row(g, checkBox_showOutsideDiagram, nullptr);
-  }
-
-  // The eighth page's texts are fixed and its widgets have no names.
-  propertySpecialHeight = new QWidget(propertyStack);
-  {
-    QGridLayout* g = page_layout(propertySpecialHeight);
-    add_row(g, new QLabel("Special Height Options", propertySpecialHeight), nullptr);
-    pushButton_specialHeightColor = new QPushButton(propertySpecialHeight);
-    add_row(g, new QLabel("Color", propertySpecialHeight), pushButton_specialHeightColor);
-  }
-
-  for (QWidget* page : {propertyCoordinate, propertyDryAdiabat, propertyWetAdiabat, propertyIsoSpecHumid,
-                        propertyStatus, propertyStratum, propertyWind, propertySpecialHeight})
-    propertyStack->addWidget(page);
-  addWidget(page0);
-
-  // Page 1: the physics-analysis curves, one family at a time.
-  page1 = new QWidget(this);
-  auto* box1 = new QVBoxLayout(page1);
-  const char* const group_titles[3] = {QT_TR_NOOP("Amoisture"), QT_TR_NOOP("Potential temperature"),
-                                       QT_TR_NOOP("Energy")};
-  const char* const group_texts[3][4] = {
-      {QT_TR_NOOP("Specific humidity"), QT_TR_NOOP("Saturate specific humidity"),
-       QT_TR_NOOP("Vapor pressure"), QT_TR_NOOP("Saturate vapor pressure")},
-      {QT_TR_NOOP("Potential temperature"), QT_TR_NOOP("Pseudo-equivalent potential temperature"),
-       QT_TR_NOOP("Saturate pseudo-equivalent potential temperature"), nullptr},
-      {QT_TR_NOOP("Dry static temperature"), QT_TR_NOOP("Wet static temperature"),
-       QT_TR_NOOP("Saturate wet static temperature"), nullptr}};
-  for (int g = 0; g < 3; ++g) {
-    groups[g] = new QGroupBox(tr(group_titles[g]), page1);
-    auto* v = new QVBoxLayout(groups[g]);
-    for (int k = 0; k < 4 && group_texts[g][k]; ++k) {
-      groupBoxes[g][k] = new QCheckBox(tr(group_texts[g][k]), groups[g]);
-      v->addWidget(groupBoxes[g][k]);
-    }
-    v->addStretch(1);
-    groups[g]->setCheckable(true);
-    groups[g]->setChecked(false);
-    box1->addWidget(groups[g]);
-  }
-  const char* const single_texts[3] = {QT_TR_NOOP("Relative Humidity"), QT_TR_NOOP("Condensation function"),
-                                       QT_TR_NOOP("Wetbulb temperature")};
-  for (int s = 0; s < 3; ++s) {
-    singles[s] = new QCheckBox(tr(single_texts[s]), page1);
-    box1->addWidget(singles[s]);
-  }
-  addWidget(page1);
-
-  propertyStack->setCurrentIndex(0);
-  setCurrentIndex(0);
+  Ui::tlogpOptionsWidget::setupUi(this);
+  // The eighth page and its widgets go by no name.
+  for (QObject* o : std::initializer_list<QObject*>{propertySpecialHeight, label_specialHeightOptions,
+                                                    label_specialHeightColor, pushButton_specialHeightColor})
+    o->setObjectName(QString());
   treeWidget->setCurrentItem(treeWidget->topLevelItem(0));
-  retranslateUi(this);
+  // Why a bound or the skew was refused reads in the colour of a warning.
+  QPalette warning = label_coordRefused->palette();
+  warning.setColor(QPalette::WindowText, QColor(0xc0, 0, 0));
+  label_coordRefused->setPalette(warning);
+
+  groups[0] = groupBox_moisture;
+  groups[1] = groupBox_theta;
+  groups[2] = groupBox_energy;
+  QCheckBox* const boxes[3][4] = {{checkBox_Q, checkBox_Qs, checkBox_E, checkBox_Es},
+                                  {checkBox_Theta, checkBox_ThetaSe, checkBox_ThetaSes, nullptr},
+                                  {checkBox_Td, checkBox_Tsigma, checkBox_Tsigmas, nullptr}};
+  for (int g = 0; g < 3; ++g)
+    for (int k = 0; k < 4; ++k) groupBoxes[g][k] = boxes[g][k];
+  singles[0] = checkBox_RH;
+  singles[1] = checkBox_F;
+  singles[2] = checkBox_Tw;
 }
 
-void TlogpOptionsWidget::retranslateUi(QWidget* form) {
-  for (const ui_text& t : kTexts) {
-    const QString text = QCoreApplication::translate("tlogpOptionsWidget", t.text);
-    const QString name = QString::fromLatin1(t.object);
-    if (auto* l = form->findChild<QLabel*>(name))
-      l->setText(text);
-    else if (auto* b = form->findChild<QCheckBox*>(name))
-      b->setText(text);
-  }
+void TlogpOptionsWidget::retranslateUi(QWidget*) {
+  Ui::tlogpOptionsWidget::retranslateUi(this);
 }
 
 void TlogpOptionsWidget::setupConnections() {
@@ -342,6 +109,8 @@ void TlogpOptionsWidget::setupConnections() {
   connect(lineEdit_coordXMax, &QLineEdit::textEdited, this, &W::on_lineEdit_coordXMax_edited_textEdited);
   connect(lineEdit_coordYMin, &QLineEdit::textEdited, this, &W::on_lineEdit_coordYMin_edited_textEdited);
   connect(lineEdit_coordYMax, &QLineEdit::textEdited, this, &W::on_lineEdit_coordYMax_edited_textEdited);
+  for (QLineEdit* field : {lineEdit_coordXMin, lineEdit_coordXMax, lineEdit_coordYMin, lineEdit_coordYMax})
+    connect(field, &QLineEdit::editingFinished, this, [this, field] { bound_finished(field); });
   connect(checkBox_coordSkewAbscissa, &QCheckBox::toggled, this, &W::on_checkBox_coordSkewAbscissa_toggled);
   connect(checkBox_coordFoldOrdinate, &QCheckBox::toggled, this, &W::on_checkBox_coordFoldOrdinate_toggled);
   connect(checkBox_coordShowGrid, &QCheckBox::toggled, this, &W::on_checkBox_coordShowGrid_toggled);
@@ -432,17 +201,11 @@ void TlogpOptionsWidget::updateUi() {
     for (QCheckBox* b : group)
       if (b) blocked.emplace_back(b);
 
+  clear_refusal();
   fill_color_button(pushButton_coordBkgColor, tlogp->colorBackground, true);
   fill_color_button(pushButton_coordForeColor, tlogp->colorFigure, true);
+  set_bound_texts();
   char text[64];
-  auto set_number = [&](QLineEdit* edit, float value) {
-    std::snprintf(text, sizeof text, "%.0f", double(value));
-    edit->setText(QString::fromLatin1(text));
-  };
-  set_number(lineEdit_coordXMin, tlogp->t_min);
-  set_number(lineEdit_coordXMax, tlogp->t_max);
-  set_number(lineEdit_coordYMin, tlogp->p_min_lower);
-  set_number(lineEdit_coordYMax, tlogp->p_max_lower);
   checkBox_coordSkewAbscissa->setChecked(tlogp->skewAbscissa);
   checkBox_coordFoldOrdinate->setChecked(tlogp->foldOrdinate);
   checkBox_coordShowGrid->setChecked(tlogp->param[TLOGP_GRID].show);
@@ -562,33 +325,122 @@ void TlogpOptionsWidget::on_pushButton_coordForeColor_clicked() {
   if (tlogp) pick_color(pushButton_coordForeColor, &tlogp->colorFigure, true);
 }
 
-void TlogpOptionsWidget::take_bound(bool (mGraphicTlogp::*setter)(float), const QString& text) {
+void TlogpOptionsWidget::set_bound_texts() {
   if (!tlogp) return;
-  // The diagram refuses a bound it cannot draw with (and says so).
-  if ((tlogp->*setter)(leading_number(text))) repaint_all_tabs();
+  const struct {
+    QLineEdit* field;
+    float value;
+  } bounds[] = {{lineEdit_coordXMin, tlogp->t_min},
+                {lineEdit_coordXMax, tlogp->t_max},
+                {lineEdit_coordYMin, tlogp->p_min_lower},
+                {lineEdit_coordYMax, tlogp->p_max_lower}};
+  char text[64];
+  for (const auto& b : bounds) {
+    const QSignalBlocker blocked(b.field);
+    std::snprintf(text, sizeof text, "%.0f", double(b.value));
+    b.field->setText(QString::fromLatin1(text));
+  }
+}
+
+int TlogpOptionsWidget::readable_width() const {
+  const QFontMetrics fm(treeWidget->font());
+  int text = 0;
+  for (int i = 0; i < treeWidget->topLevelItemCount(); ++i)
+    text = std::max(text, fm.horizontalAdvance(treeWidget->topLevelItem(i)->text(0)));
+  // The item's check mark and margins, the tree's indentation and frame.
+  const int tree = text + style()->pixelMetric(QStyle::PM_IndicatorWidth) + 16 + treeWidget->indentation() +
+                   2 * treeWidget->frameWidth();
+  // A row of the property pages: a label beside a control of at least 48
+  // pixels, in the page's margins.
+  int label = 0;
+  for (const QGridLayout* grid : propertyStack->findChildren<QGridLayout*>())
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      const QLayoutItem* left = grid->itemAtPosition(r, 0);
+      const QLayoutItem* right = grid->itemAtPosition(r, 1);
+      if (right && right != left && left && left->widget())
+        label = std::max(label, left->widget()->sizeHint().width());
+    }
+  return std::max(tree, label + 48 + 36);
+}
+
+QString TlogpOptionsWidget::refusal() const {
+  return label_coordRefused->text();
+}
+
+void TlogpOptionsWidget::show_refusal(QLineEdit* field, const QString& why) {
+  label_coordRefused->setText(why);
+  label_coordRefused->setVisible(!why.isEmpty());
+  if (!field) return;
+  // Marked until the diagram takes a value from it or it is left.
+  QPalette marked = field->palette();
+  marked.setColor(QPalette::Base, QColor(0xff, 0xd8, 0xd8));
+  field->setPalette(marked);
+  field->setToolTip(why);
+  field->setProperty("refused", true);
+}
+
+void TlogpOptionsWidget::clear_refusal() {
+  for (QLineEdit* field : {lineEdit_coordXMin, lineEdit_coordXMax, lineEdit_coordYMin, lineEdit_coordYMax}) {
+    if (!field->property("refused").toBool()) continue;
+    field->setPalette(QPalette());
+    field->setToolTip(QString());
+    field->setProperty("refused", false);
+  }
+  label_coordRefused->clear();
+  label_coordRefused->hide();
+}
+
+void TlogpOptionsWidget::take_bound(QLineEdit* field, bool (mGraphicTlogp::*setter)(float),
+                                    const QString& text) {
+  if (!tlogp) return;
+  if ((tlogp->*setter)(leading_number(text))) {
+    clear_refusal();
+    repaint_all_tabs();
+    return;
+  }
+  show_refusal(field, tr("%1 refused: %2.").arg(text, QString::fromStdString(tlogp->refusal())));
+}
+
+void TlogpOptionsWidget::bound_finished(QLineEdit* field) {
+  if (!field->property("refused").toBool()) return;
+  // The field agrees with the diagram again; the reason stays in view.
+  const QString why = label_coordRefused->text();
+  field->setPalette(QPalette());
+  field->setToolTip(QString());
+  field->setProperty("refused", false);
+  set_bound_texts();
+  label_coordRefused->setText(why);
+  label_coordRefused->setVisible(!why.isEmpty());
 }
 
 void TlogpOptionsWidget::on_lineEdit_coordXMin_edited_textEdited(const QString& text) {
-  take_bound(&mGraphicTlogp::setMinTemp, text);
+  take_bound(lineEdit_coordXMin, &mGraphicTlogp::setMinTemp, text);
 }
 
 void TlogpOptionsWidget::on_lineEdit_coordXMax_edited_textEdited(const QString& text) {
-  take_bound(&mGraphicTlogp::setMaxTemp, text);
+  take_bound(lineEdit_coordXMax, &mGraphicTlogp::setMaxTemp, text);
 }
 
 void TlogpOptionsWidget::on_lineEdit_coordYMin_edited_textEdited(const QString& text) {
-  take_bound(&mGraphicTlogp::setUpperPressure, text);
+  take_bound(lineEdit_coordYMin, &mGraphicTlogp::setUpperPressure, text);
 }
 
 void TlogpOptionsWidget::on_lineEdit_coordYMax_edited_textEdited(const QString& text) {
-  take_bound(&mGraphicTlogp::setLowerPressure, text);
+  take_bound(lineEdit_coordYMax, &mGraphicTlogp::setLowerPressure, text);
 }
 
 void TlogpOptionsWidget::on_checkBox_coordSkewAbscissa_toggled(bool checked) {
   if (!tlogp) return;
-  // The toggle rescales; it leaves the flag equal to the box.
+  // The toggle rescales; it leaves the flag equal to the box, or, refused,
+  // the box equal to the flag.
   tlogp->skewAbscissa = !checked;
-  tlogp->toggleSkewAbscissa();
+  if (!tlogp->toggleSkewAbscissa()) {
+    const QSignalBlocker blocked(checkBox_coordSkewAbscissa);
+    checkBox_coordSkewAbscissa->setChecked(tlogp->skewAbscissa);
+    show_refusal(nullptr, tr("Skew Abscissa refused: %1.").arg(QString::fromStdString(tlogp->refusal())));
+    return;
+  }
+  clear_refusal();
   repaint_diagram_tab();
 }
 

@@ -7,24 +7,30 @@
 // time through the diagram's show_flag. Every change is written at once and
 // the affected tab repainted.
 //
-// The widgets are filled from the diagram by updateUi, with their signals
-// blocked, at construction and whenever the window points the panel at
-// another diagram; without a diagram the controls write nothing.
+// The form is built from tlogp_options_widget.ui; every connection is made
+// by setupConnections (the form does not connect by name). The widgets are
+// filled from the diagram by updateUi, with their signals blocked, at
+// construction, whenever the window points the panel at another diagram and
+// when the window changes the diagram itself; without a diagram the controls
+// write nothing. A bound or a skew the diagram refuses is shown as refused:
+// the field is marked while it is being typed and takes the diagram's value
+// again when left, the check box goes back, and the reason stays under the
+// fields until the diagram takes a change.
 #include <QStackedWidget>
+
+#include "ui_tlogp_options_widget.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QSplitter;
 class QStyle;
-class QTreeWidget;
 class QTreeWidgetItem;
 class SoundingsDisplayWidget;
 class mGraphicTlogp;
 
-class TlogpOptionsWidget : public QStackedWidget {
+class TlogpOptionsWidget : public QStackedWidget, public Ui::tlogpOptionsWidget {
   Q_OBJECT
 
  public:
@@ -39,7 +45,8 @@ class TlogpOptionsWidget : public QStackedWidget {
   void retranslateUi(QWidget* form);
   void setupConnections();
   // Fills every widget from the diagram with its signals blocked, so that
-  // nothing is written back; nothing without a diagram.
+  // nothing is written back, and clears what was shown as refused; nothing
+  // without a diagram.
   void updateUi();
 
   // Fill a width list ("1" to "4") or a style list ("Solid", "Dashed") and
@@ -51,6 +58,12 @@ class TlogpOptionsWidget : public QStackedWidget {
   // The colour picker of every colour button: a picked colour is shown on
   // the button and stored as 0x00RRGGBB; a cancel changes nothing.
   void on_pushButtonColor_clicked(QPushButton* button, unsigned int* colour);
+
+  // Why the diagram last refused a change made here; empty when it took it.
+  QString refusal() const;
+  // The width in pixels at which the element tree and the property pages
+  // read whole.
+  int readable_width() const;
 
   mGraphicTlogp* tlogp = nullptr;  // not owned
 
@@ -113,9 +126,14 @@ class TlogpOptionsWidget : public QStackedWidget {
   void pick_color(QPushButton* button, unsigned int* colour, bool all_tabs);
   void set_width(int element, QComboBox* list, int index);
   void set_style(int element, QComboBox* list, int index);
-  // A typed bound handed to a range setter; the tabs are repainted when
-  // the diagram took it.
-  void take_bound(bool (mGraphicTlogp::*setter)(float), const QString& text);
+  // A typed bound handed to a range setter: the tabs are repainted when the
+  // diagram took it, the field marked with the reason when it did not.
+  void take_bound(QLineEdit* field, bool (mGraphicTlogp::*setter)(float), const QString& text);
+  // A field left while marked takes the diagram's value again.
+  void bound_finished(QLineEdit* field);
+  void show_refusal(QLineEdit* field, const QString& why);
+  void clear_refusal();
+  void set_bound_texts();
   // The families of physics-analysis curves: three groups of boxes and three
   // single boxes, as the handlers of page 1 run them.
   void curve_toggled(QCheckBox* box, int bit, bool checked);
@@ -124,57 +142,6 @@ class TlogpOptionsWidget : public QStackedWidget {
 
   SoundingsDisplayWidget* display = nullptr;  // not owned
   QStyle* buttonStyle = nullptr;              // owned; the colour buttons' style
-
-  QWidget* page0 = nullptr;
-  QSplitter* splitter = nullptr;
-  QTreeWidget* treeWidget = nullptr;
-  QStackedWidget* propertyStack = nullptr;
-  QWidget* page1 = nullptr;
-
-  QWidget* propertyCoordinate = nullptr;
-  QPushButton* pushButton_coordBkgColor = nullptr;
-  QPushButton* pushButton_coordForeColor = nullptr;
-  QLineEdit* lineEdit_coordXMin = nullptr;
-  QLineEdit* lineEdit_coordXMax = nullptr;
-  QLineEdit* lineEdit_coordYMin = nullptr;
-  QLineEdit* lineEdit_coordYMax = nullptr;
-  QCheckBox* checkBox_coordSkewAbscissa = nullptr;
-  QCheckBox* checkBox_coordFoldOrdinate = nullptr;
-  QCheckBox* checkBox_coordShowGrid = nullptr;
-
-  QWidget* propertyDryAdiabat = nullptr;
-  QLineEdit* lineEdit_dryadiabatIncrement = nullptr;
-  QPushButton* pushButton_dryadiabatLineColor = nullptr;
-  QComboBox* comboBox_dryadiabatLineWidth = nullptr;
-  QComboBox* comboBox_dryadiabatLineStyle = nullptr;
-
-  QWidget* propertyWetAdiabat = nullptr;
-  QLineEdit* lineEdit_wetadiabatIncrement = nullptr;
-  QPushButton* pushButton_wetadiabatLineColor = nullptr;
-  QComboBox* comboBox_wetadiabatLineWidth = nullptr;
-  QComboBox* comboBox_wetadiabatLineStyle = nullptr;
-
-  QWidget* propertyIsoSpecHumid = nullptr;
-  QPushButton* pushButton_isoSpechumidLineColor = nullptr;
-  QComboBox* comboBox_isoSpechumidLineWidth = nullptr;
-  QComboBox* comboBox_isoSpechumidLineStyle = nullptr;
-
-  QWidget* propertyStatus = nullptr;
-  QPushButton* pushButton_statusLineColor = nullptr;
-  QComboBox* comboBox_statusLineWidth = nullptr;
-  QComboBox* comboBox_statusLineStyle = nullptr;
-
-  QWidget* propertyStratum = nullptr;
-  QPushButton* pushButton_stratumLineColor = nullptr;
-  QComboBox* comboBox_stratumLineWidth = nullptr;
-  QComboBox* comboBox_stratumLineStyle = nullptr;
-
-  QWidget* propertyWind = nullptr;
-  QPushButton* pushButton_windColor = nullptr;
-  QCheckBox* checkBox_showOutsideDiagram = nullptr;
-
-  QWidget* propertySpecialHeight = nullptr;
-  QPushButton* pushButton_specialHeightColor = nullptr;
 
   QGroupBox* groups[3] = {};
   QCheckBox* groupBoxes[3][4] = {};  // the boxes of each group, null past its last

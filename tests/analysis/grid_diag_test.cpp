@@ -241,7 +241,8 @@ std::vector<tag_physics_layer> column(const std::vector<double>& p, const std::v
 }
 
 // Columns of a 26-level model: Weisman-Klemp soundings of several moistures
-// and warmings, a stable column, one with a gap and one saturated at the ground.
+// and warmings, a stable column, one with a gap, one saturated at the ground
+// and one with a hot ground.
 std::vector<std::vector<double>> columns_t, columns_td;
 const std::vector<double> model_levels = {1000, 975, 950, 925, 900, 850, 800, 750, 700, 650, 600, 550, 500,
                                           450,  400, 350, 300, 250, 200, 150, 100, 70,  50,  30,  20,  10};
@@ -280,6 +281,17 @@ void make_columns() {
   t = columns_t[8];
   td = columns_td[8];
   td[0] = t[0];
+  columns_t.push_back(t);
+  columns_td.push_back(td);
+  // A hot, humid ground (35 degC, vapour pressure above a twentieth of the
+  // pressure along the parcel's lowest stretch).
+  t = columns_t[11];
+  td = columns_td[11];
+  for (size_t k = 0; k < model_levels.size() && model_levels[k] > 800; ++k) {
+    const double w = 9 * (model_levels[k] - 800) / 200;
+    t[k] += w;
+    td[k] += w;
+  }
   columns_t.push_back(t);
   columns_td.push_back(td);
 }

@@ -236,7 +236,7 @@ struct Recorder {
   std::function<void(const char*)> on_export;
   tagBatchTarget target() {
     tagBatchTarget t;
-    t.open = [this](const char* p) {
+    t.open = [this](const char* p, tagReadStatus*) {
       calls.push_back(std::string("open ") + p);
       return open_ok;
     };

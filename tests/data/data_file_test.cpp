@@ -225,4 +225,33 @@ TEST_F(NonRegular, EveryReaderRefusesAFifoADeviceAndADirectory) {
   }
 }
 
+// What a reader keeps for its caller: its first failure, trimmed, the
+// system's reason for a file it could not open, and nothing at all when no
+// status is given; the line on standard error is printed either way.
+TEST(ReadStatus, KeepsTheFirstReasonAndPrintsTheReadersLine) {
+  tvtest::StderrCapture err;
+  tagReadStatus status;
+  read_reason(&status, "value %d of %d: %s", 3, 20, "the file ends at byte 40");
+  read_failure(&status, "\n\n    Invalid file header.\n");
+  EXPECT_EQ(status.reason, "value 3 of 20: the file ends at byte 40");
+  tagReadStatus fresh;
+  read_failure(&fresh, "\n\n    missing end section\n");
+  EXPECT_EQ(fresh.reason, "missing end section");
+  tagReadStatus denied;
+  read_open_failure(&denied, EACCES, "Fail to open file %s.\n", "/data/a.000");
+  EXPECT_EQ(denied.reason, "Permission denied");
+  tagReadStatus fifo;
+  read_open_failure(&fifo, EINVAL, "Fail to open file %s.\n", "/data/a.fifo");
+  EXPECT_EQ(fifo.reason, "not a regular file");
+  read_failure(nullptr, "Fail to read file %s.\n", "/data/b.000");
+  read_reason(nullptr, "unseen");
+  read_recognised(nullptr);
+  EXPECT_FALSE(status.recognised);
+  read_recognised(&status);
+  EXPECT_TRUE(status.recognised);
+  EXPECT_EQ(err.text(),
+            "\n\n    Invalid file header.\n\n\n    missing end section\nFail to open file /data/a.000.\n"
+            "Fail to open file /data/a.fifo.\nFail to read file /data/b.000.\n");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <hdf5.h>
 
 #include "tests/data/fixture_expect.h"
 #include "tests/support/test_env.h"
@@ -60,6 +61,9 @@ TEST_P(Hdf5Files, ReadAsTheGeneratorDescribes) {
   const int rc = read_hdf5(path.c_str(), data);
   expect_message(err.text(), tvexpect::message(e, path));
   EXPECT_EQ(rc, tvexpect::integer(e, "result"));
+  // Every file the read opened is closed again (tests/lsan.supp names the
+  // library's own blocks, which would hide one left open).
+  EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
   ASSERT_EQ(data.channels.size(), size_t(tvexpect::integer(e, "channels")));
   ASSERT_EQ(data.channel_names.size(), data.channels.size());
 

@@ -1,9 +1,12 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <hdf5.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/netcdf_reader.h"
 #include "tests/support/test_env.h"
 
@@ -235,16 +238,67 @@ TEST(NetcdfReader, TimeUnits) {
   EXPECT_EQ(t[5], 59);
 }
 
+// Every read closes the file it opened, also when the library fails inside
+// nc_open on a damaged netCDF-4 file (damaged.nc), where it keeps the HDF5
+// file open; the memory it keeps there is named in tests/lsan.supp, and this
+// check stands for what that suppression would hide: no HDF5 file of ours
+// stays open, and no descriptor is left behind, after any read.
+TEST(NetcdfReader, EveryReadClosesItsFile) {
+  const auto descriptors = [] {
+    int n = 0;
+    DIR* d = opendir("/proc/self/fd");
+    while (d && readdir(d)) ++n;
+    if (d) closedir(d);
+    return n;
+  };
+  const int before = descriptors();
+  for (const char* name :
+       {"model.nc", "lonfirst.nc", "wrf.nc", "truncated.nc", "damaged.nc", "corrupted.nc"}) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      tvtest::StderrCapture quiet;
+      UniversalModel m;
+      tagReadStatus status;
+      if (read_netcdf(fx(name).c_str(), m, true, &status) == 0 && !m.elements.empty()) {
+        tavrix_data4 g = m.elements.front().times.front().grids.front();
+        EXPECT_EQ(read_netcdf_direct(fx(name).c_str(), &g, &status), 0) << name;
+      }
+    }
+    EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0) << name;
+    EXPECT_EQ(descriptors(), before) << name;
+  }
+}
+
+// The reader's own reason for each bad file, for the window and the log.
+TEST(NetcdfReader, BadFilesSayWhy) {
+  const struct {
+    const char* name;
+    const char* reason;
+  } rows[] = {
+      {"truncated.nc", "the NetCDF library cannot open it (NetCDF: HDF error)"},
+      {"damaged.nc", "the NetCDF library cannot open it (NetCDF: HDF error)"},
+      {"corrupted.nc",
+       "the NetCDF library cannot open it (NetCDF: One or more variable sizes violate format constraints)"},
+      {"absent.nc", "No such file or directory"},
+      {"README.md", "it is not a NetCDF file"},
+      {"oversized.nc", "read_netcdf(): variable time claims more values than the file holds."},
+  };
+  for (const auto& r : rows) {
+    tvtest::StderrCapture quiet;
+    UniversalModel m;
+    tagReadStatus status;
+    EXPECT_EQ(read_netcdf(fx(r.name).c_str(), m, true, &status), -1) << r.name;
+    EXPECT_EQ(status.reason, r.reason) << r.name;
+  }
+}
+
 TEST(NetcdfReader, BadFilesFailCleanly) {
   struct {
     const char* name;
     const char* message;
   } const rows[] = {
-      {"truncated.nc", "Fail to open file: "},
-      {"corrupted.nc", "Fail to open file: "},
-      {"overlong_name.nc", "Fail to open file: "},
-      {"bad_type.nc", "Fail to open file: "},
-      {"absent.nc", "Fail to open file: "},
+      {"truncated.nc", "Fail to open file: "}, {"corrupted.nc", "Fail to open file: "},
+      {"damaged.nc", "Fail to open file: "},   {"overlong_name.nc", "Fail to open file: "},
+      {"bad_type.nc", "Fail to open file: "},  {"absent.nc", "Fail to open file: "},
       {"README.md", "Fail to open file: "},
   };
   for (const auto& r : rows) {

@@ -1,5 +1,7 @@
 #include "data/text_scanner.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 
@@ -49,7 +51,7 @@ TEST(TextScanner, CursorStaysBeforeATokenThatIsNotANumber) {
   sc.load(" \t12\r\n3.5 word\v\f7");
   int i = 0;
   double d = 0;
-  std::string_view t;
+  std::string t;
   EXPECT_TRUE(sc.next_int(i));
   EXPECT_EQ(i, 12);
   EXPECT_FALSE(sc.next_int(i));  // 3.5 is no integer
@@ -66,20 +68,78 @@ TEST(TextScanner, CursorStaysBeforeATokenThatIsNotANumber) {
   EXPECT_FALSE(sc.next_int(i));
 }
 
-TEST(TextScanner, LoadsWholeFilesAndReportsWhatCannotBeRead) {
+TEST(TextScanner, ReadsFilesAsItScansAndReportsWhatCannotBeRead) {
   tvtest::TempDir dir;
+  // Tokens and numbers across the blocks the file is read in.
   std::string big(200000, ' ');
   big += "last";
+  big.insert(65530, "12345678");
   ASSERT_TRUE(tvtest::write_file(dir.file("big"), big));
   mTextScanner sc;
   ASSERT_TRUE(sc.load_file(dir.file("big").c_str()));
-  EXPECT_EQ(sc.bytes(), big);
+  EXPECT_EQ(sc.remaining(), big.size());
+  int number = 0;
+  EXPECT_TRUE(sc.next_int(number));
+  EXPECT_EQ(number, 12345678);
+  EXPECT_EQ(sc.peek_token(), "last");
+  std::string t;
+  EXPECT_TRUE(sc.next_token(t));
+  EXPECT_EQ(t, "last");
+  EXPECT_TRUE(sc.at_end());
   EXPECT_FALSE(sc.load_file(dir.file("missing").c_str()));
   EXPECT_FALSE(sc.load_file(dir.path().c_str()));  // a directory
-  EXPECT_TRUE(sc.bytes().empty());
+  EXPECT_FALSE(sc.next_token(t));
   // A file of unknown size (a pipe, say) is read to its end too.
   ASSERT_TRUE(sc.load_file("/proc/self/status"));
-  EXPECT_NE(sc.bytes().find("Pid:"), std::string::npos);
+  bool pid = false;
+  while (sc.next_token(t)) pid = pid || t == "Pid:";
+  EXPECT_TRUE(pid);
+}
+
+// What the scanner says when a token cannot be had: the reader's reason.
+TEST(TextScanner, SaysWhereAndWhyItStopped) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool number;
+    const char* said;
+  } rows[] = {
+      {"end", "1 2", true, "the file ends at byte 3 where a number was expected"},
+      {"word at end", "  ", false, "the file ends at byte 2 where a word was expected"},
+      {"not a number", "1 2 x7\x01", true, "\"x7?\" at byte 4 is not a number of the kind expected there"},
+      {"too long", "1 2 " + std::string(mTextScanner::kMaxToken + 1, '0'), true,
+       "the word at byte 4 is longer than any this format holds"},
+  };
+  for (const auto& r : rows) {
+    mTextScanner sc;
+    sc.load(r.bytes);
+    int a = 0, b = 0, c = 0;
+    std::string word;
+    if (r.number) {
+      EXPECT_TRUE(sc.next_int(a) && sc.next_int(b)) << r.name;
+      EXPECT_FALSE(sc.next_int(c)) << r.name;
+    } else {
+      EXPECT_FALSE(sc.next_token(word)) << r.name;
+    }
+    EXPECT_EQ(sc.failure(), r.said) << r.name;
+  }
+}
+
+// Only the bytes looked at are read: a header before a huge run of bytes
+// that are no token stops at the token cap, not at the end of the file.
+TEST(TextScanner, StopsAtTheTokenCapOfAHugeFile) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("huge");
+  ASSERT_TRUE(tvtest::write_file(path, "diamond 4 "));
+  ASSERT_EQ(truncate(path.c_str(), off_t{1} << 32), 0);  // sparse: 4 GB of NUL bytes
+  mTextScanner sc;
+  ASSERT_TRUE(sc.load_file(path.c_str()));
+  std::string word;
+  int type = 0;
+  EXPECT_TRUE(sc.next_token(word) && sc.next_int(type));
+  EXPECT_FALSE(sc.next_token(word));
+  EXPECT_EQ(sc.failure(), "the word at byte 10 is longer than any this format holds");
+  EXPECT_LT(sc.position(), size_t{1} << 20);
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -291,6 +295,79 @@ TEST_F(ModelDialog, FieldsThatCannotBeReadAreReportedOnceAndLeftOut) {
   EXPECT_EQ(d.layerRows()->rowCount(), 1);
 }
 
+// Fields on grids no sub-layer draws are in the tree, marked with why and
+// disabled: a click on one chooses nothing, so Create Graphics stays off.
+// The fields a GRIB1 reader left out are listed under "Not drawable".
+TEST_F(ModelDialog, FieldsThatCannotBeDrawnAreMarkedNotOffered) {
+  const std::string examples = "/usr/share/doc/python-grib-doc/examples/";
+  const struct {
+    const char* file;
+    int kind;
+    const char* marked;  // words every marked row ends with
+  } rows[] = {
+      {"eta.grb", UM_MODEL_GRIB2, "(not drawable: grid of template 30 (Lambert conformal))"},
+      {"flux.grb", UM_MODEL_GRIB2, "(not drawable: grid of template 40 (Gaussian latitude-longitude))"},
+      {"rotated_ll.grib1", UM_MODEL_GRIB1,
+       "(not drawable: grid of representation type 10 (rotated latitude-longitude))"},
+      {"gfs.t12z.pgrbf120.2p5deg.grib2", UM_MODEL_GRIB2, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    const std::string path = examples + r.file;
+    if (tvtest::read_file(path).empty()) GTEST_SKIP() << "python-grib-doc is not installed: " << path;
+    UniversalModel m;
+    {
+      tvtest::StderrCapture quiet;
+      ASSERT_EQ(read_model_index(r.kind, path.c_str(), m), 0);
+      ASSERT_TRUE(prepare_model(m, path.c_str()));
+    }
+    mGraphicLayerUniversalModel layer(path, m);
+    universalModelDialog d(&layer, nullptr);
+    d.show();
+    QApplication::processEvents();
+    std::vector<QStandardItem*> marked, offered;
+    std::function<void(QStandardItem*)> walk = [&](QStandardItem* item) {
+      for (int k = 0; k < item->rowCount(); ++k) {
+        QStandardItem* child = item->child(k);
+        if (child->rowCount() > 0 || child->text() == "Derived") {
+          walk(child);
+        } else if (child->parent() && child->parent()->parent() == nullptr &&
+                   child->parent()->text() == "Not drawable") {
+          marked.push_back(child);
+        } else {
+          (child->isEnabled() ? offered : marked).push_back(child);
+        }
+      }
+    };
+    walk(d.elementTree()->invisibleRootItem());
+    if (!r.marked) {
+      EXPECT_TRUE(marked.empty());
+      continue;
+    }
+    ASSERT_FALSE(marked.empty());
+    EXPECT_TRUE(offered.empty()) << offered.front()->text().toStdString();
+    for (const QStandardItem* item : marked) {
+      const std::string text = item->text().toStdString();
+      EXPECT_EQ(text.substr(text.size() - std::strlen(r.marked)), r.marked) << text;
+      EXPECT_FALSE(item->isEnabled()) << text;
+      EXPECT_FALSE(item->isSelectable()) << text;
+    }
+    // As the forecaster would: a click on a marked row offers nothing.
+    const QModelIndex first = marked.front()->index();
+    d.treeView_gridFields->scrollTo(first);
+    QWidget* viewport = d.treeView_gridFields->viewport();
+    const QPointF at = d.treeView_gridFields->visualRect(first).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &click);
+    }
+    EXPECT_EQ(d.listWidget_times->count(), 0);
+    EXPECT_EQ(d.listWidget_levels->count(), 0);
+    EXPECT_FALSE(d.pushButton_createLayer->isEnabled());
+  }
+}
+
 // Answers the save dialog with `path` (empty: cancels it).
 class SaveAs {
  public:
@@ -386,6 +463,35 @@ TEST_F(ModelDialog, ExportWritesTheChosenSubLayerAsTypedAndWarnsWhenItCannot) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.file("never")));
   EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+// A model put in the dialog's place while the file to export to is being
+// chosen holds other sub-layers: nothing is written, and a warning names
+// the file and says why.
+TEST_F(LinkedModelDialog, ExportToALayerReplacedMeanwhileWritesNothingAndSaysWhy) {
+  universalModelDialog& d = *dialog;
+  d.show();
+  ASSERT_TRUE(
+      layer->CreateGraphicsLayer(m.MakeCommonIndex(kHeight, kIsobaric, 1, 4), {}, unset_isoline_param()));
+  d.updateLayersList();
+  ASSERT_EQ(d.layerRows()->rowCount(), 1);
+  d.listView_graphicsLayers->selectionModel()->select(d.layerRows()->index(0, 0),
+                                                      QItemSelectionModel::Select);
+  tvtest::TempDir dir;
+  const std::string path = dir.file("grid500.txt");
+  tvtest::OnEachWindow<QFileDialog> replace_then_answer([&](QFileDialog* f) {
+    services.list.current_index = 0;
+    services.list.replace_graphic_layer(new RecordingModel("model.grib2", m));
+    f->selectFile(QString::fromStdString(path));
+    QMetaObject::invokeMethod(f, "accept");
+  });
+  tvtest::WarningCatcher warnings;
+  d.pushButton_exportLayer->click();
+  EXPECT_EQ(replace_then_answer.count(), 1);
+  ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_NE(warnings.texts[0].find(path), std::string::npos) << warnings.texts[0];
+  EXPECT_NE(warnings.texts[0].find("replaced"), std::string::npos) << warnings.texts[0];
+  EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 // The dialog finds its layer again in the list on each action: a model put

@@ -405,6 +405,52 @@ TEST_F(SmallSession, AnEntryWhoseDataFileIsGoneIsPassedOverAndTheRestFollow) {
   }
 }
 
+// The palette colours of restored contours, of a restored wind layer and
+// of a model's restored sub-layer are held as in use, as a fresh start
+// finds them: the next new contour takes a colour none of them has, and
+// deleting the layers gives every one back.
+TEST_F(LayerSession, RestoredColoursAreHeldAsInUse) {
+  std::string text;
+  {
+    graphicsLayerManager list;
+    auto* grid = new mGraphicLayerGrid(fixture("grid_layer/bump.txt"),
+                                       read_or_fail(read_datatype4, fixture("grid_layer/bump.txt")));
+    ASSERT_TRUE(grid->ComputeIsoline(1, obj_analysis_param{}, unset_isoline_param()));
+    list.add_graphic_layer(LAYER_GRID, true, grid);
+    list.add_graphic_layer(
+        LAYER_STREAM, true,
+        new mGraphicLayerStream(fixture("diamond11/northward.txt"),
+                                read_or_fail(read_datatype11, fixture("diamond11/northward.txt")), nullptr));
+    list.add_graphic_layer(LAYER_NETCDF, true, model_layer(LAYER_NETCDF, fixture("netcdf/model.nc")));
+    EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0x7) << "indices 0, 1 and 2";
+    text = session_text(list);
+    while (!list.layers.empty()) list.remove_layer(0, false);
+  }
+  ASSERT_EQ(mGraphicLayerContour::_contour_color_in_use, 0);
+  // As a new run starts.
+  mGraphicLayerContour::_contour_color_index = 0;
+  {
+    graphicsLayerManager list;
+    {
+      tvtest::StderrCapture quiet;
+      ASSERT_TRUE(read_into(list, text));
+    }
+    ASSERT_EQ(list.layers.size(), 3u);
+    EXPECT_EQ(dynamic_cast<mGraphicLayerGrid*>(list.layers[0].layer)->contours.at(0).param.color_index, 0);
+    EXPECT_EQ(dynamic_cast<mGraphicLayerStream*>(list.layers[1].layer)->param.color_index, 1);
+    const graphicsLayerManager* subs = list.nested(2);
+    ASSERT_TRUE(subs && subs->layers.size() == 1u);
+    EXPECT_EQ(dynamic_cast<mGraphicLayerContour*>(subs->layers[0].layer)->contours.at(0).param.color_index,
+              2);
+    EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0x7) << "the restored colours, and only they";
+    const int next = mGraphicLayerContour::assign_contour_color();
+    EXPECT_EQ(next, 3) << "a new contour takes a free colour";
+    mGraphicLayerContour::release_contour_color(next);
+    while (!list.layers.empty()) list.remove_layer(0, false);
+  }
+  EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0) << "every colour given back";
+}
+
 TEST_F(LayerSession, DamagedEntriesStopTheRestoreThereAndPassOverKindsWithoutOne) {
   const std::string track = fixture("diamond_station/t7_track.txt");
   const auto entry = [&](int i, const std::string& words) {

@@ -134,6 +134,11 @@ TEST_F(CrossSection, InterpolationGuards) {
       {"inside", 251, 11.5, 267, 19.5, 8, f(259, 15.5)},
       {"a missing corner makes the sample missing", 254.5, 14.5, 270.5, 22.5, 0, TAVRIX_UNDEF},
       {"its neighbour cell is whole", 256, 14.5, 272, 22.5, 0, f(256, 14.5)},
+      // Corners of no weight do not count, missing or not.
+      {"on the point west of the missing one", 254, 15, 270, 15, 0, f(254, 15)},
+      {"on the point south of the missing one", 255, 14, 271, 14, 0, f(255, 14)},
+      {"on the meridian of a point west of it", 254, 14.5, 270, 14.5, 0, f(254, 14.5)},
+      {"on the missing point itself", 255, 15, 271, 15, 0, TAVRIX_UNDEF},
       {"beyond the last column: the edge value", 262, 12, 278, 16, 16, f(270, 16)},
       {"beyond the last row and column: the corner", 262, 12, 278, 28, 16, f(270, 20)},
       {"west of the grid by a turn", -101, 11, -93, 15, 0, f(259, 11)},

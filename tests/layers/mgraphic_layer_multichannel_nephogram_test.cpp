@@ -106,14 +106,17 @@ TEST_F(MultichannelLayers, GpfChannelsTakeTheirFamilyAndAreNamedByTheShownOne) {
   EXPECT_EQ(source_of(vis, 3, 0, 2), (pixel_source{255, 0, 255})) << "id 5 with channel 4's infrared palette";
   EXPECT_EQ(source_of(layer.images[5]->pixels, 3, 0, 2), (pixel_source{255, 80, 255}));
 
-  // Placement: projection code 3 by the projected corners, any other a
+  // Placement: projection code 3 by the corners projected in Lambert (about
+  // the map's centre, whatever the map is drawn in), any other a
   // longitude-latitude box.
   expect_box(layer.images[0], IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
   mGraphicLayerMultichannelNephogramGPF lambert("a.gpf", gpf({1}, 3, 2, 3));
   ASSERT_EQ(lambert.images.size(), 1u);
+  EXPECT_EQ(lambert.native_frame.type, PROJ_LAMBERT);
+  const mFrameProjection frame(lambert.native_frame);
   float x0, y0, x1, y1;
-  ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, 100, 20), 0);
-  ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, 120, 40), 0);
+  ASSERT_EQ(frame.world2image(&x0, &y0, 100, 20), 0);
+  ASSERT_EQ(frame.world2image(&x1, &y1, 120, 40), 0);
   expect_box(lambert.images[0], IMAGE_IMAGE_BOX, x0, x1, y0, y1);
 }
 

@@ -92,11 +92,23 @@ TEST_F(ImageLayers, TypeThirteenScalesItsBytesAndStandsAboutItsCentre) {
   EXPECT_EQ(source_of(px, 3, 0, 2), (pixel_source{255, 0, 255}));
   EXPECT_EQ(source_of(px, 3, 1, 0).index, 255);
 
-  // The box runs from the corner to its mirror image at the centre.
+  // The box runs from the corner to its mirror image at the centre, in the
+  // projection the code names (1, Lambert) about the map's centre, whatever
+  // the map is drawn in.
+  EXPECT_EQ(layer.native_frame.type, PROJ_LAMBERT);
+  EXPECT_EQ(layer.image->frame, layer.native_frame);
+  EXPECT_EQ(layer.native_frame.lon0, proj_param.ProjectionCenterLon);
+  const mFrameProjection lambert(layer.native_frame);
   float cx, cy, mx, my;
+  ASSERT_EQ(lambert.world2image(&cx, &cy, 100, 40), 0);
+  ASSERT_EQ(lambert.world2image(&mx, &my, 110, 30), 0);
+  expect_box(layer.image, IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
+  // A code that names no projection: the box lies in the map as it is.
+  mGraphicLayerNephogramDiamond none("a.dat", image13(3, 2, 0, {10, 20, 30, 30, 20, 10}));
+  EXPECT_EQ(none.native_frame, image_frame_of(hMP));
   ASSERT_EQ(project_world2image(hMP, &cx, &cy, 1, 100, 40), 0);
   ASSERT_EQ(project_world2image(hMP, &mx, &my, 1, 110, 30), 0);
-  expect_box(layer.image, IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
+  expect_box(none.image, IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
 
   // Projection code 2 starts with the radar palettes, any other infrared.
   for (int kind : {0, 1, 2, 5}) {
@@ -140,13 +152,16 @@ TEST_F(ImageLayers, AwxImagesReverseOddChannelsAndKeepTheFilePalette) {
 TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
   const std::vector<float> v(6, 1.0f);
   {
-    // Projection 1: the projected corners (west, south) and (east, north).
+    // Projection 1: the corners (west, south) and (east, north) projected in
+    // Lambert about the map's centre, whatever the map is drawn in.
     tvtest::StderrCapture err;
     mGraphicLayerNephogramAWX lambert("a.awx", awx_image(1, 1, 3, 2, v));
     EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(lambert.native_frame.type, PROJ_LAMBERT);
+    const mFrameProjection frame(lambert.native_frame);
     float x0, y0, x1, y1;
-    ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, 70, 15), 0);
-    ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, 135, 55), 0);
+    ASSERT_EQ(frame.world2image(&x0, &y0, 70, 15), 0);
+    ASSERT_EQ(frame.world2image(&x1, &y1, 135, 55), 0);
     expect_box(lambert.image, IMAGE_IMAGE_BOX, x0, x1, y0, y1);
   }
   {

@@ -134,6 +134,19 @@ TEST(MgralHelpers, TextureDimensions) {
   for (const auto& r : rows) EXPECT_EQ(mgral_texture_dimension(r.n, r.max), r.expect) << r.n << " " << r.max;
 }
 
+// Where textures may have any size they keep theirs up to the maximum.
+TEST(MgralHelpers, TextureSizes) {
+  struct {
+    int n, max;
+    bool any;
+    int expect;
+  } rows[] = {{2288, 16384, true, 2288}, {300, 2048, true, 300},     {4096, 2048, true, 2048},
+              {1, 2048, true, 1},        {0, 2048, true, 0},         {300, 0, true, 0},
+              {-5, 2048, true, 0},       {2288, 16384, false, 2048}, {300, 2048, false, 256}};
+  for (const auto& r : rows)
+    EXPECT_EQ(mgral_texture_size(r.n, r.max, r.any), r.expect) << r.n << " " << r.max << " " << r.any;
+}
+
 TEST(MgralHelpers, WeatherSymbolCodesPickTheirList) {
   using G = mgral_symbol_group;
   struct {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "render/map_projection.h"
@@ -167,6 +171,197 @@ TEST_F(Image, BadPixelsAreReported) {
   EXPECT_EQ(im.texture, 0u);
   im.Draw();
   EXPECT_EQ(rec->items.size(), 0u);
+}
+
+// Where the strips put the texture point (s, t): the triangle of a strip
+// that holds it in texture space, interpolated; false when no drawn triangle
+// holds it.
+bool strip_position(const mGraphicImage2D& im, float s, float t, float* x, float* y) {
+  for (size_t k = 0; k < im.strip_vertices.size(); ++k) {
+    const std::vector<float>& v = im.strip_vertices[k];
+    const std::vector<float>& tc = im.strip_texcoords[k];
+    const int n = 2 * im.strip_columns[k];  // vertices of the strip
+    for (int a = 0; a + 2 < n; ++a) {
+      const int p[3] = {a, a + 1, a + 2};
+      const double s0 = tc[2 * p[0]], t0 = tc[2 * p[0] + 1];
+      const double s1 = tc[2 * p[1]], t1 = tc[2 * p[1] + 1];
+      const double s2 = tc[2 * p[2]], t2 = tc[2 * p[2] + 1];
+      const double det = (s1 - s0) * (t2 - t0) - (s2 - s0) * (t1 - t0);
+      if (std::fabs(det) < 1e-12) continue;
+      const double u = ((s - s0) * (t2 - t0) - (s2 - s0) * (t - t0)) / det;
+      const double w = ((s1 - s0) * (t - t0) - (s - s0) * (t1 - t0)) / det;
+      if (u < -1e-6 || w < -1e-6 || u + w > 1 + 1e-6) continue;
+      *x = float(v[2 * p[0]] + u * (v[2 * p[1]] - v[2 * p[0]]) + w * (v[2 * p[2]] - v[2 * p[0]]));
+      *y = float(v[2 * p[0] + 1] + u * (v[2 * p[1] + 1] - v[2 * p[0] + 1]) +
+                 w * (v[2 * p[2] + 1] - v[2 * p[0] + 1]));
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Reprojection {
+  const char* name;
+  int type;  // the map's projection
+  float lon0, lat0;
+  bool whole;  // the map shows the whole image
+};
+
+void PrintTo(const Reprojection& r, std::ostream* os) {
+  *os << r.name;
+}
+
+// A box of image coordinates in a Lambert map about 0E, 20N (an image of
+// 240 x 200 pixels over West Africa and Iberia) drawn in every projection:
+// wherever the strips put a point of the image, it lies where the map puts
+// that point's longitude and latitude, within a quarter of one of the
+// image's pixels and half a window pixel.
+class BoxReprojection : public ::testing::TestWithParam<Reprojection> {
+ protected:
+  void SetUp() override {
+    rec->setupProjectionViewport(800, 600);
+    saved = proj_param;
+    proj_param = {PROJ_LAMBERT, 0.0f, 20.0f, 120};
+    source = GetMP(PROJ_LAMBERT, 400, 300, 0.0f, 20.0f, 0.1f);
+    ASSERT_GE(source, 0);
+    frame = image_frame_of(source);
+    ASSERT_EQ(project_world2image(source, &bx0, &by0, 1, -25.0f, 45.0f), 0);
+    ASSERT_EQ(project_world2image(source, &bx1, &by1, 1, 15.0f, 10.0f), 0);
+  }
+  void TearDown() override {
+    if (hMP != source) ReleaseMP(hMP);
+    ReleaseMP(source);
+    hMP = -1;
+    proj_param = saved;
+    mGraphicComponent::scale = 1.0f;
+  }
+  tvtest::RecordingScope rec;
+  tavrixproj_param saved{};
+  int source = -1;
+  tag_image_frame frame;
+  float bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+  static constexpr int kW = 240, kH = 200;
+};
+
+TEST_P(BoxReprojection, ImagePointsLieWhereTheMapPutsThem) {
+  const Reprojection& r = GetParam();
+  const float second = r.type == PROJ_POLAR_NORTH ? 70.0f : r.type == PROJ_POLAR_SOUTH ? -70.0f : r.lat0;
+  hMP = GetMP(r.type, 400, 300, r.lon0, second, 0.05f);
+  ASSERT_GE(hMP, 0);
+  mGraphicComponent::scale = 1.0f;
+  std::vector<unsigned char> px(size_t(kW) * kH * 4, 100);
+  mGraphicImage2D im(kW, kH, px.data(), bx0, bx1, by0, by1, frame);
+  ASSERT_FALSE(im.strip_vertices.empty());
+  int checked = 0, missing = 0;
+  for (int j = 0; j <= 20; ++j)
+    for (int i = 0; i <= 20; ++i) {
+      const float s = i / 20.0f, t = j / 20.0f;
+      float lon = 0, lat = 0;
+      ASSERT_EQ(project_image2world(source, &lon, &lat, 1, bx0 + s * (bx1 - bx0), by0 + t * (by1 - by0)), 0);
+      float ex = 0, ey = 0;
+      const bool shown = project_world2image(hMP, &ex, &ey, 1, lon, lat) == 0;
+      float x = 0, y = 0;
+      if (!strip_position(im, s, t, &x, &y)) {
+        ++missing;
+        continue;
+      }
+      ASSERT_TRUE(shown) << "a point the map cannot show is drawn at " << lon << " " << lat;
+      // One pixel of the image on the map here, from a neighbouring point.
+      float lon2 = 0, lat2 = 0, nx = 0, ny = 0;
+      const float ds = 1.0f / kW;
+      project_image2world(source, &lon2, &lat2, 1, bx0 + (s + (s < 0.5f ? ds : -ds)) * (bx1 - bx0),
+                          by0 + t * (by1 - by0));
+      project_world2image(hMP, &nx, &ny, 1, lon2, lat2);
+      const double pixel = std::hypot(nx - ex, ny - ey);
+      const double err = std::hypot(x - ex, y - ey);
+      EXPECT_LE(err, std::min(0.5, 0.3 * pixel))
+          << r.name << " at s " << s << " t " << t << " (" << lon << ", " << lat << ")";
+      ++checked;
+    }
+  if (r.whole) {
+    EXPECT_EQ(missing, 0) << "the whole image is on the map";
+  }
+  EXPECT_GT(checked, 100);
+  // No triangle runs across the map: neighbours in a strip stay close.
+  for (size_t k = 0; k < im.strip_vertices.size(); ++k) {
+    const std::vector<float>& v = im.strip_vertices[k];
+    for (size_t p = 0; p + 4 < v.size(); p += 2)
+      EXPECT_LT(std::hypot(v[p + 4] - v[p], v[p + 5] - v[p + 1]), 200.0f) << r.name << " strip " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryProjection, BoxReprojection,
+    ::testing::Values(Reprojection{"lambert_40e", PROJ_LAMBERT, 40, 30, true},
+                      Reprojection{"mercator", PROJ_MERCATOR, 110, 30, true},
+                      Reprojection{"polar_north", PROJ_POLAR_NORTH, 110, 90, true},
+                      Reprojection{"polar_south", PROJ_POLAR_SOUTH, 0, -90, true},
+                      Reprojection{"equidistant", PROJ_EQUIDISTANT, -20, 0, true},
+                      Reprojection{"equal_area", PROJ_EQUAL_AREA, 60, 30, true},
+                      Reprojection{"orthographic", PROJ_ORTHOGRAPHIC, -10, 30, true},
+                      // Partly beyond the globe's edge, and cut by the map's
+                      // edge at 5E: what the map shows of the image.
+                      Reprojection{"orthographic_limb", PROJ_ORTHOGRAPHIC, 80, 20, false},
+                      Reprojection{"mercator_cut", PROJ_MERCATOR, -175, 30, false}),
+    [](const ::testing::TestParamInfo<Reprojection>& info) { return std::string(info.param.name); });
+
+// In its own projection a box is one quad, as the map projected it.
+TEST_F(Image, BoxInItsOwnFrameIsOneQuad) {
+  auto px = rgba(4, 4);
+  mGraphicImage2D im(IMAGE_IMAGE_BOX, 4, 4, px.data(), 10, 50, 20, 60);
+  EXPECT_EQ(im.frame, image_frame_of(hMP));
+  EXPECT_TRUE(im.strip_vertices.empty());
+  im.Draw();
+  ASSERT_EQ(rec->count(rec_kind::texture), 1u);
+  EXPECT_EQ(rec->items.back().points.size(), 4u);
+}
+
+// A longitude-latitude box across the meridian opposite the map's centre
+// is drawn on both edges of the map, no cell stretched between them.
+TEST_F(Image, GeographicBoxSplitsAtTheMapsCut) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_EQUIDISTANT, 400, 300, -100.0f, 0.0f, 0.1f);  // the map ends at 80E
+  auto px = rgba(4, 4);
+  mGraphicImage2D im(IMAGE_GEOGRAPHIC_BOX, 4, 4, px.data(), 60.5f, 100.5f, 10, 20);
+  ASSERT_EQ(im.strip_vertices.size(), 2u * 10) << "two strips per row of cells";
+  float east_edge = 0, west_edge = 0, y = 0;
+  ASSERT_EQ(project_world2image(hMP, &east_edge, &y, 1, 79.9999f, 10), 0);
+  ASSERT_EQ(project_world2image(hMP, &west_edge, &y, 1, 80.0001f, 10), 0);
+  ASSERT_GT(east_edge - west_edge, 1000.0f) << "the two edges of the map";
+  const std::vector<float>& west = im.strip_vertices[0];
+  const std::vector<float>& east = im.strip_vertices[1];
+  EXPECT_NEAR(west[west.size() - 4], east_edge, 0.5f) << "the part west of 80E ends at the map's right edge";
+  EXPECT_NEAR(east[0], west_edge, 0.5f) << "the part east of it starts at the left edge";
+  // The texture runs on across the cut: 80E is s = 19.5 / 40 on both sides.
+  EXPECT_NEAR(im.strip_texcoords[0][im.strip_texcoords[0].size() - 4], 19.5f / 40, 1e-4);
+  EXPECT_NEAR(im.strip_texcoords[1][0], 19.5f / 40, 1e-4);
+  for (const std::vector<float>& v : im.strip_vertices)
+    for (size_t p = 0; p + 4 < v.size(); p += 2) EXPECT_LT(std::fabs(v[p + 4] - v[p]), 20.0f);
+}
+
+// Cells with a point the map cannot show (beyond an orthographic globe) are
+// left out: every point drawn is one the map puts on the globe.
+TEST_F(Image, CellsBeyondTheGlobeAreLeftOut) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 400, 300, 110.0f, 36.0f, 0.05f);
+  auto px = rgba(4, 4);
+  mGraphicImage2D geo(IMAGE_GEOGRAPHIC_BOX, 4, 4, px.data(), -60, 60, -30, 30);  // half behind
+  ASSERT_FALSE(geo.strip_vertices.empty());
+  size_t cells = 0;
+  for (size_t k = 0; k < geo.strip_vertices.size(); ++k) {
+    const std::vector<float>& v = geo.strip_vertices[k];
+    const std::vector<float>& t = geo.strip_texcoords[k];
+    cells += size_t(geo.strip_columns[k] - 1);
+    for (size_t p = 0; p < v.size(); p += 2) {
+      const float lon = -60 + 120 * t[p], lat = -30 + 60 * t[p + 1];
+      float x = 0, y = 0;
+      ASSERT_EQ(project_world2image(hMP, &x, &y, 1, lon, lat), 0) << lon << " " << lat;
+      EXPECT_NEAR(v[p], x, 0.01f);
+      EXPECT_NEAR(v[p + 1], y, 0.01f);
+    }
+  }
+  EXPECT_LT(cells, size_t(120 * 60)) << "the far side is not drawn";
+  EXPECT_GT(cells, size_t(120 * 60 / 4));
 }
 
 }  // namespace

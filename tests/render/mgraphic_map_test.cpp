@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <sstream>
+#include <string>
 
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
@@ -309,8 +312,9 @@ TEST_F(BaseMap, NetNumbersAndEdgeLabels) {
   std::set<std::wstring> texts;
   for (const auto* it : rec->of(rec_kind::text)) texts.insert(it->text);
   EXPECT_TRUE(texts.count(L"-70"));
-  EXPECT_TRUE(texts.count(L"290"));
+  EXPECT_TRUE(texts.count(L"-170")) << "190 is written as the west longitude it is";
   EXPECT_TRUE(texts.count(L"40"));
+  for (const std::wstring& t : texts) EXPECT_LE(std::abs(std::stoi(t)), 180) << t;
   rec->items.clear();
   // With the view as it is, the canvas edges cross the net near China.
   map.DrawLonLatTicks(0, 0, 800, 600);
@@ -322,6 +326,186 @@ TEST_F(BaseMap, NetNumbersAndEdgeLabels) {
   EXPECT_TRUE(north);
 }
 
+// Longitudes as the map numbers them, from the net built round the clip
+// meridian (up to 540 for a map centred near 180E): taken to -180..180.
+TEST(MapNumbers, LongitudeAndLatitudeTexts) {
+  struct Row {
+    double value;
+    const char *plain, *hemisphere;
+  } lons[] = {{-180, "180", "180"},
+              {-170, "-170", "170W"},
+              {-70, "-70", "70W"},
+              {-0.0, "0", "0"},
+              {0, "0", "0"},
+              {10, "10", "10E"},
+              {110, "110", "110E"},
+              {180, "180", "180"},
+              {190, "-170", "170W"},
+              {270, "-90", "90W"},
+              {280, "-80", "80W"},
+              {290, "-70", "70W"},
+              {350, "-10", "10W"},
+              {360, "0", "0"},
+              {370, "10", "10E"},
+              {450, "90", "90E"},
+              {530, "170", "170E"},
+              {540, "180", "180"},
+              {112.5, "112.5", "112.5E"},
+              {-2.25, "-2.25", "2.25W"},
+              {187.5, "-172.5", "172.5W"},
+              {0.001, "0", "0"}};
+  for (const Row& r : lons) {
+    EXPECT_EQ(longitude_text(r.value, false), r.plain) << r.value;
+    EXPECT_EQ(longitude_text(r.value, true), r.hemisphere) << r.value;
+  }
+  for (int L = -180; L <= 540; L += 10) {
+    const std::string t = longitude_text(L, true);
+    const int v = std::stoi(t);
+    EXPECT_LE(v, 180) << L << ": " << t;
+    EXPECT_EQ((L % 360 + 360) % 360 == 180 || v == 0, t.find_first_of("EW") == std::string::npos) << L;
+  }
+  const Row lats[] = {
+      {-80, "-80", "80S"}, {-0.0, "0", "0"}, {0, "0", "0"}, {40, "40", "40N"}, {2.5, "2.5", "2.5N"}};
+  for (const Row& r : lats) {
+    EXPECT_EQ(latitude_text(r.value, false), r.plain) << r.value;
+    EXPECT_EQ(latitude_text(r.value, true), r.hemisphere) << r.value;
+  }
+}
+
+// The view zoomed in on a region of the map: the texts of the net drawn
+// inside the window, and the edge numbers of a canvas over it.
+struct RegionalView {
+  const char* name;
+  int type;
+  float lon0, lat0;
+  float west, south, east, north;  // the region shown
+  float grid;                      // net interval, degrees
+};
+
+void PrintTo(const RegionalView& v, std::ostream* os) {
+  *os << v.name;
+}
+
+class RegionalNumbers : public tvtest::ProjectedViewTest, public ::testing::WithParamInterface<RegionalView> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    tavrix_map m;
+    m.geo_lines.push_back(line(1, 0, 0, 0, {{100, 20}, {101, 20}}));
+    ASSERT_EQ(write_map_bin(dir.file("map1.dll").c_str(), m), 0);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const RegionalView& v = GetParam();
+    const float second = v.type == PROJ_POLAR_NORTH ? 70.0f : v.lat0;
+    open_view({{v.type, v.lon0, second, 120}, 400, 300, 0.1f, 800, 600});
+    proj_param.ProjectionCenterLat = v.lat0;
+  }
+  void TearDown() override {
+    tvtest::ProjectedViewTest::TearDown();
+    EXPECT_EQ(chdir(cwd), 0);
+  }
+  // Zoom and pan so that the region fills the 800 x 600 window.
+  void zoom_to(float west, float south, float east, float north) {
+    float ax, ay, bx, by, cx, cy, dx, dy;
+    ASSERT_EQ(project_world2image(hMP, &ax, &ay, 1, west, south), 0);
+    ASSERT_EQ(project_world2image(hMP, &bx, &by, 1, east, north), 0);
+    ASSERT_EQ(project_world2image(hMP, &cx, &cy, 1, west, north), 0);
+    ASSERT_EQ(project_world2image(hMP, &dx, &dy, 1, east, south), 0);
+    const float x0 = std::min({ax, bx, cx, dx}), x1 = std::max({ax, bx, cx, dx});
+    const float y0 = std::min({ay, by, cy, dy}), y1 = std::max({ay, by, cy, dy});
+    const float s = std::min(800 / (x1 - x0), 600 / (y1 - y0));
+    mGraphicComponent::scale = s;
+    mGraphicComponent::offsetx = 400 - s * (x0 + x1) / 2;
+    mGraphicComponent::offsety = 300 - s * (y0 + y1) / 2;
+    mgral::setupModelView(mGraphicComponent::offsetx, mGraphicComponent::offsety, s, s);
+  }
+  char cwd[4096];
+  tvtest::TempDir dir;
+};
+
+// Zoomed in on a region, where the parallels 0 and 60 and the six meridians
+// of the latitude numbers are out of view, the net lines crossing the view
+// still carry their numbers: of the meridians and of the parallels at least
+// one each, most of them where the numbers do not crowd, and no number of a
+// line out of view.
+TEST_P(RegionalNumbers, NetLinesInViewAreNumbered) {
+  const RegionalView& v = GetParam();
+  mGraphicMap map(0);
+  map.SetGridInterval(v.grid, v.grid);
+  zoom_to(v.west, v.south, v.east, v.north);
+  rec->items.clear();
+  map.drawLonlatNumber();
+  // The net lines that cross the window, by kind, and the numbers in it.
+  std::set<std::string> meridians, parallels, written;
+  for (const tag_mapline& l : map.main_map.grid_lines) {
+    for (const tag_mappoint& p : l.points) {
+      int px, py;
+      mGraphicComponent::convertCoordImage2Dev(p.x, p.y, &px, &py);
+      if (px >= 0 && px < 800 && py >= 0 && py < 600) {
+        if (l.kind == 11)
+          meridians.insert(longitude_text(l.value, false));
+        else
+          parallels.insert(latitude_text(l.value, false));
+        break;
+      }
+    }
+  }
+  ASSERT_GE(meridians.size(), 1u);
+  ASSERT_GE(parallels.size(), 1u);
+  for (const auto* it : rec->of(rec_kind::text)) {
+    const tag_mpoint a = it->points[0];
+    if (a.x >= 0 && a.x < 800 && a.y >= 0 && a.y < 600)
+      written.insert(std::string(it->text.begin(), it->text.end()));
+  }
+  size_t lons = 0, lats = 0;
+  for (const std::string& m : meridians) lons += written.count(m);
+  for (const std::string& p : parallels) lats += written.count(p);
+  EXPECT_GE(lons, std::max<size_t>(1, meridians.size() / 2))
+      << v.name << ": meridians in view " << meridians.size();
+  EXPECT_GE(lats, std::max<size_t>(1, parallels.size() / 2))
+      << v.name << ": parallels in view " << parallels.size();
+  for (const std::string& w : written)
+    EXPECT_TRUE(meridians.count(w) || parallels.count(w))
+        << v.name << ": " << w << " numbers no line in view";
+}
+
+// The edge numbers of a canvas over the zoomed view: every meridian that
+// meets the bottom edge and every parallel that meets the left edge, written
+// with its hemisphere, longitudes past 180 as the west longitudes they are.
+TEST_P(RegionalNumbers, EdgeNumbersTakeTheirHemisphere) {
+  const RegionalView& v = GetParam();
+  mGraphicMap map(0);
+  map.SetGridInterval(v.grid, v.grid);
+  zoom_to(v.west, v.south, v.east, v.north);
+  rec->items.clear();
+  map.DrawLonLatTicks(0, 0, 799, 599);
+  const auto texts = rec->of(rec_kind::text);
+  ASSERT_GE(texts.size(), 2u) << v.name;
+  bool east_west = false, north_south = false, past_180 = false;
+  for (const auto* it : texts) {
+    const std::string t(it->text.begin(), it->text.end());
+    const char h = t.back();
+    EXPECT_LE(std::abs(std::stod(t)), 180.0) << t;
+    east_west |= h == 'E' || h == 'W';
+    north_south |= h == 'N' || h == 'S';
+    past_180 |= t == "170W";
+  }
+  EXPECT_TRUE(east_west) << v.name;
+  EXPECT_TRUE(north_south) << v.name;
+  if (std::string(v.name) == "mercator_pacific") {
+    EXPECT_TRUE(past_180) << "the meridian 190 is 170W";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zooms, RegionalNumbers,
+    ::testing::Values(RegionalView{"lambert_province", PROJ_LAMBERT, 110, 36, 104, 37, 119, 45, 10},
+                      RegionalView{"lambert_fine_net", PROJ_LAMBERT, 110, 36, 113.5f, 38.5f, 119, 41.8f, 2},
+                      RegionalView{"mercator_pacific", PROJ_MERCATOR, 170, 30, 165, 32, 195, 52, 10},
+                      RegionalView{"polar_arctic", PROJ_POLAR_NORTH, 110, 90, 80, 66, 140, 78, 5},
+                      RegionalView{"orthographic_city", PROJ_ORTHOGRAPHIC, 116, 40, 115.6f, 39.6f, 117, 40.6f,
+                                   0.5f}),
+    [](const ::testing::TestParamInfo<RegionalView>& info) { return std::string(info.param.name); });
+
 // The window pixel of a geographic point in the test's view.
 tag_mpoint pixel(float lon, float lat) {
   float x = 0, y = 0;
@@ -329,6 +513,40 @@ tag_mpoint pixel(float lon, float lat) {
   int px = 0, py = 0;
   mGraphicComponent::convertCoordImage2Dev(x, y, &px, &py);
   return {float(px), float(py), 0};
+}
+
+// In the orthographic projection a coastline that runs behind the globe is
+// drawn as the pieces in front, never joined by a chord across the globe
+// from where it leaves to where it comes back.
+TEST_F(BaseMap, OutlinesAreNotJoinedAcrossTheGlobe) {
+  // Two points in front, two behind (centre 110E 36N), two in front again.
+  write(dir.file("map1.dll"),
+        {line(1, 0, 0, 0, {{60, 10}, {80, 10}, {-110, -40}, {-90, -40}, {140, 10}, {160, 10}})});
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 400, 300, 110.0f, 36.0f, 0.05f);
+  proj_param = {PROJ_ORTHOGRAPHIC, 110.0f, 36.0f, 150};
+  mGraphicMap map(0);
+  map.param.ShowLonLatGrid = false;
+  ASSERT_EQ(map.main_map.draw_lines.size(), 1u);
+  const auto& p = map.main_map.draw_lines[0].points;
+  EXPECT_EQ(p[1].z, 0.0f);
+  EXPECT_EQ(p[2].z, kMapPointUnreached);
+  EXPECT_EQ(p[3].z, kMapPointUnreached);
+  map.Draw();
+  const tag_mpoint leave = pixel(80, 10), back = pixel(140, 10);
+  size_t pieces = 0;
+  for (const auto* it : strokes()) {
+    if (it->points.size() != 2) continue;
+    ++pieces;
+    for (size_t k = 0; k + 1 < it->points.size(); ++k) {
+      const tag_mpoint a = it->points[k], b = it->points[k + 1];
+      const bool chord =
+          (std::hypot(a.x - leave.x, a.y - leave.y) < 1 && std::hypot(b.x - back.x, b.y - back.y) < 1) ||
+          (std::hypot(b.x - leave.x, b.y - leave.y) < 1 && std::hypot(a.x - back.x, a.y - back.y) < 1);
+      EXPECT_FALSE(chord) << "a chord from 80E to 140E across the globe";
+    }
+  }
+  EXPECT_EQ(pieces, 2u) << "the two pieces in front";
 }
 
 // Where latitude and longitude numbers meet (the parallels 0 and 60 carry

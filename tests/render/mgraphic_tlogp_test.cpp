@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -265,6 +266,59 @@ TEST_F(Tlogp, BadBoundsAreRefused) {
   EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 110);
 }
 
+// The left edge of the skewed abscissa bounds the maximum only while the
+// skewed abscissa is shown: -30 degC is a fine maximum for -80 to -30 on the
+// plain diagram, and the skew is then refused (its left edge is -20 degC).
+// A refusal says why, in words the options panel shows.
+TEST_F(Tlogp, RangesAreJudgedOnTheAbscissaShown) {
+  struct row {
+    const char* name;
+    bool skewed;
+    bool physics_tab;
+    float t_max;
+    bool taken;
+  };
+  const row rows[] = {
+      {"plain -30", false, false, -30, true},
+      {"plain -79", false, false, -79, true},
+      {"skewed -30", true, false, -30, false},
+      {"skewed -19", true, false, -19, true},
+      {"skewed on the physics tab", true, true, -30, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicTlogp d(real_sounding());
+    if (r.skewed) d.toggleSkewAbscissa();
+    if (r.physics_tab) d.show_flag &= ~1;
+    tvtest::StderrCapture err;
+    EXPECT_EQ(d.setMaxTemp(r.t_max), r.taken);
+    EXPECT_EQ(d.t_max, r.taken ? r.t_max : 40);
+    EXPECT_EQ(d.refusal().empty(), r.taken) << d.refusal();
+  }
+
+  mGraphicTlogp d(real_sounding());
+  tvtest::StderrCapture err;
+  ASSERT_TRUE(d.setMaxTemp(-30));
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 50);
+  EXPECT_FALSE(d.toggleSkewAbscissa()) << "no skewed abscissa from -20 to -30 degC";
+  EXPECT_FALSE(d.skewAbscissa);
+  EXPECT_NE(d.refusal().find("-20"), std::string::npos) << d.refusal();
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 50);
+  ASSERT_TRUE(d.setMaxTemp(10));
+  EXPECT_TRUE(d.refusal().empty());
+  EXPECT_TRUE(d.toggleSkewAbscissa());
+  EXPECT_FLOAT_EQ(d.gridspace_x, 486.0f / 30);
+
+  // Each kind of bad bound is named.
+  mGraphicTlogp e(real_sounding());
+  ASSERT_FALSE(e.setMinTemp(40));
+  EXPECT_NE(e.refusal().find("below"), std::string::npos) << e.refusal();
+  ASSERT_FALSE(e.setLowerPressure(1200));
+  EXPECT_NE(e.refusal().find("1100"), std::string::npos) << e.refusal();
+  ASSERT_FALSE(e.setUpperPressure(0));
+  EXPECT_NE(e.refusal().find("above 0"), std::string::npos) << e.refusal();
+}
+
 TEST_F(Tlogp, ConversionsOfTheSkewedAndUnskewedAbscissa) {
   mGraphicTlogp d(real_sounding());
   d.toggleSkewAbscissa();
@@ -301,7 +355,9 @@ TEST_F(Tlogp, FrameLabelsIsothermsAndIsobars) {
   d.drawCoordinate();
   std::map<std::string, int> n;
   for (const std::string& t : texts()) ++n[t];
-  for (int t = -80; t <= 40; t += 10) EXPECT_EQ(n[std::to_string(t)], 2) << t;
+  // Each isotherm is numbered at both ends but where its number would meet
+  // an isobar's: the 40 degC at the top gives way to 200 hPa on the right.
+  for (int t = -80; t <= 40; t += 10) EXPECT_EQ(n[std::to_string(t)], t == 40 ? 1 : 2) << t;
   for (int p : {200, 250, 300, 400, 500, 600, 700, 850, 925, 1000}) EXPECT_EQ(n[std::to_string(p)], 2) << p;
   EXPECT_EQ(n.count("100"), 0u);
   EXPECT_EQ(rec->count(rec_kind::geometry), 13u + 2u + 10u);
@@ -342,24 +398,28 @@ TEST_F(Tlogp, SkewedAxisIsCutAtThePlotSides) {
     if (it.kind == rec_kind::text && last)
       segment[std::stoi(std::string(it.text.begin(), it.text.end()))] = last;
   }
-  const float left = d.x_origin, right = d.x_origin + d.width, bottom = d.y_origin + d.height;
-  // 40 degC collapses into the bottom-right corner.
-  ASSERT_TRUE(segment.count(40));
-  for (const tag_mpoint& p : segment[40]->points) {
-    EXPECT_NEAR(p.x, right, 1e-3);
-    EXPECT_NEAR(p.y, bottom, 1e-3);
-  }
+  const float left = d.x_origin, bottom = d.y_origin + d.height;
+  // 40 degC collapses into the bottom-right corner and -80 lies wholly
+  // beside the plot: neither is drawn or numbered.
+  EXPECT_EQ(segment.count(40), 0u);
+  EXPECT_EQ(segment.count(-80), 0u);
   // Colder than -20 degC the isotherms enter through the left edge.
   ASSERT_TRUE(segment.count(-40));
   EXPECT_FLOAT_EQ(segment[-40]->points[0].x, left);
   EXPECT_LT(segment[-40]->points[0].y, bottom);
   EXPECT_GT(segment[-40]->points[0].y, d.y_origin);
-  // -80 lies wholly outside the plot.
-  for (const tag_mpoint& p : segment[-80]->points) EXPECT_TRUE(p.x <= left + 1e-3f || p.y < d.y_origin);
-  // The grid's isotherms follow the same cut, one per degree.
+  // The grid's isotherms follow the same cut, one per degree that crosses
+  // the plot.
   rec->items.clear();
   d.drawGrid();
-  EXPECT_EQ(rec->count(rec_kind::geometry), 87u + 121u);
+  const size_t isobars = 87;
+  ASSERT_GT(rec->count(rec_kind::geometry), isobars + 60);
+  EXPECT_LT(rec->count(rec_kind::geometry), isobars + 121);
+  for (const rec_item* it : rec->of(rec_kind::geometry))
+    for (const tag_mpoint& p : it->points) {
+      EXPECT_GE(p.x, left - 1e-3f);
+      EXPECT_LE(p.x, d.x_origin + d.width + 1e-3f);
+    }
 }
 
 TEST_F(Tlogp, DryAdiabatsLieOnTheirPotentialTemperatureAndAreLabelledOnTheirLine) {
@@ -428,7 +488,8 @@ TEST_F(Tlogp, WetAdiabatsAndHumidityLinesAtTheirValues) {
   const float y780 = d.gridspace_y * (std::log(780.f) - std::log(200.f)) + d.y_origin;
   for (const curve& c : curves) {
     ++labels[std::string(c.label->text.begin(), c.label->text.end())];
-    EXPECT_FLOAT_EQ(c.label->points[0].y, y780);
+    // On the 780 hPa line, or moved along the line off a neighbour's label.
+    EXPECT_NEAR(c.label->points[0].y, y780, 80);
     EXPECT_EQ(c.label->angle, 0);
     // The lines start at 400 hPa and run down to the bottom.
     EXPECT_NEAR(d.y2p(c.segments.front()->points[0].y), 400, 0.05);
@@ -441,12 +502,13 @@ TEST_F(Tlogp, WetAdiabatsAndHumidityLinesAtTheirValues) {
   EXPECT_EQ(labels.count("1.5"), 0u);
   EXPECT_EQ(labels.count("0.10"), 0u);
 
-  // A plot whose top is at 500 hPa still starts them at 400 hPa.
+  // A plot whose top is at 500 hPa still computes them from 400 hPa; the
+  // part above the plot is cut off at its top edge.
   rec->items.clear();
   ASSERT_TRUE(d.setUpperPressure(500));
   d.drawIsoHumidity();
   ASSERT_FALSE(labelled_curves().empty());
-  EXPECT_LT(labelled_curves().front().segments.front()->points[0].y, d.y_origin);
+  EXPECT_FLOAT_EQ(labelled_curves().front().segments.front()->points[0].y, d.y_origin);
 }
 
 TEST_F(Tlogp, ParcelRisesDryToItsCondensationLevelThenMoist) {
@@ -514,13 +576,16 @@ TEST_F(Tlogp, StratumCurvesOnBothScales) {
   EXPECT_EQ(lines(0x00b050).size(), 2u + 2u);
   EXPECT_FLOAT_EQ(lines(0x00b050).back()->points[1].x, d.x_origin);
 
-  // Skewed: no continuation to the edge.
+  // Skewed: no continuation to the edge, and the upper segment from 210 to
+  // 150 hPa, which lies left of the plot, is not drawn.
   rec->items.clear();
   d.toggleSkewAbscissa();
   d.drawStrat();
-  EXPECT_EQ(lines(0x0000ff).size(), 3u + 1u);
-  const float y150 = d.gridspace_y * (std::log(150.f) - std::log(d.p_min_upper)) + d.y_origin;
-  EXPECT_FLOAT_EQ(lines(0x0000ff).back()->points[1].y, y150);
+  ASSERT_LT(d.t2x_skew(-55, d.t_min_skew, 210, true), d.x_origin);
+  ASSERT_LT(d.t2x_skew(-60, d.t_min_skew, 150, true), d.x_origin);
+  EXPECT_EQ(lines(0x0000ff).size(), 3u);
+  for (const rec_item* it : rec->of(rec_kind::geometry))
+    for (const tag_mpoint& p : it->points) EXPECT_GE(p.x, d.x_origin - 1e-3f);
 }
 
 TEST_F(Tlogp, CapeRowsAreRedWhereTheParcelIsWarmerAndBlueElsewhere) {
@@ -587,12 +652,17 @@ TEST_F(Tlogp, WindBarbsStandOnTheTemperatureOfTheirLevel) {
     rec->items.clear();
     d.drawWind();
     // 1000, 500 and 210 on the main scale, 210 again on the upper one; no
-    // barb without a wind direction or a temperature.
+    // barb without a wind direction or a temperature. Skewed, the upper
+    // one's point lies left of the plot, and its barb with it.
     const std::vector<const rec_item*> barbs = rec->of(rec_kind::wind);
-    ASSERT_EQ(barbs.size(), 4u);
+    const size_t expected = skew ? 3 : 4;
+    ASSERT_EQ(barbs.size(), expected);
+    if (skew) {
+      ASSERT_LT(d.t2x_skew(-55, d.t_min_skew, 210, true), d.x_origin);
+    }
     const float p[4] = {1000, 500, 210, 210};
     const float t[4] = {20, -10, -55, -55};
-    for (int k = 0; k < 4; ++k) {
+    for (size_t k = 0; k < expected; ++k) {
       const bool upper = k == 3;
       const float x =
           skew ? d.t2x_skew(t[k], d.t_min_skew, p[k], upper) : d.x_origin + (t[k] - d.t_min) * d.gridspace_x;
@@ -614,6 +684,11 @@ TEST_F(Tlogp, SpecialLevelsAreMarkedAtTheirPressures) {
   };
   const std::wstring level_labels[8] = {L"LCL",        L"CCL",        L"LFC",        L"EL",
                                         L"  0\u00b0C", L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
+  auto tick_at = [&](float y) {
+    for (const rec_item* it : lines(0x7030a0))
+      if (std::fabs(it->points[0].y - y) < 1e-3f && std::fabs(it->points[1].y - y) < 1e-3f) return true;
+    return false;
+  };
   int drawn = 0;
   for (int k = 0; k < 8; ++k) {
     const rec_item* t = text(level_labels[k]);
@@ -623,16 +698,20 @@ TEST_F(Tlogp, SpecialLevelsAreMarkedAtTheirPressures) {
     }
     ++drawn;
     ASSERT_NE(t, nullptr) << k;
-    EXPECT_NEAR(t->points[0].y, y_of(ph.special[k].p), 1e-3);
+    // Beside its tick, or moved off a neighbour's label (the LCL and the CCL
+    // lie 23 hPa apart here).
+    EXPECT_NEAR(t->points[0].y, y_of(ph.special[k].p), 36) << k;
     EXPECT_FLOAT_EQ(t->points[0].x, d.x_origin + (20 - d.t_min) * d.gridspace_x);
+    EXPECT_TRUE(tick_at(y_of(ph.special[k].p))) << k;
   }
   EXPECT_EQ(drawn, 8) << "the convective sounding has every special level";
   const std::wstring height_labels[5] = {L"1km", L"2km", L"3km", L"6km", L"9km"};
   for (int k = 0; k < 5; ++k) {
     const rec_item* t = text(height_labels[k]);
     ASSERT_NE(t, nullptr) << k;
-    EXPECT_NEAR(t->points[0].y, y_of(ph.p_at_height[k]), 1e-3);
+    EXPECT_NEAR(t->points[0].y, y_of(ph.p_at_height[k]), 36) << k;
     EXPECT_FLOAT_EQ(t->points[0].x, d.x_origin + (-72 - d.t_min) * d.gridspace_x);
+    EXPECT_TRUE(tick_at(y_of(ph.p_at_height[k]))) << k;
   }
   EXPECT_EQ(lines(0x7030a0).size(), 13u);
 
@@ -716,6 +795,154 @@ TEST_F(Tlogp, DrawRunsThePassesOfTheShownTab) {
 
 // The main map's zoom must not size the diagram's texts and barbs; Draw
 // puts the class-wide view scale back afterwards.
+// The charts a forecaster sees: both soundings, plain, skewed and folded,
+// at the sizes the sounding window takes from a small screen to a large one.
+struct chart_case {
+  const char* name;
+  bool real;
+  bool skew;
+  bool fold;
+  int w, h;
+};
+const chart_case kCharts[] = {
+    {"real_default", true, false, false, 540, 450}, {"real_skewed", true, true, false, 540, 450},
+    {"real_folded", true, false, true, 540, 450},   {"real_skewed_folded", true, true, true, 540, 450},
+    {"real_small", true, false, false, 330, 260},   {"real_small_skewed", true, true, false, 330, 260},
+    {"real_large", true, false, true, 1500, 1100},  {"real_large_skewed", true, true, false, 1500, 1100},
+    {"analytic", false, false, false, 540, 450},    {"analytic_skewed_folded", false, true, true, 800, 520},
+};
+
+void PrintTo(const chart_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TlogpChart : public Tlogp, public ::testing::WithParamInterface<chart_case> {
+ protected:
+  std::unique_ptr<mGraphicTlogp> drawn() {
+    const chart_case& c = GetParam();
+    auto d = std::make_unique<mGraphicTlogp>(c.real ? real_sounding() : analytic_sounding());
+    d->setSize(c.w, c.h);
+    d->param[TLOGP_WIND].show = true;
+    d->param[TLOGP_GRID].show = true;
+    if (c.skew) {
+      EXPECT_TRUE(d->toggleSkewAbscissa());
+    }
+    d->foldOrdinate = c.fold;
+    rec->items.clear();
+    d->Draw();
+    return d;
+  }
+};
+
+// Where the glyphs of a recorded text lie: the 12-point raster font of the
+// diagram draws a character in 6 pixels across and its glyphs in the 8 rows
+// above the baseline and the baseline row itself (twice that for the
+// 24-point slots).
+struct glyph_box {
+  float x0, y0, x1, y1;
+};
+glyph_box glyphs_of(const rec_item& it) {
+  const float cell = it.font == 5 || it.font == 6 ? 2.0f : 1.0f;
+  const float x = it.points[0].x, y = it.points[0].y;
+  return {x, y - 8 * cell, x + 6 * cell * static_cast<float>(it.text.size()), y + cell};
+}
+
+TEST_P(TlogpChart, NoTextIsDrawnOverAnother) {
+  auto d = drawn();
+  const std::vector<const rec_item*> t = rec->of(rec_kind::text);
+  ASSERT_GT(t.size(), 30u);
+  for (size_t i = 0; i < t.size(); ++i) {
+    ASSERT_TRUE(t[i]->font >= 3 && t[i]->font <= 6) << "a raster font";
+    const glyph_box a = glyphs_of(*t[i]);
+    for (size_t j = i + 1; j < t.size(); ++j) {
+      const glyph_box b = glyphs_of(*t[j]);
+      const bool meet = a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+      EXPECT_FALSE(meet) << std::string(t[i]->text.begin(), t[i]->text.end()) << " at (" << a.x0 << ", "
+                         << a.y0 << ") meets " << std::string(t[j]->text.begin(), t[j]->text.end()) << " at ("
+                         << b.x0 << ", " << b.y0 << ")";
+    }
+  }
+  // The title and the special levels and heights keep their labels.
+  for (const std::wstring& s : {std::wstring(L"T-LogP diagram"), std::wstring(L"LCL"), std::wstring(L"1km")})
+    EXPECT_NE(text(s), nullptr) << std::string(s.begin(), s.end());
+  if (GetParam().real) {
+    const wchar_t* const levels[] = {L"CCL",        L"LFC",        L"EL",        L"  0\u00b0C",
+                                     L"-10\u00b0C", L"-20\u00b0C", L"-30\u00b0C"};
+    for (size_t k = 0; k < std::size(levels); ++k)
+      EXPECT_NE(text(levels[k]), nullptr) << "special level " << k + 1;
+  }
+}
+
+// The frame leaves room for its numbers, so a small chart shows them whole:
+// every text lies inside the widget.
+TEST_P(TlogpChart, TextsStayInsideTheWidget) {
+  auto d = drawn();
+  const chart_case& c = GetParam();
+  for (const rec_item* it : rec->of(rec_kind::text)) {
+    const glyph_box b = glyphs_of(*it);
+    EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= c.w && b.y1 <= c.h)
+        << std::string(it->text.begin(), it->text.end()) << " at (" << b.x0 << ", " << b.y0 << ")";
+  }
+  EXPECT_EQ(d->x_origin, std::max(c.w / 20, 26));
+  EXPECT_EQ(d->y_origin, std::max(c.h / 20, 14));
+}
+
+// Every line of the chart stays inside its frame, skewed or not; only the
+// special levels' ticks keep to their pressure wherever it lies.
+TEST_P(TlogpChart, LinesAndBarbsStayInsideTheFrame) {
+  auto d = drawn();
+  const float left = d->x_origin, right = d->x_origin + d->width;
+  const float top = d->y_origin, bottom = d->y_origin + d->height;
+  constexpr float e = 1e-2f;
+  size_t checked = 0;
+  for (const rec_item* it : rec->of(rec_kind::geometry)) {
+    if (rgb(it) == 0x7030a0) continue;
+    ++checked;
+    for (const tag_mpoint& p : it->points) {
+      ASSERT_TRUE(p.x >= left - e && p.x <= right + e && p.y >= top - e && p.y <= bottom + e)
+          << "colour " << std::hex << rgb(it) << std::dec << " at (" << p.x << ", " << p.y << ")";
+    }
+  }
+  EXPECT_GT(checked, 500u);
+  for (const rec_item* it : rec->of(rec_kind::wind)) {
+    EXPECT_GE(it->points[0].x, left - e);
+    EXPECT_LE(it->points[0].x, right + e);
+  }
+}
+
+// The CAPE and CIN hatching lies under every line: the frame, adiabats,
+// humidity lines and the sounding's own curves are drawn over it.
+TEST_P(TlogpChart, CapeAreaLiesUnderEveryLine) {
+  auto d = drawn();
+  const auto hatch = [](const rec_item& it) {
+    return it.kind == rec_kind::geometry && (rgb(it) == 0xff2100 || rgb(it) == 0x8eb4e3);
+  };
+  size_t last_hatch = 0, first_line = rec->items.size(), hatches = 0;
+  for (size_t i = 0; i < rec->items.size(); ++i) {
+    const rec_item& it = rec->items[i];
+    if (hatch(it)) {
+      last_hatch = i;
+      ++hatches;
+    } else if (it.kind == rec_kind::geometry && first_line == rec->items.size()) {
+      first_line = i;
+    }
+  }
+  if (GetParam().real) {
+    ASSERT_GT(hatches, 20u) << "the convective sounding has a CAPE area";
+  }
+  if (hatches) {
+    EXPECT_LT(last_hatch, first_line);
+  }
+  EXPECT_FALSE(lines(0x984807).empty()) << "the parcel";
+  EXPECT_FALSE(lines(0x0000ff).empty()) << "the temperature";
+  EXPECT_FALSE(lines(0x00b050).empty()) << "the dew point";
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, TlogpChart, ::testing::ValuesIn(kCharts),
+                         [](const ::testing::TestParamInfo<chart_case>& i) {
+                           return std::string(i.param.name);
+                         });
+
 TEST_F(Tlogp, DrawIgnoresAndRestoresTheMapZoom) {
   mGraphicTlogp d(real_sounding());
   d.param[TLOGP_WIND].show = true;

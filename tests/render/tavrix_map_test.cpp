@@ -243,6 +243,9 @@ TEST(MapLine, ClipKeepsAttributesAndSkipsEmptyLines) {
   EXPECT_EQ(map.draw_lines[2].closed, 1);
 }
 
+// 37 meridians from the clip meridian round to it and 17 parallels, each
+// through points a degree apart (161 along a meridian from 80S to 80N, 361
+// along a parallel), the net's crossings among them; parallels are open.
 TEST(MapLine, LonLatNet) {
   tavrix_map map;
   create_lonlat_lines(map, -1, -70.0f, 10.0f, 10.0f);
@@ -250,11 +253,20 @@ TEST(MapLine, LonLatNet) {
   EXPECT_EQ(map.grid_lines.front().value, -70.0f);
   EXPECT_EQ(map.grid_lines[36].value, 290.0f);
   EXPECT_EQ(map.grid_lines[0].kind, 11);
-  EXPECT_EQ(map.grid_lines[0].npoints, 17);
+  EXPECT_EQ(map.grid_lines[0].npoints, 161);
+  EXPECT_EQ(map.grid_lines[0].points[10].y, -70.0f);
+  EXPECT_EQ(map.grid_lines[0].points.back().y, 80.0f);
   EXPECT_EQ(map.grid_lines[37].kind, 12);
-  EXPECT_EQ(map.grid_lines[37].closed, 1);
-  EXPECT_EQ(map.grid_lines[37].npoints, 37);
+  EXPECT_EQ(map.grid_lines[37].closed, 0);
+  EXPECT_EQ(map.grid_lines[37].npoints, 361);
+  EXPECT_EQ(map.grid_lines[37].points[10].x, -60.0f);
+  EXPECT_EQ(map.grid_lines[37].points.back().x, 290.0f);
   EXPECT_EQ(map.grid_lines.back().value, 80.0f);
+  // Steps under a degree take no points between the crossings.
+  create_lonlat_lines(map, -1, -70.0f, 0.5f, 2.5f);
+  EXPECT_EQ(map.grid_lines[0].npoints, 64 * 3 + 1) << "2.5 degrees in three";
+  EXPECT_EQ(map.grid_lines[0].points[3].y, -77.5f);
+  EXPECT_EQ(map.grid_lines.back().npoints, 721);
 
   create_lonlat_lines(map, -1, 110.0f, 30.0f, 20.0f);
   EXPECT_EQ(map.grid_lines.front().value, -250.0f);
@@ -284,8 +296,28 @@ TEST(MapLine, ProjectionUnreachablePointsTakeLastPosition) {
   EXPECT_EQ(p[0].x, p[1].x);  // nothing projected before it: takes the first reachable
   EXPECT_EQ(p[2].x, p[1].x);
   EXPECT_GT(p[3].x, 500.0f);
+  // The stand-ins are marked, so that outlines are not drawn through them.
+  EXPECT_EQ(p[0].z, kMapPointUnreached);
+  EXPECT_EQ(p[1].z, 0.0f);
+  EXPECT_EQ(p[2].z, kMapPointUnreached);
+  EXPECT_EQ(p[3].z, 0.0f);
+  // The net is cut where the globe ends: the far meridians are left out,
+  // the parallels kept to their near halves, every point one the
+  // projection reaches (none piled on the last one reached).
   create_lonlat_lines(map, h, 180.0f, 30.0f, 20.0f);
-  EXPECT_EQ(map.grid_lines.size(), 13u + 9u);
+  int meridians = 0, parallels = 0;
+  for (const tag_mapline& l : map.grid_lines) {
+    (l.kind == 11 ? meridians : parallels) += 1;
+    EXPECT_GE(l.points.size(), 2u);
+    if (l.kind == 11) {
+      EXPECT_LT(std::fabs(l.value), 91.0f) << "meridian " << l.value << " lies behind";
+    }
+    for (size_t k = 1; k < l.points.size(); ++k)
+      EXPECT_FALSE(l.points[k].x == l.points[k - 1].x && l.points[k].y == l.points[k - 1].y) << l.value;
+  }
+  EXPECT_GE(meridians, 5);
+  EXPECT_LE(meridians, 7);
+  EXPECT_EQ(parallels, 9) << "each parallel's near half";
   ReleaseMP(h);
 }
 

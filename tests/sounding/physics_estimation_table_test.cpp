@@ -1,10 +1,17 @@
 // The index table: seven pages, 76 rows in all, each showing the value of
-// its own slot of the current station's index record as C's "%g" writes it.
+// its own slot of the current station's index record at the precision of
+// its quantity, a missing value as an empty cell, in columns wide enough for
+// their values.
 #include "sounding/physics_estimation_table.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTableView>
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -63,7 +70,8 @@ TEST_F(IndexTable, SeventySixRowsShowTheirSlotsPageByPage) {
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Value");
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Description");
     for (int r = 0; r < m->rowCount(); ++r) {
-      EXPECT_EQ(at(t, p, r, 1), QString::number(1000 + pages[p].positions[r])) << "row " << r;
+      EXPECT_TRUE(at(t, p, r, 1).startsWith(QString::number(1000 + pages[p].positions[r]) + "."))
+          << "row " << r << ": " << at(t, p, r, 1).toStdString();
       shown.insert(pages[p].positions[r]);
     }
   }
@@ -91,26 +99,66 @@ TEST_F(IndexTable, SeventySixRowsShowTheirSlotsPageByPage) {
   EXPECT_EQ(row_count(t), 76) << "a second update gives the same rows";
 }
 
-TEST_F(IndexTable, ValuesReadAsPercentG) {
+// Indices to a tenth, the energy-helicity and downburst indices to a
+// hundredth; a missing or non-finite value is an empty cell; no "-0.0".
+TEST_F(IndexTable, ValuesReadAtThePrecisionOfTheirQuantity) {
   const struct {
+    const char* name;
+    int slot;
     double value;
     const char* text;
   } cases[] = {
-      {9999, "9999"},
-      {-18, "-18"},
-      {3.14159265, "3.14159"},
-      {1234567.0, "1.23457e+06"},
-      {999999.0, "999999"},
-      {0.0001, "0.0001"},
-      {0.00001234, "1.234e-05"},
-      {2.5e-7, "2.5e-07"},
-      {-0.000123456, "-0.000123456"},
+      {"A", 0, -18, "-18.0"},
+      {"Tc", 1, 23.6313, "23.6"},
+      {"LI", 4, -6.36133, "-6.4"},
+      {"CAPE", 42, 2890.15, "2890.2"},
+      {"EHI", 45, 0.659093, "0.66"},
+      {"MDPI", 32, 4.34224, "4.34"},
+      {"SI", 5, -0.04, "0.0"},
+      {"SWEAT", 34, 1234567.0, "1234567.0"},
+      {"A", 0, 9999, ""},
+      {"A", 0, NAN, ""},
   };
   for (const auto& c : cases) {
-    indices().value[0] = c.value;
+    SCOPED_TRACE(c.name);
+    indices().value[c.slot] = c.value;
     PhysicsEstimationTable t(d.get(), nullptr);
     t.update();
-    EXPECT_EQ(at(t, 0, 0, 1), c.text) << c.value;
+    bool found = false;
+    for (int p = 0; p < PhysicsEstimationTable::kPages && !found; ++p)
+      for (int r = 0; r < t.pageModel(p)->rowCount() && !found; ++r)
+        if (at(t, p, r, 0) == c.name) {
+          EXPECT_EQ(at(t, p, r, 1), c.text) << c.value;
+          found = true;
+        }
+    EXPECT_TRUE(found);
+  }
+}
+
+// The name and value columns are as wide as their texts and headers; the
+// description takes the rest and wraps; the rows carry no numbers of their
+// own.
+TEST_F(IndexTable, ColumnsFitTheirValues) {
+  PhysicsEstimationTable t(d.get(), nullptr);
+  t.resize(180, 400);
+  t.update();
+  t.show();
+  for (int p = 0; p < PhysicsEstimationTable::kPages; ++p) {
+    SCOPED_TRACE(p);
+    t.setCurrentIndex(p);
+    QApplication::processEvents();
+    QTableView* v = t.pageView(p);
+    EXPECT_TRUE(v->verticalHeader()->isHidden());
+    for (int c = 0; c < 2; ++c) {
+      EXPECT_EQ(v->horizontalHeader()->sectionResizeMode(c), QHeaderView::ResizeToContents);
+      const int width = v->columnWidth(c);
+      EXPECT_GE(width, v->horizontalHeader()->sectionSizeHint(c));
+      for (int r = 0; r < t.pageModel(p)->rowCount(); ++r)
+        EXPECT_LE(v->sizeHintForIndex(t.pageModel(p)->index(r, c)).width(), width) << r;
+    }
+    EXPECT_EQ(v->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+    EXPECT_LE(v->horizontalHeader()->length(), v->viewport()->width()) << "no row wider than the page";
+    EXPECT_TRUE(v->wordWrap());
   }
 }
 
@@ -120,7 +168,7 @@ TEST_F(IndexTable, EmptyWithoutTheCurrentStationsEntry) {
   t.update();
   ASSERT_EQ(row_count(t), 76);
   for (int p = 0; p < 7; ++p)
-    for (int r = 0; r < t.pageModel(p)->rowCount(); ++r) EXPECT_EQ(at(t, p, r, 1), "9999");
+    for (int r = 0; r < t.pageModel(p)->rowCount(); ++r) EXPECT_EQ(at(t, p, r, 1), "");
 
   d->current_station = 4;  // no physics entry of that id
   t.update();

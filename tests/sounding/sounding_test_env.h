@@ -1,8 +1,9 @@
 #pragma once
 // What the headless tests of the sounding window's panels share: the one
 // QApplication of the process on the offscreen platform (no display, no GL:
-// the diagram widgets are built but never shown), and diagrams of real and
-// made-up soundings.
+// the diagram widgets are built but never shown), diagrams of real and
+// made-up soundings, and a watch on Qt's warnings: a panel whose handler
+// names match no signal of its form fails its test.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "data/diamond_sounding.h"
 #include "render/mgraphic_tlogp.h"
 #include "tests/support/offscreen_application.h"
+#include "tests/support/slot_name_watch.h"
 #include "tests/support/test_env.h"
 
 namespace tvtest {
@@ -21,7 +23,13 @@ class SoundingPanelTest : public ::testing::Test {
   void SetUp() override {
     mGraphicTlogp::widget_width = 540;
     mGraphicTlogp::widget_height = 450;
+    slot_names = std::make_unique<SlotNameWatch>();
   }
+  void TearDown() override {
+    for (const std::string& m : slot_names->unmatched) ADD_FAILURE() << m;
+    slot_names.reset();
+  }
+  std::unique_ptr<SlotNameWatch> slot_names;
 };
 
 inline std::unique_ptr<mGraphicTlogp> fixture_diagram(const char* name) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,58 @@ TEST_F(SoundingWindowState, TabsAndListsActOnTheDiagram) {
   EXPECT_EQ(d->current_station, 58362);
   EXPECT_EQ(strata_rows(w), 2 + 9);
   EXPECT_EQ(w.physicsEstimationTable()->pageModel(0)->rowCount(), 4);
+}
+
+// The tool bar and the max-ordinate list change the diagram beside the
+// options panel, which then shows what the diagram holds; a change the
+// diagram refuses is said on the status line.
+TEST_F(SoundingWindowState, PanelAndStatusLineFollowTheToolBar) {
+  auto d = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  SoundingWindow w(d.get(), nullptr, nullptr);
+  auto* skew = w.optionsWidget()->findChild<QCheckBox*>("checkBox_coordSkewAbscissa");
+  auto* fold = w.optionsWidget()->findChild<QCheckBox*>("checkBox_coordFoldOrdinate");
+  auto* top = w.optionsWidget()->findChild<QLineEdit*>("lineEdit_coordYMin");
+  ASSERT_TRUE(skew && fold && top);
+  tvtest::StderrCapture quiet;
+  w.toggleSkewAbscissa();
+  EXPECT_TRUE(d->skewAbscissa);
+  EXPECT_TRUE(skew->isChecked());
+  w.toggleFoldOrdinate();
+  EXPECT_TRUE(fold->isChecked());
+  w.maxOrdinateList()->setCurrentText("300");
+  EXPECT_EQ(top->text(), "300");
+
+  w.toggleSkewAbscissa();
+  ASSERT_TRUE(d->setMaxTemp(-30));
+  w.toggleSkewAbscissa();
+  EXPECT_FALSE(d->skewAbscissa);
+  EXPECT_FALSE(skew->isChecked());
+  EXPECT_TRUE(w.statusLabel()->text().startsWith("Skew Abscissa refused"))
+      << w.statusLabel()->text().toStdString();
+  EXPECT_TRUE(w.statusLabel()->text().contains("-20"));
+}
+
+// Where the window opens: its own size when the screen has room, cut to the
+// screen's free area when not (never below its minimum), centred in it.
+TEST_F(SoundingWindowState, OpensWithinTheScreen) {
+  const struct {
+    const char* name;
+    QSize wanted, minimum;
+    QRect available;
+    QRect expected;
+  } rows[] = {
+      {"room", {900, 540}, {650, 470}, {0, 0, 1280, 1024}, {190, 242, 900, 540}},
+      {"small screen", {900, 540}, {650, 470}, {100, 50, 800, 600}, {100, 80, 800, 540}},
+      {"large window", {1600, 1200}, {650, 470}, {0, 0, 1024, 768}, {0, 0, 1024, 768}},
+      {"screen below the minimum", {900, 540}, {650, 470}, {0, 20, 600, 400}, {0, 20, 650, 470}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const QRect g = SoundingWindow::opening_geometry(r.wanted, r.minimum, r.available);
+    EXPECT_EQ(g.size(), r.expected.size());
+    EXPECT_NEAR(g.left(), r.expected.left(), 1);
+    EXPECT_NEAR(g.top(), r.expected.top(), 1);
+  }
 }
 
 TEST_F(SoundingWindowState, PointedAtAnotherDiagramOrNone) {

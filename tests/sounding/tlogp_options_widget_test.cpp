@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -225,6 +226,55 @@ TEST_F(OptionsPanel, TypedBoundsReachTheDiagramWhenItTakesThem) {
     EXPECT_FLOAT_EQ(d->p_min_lower, before[2]);
     EXPECT_FLOAT_EQ(d->p_max_lower, before[3]);
   }
+}
+
+// A bound the diagram refuses is shown as refused: the field is marked with
+// the reason while it is typed and takes the diagram's value again when it
+// is left, the reason staying in view until the diagram takes a change; a
+// refused skew leaves its box as the diagram is. -30 degC is a maximum the
+// plain diagram takes (from -80 degC), and the skewed one (from -20) not.
+TEST_F(OptionsPanel, RefusedChangesAreShownAsRefused) {
+  TlogpOptionsWidget p(d.get(), nullptr, nullptr);
+  QLineEdit* xmax = find<QLineEdit>(p, "lineEdit_coordXMax");
+  QLineEdit* ymax = find<QLineEdit>(p, "lineEdit_coordYMax");
+  QCheckBox* skew = find<QCheckBox>(p, "checkBox_coordSkewAbscissa");
+  QLabel* why = find<QLabel>(p, "label_coordRefused");
+  auto type = [](QLineEdit* field, const char* text) {
+    field->setText(text);
+    emit field->textEdited(text);
+  };
+  const QColor plain = xmax->palette().color(QPalette::Base);
+  tvtest::StderrCapture quiet;
+
+  type(xmax, "-30");
+  EXPECT_FLOAT_EQ(d->t_max, -30);
+  EXPECT_TRUE(p.refusal().isEmpty());
+  EXPECT_TRUE(why->isHidden());
+
+  type(ymax, "2000");
+  EXPECT_FLOAT_EQ(d->p_max_lower, 1060);
+  EXPECT_TRUE(p.refusal().contains("2000")) << p.refusal().toStdString();
+  EXPECT_TRUE(p.refusal().contains("1100 hPa")) << p.refusal().toStdString();
+  EXPECT_FALSE(why->isHidden());
+  EXPECT_EQ(ymax->toolTip(), p.refusal());
+  EXPECT_NE(ymax->palette().color(QPalette::Base), plain) << "the field is marked";
+  emit ymax->editingFinished();
+  EXPECT_EQ(ymax->text(), "1060") << "left, the field shows what the diagram kept";
+  EXPECT_EQ(ymax->palette().color(QPalette::Base), plain);
+  EXPECT_TRUE(ymax->toolTip().isEmpty());
+  EXPECT_FALSE(p.refusal().isEmpty()) << "the reason stays in view";
+
+  skew->setChecked(true);
+  EXPECT_FALSE(d->skewAbscissa);
+  EXPECT_FALSE(skew->isChecked()) << "the box shows the diagram's abscissa";
+  EXPECT_TRUE(p.refusal().contains("-20")) << p.refusal().toStdString();
+
+  type(xmax, "10");
+  EXPECT_FLOAT_EQ(d->t_max, 10);
+  EXPECT_TRUE(p.refusal().isEmpty());
+  EXPECT_TRUE(why->isHidden());
+  skew->setChecked(true);
+  EXPECT_TRUE(d->skewAbscissa);
 }
 
 TEST_F(OptionsPanel, FillingWritesNothingBack) {

@@ -175,7 +175,8 @@ TEST_F(BatchRunGL, ACorruptAnalysisFileIsNamedAndTheMapExported) {
   ASSERT_TRUE(tvtest::write_file(input, "diamond 4 truncated 09 11 24"));
   tvtest::StderrCapture cap;
   ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
-  const std::string line = "tvued: fail to open file " + input + ": unreadable contents.\n";
+  const std::string line =
+      "tvued: fail to open file " + input + ": the file ends at byte 28 where a number was expected.\n";
   EXPECT_NE(cap.text().find(line), std::string::npos) << cap.text();
   EXPECT_FALSE(QImage(QString::fromStdString(image("h000", "09112414"))).isNull());
   EXPECT_NE(tvtest::read_file(dir.file("batch.log")).find(line), std::string::npos);

@@ -452,10 +452,10 @@ TEST_F(MainWindowFrame, FilesThatCannotBeShownAreNamedWithTheReason) {
     std::string path, said;
   } rows[] = {
       {dir.file("missing.000"), "Cannot open " + dir.file("missing.000") + ": No such file or directory."},
-      {dir.path(), "Cannot open " + dir.path() + ": it is not a regular file."},
+      {dir.path(), "Cannot open " + dir.path() + ": Is a directory."},
       {dir.file("notes"),
-       "Cannot show " + dir.file("notes") + ": it is not a data file of a kind this version"},
-      {truncated, "Cannot show " + truncated + " (data type 4): its data could not be read"},
+       "Cannot open " + dir.file("notes") + ": it is not a data file of a kind this version reads."},
+      {truncated, "Cannot open " + truncated + ": value 9 of 20: the file ends at byte 128"},
   };
   for (const auto& r : rows) {
     EXPECT_FALSE(window->fileOpen(r.path.c_str()));
@@ -502,7 +502,9 @@ TEST_F(MainWindowFrame, ProjectionDialogShowsEachProjectionAndBack) {
   EXPECT_EQ(proj_param, start);
 }
 
-// Values the dialog refuses leave everything as it was, with a message.
+// Values the dialog refuses leave everything as it was, with a message: in a
+// message box for what was typed wrong, in the status bar for a projection
+// that cannot be made.
 TEST_F(MainWindowFrame, ProjectionDialogRefusesWhatCannotBeDrawn) {
   open_window();
   ASSERT_NE(map_graph, nullptr);
@@ -531,10 +533,12 @@ TEST_F(MainWindowFrame, ProjectionDialogRefusesWhatCannotBeDrawn) {
       d->lineEdit_projectionLatitude->setText(r.latitude);
       d->lineEdit_gridLonInterval->setText(r.grid);
       d->comboBox_mapTheme->setCurrentIndex(1);
-      when_modal<QMessageBox>([&](QMessageBox* box) { told = box->text(); });
+      if (std::string(r.told) != "the previous projection is kept")
+        when_modal<QMessageBox>([&](QMessageBox* box) { told = box->text(); });
       d->accept();
     });
     action("Projection and Map")->trigger();
+    if (std::string(r.told) == "the previous projection is kept") told = status();
     EXPECT_TRUE(told.contains(r.told)) << r.longitude << " " << r.latitude << ": " << told.toStdString();
     EXPECT_EQ(proj_param, start) << r.latitude;
     EXPECT_FLOAT_EQ(map_graph->param.GridLonInterval, dlon);

@@ -356,6 +356,22 @@ TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
   EXPECT_EQ(std::string(here), tvtest::rundir("").substr(0, std::string(here).size()));
 }
 
+// A shapefile of points opens as a shape layer, which draws lines and
+// polygons only: the status bar says that nothing of it is shown. One of
+// lines says nothing.
+TEST_F(MainWindowGL, APointShapefileIsSaidToShowNothing) {
+  open_window();
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/points.shp").c_str()));
+  const QString said = window->statusBar()->currentMessage();
+  EXPECT_TRUE(said.contains("points.shp holds points")) << said.toStdString();
+  EXPECT_TRUE(said.contains("nothing of it is shown")) << said.toStdString();
+  window->statusBar()->clearMessage();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/arcs.shp").c_str()));
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
+      << window->statusBar()->currentMessage().toStdString();
+}
+
 // The exported file is the view as it is on the screen: its size, upright,
 // with the colours read back from the frame buffer.
 TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {

@@ -106,7 +106,8 @@ TEST_F(PageViewGL, MapIsClippedToTheOutlinedCanvas) {
     const int x = c.x + k * c.w / 10, y = c.y + k * c.h / 10;
     // (dx, dy) points into the canvas.
     auto outlined = [&](int px, int py, int dx, int dy) {
-      const int in = level(px + 4 * dx, py + 4 * dy), out = level(px - 4 * dx, py - 4 * dy);
+      // Outside, the white page (its edge numbers may stand just there).
+      const int in = level(px + 4 * dx, py + 4 * dy), out = 3 * 255;
       for (int d = -1; d <= 1; ++d)
         if (10 * level(px + d * dx, py + d * dy) < 7 * std::min(in, out)) return 1;
       return 0;

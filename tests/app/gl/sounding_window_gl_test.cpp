@@ -1,28 +1,36 @@
 // The sounding window as a forecaster uses it, on the real main window under
 // xvfb-run: opening a sounding file shows the "Soundings Analysis" window
-// with both diagram tabs drawn (control images sounding_window/*.png),
-// the station list, the tool-bar toggles, the tabs and the export work on
-// the shown diagram, and no change of the layer list (a removal, a time step
-// that replaces the layer, a step to a layer of another kind) leaves the
-// window pointing at a freed diagram. The sanitizer suite runs these too.
+// within the screen, its layout following the window's size, with both
+// diagram tabs drawn (control images sounding_window/*.png) and its tables
+// readable, the station list, the tool-bar toggles, the tabs and the export
+// work on the shown diagram, and no change of the layer list (a removal, a
+// time step that replaces the layer, a step to a layer of another kind)
+// leaves the window pointing at a freed diagram. The sanitizer suite runs
+// these too.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/app_globals.h"
@@ -43,6 +51,7 @@
 #include "sounding/wind_display_widget.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/support/render/gl_harness.h"
+#include "tests/support/slot_name_watch.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -56,10 +65,17 @@ const tvtest::ControlSuite kControls{"sounding_window", 48, 0.005};
 
 class SoundingWindowGL : public tvtest::MainWindowTest {
  protected:
+  void SetUp() override {
+    tvtest::MainWindowTest::SetUp();
+    slot_names = std::make_unique<tvtest::SlotNameWatch>();
+  }
   void TearDown() override {
     for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
     tvtest::MainWindowTest::TearDown();
+    for (const std::string& m : slot_names->unmatched) ADD_FAILURE() << m;
+    slot_names.reset();
   }
+  std::unique_ptr<tvtest::SlotNameWatch> slot_names;
   // Opens a sounding file and waits for the sounding window to be painted.
   SoundingWindow* open_sounding(const char* fixture) {
     EXPECT_TRUE(window->fileOpen(tvtest::fixture(fixture).c_str()));
@@ -272,6 +288,144 @@ TEST_F(SoundingWindowGL, LayerChangesNeverLeaveTheWindowOnAFreedDiagram) {
   window->tlogpFileOpen();  // not a sounding: nothing
   EXPECT_FALSE(w->isVisible());
   pump(200);
+}
+
+// The window opens within the screen, shrinks to 800 x 600 and grows to
+// 1600 x 1200, the diagrams taking the room that comes and goes while the
+// status line keeps its one line; each diagram is scaled to its widget.
+TEST_F(SoundingWindowGL, LayoutFollowsTheWindowSize) {
+  open_window();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond5/oun_2011052212.txt").c_str()));
+  SoundingWindow* w = window->soundingWindow();
+  ASSERT_NE(w, nullptr);
+  pump(300);
+  const QRect screen = w->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(w->frameGeometry()))
+      << "frame " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+      << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+
+  SoundingsDisplayWidget* display = w->displayWidget();
+  struct shot {
+    QSize window, diagram;
+    int status;
+  };
+  auto at = [&](int width, int height, const char* control) {
+    w->resize(width, height);
+    pump(400);
+    shot s{w->size(), display->tlogpWidget()->size(), w->statusLabel()->height()};
+    const mGraphicTlogp* d = current_diagram();
+    EXPECT_EQ(mGraphicTlogp::widget_width, s.diagram.width()) << control;
+    EXPECT_EQ(mGraphicTlogp::widget_height, s.diagram.height()) << control;
+    EXPECT_TRUE(d->scaled_for(s.diagram.width(), s.diagram.height())) << control;
+    EXPECT_GE(d->x_origin, 26) << "room for the frame's numbers";
+    EXPECT_TRUE(kControls.Matches(w->grab().toImage().convertToFormat(QImage::Format_RGB32), control));
+    return s;
+  };
+  const shot small = at(800, 600, "window_800x600");
+  EXPECT_EQ(small.window, QSize(800, 600));
+  EXPECT_GE(small.diagram.width(), 300);
+  EXPECT_GE(small.diagram.height(), 400);
+  const shot large = at(1600, 1200, "window_1600x1200");
+  EXPECT_EQ(large.window, QSize(1600, 1200));
+  EXPECT_GE(large.diagram.width() - small.diagram.width(), 760) << "the diagram takes the width";
+  EXPECT_GE(large.diagram.height() - small.diagram.height(), 560) << "and the height";
+  EXPECT_EQ(large.status, small.status) << "the status line keeps one line";
+  EXPECT_LT(large.status, 40);
+
+  // The physics tab is the same size as the diagram tab.
+  display->setCurrentIndex(1);
+  pump(300);
+  EXPECT_EQ(display->physicsWidget()->size(), large.diagram);
+}
+
+// Shown for the first time, the physics tab draws a family of curves (the
+// potential temperatures) and its page of the panel says which.
+TEST_F(SoundingWindowGL, PhysicsTabDrawsItsCurvesWhenFirstShown) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  SoundingsDisplayWidget* display = w->displayWidget();
+  display->setCurrentIndex(1);
+  pump(300);
+  const mGraphicTlogp* d = current_diagram();
+  EXPECT_EQ(d->show_flag, 0x700);
+  EXPECT_FLOAT_EQ(d->t_min, 0);
+  EXPECT_FLOAT_EQ(d->t_max, 100);
+  auto* theta = w->optionsWidget()->findChildren<QGroupBox*>().value(1);
+  ASSERT_NE(theta, nullptr);
+  EXPECT_TRUE(theta->isChecked());
+  const QImage physics = drawn(display->physicsWidget());
+  int curve = 0;  // pixels of the potential temperature's colour
+  for (int y = 0; y < physics.height(); ++y)
+    for (int x = 0; x < physics.width(); ++x) {
+      const QRgb p = physics.pixel(x, y);
+      curve +=
+          std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
+    }
+  EXPECT_GT(curve, 100);
+
+  // A family the forecaster chose is kept when the tab is shown again.
+  auto* rh = w->optionsWidget()->findChildren<QCheckBox*>().last();
+  ASSERT_EQ(rh->text(), "Wetbulb temperature");
+  rh->setChecked(true);
+  display->setCurrentIndex(0);
+  display->setCurrentIndex(1);
+  EXPECT_EQ(current_diagram()->show_flag, 0x40000);
+}
+
+// The strata and index tables as the forecaster reads them in the window:
+// no value cut short, none 9999, the strata rows numbered once.
+TEST_F(SoundingWindowGL, TablesShowEveryValueWhole) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  auto whole = [](QTableView* v, int first_value_column, int columns, const char* table) {
+    const QAbstractItemModel* m = v->model();
+    int values = 0;
+    for (int r = 0; r < m->rowCount(); ++r)
+      for (int c = first_value_column; c < columns; ++c) {
+        const QModelIndex i = m->index(r, c);
+        const QString text = m->data(i).toString();
+        if (text.isEmpty()) continue;
+        ++values;
+        EXPECT_FALSE(text.contains("9999")) << table << " " << r << "," << c;
+        // The text and the margins of the cell fit its column: nothing is
+        // elided.
+        EXPECT_LE(v->sizeHintForIndex(i).width(), v->columnWidth(c))
+            << table << " " << r << "," << c << ": " << text.toStdString();
+      }
+    return values;
+  };
+  SoundingsDisplayWidget* display = w->displayWidget();
+  display->setCurrentIndex(2);
+  pump(300);
+  QTableView* strata = display->stratumWidget()->view();
+  EXPECT_TRUE(strata->verticalHeader()->isHidden()) << "the rows are numbered by the Number column alone";
+  EXPECT_GT(whole(strata, 1, strata->model()->columnCount(), "strata"), 67 * 15);
+  // Every header word is whole in its column.
+  const QFontMetrics fm(strata->horizontalHeader()->font());
+  for (int c = 0; c < strata->model()->columnCount(); ++c)
+    for (const QString& word : strata->model()->headerData(c, Qt::Horizontal).toString().split(' '))
+      EXPECT_LT(fm.horizontalAdvance(word), strata->columnWidth(c)) << word.toStdString();
+
+  PhysicsEstimationTable* index = w->physicsEstimationTable();
+  int values = 0;
+  for (int p = 0; p < PhysicsEstimationTable::kPages; ++p) {
+    index->setCurrentIndex(p);
+    pump(100);
+    QTableView* v = index->pageView(p);
+    // The names and values whole; the descriptions wrap within their rows.
+    values += whole(v, 0, 2, index->itemText(p).toUtf8().constData());
+    const QFontMetrics text(v->font());
+    for (int r = 0; r < v->model()->rowCount(); ++r) {
+      const QString d = v->model()->data(v->model()->index(r, 2)).toString();
+      const QRect wrapped = text.boundingRect(QRect(0, 0, v->columnWidth(2) - 6, 4096),
+                                              int(Qt::AlignLeft) | int(Qt::TextWordWrap), d);
+      EXPECT_LE(wrapped.height(), v->rowHeight(r)) << d.toStdString();
+    }
+  }
+  EXPECT_GT(values, 76 + 40) << "the names and the values present";
+  EXPECT_TRUE(kControls.Matches(w->grab().toImage().convertToFormat(QImage::Format_RGB32), "strata_tab"));
 }
 
 TEST_F(SoundingWindowGL, BatchRunsOpenNoSoundingWindow) {

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_image2d.h"
@@ -94,6 +96,63 @@ TEST_F(GLMap, EveryProjectionAndTheme) {
       ReleaseMP(hMP);
       hMP = -1;
     }
+  }
+}
+
+// The net and edge numbers of a page zoomed in on the Bering Sea (160E to
+// 170W, 48N to 62N) of a map centred on 110E, where the net runs past 180 (to
+// 290) from the clip meridian: in each projection, the numbers of the net
+// lines in view (none of the parallels 0 and 60 is), longitudes past 180 as
+// west longitudes, and the edge numbers along the canvas' bottom and left.
+TEST_F(GLMap, NetAndEdgeNumbersOfARegionInEveryProjection) {
+  // Larger than the other renders, for numbers one can read.
+  constexpr int kPageWidth = 480, kPageHeight = 360;
+  gl.reset();
+  gl = std::make_unique<tvtest::GLHarness>(kPageWidth, kPageHeight);
+  ASSERT_TRUE(gl->ok()) << gl->why();
+  gl->selectToolkit();
+  layoutManager page;
+  page.SetWindowRect(0, 0, kPageWidth, kPageHeight);
+  page.SetCanvasRect(44, 12, 420, 316);  // room for the edge numbers left and below
+  page.LayoutView = 1;
+  const layoutManager::rect c = page.GetCanvasRect();
+  for (int type = 1; type <= 7; ++type) {
+    const std::string name = "numbers_p" + std::to_string(type);
+    SCOPED_TRACE(name);
+    project(type, 110, type == 4 ? -90.0f : 36.0f, 1.0f);
+    // The region into the canvas.
+    float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+    for (float lon = 160; lon <= 190; lon += 2.5f)
+      for (float lat = 48; lat <= 62; lat += 2) {
+        float x, y;
+        ASSERT_EQ(project_world2image(hMP, &x, &y, 1, lon, lat), 0) << lon << " " << lat;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    const float s = std::min(c.w / (x1 - x0), c.h / (y1 - y0));
+    mGraphicComponent::scale = s;
+    mGraphicComponent::offsetx = c.x + c.w / 2.0f - s * (x0 + x1) / 2;
+    mGraphicComponent::offsety = c.y + c.h / 2.0f - s * (y0 + y1) / 2;
+    mgral::setupModelView(mGraphicComponent::offsetx, mGraphicComponent::offsety, s, s);
+    mGraphicComponent::theme = 1;  // Publish: black numbers, grey net
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+    {
+      mGraphicMap map(0);
+      map.SetLayout(&page);
+      map.param.ShowScale = false;
+      map.SetGridInterval(5, 5);
+      page.EnableCanvasMask(true);
+      map.DrawShadeMap();
+      map.Draw();
+      page.EnableCanvasMask(false);
+      map.DrawLonLatTicks(float(c.x), float(c.y), float(c.x + c.w), float(c.y + c.h));
+      compare(name);
+    }
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+    mgral::setupModelView(0, 0, 1, 1);
+    ReleaseMP(hMP);
+    hMP = -1;
   }
 }
 

@@ -177,16 +177,24 @@ std::vector<unsigned char> quadrant_image(int w, int h) {
   return px;
 }
 
-TEST_F(OpenGLToolkit, TexturesAreRescaledToPowersOfTwoAndDrawnUpright) {
+// A size that is no power of two is uploaded as it is, every pixel kept.
+TEST_F(OpenGLToolkit, TexturesKeepTheirSizeAndAreDrawnUpright) {
   open(256, 140);
   std::vector<unsigned char> px = quadrant_image(300, 200);
+  const std::vector<unsigned char> given = px;
   int w = 300, h = 200;
   const unsigned int tex = mgral::generateTexture(px, &w, &h);
   ASSERT_NE(tex, 0u);
-  EXPECT_EQ(w, 256);
-  EXPECT_EQ(h, 128);
-  EXPECT_EQ(px.size(), 256u * 128u * 4u);
-  EXPECT_EQ(px[0], 255);  // still red at the first pixel
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 200);
+  EXPECT_EQ(px, given);
+  GLint tw = 0, th = 0;
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  EXPECT_EQ(tw, 300);
+  EXPECT_EQ(th, 200);
   std::vector<unsigned char> exact = quadrant_image(512, 256);
   int ew = 512, eh = 256;
   const unsigned int tex2 = mgral::generateTexture(exact, &ew, &eh);

@@ -203,8 +203,9 @@ void recording_toolkit::setLineStyle(int enable, unsigned short style) {
 unsigned int recording_toolkit::generateTexture(std::vector<unsigned char>& pixels, int* w, int* h) {
   if (*w <= 0 || *h <= 0 || pixels.size() / 4 / static_cast<std::size_t>(*w) < static_cast<std::size_t>(*h))
     return 0;
-  const int nw = mgral_texture_dimension(*w, max_texture_size);
-  const int nh = mgral_texture_dimension(*h, max_texture_size);
+  // Textures of any size, as the OpenGL toolkit uploads them.
+  const int nw = mgral_texture_size(*w, max_texture_size, true);
+  const int nh = mgral_texture_size(*h, max_texture_size, true);
   if (nw == 0 || nh == 0) return 0;
   if (nw != *w || nh != *h) {
     // Nearest sampling stands in for the GL image scaler.

@@ -1,0 +1,192 @@
+// The projections of the main window on a real X display (run under
+// xvfb-run), used as a forecaster would: an image that switches the map to
+// its own projection says so in the status bar and stays on its coastlines
+// when the projection dialog switches the map again; "Default View" centres
+// the projection's centre in every projection, in the browse and in the
+// image export view; an image that cannot be placed leaves the view as it
+// was, saying why.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/projection_dialog.h"
+#include "data/mcolor.h"
+#include "data/view_util.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "render/layout_manager.h"
+#include "render/mgral.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/when_modal.h"
+
+namespace {
+
+using tvtest::pump;
+
+class Projections : public tvtest::MainWindowTest {
+ protected:
+  void TearDown() override {
+    gMainWindowLayoutMan.LayoutView = 0;
+    tvtest::MainWindowTest::TearDown();
+  }
+  QAction* action(const char* text) {
+    for (QAction* a : window->findChildren<QAction*>())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << "no action " << text;
+    return nullptr;
+  }
+  QString status() { return window->statusBar()->currentMessage(); }
+  QImage frame() {
+    window->view()->update();
+    pump(50);
+    return window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  }
+  // Projection and Map: a projection about a centre, then Default View.
+  void choose(int type, const char* lon, const char* lat) {
+    tvtest::when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
+      d->comboBox_projectionType->setCurrentIndex(type - 1);
+      d->lineEdit_projectionLongitude->setText(lon);
+      d->lineEdit_projectionLatitude->setText(lat);
+      d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    action("Projection and Map")->trigger();
+    window->viewHome();
+    pump(50);
+  }
+  // The window pixel where the view shows a point, false when the map
+  // cannot show it.
+  bool pixel_of(float lon, float lat, int* px, int* py) {
+    float ix, iy;
+    if (project_world2image(hMP, &ix, &iy, 1, lon, lat) != 0) return false;
+    *px = int(std::lround(ix * viewer.scale + viewer.offsetX));
+    *py = int(std::lround(iy * viewer.scale + viewer.offsetY));
+    return true;
+  }
+  // Longitude and latitude at a window pixel.
+  std::pair<float, float> lonlat_at(int px, int py) {
+    float tx, ty, ix, iy, lon = 0, lat = 0;
+    mgral::convertCoordDev2Toolkit(px, py, &tx, &ty);
+    convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+    EXPECT_EQ(project_image2world(hMP, &lon, &lat, 1, ix, iy), 0);
+    return {lon, lat};
+  }
+};
+
+std::vector<std::pair<float, float>> coast_points(const char* fixture) {
+  std::ifstream in(tvtest::fixture(fixture));
+  std::vector<std::pair<float, float>> points;
+  float lon, lat;
+  while (in >> lon >> lat) points.push_back({lon, lat});
+  return points;
+}
+
+// A type-13 image of West Africa and Iberia in Lambert about the world
+// map's centre, its coastline drawn in its pixels
+// (tests/fixtures/diamond13/make_coast_images.py): opened, it takes the map
+// to Lambert and the status bar names the projection; then, in each
+// projection the dialog switches to, its coastline lies under the map's at
+// the sample points (within two pixels, at nine in ten of those in view).
+TEST_F(Projections, ImageSaysItsProjectionAndStaysOnItsCoastlines) {
+  open_window();
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_MERCATOR) << "the world map";
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond13/coast_lambert.dat").c_str()));
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_LAMBERT);
+  EXPECT_TRUE(status().contains("Change projection type to 1")) << status().toStdString();
+  EXPECT_TRUE(status().contains("Lambert conformal conic")) << status().toStdString();
+
+  const auto points = coast_points("diamond13/coast_lambert.points");
+  ASSERT_GE(points.size(), 50u);
+  mcolor_select_palette(PALETTE_THEME_INFRARED, 0);
+  int cr, cg, cb;
+  mcolor_get_component(nephogram_palette[255], cr, cg, cb);
+  const struct {
+    int type;
+    const char *lon, *lat;
+  } views[] = {{PROJ_LAMBERT, "0", "20"},       {PROJ_MERCATOR, "110", "30"},  {PROJ_POLAR_NORTH, "60", "90"},
+               {PROJ_POLAR_SOUTH, "0", "-90"},  {PROJ_EQUIDISTANT, "-5", "0"}, {PROJ_EQUAL_AREA, "30", "30"},
+               {PROJ_ORTHOGRAPHIC, "10", "35"}, {PROJ_LAMBERT, "40", "35"}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(std::to_string(v.type) + " about " + v.lon + " " + v.lat);
+    if (!(v.type == PROJ_LAMBERT && std::string(v.lon) == "0")) choose(v.type, v.lon, v.lat);
+    ASSERT_EQ(proj_param.ProjectionType, v.type);
+    // Zoomed to the image, as Zoom to Area does (it reads the area first).
+    window->view()->getZoomArea();
+    window->view()->setZoomArea(QRectF(-25, 45, 40, -35));
+    const QImage img = frame();
+    int shown = 0, found = 0;
+    for (const auto& [lon, lat] : points) {
+      int px, py;
+      if (!pixel_of(lon, lat, &px, &py) || px < 3 || py < 3 || px >= img.width() - 3 ||
+          py >= img.height() - 3)
+        continue;
+      ++shown;
+      bool near = false;
+      for (int dy = -2; dy <= 2 && !near; ++dy)
+        for (int dx = -2; dx <= 2 && !near; ++dx) {
+          const QRgb p = img.pixel(px + dx, py + dy);
+          near =
+              std::abs(qRed(p) - cr) <= 24 && std::abs(qGreen(p) - cg) <= 24 && std::abs(qBlue(p) - cb) <= 24;
+        }
+      found += near;
+    }
+    EXPECT_GE(shown, int(points.size()) / 2);
+    EXPECT_GE(found, shown * 9 / 10) << found << " of " << shown << " sample points on the image's coastline";
+  }
+}
+
+// "Default View" shows the projection's centre in the middle of what is
+// shown of the map: the window in the browse view, the page's canvas in the
+// image export view; in every projection.
+TEST_F(Projections, DefaultViewCentresTheProjectionsCentre) {
+  open_window();
+  for (int layout : {0, 1}) {
+    if (layout) action("Image Export View")->trigger();
+    pump(50);
+    for (int type = 1; type <= 7; ++type) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + ", projection " + std::to_string(type));
+      choose(type, "110", type == PROJ_POLAR_SOUTH ? "-30" : "30");
+      const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+      ASSERT_GT(c.w, 100);
+      const auto [lon, lat] = lonlat_at(c.x + c.w / 2, c.y + c.h / 2);
+      EXPECT_NEAR(lon, 110.0f, 0.1f);
+      EXPECT_NEAR(lat, proj_param.ProjectionCenterLat, 0.1f);
+    }
+  }
+}
+
+// An image whose corners its projection cannot reach (a Mercator image
+// whose corner is the pole) is not opened: the map stays in its projection,
+// the view as it was, and the status bar says why.
+TEST_F(Projections, ImageThatCannotBePlacedKeepsTheView) {
+  open_window();
+  choose(PROJ_LAMBERT, "110", "36");
+  const tavrixproj_param before = proj_param;
+  const QImage shown = frame();
+  tvtest::TempDir dir;
+  std::string bytes(12, '\x80');
+  ASSERT_TRUE(tvtest::write_file(
+      dir.file("pole.dat"),
+      "diamond 13 pole 2024 7 15 6 4 3 100.0 90.0 7 0.5 2 ir1 110.000 35.000   \n" + bytes));
+  {
+    tvtest::StderrCapture quiet;
+    EXPECT_FALSE(window->fileOpen(dir.file("pole.dat").c_str()));
+  }
+  EXPECT_TRUE(status().contains("cannot be projected")) << status().toStdString();
+  EXPECT_TRUE(status().contains("Mercator")) << status().toStdString();
+  EXPECT_TRUE(gl_man.layers.empty());
+  EXPECT_EQ(proj_param, before);
+  EXPECT_TRUE(frame() == shown) << "nothing half-drawn";
+}
+
+}  // namespace
