@@ -80,7 +80,10 @@ bool process_tavrix_file(const char* path, bool add, tagReadStatus* status) {
   }
   tagReadStatus shape;
   if (kind == 111) {
-    if (process_esri_shape(path, add, &shape)) return true;
+    if (process_esri_shape(path, add, &shape)) {
+      if (status) status->notice = shape.notice;
+      return true;
+    }
   } else {
     std::fputs("This data type is not formally supported yet\n", stderr);
   }

@@ -5,6 +5,7 @@
 #include <QOpenGLWidget>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
@@ -205,5 +206,11 @@ bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
     return false;
   }
   make_view_current();
-  return place(new mGraphicLayerEsriShape(path, map, kind), 111, add, false);
+  if (!place(new mGraphicLayerEsriShape(path, map, kind), 111, add, false)) return false;
+  // The shape layer draws lines and polygons only.
+  if (kind == 1 && status)
+    status->notice =
+        std::string(path) +
+        " holds points; the shape layer draws lines and polygons only, so nothing of it is shown.";
+  return true;
 }

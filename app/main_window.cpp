@@ -38,7 +38,6 @@
 #include "app/termination.h"
 #include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
-#include "layers/mgraphic_layer_esri_shape.h"
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
@@ -469,7 +468,6 @@ bool MainWindow::fileOpen(const char* path, tagReadStatus* status) {
   if (!status) status = &own;
   // A load may take long: the edits before it are on disk first.
   flushJournal();
-  const std::size_t before = gl_man.layers.size();
   const bool made = process_tavrix_file(path, true, status);
   if (made) {
     glWidget->update();
@@ -477,15 +475,8 @@ bool MainWindow::fileOpen(const char* path, tagReadStatus* status) {
     noteEditedChart();
     tlogpFileOpen();
     clearStatusFailure();
-    // A shape layer draws lines and polygons only: a layer of points shows nothing.
-    for (std::size_t i = before; i < gl_man.layers.size(); ++i)
-      if (const auto* shapes = dynamic_cast<const mGraphicLayerEsriShape*>(gl_man.layers[i].layer);
-          shapes && shapes->kind == 1)
-        showStatusText(tr("%1 holds points; the shape layer draws lines and polygons only, so nothing of it "
-                          "is shown.")
-                           .arg(QFile::decodeName(shapes->path.c_str())));
     // What of the file the new layer cannot show (fields on grids that are
-    // not drawn).
+    // not drawn, the points of a shapefile).
     if (!status->notice.empty()) showStatusText(QFile::decodeName(QByteArray::fromStdString(status->notice)));
   } else if (path) {
     showStatusFailure(describe_load_failure(path, status->reason));

@@ -12,12 +12,11 @@
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
-#include "app/load_failure.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
 #include "data/time_util.h"
 #include "layers/mgraphic_layer_universal_model.h"
-#include "layers/mgraphic_synoptic_chart.h"
+#include "render/mgral_toolkit.h"
 
 namespace {
 
@@ -157,16 +156,6 @@ mGraphicLayerUniversalModel* model_with_selected_sublayer(int i) {
   return any ? model : nullptr;
 }
 
-// A chart whose edits would go with a reload is not stepped; the chart
-// loader refuses it as well.
-QString why_chart_kept(int i, const std::string& target) {
-  if (gl_man.get_layer_type(i) != LAYER_SYNOPTIC_CHART) return {};
-  const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(gl_man.layers[static_cast<size_t>(i)].layer);
-  if (!chart || !chart->modified) return {};
-  return tr("The chart %1 has edits that are not saved: it is not replaced by %2. Save it first.")
-      .arg(name_of(gl_man.get_layer_filename(i)), name_of(target));
-}
-
 // Visits the layers in list order: a selected layer is made current and
 // reloaded from the file `target` names for it, a model layer with selected
 // sub-layers is stepped by `step_model`, which counts what its sub-layers did.
@@ -182,21 +171,29 @@ tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at
     if (std::find(selected.begin(), selected.end(), i) != selected.end()) {
       gl_man.current_index = i;
       const std::string name = gl_man.get_layer_filename(i);
-      if (name.empty()) continue;
+      if (name.empty()) {
+        // A chart never saved, a cross section drawn on the map.
+        if (mGraphicLayer* layer = gl_man.layers[static_cast<size_t>(i)].layer)
+          report.unstepped << tr("%1 has no data file to step from.")
+                                  .arg(QString::fromStdWString(mgral_decode_text(layer->name().c_str())));
+        continue;
+      }
       const step_target to = target(gl_man.get_layer_type(i), name);
       if (to.file.empty()) {
         report.unstepped << to.why_none;
         continue;
       }
-      if (const QString kept = why_chart_kept(i, to.file); !kept.isEmpty()) {
-        report.unstepped << kept;
-        continue;
-      }
+      // The loader refuses what cannot take the layer's place (a file of
+      // another kind, a chart whose edits would go) and says why.
       tagReadStatus status;
       if (process_tavrix_file(to.file.c_str(), false, &status))
         ++report.stepped;
       else
-        report.unstepped << describe_load_failure(to.file.c_str(), status.reason);
+        report.unstepped << tr("%1 is not stepped to %2: %3.")
+                                .arg(name_of(name), name_of(to.file),
+                                     status.reason.empty()
+                                         ? tr("the file could not be made into a layer")
+                                         : QFile::decodeName(QByteArray::fromStdString(status.reason)));
     } else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayer(i)) {
       report.selected = true;
       mGraphicLayerUniversalModel::tagStepCount steps;

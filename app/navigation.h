@@ -24,8 +24,8 @@ struct tagNavigationReport {
   int stepped = 0;
   // One line for each selected layer that stayed as it was, naming its
   // file and why: at the first or last level, no file at the time or level
-  // stepped to, a chart whose edits are not saved, a file the loader
-  // refused.
+  // stepped to, no data file to step from, or the loader's reason for a
+  // file it refused (of another kind, or for a chart with unsaved edits).
   QStringList unstepped;
 };
 

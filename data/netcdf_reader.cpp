@@ -2,7 +2,12 @@
 
 #include <hdf5.h>
 #include <netcdf.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -597,7 +602,10 @@ int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute& att) 
   return st;
 }
 
-int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus* status) {
+namespace {
+
+// The read itself, through the library, in this process.
+int read_netcdf_here(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus* status) {
   ds.clear();
   int ncid = 0, nvars = 0, natts = 0, unlimdim = -1;
   if (open_file(path, &ncid, &nvars, &unlimdim, &ds.dims, &natts, status) != 0) return -1;
@@ -645,4 +653,242 @@ int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus*
   if (close_file(ncid) != 0) return -1;
   ds.recordDim = record_dimension(unlimdim, ds.vars);
   return 0;
+}
+
+// A netCDF-4 file is an HDF5 file: its first bytes are HDF5's mark.
+bool is_netcdf4(const char* path) {
+  FILE* f = path ? open_data_file(path, "rb") : nullptr;
+  if (!f) return false;
+  unsigned char head[8] = {};
+  const bool got = std::fread(head, 1, sizeof head, f) == sizeof head;
+  std::fclose(f);
+  return got && std::memcmp(head, "\x89HDF\r\n\x1a\n", 8) == 0;
+}
+
+// The dataset as bytes for the way back from the reading process.
+class DatasetWriter {
+ public:
+  void u64(uint64_t v) { out.append(reinterpret_cast<const char*>(&v), sizeof v); }
+  void i64(int64_t v) { u64(static_cast<uint64_t>(v)); }
+  void text(const std::string& t) {
+    u64(t.size());
+    out += t;
+  }
+  void attribute(const nc_attribute& a) {
+    text(a.name);
+    i64(a.type);
+    u64(a.length);
+    text(a.text);
+    out.append(reinterpret_cast<const char*>(&a.number), sizeof a.number);
+    u64(a.hasValue ? 1 : 0);
+  }
+  void dataset(const nc_dataset& ds) {
+    i64(ds.recordDim);
+    i64(ds.classicBytes);
+    u64(ds.dims.size());
+    for (const nc_dimension& d : ds.dims) {
+      text(d.name);
+      u64(d.length);
+    }
+    u64(ds.atts.size());
+    for (const nc_attribute& a : ds.atts) attribute(a);
+    u64(ds.vars.size());
+    for (const nc_variable& v : ds.vars) {
+      text(v.name);
+      i64(v.type);
+      i64(v.ndims);
+      for (int j = 0; j < v.ndims; ++j) i64(v.dimids[j]);
+      i64(v.natts);
+      u64(v.atts.size());
+      for (const nc_attribute& a : v.atts) attribute(a);
+      size_t bytes = v.get_var_address() ? type_size(v.type) : 0;
+      for (int j = 0; j < v.ndims && bytes; ++j) bytes *= ds.dims[static_cast<size_t>(v.dimids[j])].length;
+      u64(bytes);
+      if (bytes) out.append(static_cast<const char*>(v.get_var_address()), bytes);
+    }
+  }
+  std::string out;
+};
+
+class DatasetReader {
+ public:
+  explicit DatasetReader(const std::string& in) : in_(in) {}
+  bool u64(uint64_t& v) { return raw(&v, sizeof v); }
+  bool i64(int64_t& v) {
+    uint64_t u = 0;
+    if (!u64(u)) return false;
+    v = static_cast<int64_t>(u);
+    return true;
+  }
+  template <typename T>
+  bool number(T& v) {
+    int64_t w = 0;
+    if (!i64(w)) return false;
+    v = static_cast<T>(w);
+    return true;
+  }
+  bool text(std::string& t) {
+    uint64_t n = 0;
+    if (!u64(n) || n > in_.size() - at_) return false;
+    t.assign(in_, at_, n);
+    at_ += n;
+    return true;
+  }
+  bool attribute(nc_attribute& a) {
+    uint64_t length = 0, has = 0;
+    if (!text(a.name) || !number(a.type) || !u64(length) || !text(a.text) ||
+        !raw(&a.number, sizeof a.number) || !u64(has))
+      return false;
+    a.length = length;
+    a.hasValue = has != 0;
+    return true;
+  }
+  bool dataset(nc_dataset& ds) {
+    uint64_t n = 0;
+    if (!number(ds.recordDim) || !number(ds.classicBytes) || !u64(n) || n > in_.size()) return false;
+    ds.dims.resize(n);
+    for (nc_dimension& d : ds.dims) {
+      uint64_t length = 0;
+      if (!text(d.name) || !u64(length)) return false;
+      d.length = length;
+    }
+    if (!u64(n) || n > in_.size()) return false;
+    ds.atts.resize(n);
+    for (nc_attribute& a : ds.atts)
+      if (!attribute(a)) return false;
+    if (!u64(n) || n > in_.size()) return false;
+    ds.vars.resize(n);
+    for (nc_variable& v : ds.vars) {
+      uint64_t natts = 0, bytes = 0;
+      if (!text(v.name) || !number(v.type) || !number(v.ndims) || v.ndims < 0 || v.ndims > NC_MAX_DIMS_TVUE)
+        return false;
+      for (int j = 0; j < v.ndims; ++j)
+        if (!number(v.dimids[j]) || v.dimids[j] < 0 || static_cast<size_t>(v.dimids[j]) >= ds.dims.size())
+          return false;
+      if (!number(v.natts) || !u64(natts) || natts > in_.size()) return false;
+      v.atts.resize(natts);
+      for (nc_attribute& a : v.atts)
+        if (!attribute(a)) return false;
+      if (!u64(bytes) || bytes > in_.size() - at_) return false;
+      if (bytes) {
+        owned_block values = allocate_block(bytes);
+        if (!values || !raw(values.get(), bytes)) return false;
+        v.set_var_values(values.release());
+      }
+    }
+    ds.ndims = static_cast<int>(ds.dims.size());
+    ds.natts = static_cast<int>(ds.atts.size());
+    ds.nvars = static_cast<int>(ds.vars.size());
+    return at_ == in_.size();
+  }
+
+ private:
+  bool raw(void* p, size_t n) {
+    if (in_.size() - at_ < n) return false;
+    std::memcpy(p, in_.data() + at_, n);
+    at_ += n;
+    return true;
+  }
+  const std::string& in_;
+  size_t at_ = 0;
+};
+
+bool write_all(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The index read of a netCDF-4 file in a child process: the library's HDF5
+// layer loops for ever on some damaged files (in its attribute reads), so a
+// child that has not finished in a time generous for the file's size is
+// stopped, and the read fails instead of the window hanging. The dataset
+// and the reason come back through a pipe.
+int read_netcdf4_bounded(const char* path, nc_dataset& ds, tagReadStatus* status) {
+  ds.clear();
+  struct stat st {};
+  const double size = ::stat(path, &st) == 0 ? static_cast<double>(st.st_size) : 0.0;
+  int fds[2];
+  if (pipe(fds) != 0) return read_netcdf_here(path, ds, true, status);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return read_netcdf_here(path, ds, true, status);
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    signal(SIGPIPE, SIG_IGN);
+    nc_dataset got;
+    tagReadStatus child;
+    const int rc = read_netcdf_here(path, got, true, &child);
+    DatasetWriter w;
+    w.i64(rc);
+    w.text(child.reason);
+    w.u64(child.recognised ? 1 : 0);
+    if (rc == 0) w.dataset(got);
+    std::fflush(stderr);
+    _exit(write_all(fds[1], w.out) ? 0 : 1);
+  }
+  close(fds[1]);
+  const double limit_s = 8.0 + size / 5e6;
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  std::string in;
+  bool stopped = false;
+  char buf[65536];
+  for (;;) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double left_s =
+        limit_s - (double(now.tv_sec - start.tv_sec) + 1e-9 * double(now.tv_nsec - start.tv_nsec));
+    pollfd pfd{fds[0], POLLIN, 0};
+    const int ready = left_s > 0 ? poll(&pfd, 1, int(left_s * 1000) + 1) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      kill(pid, SIGKILL);
+      stopped = true;
+      break;
+    }
+    const ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    in.append(buf, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  int exit_status = 0;
+  while (waitpid(pid, &exit_status, 0) < 0 && errno == EINTR) {
+  }
+  DatasetReader r(in);
+  int64_t rc = -1;
+  std::string reason;
+  uint64_t recognised = 0;
+  if (!stopped && WIFEXITED(exit_status) && WEXITSTATUS(exit_status) == 0 && r.i64(rc) && r.text(reason) &&
+      r.u64(recognised)) {
+    if (recognised) read_recognised(status);
+    if (rc != 0) {
+      read_reason(status, "%s", reason.c_str());
+      return -1;
+    }
+    if (r.dataset(ds)) return 0;
+  }
+  ds.clear();
+  read_recognised(status);
+  read_reason(status, stopped ? "the NetCDF library did not finish reading it (a damaged netCDF-4 file)"
+                              : "the NetCDF library failed on it");
+  read_failure(status, "Fail to open file: %s\n", path);
+  return -1;
+}
+
+}  // namespace
+
+int read_netcdf(const char* path, nc_dataset& ds, bool indexOnly, tagReadStatus* status) {
+  if (indexOnly && is_netcdf4(path)) return read_netcdf4_bounded(path, ds, status);
+  return read_netcdf_here(path, ds, indexOnly, status);
 }

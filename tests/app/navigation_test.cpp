@@ -259,6 +259,25 @@ TEST_F(Navigation, ALayerThatStaysSaysWhy) {
   EXPECT_TRUE(r.unstepped.isEmpty()) << r.unstepped.join(' ').toStdString();
 }
 
+// The next file of the directory is a model file: a grid layer cannot take
+// it, and the loader's reason is the layer's line.
+TEST_F(Navigation, AFileOfAnotherKindIsRefusedWithTheLoadersReason) {
+  grid_file("mixed/a.000");
+  ASSERT_TRUE(tvtest::write_file(tree.file("mixed/b.grib2"),
+                                 tvtest::read_file(tvtest::fixture("model_layer/model.grib2"))));
+  gAppPreferences.AnimationInterval = 0;
+  open_selected(tree.file("mixed/a.000"));
+  tvtest::StderrCapture quiet;
+  const tagNavigationReport r = navigate_in_time(true);
+  EXPECT_EQ(r.stepped, 0);
+  ASSERT_EQ(r.unstepped.size(), 1);
+  EXPECT_EQ(r.unstepped[0].toStdString(),
+            tree.file("mixed/a.000") + " is not stepped to " + tree.file("mixed/b.grib2") +
+                ": it is a model file and the current layer is not a model layer.");
+  EXPECT_EQ(gl_man.get_layer_filename(0), tree.file("mixed/a.000"));
+  EXPECT_EQ(gl_man.layers[0].kind, LAYER_GRID);
+}
+
 // A chart whose edits are not saved is not stepped: its edits would go
 // with the chart replaced.
 TEST_F(Navigation, AChartWithUnsavedEditsStays) {
@@ -280,6 +299,15 @@ TEST_F(Navigation, AChartWithUnsavedEditsStays) {
   layer->modified = false;
   EXPECT_EQ(navigate_in_time(true).stepped, 1);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "b.000");
+
+  // A chart never saved has no file to step from.
+  gl_man.add_graphic_layer(LAYER_SYNOPTIC_CHART, new mGraphicSynopticChart());
+  gl_man.layers[0].selected = false;
+  gl_man.layers.back().selected = true;
+  const tagNavigationReport fileless = navigate_in_time(true);
+  ASSERT_EQ(fileless.unstepped.size(), 1);
+  EXPECT_TRUE(fileless.unstepped[0].endsWith("has no data file to step from."))
+      << fileless.unstepped[0].toStdString();
 }
 
 // A model layer with a selected sub-layer steps it inside its data; one

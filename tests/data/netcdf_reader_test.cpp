@@ -261,6 +261,11 @@ TEST(NetcdfReader, EveryReadClosesItsFile) {
       if (read_netcdf(fx(name).c_str(), m, true, &status) == 0 && !m.elements.empty()) {
         tavrix_data4 g = m.elements.front().times.front().grids.front();
         EXPECT_EQ(read_netcdf_direct(fx(name).c_str(), &g, &status), 0) << name;
+      } else {
+        // The direct reader opens the file in this process whatever the
+        // index read did.
+        tavrix_data4 g;
+        EXPECT_EQ(read_netcdf_direct(fx(name).c_str(), &g, &status), -1) << name;
       }
     }
     EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0) << name;
@@ -289,6 +294,22 @@ TEST(NetcdfReader, BadFilesSayWhy) {
     EXPECT_EQ(read_netcdf(fx(r.name).c_str(), m, true, &status), -1) << r.name;
     EXPECT_EQ(status.reason, r.reason) << r.name;
   }
+}
+
+// A file on which the library never returns costs the read, within a time
+// limit, not the program: the index is read in a child process.
+TEST(NetcdfReader, ALibraryThatNeverReturnsCostsTheReadNotTheProgram) {
+  const std::string path = fx("library_faults/endless_loop.nc");
+  tvtest::StderrCapture err;
+  UniversalModel m;
+  tagReadStatus status;
+  EXPECT_EQ(read_netcdf(path.c_str(), m, true, &status), -1);
+  EXPECT_EQ(status.reason, "the NetCDF library did not finish reading it (a damaged netCDF-4 file)");
+  EXPECT_TRUE(m.elements.empty());
+  const std::string text = err.text();
+  const std::string line = "Fail to open file: " + path + "\n";
+  ASSERT_GE(text.size(), line.size());
+  EXPECT_EQ(text.substr(text.size() - line.size()), line);
 }
 
 TEST(NetcdfReader, BadFilesFailCleanly) {

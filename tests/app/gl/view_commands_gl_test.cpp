@@ -204,6 +204,17 @@ TEST_F(ViewCommands, StepsSayInTheStatusBarWhyALayerStays) {
   QTreeView* tree = window->layerManager()->treeView_graphicsLayers;
   const QModelIndex row = tree->model()->index(0, 0);
   EXPECT_TRUE(tree->selectionModel()->isSelected(row)) << "the stepped layer's row stays highlighted";
+
+  // The next file in name order is a model file, which a grid layer cannot
+  // take: the loader's reason.
+  ASSERT_TRUE(tvtest::write_file(d500 + "24013108.grib2",
+                                 tvtest::read_file(tvtest::fixture("model_layer/model.grib2"))));
+  action("Auto")->trigger();
+  key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(gl_man.get_layer_filename(0), d500 + "24013108.000");
+  EXPECT_TRUE(
+      status().endsWith("24013108.grib2: it is a model file and the current layer is not a model layer."))
+      << status().toStdString();
 }
 
 // "Auto", "6 Hours", "12 Hours" and "24 Hours" are one choice: the last
