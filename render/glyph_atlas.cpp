@@ -132,42 +132,22 @@ mGlyphAtlas::mGlyphAtlas(const char* path, int size, bool mono) : d(new impl) {
 
 mGlyphAtlas::~mGlyphAtlas() = default;
 
-bool mGlyphAtlas::ok() const {
-  return d->face != nullptr;
-}
-
-void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
-  if (!d->face || text.empty()) return;
-  // Glyphs are made (and their textures filled) before any is drawn.
-  struct quad {
-    int page;
-    float x0, y0;
-    const tag_glyph* g;
-  };
-  std::vector<quad> quads;
-  quads.reserve(text.size());
+void mGlyphAtlas::layout(const std::wstring& text, std::vector<placed_glyph>& out) {
+  out.clear();
+  if (!d->face) return;
   GLint bound_before = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_before);
   const bool kerning = FT_HAS_KERNING(d->face);
+  constexpr float kTexel = 1.0f / kPage;
   float pen = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const tag_glyph& g = d->glyph(text[i]);
     if (!g.drawable) continue;
     if (g.page >= 0) {
-      // Where the GL puts the library's glyph rectangles: a pixmap at the
-      // raster position moved by whole pixels, rounded to the nearest pixel
-      // (halves up); a bitmap at its corner (a hair above, against
-      // rounding) rounded down.
-      const float left = static_cast<float>(g.left), bottom = static_cast<float>(g.top - g.h);
-      float x0, y0;
-      if (d->mono) {
-        x0 = std::floor(x + (pen + left) + 0.0001f);
-        y0 = std::floor(y + bottom + 0.0001f);
-      } else {
-        x0 = std::floor(x + std::floor(pen + left) + 0.5f);
-        y0 = std::floor(y + std::floor(bottom) + 0.5f);
-      }
-      quads.push_back({g.page, x0, y0, &g});
+      const float x0 = d->mono ? pen + g.left : std::floor(pen + g.left);
+      const float y0 = d->mono ? static_cast<float>(g.top - g.h) : std::floor(static_cast<float>(g.top - g.h));
+      out.push_back({d->pages[static_cast<size_t>(g.page)], x0, y0, x0 + g.w, y0 + g.h, g.x * kTexel, g.y * kTexel,
+                     (g.x + g.w) * kTexel, (g.y + g.h) * kTexel});
     }
     pen += g.advance;
     if (kerning && i + 1 < text.size()) {
@@ -177,24 +157,39 @@ void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
         pen += static_cast<float>(k.x) / 64.0f;
     }
   }
-  if (quads.empty()) {
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_before));
-    return;
-  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_before));
+}
 
+bool mGlyphAtlas::ok() const {
+  return d->face != nullptr;
+}
+
+void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
+  if (!d->face || text.empty()) return;
+  // Glyphs are made (and their textures filled) before any is drawn.
+  std::vector<placed_glyph> glyphs;
+  layout(text, glyphs);
+  if (glyphs.empty()) return;
+  // Where the GL puts the library's glyph rectangles: a pixmap at the
+  // raster position moved by whole pixels, rounded to the nearest pixel
+  // (halves up); a bitmap at its corner (a hair above, against rounding)
+  // rounded down.
+  for (placed_glyph& g : glyphs) {
+    const float w = g.x1 - g.x0, h = g.y1 - g.y0;
+    if (d->mono) {
+      g.x0 = std::floor(x + g.x0 + 0.0001f);
+      g.y0 = std::floor(y + g.y0 + 0.0001f);
+    } else {
+      g.x0 = std::floor(x + g.x0 + 0.5f);
+      g.y0 = std::floor(y + g.y0 + 0.5f);
+    }
+    g.x1 = g.x0 + w;
+    g.y1 = g.y0 + h;
+  }
   GLint v[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, v);
-  // The state touched, kept by hand: pushing the texture attributes would
-  // copy every texture unit's state at every text.
-  const GLboolean texture_on = glIsEnabled(GL_TEXTURE_2D), blend_on = glIsEnabled(GL_BLEND),
-                  alpha_on = glIsEnabled(GL_ALPHA_TEST);
-  GLint env = GL_MODULATE, src = GL_SRC_ALPHA, dst = GL_ONE_MINUS_SRC_ALPHA, alpha_func = GL_ALWAYS, mode = GL_MODELVIEW;
-  GLfloat alpha_ref = 0;
-  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
-  glGetIntegerv(GL_BLEND_SRC, &src);
-  glGetIntegerv(GL_BLEND_DST, &dst);
-  glGetIntegerv(GL_ALPHA_TEST_FUNC, &alpha_func);
-  glGetFloatv(GL_ALPHA_TEST_REF, &alpha_ref);
+  mGlyphState state;
+  GLint mode = GL_MODELVIEW;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
@@ -204,6 +199,44 @@ void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
+  GLuint bound = 0;
+  bool open = false;
+  for (const placed_glyph& g : glyphs) {
+    if (!open || g.texture != bound) {
+      if (open) glEnd();
+      glBindTexture(GL_TEXTURE_2D, g.texture);
+      bound = g.texture;
+      glBegin(GL_QUADS);
+      open = true;
+    }
+    glTexCoord2f(g.s0, g.t1);
+    glVertex2f(g.x0, g.y0);
+    glTexCoord2f(g.s1, g.t1);
+    glVertex2f(g.x1, g.y0);
+    glTexCoord2f(g.s1, g.t0);
+    glVertex2f(g.x1, g.y1);
+    glTexCoord2f(g.s0, g.t0);
+    glVertex2f(g.x0, g.y1);
+  }
+  if (open) glEnd();
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(mode));
+}
+
+mGlyphState::mGlyphState() {
+  texture_on = glIsEnabled(GL_TEXTURE_2D);
+  blend_on = glIsEnabled(GL_BLEND);
+  alpha_on = glIsEnabled(GL_ALPHA_TEST);
+  GLint v = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &v);
+  bound = v;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &env);
+  glGetIntegerv(GL_BLEND_SRC, &src);
+  glGetIntegerv(GL_BLEND_DST, &dst);
+  glGetIntegerv(GL_ALPHA_TEST_FUNC, &alpha_func);
+  glGetFloatv(GL_ALPHA_TEST_REF, &alpha_ref);
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   // One state for both kinds (the software renderer compiles a program for
@@ -214,36 +247,10 @@ void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_ALPHA_TEST);
   glAlphaFunc(GL_GREATER, 0.0f);
-  constexpr float kTexel = 1.0f / kPage;
-  int bound = -1;
-  bool open = false;
-  for (const quad& q : quads) {
-    if (q.page != bound) {
-      if (open) glEnd();
-      glBindTexture(GL_TEXTURE_2D, d->pages[static_cast<size_t>(q.page)]);
-      bound = q.page;
-      glBegin(GL_QUADS);
-      open = true;
-    }
-    const tag_glyph& g = *q.g;
-    const float s0 = g.x * kTexel, s1 = (g.x + g.w) * kTexel;
-    const float t0 = g.y * kTexel, t1 = (g.y + g.h) * kTexel;  // top row, bottom edge
-    const float x1 = q.x0 + g.w, y1 = q.y0 + g.h;
-    glTexCoord2f(s0, t1);
-    glVertex2f(q.x0, q.y0);
-    glTexCoord2f(s1, t1);
-    glVertex2f(x1, q.y0);
-    glTexCoord2f(s1, t0);
-    glVertex2f(x1, y1);
-    glTexCoord2f(s0, t0);
-    glVertex2f(q.x0, y1);
-  }
-  if (open) glEnd();
-  glPopMatrix();
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(static_cast<GLenum>(mode));
-  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_before));
+}
+
+mGlyphState::~mGlyphState() {
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, env);
   glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
   glAlphaFunc(static_cast<GLenum>(alpha_func), alpha_ref);

@@ -13,6 +13,7 @@
 // thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 class mGlyphAtlas {
  public:
@@ -32,7 +33,34 @@ class mGlyphAtlas {
   // left as it was.
   void draw(const std::wstring& text, float x, float y);
 
+  // Where the glyphs of `text` go relative to its pen's start, in window
+  // pixels (y up) before the GL rounds them to whole pixels, with the
+  // texture each is taken from and its texel rectangle.
+  struct placed_glyph {
+    unsigned int texture;
+    float x0, y0, x1, y1;  // pixels from the start of the pen
+    float s0, t0, s1, t1;  // texture coordinates; t0 the top row
+  };
+  void layout(const std::wstring& text, std::vector<placed_glyph>& out);
+
  private:
   struct impl;
   std::unique_ptr<impl> d;
+};
+
+// The GL state glyph quads are drawn in (textured, modulated by the colour,
+// blended, texels of no coverage dropped), set for the object's life; what
+// it changes is put back at its end. The state touched is kept by hand:
+// pushing the texture attributes would copy every texture unit's state.
+class mGlyphState {
+ public:
+  mGlyphState();
+  ~mGlyphState();
+  mGlyphState(const mGlyphState&) = delete;
+  mGlyphState& operator=(const mGlyphState&) = delete;
+
+ private:
+  bool texture_on, blend_on, alpha_on;
+  int bound, env, src, dst, alpha_func;
+  float alpha_ref;
 };

@@ -352,4 +352,22 @@ void deleteStrokes(unsigned int id) {
   if (!_instance) return report("deleteStrokes");
   _instance->deleteStrokes(id);
 }
+
+unsigned int beginPlots() {
+  return _instance ? _instance->beginPlots() : 0;
+}
+
+bool endPlots() {
+  return _instance && _instance->endPlots();
+}
+
+void drawPlots(unsigned int id) {
+  if (!_instance) return report("drawPlots");
+  _instance->drawPlots(id);
+}
+
+void deletePlots(unsigned int id) {
+  // Plots outlive a toolkit that is gone only as ids of nothing.
+  if (_instance) _instance->deletePlots(id);
+}
 }  // namespace mgral

@@ -94,5 +94,9 @@ void deleteFill(unsigned int id);
 unsigned int newStrokes(const std::vector<tag_mline>& lines);
 void drawStrokes(unsigned int id);
 void deleteStrokes(unsigned int id);
+unsigned int beginPlots();
+bool endPlots();
+void drawPlots(unsigned int id);
+void deletePlots(unsigned int id);
 
 }  // namespace mgral

@@ -94,6 +94,19 @@ class mgral_opengl : public mgral_toolkit {
   unsigned int newStrokes(const std::vector<tag_mline>& lines) override;
   void drawStrokes(unsigned int id) override;
   void deleteStrokes(unsigned int id) override;
+  // Plots are kept as triangles, line segments, points and glyph quads in
+  // image coordinates with their colours, in one vertex buffer, drawn by a
+  // few draws whatever the number of stations; each pre-built symbol's
+  // geometry is read back from its display list once (feedback mode).
+  unsigned int beginPlots() override;
+  bool endPlots() override;
+  void drawPlots(unsigned int id) override;
+  void deletePlots(unsigned int id) override;
+  // Station plots kept for a zoom (the default) or always drawn directly
+  // (tests compare the two).
+  void useKeptPlots(bool on) { kept_plots = on; }
+  // How many kept plots the toolkit holds (tests).
+  std::size_t keptPlots() const { return plots.size(); }
 
   // Whether font slot i could be loaded (tests; a null slot draws no text).
   bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }
@@ -138,5 +151,40 @@ class mgral_opengl : public mgral_toolkit {
     std::vector<int> first, count;
   };
   std::map<unsigned int, strokes_record> strokes;
-  unsigned int next_fill = 1;
+  // Ids of fills, strokes and plots, never given twice in the process, so
+  // an id kept from a toolkit gone names nothing in the next one.
+  static inline unsigned int next_fill = 1;
+
+  // A symbol list's geometry in list units.
+  struct symbol_shape {
+    std::vector<float> tris, lines, points;  // x, y of each vertex
+    float point_size = 0;                    // what the list leaves (0: it sets none)
+  };
+  const symbol_shape& shape_of(unsigned int list);
+  std::map<unsigned int, symbol_shape> shapes;
+  // The shape as kept plots draw it at `size` window pixels a list unit:
+  // its polylines without the points that lie within a tenth of a pixel of
+  // them (the smoothed lines cost the software renderer by the segment, and
+  // a cloud-amount circle of five pixels has 150 of them).
+  const symbol_shape& kept_shape_of(unsigned int list, float size);
+  std::map<std::pair<unsigned int, float>, symbol_shape> kept_shapes;
+  // Vertices: x y r g b a, glyph vertices x y s t r g b a.
+  struct plot_record {
+    std::vector<float> tris, lines, points;
+    std::vector<std::pair<unsigned int, std::vector<float>>> glyphs;  // by texture
+    float line_width = 1, point_size = 0;
+    bool kept = true;
+    // Once kept: every vertex in one buffer (or, without one, in `all`),
+    // triangles, lines, points, then the glyph runs.
+    unsigned int buffer = 0;
+    std::vector<float> all;
+    int tri_vertices = 0, line_vertices = 0, point_vertices = 0;
+    std::vector<std::pair<unsigned int, int>> glyph_vertices;  // texture, vertices
+  };
+  void keep(std::vector<float>& to, float x, float y);
+  std::vector<float>& glyph_run(unsigned int texture);
+  std::map<unsigned int, plot_record> plots;
+  plot_record* recording = nullptr;  // the plots being kept, owned by `plots`
+  float colour[4] = {1, 1, 1, 1};    // the current colour, as last set through the toolkit
+  bool kept_plots = true;
 };

@@ -133,6 +133,20 @@ class mgral_toolkit {
   virtual void drawStrokes(unsigned int id);
   virtual void deleteStrokes(unsigned int id);
 
+  // Plots kept for one zoom (the station layers' symbols, texts and lines,
+  // drawn between beginPlots and endPlots, kept in image coordinates
+  // instead of drawn): an id, or 0 when the toolkit keeps none, in which
+  // case the calls in between draw as usual. endPlots is false when not all
+  // that was drawn could be kept (a call it cannot keep, such as a
+  // geometric font or a stippled line): the id is freed and nothing of it
+  // was drawn. drawPlots draws the kept plots in the current model-view
+  // transform, whose scale must be the one they were made at. Ids as those
+  // of fills.
+  virtual unsigned int beginPlots() { return 0; }
+  virtual bool endPlots() { return false; }
+  virtual void drawPlots(unsigned int /*id*/) {}
+  virtual void deletePlots(unsigned int /*id*/) {}
+
   // The symbol lists; null in a toolkit without any.
   const mgral_resource* getResource() const { return resource; }
 
