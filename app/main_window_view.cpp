@@ -23,6 +23,7 @@
 #include "app/gl_widget.h"
 #include "app/main_window.h"
 #include "app/navigation.h"
+#include "app/run_directory.h"
 #include "app/update_settings.h"
 #include "app/zoom_area_dialog.h"
 #include "data/dir_list.h"
@@ -231,7 +232,7 @@ bool MainWindow::openInBrowser(const QString& argument) {
 }
 
 void MainWindow::helpContents() {
-  const char* guide = FindGeographicRegion() == 156 ? "tvuserguide_cn.html" : "tvuserguide.html";
+  const char* guide = FindGeographicRegion() == 156 ? "tvuserguide_cn.html" : kUserGuideFile;
   // The guide lies in the start directory, whatever directory the browser
   // starts in.
   const QDir start(appWorkingDir[0] ? QFile::decodeName(appWorkingDir) : QDir::currentPath());

@@ -13,6 +13,7 @@ std::vector<std::string> run_directory_files() {
   files.push_back(mgral_opengl::kFontFile);
   for (const char* f : {mGraphicMap::kMainMapFile, mGraphicMap::kWorldBorderFile, mGraphicMap::kTerrainFile})
     files.push_back(f);
+  files.push_back(kUserGuideFile);
   return files;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The files the program reads from its run directory (its working
-// directory): palettes and shading maps, the text font and the base map.
-// The build writes all of them into the run directory it prepares; a run
-// directory that lacks one draws without it, so the program says so once,
-// when it starts, instead of leaving the forecaster with charts that lack
-// texts or colours.
+// directory): palettes and shading maps, the text font, the base map and
+// the user guide that Help opens. The build writes all of them into the run
+// directory it prepares; a run directory that lacks one draws without it, or
+// has no guide to show, so the program says so once, when it starts, instead
+// of leaving the forecaster with charts that lack texts or colours.
 #include <string>
 #include <vector>
+
+// The user guide, beside the pictures it links in the folder of its name.
+inline constexpr const char* kUserGuideFile = "tvuserguide.html";
 
 // Every file the build makes for the run directory, by name.
 std::vector<std::string> run_directory_files();

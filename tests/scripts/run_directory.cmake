@@ -8,7 +8,8 @@
 #   cmake -DSOURCE_DIR=... -DFRESH_DIR=... -DFULL_RUNDIR=... -DGENERATOR=... -P run_directory.cmake
 # which configures a new build tree in FRESH_DIR, builds only the target
 # tvue, and compares its run directory with FULL_RUNDIR, which the full
-# build made: each regular file there must be in the fresh one too. Then,
+# build made: each regular file there must be in the fresh one too, and so
+# must the user guide and every picture it links. Then,
 # when there is an X display, it starts the fresh program in batch mode
 # without a configuration (it ends at once) and fails when the program
 # reports a file of its run directory missing. The tree is removed when the
@@ -67,11 +68,29 @@ endforeach()
 if(compared LESS 10)
   message(FATAL_ERROR "${FULL_RUNDIR} holds only ${compared} files: build everything first")
 endif()
+# The guide's pictures live in a folder of their own.
+set(guide ${fresh_run}/tvuserguide.html)
+set(pictures 0)
+if(NOT EXISTS ${guide})
+  list(APPEND missing tvuserguide.html)
+else()
+  file(READ ${guide} guide_text)
+  string(REGEX MATCHALL "src=\"[^\"]*\"" refs "${guide_text}")
+  foreach(ref IN LISTS refs)
+    string(REGEX REPLACE "^src=\"(.*)\"$" "\\1" picture "${ref}")
+    math(EXPR pictures "${pictures} + 1")
+    if(NOT EXISTS ${fresh_run}/${picture} OR IS_DIRECTORY ${fresh_run}/${picture})
+      list(APPEND missing ${picture})
+    endif()
+  endforeach()
+endif()
 if(missing)
+  list(REMOVE_DUPLICATES missing)
   string(REPLACE ";" ", " missing "${missing}")
   message(FATAL_ERROR "building tvue alone left out of the run directory: ${missing}")
 endif()
-message(STATUS "the fresh run directory holds all ${compared} files of the full build's")
+message(STATUS "the fresh run directory holds all ${compared} files of the full build's, "
+               "and the user guide with its ${pictures} pictures")
 
 if(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
   # A private home: the program writes its settings there at exit.
