@@ -41,6 +41,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@
 #include "app/run_directory.h"
 #include "app/settings.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "mgui2/command_manager.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synoptic_tool_table.h"
 #include "mgui2/synopticscale_toolbox.h"
+#include "render/layout_manager.h"
 #include "sounding/sounding_window.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
@@ -157,10 +160,14 @@ class UserGuideGL : public tvtest::MainWindowTest {
     rubberband.size = drawing_size;
     rubberband.style = drawing_style;
     reset_batch_settings();
+    // Nothing drawn here can be undone by a later window: its chart is gone.
+    cmnd_man.addCommand(std::make_unique<mNullCommand>());
     // The defaults again, palettes read from the run directory.
     init_global_vars();
     std::strcpy(webBrowser, "firefox");
     MainWindowTest::TearDown();
+    // The next window lays its page out afresh, as the first one does.
+    gMainWindowLayoutMan = layoutManager();
     ::unsetenv("XDG_STATE_HOME");
   }
 
