@@ -6,6 +6,7 @@
 void contourBuilder::newLine(double, bool) {}
 void contourBuilder::addLine() {}
 void contourBuilder::addPoint(double, double, bool) {}
+void contourBuilder::reservePoints(std::size_t) {}
 void contourBuilder::addLabel(const char*, double, double, double) {}
 void contourBuilder::newShadedLine(double, int, int) {}
 void contourBuilder::addShadedLine() {}
@@ -52,6 +53,12 @@ void isolineContourBuilder::addPoint(double x, double y, bool flag) {
   restore_line();
   line_->points.push_back({x, y, flag});
   line_->npoints = static_cast<int64_t>(line_->points.size());
+}
+
+void isolineContourBuilder::reservePoints(std::size_t n) {
+  if (!line_) return;
+  restore_line();
+  line_->points.reserve(line_->points.size() + n);
 }
 
 void isolineContourBuilder::addLabel(const char* text, double x, double y, double angle) {

@@ -3,6 +3,7 @@
 // Tracers never build the result record themselves; the driver creates a
 // builder, hands it to the tracers (which do not own it), reads getContour()
 // and calls releaseContour() before the builder goes away.
+#include <cstddef>
 #include <cstdint>
 
 #include "data/isoline_record.h"
@@ -12,6 +13,9 @@ class contourBuilder {
   virtual void newLine(double value, bool closed);
   virtual void addLine();
   virtual void addPoint(double x, double y, bool flag);
+  // The current isoline will have n points: a hint that lets a builder keep
+  // them without spare room. Does nothing here.
+  virtual void reservePoints(std::size_t n);
   virtual void addLabel(const char* text, double x, double y, double angle);
   virtual void newShadedLine(double value, int colour, int kind);
   virtual void addShadedLine();
@@ -37,6 +41,7 @@ class isolineContourBuilder : public contourBuilder {
   void newLine(double value, bool closed) override;
   void addLine() override;
   void addPoint(double x, double y, bool flag) override;
+  void reservePoints(std::size_t n) override;
   // Texts beyond 15 characters are cut to 15.
   void addLabel(const char* text, double x, double y, double angle) override;
   void newShadedLine(double value, int colour, int kind) override;

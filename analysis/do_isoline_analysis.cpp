@@ -1,5 +1,6 @@
 #include "analysis/do_isoline_analysis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -87,6 +88,27 @@ bool build_levels(const isoline_analysis_param& p, std::vector<double>& levels) 
   return true;
 }
 
+// The values the tracers read: the grid's own, or a smoothed copy in `smoothed`.
+const double* traced_values(const tavrix_data4& grid, const isoline_analysis_param& param,
+                            std::vector<double>& smoothed) {
+  const double* values = grid.grid->array;
+  if (param.smooth_method == SMOOTH_NONE) return values;
+  try {
+    smoothed.assign(values, values + static_cast<size_t>(grid.nx) * grid.ny);
+    do_smoothing(smoothed.data(), grid.nx, grid.ny, static_cast<ENUM_SMOOTH_METHOD>(param.smooth_method));
+    return smoothed.data();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "Memory allocation error, smoothing is disabled\n");
+    smoothed.clear();
+    return values;
+  }
+}
+
+bool grid_usable(const tavrix_data4& grid) {
+  return grid.grid && grid.grid->array && grid.nx >= 1 && grid.ny >= 1 &&
+         static_cast<long long>(grid.nx) * grid.ny <= 2147483647LL;
+}
+
 }  // namespace
 
 template <typename T>
@@ -133,11 +155,8 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
   isoline_analysis_gx tracer(&builder);
   std::vector<double> levels;
   std::vector<double> smoothed;
-  const double* values = grid.grid ? grid.grid->array : nullptr;
-  const bool grid_ok = values && grid.nx >= 1 && grid.ny >= 1 &&
-                       static_cast<long long>(grid.nx) * grid.ny <= 2147483647LL;
   try {
-    if (!build_levels(param, levels) || !grid_ok) {
+    if (!build_levels(param, levels) || !grid_usable(grid)) {
       std::fprintf(stderr, "Isoline analysis fails.\n");
       return false;
     }
@@ -145,16 +164,7 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
     return false;
   }
   tracer.set_spline(param.spline_lines);
-
-  if (param.smooth_method != SMOOTH_NONE) {
-    try {
-      smoothed.assign(values, values + static_cast<size_t>(grid.nx) * grid.ny);
-      do_smoothing(smoothed.data(), grid.nx, grid.ny, static_cast<ENUM_SMOOTH_METHOD>(param.smooth_method));
-      values = smoothed.data();
-    } catch (const std::bad_alloc&) {
-      std::fprintf(stderr, "Memory allocation error, smoothing is disabled\n");
-    }
-  }
+  const double* values = traced_values(grid, param, smoothed);
 
   Area area;
   bool traced = false;
@@ -196,5 +206,38 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
   result.nshades = collected->nshades;
   result.shades = std::move(collected->shades);
   builder.releaseContour();
+  return true;
+}
+
+bool isoline_shade_source_of(const tavrix_data4& grid, const isoline_analysis_param& param,
+                             isoline_shade_source& source) {
+  if (!param.shade || !grid_usable(grid)) return false;
+  try {
+    source.levels.clear();
+    if (!build_levels(param, source.levels) || source.levels.empty()) return false;
+    source.colours.resize(source.levels.size());
+    for (size_t k = 0; k < source.colours.size(); ++k) source.colours[k] = static_cast<int>(std::min<size_t>(k, 99));
+    std::vector<double> smoothed;
+    const double* values = traced_values(grid, param, smoothed);
+    Area area;
+    if (!choose_area(grid, param, values, area)) return false;
+    if (!area.sub.empty()) {
+      source.own = std::move(area.sub);
+    } else if (!smoothed.empty()) {
+      source.own = std::move(smoothed);
+    } else {
+      source.own.clear();
+    }
+    source.values = source.own.empty() ? area.values : source.own.data();
+    source.nx = area.nx;
+    source.ny = area.ny;
+    source.x0 = area.x0;
+    source.y0 = area.y0;
+    source.dx = area.dx;
+    source.dy = area.dy;
+    source.high2low = !(param.value_interval > 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   return true;
 }

@@ -2,6 +2,8 @@
 // The isoline analysis of one grid: level list, optional smoothing, the part
 // of the grid to contour, isolines and (when asked) shaded polygons, collected
 // into one tag_isoline_layer. Also the grid smoothing it uses.
+#include <vector>
+
 #include "analysis/analysis_param.h"
 #include "data/grid_record.h"
 #include "data/isoline_record.h"
@@ -32,3 +34,22 @@ void do_smoothing(double* values, int nx, int ny, ENUM_SMOOTH_METHOD method);
 // reports "Shaded isoline analysis fails.\n" and still delivers the lines.
 // The grid is never modified.
 bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, const isoline_analysis_param& param);
+
+// What the shading of do_isoline_analysis(grid, ., param) traces: the part
+// of the grid it chooses (smoothed when the parameters smooth), its world
+// origin and steps, the levels with their colour indices in the order
+// shaded, and the direction. The drawing side fills the bands from it.
+struct isoline_shade_source {
+  const double* values = nullptr;  // nx * ny row by row: into `own`, or the grid's own array
+  std::vector<double> own;         // smoothed or extracted values, when they differ from the grid's
+  int nx = 0, ny = 0;
+  double x0 = 0, y0 = 0, dx = 0, dy = 0;
+  std::vector<double> levels;
+  std::vector<int> colours;  // of the region beyond each level, 0..99
+  bool high2low = false;     // levels descending, regions below them
+};
+
+// False when that call would shade nothing (no shading asked, no levels, or
+// no part of the grid it can trace); `source` is then unspecified.
+bool isoline_shade_source_of(const tavrix_data4& grid, const isoline_analysis_param& param,
+                             isoline_shade_source& source);

@@ -61,18 +61,20 @@ bool isoline_analysis_gx::prepare_storage(int nx, int ny) {
   const size_t n = static_cast<size_t>(nx + 2) * (ny + 2);
   try {
     if (flags_.size() < 2 * n) {
-      flags_.clear();
-      line_.clear();
-      flags_.shrink_to_fit();
-      line_.shrink_to_fit();
-      flags_.resize(2 * n);
+      flags_.release();
+      line_.release();
+      flags_.assign(2 * n);
       // A floor keeps lines in small and thin grids whole; longer lines are
       // cut where the buffer ends and the rest starts a line of its own.
-      line_.resize(std::max<size_t>(n, 4096));
+      // Only what the walks write of it takes memory.
+      line_.assign(std::max<size_t>(n, 4096));
+      // Fresh flags are clear.
+      flags_dirty_ = false;
+      flags_nx_ = nx;
     }
   } catch (const std::bad_alloc&) {
-    flags_.clear();
-    line_.clear();
+    flags_.release();
+    line_.release();
     std::printf("Error in GXCLEV: Unable to allocate storage \n");
     return false;
   }
@@ -81,7 +83,7 @@ bool isoline_analysis_gx::prepare_storage(int nx, int ny) {
   // Every walk clears the sides it passes, so the flags are all clear again
   // after a value unless a walk was cut short by the line buffer.
   if (flags_dirty_ || flags_.size() != 2 * n || flags_nx_ != nx) {
-    std::memset(flags_.data(), 0, flags_.size() * sizeof(uint16_t));
+    std::memset(flags_.data(), 0, flags_.size());
     flags_dirty_ = false;
     flags_nx_ = nx;
   }
@@ -114,7 +116,7 @@ bool isoline_analysis_gx::trace_all_levels() {
   // more memory than the level-by-level scan saves.
   const size_t cap = 8 * npts + 1024;
   try {
-    below_.resize(npts);
+    if (below_.size() < npts) below_.assign(npts);
     size_t p = 0;
     for (size_t k = 0; k < npts; ++k) {
       const double a = grid_[k];
@@ -167,6 +169,8 @@ bool isoline_analysis_gx::trace_all_levels() {
   } catch (const std::bad_alloc&) {
     return false;
   }
+  // The counts are in the lists now: their room goes back before the walks.
+  below_.release();
   if (!prepare_storage(nx, ny)) return true;  // said; nothing can be traced
 
   const size_t w = static_cast<size_t>(nx + 2);
@@ -174,7 +178,7 @@ bool isoline_analysis_gx::trace_all_levels() {
     if (std::isnan(v)) continue;
     const size_t u = static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
     if (flags_dirty_) {
-      std::memset(flags_.data(), 0, flags_.size() * sizeof(uint16_t));
+      std::memset(flags_.data(), 0, flags_.size());
       flags_dirty_ = false;
     }
     const uint32_t* first = sides_.data() + starts_[u];
@@ -244,8 +248,8 @@ void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, d
     have_up = j + 1;
     const uint8_t* s = side_.data();
     const uint8_t* u = side_up_.data();
-    uint16_t* h = &hflag(0, j);
-    uint16_t* w = &vflag(0, j);
+    uint8_t* h = &hflag(0, j);
+    uint8_t* w = &vflag(0, j);
     for (int i = i1; i < i2; ++i) {
       h[i] = (s[i - 1] | s[i]) == 3;
       w[i] = (s[i - 1] | u[i - 1]) == 3;
@@ -258,17 +262,17 @@ void isoline_analysis_gx::gxclev(double* grid, int nx, int ny, int i1, int i2, d
 
   for (int j = j1; j < j2; ++j) {
     if (!straddles(j, j + 1)) continue;
-    const uint16_t* h = &hflag(0, j);
-    const uint16_t* w = &vflag(0, j);
+    const uint8_t* h = &hflag(0, j);
+    const uint8_t* w = &vflag(0, j);
     for (int i = i1; i < i2; ++i) {
-      // Runs of uncrossed sides are passed four at a time; a walk clears
+      // Runs of uncrossed sides are passed eight at a time; a walk clears
       // flags ahead of the scan, so they are read again at every step.
-      if (i + 4 <= i2) {
+      if (i + 8 <= i2) {
         uint64_t a, b;
         std::memcpy(&a, h + i, sizeof a);
         std::memcpy(&b, w + i, sizeof b);
         if ((a | b) == 0) {
-          i += 3;
+          i += 7;
           continue;
         }
       }
@@ -310,7 +314,7 @@ void isoline_analysis_gx::trace_from(int i, int j, bool horizontal, double v) {
   }
   // A crossing with no neighbouring crossing draws nothing.
   if (last_ == first_) return;
-  cur_.assign(line_.begin() + first_, line_.begin() + last_ + 2);
+  cur_.assign(line_.data() + first_, line_.data() + last_ + 2);
   if (spline_) {
     contour_spline(cur_.data(), cur_.size() / 2, spacing_, nx_, ny_, work_);
     if (work_.size() > line_.size()) {
@@ -318,7 +322,7 @@ void isoline_analysis_gx::trace_from(int i, int j, bool horizontal, double v) {
       size_t cap = line_.size();
       while (cap < work_.size()) cap *= 2;
       try {
-        line_.resize(cap);
+        line_.assign(cap);
       } catch (const std::bad_alloc&) {
       }
       mid_ = (line_.size() / 2) & ~size_t(1);
@@ -444,6 +448,7 @@ void isoline_analysis_gx::gxcline(double v) {
   const size_t np = cur_.size() / 2;
   const bool closed = np > 1 && cur_[0] == cur_[2 * np - 2] && cur_[1] == cur_[2 * np - 1];
   builder_->newLine(v, closed);
+  builder_->reservePoints(np);
   for (size_t k = 0; k < np; ++k) builder_->addPoint(cur_[2 * k], cur_[2 * k + 1], k == 0 || k + 1 == np);
 }
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/page_buffer.h"
+
 class contourBuilder;
 
 class isoline_analysis_base {
@@ -57,8 +59,8 @@ class isoline_analysis_gx : public isoline_analysis_base {
  private:
   double z(int i, int j) const { return grid_[static_cast<size_t>(j - 1) * nx_ + (i - 1)]; }
   size_t fidx(int i, int j) const { return static_cast<size_t>(j) * (nx_ + 2) + i; }
-  uint16_t& hflag(int i, int j) { return flags_[fidx(i, j)]; }
-  uint16_t& vflag(int i, int j) { return flags_[plane_ + fidx(i, j)]; }
+  uint8_t& hflag(int i, int j) { return flags_[fidx(i, j)]; }
+  uint8_t& vflag(int i, int j) { return flags_[plane_ + fidx(i, j)]; }
   bool crossed(double a, double b, double v) const;
   // Follows one contour leaving box (i, j) through side `state`; returns
   // whether the walk came back to its start (a closed ring).
@@ -74,7 +76,9 @@ class isoline_analysis_gx : public isoline_analysis_base {
 
   bool spline_ = true;
   double spacing_ = 0.25;
-  std::vector<uint16_t> flags_;  // plane 0 horizontal sides, plane 1 vertical
+  // Plane 0 horizontal sides, plane 1 vertical; a side is crossed or not,
+  // a byte each.
+  page_buffer<uint8_t> flags_;
   size_t plane_ = 0;
   bool flags_dirty_ = true;
   int flags_nx_ = 0;
@@ -82,14 +86,14 @@ class isoline_analysis_gx : public isoline_analysis_base {
   // being traced; rows whose values do not straddle a level are skipped.
   std::vector<double> row_min_, row_max_;
   bool ranges_ready_ = false;
-  std::vector<double> line_;               // x, y pairs growing outwards from mid_
+  page_buffer<double> line_;               // x, y pairs growing outwards from mid_
   size_t mid_ = 0, first_ = 0, last_ = 0;  // double indices of the line's ends
   std::vector<double> cur_, work_;         // the current line, start at 0
   std::vector<uint8_t> side_, side_up_;    // gxclev: each value's side of the level, two rows
   // trace_all_levels: per grid value the number of levels below it, and the
   // crossed sides of each level (starts_ into sides_: flag index * 2 + 1 for
   // a vertical side).
-  std::vector<uint16_t> below_;
+  page_buffer<uint16_t> below_;
   std::vector<uint32_t> sides_;
   std::vector<size_t> starts_, fill_;
   std::vector<double> seg_;  // gxclab: segment lengths of the current line

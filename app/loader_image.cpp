@@ -107,16 +107,21 @@ bool load(const char* path, bool add, tagReadStatus* status, int kind, const cha
   Layer* layer = new Layer(path, record);
   if constexpr (requires { layer->unplaced; }) {
     if (layer->unplaced) {
-      const int type = layer->native_frame.type ? layer->native_frame.type : proj_param.ProjectionType;
+      const tag_image_frame layer_frame = layer->native_frame;
+      const int type = layer_frame.type ? layer_frame.type : proj_param.ProjectionType;
       delete layer;
       if (switched) {
         proj_param = before;
         if (get_proj_handle(0.25f)) reproject_view();
       }
       if (status) status->notice.clear();
-      read_reason(status,
-                  "the corners of its image cannot be projected in the %s projection; the view is kept",
-                  projection_type_name(type));
+      if (mFrameProjection(layer_frame).ok())
+        read_reason(status,
+                    "the corners of its image cannot be projected in the %s projection; the view is kept",
+                    projection_type_name(type));
+      else
+        read_reason(status, "its projection, %s, cannot be made about the map's centre; the view is kept",
+                    projection_type_name(type));
       return false;
     }
   }

@@ -1,6 +1,7 @@
-// Isolines and shaded polygons of a global field on a 2.5 degree (144 x 73)
-// and a 0.25 degree (1440 x 721) grid, 26 levels, smooth and noisy, so that
-// the cost's growth with the grid's size shows. contour_peer.py runs this
+// Isolines and shaded polygons of a global field on a 2.5 degree (144 x 73),
+// a 1 degree (360 x 181) and a 0.25 degree (1440 x 721) grid, 26 levels,
+// smooth and noisy, so that the cost's growth with the grid's size shows
+// (the goal for shading is set on the 1 degree grid). contour_peer.py runs this
 // next to contourpy on the same fields and prints both sides with their
 // ratio; with --areas this prints, as JSON, the area (square degrees) that
 // the shading paints beyond each level, which the peer compares with the
@@ -111,7 +112,7 @@ double twice_area(const std::vector<tag_isoline_node>& p) {
 void print_areas() {
   std::printf("{");
   const char* sep = "";
-  for (int hundredths : {250, 25})
+  for (int hundredths : {250, 100, 25})
     for (int noisy : {0, 1}) {
       tagField f = make_field(hundredths, noisy != 0);
       isolineContourBuilder b;
@@ -187,13 +188,13 @@ void print_vertices() {
 // run, as the peer times it.
 BENCHMARK(BM_Isolines)
     ->ArgNames({"step", "noisy", "spline"})
-    ->ArgsProduct({{250, 25}, {0, 1}, {0}})
+    ->ArgsProduct({{250, 100, 25}, {0, 1}, {0}})
     ->Args({25, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Apply([](benchmark::internal::Benchmark* b) { tvbench::side(b, true); });
 BENCHMARK(BM_Shading)
     ->ArgNames({"step", "noisy", "spline"})
-    ->ArgsProduct({{250, 25}, {0, 1}, {0}})
+    ->ArgsProduct({{250, 100, 25}, {0, 1}, {0}})
     ->Args({25, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->Apply([](benchmark::internal::Benchmark* b) { tvbench::side(b, true); });

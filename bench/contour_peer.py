@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Times Tarnvue's isolines and shaded polygons (bench_contour) next to
-contourpy's lines and filled contours on the same global fields (2.5 and
-0.25 degrees, smooth and noisy) with 26 levels, and prints both sides with
+contourpy's lines and filled contours on the same global fields (2.5, 1
+and 0.25 degrees, smooth and noisy) with 26 levels, and prints both sides with
 their ratio, and checks that both sides paint the same area beyond each
 level (their polygons differ in form: the painter's polygons of Tarnvue
 enclose everything beyond a level, contourpy's fill the bands between two).
@@ -137,7 +137,7 @@ def main():
     startup_ms = (time.perf_counter() - t) * 1e3
     # One call of each case a round, by each side in turn.
     env = dict(os.environ, TVBENCH_ONE_ROUND="1")
-    fields = [(h, n) for h in (250, 25) for n in (0, 1)]
+    fields = [(h, n) for h in (250, 100, 25) for n in (0, 1)]
     peers = {f: Peer(*f) for f in fields}
     ours_runs = {}
     for _ in range(RUNS):
@@ -158,7 +158,7 @@ def main():
     print("%-30s %-31s %-31s %6s" % ("case", "tarnvue", "contourpy", "ratio"))
     worst = 0.0
     lone_vertices = 0
-    for hundredths in (250, 25):
+    for hundredths in (250, 100, 25):
         for noisy in (0, 1):
             p = peers[(hundredths, noisy)]
             peer_lines, peer_filled, beyond = spread(p.lines), spread(p.filled), p.beyond()

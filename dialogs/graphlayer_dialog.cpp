@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -28,6 +30,29 @@ constexpr int kPackedSub = 65536;  // packed index = position x 65536 + sub-laye
 // byte, so the row's text is drawn opaque whatever the alpha says.
 QColor row_colour(unsigned int c) {
   return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff);
+}
+
+// Relative luminance of an sRGB colour, and the contrast ratio of two
+// colours (1 to 21), as WCAG 2.1 defines them.
+double luminance(const QColor& c) {
+  const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A row's text keeps its layer's colour; a colour too close to the tree's
+// own background (a grid drawn in white, yellow or lime) puts the row on a
+// background that it stands out on, dark or light, whichever shows it
+// better. 3:1 is the contrast WCAG asks of large text and of controls.
+QBrush row_background(const QColor& text, const QColor& base) {
+  constexpr double kReadable = 3.0;
+  if (contrast(text, base) >= kReadable) return QBrush();
+  const QColor dark(0x30, 0x30, 0x30), light(0xf0, 0xf0, 0xf0);
+  return QBrush(contrast(text, dark) >= contrast(text, light) ? dark : light);
 }
 
 // A layer's name, a C string in the system's GBK encoding.
@@ -105,7 +130,9 @@ tag_graphics_layer* GraphlayerDialog::entryOf(int layer, int sub) {
 
 void GraphlayerDialog::styleItem(QStandardItem* item, const tag_graphics_layer& entry, bool drawing) const {
   const QColor hidden(0x80, 0x80, 0x80);
-  item->setForeground(QBrush(entry.visible && entry.layer ? row_colour(entry.layer->color()) : hidden));
+  const QColor text = entry.visible && entry.layer ? row_colour(entry.layer->color()) : hidden;
+  item->setForeground(QBrush(text));
+  item->setBackground(row_background(text, treeView_graphicsLayers->palette().color(QPalette::Base)));
   item->setCheckState(entry.visible ? Qt::Checked : Qt::Unchecked);
   item->setIcon(drawing ? editIcon : entry.visible ? shownIcon : hiddenIcon);
 }
@@ -202,7 +229,6 @@ void GraphlayerDialog::manageLayers(int code) {
   std::fputc('\n', stdout);
   std::fflush(stdout);
 
-  graphicsLayerManager& list = services_->layers();
   for (const auto& [layer, sub] : rows) {
     switch (code) {
       case kShow:

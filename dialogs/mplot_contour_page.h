@@ -21,6 +21,18 @@ struct tagPlotPageWidgets {
   QCheckBox* show_contour;
 };
 
+// The contour page of a plot form (surface, upper air, station), whose
+// widgets every such form names alike; `selector` is its element selector,
+// null in a form without one.
+template <typename Form>
+tagPlotPageWidgets plot_page_widgets(const Form& form, QComboBox* selector) {
+  return {selector,
+          {form.comboBox_oaAlgorithm, form.comboBox_backgroundModel, form.checkBox_smoothField},
+          {form.pushButton_lineColor, form.lineEdit_lineWidth, form.comboBox_lineStyle,
+           form.checkBox_shadeIsoline, form.checkBox_showGridValue},
+          form.checkBox_showContour};
+}
+
 class mPlotContourPage {
  public:
   mPlotContourPage(std::vector<tagContourElement> table, const obj_analysis_param& default_oa,

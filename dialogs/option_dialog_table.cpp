@@ -29,10 +29,11 @@ int open_contour_dialog(QWidget* parent, layerManagerServices& services, const t
   return layer ? exec_contour_dialog(layer, parent, option_dialog_host(services)) : -1;
 }
 
-// Rows are kept apart by their comments, one dialog each; a dialog puts its
-// opener into its own rows. Soundings (5), station information (17), cross
-// sections (18), general grids (24), wind profiles (110) and stamp charts
-// (118) have no options and no row.
+// One row for each layer kind that has options, under a line that names the
+// layers of those kinds; the openers of most dialogs live beside their
+// dialogs. Soundings (5), station information (17), cross sections (18),
+// general grids (24), wind profiles (110) and stamp charts (118) have no
+// options and no row.
 constexpr tagOptionDialogRow kOptionDialogs[] = {
     // surface observations
     {LAYER_SURFACE, open_plot_dialog<exec_surface_option_dialog>},

@@ -61,31 +61,6 @@ bool pick_button_color(QPushButton* button, QStyle* style, unsigned int* color) 
   return true;
 }
 
-void fill_algorithm_items(QComboBox* box) {
-  box->clear();
-  box->addItems({QObject::tr("Triangulation"), QObject::tr("Cressman"), QObject::tr("Barnes"),
-                 QObject::tr("Customized Cressman"), QObject::tr("Optimal Interpolation"),
-                 QObject::tr("Surface Fitting")});
-}
-
-void fill_background_model_items(QComboBox* box) {
-  box->clear();
-  box->addItems({QObject::tr("No Background"), QObject::tr("T639"), QObject::tr("ECMWF"),
-                 QObject::tr("JAPAN"), QObject::tr("NCEP_GFS"), QObject::tr("WRF")});
-}
-
-void fill_line_style_items(QComboBox* box) {
-  box->clear();
-  box->addItems({QObject::tr("Solid"), QObject::tr("Dashed"), QObject::tr("Dotted")});
-}
-
-void fill_shade_scheme_items(QComboBox* box) {
-  box->clear();
-  box->addItems({QObject::tr("No shading"), QObject::tr("Rainbow"), QObject::tr("Aqua"),
-                 QObject::tr("WhiteGreen"), QObject::tr("WhiteBlue"), QObject::tr("WhiteYellowRed"),
-                 QObject::tr("WhiteGray")});
-}
-
 tagGraphicContourParam default_contour_display() {
   constexpr int kColors = 18;  // MCOLOR_ISOLINE
   int index = mGraphicLayerContour::_contour_color_index;

@@ -1,8 +1,8 @@
 #pragma once
 // What the layer option dialogs share: number fields, colour buttons, the
-// choice lists of the analysis and contour widgets, the display settings a
-// new contour starts from, and the checks that keep settings which would
-// hang the analysis or exhaust memory from reaching a layer. GUI thread only.
+// display settings a new contour starts from, and the checks that keep
+// settings which would hang the analysis or exhaust memory from reaching a
+// layer. GUI thread only.
 #include <QString>
 
 #include "analysis/analysis_param.h"
@@ -37,14 +37,6 @@ void paint_color_button(QPushButton* button, unsigned int color, QStyle* style);
 // the button shows it and *color becomes (red << 16) | (green << 8) | blue,
 // alpha byte 0, and true is returned; a cancelled choice changes nothing.
 bool pick_button_color(QPushButton* button, QStyle* style, unsigned int* color);
-
-// The items of the analysis scheme, background model and line style lists,
-// in the order whose index is stored.
-void fill_algorithm_items(QComboBox* box);
-void fill_background_model_items(QComboBox* box);
-void fill_line_style_items(QComboBox* box);
-// The shading schemes of a contour display, "No shading" first.
-void fill_shade_scheme_items(QComboBox* box);
 
 // The combo box's index into `value`; a value the list has no item for
 // (no current item) is kept.

@@ -23,15 +23,13 @@ stationOptionDialog::stationOptionDialog(mGraphicLayerStation* l, obj_analysis_p
   colorGroup.addButton(radioButton_heightMultiColor);
   thresholdGroup.addButton(radioButton_thresholdLargerthan);
   thresholdGroup.addButton(radioButton_thresholdLess);
-  page.bind(this, buttonStyle.get(), pageWidgets());
+  page.bind(this, buttonStyle.get(), plot_page_widgets(*this, nullptr));
 
-  tabWidget_optionCategary->setTabText(0, tr("Element Display"));
   checkBox_showHeight->setChecked(param.element_mask & STATION_VALUE);
   radioButton_heightMultiColor->setChecked(param.class_colors);
   radioButton_heightSingleColor->setChecked(!param.class_colors);
   pushButton_heightColor->setEnabled(!param.class_colors);
   paint_color_button(pushButton_heightColor, param.value_color, buttonStyle.get());
-  pushButton_heightColorbar->setFlat(true);
   checkBox_showStationId->setChecked(param.element_mask & STATION_NUMBER);
   paint_color_button(pushButton_stationIdColor, param.number_color, buttonStyle.get());
   checkBox_showStation->setChecked(param.element_mask & STATION_DOT);
@@ -43,7 +41,6 @@ stationOptionDialog::stationOptionDialog(mGraphicLayerStation* l, obj_analysis_p
   enable_threshold();
   set_int_field(lineEdit_decimalCount, param.decimals);
 
-  tabWidget_optionCategary->setTabText(1, tr("Contour"));
   // The entry of element 1 wherever it stands in the list.
   page.openElement(*layer, param.element_mask);
   tabWidget_optionCategary->setCurrentIndex(0);

@@ -25,7 +25,13 @@ streamOptionDialog::streamOptionDialog(mGraphicLayerStream* l, obj_analysis_para
   setupUi(this);
   connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
           &streamOptionDialog::apply);
-  page.bind(this, buttonStyle.get(), pageWidgets());
+  // The derived element group is a contour page without analysis widgets.
+  page.bind(this, buttonStyle.get(),
+            {comboBox_derivedElement,
+             {nullptr, nullptr, nullptr},
+             {pushButton_lineColor, lineEdit_lineWidth, comboBox_lineStyle, checkBox_shadeIsoline,
+              checkBox_showGridValue},
+             checkBox_showContour});
   streamlineDataExchange(true);
   page.open(*layer, param.contour_mask);
 }

@@ -2,21 +2,43 @@
 
 #include <QStyle>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
 using P = tagGraphicLayerSurfaceParam;
 
-// The colour word of each element bit; the cloud rows share one word, and
-// so do the three weather rows.
-uint32_t P::*const kColorWord[Ui_surfaceOptionDialog::kElements] = {
-    &P::wind_color,       &P::cloud_color,   &P::temperature_color,   &P::cloud_color,
-    &P::pressure_color,   &P::weather_color, &P::cloud_color,         &P::pressure_change_color,
-    &P::visibility_color, &P::cloud_color,   &P::weather_color,       &P::weather_color,
-    &P::dew_point_color,  &P::cloud_color,   &P::precipitation_color, &P::cloud_color,
-    &P::number_color};
+// The element rows in mask-bit order: the check box, its colour button and
+// the colour word it edits. The cloud rows share one word, and so do the
+// three weather rows.
+struct element_row {
+  QCheckBox* Ui_surfaceOptionDialog::*box;
+  QPushButton* Ui_surfaceOptionDialog::*button;
+  uint32_t P::*color;
+};
+using U = Ui_surfaceOptionDialog;
+constexpr element_row kRows[] = {
+    {&U::checkBox_showWind, &U::pushButton_windColor, &P::wind_color},
+    {&U::checkBox_showCloudHighForm, &U::pushButton_chfColor, &P::cloud_color},
+    {&U::checkBox_showTemperature, &U::pushButton_temperatureColor, &P::temperature_color},
+    {&U::checkBox_showCloudMidForm, &U::pushButton_cmfColor, &P::cloud_color},
+    {&U::checkBox_showSeaLevelPressure, &U::pushButton_pressureColor, &P::pressure_color},
+    {&U::checkBox_showWPP, &U::pushButton_wppColor, &P::weather_color},
+    {&U::checkBox_showTotalCloudAmount, &U::pushButton_tcaColor, &P::cloud_color},
+    {&U::checkBox_showPressureVar3H, &U::pushButton_pressureVar3HColor, &P::pressure_change_color},
+    {&U::checkBox_showVisibility, &U::pushButton_visibilityColor, &P::visibility_color},
+    {&U::checkBox_showCloudLowForm, &U::pushButton_clfColor, &P::cloud_color},
+    {&U::checkBox_showWPP1, &U::pushButton_wpp1Color, &P::weather_color},
+    {&U::checkBox_showWPP2, &U::pushButton_wpp2Color, &P::weather_color},
+    {&U::checkBox_showDewpoint, &U::pushButton_dewpointColor, &P::dew_point_color},
+    {&U::checkBox_showCloudLowAmount, &U::pushButton_claColor, &P::cloud_color},
+    {&U::checkBox_showPrecipitation6H, &U::pushButton_precipitation6HColor, &P::precipitation_color},
+    {&U::checkBox_showCloudLowHeight, &U::pushButton_clhColor, &P::cloud_color},
+    {&U::checkBox_showStation, &U::pushButton_stationColor, &P::number_color},
+};
+static_assert(std::size(kRows) == surfaceOptionDialog::kElements);
 
-constexpr uint32_t kAllElements = (1u << Ui_surfaceOptionDialog::kElements) - 1;
+constexpr uint32_t kAllElements = (1u << surfaceOptionDialog::kElements) - 1;
 
 // Element ids of the selector and their bits in the contour-show mask.
 std::vector<tagContourElement> surface_elements() {
@@ -44,21 +66,26 @@ surfaceOptionDialog::surfaceOptionDialog(mGraphicLayerSurface* l, obj_analysis_p
   setupUi(this);
   connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
           &surfaceOptionDialog::apply);
-  page.bind(this, buttonStyle.get(), pageWidgets());
+  page.bind(this, buttonStyle.get(), plot_page_widgets(*this, comboBox_oaElement));
 
-  tabWidget_optionCategary->setTabText(0, tr("Element Selection"));
   surfaceDataExchange(true);
-  tabWidget_optionCategary->setTabText(1, tr("Show by Level"));
   checkBox_showByLevel->setChecked(param.show_by_level != 0);
-  tabWidget_optionCategary->setTabText(2, tr("Contour"));
   page.open(*layer, param.contour_mask);
   tabWidget_optionCategary->setCurrentIndex(0);
 }
 
 surfaceOptionDialog::~surfaceOptionDialog() = default;
 
+QCheckBox* surfaceOptionDialog::elementBox(int bit) const {
+  return this->*kRows[bit].box;
+}
+
+QPushButton* surfaceOptionDialog::elementButton(int bit) const {
+  return this->*kRows[bit].button;
+}
+
 uint32_t& surfaceOptionDialog::color_word(int bit) {
-  return param.*kColorWord[bit];
+  return param.*kRows[bit].color;
 }
 
 void surfaceOptionDialog::surfaceDataExchange(bool to_widgets) {

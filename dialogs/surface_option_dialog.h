@@ -17,6 +17,8 @@ class surfaceOptionDialog : public QDialog, public Ui::surfaceOptionDialog {
   Q_OBJECT
 
  public:
+  static constexpr int kElements = 17;  // plotted elements, one mask bit each
+
   // The defaults are what an element without a contour starts from; they
   // are copied. The layer must outlive the dialog.
   surfaceOptionDialog(mGraphicLayerSurface* layer, obj_analysis_param* default_oa,
@@ -35,6 +37,9 @@ class surfaceOptionDialog : public QDialog, public Ui::surfaceOptionDialog {
 
   const tagGraphicLayerSurfaceParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }
+  // The check box and colour button of element bit `bit`.
+  QCheckBox* elementBox(int bit) const;
+  QPushButton* elementButton(int bit) const;
 
  public slots:
   void accept() override;

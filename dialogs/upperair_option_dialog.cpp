@@ -1,15 +1,29 @@
 #include "dialogs/upperair_option_dialog.h"
 
 #include <QStyle>
+#include <iterator>
 
 namespace {
 
 using P = tagGraphicLayerUpperairParam;
 
-// The colour word of each element row (mask bit 1 << row).
-uint32_t P::*const kColorWord[Ui_upperairOptionDialog::kElements] = {
-    &P::height_color, &P::temperature_color, &P::depression_color,
-    &P::wind_color,   &P::number_color,      &P::dot_color};
+// The element rows in mask order (row i is mask bit 1 << i): the check box,
+// its colour button and the colour word it edits.
+struct element_row {
+  QCheckBox* Ui_upperairOptionDialog::*box;
+  QPushButton* Ui_upperairOptionDialog::*button;
+  uint32_t P::*color;
+};
+using U = Ui_upperairOptionDialog;
+constexpr element_row kRows[] = {
+    {&U::checkBox_showHeight, &U::pushButton_heightColor, &P::height_color},
+    {&U::checkBox_showTemperature, &U::pushButton_temperatureColor, &P::temperature_color},
+    {&U::checkBox_showDewpoint, &U::pushButton_dewpointColor, &P::depression_color},
+    {&U::checkBox_showWind, &U::pushButton_windColor, &P::wind_color},
+    {&U::checkBox_showStationId, &U::pushButton_stationIdColor, &P::number_color},
+    {&U::checkBox_showStation, &U::pushButton_stationColor, &P::dot_color},
+};
+static_assert(std::size(kRows) == upperairOptionDialog::kElements);
 
 // Element ids of the selector and their bits in the contour-show mask.
 std::vector<tagContourElement> upperair_elements() {
@@ -31,11 +45,8 @@ upperairOptionDialog::upperairOptionDialog(mGraphicLayerUpperair* l, obj_analysi
   setupUi(this);
   connect(buttonBox->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
           &upperairOptionDialog::apply);
-  page.bind(this, buttonStyle.get(), pageWidgets());
+  page.bind(this, buttonStyle.get(), plot_page_widgets(*this, comboBox_oaElement));
 
-  tabWidget_optionCategary->setTabText(0, tr("Element Selection"));
-  tabWidget_optionCategary->setTabText(1, tr("Show by Level"));
-  tabWidget_optionCategary->setTabText(2, tr("Contour"));
   upperairDataExchange(true);
   checkBox_showByLevel->setChecked(param.flag != 0);
   page.open(*layer, param.contour_mask);
@@ -44,8 +55,16 @@ upperairOptionDialog::upperairOptionDialog(mGraphicLayerUpperair* l, obj_analysi
 
 upperairOptionDialog::~upperairOptionDialog() = default;
 
+QCheckBox* upperairOptionDialog::elementBox(int row) const {
+  return this->*kRows[row].box;
+}
+
+QPushButton* upperairOptionDialog::elementButton(int row) const {
+  return this->*kRows[row].button;
+}
+
 uint32_t& upperairOptionDialog::color_word(int row) {
-  return param.*kColorWord[row];
+  return param.*kRows[row].color;
 }
 
 void upperairOptionDialog::upperairDataExchange(bool to_widgets) {

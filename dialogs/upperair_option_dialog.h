@@ -16,6 +16,8 @@ class upperairOptionDialog : public QDialog, public Ui::upperairOptionDialog {
   Q_OBJECT
 
  public:
+  static constexpr int kElements = 6;  // plotted elements, mask bits 1 << 0 to 1 << 5
+
   // The defaults are what an element without a contour starts from; they
   // are copied. The layer must outlive the dialog.
   upperairOptionDialog(mGraphicLayerUpperair* layer, obj_analysis_param* default_oa,
@@ -34,6 +36,9 @@ class upperairOptionDialog : public QDialog, public Ui::upperairOptionDialog {
 
   const tagGraphicLayerUpperairParam& working_param() const { return param; }
   const mContourWorkingList& working_list() const { return page.work; }
+  // The check box and colour button of element row `row`.
+  QCheckBox* elementBox(int row) const;
+  QPushButton* elementButton(int row) const;
 
  public slots:
   void accept() override;

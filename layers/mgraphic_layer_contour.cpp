@@ -1,6 +1,8 @@
 #include "layers/mgraphic_layer_contour.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "data/mcolor.h"
 
@@ -89,16 +91,15 @@ void mGraphicLayerContour::retake_contour_color(int handed, int restored) {
   claim_contour_color(restored);
 }
 
-mGraphicContour* mGraphicLayerContour::make_contour(int kind, const tavrix_data4& grid,
-                                                    const tag_isoline_layer& lines,
-                                                    const tagGraphicContourParam& p,
-                                                    CoordinateConverter* conv) {
-  if (kind == CONVERTER_MAP) return new mGraphicContourMap(grid, lines, p, conv);
-  if (conv && conv->kind == CONVERTER_TLOGP) return new mGraphicContourTlogp(grid, lines, p, conv);
-  return new mGraphicContourPreproject(grid, lines, p, conv);
+mGraphicContour* mGraphicLayerContour::make_contour(int kind, const tavrix_data4& grid, tag_isoline_layer lines,
+                                                    const tagGraphicContourParam& p, CoordinateConverter* conv,
+                                                    const isoline_analysis_param& ia) {
+  if (kind == CONVERTER_MAP) return new mGraphicContourMap(grid, std::move(lines), p, conv, &ia);
+  if (conv && conv->kind == CONVERTER_TLOGP) return new mGraphicContourTlogp(grid, std::move(lines), p, conv, &ia);
+  return new mGraphicContourPreproject(grid, std::move(lines), p, conv, &ia);
 }
 
-void mGraphicLayerContour::add_contour(int element, const tavrix_data4& grid, const tag_isoline_layer& lines,
+void mGraphicLayerContour::add_contour(int element, const tavrix_data4& grid, tag_isoline_layer lines,
                                        const obj_analysis_param& oa, const isoline_analysis_param& ia,
                                        CoordinateConverter* conv) {
   if (!conv) return;
@@ -116,21 +117,26 @@ void mGraphicLayerContour::add_contour(int element, const tavrix_data4& grid, co
   e.ia = ia;
   e.oa = oa;
   e.shown = 1;
-  e.contour = make_contour(conv->kind, grid, lines, e.param, conv);
+  e.contour = make_contour(conv->kind, grid, std::move(lines), e.param, conv, ia);
   e.contour->SetLayout(layout);
   contours.push_back(std::move(e));
   contour_count = static_cast<int>(contours.size());
 }
 
-void mGraphicLayerContour::replace_contour(int element, const tavrix_data4& grid,
-                                           const tag_isoline_layer& lines, const obj_analysis_param& oa,
-                                           const isoline_analysis_param& ia, CoordinateConverter* conv) {
+void mGraphicLayerContour::replace_contour(int element, const tavrix_data4& grid, tag_isoline_layer lines,
+                                           const obj_analysis_param& oa, const isoline_analysis_param& ia,
+                                           CoordinateConverter* conv) {
   if (!conv) return;
-  for (int i = 0; i < contour_count && i < static_cast<int>(contours.size()); ++i) {
+  const int n = std::min(contour_count, static_cast<int>(contours.size()));
+  int last = -1;
+  for (int i = 0; i < n; ++i)
+    if (contours[i].element == element) last = i;
+  for (int i = 0; i < n; ++i) {
     mContourData& e = contours[i];
     if (e.element != element) continue;
-    mGraphicContour* c =
-        make_contour(e.kind == CONVERTER_MAP ? CONVERTER_MAP : conv->kind, grid, lines, e.param, conv);
+    // The last entry of the element takes the lines, any before it a copy.
+    mGraphicContour* c = make_contour(e.kind == CONVERTER_MAP ? CONVERTER_MAP : conv->kind, grid,
+                                      i == last ? std::move(lines) : lines, e.param, conv, ia);
     c->SetLayout(layout);
     delete e.contour;
     e.contour = c;

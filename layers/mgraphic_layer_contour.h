@@ -47,9 +47,11 @@ class mGraphicLayerContour : public mGraphicLayer {
   // Returns the source's contour count.
   virtual int update_graph_param(mGraphicLayerContour* source, int mask);
 
-  void add_contour(int element, const tavrix_data4& grid, const tag_isoline_layer& lines,
-                   const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv);
-  void replace_contour(int element, const tavrix_data4& grid, const tag_isoline_layer& lines,
+  // The contour takes the lines (pass them moved: they are not copied
+  // then); with `ia` it knows how they were traced from `grid`.
+  void add_contour(int element, const tavrix_data4& grid, tag_isoline_layer lines, const obj_analysis_param& oa,
+                   const isoline_analysis_param& ia, CoordinateConverter* conv);
+  void replace_contour(int element, const tavrix_data4& grid, tag_isoline_layer lines,
                        const obj_analysis_param& oa, const isoline_analysis_param& ia,
                        CoordinateConverter* conv);
   int RemoveIsoline(int element);
@@ -92,8 +94,9 @@ class mGraphicLayerContour : public mGraphicLayer {
   static uint16_t _contour_color_in_use;  // one bit for each index 0..15
 
  protected:
-  mGraphicContour* make_contour(int kind, const tavrix_data4& grid, const tag_isoline_layer& lines,
-                                const tagGraphicContourParam& p, CoordinateConverter* conv);
+  mGraphicContour* make_contour(int kind, const tavrix_data4& grid, tag_isoline_layer lines,
+                                const tagGraphicContourParam& p, CoordinateConverter* conv,
+                                const isoline_analysis_param& ia);
 };
 
 // The contour block: "ContourCount n", then four lines per entry.

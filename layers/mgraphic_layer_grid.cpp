@@ -70,9 +70,9 @@ bool mGraphicLayerGrid::ComputeIsoline(int element, obj_analysis_param oa, isoli
         std::any_of(contours.begin(), contours.begin() + std::min<long>(contour_count, long(contours.size())),
                     [id](const mContourData& e) { return e.element == id; });
     if (element == -1 || present)
-      replace_contour(id, data, lines, oa, ia, &converter);
+      replace_contour(id, data, std::move(lines), oa, ia, &converter);
     else
-      add_contour(id, data, lines, oa, ia, &converter);
+      add_contour(id, data, std::move(lines), oa, ia, &converter);
   }
   return ok;
 }

@@ -294,7 +294,7 @@ bool mGraphicLayerStream::ComputeIsoline(int element, obj_analysis_param oa, iso
 
     tag_isoline_layer result;
     ok = do_isoline_analysis(grid, result, ia);
-    if (ok) store_contour(*this, element, id, grid, result, oa, ia, converter);
+    if (ok) store_contour(*this, element, id, grid, std::move(result), oa, ia, converter);
   }
   return ok;
 }

@@ -1,5 +1,7 @@
 #include "layers/station_plot.h"
 
+#include <utility>
+
 #include "analysis/objective_analysis.h"
 #include "data/mcolor.h"
 #include "render/map_projection.h"
@@ -100,8 +102,8 @@ bool store_station_analysis(mGraphicLayerContour& layer, int element, bool repla
   tag_isoline_layer lines;
   if (!do_objective_analysis(layer.path.c_str(), set, level, element, oa, ia, grid, lines)) return false;
   if (replace || layer.get_contour_param(element))
-    layer.replace_contour(element, grid, lines, oa, ia, conv);
+    layer.replace_contour(element, grid, std::move(lines), oa, ia, conv);
   else
-    layer.add_contour(element, grid, lines, oa, ia, conv);
+    layer.add_contour(element, grid, std::move(lines), oa, ia, conv);
   return true;
 }

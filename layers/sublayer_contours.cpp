@@ -1,6 +1,7 @@
 #include "layers/sublayer_contours.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "analysis/do_isoline_analysis.h"
 
@@ -15,15 +16,15 @@ std::vector<int> contour_elements(const mGraphicLayerContour& layer, int element
 }
 
 void store_contour(mGraphicLayerContour& layer, int element, int id, const tavrix_data4& grid,
-                   const tag_isoline_layer& lines, const obj_analysis_param& oa,
+                   tag_isoline_layer lines, const obj_analysis_param& oa,
                    const isoline_analysis_param& ia, CoordinateConverter* conv) {
   const long counted = std::min<long>(layer.contour_count, static_cast<long>(layer.contours.size()));
   const bool present = std::any_of(layer.contours.begin(), layer.contours.begin() + counted,
                                    [id](const mContourData& e) { return e.element == id; });
   if (element == -1 || present)
-    layer.replace_contour(id, grid, lines, oa, ia, conv);
+    layer.replace_contour(id, grid, std::move(lines), oa, ia, conv);
   else
-    layer.add_contour(id, grid, lines, oa, ia, conv);
+    layer.add_contour(id, grid, std::move(lines), oa, ia, conv);
 }
 
 bool contour_grid(mGraphicLayerContour& layer, int element, const tavrix_data4& grid,
@@ -32,7 +33,7 @@ bool contour_grid(mGraphicLayerContour& layer, int element, const tavrix_data4& 
   for (int id : contour_elements(layer, element)) {
     tag_isoline_layer lines;
     ok = do_isoline_analysis(grid, lines, ia);
-    if (ok) store_contour(layer, element, id, grid, lines, oa, ia, conv);
+    if (ok) store_contour(layer, element, id, grid, std::move(lines), oa, ia, conv);
   }
   return ok;
 }

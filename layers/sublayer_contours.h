@@ -19,7 +19,7 @@ std::vector<int> contour_elements(const mGraphicLayerContour& layer, int element
 // Stores a traced contour of `id`: rebuilt in place for a call of element -1
 // or when the list holds the id already, else appended with a new colour.
 void store_contour(mGraphicLayerContour& layer, int element, int id, const tavrix_data4& grid,
-                   const tag_isoline_layer& lines, const obj_analysis_param& oa,
+                   tag_isoline_layer lines, const obj_analysis_param& oa,
                    const isoline_analysis_param& ia, CoordinateConverter* conv);
 
 // Contours `grid` for each element of the call with the same settings;

@@ -4,8 +4,20 @@
 
 #include "render/map_projection.h"
 
+std::size_t CoordinateConverter::convert_n(const float* x, const float* y, float* ox, float* oy, unsigned char* ok,
+                                           std::size_t n) {
+  std::size_t done = 0;
+  for (std::size_t i = 0; i < n; ++i) done += ok[i] = convert(x[i], y[i], ox + i, oy + i) == 0;
+  return done;
+}
+
 int CoordinateConverterMap::convert(float x, float y, float* ox, float* oy) {
   return project_world2image(projection, ox, oy, 1, x, y);
+}
+
+std::size_t CoordinateConverterMap::convert_n(const float* x, const float* y, float* ox, float* oy,
+                                              unsigned char* ok, std::size_t n) {
+  return project_world2image_n(projection, ox, oy, ok, 1, x, y, n);
 }
 
 float CoordinateConverterTlogp::lookup(const std::vector<float>& t, float v) {

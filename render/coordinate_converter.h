@@ -2,6 +2,7 @@
 // Converters from the coordinates in which a contour was traced to projected
 // image coordinates of the view. The layers create and own them and hand a
 // pointer to each contour; a contour never deletes its converter.
+#include <cstddef>
 #include <vector>
 
 enum {
@@ -16,6 +17,11 @@ class CoordinateConverter {
   // Writes the image point of (x, y) to *ox, *oy. 0 on success; non-zero when
   // the point cannot be projected, with *ox, *oy unchanged.
   virtual int convert(float x, float y, float* ox, float* oy) = 0;
+  // Converts n points at once: ok[i] is 1 when point i was converted (into
+  // ox[i], oy[i]), else 0 with its outputs unchanged. Returns how many were.
+  // Point by point through convert() unless a converter does better.
+  virtual std::size_t convert_n(const float* x, const float* y, float* ox, float* oy, unsigned char* ok,
+                                std::size_t n);
 
   int kind;
 
@@ -30,6 +36,9 @@ class CoordinateConverterMap final : public CoordinateConverter {
   explicit CoordinateConverterMap(int handle) : CoordinateConverter(CONVERTER_MAP), projection(handle) {}
   // x longitude, y latitude in degrees; scaled image coordinates.
   int convert(float x, float y, float* ox, float* oy) override;
+  // All points through the projection's own formula at once.
+  std::size_t convert_n(const float* x, const float* y, float* ox, float* oy, unsigned char* ok,
+                        std::size_t n) override;
 
   int projection;
 };

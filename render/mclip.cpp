@@ -71,6 +71,73 @@ void mclip::setClipLon(float lon) {
   clip_lon = lon;
 }
 
+bool mclip::crosses(const tag_mpoint& p, const tag_mpoint& q) const {
+  const float c = clip_lon;
+  const float lo = p.x < q.x ? p.x : q.x;
+  const float hi = p.x < q.x ? q.x : p.x;
+  const float span = hi - lo;
+  return (span < 180.0f && lo <= c && c < hi) || (span > 180.0f && (c < lo || c >= hi));
+}
+
+int mclip::split(const std::vector<tag_mpoint>& points, bool closed,
+                 std::vector<std::vector<tag_mpoint>>& parts) const {
+  parts.clear();
+  const float c = clip_lon;
+  const size_t n = points.size();
+  if (n == 0) return 0;
+  // Segments in ring order for a closed line (the last one back to the first point).
+  const size_t segments = closed ? n : n - 1;
+  auto seg_from = [&](size_t k) -> const tag_mpoint& { return points[k]; };
+  auto seg_to = [&](size_t k) -> const tag_mpoint& { return points[k + 1 < n ? k + 1 : 0]; };
+  size_t first_cross = segments;
+  bool touches = false;
+  for (size_t k = 0; k < segments && first_cross == segments; ++k)
+    if (crosses(seg_from(k), seg_to(k))) first_cross = k;
+  for (size_t k = 0; k < n && !touches; ++k) touches = points[k].x == c;
+  if (first_cross == segments && !touches) return 0;
+
+  std::vector<tag_mpoint> cur;
+  auto finish = [&]() {
+    bool off = false;
+    for (const tag_mpoint& p : cur) off |= p.x != c;
+    if (cur.size() >= 2 && off) {
+      translate_piece(cur, c);
+      parts.push_back(std::move(cur));
+    }
+    cur.clear();
+  };
+  auto walk = [&](size_t k) {
+    const tag_mpoint& p = seg_from(k);
+    const tag_mpoint& q = seg_to(k);
+    if (crosses(p, q)) {
+      const tag_mpoint x{c, crossing_lat(p, q, c), 0.0f};
+      cur.push_back(x);
+      finish();
+      cur.push_back(x);
+    }
+    // A closed line's repeated first point adds nothing.
+    if (cur.empty() || cur.back().x != q.x || cur.back().y != q.y) cur.push_back(q);
+  };
+  if (!closed || first_cross == segments) {
+    // An open line from its first point; a closed one that only touches the
+    // meridian is walked the same way from its first point round to it.
+    cur.push_back(points[0]);
+    for (size_t k = 0; k < segments; ++k) walk(k);
+    finish();
+    return static_cast<int>(parts.size());
+  }
+  // A closed line from its first crossing round to it.
+  const tag_mpoint& p = seg_from(first_cross);
+  const tag_mpoint& q = seg_to(first_cross);
+  cur.push_back({c, crossing_lat(p, q, c), 0.0f});
+  cur.push_back(q);
+  for (size_t m = 1; m < segments; ++m) walk((first_cross + m) % segments);
+  // Back in the first crossing's segment: up to the crossing.
+  cur.push_back({c, crossing_lat(p, q, c), 0.0f});
+  finish();
+  return static_cast<int>(parts.size());
+}
+
 int mclip::clip(const std::vector<tag_mpoint>& points, std::vector<tag_mpoint>* parts, bool closed) {
   std::vector<tag_mpoint> a, b;
   std::vector<tag_mpoint>* cur = &a;

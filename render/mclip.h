@@ -33,6 +33,22 @@ public:
     // parts[0]; parts[1] untouched) or 2 (two pieces).
     int clip(const std::vector<tag_mpoint>& points, std::vector<tag_mpoint>* parts, bool closed);
 
+    // Cuts a line drawn as a stroke (an isoline) at every crossing of the
+    // clip meridian into open pieces, each translated as clip() translates
+    // its pieces. Unlike clip(), which joins the crossings of a line along
+    // the meridian (right for an outline that is filled), no two crossings
+    // are joined: a stroke must not run along the meridian where its line
+    // does not. A closed line is cut into open pieces too, the one through
+    // its first point joined across it. Pieces that lie wholly on the
+    // meridian are left out. Returns the number of pieces in `parts`, 0 when
+    // the line neither crosses nor touches the meridian (it needs no cut).
+    int split(const std::vector<tag_mpoint>& points, bool closed, std::vector<std::vector<tag_mpoint>>& parts) const;
+
+    // Whether the segment from p to q crosses the clip meridian (clip()'s
+    // rule) and whether a longitude lies on it.
+    bool crosses(const tag_mpoint& p, const tag_mpoint& q) const;
+    bool on_meridian(float x) const { return x == clip_lon; }
+
 private:
     float clip_lon;
 };

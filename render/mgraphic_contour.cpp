@@ -11,12 +11,14 @@
 #include <ostream>
 #include <set>
 
+#include "analysis/do_isoline_analysis.h"
 #include "data/mcolor.h"
 #include "data/view_util.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mtext_boxes.h"
+#include "render/shade_cells.h"
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicContourParam& p) {
   os << p.color_index << ' ' << p.color << ' ' << p.line_width << ' ' << p.dash << ' ' << p.shade << ' '
@@ -85,25 +87,38 @@ tag_mpoint image_point(int px, int py) {
 // every point converts, else each run of at least two convertible points as
 // a strip (points that cannot be projected, such as the far side of an
 // orthographic globe, break the line instead of drawing to garbage).
-void draw_converted_line(CoordinateConverter* conv, const tag_isoline& line, std::vector<tag_mpoint>& buf) {
-  buf.clear();
-  bool broken = false;
-  auto flush = [&buf]() {
-    if (buf.size() >= 2) mgral::drawGeometricObject(3, buf.data(), static_cast<int>(buf.size()));
-    buf.clear();
+struct tag_line_buffers {
+  std::vector<float> ox, oy;
+  std::vector<unsigned char> ok;
+  std::vector<tag_mpoint> out;
+};
+
+void draw_converted_line(CoordinateConverter* conv, const tag_contour_store& store, const tag_contour_store::item& line,
+                         tag_line_buffers& b) {
+  const size_t n = line.count;
+  b.ox.resize(n), b.oy.resize(n), b.ok.resize(n);
+  const size_t done =
+      conv->convert_n(store.x.data() + line.first, store.y.data() + line.first, b.ox.data(), b.oy.data(), b.ok.data(), n);
+  // A closed line's loop starts at its second point and ends at its first,
+  // as the clipper hands a ring back (the stipple of a dashed loop starts
+  // where the loop does).
+  const size_t first = line.closed && n > 1 ? 1 : 0;
+  b.out.clear();
+  auto flush = [&b]() {
+    if (b.out.size() >= 2) mgral::drawGeometricObject(3, b.out.data(), static_cast<int>(b.out.size()));
+    b.out.clear();
   };
-  for (const tag_isoline_node& n : line.points) {
-    tag_mpoint p{0, 0, 0};
-    if (conv->convert(static_cast<float>(n.x), static_cast<float>(n.y), &p.x, &p.y) != 0) {
-      broken = true;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = (first + k) % n;
+    if (!b.ok[i]) {
       flush();
       continue;
     }
-    buf.push_back(p);
+    b.out.push_back({b.ox[i], b.oy[i], 0});
   }
-  if (!broken && line.closed && buf.size() >= 2) {
-    mgral::drawGeometricObject(2, buf.data(), static_cast<int>(buf.size()));
-    buf.clear();
+  if (done == n && line.closed && b.out.size() >= 2) {
+    mgral::drawGeometricObject(2, b.out.data(), static_cast<int>(b.out.size()));
+    b.out.clear();
     return;
   }
   flush();
@@ -121,9 +136,136 @@ ClipperLib::IntPoint to_int(double x, double y) {
 
 }  // namespace
 
-mGraphicContour::mGraphicContour(tavrix_data4 g, tag_isoline_layer lines, const tagGraphicContourParam& p,
-                                 CoordinateConverter* conv)
-    : mGraphicComponent(no_id), analysed(std::move(lines)), grid(g), param(p), converter(conv) {}
+void tag_contour_store::clear() {
+  items.clear();
+  x.clear();
+  y.clear();
+  labels.clear();
+}
+
+void tag_contour_store::add(const tag_isoline& line) {
+  item it;
+  it.value = line.value;
+  it.closed = line.closed;
+  it.first = static_cast<uint32_t>(x.size());
+  it.count = static_cast<uint32_t>(line.points.size());
+  it.first_label = static_cast<uint32_t>(labels.size());
+  it.label_count = static_cast<uint32_t>(line.labels.size());
+  for (const tag_isoline_node& n : line.points) {
+    x.push_back(static_cast<float>(n.x));
+    y.push_back(static_cast<float>(n.y));
+  }
+  labels.insert(labels.end(), line.labels.begin(), line.labels.end());
+  items.push_back(it);
+}
+
+void tag_contour_store::add(const tag_shade_isoline& polygon) {
+  item it;
+  it.value = polygon.value;
+  it.color = polygon.color;
+  it.kind = polygon.kind;
+  it.first = static_cast<uint32_t>(x.size());
+  it.count = static_cast<uint32_t>(polygon.points.size());
+  for (const tag_isoline_node& n : polygon.points) {
+    x.push_back(static_cast<float>(n.x));
+    y.push_back(static_cast<float>(n.y));
+  }
+  items.push_back(it);
+}
+
+void tag_contour_store::add_line(double value, bool closed, const float* px, const float* py, uint32_t count,
+                                 const tag_contour_store& from, std::size_t labels_of) {
+  item it;
+  it.value = value;
+  it.closed = closed;
+  it.first = static_cast<uint32_t>(x.size());
+  it.count = count;
+  const item& src = from.items[labels_of];
+  it.first_label = static_cast<uint32_t>(labels.size());
+  it.label_count = src.label_count;
+  x.insert(x.end(), px, px + count);
+  y.insert(y.end(), py, py + count);
+  labels.insert(labels.end(), from.labels.begin() + src.first_label,
+                from.labels.begin() + src.first_label + src.label_count);
+  items.push_back(it);
+}
+
+void tag_contour_store::shrink() {
+  items.shrink_to_fit();
+  x.shrink_to_fit();
+  y.shrink_to_fit();
+  labels.shrink_to_fit();
+}
+
+tag_isoline tag_contour_store::line(std::size_t k) const {
+  const item& it = items[k];
+  tag_isoline l;
+  l.value = it.value;
+  l.closed = it.closed;
+  for (uint32_t i = 0; i < it.count; ++i)
+    l.points.push_back({x[it.first + i], y[it.first + i], i == 0 || i + 1 == it.count});
+  l.npoints = static_cast<int64_t>(l.points.size());
+  l.labels.assign(labels.begin() + it.first_label, labels.begin() + it.first_label + it.label_count);
+  l.nlabels = static_cast<int64_t>(l.labels.size());
+  return l;
+}
+
+tag_shade_isoline tag_contour_store::polygon(std::size_t k) const {
+  const item& it = items[k];
+  tag_shade_isoline s;
+  s.color = it.color;
+  s.value = it.value;
+  s.kind = it.kind;
+  for (uint32_t i = 0; i < it.count; ++i) s.points.push_back({x[it.first + i], y[it.first + i], false});
+  s.npoints = static_cast<int64_t>(s.points.size());
+  return s;
+}
+
+mGraphicContour::mGraphicContour(tavrix_data4 g, tag_isoline_layer result, const tagGraphicContourParam& p,
+                                 CoordinateConverter* conv, const isoline_analysis_param* traced)
+    : mGraphicComponent(no_id), grid(g), param(p), converter(conv) {
+  if (traced) {
+    has_traced = true;
+    traced_param = *traced;
+  }
+  // Sized first, filled once: the record's points are dropped as they are
+  // taken over.
+  std::size_t points = 0, labels = 0;
+  for (const tag_isoline& l : result.lines) points += l.points.size(), labels += l.labels.size();
+  isolines.items.reserve(result.lines.size());
+  isolines.x.reserve(points), isolines.y.reserve(points), isolines.labels.reserve(labels);
+  for (tag_isoline& l : result.lines) {
+    isolines.add(l);
+    l = tag_isoline{};
+  }
+  points = 0;
+  for (const tag_shade_isoline& sh : result.shades) points += sh.points.size();
+  polygons.items.reserve(result.shades.size());
+  polygons.x.reserve(points), polygons.y.reserve(points);
+  for (tag_shade_isoline& sh : result.shades) {
+    polygons.add(sh);
+    sh = tag_shade_isoline{};
+  }
+}
+
+tag_isoline_layer mGraphicContour::analysed_layer() const {
+  tag_isoline_layer l;
+  for (std::size_t k = 0; k < isolines.size(); ++k) l.lines.push_back(isolines.line(k));
+  for (std::size_t k = 0; k < polygons.size(); ++k) l.shades.push_back(polygons.polygon(k));
+  l.nlines = static_cast<int64_t>(l.lines.size());
+  l.nshades = static_cast<int64_t>(l.shades.size());
+  return l;
+}
+
+std::vector<tag_isoline> mGraphicContour::drawn_lines() const {
+  std::vector<tag_isoline> out;
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    std::size_t item;
+    const tag_contour_store& store = drawn_store(k, &item);
+    out.push_back(store.line(item));
+  }
+  return out;
+}
 
 mGraphicContour::~mGraphicContour() {
   if (mgral::_instance) {
@@ -133,10 +275,10 @@ mGraphicContour::~mGraphicContour() {
 }
 
 void mGraphicContour::init() {
-  shown_shades = static_cast<unsigned int>(analysed.shades.size());
+  shown_shades = static_cast<unsigned int>(polygons.size());
   clip_contour();
-  if (!clipped.lines.empty()) create_isoline_list();
-  if (!analysed.shades.empty()) create_shade_isoline_list();
+  if (!drawn.empty()) create_isoline_list();
+  if (polygons.size() != 0) create_shade_isoline_list();
 }
 
 void mGraphicContour::rebuild_lists() {
@@ -145,8 +287,8 @@ void mGraphicContour::rebuild_lists() {
     if (shade_list_id) mgral::deleteBatchLists(shade_list_id, 1);
   }
   line_list_id = shade_list_id = 0;
-  if (!clipped.lines.empty()) create_isoline_list();
-  if (!analysed.shades.empty()) create_shade_isoline_list();
+  if (!drawn.empty()) create_isoline_list();
+  if (polygons.size() != 0) create_shade_isoline_list();
 }
 
 void mGraphicContour::create_isoline_list() {
@@ -218,16 +360,23 @@ void mGraphicContour::DrawAlwaysOn() {
 
 void mGraphicContour::drawIsoline() {
   if (!converter) return;
-  std::vector<tag_mpoint> buf;
-  for (const tag_isoline& line : clipped.lines) {
+  tag_line_buffers buf;
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    std::size_t item;
+    const tag_contour_store& store = drawn_store(k, &item);
+    const tag_contour_store::item& line = store.items[item];
     try {
-      buf.reserve(line.points.size());
+      buf.out.reserve(line.count);
     } catch (const std::bad_alloc&) {
       return;
     }
     const bool negative = line.value < 0;
     if (negative) mgral::setLineStyle(1, 2);
-    draw_converted_line(converter, line, buf);
+    try {
+      draw_converted_line(converter, store, line, buf);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
     // Back to the contour's own dash for the lines that follow.
     if (negative) mgral::setLineStyle(param.dash != 0 ? 1 : 0, static_cast<unsigned short>(param.dash));
   }
@@ -243,8 +392,12 @@ void mGraphicContour::drawLabels() {
   // clip meridian carry the same labels, and lines that start on the same
   // grid edge are all labelled at their first points.
   mTextBoxes placed;
-  for (const tag_isoline& line : clipped.lines) {
-    for (const tag_isoline_label& label : line.labels) {
+  for (std::size_t k = 0; k < drawn.size(); ++k) {
+    std::size_t item;
+    const tag_contour_store& store = drawn_store(k, &item);
+    const tag_contour_store::item& line = store.items[item];
+    for (uint32_t m = 0; m < line.label_count; ++m) {
+      const tag_isoline_label& label = store.labels[line.first_label + m];
       float x = 0, y = 0;
       if (converter->convert(static_cast<float>(label.x), static_cast<float>(label.y), &x, &y) != 0) continue;
       char text[sizeof label.text + 1] = {};
@@ -257,32 +410,22 @@ void mGraphicContour::drawLabels() {
 }
 
 void mGraphicContour::drawShadedIsoline() {
-  std::vector<tag_mpoint> buf;
-  try {
-    std::size_t largest = 0;
-    for (const shade_piece& p : pieces) largest = std::max(largest, p.points.size());
-    buf.reserve(largest);
-  } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "In mGraphicContour::create_shade_isoline_list(): memory allocation error.\n");
-    return;
-  }
+  // Classes of the colour table: the distinct colour indices of the
+  // polygons, counted from the smallest.
   std::set<int> distinct;
   int m = 9999;
-  for (const tag_shade_isoline& s : analysed.shades) {
+  for (const tag_contour_store::item& s : polygons.items) {
     distinct.insert(s.color);
     m = std::min(m, s.color);
   }
   const double d = static_cast<double>(distinct.size());
-  for (tag_contour_legend& e : legend_entries) e = tag_contour_legend{};
-
   const shade_table table = table_of(param.shade);
-  mgral::newTesselation();
-  std::size_t next_piece = 0;
-  for (std::size_t k = 0; k < analysed.shades.size(); ++k) {
-    const tag_shade_isoline& s = analysed.shades[k];
-    const int t = static_cast<int>((s.color - m) * table.factor / d + 0.5);
-    set_color(table_color(table, t));
+  auto table_index = [&](int colour) { return static_cast<int>((colour - m) * table.factor / d + 0.5); };
 
+  // Every polygon takes part in the legend, filled or not.
+  for (tag_contour_legend& e : legend_entries) e = tag_contour_legend{};
+  for (const tag_contour_store::item& s : polygons.items) {
+    const int t = table_index(s.color);
     for (int i = 0; i < kLegendSize; ++i) {
       tag_contour_legend& e = legend_entries[i];
       if (e.index == -1) {
@@ -299,16 +442,48 @@ void mGraphicContour::drawShadedIsoline() {
         break;
       }
     }
+  }
 
-    for (; next_piece < pieces.size() && pieces[next_piece].source == static_cast<int>(k); ++next_piece) {
-      if (s.points.empty() || k >= shown_shades || !converter) continue;
-      buf.clear();
-      for (const tag_mpoint& q : pieces[next_piece].points) {
-        tag_mpoint p{0, 0, 0};
-        if (converter->convert(q.x, q.y, &p.x, &p.y) == 0) buf.push_back(p);
-      }
-      if (buf.size() >= 3) mgral::addTesselationPolygon(buf.data(), static_cast<int>(buf.size()));
+  // All bands shown: from the grid's cells where this contour can.
+  from_cells = false;
+  if (shown_shades >= polygons.size() && polygons.size() != 0) {
+    std::vector<unsigned int> by_index(100);
+    for (int c = 0; c < 100; ++c) by_index[c] = table_color(table, table_index(c));
+    try {
+      from_cells = fill_from_cells(by_index);
+    } catch (const std::bad_alloc&) {
+      from_cells = false;
     }
+    if (from_cells) return;
+  }
+
+  std::vector<shade_piece> pieces;
+  std::vector<tag_mpoint> buf;
+  std::vector<float> wx, wy, ox, oy;
+  std::vector<unsigned char> ok;
+  try {
+    pieces = shade_pieces();
+    std::size_t largest = 0;
+    for (const shade_piece& p : pieces) largest = std::max(largest, p.points.size());
+    buf.reserve(largest);
+    wx.reserve(largest), wy.reserve(largest), ox.resize(largest), oy.resize(largest), ok.resize(largest);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "In mGraphicContour::create_shade_isoline_list(): memory allocation error.\n");
+    return;
+  }
+  mgral::newTesselation();
+  for (const shade_piece& piece : pieces) {
+    const std::size_t k = static_cast<std::size_t>(piece.source);
+    const tag_contour_store::item& s = polygons.items[k];
+    if (s.count == 0 || k >= shown_shades || !converter) continue;
+    set_color(table_color(table, table_index(s.color)));
+    wx.clear(), wy.clear();
+    for (const tag_mpoint& q : piece.points) wx.push_back(q.x), wy.push_back(q.y);
+    converter->convert_n(wx.data(), wy.data(), ox.data(), oy.data(), ok.data(), wx.size());
+    buf.clear();
+    for (std::size_t i = 0; i < wx.size(); ++i)
+      if (ok[i]) buf.push_back({ox[i], oy[i], 0});
+    if (buf.size() >= 3) mgral::addTesselationPolygon(buf.data(), static_cast<int>(buf.size()));
   }
   mgral::endTesselation();
 }
@@ -455,15 +630,15 @@ void mGraphicContour::set_contour_graph_param(const tagGraphicContourParam& p) {
     param = p;
     if (shade_list_id && mgral::_instance) mgral::deleteBatchLists(shade_list_id, 1);
     shade_list_id = 0;
-    if (!analysed.shades.empty()) create_shade_isoline_list();
+    if (polygons.size() != 0) create_shade_isoline_list();
   }
   param = p;
   // The line list restores the contour's dash after each negative line.
-  if (dash_changed && !clipped.lines.empty()) create_isoline_list();
+  if (dash_changed && !drawn.empty()) create_isoline_list();
 }
 
 unsigned int mGraphicContour::IncreShownShadeCount() {
-  const unsigned int n = static_cast<unsigned int>(analysed.shades.size());
+  const unsigned int n = static_cast<unsigned int>(polygons.size());
   if (n == 0) return shown_shades = 0;
   if (++shown_shades > n) shown_shades -= n;
   create_shade_isoline_list();
@@ -471,25 +646,59 @@ unsigned int mGraphicContour::IncreShownShadeCount() {
 }
 
 unsigned int mGraphicContour::DecreShownShadeCount() {
-  const unsigned int n = static_cast<unsigned int>(analysed.shades.size());
+  const unsigned int n = static_cast<unsigned int>(polygons.size());
   if (n == 0) return shown_shades = 0;
   if (shown_shades == 0 || --shown_shades == 0) shown_shades = n;
   create_shade_isoline_list();
   return shown_shades;
 }
 
+namespace {
+// A longitude's offset from the centre as the projection takes it: brought
+// within a turn, the meridian opposite the centre at +180 or -180 by the
+// side the longitude was given on.
+double offset_from(double lon, double lon0) {
+  double d = lon - lon0;
+  if (d > 180.0 + 1e-9) d -= 360.0 * std::ceil((d - 180.0) / 360.0);
+  if (d < -180.0 - 1e-9) d += 360.0 * std::ceil((-180.0 - d) / 360.0);
+  return d;
+}
+
+// Whether a line that only touches the meridian opposite the centre is
+// drawn where its one piece is when drawn from its own points: each point
+// lands on the same side of the map (a line from 0 to 360 degrees on a map
+// about 180 is, point for point).
+bool same_side(const tag_contour_store& store, const tag_contour_store::item& line, const std::vector<tag_mpoint>& piece,
+               float lon0) {
+  if (piece.size() != line.count) return false;
+  for (uint32_t i = 0; i < line.count; ++i)
+    if (offset_from(store.x[line.first + i], lon0) != offset_from(piece[i].x, lon0) ||
+        store.y[line.first + i] != piece[i].y)
+      return false;
+  return true;
+}
+}  // namespace
+
 void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world) {
   const float lon0 = proj_param.ProjectionCenterLon;
   mclip clipper;
   clipper.setClipLon(lon0 > 0 ? lon0 - 180.0f : lon0 + 180.0f);
 
-  clipped = tag_isoline_layer{};
-  std::vector<tag_mpoint> points, parts[2];
-  for (const tag_isoline& line : analysed.lines) {
+  // Only the lines the meridian cuts are copied: the others are drawn from
+  // the contour's own lines as they are (the projection keeps each of their
+  // points on the line's side of the meridian).
+  clipped.clear();
+  drawn.clear();
+  drawn.reserve(isolines.size());
+  std::vector<tag_mpoint> points;
+  std::vector<std::vector<tag_mpoint>> parts;
+  std::vector<float> px, py;
+  for (std::size_t k = 0; k < isolines.size(); ++k) {
+    const tag_contour_store::item& line = isolines.items[k];
     points.clear();
     bool ok = true;
-    for (const tag_isoline_node& n : line.points) {
-      tag_mpoint p{static_cast<float>(n.x), static_cast<float>(n.y), 0};
+    for (uint32_t i = 0; i < line.count; ++i) {
+      tag_mpoint p{isolines.x[line.first + i], isolines.y[line.first + i], 0};
       if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) {
         ok = false;
         break;
@@ -498,48 +707,125 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
       points.push_back(p);
     }
     if (!ok || points.empty()) continue;
-    parts[0].clear();
-    parts[1].clear();
-    const int count = clipper.clip(points, parts, line.closed);
-    if (count != 1 && count != 2) {
-      std::fprintf(stderr, "Error in clipping contour line.\n");
+    const int count = clipper.split(points, line.closed, parts);
+    if (count == 0 || (count == 1 && !to_world && same_side(isolines, line, parts[0], lon0))) {
+      drawn.push_back(static_cast<int32_t>(k));
       continue;
     }
-    for (int i = 0; i < count; ++i) {
-      tag_isoline out;
-      out.value = line.value;
-      out.closed = line.closed;
-      out.labels = line.labels;
-      out.nlabels = line.nlabels;
-      for (const tag_mpoint& q : parts[i]) {
-        tag_isoline_node node{q.x, q.y, false};
-        if (from_world) {
-          float x, y;
-          if (!from_world(this, q.x, q.y, &x, &y)) continue;
-          node.x = x, node.y = y;
-        }
-        out.points.push_back(node);
+    // Each piece is a line of its own, open (a closed line cut at the
+    // meridian must not be drawn back along it), with the line's labels.
+    for (const std::vector<tag_mpoint>& part : parts) {
+      px.clear(), py.clear();
+      for (const tag_mpoint& q : part) {
+        float x = q.x, y = q.y;
+        if (from_world && !from_world(this, q.x, q.y, &x, &y)) continue;
+        px.push_back(x), py.push_back(y);
       }
-      if (out.points.empty()) continue;
-      out.points.front().flag = out.points.back().flag = true;
-      out.npoints = static_cast<int64_t>(out.points.size());
-      clipped.lines.push_back(std::move(out));
+      if (px.size() < 2) continue;
+      drawn.push_back(~static_cast<int32_t>(clipped.size()));
+      clipped.add_line(line.value, false, px.data(), py.data(), static_cast<uint32_t>(px.size()), isolines, k);
     }
   }
-  clipped.nlines = static_cast<int64_t>(clipped.lines.size());
+  clipped.shrink();
+}
 
-  // Shaded polygons: cut into the turn of longitudes around the projection
-  // centre, each piece shifted by whole turns into it, so no band spans the
-  // map from one edge to the other.
-  pieces.clear();
-  const double west = double(lon0) - 180.0;
-  for (std::size_t k = 0; k < analysed.shades.size(); ++k) {
-    const tag_shade_isoline& s = analysed.shades[k];
+
+namespace {
+// Polygon edges longer than this (degrees) are divided before projection,
+// so that a band edge along a parallel follows its curve in every
+// projection; at whole multiples of it, so that two polygons along the same
+// edge divide it at the same points and meet without a hair between them.
+constexpr double kMaxEdgeDegrees = 1.0;
+
+void divide_long_edges(std::vector<tag_mpoint>& ring) {
+  const std::size_t n = ring.size();
+  std::vector<tag_mpoint> out;
+  bool divided = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const tag_mpoint& a = ring[i];
+    const tag_mpoint& b = ring[(i + 1) % n];
+    out.push_back(a);
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    if (std::max(std::fabs(dx), std::fabs(dy)) <= kMaxEdgeDegrees) continue;
+    // Along the edge's longer axis, at each multiple strictly between its ends.
+    const bool along_x = std::fabs(dx) >= std::fabs(dy);
+    const double from = along_x ? a.x : a.y, to = along_x ? b.x : b.y;
+    const double step = to > from ? kMaxEdgeDegrees : -kMaxEdgeDegrees;
+    double m = (to > from ? std::floor(from / kMaxEdgeDegrees) + 1 : std::ceil(from / kMaxEdgeDegrees) - 1) *
+               kMaxEdgeDegrees;
+    for (; to > from ? m < to : m > to; m += step) {
+      const double f = (m - from) / (to - from);
+      out.push_back({static_cast<float>(a.x + f * dx), static_cast<float>(a.y + f * dy), 0});
+      divided = true;
+    }
+  }
+  if (divided) ring = std::move(out);
+}
+}  // namespace
+
+namespace {
+
+// The part of the turn around the centre [west, west + 360] that the map's
+// projection shows, slightly inside its edge so that every point of a
+// polygon clipped to it projects (the pole a polar or conic map puts at
+// infinity left out, the orthographic's far side too); empty when all of it
+// shows.
+ClipperLib::Path shown_region(double west) {
+  const double lo = west - 1, hi = west + 361;
+  auto box = [&](double s, double n) {
+    return ClipperLib::Path{to_int(lo, s), to_int(hi, s), to_int(hi, n), to_int(lo, n)};
+  };
+  switch (proj_param.ProjectionType) {
+    case PROJ_MERCATOR:
+      return box(-89.5, 89.5);
+    case PROJ_LAMBERT:
+    case PROJ_POLAR_NORTH:
+      return box(-89.5, 90);
+    case PROJ_POLAR_SOUTH:
+      return box(-90, 89.5);
+    case PROJ_ORTHOGRAPHIC: {
+      // Visible where sin(lat) sin(lat0) + cos(lat) cos(lat0) cos(lon - lon0) > 0:
+      // north of the horizon's latitude for a northern centre (south of it
+      // for a southern one), within 90 degrees of longitude on the equator.
+      const double lat0 = proj_param.ProjectionCenterLat * 0.017453292519943295;
+      const double lon0 = proj_param.ProjectionCenterLon;
+      constexpr double kInside = 0.05;  // degrees
+      if (std::fabs(lat0) < 1e-6)
+        return {to_int(lon0 - 90 + kInside, -90), to_int(lon0 + 90 - kInside, -90), to_int(lon0 + 90 - kInside, 90),
+                to_int(lon0 - 90 + kInside, 90)};
+      const double sign = lat0 > 0 ? 1 : -1;
+      ClipperLib::Path cap;
+      for (int k = 0; k <= 720; ++k) {
+        const double lon = lo + (hi - lo) * k / 720.0;
+        const double d = (lon - lon0) * 0.017453292519943295;
+        const double horizon = std::atan(-std::cos(lat0) * std::cos(d) / std::sin(lat0)) * 57.29577951308232;
+        cap.push_back(to_int(lon, horizon + sign * kInside));
+      }
+      cap.push_back(to_int(hi, sign * 90));
+      cap.push_back(to_int(lo, sign * 90));
+      return cap;
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_map to_world, point_map from_world) const {
+  // Polygons cut into the turn of longitudes around the projection centre,
+  // each piece shifted by whole turns into it, so no band spans the map from
+  // one edge to the other.
+  std::vector<shade_piece> pieces;
+  const double west = double(proj_param.ProjectionCenterLon) - 180.0;
+  const ClipperLib::Path shown = shown_region(west);
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    const tag_contour_store::item& s = polygons.items[k];
     std::vector<tag_mpoint> world;
-    world.reserve(s.points.size());
+    world.reserve(s.count);
     bool ok = true;
-    for (const tag_isoline_node& n : s.points) {
-      tag_mpoint p{static_cast<float>(n.x), static_cast<float>(n.y), 0};
+    for (uint32_t i = 0; i < s.count; ++i) {
+      tag_mpoint p{polygons.x[s.first + i], polygons.y[s.first + i], 0};
       if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) {
         ok = false;
         break;
@@ -583,8 +869,32 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
         }
       }
     }
+    // What the projection cannot show is cut off before projecting.
+    if (!shown.empty()) {
+      std::vector<std::vector<tag_mpoint>> kept;
+      for (const std::vector<tag_mpoint>& piece : out) {
+        ClipperLib::Path subject;
+        subject.reserve(piece.size());
+        for (const tag_mpoint& p : piece) subject.push_back(to_int(p.x, p.y));
+        ClipperLib::Clipper c;
+        c.AddPath(subject, ClipperLib::ptSubject, true);
+        c.AddPath(shown, ClipperLib::ptClip, true);
+        ClipperLib::Paths result;
+        c.Execute(ClipperLib::ctIntersection, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        for (const ClipperLib::Path& path : result) {
+          if (path.size() < 3) continue;
+          std::vector<tag_mpoint> part;
+          part.reserve(path.size());
+          for (const ClipperLib::IntPoint& q : path)
+            part.push_back({static_cast<float>(q.X / kClipperScale), static_cast<float>(q.Y / kClipperScale), 0});
+          kept.push_back(std::move(part));
+        }
+      }
+      out = std::move(kept);
+    }
     if (out.empty()) pieces.push_back({static_cast<int>(k), {}});
     for (std::vector<tag_mpoint>& piece : out) {
+      divide_long_edges(piece);
       if (from_world) {
         std::vector<tag_mpoint> back;
         back.reserve(piece.size());
@@ -597,12 +907,71 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
       pieces.push_back({static_cast<int>(k), std::move(piece)});
     }
   }
+  return pieces;
 }
 
+std::vector<mGraphicContour::shade_piece> mGraphicContour::shade_pieces() const {
+  std::vector<shade_piece> pieces;
+  for (std::size_t k = 0; k < polygons.size(); ++k) {
+    const tag_contour_store::item& s = polygons.items[k];
+    shade_piece piece{static_cast<int>(k), {}};
+    for (uint32_t i = 0; i < s.count; ++i) piece.points.push_back({polygons.x[s.first + i], polygons.y[s.first + i], 0});
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+namespace {
+// Whether the polygons are those the shading of `src` makes: each at one of
+// its levels, and a polygon found at a level (not a hole) in that level's
+// colour.
+bool polygons_of(const tag_contour_store& polygons, const isoline_shade_source& src) {
+  std::vector<std::pair<double, int>> levels;
+  for (std::size_t k = 0; k < src.levels.size(); ++k) levels.push_back({src.levels[k], src.colours[k]});
+  std::sort(levels.begin(), levels.end());
+  // Within the grid (half a step beyond it at most: a splined boundary may bulge).
+  const double xa = src.x0, xb = src.x0 + (src.nx - 1) * src.dx, ya = src.y0, yb = src.y0 + (src.ny - 1) * src.dy;
+  const double ex = 0.5 * std::fabs(src.dx), ey = 0.5 * std::fabs(src.dy);
+  const double xlo = std::min(xa, xb) - ex, xhi = std::max(xa, xb) + ex;
+  const double ylo = std::min(ya, yb) - ey, yhi = std::max(ya, yb) + ey;
+  for (std::size_t i = 0; i < polygons.x.size(); ++i)
+    if (!(polygons.x[i] >= xlo && polygons.x[i] <= xhi && polygons.y[i] >= ylo && polygons.y[i] <= yhi)) return false;
+  for (const tag_contour_store::item& s : polygons.items) {
+    auto it = std::lower_bound(levels.begin(), levels.end(), std::make_pair(s.value, -1));
+    bool found = false;
+    for (; it != levels.end() && it->first == s.value && !found; ++it) found = s.kind != 0 || it->second == s.color;
+    if (!found) return false;
+  }
+  return true;
+}
+}  // namespace
+
 mGraphicContourMap::mGraphicContourMap(tavrix_data4 g, tag_isoline_layer lines,
-                                       const tagGraphicContourParam& p, CoordinateConverter* conv)
-    : mGraphicContour(std::move(g), std::move(lines), p, conv) {
+                                       const tagGraphicContourParam& p, CoordinateConverter* conv,
+                                       const isoline_analysis_param* traced)
+    : mGraphicContour(std::move(g), std::move(lines), p, conv, traced) {
   init();
+}
+
+std::vector<mGraphicContour::shade_piece> mGraphicContourMap::shade_pieces() const {
+  return split_shades(nullptr, nullptr);
+}
+
+bool mGraphicContourMap::fill_from_cells(const std::vector<unsigned int>& level_colors) {
+  const auto* map = dynamic_cast<const CoordinateConverterMap*>(converter);
+  if (!has_traced || !map) return false;
+  isoline_shade_source src;
+  if (!isoline_shade_source_of(grid, traced_param, src) || !polygons_of(polygons, src)) return false;
+  tag_shade_triangles tris;
+  if (!shade_cells_map(src, map->projection, proj_param.ProjectionCenterLon, kBreakpointDegrees, tris))
+    return false;
+  for (std::size_t k = 0; k < tris.by_level.size(); ++k) {
+    const std::vector<tag_mpoint>& t = tris.by_level[k];
+    if (t.empty()) continue;
+    set_color(level_colors[static_cast<std::size_t>(std::clamp(src.colours[k], 0, 99))]);
+    mgral::drawGeometricObject(4, t.data(), static_cast<int>(t.size()));
+  }
+  return true;
 }
 
 void mGraphicContourMap::clip_contour() {
@@ -619,22 +988,20 @@ void mGraphicContourMap::GenBatchList() {
 }
 
 mGraphicContourTlogp::mGraphicContourTlogp(tavrix_data4 g, tag_isoline_layer lines,
-                                           const tagGraphicContourParam& p, CoordinateConverter* conv)
-    : mGraphicContour(std::move(g), std::move(lines), p, conv) {
+                                           const tagGraphicContourParam& p, CoordinateConverter* conv,
+                                           const isoline_analysis_param* traced)
+    : mGraphicContour(std::move(g), std::move(lines), p, conv, traced) {
   init();
 }
 
 void mGraphicContourTlogp::clip_contour() {
-  clipped = tag_isoline_layer{};
-  clipped.lines = analysed.lines;
-  clipped.nlines = static_cast<int64_t>(clipped.lines.size());
-  pieces.clear();
-  for (std::size_t k = 0; k < analysed.shades.size(); ++k) {
-    shade_piece piece{static_cast<int>(k), {}};
-    for (const tag_isoline_node& n : analysed.shades[k].points)
-      piece.points.push_back({static_cast<float>(n.x), static_cast<float>(n.y), 0});
-    pieces.push_back(std::move(piece));
-  }
+  clipped.clear();
+  drawn.resize(isolines.size());
+  for (std::size_t k = 0; k < drawn.size(); ++k) drawn[k] = static_cast<int32_t>(k);
+}
+
+std::vector<mGraphicContour::shade_piece> mGraphicContourTlogp::shade_pieces() const {
+  return mGraphicContour::shade_pieces();
 }
 
 void mGraphicContourTlogp::GenBatchList() {
@@ -649,10 +1016,15 @@ const CoordinateConverterPreproject* preproject_of(const CoordinateConverter* c)
 
 mGraphicContourPreproject::mGraphicContourPreproject(tavrix_data4 g, tag_isoline_layer lines,
                                                      const tagGraphicContourParam& p,
-                                                     CoordinateConverter* conv)
-    : mGraphicContour(std::move(g), std::move(lines), p, conv) {
+                                                     CoordinateConverter* conv,
+                                                     const isoline_analysis_param* traced)
+    : mGraphicContour(std::move(g), std::move(lines), p, conv, traced) {
   cs2cs_transform();
   init();
+}
+
+std::vector<mGraphicContour::shade_piece> mGraphicContourPreproject::shade_pieces() const {
+  return split_shades(&km_to_world, &world_to_km);
 }
 
 bool mGraphicContourPreproject::km_to_world(const mGraphicContour* c, float x, float y, float* lon,
@@ -688,12 +1060,16 @@ void mGraphicContourPreproject::cs2cs_transform() {
     x = sx * x + x0;
     y = sy * y + y0;
   };
-  for (tag_isoline& line : analysed.lines) {
-    for (tag_isoline_node& n : line.points) move(n.x, n.y);
-    for (tag_isoline_label& l : line.labels) move(l.x, l.y);
-  }
-  for (tag_shade_isoline& s : analysed.shades)
-    for (tag_isoline_node& n : s.points) move(n.x, n.y);
+  auto move_all = [&](tag_contour_store& store) {
+    for (std::size_t i = 0; i < store.x.size(); ++i) {
+      double x = store.x[i], y = store.y[i];
+      move(x, y);
+      store.x[i] = static_cast<float>(x), store.y[i] = static_cast<float>(y);
+    }
+    for (tag_isoline_label& l : store.labels) move(l.x, l.y);
+  };
+  move_all(isolines);
+  move_all(polygons);
 }
 
 void mGraphicContourPreproject::clip_contour() {

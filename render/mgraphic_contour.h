@@ -6,18 +6,23 @@
 // them each frame.
 //
 //   mGraphicContourMap        longitude-latitude grids on the base map; lines
-//                             and shaded polygons are split at the meridian
-//                             opposite the projection centre
+//                             are split at the meridian opposite the
+//                             projection centre, and the shaded bands are
+//                             filled from the grid's cells (shade_cells.h)
+//                             when the contour knows the grid they were
+//                             traced on
 //   mGraphicContourTlogp      grids in a distance / log-pressure frame; used
 //                             as they are
 //   mGraphicContourPreproject grids in kilometres of a projection of their
 //                             own; split like the map's after a round trip
 //                             through longitude and latitude
 #include <cfloat>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_param.h"
 #include "data/grid_record.h"
 #include "data/isoline_record.h"
 #include "render/coordinate_converter.h"
@@ -51,6 +56,35 @@ struct tag_contour_legend {
   double value = DBL_MAX;
 };
 
+// Isolines or shaded polygons as a contour keeps them: the points of all as
+// pairs of floats in two arrays (a third of the record's size, and the
+// precision they are drawn with), each line or polygon a span of them.
+struct tag_contour_store {
+  struct item {
+    double value = 0;
+    int color = 0;        // polygons: colour index
+    int kind = 0;         // polygons: 0 found at its level, 1 a hole
+    bool closed = false;  // lines
+    uint32_t first = 0, count = 0;              // its points
+    uint32_t first_label = 0, label_count = 0;  // lines: its labels
+  };
+  std::vector<item> items;
+  std::vector<float> x, y;
+  std::vector<tag_isoline_label> labels;
+
+  std::size_t size() const { return items.size(); }
+  void clear();
+  void add(const tag_isoline& line);
+  void add(const tag_shade_isoline& polygon);
+  // Appends a line of `count` points from x, y, its labels those of item
+  // `labels_of` of `from`.
+  void add_line(double value, bool closed, const float* px, const float* py, uint32_t count,
+                const tag_contour_store& from, std::size_t labels_of);
+  void shrink();
+  tag_isoline line(std::size_t k) const;
+  tag_shade_isoline polygon(std::size_t k) const;
+};
+
 class mGraphicContour : public mGraphicComponent {
  public:
   static constexpr int kLegendSize = 20;
@@ -81,41 +115,75 @@ class mGraphicContour : public mGraphicComponent {
   void create_shade_isoline_list();
   void drawColorbar(LEGEND_STYLE style);
 
-  const tag_isoline_layer& analysed_layer() const { return analysed; }
-  const tag_isoline_layer& clipped_layer() const { return clipped; }
+  // The contouring result as the contour keeps it, as a record again.
+  tag_isoline_layer analysed_layer() const;
+  // The lines as drawn, in order: the analysed lines the subclass's clipping
+  // left as they are, and the pieces of those it cut.
+  std::vector<tag_isoline> drawn_lines() const;
+  // How many lines are drawn, and how many of them the clipping copied.
+  std::size_t drawn_line_count() const { return drawn.size(); }
+  std::size_t cut_line_count() const { return clipped.size(); }
   const tag_contour_legend* legend() const { return legend_entries; }
   unsigned int line_list() const { return line_list_id; }
   unsigned int shade_list() const { return shade_list_id; }
   CoordinateConverter* get_converter() const { return converter; }
 
-  // One piece of a shaded polygon as filled: the polygon's position in the
-  // analysed layer and its boundary in the analysed coordinates.
+  // One piece of a shaded polygon as filled when the bands are filled from
+  // the polygons: the polygon's position in the analysed layer and its
+  // boundary in the analysed coordinates.
   struct shade_piece {
     int source;
     std::vector<tag_mpoint> points;
   };
-  const std::vector<shade_piece>& shade_pieces() const { return pieces; }
+  // The pieces the polygons are filled as (made for each filling, kept by
+  // nobody).
+  virtual std::vector<shade_piece> shade_pieces() const;
+  // Whether the last shading pass filled the bands from the grid's cells
+  // rather than from the polygons.
+  bool shaded_from_cells() const { return from_cells; }
 
  protected:
+  // `traced` (may be null) are the isoline settings the lines were made
+  // with from `grid`: with them a map contour fills its bands from the
+  // cells of the grid they were traced on.
   mGraphicContour(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
-                  CoordinateConverter* conv);
+                  CoordinateConverter* conv, const isoline_analysis_param* traced);
   void init();
   void rebuild_lists();
   void drawIsoline();
   void drawLabels();
   void drawShadedIsoline();
+  // Fills the bands from the grid's cells with the colour of each level; false
+  // (nothing drawn) when this contour cannot.
+  virtual bool fill_from_cells(const std::vector<unsigned int>& /*level_colors*/) { return false; }
   void set_line_color(float factor);
   unsigned int line_color() const;
 
-  // Splits at the clip meridian; to_world/from_world carry the points
-  // between the contour's coordinates and longitude-latitude (null: the
-  // coordinates are longitude-latitude already).
+  // Splits the lines at the clip meridian; to_world/from_world carry the
+  // points between the contour's coordinates and longitude-latitude (null:
+  // the coordinates are longitude-latitude already).
   using point_map = bool (*)(const mGraphicContour*, float, float, float*, float*);
   void split_at_meridian(point_map to_world, point_map from_world);
+  // The polygons cut into the turn of longitudes around the projection
+  // centre, their edges divided so that no edge spans more than a degree.
+  std::vector<shade_piece> split_shades(point_map to_world, point_map from_world) const;
 
-  tag_isoline_layer analysed;
-  tag_isoline_layer clipped;  // lines only
-  std::vector<shade_piece> pieces;
+  // The contouring result as given: its lines and its shaded polygons, the
+  // source of the shading and of every re-clip.
+  tag_contour_store isolines, polygons;
+  // Pieces of the lines the clipping cut; `drawn` orders the lines as drawn:
+  // k >= 0 isoline k as it is, ~k clipped line k.
+  tag_contour_store clipped;
+  std::vector<int32_t> drawn;
+  // The store and item of drawn line k.
+  const tag_contour_store& drawn_store(std::size_t k, std::size_t* item) const {
+    const int32_t d = drawn[k];
+    *item = static_cast<std::size_t>(d >= 0 ? d : ~d);
+    return d >= 0 ? isolines : clipped;
+  }
+  bool has_traced = false;
+  isoline_analysis_param traced_param{};
+  bool from_cells = false;
   unsigned int line_list_id = 0;
   unsigned int shade_list_id = 0;
   tavrix_data4 grid;
@@ -128,30 +196,39 @@ class mGraphicContour : public mGraphicComponent {
 class mGraphicContourMap : public mGraphicContour {
  public:
   mGraphicContourMap(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
-                     CoordinateConverter* conv);
+                     CoordinateConverter* conv, const isoline_analysis_param* traced = nullptr);
   void clip_contour() override;
   void OnProjChange() override;
   void GenBatchList() override;
+  std::vector<shade_piece> shade_pieces() const override;
+
+  // Strips of cells filled from the grid keep a node at least this often.
+  static constexpr double kBreakpointDegrees = 2.0;
+
+ protected:
+  bool fill_from_cells(const std::vector<unsigned int>& level_colors) override;
 };
 
 class mGraphicContourTlogp : public mGraphicContour {
  public:
   mGraphicContourTlogp(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
-                       CoordinateConverter* conv);
+                       CoordinateConverter* conv, const isoline_analysis_param* traced = nullptr);
   void clip_contour() override;
   void OnProjChange() override {}
   void GenBatchList() override;
+  std::vector<shade_piece> shade_pieces() const override;
 };
 
 class mGraphicContourPreproject : public mGraphicContour {
  public:
   // conv must be a CoordinateConverterPreproject.
   mGraphicContourPreproject(tavrix_data4 grid, tag_isoline_layer lines, const tagGraphicContourParam& p,
-                            CoordinateConverter* conv);
+                            CoordinateConverter* conv, const isoline_analysis_param* traced = nullptr);
   void clip_contour() override;
   void drawGridField() override;
   void OnProjChange() override;
   void GenBatchList() override;
+  std::vector<shade_piece> shade_pieces() const override;
 
  private:
   void cs2cs_transform();

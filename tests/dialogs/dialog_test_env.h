@@ -194,27 +194,17 @@ inline ::testing::AssertionResult Refuses(QDialog& d, QDialogButtonBox::Standard
 
 // The offscreen application and a world map projection for the layers'
 // converters. No drawing toolkit is selected: contours keep their lines
-// without display lists.
+// without display lists. New contours and dialog defaults start from the
+// first isoline colour, as every test starts from the program's own state
+// (tests/support/fresh_state.h).
 class DialogTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ensure_offscreen_application(); }
   void SetUp() override {
-    saved = proj_param;
     proj_param = {PROJ_EQUIDISTANT, 110.0f, 0.0f, 120};
     hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.02f);
     ASSERT_GE(hMP, 0);
-    // New contours and dialog defaults start from the first isoline colour.
-    mGraphicLayerContour::_contour_color_index = 0;
-    mGraphicLayerContour::_contour_color_in_use = 0;
   }
-  void TearDown() override {
-    ReleaseMP(hMP);
-    hMP = -1;
-    proj_param = saved;
-  }
-
- private:
-  tavrixproj_param saved{};
 };
 
 }  // namespace tvtest

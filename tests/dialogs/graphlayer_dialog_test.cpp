@@ -25,6 +25,7 @@
 #include <QStandardItemModel>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -307,6 +308,64 @@ TEST_F(LayerWindow, RowsShowEveryLayerAndSubLayerAsTheListHoldsThem) {
       window->getLayerIndicesFromModelIndex(model_of()->index(model_of()->rowCount() - 1, 0), layer, sub));
   EXPECT_FALSE(window->getLayerIndicesFromModelIndex(QModelIndex(), layer, sub));
 }
+
+// A row's name stays readable whatever colour its layer is drawn in: the
+// text keeps the layer's colour, and where that colour is too close to the
+// tree's background the row stands on a background of its own. Readable
+// means a contrast ratio of at least 3 (WCAG 2.1, relative luminance of
+// sRGB), as the row shows it when it is not selected.
+struct row_colour {
+  const char* name;
+  unsigned int color;  // as a dialog picks it (alpha 0)
+};
+void PrintTo(const row_colour& c, std::ostream* os) { *os << c.name; }
+
+double luminance(const QColor& c) {
+  const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class LayerRowColour : public LayerWindow, public testing::WithParamInterface<row_colour> {};
+
+TEST_P(LayerRowColour, NameStandsOutFromTheRowBackground) {
+  auto* grid = list.layers[kGrid].layer;
+  auto* contour = dynamic_cast<mGraphicLayerContour*>(grid);
+  ASSERT_NE(contour, nullptr);
+  tagGraphicContourParam look = *contour->get_contour_param(1);
+  look.color = GetParam().color;
+  contour->set_contour_param(1, look);
+  window->updateGraphicsLayers();
+  window->show();
+  tree()->selectionModel()->clearSelection();
+  tree()->setCurrentIndex(QModelIndex());
+  pump(50);
+
+  QStandardItem* item = row(0);
+  ASSERT_NE(item, nullptr);
+  const QColor text = item->foreground().color();
+  EXPECT_EQ(text, QColor(QRgb(GetParam().color | 0xff000000u))) << "the layer's own colour";
+  const QBrush own = item->background();
+  const QColor back = own.style() == Qt::NoBrush ? tree()->palette().color(QPalette::Base) : own.color();
+  EXPECT_GE(contrast(text, back), 3.0) << "text " << text.name().toStdString() << " on "
+                                       << back.name().toStdString();
+  // The view paints that background: the row's empty right end shows it.
+  const QRect r = tree()->visualRect(item->index());
+  const QImage shown = tree()->viewport()->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(tree()->viewport()->width() - 3, r.center().y())).name().toStdString(),
+            back.name().toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, LayerRowColour,
+                         testing::Values(row_colour{"white", 0x00ffffff}, row_colour{"yellow", 0x00ffff00},
+                                         row_colour{"lime", 0x0000ff00}, row_colour{"cyan", 0x0000ffff},
+                                         row_colour{"orange", 0x00ff8000}, row_colour{"red", 0x00ff0000},
+                                         row_colour{"navy", 0x00000080}, row_colour{"black", 0x00000000}),
+                         [](const testing::TestParamInfo<row_colour>& p) { return std::string(p.param.name); });
 
 // Each button on one row and on several: what the list then holds, and
 // that every pass ends with the tree rebuilt, the chart being edited named,

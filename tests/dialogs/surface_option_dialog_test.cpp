@@ -64,7 +64,7 @@ TEST_F(SurfaceDialog, ElementPageShowsTheRecordAndWritesItBack) {
   EXPECT_EQ(d->tabWidget_optionCategary->tabText(1), "Show by Level");
   EXPECT_EQ(d->tabWidget_optionCategary->tabText(2), "Contour");
   EXPECT_EQ(d->tabWidget_optionCategary->currentIndex(), 0);
-  for (int bit = 0; bit < Ui_surfaceOptionDialog::kElements; ++bit)
+  for (int bit = 0; bit < surfaceOptionDialog::kElements; ++bit)
     EXPECT_EQ(d->elementBox(bit)->isChecked(), bit == 0 || bit == 9 || bit == 16) << bit;
   EXPECT_FALSE(d->checkBox_selectAll->isChecked());
   EXPECT_FALSE(d->checkBox_clearAll->isChecked());

@@ -47,7 +47,7 @@ TEST_F(UpperairDialog, ElementPageAndContoursGoBackIntoTheLayer) {
   auto d = open();
   EXPECT_EQ(d->windowTitle(), "Upperair Plot Options");
   const bool want[] = {true, false, false, false, false, true};
-  for (int row = 0; row < Ui_upperairOptionDialog::kElements; ++row)
+  for (int row = 0; row < upperairOptionDialog::kElements; ++row)
     EXPECT_EQ(d->elementBox(row)->isChecked(), want[row]) << row;
   EXPECT_EQ(d->pushButton_dewpointColor->palette().color(QPalette::Button), QColor(0x11, 0x22, 0x33));
   EXPECT_EQ(d->comboBox_oaElement->currentText(), "Height");

@@ -127,13 +127,18 @@ TEST_F(GridLayer, ShadedGlobalGridIsSplitAtTheClipMeridian) {
   ASSERT_TRUE(layer.ComputeIsoline(1, oa_defaults(), ia));
   EXPECT_EQ(layer.contours[0].param.shade, 1);
   layer.Draw();
-  const auto filled = rec->of(rec_kind::polygon);
-  ASSERT_FALSE(filled.empty());
-  for (const rec_item* it : filled) {
-    float lo = 1e9, hi = -1e9;
-    for (const tag_mpoint& p : it->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-    EXPECT_LT(hi - lo, 400) << "a band across the whole map";
+  // The bands come as triangles filled from the grid's cells.
+  size_t triangles = 0;
+  for (const rec_item* it : rec->of(rec_kind::geometry)) {
+    if (it->primitive != 4) continue;
+    for (size_t k = 0; k + 2 < it->points.size(); k += 3, ++triangles) {
+      float lo = 1e9, hi = -1e9;
+      for (size_t v = k; v < k + 3; ++v) lo = std::min(lo, it->points[v].x), hi = std::max(hi, it->points[v].x);
+      EXPECT_LT(hi - lo, 400) << "a band across the whole map";
+    }
   }
+  EXPECT_GT(triangles, 0u);
+  EXPECT_TRUE(rec->of(rec_kind::polygon).empty());
   // The colour bar of the shading is drawn in both passes.
   const std::size_t cells = rec->count(rec_kind::geometry);
   rec->items.clear();

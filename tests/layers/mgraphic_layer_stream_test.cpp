@@ -423,3 +423,46 @@ TEST_F(StreamLayer, SessionBlockRoundTripsAndReplacementHandsTheSettingsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the north polar view the grid's northern edge, a parallel, is an arc:
+// the vorticity shading reaches it all along, as the isolines do, instead
+// of ending on a straight cut from one end of the edge to the other.
+TEST_F(StreamLayer, VorticityShadingInThePolarViewReachesTheArcOfTheGridsEdge) {
+  TearDown();
+  const tvtest::MapView polar{{PROJ_POLAR_NORTH, 110.0f, 70.0f, 120}, 500, 400, 0.06f, 1000, 800};
+  open_view(polar);
+  // Westerlies that weaken northwards: the relative vorticity grows with latitude.
+  const field u = [](double, double lat) { return 40 - 0.1 * (lat - 10) * (lat - 10); };
+  mGraphicLayerStream layer("", wind(91, 51, 60, 10, 1, u, constant(0)), nullptr);
+  isoline_analysis_param ia = unset();
+  ia.value_interval = 1;
+  ia.shade = true;
+  ASSERT_TRUE(layer.ComputeIsoline(17, obj_analysis_param{}, ia));
+  layer.param.contour_mask = 64;
+  ASSERT_NE(layer.get_contour(17), nullptr);
+  ASSERT_FALSE(layer.get_contour(17)->analysed_layer().shades.empty());
+  rec->items.clear();
+  layer.Draw();
+  EXPECT_TRUE(layer.get_contour(17)->shaded_from_cells());
+  std::vector<tag_mpoint> triangles;
+  for (const rec_item* it : rec->of(rec_kind::geometry))
+    if (it->primitive == 4) triangles.insert(triangles.end(), it->points.begin(), it->points.end());
+  ASSERT_FALSE(triangles.empty());
+  auto covered = [&](const tag_mpoint& p) {
+    for (size_t k = 0; k + 2 < triangles.size(); k += 3) {
+      const tag_mpoint &a = triangles[k], &b = triangles[k + 1], &c = triangles[k + 2];
+      auto side = [&](const tag_mpoint& u, const tag_mpoint& v) {
+        return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x);
+      };
+      const float s0 = side(a, b), s1 = side(b, c), s2 = side(c, a);
+      if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+    }
+    return false;
+  };
+  // Just inside the edge, from one end of it to the other.
+  for (float lon = 61; lon <= 149; lon += 4) EXPECT_TRUE(covered(at(lon, 59.95f))) << lon << "E";
+}
+
+}  // namespace

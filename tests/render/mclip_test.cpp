@@ -140,3 +140,103 @@ TEST(Mclip, PiecesContinuousAndPointsPreservedModulo360) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SplitCase {
+  const char* name;
+  float clip_lon;
+  bool closed;
+  Pts in;
+  std::vector<Pts> pieces;  // none: the line needs no cut
+};
+
+class SplitCases : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitCases, Pieces) {
+  const SplitCase& k = GetParam();
+  mclip m;
+  m.setClipLon(k.clip_lon);
+  std::vector<Pts> parts{pts({{1, 1}})};
+  ASSERT_EQ(m.split(k.in, k.closed, parts), int(k.pieces.size()));
+  ASSERT_EQ(parts.size(), k.pieces.size());
+  for (size_t p = 0; p < parts.size(); ++p) {
+    SCOPED_TRACE("piece " + std::to_string(p));
+    expect_points(parts[p], k.pieces[p]);
+  }
+}
+
+// Worked by hand: a cut at every crossing, crossings never joined along the
+// meridian, each piece shifted into the turn around the centre.
+INSTANTIATE_TEST_SUITE_P(
+    Mclip, SplitCases,
+    ::testing::Values(
+        SplitCase{"no_crossing", -70, false, pts({{100, 30}, {120, 40}}), {}},
+        SplitCase{"closed_no_crossing", -70, true, pts({{0, 0}, {10, 0}, {10, 10}, {0, 0}}), {}},
+        SplitCase{"one_crossing", -70, false, pts({{-80, 10}, {-60, 20}}),
+                  {pts({{280, 10}, {290, 15}}), pts({{-70, 15}, {-60, 20}})}},
+        SplitCase{"two_crossings_three_pieces", -70, false, pts({{-90, 0}, {-50, 10}, {-50, 20}, {-90, 30}}),
+                  {pts({{270, 0}, {290, 5}}), pts({{-70, 5}, {-50, 10}, {-50, 20}, {-70, 25}}),
+                   pts({{290, 25}, {270, 30}})}},
+        SplitCase{"three_crossings", 180, false, pts({{170, 0}, {-170, 10}, {170, 20}, {-170, 30}}),
+                  {pts({{170, 0}, {180, 5}}), pts({{-180, 5}, {-170, 10}, {-180, 15}}),
+                   pts({{180, 15}, {170, 20}, {180, 25}}), pts({{-180, 25}, {-170, 30}})}},
+        // A ring cut twice: two open pieces, from crossing to crossing.
+        SplitCase{"closed_ring_two_pieces", -70, true,
+                  pts({{-80, 0}, {-60, 0}, {-60, 10}, {-80, 10}, {-80, 0}}),
+                  {pts({{-70, 0}, {-60, 0}, {-60, 10}, {-70, 10}}), pts({{290, 10}, {280, 10}, {280, 0}, {290, 0}})}},
+        // A line that only touches the meridian is kept whole, its point on
+        // the meridian at the line's own edge.
+        SplitCase{"touching_from_the_west", -70, false, pts({{-80, 0}, {-70, 5}, {-80, 10}}),
+                  {pts({{280, 0}, {290, 5}, {280, 10}})}},
+        SplitCase{"wholly_on_the_meridian", -70, false, pts({{-70, 0}, {-70, 5}}), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Property over random lines: the pieces are continuous, inside the turn
+// around the centre, every input point comes back in some piece (modulo
+// 360), and no piece holds two consecutive points on the meridian unless
+// the input did (no join along it).
+TEST(Mclip, SplitPiecesAreContinuousAndNeverJoinAlongTheMeridian) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<float> lon(-180.0f, 180.0f), lat(-80.0f, 80.0f), step(-30.0f, 30.0f);
+  for (int trial = 0; trial < 400; ++trial) {
+    mclip m;
+    const float c = lon(rng);
+    m.setClipLon(c);
+    Pts in;
+    float x = c + step(rng) / 10;
+    const int n = 2 + trial % 15;
+    for (int i = 0; i < n; ++i) {
+      in.push_back({x, lat(rng), 0});
+      x += step(rng);
+      if (x > 180) x -= 360;
+      if (x < -180) x += 360;
+    }
+    const bool closed = trial % 2;
+    std::vector<Pts> parts;
+    const int np = m.split(in, closed, parts);
+    if (np == 0) continue;
+    const float lo = c <= 0 ? c : c - 360, hi = lo + 360;
+    for (const Pts& piece : parts) {
+      for (size_t i = 1; i < piece.size(); ++i) {
+        ASSERT_LT(std::fabs(piece[i].x - piece[i - 1].x), 180.0f) << "trial " << trial;
+        const bool both_on = std::fabs(std::remainder(piece[i].x - c, 360.0f)) < 1e-4f &&
+                             std::fabs(std::remainder(piece[i - 1].x - c, 360.0f)) < 1e-4f;
+        ASSERT_FALSE(both_on && piece[i].y != piece[i - 1].y) << "trial " << trial << " joined along the meridian";
+      }
+      for (const auto& q : piece) {
+        ASSERT_GE(q.x, lo - 1e-3f);
+        ASSERT_LE(q.x, hi + 1e-3f);
+      }
+    }
+    for (const auto& q : in) {
+      bool found = false;
+      for (const Pts& piece : parts)
+        for (const auto& r : piece)
+          found |= std::fabs(std::remainder(double(r.x) - q.x, 360.0)) < 1e-3 && r.y == q.y;
+      ASSERT_TRUE(found) << "trial " << trial << " lost (" << q.x << ", " << q.y << ")";
+    }
+  }
+}
+
+}  // namespace

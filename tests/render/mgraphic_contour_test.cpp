@@ -352,26 +352,64 @@ TEST_F(Contour, ColourBarBlocksInPageViewReadAsRanges) {
   EXPECT_FLOAT_EQ(first->points[0].y, 790);
 }
 
-TEST_F(Contour, ClosedLineAcrossTheClipMeridianBecomesTwoClosedLinesWithLabels) {
+// The strokes of an isoline cut at the clip meridian: each piece stays at
+// its own edge of the map, and no piece runs along the meridian, where the
+// isoline does not (a piece drawn closed would, from its last crossing back
+// to its first).
+void expect_no_stroke_along_the_edge(const std::vector<const rec_item*>& strokes, float west, float east) {
+  for (const rec_item* it : strokes) {
+    float lo = 1e9, hi = -1e9;
+    for (const tag_mpoint& p : it->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    EXPECT_LT(hi - lo, 100) << "a stroke across the map";
+    EXPECT_NE(it->primitive, 2) << "a cut line drawn as a loop";
+    for (size_t k = 1; k < it->points.size(); ++k) {
+      const tag_mpoint& a = it->points[k - 1];
+      const tag_mpoint& b = it->points[k];
+      const bool edge = (std::fabs(a.x - west) < 0.5f && std::fabs(b.x - west) < 0.5f) ||
+                        (std::fabs(a.x - east) < 0.5f && std::fabs(b.x - east) < 0.5f);
+      EXPECT_FALSE(edge && std::fabs(a.y - b.y) > 0.5f) << "along the edge from " << a.y << " to " << b.y;
+    }
+  }
+}
+
+TEST_F(Contour, ClosedLineAcrossTheClipMeridianBecomesOpenPiecesWithLabels) {
   // Centre 110E: the clip meridian is 70W (290E).
   mGraphicContourMap c(
       grid, layer_of({line(3, true, {{280, 0}, {300, 0}, {300, 10}, {280, 10}, {280, 0}}, {{285, 5}})}),
       params(1, 0, 1, 0, 0), conv());
-  const tag_isoline_layer& clipped = c.clipped_layer();
-  ASSERT_EQ(clipped.lines.size(), 2u);
-  for (const tag_isoline& l : clipped.lines) {
-    EXPECT_TRUE(l.closed);
+  const auto drawn = c.drawn_lines();
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const tag_isoline& l : drawn) {
+    EXPECT_FALSE(l.closed);
     EXPECT_EQ(l.labels.size(), 1u);
     EXPECT_TRUE(l.points.front().flag);
     EXPECT_TRUE(l.points.back().flag);
   }
   c.Draw();
-  // Each piece stays at its own edge of the map: none spans the width.
-  for (const rec_item* it : strokes()) {
-    float lo = 1e9, hi = -1e9;
-    for (const tag_mpoint& p : it->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-    EXPECT_LT(hi - lo, 100);
-  }
+  float west, east, y;
+  ASSERT_EQ(project_world2image(hMP, &west, &y, 1, -70.0f, 0.0f), 0);
+  ASSERT_EQ(project_world2image(hMP, &east, &y, 1, 289.99999f, 0.0f), 0);
+  ASSERT_GT(east - west, 700);
+  expect_no_stroke_along_the_edge(strokes(), west, east);
+}
+
+// A line that wanders back and forth across the clip meridian (a noisy
+// field's isoline near it): a piece for each stretch between two crossings,
+// none joined to another along the meridian.
+TEST_F(Contour, LineCrossingTheMeridianManyTimesIsCutAtEveryCrossing) {
+  std::vector<std::pair<double, double>> zigzag;
+  for (int k = 0; k <= 20; ++k) zigzag.push_back({k % 2 ? 291.0 : 289.0, -40.0 + 4 * k});
+  tag_isoline l;
+  l.value = 8;
+  for (auto [x, y] : zigzag) l.points.push_back({x, y, false});
+  l.npoints = int64_t(l.points.size());
+  mGraphicContourMap c(grid, layer_of({l}), params(1, 0, 1, 0, 0), conv());
+  EXPECT_EQ(c.drawn_lines().size(), 21u) << "20 crossings";
+  c.Draw();
+  float west, east, y;
+  ASSERT_EQ(project_world2image(hMP, &west, &y, 1, -70.0f, 0.0f), 0);
+  ASSERT_EQ(project_world2image(hMP, &east, &y, 1, 289.99999f, 0.0f), 0);
+  expect_no_stroke_along_the_edge(strokes(), west, east);
 }
 
 TEST_F(Contour, ShadedPolygonAcrossTheClipMeridianIsSplitThere) {
@@ -400,10 +438,11 @@ TEST_F(Contour, ShadedPolygonAcrossTheClipMeridianIsSplitThere) {
 
 TEST_F(Contour, ProjectionChangeReclipsAtTheNewMeridian) {
   mGraphicContourMap c(grid, layer_of({line(3, false, {{-80, 0}, {-60, 0}})}), params(1, 0, 1, 0, 0), conv());
-  EXPECT_EQ(c.clipped_layer().lines.size(), 2u);
+  EXPECT_EQ(c.drawn_lines().size(), 2u);
   proj_param.ProjectionCenterLon = 0;  // clip meridian 180
   c.OnProjChange();
-  EXPECT_EQ(c.clipped_layer().lines.size(), 1u);
+  ASSERT_EQ(c.drawn_line_count(), 1u);
+  EXPECT_EQ(c.cut_line_count(), 0u) << "drawn as it is, not copied";
   EXPECT_NE(c.line_list(), 0u);
   EXPECT_EQ(rec->live_lists(), 1u);
 }
@@ -487,7 +526,7 @@ TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
                                 params(1, 0, 1, 0, 0), &conv);
     float x0, y0;
     ASSERT_EQ(project_world2image(source, &x0, &y0, 0, 100, 50), 0);
-    const tag_isoline& drawn = c.clipped_layer().lines.at(0);
+    const tag_isoline drawn = c.drawn_lines().at(0);
     EXPECT_NEAR(drawn.points.front().x, x0, 1e-2);
     EXPECT_NEAR(drawn.points.back().x, x0 + 300, 1e-2);
     EXPECT_NEAR(drawn.points.back().y, y0, 1e-2);

@@ -5,8 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <map>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace tvtest {
 
@@ -63,6 +69,83 @@ int status_in_child(int seconds, const std::function<int()>& body, std::string* 
     std::remove(tmpl);
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+constexpr const char* kChildFlag = "--tvtest-child";
+
+std::map<std::string, ChildBody>& child_bodies() {
+  static std::map<std::string, ChildBody> all;
+  return all;
+}
+
+}  // namespace
+
+ChildProgram::ChildProgram(const char* name, ChildBody body) { child_bodies()[name] = body; }
+
+pid_t start_child_program(const char* name, const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"/proc/self/exe", kChildFlag, name};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  pid_t pid = -1;
+  // posix_spawn, not fork: a child of a process with threads runs only what
+  // the new program image runs.
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int run_child_program(int seconds, const char* name, const std::vector<std::string>& args, std::string* err) {
+  char tmpl[] = "/tmp/tvue-stderr-XXXXXX";
+  const int fd = err ? mkostemp(tmpl, O_CLOEXEC) : -1;
+  if (err && fd < 0) return -1;
+  int saved = -1;
+  if (fd >= 0) {
+    std::fflush(stderr);
+    saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    dup2(fd, 2);
+  }
+  const pid_t pid = start_child_program(name, args);
+  if (fd >= 0) {
+    dup2(saved, 2);
+    close(saved);
+  }
+  int status = 0;
+  bool ended = false;
+  for (int waited = 0; pid > 0 && waited <= seconds * 10; ++waited) {
+    const pid_t got = waitpid(pid, &status, WNOHANG);
+    if (got == pid) {
+      ended = true;
+      break;
+    }
+    usleep(100000);
+  }
+  if (pid > 0 && !ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  if (fd >= 0) {
+    close(fd);
+    *err = read_file(tmpl);
+    std::remove(tmpl);
+  }
+  return pid > 0 && ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool run_child_program_if_asked(int argc, char** argv, int* status) {
+  if (argc < 3 || std::string(argv[1]) != kChildFlag) return false;
+  const auto it = child_bodies().find(argv[2]);
+  if (it == child_bodies().end()) {
+    std::fprintf(stderr, "no child program %s in this test program\n", argv[2]);
+    *status = 127;
+    return true;
+  }
+  *status = it->second(std::vector<std::string>(argv + 3, argv + argc));
+  std::fflush(nullptr);
+  return true;
 }
 
 StderrCapture::StderrCapture() {

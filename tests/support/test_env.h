@@ -1,7 +1,10 @@
 #pragma once
 // Helpers shared by the tests: fixture paths and private scratch directories.
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tvtest {
 
@@ -36,6 +39,25 @@ bool write_file(const std::string& path, const std::string& bytes);
 // For code that would hang the test on the fault it checks. With `err`, what
 // the child wrote on standard error is put there.
 int status_in_child(int seconds, const std::function<int()>& body, std::string* err = nullptr);
+
+// A body that runs in a process of its own: this test program started again
+// (not forked), so with no application object, no threads and nothing that
+// earlier tests left. It inherits the environment (HOME, the working
+// directory) and the descriptors not marked close-on-exec; its return value
+// is the process's exit status. A static object registers it by name.
+using ChildBody = int (*)(const std::vector<std::string>& args);
+struct ChildProgram {
+  ChildProgram(const char* name, ChildBody body);
+};
+// Starts the body registered under `name` with `args`; its pid, or -1.
+pid_t start_child_program(const char* name, const std::vector<std::string>& args);
+// Runs it to its end: its exit status, or -1 when it crashed or was still
+// running after `seconds` (it is killed then). With `err`, what the child
+// wrote on standard error is put there.
+int run_child_program(int seconds, const char* name, const std::vector<std::string>& args,
+                      std::string* err = nullptr);
+// In main: runs the body that argv asks for, if any, and gives its status.
+bool run_child_program_if_asked(int argc, char** argv, int* status);
 
 // Runs a test body with stderr captured; returns what was written there.
 class StderrCapture {

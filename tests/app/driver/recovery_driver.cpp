@@ -144,8 +144,10 @@ Step done_after(F f) {
 // One step a tick: a step that returns false is tried again at the next.
 class Script : public QObject {
  public:
+  // Owned by the window, so it goes with it before the leak check of a
+  // sanitizer build, however the run ends.
   Script(MainWindow& w, std::vector<Step> steps)
-      : window(w), steps(std::move(steps)) {
+      : QObject(&w), window(w), steps(std::move(steps)) {
     timer.setInterval(60);
     connect(&timer, &QTimer::timeout, this, [this] { next(); });
     timer.start();

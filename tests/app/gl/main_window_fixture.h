@@ -1,9 +1,10 @@
 #pragma once
 // A fixture for tests of the real main window on an X display (run under
 // xvfb-run): the run directory (base map, palettes, font) as working
-// directory, no settings file, the projection as at program start (so the
-// window chooses its region's, whatever tests ran before), and the window
-// opened as the program opens it, its first frame painted.
+// directory, and the window opened as the program opens it, its first frame
+// painted. Each test starts as the program does, with an empty home (no
+// settings file) and the projection still to be chosen by the window
+// (tests/support/fresh_state.h).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,19 +29,10 @@ class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ensure_gui_application(); }
   void SetUp() override {
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(rundir("").c_str()), 0);
     settings = std::string(std::getenv("HOME")) + "/tvconfig.ini";
-    std::remove(settings.c_str());
-    saved_projection = proj_param;
-    proj_param = {0, 110.0f, 30.0f, 120};
   }
-  void TearDown() override {
-    window.reset();
-    proj_param = saved_projection;
-    std::remove(settings.c_str());
-    EXPECT_EQ(chdir(cwd), 0);
-  }
+  void TearDown() override { window.reset(); }
   void open_window() {
     window = std::make_unique<MainWindow>();
     window->setGeometry(main_window_geometry(QGuiApplication::primaryScreen()->geometry()));
@@ -53,10 +45,8 @@ class MainWindowTest : public ::testing::Test {
     pump(200);
   }
 
-  char cwd[4096];
-  std::string settings;
+  std::string settings;  // the settings file the window reads and writes
   std::unique_ptr<MainWindow> window;
-  tavrixproj_param saved_projection{};
 };
 
 }  // namespace tvtest

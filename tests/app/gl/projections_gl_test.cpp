@@ -187,6 +187,24 @@ TEST_F(Projections, ImageThatCannotBePlacedKeepsTheView) {
   EXPECT_TRUE(gl_man.layers.empty());
   EXPECT_EQ(proj_param, before);
   EXPECT_TRUE(frame() == shown) << "nothing half-drawn";
+
+  // A Mercator image while the map is centred on the pole: no Mercator map
+  // is true at the pole, so neither the switch nor the image's own
+  // projection can be made.
+  choose(PROJ_POLAR_NORTH, "110", "90");
+  const tavrixproj_param polar = proj_param;
+  const QImage pole_view = frame();
+  ASSERT_TRUE(tvtest::write_file(
+      dir.file("mercator.dat"),
+      "diamond 13 merc 2024 7 15 6 4 3 100.0 40.0 7 0.5 2 ir1 110.000 35.000   \n" + bytes));
+  {
+    tvtest::StderrCapture quiet;
+    EXPECT_FALSE(window->fileOpen(dir.file("mercator.dat").c_str()));
+  }
+  EXPECT_TRUE(status().contains("Mercator, cannot be made")) << status().toStdString();
+  EXPECT_TRUE(gl_man.layers.empty());
+  EXPECT_EQ(proj_param, polar);
+  EXPECT_TRUE(frame() == pole_view);
 }
 
 }  // namespace

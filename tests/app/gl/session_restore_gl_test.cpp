@@ -60,22 +60,26 @@ std::string session_path() {
 // The run of the program that crashes, in a process of its own: the
 // program's own start-up from the run directory, files opened through the
 // window, a layer hidden, an edit on the chart saved automatically to its
-// temporary file and the session logged; then it says so on `ready` and
-// waits to be killed. Never returns.
-[[noreturn]] void crashing_run(const std::vector<std::string>& files, int ready) {
-  if (chdir(tvtest::rundir("").c_str()) != 0) _exit(2);
+// temporary file and the session logged; then it says so on the descriptor
+// given first and waits to be killed. The files to open follow.
+int crashing_run(const std::vector<std::string>& args) {
+  if (args.empty()) return 1;
+  const int ready = std::atoi(args[0].c_str());
+  if (chdir(tvtest::rundir("").c_str()) != 0) return 2;
   tvtest::ensure_gui_application();
   const std::unique_ptr<MainWindow> window = tvtest::show_main_window();
-  if (!window->view()->isValid()) _exit(3);
-  for (const std::string& f : files)
-    if (!window->fileOpen(f.c_str())) _exit(4);
+  if (!window->view()->isValid()) return 3;
+  for (size_t i = 1; i < args.size(); ++i)
+    if (!window->fileOpen(args[i].c_str())) return 4;
   gl_man.hide_layer(1);
-  if (!gl_man.add_graphic_element(101, 110.0f, 30.0f)) _exit(5);
-  if (!autosave_synopticchart()) _exit(6);
+  if (!gl_man.add_graphic_element(101, 110.0f, 30.0f)) return 5;
+  if (!autosave_synopticchart()) return 6;
   window->doAppLogging();
-  if (write(ready, "r", 1) != 1) _exit(7);
+  if (write(ready, "r", 1) != 1) return 7;
   for (;;) pump(100);
 }
+
+const tvtest::ChildProgram crashing("crashing_run", crashing_run);
 
 class SessionRestoreGL : public ::testing::Test {
  protected:
@@ -114,8 +118,6 @@ class SessionRestoreGL : public ::testing::Test {
 bool answered_yes = false;
 
 TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
-  // The program's first run needs a process without a display connection.
-  if (QApplication::instance()) GTEST_SKIP() << "needs a process of its own, as ctest runs it";
   tvtest::TempDir dir;
   // The chart is a copy saved well before its edit.
   const std::string chart = dir.file("chart.txt");
@@ -133,13 +135,11 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
 
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    close(ready[0]);
-    crashing_run(files, ready[1]);
-  }
+  ASSERT_EQ(fcntl(ready[0], F_SETFD, FD_CLOEXEC), 0);
+  std::vector<std::string> args = {std::to_string(ready[1])};
+  args.insert(args.end(), files.begin(), files.end());
+  const pid_t pid = tvtest::start_child_program("crashing_run", args);
+  ASSERT_GT(pid, 0);
   close(ready[1]);
   pollfd p{ready[0], POLLIN, 0};
   const bool logged = poll(&p, 1, 120000) == 1;
