@@ -41,7 +41,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,11 +53,8 @@
 #include "app/run_directory.h"
 #include "app/settings.h"
 #include "dialogs/graphlayer_dialog.h"
-#include "mgui2/command_manager.h"
-#include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synoptic_tool_table.h"
 #include "mgui2/synopticscale_toolbox.h"
-#include "render/layout_manager.h"
 #include "sounding/sounding_window.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
@@ -147,30 +143,9 @@ class UserGuideGL : public tvtest::MainWindowTest {
     MainWindowTest::SetUp();
     // The charts' journals go to the test's home.
     ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
-    // The tool box hands its tools' attributes to the drawing view.
-    drawing_colour = rubberband.colour;
-    drawing_size = rubberband.size;
-    drawing_style = rubberband.style;
     html = QString::fromStdString(tvtest::read_file(tvtest::rundir(kUserGuideFile)));
     ASSERT_FALSE(html.isEmpty()) << "no " << kUserGuideFile << " in the run directory";
   }
-  void TearDown() override {
-    rubberband.changeDrawState(160);
-    rubberband.colour = drawing_colour;
-    rubberband.size = drawing_size;
-    rubberband.style = drawing_style;
-    reset_batch_settings();
-    // Nothing drawn here can be undone by a later window: its chart is gone.
-    cmnd_man.addCommand(std::make_unique<mNullCommand>());
-    // The defaults again, palettes read from the run directory.
-    init_global_vars();
-    std::strcpy(webBrowser, "firefox");
-    MainWindowTest::TearDown();
-    // The next window lays its page out afresh, as the first one does.
-    gMainWindowLayoutMan = layoutManager();
-    ::unsetenv("XDG_STATE_HOME");
-  }
-
   QAction* action(const char* text) {
     for (QAction* a : window->findChildren<QAction*>())
       if (a->text() == QLatin1String(text)) return a;
@@ -255,8 +230,6 @@ class UserGuideGL : public tvtest::MainWindowTest {
     shown.say(err.text());
   }
 
-  unsigned drawing_colour = 0;
-  int drawing_size = 0, drawing_style = 0;
   QString html;
   Shown shown;
   tvtest::TempDir scratch;
