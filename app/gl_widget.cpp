@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
@@ -340,26 +342,73 @@ void GLWidget::copyScreenToClipboard() {
   QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
-bool GLWidget::saveScreenToFile(const char* path) {
-  if (!path || !*path) return false;
+namespace {
+
+// The image type a path names by its extension; null when it names none.
+const char* image_extension(const char* path) {
+  if (!path || !*path) return nullptr;
   const char* slash = std::strrchr(path, '/');
   const char* dot = std::strrchr(path, '.');
-  if (!dot || (slash && dot < slash) || !dot[1]) {
-    std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n",
-                 path);
-    return false;
+  if (!dot || (slash && dot < slash) || !dot[1]) return nullptr;
+  return dot + 1;
+}
+
+// Encodes and writes an image of the view; on failure the message says
+// why. Touches no GL and no widget, so it may run off the GUI thread.
+bool write_view_image(const QImage& image, const char* path, const char* type, std::string* message) {
+  std::string why;
+  if (write_image_file(image, path, type, &why)) return true;
+  *message = "Fail to write image file " + std::string(path) + ": " + why + ".\n";
+  return false;
+}
+
+}  // namespace
+
+QImage GLWidget::grab_view(const char* path, const char** type) {
+  *type = image_extension(path);
+  if (!*type) {
+    if (path && *path)
+      std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n", path);
+    return QImage();
   }
   const QImage image = grabFramebuffer();
-  if (image.isNull()) {
-    std::fputs("Cannot read the view's pixels.\n", stderr);
-    return false;
+  if (image.isNull()) std::fputs("Cannot read the view's pixels.\n", stderr);
+  return image;
+}
+
+bool GLWidget::saveScreenToFile(const char* path) {
+  const char* type = nullptr;
+  const QImage image = grab_view(path, &type);
+  if (image.isNull()) return false;
+  std::string message;
+  if (write_view_image(image, path, type, &message)) return true;
+  std::fputs(message.c_str(), stderr);
+  return false;
+}
+
+std::function<bool()> GLWidget::saveScreenToFileLater(const char* path) {
+  const char* type = nullptr;
+  const QImage image = grab_view(path, &type);
+  if (image.isNull()) return {};
+  struct job {
+    std::string message;
+    std::thread worker;
+    bool ok = false;
+  };
+  auto j = std::make_shared<job>();
+  const std::string target = path, kind = type;
+  try {
+    j->worker = std::thread([j, image, target, kind] { j->ok = write_view_image(image, target.c_str(), kind.c_str(), &j->message); });
+  } catch (const std::system_error&) {
+    // No thread to be had: written now.
+    j->ok = write_view_image(image, target.c_str(), kind.c_str(), &j->message);
   }
-  std::string why;
-  if (!write_image_file(image, path, dot + 1, &why)) {
-    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, why.c_str());
-    return false;
-  }
-  return true;
+  // The message is said on the thread that waits, in the order of the run.
+  return [j] {
+    if (j->worker.joinable()) j->worker.join();
+    if (!j->ok) std::fputs(j->message.c_str(), stderr);
+    return j->ok;
+  };
 }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* event) {
