@@ -14,6 +14,11 @@ tagBatchTarget window_target(MainWindow* window) {
   tagBatchTarget t;
   t.open = [window](const char* path, tagReadStatus* status) { return window->fileOpen(path, status); };
   t.export_image = [window](const char* path) { return window->fileExport(path); };
+  // Each image is encoded and written while the next one is made.
+  t.export_image_later = [window](const char* path) {
+    GLWidget* view = window->view();
+    return view ? view->saveScreenToFileLater(path) : std::function<bool()>();
+  };
   t.clear = [window] {
     // The layers hold display lists of the view's context.
     GLWidget* view = window->view();

@@ -16,11 +16,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/file_kind.h"
 #include "app/main_window.h"
+#include "app/png_encoder.h"
 #include "app/settings.h"
 #include "data/atomic_file.h"
 #include "data/dir_list.h"
@@ -319,44 +322,108 @@ void GLWidget::copyScreenToClipboard() {
   QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
-bool GLWidget::saveScreenToFile(const char* path) {
-  if (!path || !*path) return false;
+namespace {
+
+// The image type a path names by its extension; null when it names none.
+const char* image_extension(const char* path) {
+  if (!path || !*path) return nullptr;
   const char* slash = std::strrchr(path, '/');
   const char* dot = std::strrchr(path, '.');
-  if (!dot || (slash && dot < slash) || !dot[1]) {
-    std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n",
-                 path);
-    return false;
-  }
-  const QImage image = grabFramebuffer();
-  if (image.isNull()) {
-    std::fputs("Cannot read the view's pixels.\n", stderr);
-    return false;
-  }
+  if (!dot || (slash && dot < slash) || !dot[1]) return nullptr;
+  return dot + 1;
+}
+
+// Encodes and writes an image of the view; on failure the message says
+// why. Touches no GL and no widget, so it may run off the GUI thread.
+bool write_view_image(const QImage& image, const char* path, const char* type, std::string* message) {
   // Encoded in memory first, so that the encoder never meets a full disk
   // (Qt's PNG writer loses memory when a write fails under it); then written
   // beside the target and put in its place only once every byte is on disk:
   // on a full disk the chart saved before stays whole.
+  char text[1024];
+  std::string png;
   QByteArray encoded;
-  QBuffer buffer(&encoded);
-  QImageWriter writer(&buffer, dot + 1);
-  // A PNG at zlib's fastest level (Qt's quality 80): the same pixels and a
-  // file about the size of the default level's, in two thirds of its time.
-  if (writer.format().toLower() == "png") writer.setQuality(80);
-  if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-    std::fprintf(stderr, "Fail to write image file %s: cannot encode an image of type %s.\n", path, dot + 1);
-    return false;
+  if (QByteArray(type).toLower() == "png") {
+    // Our own encoder (app/png_encoder.h): the same pixels in a fraction of
+    // the time of Qt's, which tries every row filter on every row.
+    const QImage rows = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888
+                                                                       : QImage::Format_RGB888);
+    if (!encode_png(rows.constBits(), rows.width(), rows.height(), image.hasAlphaChannel() ? 4 : 3,
+                    size_t(rows.bytesPerLine()), &png)) {
+      std::snprintf(text, sizeof text, "Fail to write image file %s: cannot encode an image of type %s.\n", path,
+                    type);
+      *message = text;
+      return false;
+    }
+  } else {
+    QBuffer buffer(&encoded);
+    QImageWriter writer(&buffer, type);
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
+      std::snprintf(text, sizeof text, "Fail to write image file %s: cannot encode an image of type %s.\n", path,
+                    type);
+      *message = text;
+      return false;
+    }
   }
+  const char* bytes = png.empty() ? encoded.constData() : png.data();
+  const size_t size = png.empty() ? size_t(encoded.size()) : png.size();
   mAtomicFile file;
-  const bool ok =
-      file.open(path) &&
-      std::fwrite(encoded.constData(), 1, size_t(encoded.size()), file.file()) == size_t(encoded.size()) &&
-      file.commit();
+  const bool ok = file.open(path) && std::fwrite(bytes, 1, size, file.file()) == size && file.commit();
   if (!ok) {
-    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
+    std::snprintf(text, sizeof text, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
+    *message = text;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+QImage GLWidget::grab_view(const char* path, const char** type) {
+  *type = image_extension(path);
+  if (!*type) {
+    if (path && *path)
+      std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n", path);
+    return QImage();
+  }
+  const QImage image = grabFramebuffer();
+  if (image.isNull()) std::fputs("Cannot read the view's pixels.\n", stderr);
+  return image;
+}
+
+bool GLWidget::saveScreenToFile(const char* path) {
+  const char* type = nullptr;
+  const QImage image = grab_view(path, &type);
+  if (image.isNull()) return false;
+  std::string message;
+  if (write_view_image(image, path, type, &message)) return true;
+  std::fputs(message.c_str(), stderr);
+  return false;
+}
+
+std::function<bool()> GLWidget::saveScreenToFileLater(const char* path) {
+  const char* type = nullptr;
+  const QImage image = grab_view(path, &type);
+  if (image.isNull()) return {};
+  struct job {
+    std::string message;
+    std::thread worker;
+    bool ok = false;
+  };
+  auto j = std::make_shared<job>();
+  const std::string target = path, kind = type;
+  try {
+    j->worker = std::thread([j, image, target, kind] { j->ok = write_view_image(image, target.c_str(), kind.c_str(), &j->message); });
+  } catch (const std::system_error&) {
+    // No thread to be had: written now.
+    j->ok = write_view_image(image, target.c_str(), kind.c_str(), &j->message);
+  }
+  // The message is said on the thread that waits, in the order of the run.
+  return [j] {
+    if (j->worker.joinable()) j->worker.join();
+    if (!j->ok) std::fputs(j->message.c_str(), stderr);
+    return j->ok;
+  };
 }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* event) {

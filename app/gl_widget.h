@@ -3,7 +3,9 @@
 // data layers drawn through the drawing facade, the start-up of the drawing
 // side (settings, toolkit, projection, base map), the mouse handed to the
 // interaction views, and copies of the view to the clipboard or a file.
+#include <QImage>
 #include <QOpenGLWidget>
+#include <functional>
 #include <QRect>
 #include <QRectF>
 
@@ -58,6 +60,12 @@ class GLWidget : public QOpenGLWidget {
   // The view written as an image whose type follows the extension of path;
   // false, with a line on standard error, when it cannot be written.
   bool saveScreenToFile(const char* path);
+  // As saveScreenToFile, in two steps: the view is taken now, and encoded
+  // and written on a thread of its own; the wait handed back ends when the
+  // file is written (true) or could not be (false, said on standard error
+  // by the thread that waits). An empty wait when the view could not be
+  // taken (said at once). Wait before the widget goes.
+  std::function<bool()> saveScreenToFileLater(const char* path);
 
   // The longitude-latitude area the canvas shows: x the western longitude,
   // y the northern latitude, w and h the extents (h negative on a north-up
@@ -111,6 +119,10 @@ class GLWidget : public QOpenGLWidget {
   // Frees everything held in the GL context; run with it current, before
   // the context goes and before the static layer list is destroyed.
   void release_gl();
+  // The view's pixels for an image file of `path`, and the type its
+  // extension names; a null image (said on standard error) when the path
+  // names no type or the pixels cannot be read.
+  QImage grab_view(const char* path, const char** type);
 
   MainWindow* mainWindow;
   char settingsPath[kAppPathSize] = {};
