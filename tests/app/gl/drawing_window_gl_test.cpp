@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
@@ -155,21 +157,35 @@ TEST_F(DrawingWindowGL, ChartDrawnWithTheMouseUndoneAndRedone) {
   EXPECT_NEAR(wind->direction, 90, 3);
 }
 
-// A chart line is picked with the pointer 3 pixels off it at a world, a
-// regional and a city zoom, as the paint leaves the view's scale.
-TEST_F(DrawingWindowGL, ALineIsPickedThreePixelsOffItAtEveryZoom) {
+// A chart line and a weather symbol are each picked with the pointer 3
+// pixels off them at a world, a regional and a city zoom: the reach follows
+// the view's scale. (The rain symbol is drawn as a dot of a pixel or two.)
+TEST_F(DrawingWindowGL, ALineAndASymbolArePickedThreePixelsOffThemAtEveryZoom) {
   open_window();
-  rubberband.changeDrawState(141);
   window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));
   pump(200);
-  click(100, 35);
-  click(130, 35);
-  click(130, 35, Qt::RightButton);
-  mGraphicSynopticChart* c = chart();
-  ASSERT_NE(c, nullptr);
-  ASSERT_EQ(c->getChildren().size(), 1u);
-  mGraphicComponent* line = c->getChildren()[0];
-  rubberband.changeDrawState(159);  // cut and move: the pointer highlights
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    // Where the pointer goes, from the pixel of 115E 35N, which lies on
+    // the element.
+    std::vector<QPoint> offsets;
+  } elements[] = {
+      {"a cold front along 35N",
+       [this] {
+         rubberband.changeDrawState(141);
+         click(100, 35);
+         click(130, 35);
+         click(130, 35, Qt::RightButton);
+       },
+       {QPoint(0, 3), QPoint(0, -3)}},
+      {"a rain symbol at 115E 35N",
+       [this] {
+         rubberband.changeDrawState(112);
+         click(115, 35);
+       },
+       {QPoint(0, 3), QPoint(0, -3), QPoint(3, 0), QPoint(-3, 0)}},
+  };
   const struct {
     const char* name;
     QRectF area;
@@ -178,17 +194,31 @@ TEST_F(DrawingWindowGL, ALineIsPickedThreePixelsOffItAtEveryZoom) {
       {"regional", {93.0, 46.5, 44.0, -27.0}},
       {"city", {114.7, 35.3, 0.6, -0.6}},
   };
-  for (const auto& z : zooms) {
-    SCOPED_TRACE(z.name);
-    ASSERT_TRUE(window->view()->setZoomArea(z.area));
-    window->view()->update();
-    pump(200);
-    const QPoint on = tvtest::map_point(115, 35);
-    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, 20), Qt::NoButton);
-    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, 3), Qt::NoButton);
-    EXPECT_EQ(gl_man.highlighted, line) << "3 pixels below it";
-    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, -3), Qt::NoButton);
-    EXPECT_EQ(gl_man.highlighted, line) << "3 pixels above it";
+  for (const auto& el : elements) {
+    SCOPED_TRACE(el.name);
+    ASSERT_TRUE(window->view()->setZoomArea(zooms[1].area));
+    pump(100);
+    el.draw();
+    mGraphicSynopticChart* c = chart();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getChildren().size(), 1u);
+    mGraphicComponent* element = c->getChildren()[0];
+    rubberband.changeDrawState(159);  // cut and move: the pointer highlights
+    for (const auto& z : zooms) {
+      SCOPED_TRACE(z.name);
+      ASSERT_TRUE(window->view()->setZoomArea(z.area));
+      window->view()->update();
+      pump(200);
+      const QPoint on = tvtest::map_point(115, 35);
+      for (const QPoint& off : el.offsets) {
+        tvtest::send_mouse(window->view(), QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
+        ASSERT_EQ(gl_man.highlighted, nullptr) << "in the view's corner";
+        tvtest::send_mouse(window->view(), QEvent::MouseMove, on + off, Qt::NoButton);
+        EXPECT_EQ(gl_man.highlighted, element) << "off by (" << off.x() << ", " << off.y() << ") pixels";
+      }
+    }
+    cmnd_man.undoCommand();
+    ASSERT_TRUE(c->getChildren().empty());
   }
   rubberband.changeDrawState(160);
 }
