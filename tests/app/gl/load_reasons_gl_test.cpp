@@ -1,7 +1,7 @@
 // What the window says of a file it cannot show, tried as a forecaster
 // does: each file is dropped on the real main window (and one is chosen in
-// File > Open, one in a data menu), and the status bar and the message box that follows must
-// name the file with the reader's own reason. A model file whose fields lie
+// File > Open, one in a data menu), and the status bar and the message box
+// that follows must name the file with the reader's own reason. A model file whose fields lie
 // on grids that are not drawn opens as its layer, and the status bar names
 // those fields and their grids.
 #include <gtest/gtest.h>
