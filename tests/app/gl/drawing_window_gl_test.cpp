@@ -7,9 +7,15 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -19,6 +25,8 @@
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "dialogs/graphlayer_dialog.h"
+#include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
@@ -29,6 +37,8 @@
 #include "render/mgraphic_linestrip.h"
 #include "render/mgraphic_text.h"
 #include "render/mgraphic_wind.h"
+#include "sounding/sounding_window.h"
+#include "sounding/soundings_display_widget.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 #include "tests/support/render/gl_harness.h"
@@ -63,8 +73,9 @@ class DrawingWindowGL : public tvtest::MainWindowTest {
       ASSERT_NE(dialog, nullptr) << "no prompt is open";
       prompted = dialog->windowTitle();
       EXPECT_EQ(dialog->parentWidget(), window.get()) << "the prompt belongs to the main window";
-      // Modal to the main window only: the layer manager window and the
-      // tool box take their events.
+      // Modal to the main window, and to the windows it owns (the layer
+      // manager, the tool box); a top-level window of its own, such as the
+      // sounding window, takes its events.
       EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
       prompt_width = dialog->width();
       title_width = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
@@ -221,6 +232,96 @@ TEST_F(DrawingWindowGL, ALineAndASymbolArePickedThreePixelsOffThemAtEveryZoom) {
     ASSERT_TRUE(c->getChildren().empty());
   }
   rubberband.changeDrawState(160);
+}
+
+// The text prompt of a drawing tool is modal to the main window: while it
+// asks for an isoline's label, the main window takes no click, and the
+// sounding window, a top-level window of its own, takes the user's clicks
+// (through the window system). Should the chart be deleted while the
+// prompt is open, the answer adds the label nowhere and records nothing.
+TEST_F(DrawingWindowGL, WhileAPromptAsksOtherWindowsTakeClicksAndTheChartMayGo) {
+  open_window();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond5/oun_2011052212.txt").c_str()));
+  SoundingWindow* sounding = window->soundingWindow();
+  ASSERT_NE(sounding, nullptr);
+  pump(300);
+  ASSERT_TRUE(sounding->isVisible());
+  QTabBar* tabs = sounding->displayWidget()->tabBar();
+  ASSERT_EQ(tabs->currentIndex(), 0);
+
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));
+  pump(200);
+  rubberband.changeDrawState(156);  // an isoline
+  for (const auto& p : {std::pair{98.0, 30.0}, {106.0, 27.0}, {114.0, 28.0}, {124.0, 31.0}})
+    click(p.first, p.second);
+  click(124, 31, Qt::RightButton);
+  mGraphicSynopticChart* doomed = chart();
+  ASSERT_NE(doomed, nullptr);
+  ASSERT_EQ(doomed->getChildren().size(), 1u);
+  doomed->modified = false;  // as saved: the layer manager deletes it without asking
+
+  window->viewGraphslayerManager();
+  pump(200);
+  GraphlayerDialog* manager = window->layerManager();
+  auto* tree = manager->findChild<QTreeView*>("treeView_graphicsLayers");
+  auto* remove = manager->findChild<QPushButton*>("pushButton_Graphlayer_Delete");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(remove, nullptr);
+  // A row a layer, in the list's order.
+  ASSERT_EQ(tree->model()->rowCount(), static_cast<int>(gl_man.layers.size()));
+  int chart_row = -1;
+  for (std::size_t i = 0; i < gl_man.layers.size(); ++i)
+    if (gl_man.layers[i].layer == doomed) chart_row = static_cast<int>(i);
+  ASSERT_GE(chart_row, 0);
+
+  const std::size_t history = cmnd_man.size();
+  rubberband.changeDrawState(158);  // its label, asked for on a left click
+  move(106, 27);
+  ASSERT_NE(gl_man.highlighted, nullptr) << "the isoline is under the pointer";
+  bool asked = false, menu_opened = true, deleted = false;
+  int tab_after_click = -1;
+  QTimer::singleShot(50, [&] {
+    auto* prompt = qobject_cast<textEntryDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(prompt, nullptr) << "no prompt is open";
+    asked = true;
+    QTest::mouseClick(sounding->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      tabs->mapTo(sounding, tabs->tabRect(1).center()));
+    tab_after_click = tabs->currentIndex();
+    // The File menu of the main window's menu bar.
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      bar->mapTo(window.get(), bar->actionGeometry(bar->actions().first()).center()));
+    pump(50);
+    menu_opened = QApplication::activePopupWidget() != nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    // No window of the main window's takes a click now: the chart goes by
+    // the layer manager's Delete, called by the program.
+    tree->selectionModel()->clearSelection();
+    tree->selectionModel()->select(tree->model()->index(chart_row, 0), QItemSelectionModel::Select);
+    remove->click();
+    pump(50);
+    deleted = std::none_of(gl_man.layers.begin(), gl_man.layers.end(),
+                           [&](const tag_graphics_layer& e) { return e.layer == doomed; });
+    prompt->lineEdit()->setText("1008");
+    prompt->accept();
+  });
+  click(106, 27);
+  pump(100);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(tab_after_click, 1) << "the sounding window took the click on its second tab";
+  EXPECT_FALSE(menu_opened) << "the main window waits for the prompt";
+  ASSERT_TRUE(deleted) << "the layer manager deleted the chart";
+  // The label tool leaves a chart to draw on, as on a map without one; the
+  // isoline went with the chart deleted, and the label is nowhere.
+  for (const tag_graphics_layer& e : gl_man.layers) {
+    if (auto* c = dynamic_cast<mGraphicSynopticChart*>(e.layer)) {
+      EXPECT_TRUE(c->getChildren().empty()) << "an element in a chart";
+    }
+  }
+  EXPECT_EQ(gl_man.highlighted, nullptr);
+  EXPECT_EQ(cmnd_man.size(), history) << "nothing is recorded";
+  rubberband.changeDrawState(160);
+  manager->hide();
 }
 
 TEST_F(DrawingWindowGL, ThePromptKeepsTheBufferOnCancelAndCutsOnACharacter) {
