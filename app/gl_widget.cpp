@@ -612,7 +612,8 @@ bool GLWidget::createThumbnailViews() {
       convert_coordinate_gl2im(x0, y0, &x0, &y0, viewer.offsetX, viewer.offsetY, viewer.scale);
       convert_coordinate_gl2im(x1, y1, &x1, &y1, viewer.offsetX, viewer.offsetY, viewer.scale);
     }
-    gl_man.thumbnails.push_back(new mGraphicThumbnail(name.c_str(), pixels, fw, fh, x0, y0, x1, y1));
+    gl_man.thumbnails.push_back(
+        std::make_unique<mGraphicThumbnail>(name.c_str(), pixels, fw, fh, x0, y0, x1, y1));
   };
   for (size_t i = 0; i < gl_man.layers.size(); ++i) {
     tag_graphics_layer& e = gl_man.layers[i];
