@@ -135,7 +135,11 @@ class MultichannelDialog : public NephogramDialog {
     layer->param.current = 2;
   }
   // The images as they are now, to tell which were rebuilt.
-  std::vector<const mGraphicImage2D*> images() const { return {layer->images.begin(), layer->images.end()}; }
+  std::vector<const mGraphicImage2D*> images() const {
+    std::vector<const mGraphicImage2D*> now;
+    for (const auto& im : layer->images) now.push_back(im.get());
+    return now;
+  }
 
   std::unique_ptr<mGraphicLayerMultichannelNephogramGPF> layer;
 };
@@ -208,7 +212,7 @@ TEST_F(MultichannelDialog, ANewPaletteRebuildsOnlyTheChosenChannel) {
     }
   }
   ASSERT_NE(layer->images[6], nullptr);
-  EXPECT_EQ(palette_of(layer->images[6]), 40 * 1 + 8);
+  EXPECT_EQ(palette_of(layer->images[6].get()), 40 * 1 + 8);
 
   // Cancel after Apply keeps what Apply wrote.
   d.listWidget_paletteList->setCurrentRow(1);
