@@ -38,10 +38,6 @@
 #include "render/mgraphic_map.h"
 #include "render/tavrix_map.h"
 
-mguiNavigateView viewer(1, nullptr, nullptr);
-mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
-commandManager cmnd_man;
-
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
   setMouseTracking(true);
   setMinimumSize(800, 560);
@@ -134,8 +130,8 @@ void GLWidget::initializeGL() {
   rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, &cmnd_man));
   rubberband.navigate_view = &viewer;
 
-  gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
-                                        &rubberband.isoline_preview, map_graph};
+  set_settings_targets(
+      tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale, &rubberband.isoline_preview, map_graph});
   if (load_app_data(settingsPath, false)) {
     if (settings_view_restored()) fitPending = false;
     mainWindow->checkLayoutViewActions();
