@@ -91,9 +91,9 @@ TEST_F(NephogramDialog, SingleImageChoosesAFamilyAndOneOfItsPalettes) {
     // starts at its first.
     d.radioButton_palRadar->click();
     EXPECT_EQ(current_item(d), "R-07");
-    const mGraphicImage2D* before = layer.image;
+    const mGraphicImage2D* before = layer.image.get();
     ok(d);
-    EXPECT_EQ(layer.image, before) << "nothing changed: no rebuild";
+    EXPECT_EQ(layer.image.get(), before) << "nothing changed: no rebuild";
     EXPECT_EQ(layer.param, (tagGraphicNephogramParam{PALETTE_THEME_RADAR, 7}));
   }
   {
@@ -105,7 +105,7 @@ TEST_F(NephogramDialog, SingleImageChoosesAFamilyAndOneOfItsPalettes) {
     ok(d);
     EXPECT_EQ(layer.param, (tagGraphicNephogramParam{PALETTE_THEME_VISIBILITY, 3}));
     ASSERT_NE(layer.image, nullptr);
-    EXPECT_EQ(palette_of(layer.image), 40 * 2 + 3) << "rebuilt with the new palette";
+    EXPECT_EQ(palette_of(layer.image.get()), 40 * 2 + 3) << "rebuilt with the new palette";
   }
   {
     // A family the palettes do not have: nothing checked, nothing listed,
