@@ -89,9 +89,13 @@ class mGraphicMap : public mGraphicComponent {
   tagGraphicMapParam param;
   unsigned int colour_table[3][9];
 
-  unsigned int list_main = 0, list_ocean = 0, list_land = 0, list_country = 0, list_province = 0,
-               list_county = 0, list_river = 0, list_net = 0;
-  unsigned int world_lists[kWorldBorderCount] = {};
+  // The ocean's display list and the lines' strokes (mgral::newStrokes);
+  // 0 when none.
+  unsigned int list_main = 0, list_ocean = 0, list_country = 0, list_province = 0, list_county = 0,
+               list_river = 0, list_net = 0;
+  // The land, kept by the toolkit (mgral::newFill); 0 when none.
+  unsigned int land_fill = 0;
+  unsigned int world_lists[kWorldBorderCount] = {};  // strokes
   unsigned int region_lists[kMaxRegions] = {};
   unsigned int region_fill_lists[kMaxRegions] = {};
   bool region_built = false, world_built = false, county_built = false;
@@ -128,7 +132,7 @@ class mGraphicMap : public mGraphicComponent {
  private:
   void init(int country);
   void create_batch_list();
-  // The country, province and river lines of the country map, each its own list.
+  // The country, province and river lines of the country map, each its own strokes.
   void record_country_lists();
   void delete_lists();
   void load_country_maps();
@@ -140,6 +144,7 @@ class mGraphicMap : public mGraphicComponent {
   float clip_lon() const;
   void set_colour(int slot);
   bool loaded_ = false;
+  bool land_made_ = false;  // land_fill asked of the toolkit since the lists were last made
   // The world borders and the terrain are read on first use; a file that
   // cannot be read is tried once, so a frame never repeats its message.
   bool world_border_tried_ = false, terrain_tried_ = false;
