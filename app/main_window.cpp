@@ -57,9 +57,10 @@ MainWindow::MainWindow() {
 
   graphlayerDialog = new GraphlayerDialog(this, std::make_unique<mainWindowServices>(this));
   toolbox = new SynopticscaleToolbox(this, &rubberband);
-  cmnd_man.add_observer(this);
 
   createActions();
+  // "Undo" and "Redo" follow the history from now on.
+  cmnd_man.add_observer(this);
   // Flipped to false by the call: the ordinary menus only, the data-source
   // menus hidden at start.
   showDataMenu = true;

@@ -99,6 +99,16 @@ TEST_F(ChangesFollowedGL, TheViewAndUndoRedoFollowTheListAndTheHistory) {
 
   EXPECT_TRUE(repainted_after([&] { gl_man.hide_layer(0); })) << "a layer hidden on the list";
   EXPECT_FALSE(repainted_after([&] { gl_man.select_all_layers(); })) << "selecting changes no picture";
+
+  // A new chart is a barrier in the history: neither the edit before it
+  // nor the one undone can be reached any more.
+  window->view()->makeCurrent();
+  cmnd_man.undoCommand();
+  window->view()->doneCurrent();
+  ASSERT_TRUE(action("Redo")->isEnabled());
+  window->fileNew();
+  EXPECT_FALSE(action("Undo")->isEnabled());
+  EXPECT_FALSE(action("Redo")->isEnabled());
 }
 
 // The layer manager window, hidden, keeps its tree as the list is: a layer
