@@ -24,6 +24,20 @@ namespace {
 
 bool log_failed = false;  // a line of this run could not be written to the log
 
+// The image still being written while the next one is made, and the lines
+// of the next one held back meanwhile, so that the log reads in the order
+// of the images whatever overlaps.
+struct tagPendingExport {
+  std::function<bool()> wait;
+  std::string output;
+};
+std::vector<tagPendingExport> pending;  // at most one
+struct tagHeldLine {
+  std::string text;
+  bool to_stderr;
+};
+std::vector<tagHeldLine> held;
+
 }  // namespace
 
 void reset_batch_settings() {
@@ -229,14 +243,36 @@ void write_log(const char* text) {
   }
 }
 
+void emit_line(const char* text, bool to_stderr) {
+  write_log(text);
+  if (to_stderr) std::fputs(text, stderr);
+}
+
 __attribute__((format(printf, 2, 3))) void log_line(bool to_stderr, const char* format, ...) {
   char text[4 * kBatchPathSize];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  write_log(text);
-  if (to_stderr) std::fputs(text, stderr);
+  // Behind an image still being written: said once that one is done.
+  if (!pending.empty()) {
+    held.push_back({text, to_stderr});
+    return;
+  }
+  emit_line(text, to_stderr);
+}
+
+// Waits for the image being written, says whether it was, then the lines
+// held back behind it. False when it could not be written.
+bool finish_pending() {
+  if (pending.empty()) return true;
+  const tagPendingExport p = pending.back();
+  pending.clear();
+  const bool written = p.wait();
+  if (!written) log_line(true, "tvued: fail to export to file %s.\n", p.output.c_str());
+  for (const tagHeldLine& l : held) emit_line(l.text.c_str(), l.to_stderr);
+  held.clear();
+  return written;
 }
 
 // A folder the configuration names: set, existing and a folder, or said
@@ -255,7 +291,13 @@ bool usable_folder(const char* key, const char* path) {
 
 }  // namespace
 
-bool export_one_element(const tagBatchTarget& target, const char* time, int level, int element) {
+namespace {
+
+// One image, its writing left pending when the target can overlap it with
+// the next: `previous` is then set to what the image before it gave once
+// that one is done, and true is returned for this one until it is. Without
+// overlap the image is written here and `previous` left alone.
+bool export_element(const tagBatchTarget& target, const char* time, int level, int element, bool* previous) {
   char input[2 * kBatchPathSize], output[2 * kBatchPathSize];
   const bool named = batch_input_name(input, sizeof input, level, element) &&
                      batch_output_name(output, sizeof output, time, level, element);
@@ -281,13 +323,32 @@ bool export_one_element(const tagBatchTarget& target, const char* time, int leve
       else if (!status.notice.empty())
         log_line(true, "tvued: %s\n", status.notice.c_str());
     }
-    written = target.export_image(output);
+    if (target.export_image_later) {
+      std::function<bool()> wait = target.export_image_later(output);
+      if (previous) *previous = finish_pending();
+      if (wait) {
+        pending.push_back({std::move(wait), output});
+        target.clear();
+        return true;
+      }
+    } else {
+      written = target.export_image(output);
+    }
   }
+  if (previous) *previous = finish_pending() && *previous;
   // A missing image directory, a full disk: the run goes on with the next
   // image, and the log says which one is missing.
   if (!written) log_line(true, "tvued: fail to export to file %s.\n", output);
   target.clear();
   return written;
+}
+
+}  // namespace
+
+bool export_one_element(const tagBatchTarget& target, const char* time, int level, int element) {
+  bool previous = true;
+  const bool made = export_element(target, time, level, element, &previous);
+  return finish_pending() && made && previous;
 }
 
 bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock) {
@@ -307,12 +368,15 @@ bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock) 
   bool all = true;
   for (const chart& c : charts) {
     if (target.stop_requested && target.stop_requested()) {
+      finish_pending();
       log_line(true, "tvued: run stopped before the export of every chart.\n");
       return false;
     }
-    all = export_one_element(target, time, c.level, c.element) && all;
+    bool previous = true;
+    all = export_element(target, time, c.level, c.element, &previous) && all;
+    all = previous && all;
   }
-  return all;
+  return finish_pending() && all;
 }
 
 int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_clock& clock) {

@@ -61,6 +61,12 @@ struct tagBatchTarget {
   std::function<bool(const char* path)> export_image;  // save the view
   std::function<void()> clear;                         // remove every layer
   std::function<bool()> stop_requested;                // asked before each image; may be empty
+  // Saves the view in two steps, so that encoding and writing one image
+  // overlaps the loading and drawing of the next: the view is taken now
+  // and a wait is handed back that ends when the file is written (true) or
+  // could not be (false); an empty wait when the view could not be taken.
+  // May be empty; then every image is saved by export_image at once.
+  std::function<std::function<bool()>(const char* path)> export_image_later;
 };
 
 // The local clock; tests put a fixed one in its place.

@@ -8,6 +8,7 @@
 
 #include "app/loaders.h"
 #include "data/data_file.h"
+#include "layers/layer_kinds.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
@@ -51,7 +52,7 @@ int find_data_type(const char* path, tagReadStatus* status) {
     long value = 0;
     if (std::fscanf(f, "%ld", &value) == 1 && value >= 0 && value <= 1000000) kind = static_cast<int>(value);
   } else if (n == 7 && std::memcmp(magic, "WNDROBS", 7) == 0) {
-    kind = 110;
+    kind = LAYER_WIND_PROFILE;
   } else {
     std::fputs("Invalid file header, not a tavrix data file.\n", stderr);
   }
@@ -67,21 +68,24 @@ bool process_tavrix_file(const char* path, bool add, tagReadStatus* status) {
   if (!path) return false;
   tagReadStatus sniffed;
   const int kind = find_data_type(path, &sniffed);
-  if (tavrix_loader loader = find_loader(kind)) {
-    const bool made = loader(path, add, status);
+  const tavrix_kind* row = find_kind(kind);
+  if (row && !row->falls_back) {
+    const bool made = row->loader(path, add, status);
     if (!made && status && status->reason.empty())
       status->reason = "it does not read as a file of data type " + std::to_string(kind);
     return made;
   }
-  if (kind == 10) {
+  if (kind == FILE_KIND_COMBINATION_LIST) {
     const bool made = process_tavrix_datatype10(path);
     if (!made && status) status->reason = "the combination list cannot be read";
     return made;
   }
-  tagReadStatus shape;
-  if (kind == 111) {
-    if (process_esri_shape(path, add, &shape)) {
-      if (status) status->notice = shape.notice;
+  // A kind whose files may be of another format after all: its loader, then
+  // the guesses without a word of its own.
+  tagReadStatus refused;
+  if (row) {
+    if (row->loader(path, add, &refused)) {
+      if (status) status->notice = refused.notice;
       return true;
     }
   } else {
@@ -101,7 +105,7 @@ bool process_tavrix_file(const char* path, bool add, tagReadStatus* status) {
     for (const tagReadStatus& g : guesses)
       if (g.recognised && status->reason.empty()) status->reason = g.reason;
     if (status->reason.empty() && !sniffed.reason.empty()) status->reason = sniffed.reason;
-    if (status->reason.empty() && kind == 111) status->reason = shape.reason;
+    if (status->reason.empty() && row) status->reason = refused.reason;
     if (status->reason.empty() && kind != 0)
       status->reason =
           "its header names data type " + std::to_string(kind) + ", which this version does not read";

@@ -8,6 +8,10 @@
 // diamond header is used as the kind as it stands.
 #include "data/data_file.h"
 
+// The kind of a combination list (diamond type 10), which makes no layer of
+// its own: its entries are opened as layers.
+inline constexpr int FILE_KIND_COMBINATION_LIST = 10;
+
 // Kind of the file at `path`: from its extension when it has a listed one
 // (the file is not opened then), else from its header; 0 when neither tells.
 // This is the only look at a file's header before its reader: the window

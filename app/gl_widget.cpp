@@ -1,35 +1,34 @@
 #include "app/gl_widget.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/file_kind.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
-#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/command_manager.h"
+#include "mgui2/mgui_client.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
 #include "mgui2/mgui_rubberband_view.h"
+#include "render/image_file.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
@@ -43,6 +42,7 @@ mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
 commandManager cmnd_man;
 
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
+  gl_man.add_observer(this);
   setMouseTracking(true);
   setMinimumSize(800, 560);
   // Queued: the question is asked once the view is up, never inside its
@@ -52,6 +52,7 @@ GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(paren
 }
 
 GLWidget::~GLWidget() {
+  gl_man.remove_observer(this);
   // The saved page never names a layer; then the settings are written while
   // the base map still holds its options.
   gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
@@ -191,33 +192,51 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   viewer.offsetY = ty - cy * viewer.scale;
 }
 
-void GLWidget::draw_scene(bool page_view, bool titles) {
-  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
-  mGraphicComponent::scale = viewer.scale;
-  mGraphicComponent::offsetx = viewer.offsetX;
-  mGraphicComponent::offsety = viewer.offsetY;
-  if (!map_graph) return;
-  map_graph->DrawShadeMap();
-  map_graph->ApplyMask(true);
-  map_graph->DrawTerrain();
-  // The province mask lies inside the domain; without it the layers are
-  // clipped to the domain as the base map's net ends there.
-  const bool domain = !map_graph->param.DrawInProvince && clip_to_domain(page_view);
-  gl_man.draw_graphics(false);
-  map_graph->ApplyMask(false);
-  // The map's own mask replaced the canvas mask; the second pass is clipped
-  // to the canvas again.
-  if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
-  if (domain) clip_to_domain(page_view);
-  gl_man.draw_graphics(true);
-  if (domain) {
+// The widget's part of the scene's frame: in page view everything of the
+// map is clipped to the canvas, and the layer passes are clipped to the
+// map's domain too, as the base map's net ends there.
+class GLWidget::SceneFrame : public mguiSceneFrame {
+ public:
+  SceneFrame(GLWidget* widget, bool page_view, bool titles)
+      : widget(widget), page_view(page_view), titles(titles) {}
+
+  void before_layers(bool always_on) override {
+    if (!always_on) {
+      // The province mask lies inside the domain; without it the layers
+      // are clipped to the domain.
+      domain = !map_graph->param.DrawInProvince && widget->clip_to_domain(page_view);
+      return;
+    }
+    // The map's own mask replaced the canvas mask; the second pass is
+    // clipped to the canvas again.
+    if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
+    if (domain) widget->clip_to_domain(page_view);
+  }
+  void after_layers() override {
+    if (!domain) return;
     if (page_view)
       gMainWindowLayoutMan.EnableCanvasMask(true);
     else
       mgral::enableStencilTest(false);
   }
-  if (titles && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
-  map_graph->Draw();
+  bool layer_titles() override { return titles && gAppPreferences.DrawLayerTitles; }
+
+ private:
+  GLWidget* widget;
+  const bool page_view, titles;
+  bool domain = false;
+};
+
+void GLWidget::draw_scene(bool page_view, bool titles) {
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  if (!map_graph) {
+    mGraphicComponent::scale = viewer.scale;
+    mGraphicComponent::offsetx = viewer.offsetX;
+    mGraphicComponent::offsety = viewer.offsetY;
+    return;
+  }
+  SceneFrame frame(this, page_view, titles);
+  mguiGraphicsClient(&gl_man, map_graph).draw(viewer.scale, viewer.offsetX, viewer.offsetY, &frame);
 }
 
 namespace {
@@ -307,6 +326,10 @@ void GLWidget::paintGL() {
   viewer.draw_overlay();
 }
 
+void GLWidget::graphics_layers_changed(graphicsLayerManager&) {
+  update();
+}
+
 void GLWidget::restoreHomeView() {
   fitPending = true;
   resizeGL(width(), height());
@@ -319,44 +342,73 @@ void GLWidget::copyScreenToClipboard() {
   QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
-bool GLWidget::saveScreenToFile(const char* path) {
-  if (!path || !*path) return false;
+namespace {
+
+// The image type a path names by its extension; null when it names none.
+const char* image_extension(const char* path) {
+  if (!path || !*path) return nullptr;
   const char* slash = std::strrchr(path, '/');
   const char* dot = std::strrchr(path, '.');
-  if (!dot || (slash && dot < slash) || !dot[1]) {
-    std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n",
-                 path);
-    return false;
+  if (!dot || (slash && dot < slash) || !dot[1]) return nullptr;
+  return dot + 1;
+}
+
+// Encodes and writes an image of the view; on failure the message says
+// why. Touches no GL and no widget, so it may run off the GUI thread.
+bool write_view_image(const QImage& image, const char* path, const char* type, std::string* message) {
+  std::string why;
+  if (write_image_file(image, path, type, &why)) return true;
+  *message = "Fail to write image file " + std::string(path) + ": " + why + ".\n";
+  return false;
+}
+
+}  // namespace
+
+QImage GLWidget::grab_view(const char* path, const char** type) {
+  *type = image_extension(path);
+  if (!*type) {
+    if (path && *path)
+      std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n", path);
+    return QImage();
   }
   const QImage image = grabFramebuffer();
-  if (image.isNull()) {
-    std::fputs("Cannot read the view's pixels.\n", stderr);
-    return false;
+  if (image.isNull()) std::fputs("Cannot read the view's pixels.\n", stderr);
+  return image;
+}
+
+bool GLWidget::saveScreenToFile(const char* path) {
+  const char* type = nullptr;
+  const QImage image = grab_view(path, &type);
+  if (image.isNull()) return false;
+  std::string message;
+  if (write_view_image(image, path, type, &message)) return true;
+  std::fputs(message.c_str(), stderr);
+  return false;
+}
+
+std::function<bool()> GLWidget::saveScreenToFileLater(const char* path) {
+  const char* type = nullptr;
+  const QImage image = grab_view(path, &type);
+  if (image.isNull()) return {};
+  struct job {
+    std::string message;
+    std::thread worker;
+    bool ok = false;
+  };
+  auto j = std::make_shared<job>();
+  const std::string target = path, kind = type;
+  try {
+    j->worker = std::thread([j, image, target, kind] { j->ok = write_view_image(image, target.c_str(), kind.c_str(), &j->message); });
+  } catch (const std::system_error&) {
+    // No thread to be had: written now.
+    j->ok = write_view_image(image, target.c_str(), kind.c_str(), &j->message);
   }
-  // Encoded in memory first, so that the encoder never meets a full disk
-  // (Qt's PNG writer loses memory when a write fails under it); then written
-  // beside the target and put in its place only once every byte is on disk:
-  // on a full disk the chart saved before stays whole.
-  QByteArray encoded;
-  QBuffer buffer(&encoded);
-  QImageWriter writer(&buffer, dot + 1);
-  // A PNG at zlib's fastest level (Qt's quality 80): the same pixels and a
-  // file about the size of the default level's, in two thirds of its time.
-  if (writer.format().toLower() == "png") writer.setQuality(80);
-  if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-    std::fprintf(stderr, "Fail to write image file %s: cannot encode an image of type %s.\n", path, dot + 1);
-    return false;
-  }
-  mAtomicFile file;
-  const bool ok =
-      file.open(path) &&
-      std::fwrite(encoded.constData(), 1, size_t(encoded.size()), file.file()) == size_t(encoded.size()) &&
-      file.commit();
-  if (!ok) {
-    std::fprintf(stderr, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
-    return false;
-  }
-  return true;
+  // The message is said on the thread that waits, in the order of the run.
+  return [j] {
+    if (j->worker.joinable()) j->worker.join();
+    if (!j->ok) std::fputs(j->message.c_str(), stderr);
+    return j->ok;
+  };
 }
 
 void GLWidget::mouseMoveEvent(QMouseEvent* event) {
@@ -449,13 +501,10 @@ void GLWidget::dispatch(const mgui_event& e) {
   // cross-section line, its snapshots in the history): with the view's
   // context current.
   makeCurrent();
-  if (rubberband.handle(e)) {
-    // A drawing gesture may have made or undone an edit, or a new chart.
-    mainWindow->enableToolbarButtons();
-    mainWindow->layerManager()->updateGraphicsLayers();
-    return;
-  }
-  viewer.handle(e);
+  // A drawing gesture's edits are told by the history and the layer list
+  // (a new chart to draw on); what the gesture shows meanwhile, the views
+  // ask to repaint themselves.
+  if (!rubberband.handle(e)) viewer.handle(e);
 }
 
 void GLWidget::wheelEvent(QWheelEvent* event) {

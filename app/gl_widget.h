@@ -3,11 +3,14 @@
 // data layers drawn through the drawing facade, the start-up of the drawing
 // side (settings, toolkit, projection, base map), the mouse handed to the
 // interaction views, and copies of the view to the clipboard or a file.
+#include <QImage>
 #include <QOpenGLWidget>
+#include <functional>
 #include <QRect>
 #include <QRectF>
 
 #include "app/app_globals.h"
+#include "layers/graphics_layer_manager.h"
 #include "mgui2/mgui_event.h"
 #include "render/layout_manager.h"
 
@@ -44,7 +47,8 @@ QRect thumbnail_rect(const layoutManager::rect& area, int index);
 // other projection, where what the projection reaches is the domain.
 bool map_domain_rect(float* x0, float* y0, float* x1, float* y1);
 
-class GLWidget : public QOpenGLWidget {
+// The view follows the layer list: it repaints whenever the list changes.
+class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   Q_OBJECT
 
  public:
@@ -58,6 +62,12 @@ class GLWidget : public QOpenGLWidget {
   // The view written as an image whose type follows the extension of path;
   // false, with a line on standard error, when it cannot be written.
   bool saveScreenToFile(const char* path);
+  // As saveScreenToFile, in two steps: the view is taken now, and encoded
+  // and written on a thread of its own; the wait handed back ends when the
+  // file is written (true) or could not be (false, said on standard error
+  // by the thread that waits). An empty wait when the view could not be
+  // taken (said at once). Wait before the widget goes.
+  std::function<bool()> saveScreenToFileLater(const char* path);
 
   // The longitude-latitude area the canvas shows: x the western longitude,
   // y the northern latitude, w and h the extents (h negative on a north-up
@@ -75,6 +85,8 @@ class GLWidget : public QOpenGLWidget {
 
   const char* settings_path() const { return settingsPath; }
 
+  void graphics_layers_changed(graphicsLayerManager& list) override;
+
  signals:
   void sessionCrashDetected();
 
@@ -89,6 +101,8 @@ class GLWidget : public QOpenGLWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  class SceneFrame;
+
   void fit_scale_ruler(int w, int h);
   bool createThumbnailViews();
   // One frame of the map and the visible layers, without the page
@@ -111,6 +125,10 @@ class GLWidget : public QOpenGLWidget {
   // Frees everything held in the GL context; run with it current, before
   // the context goes and before the static layer list is destroyed.
   void release_gl();
+  // The view's pixels for an image file of `path`, and the type its
+  // extension names; a null image (said on standard error) when the path
+  // names no type or the pixels cannot be read.
+  QImage grab_view(const char* path, const char** type);
 
   MainWindow* mainWindow;
   char settingsPath[kAppPathSize] = {};

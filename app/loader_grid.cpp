@@ -8,7 +8,7 @@
 bool process_tavrix_datatype4(const char* path, bool add, tagReadStatus* status) {
   // A replacement goes into the current entry, which must be a grid: any
   // other layer would be handed settings it cannot take.
-  if (!add && gl_man.get_layer_type(gl_man.current_index) != 4) {
+  if (!add && gl_man.get_layer_type(gl_man.current_index) != LAYER_GRID) {
     read_reason(status, "it is a grid file and the current layer is not a grid layer");
     std::fprintf(stderr, "%s is a grid file; the current layer is not a grid layer.\n", path);
     return false;
@@ -21,7 +21,7 @@ bool process_tavrix_datatype4(const char* path, bool add, tagReadStatus* status)
   if (add) layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
   layer->SetLayout(&gMainWindowLayoutMan);
   if (add)
-    gl_man.add_graphic_layer(4, layer);
+    gl_man.add_graphic_layer(LAYER_GRID, layer);
   else
     gl_man.replace_graphic_layer(layer);
   return true;

@@ -2,68 +2,53 @@
 
 #include <strings.h>
 
+#include "layers/layer_kinds.h"
+
 namespace {
 
-// Rows are kept apart by their comments, one format each.
+// The diamond types are told by their header alone; GRIB editions 1 and 2
+// share one loader, which tries edition 1 first; "hdf" tries HDF5, then
+// HDF4 (whose layers then list as 104).
 constexpr tavrix_kind kKinds[] = {
-    // surface observations
-    {1, {}, process_tavrix_datatype1},
-    // upper-air observations
-    {2, {}, process_tavrix_datatype2},
-    // station values
-    {3, {}, process_tavrix_datatype3},
-    // grids
-    {4, {}, process_tavrix_datatype4},
-    // soundings
-    {5, {}, process_tavrix_datatype5},
-    // typhoon tracks
-    {7, {}, process_tavrix_datatype7},
-    // city forecasts
-    {8, {}, process_tavrix_datatype8},
-    // wind grids
-    {11, {}, process_tavrix_datatype11},
-    // images
-    {13, {}, process_tavrix_datatype13},
-    // synoptic charts
-    {14, {}, process_tavrix_datatype14},
-    // station information
-    {17, {}, process_tavrix_datatype17},
-    // stamp charts
-    {118, {}, process_tavrix_datatype118},
-    // AWX satellite products
-    {101, {"awx"}, process_awx_data},
-    // GPF satellite data
-    {102, {"gpf"}, process_gpf_data},
-    // HDF satellite data: HDF5 first, then HDF4 (which then lists as 104)
-    {103, {"hdf"}, process_hdf_data},
-    // NetCDF
-    {105, {"nc"}, process_netcdf_data},
-    // GRIB: edition 1 first, then edition 2, one loader for both kinds
-    {106, {"grib"}, process_grib_data},
-    // GRIB edition 2 by its own extension, the same loader
-    {107, {"grib2"}, process_grib_data},
-    // GrADS control files
-    {108, {"ctl"}, process_grads_data},
-    // wind profiler (told by its header only)
-    {110, {}, process_windprofile_data},
-    // shapefiles: loaded outside the direct dispatch, so that a failed one
-    // falls back to the chain of guesses
-    {111, {"shp"}, nullptr},
+    {LAYER_SURFACE, {}, process_tavrix_datatype1, false},
+    {LAYER_UPPERAIR, {}, process_tavrix_datatype2, false},
+    {LAYER_STATION, {}, process_tavrix_datatype3, false},
+    {LAYER_GRID, {}, process_tavrix_datatype4, false},
+    {LAYER_TLOGP, {}, process_tavrix_datatype5, false},
+    {LAYER_TYPHOON, {}, process_tavrix_datatype7, false},
+    {LAYER_CITYFORECAST, {}, process_tavrix_datatype8, false},
+    {LAYER_STREAM, {}, process_tavrix_datatype11, false},
+    {LAYER_NEPHOGRAM_DIAMOND, {}, process_tavrix_datatype13, false},
+    {LAYER_SYNOPTIC_CHART, {}, process_tavrix_datatype14, false},
+    {LAYER_STATIONINFO, {}, process_tavrix_datatype17, false},
+    {LAYER_STAMP, {}, process_tavrix_datatype118, false},
+    {LAYER_AWX, {"awx"}, process_awx_data, false},
+    {LAYER_GPF, {"gpf"}, process_gpf_data, false},
+    {LAYER_HDF5, {"hdf"}, process_hdf_data, false},
+    {LAYER_NETCDF, {"nc"}, process_netcdf_data, false},
+    {LAYER_GRIB1, {"grib"}, process_grib_data, false},
+    {LAYER_GRIB2, {"grib2"}, process_grib_data, false},
+    {LAYER_GRADS, {"ctl"}, process_grads_data, false},
+    {LAYER_WIND_PROFILE, {}, process_windprofile_data, false},
+    {LAYER_ESRI_SHAPE, {"shp"}, process_esri_shape, true},
 };
 
 }  // namespace
 
+kind_table<tavrix_kind>& loader_kinds() {
+  static kind_table<tavrix_kind> table{kKinds};
+  return table;
+}
+
 const tavrix_kind* find_kind(int kind) {
-  for (const tavrix_kind& k : kKinds)
-    if (k.kind == kind) return &k;
-  return nullptr;
+  return loader_kinds().find(kind);
 }
 
 int find_kind_by_extension(const char* extension) {
   if (!extension) return 0;
-  for (const tavrix_kind& k : kKinds)
-    for (const char* e : k.extensions)
-      if (e && strcasecmp(extension, e) == 0) return k.kind;
+  for (const tavrix_kind* k : loader_kinds().rows())
+    for (const char* e : k->extensions)
+      if (e && strcasecmp(extension, e) == 0) return k->kind;
   return 0;
 }
 
@@ -71,4 +56,3 @@ tavrix_loader find_loader(int kind) {
   const tavrix_kind* k = find_kind(kind);
   return k ? k->loader : nullptr;
 }
-

@@ -8,19 +8,25 @@
 // holds that reason, or the loader's own when it refused the file. After a
 // success the status's notice says what of the file cannot be shown.
 #include "data/data_file.h"
+#include "layers/kind_table.h"
 
 using tavrix_loader = bool (*)(const char* path, bool add, tagReadStatus* status);
 
-// One row per kind that process_tavrix_file dispatches directly: the kind,
-// the file-name extensions that give it without opening the file (compared
-// without regard to case; none for kinds told by their header), and its
-// loader. This is the only table of kinds, extensions and loaders.
+// The loaders' row of a layer kind that process_tavrix_file hands files to:
+// the file-name extensions that give the kind without opening the file
+// (compared without regard to case; none for kinds told by their header),
+// its loader, and whether a file the loader refuses goes on to the guesses
+// of the fallback chain (the shapefiles: a failed one may be of another
+// format) rather than failing there.
 struct tavrix_kind {
   int kind;
   const char* extensions[2];
   tavrix_loader loader;
+  bool falls_back;
 };
 
+// The loaders' rows.
+kind_table<tavrix_kind>& loader_kinds();
 // The row of a kind, or null for a kind without one.
 const tavrix_kind* find_kind(int kind);
 // The kind a file-name extension gives, or 0 when it gives none.

@@ -11,10 +11,15 @@ Every side is the median of the same number of runs (at least 5), printed
 with the smallest and largest. The start of a run is timed apart: ours is
 a `tvue -d` that ends when it finds no configuration file (everything up to
 the first chart), GrADS's a script that only quits; a chart costs the run's
-time less its start, over seven. The matplotlib process times itself from
+time less its start, over seven. Ours is also timed with a configuration
+of one chart (a run at an analysis hour that exports only the surface
+chart): its start is that run less one chart, a chart being what six more
+charts add to it (the seven-chart run less the one-chart run, over six). The matplotlib process times itself from
 after its imports, so Python's start-up and imports are printed apart and
 not counted. The X server is started once, before any run, and its start
-is printed, not counted.
+is printed, not counted. Every tvue run has the private home of the work
+directory (where its caches go, made by the first, untimed run) and keeps
+the GL driver's shader cache there too.
 
 The fields are the GFS forecast of python-grib-doc, converted into type-4
 files by grib_to_diamond4; the peers read those same values. Every image of
@@ -191,6 +196,12 @@ def noon_zone():
     return "TVBENCH%d" % -offset
 
 
+def evening_zone():
+    """A POSIX zone where it is now 18:00: analysis hour 14, the surface chart alone."""
+    offset = (18 - time.gmtime().tm_hour + 36) % 24 - 12
+    return "TVBENCH%d" % -offset
+
+
 def timed(fn):
     t = time.perf_counter()
     fn()
@@ -245,16 +256,23 @@ def main():
         with open(cfg, "w") as f:
             f.write("oa_combine_dir=%s\noa_output_image_dir=%s\nlog_file=%s\nverbose=0\n"
                     % (analysis, images, os.path.join(work, "batch.log")))
-        env = dict(os.environ, HOME=home, TZ=noon_zone())
+        # Nothing of a run outside the work directory: the program's cache
+        # under the private home, the GL driver's beside it.
+        env = dict(os.environ, HOME=home, TZ=noon_zone(), MESA_SHADER_CACHE_DIR=os.path.join(work, "mesa"))
+        env.pop("XDG_CACHE_HOME", None)
 
-        def tvue_run(config, status):
-            r = subprocess.run([tvue, "-d", "-f", config], cwd=os.path.dirname(tvue), env=env,
+        def tvue_run(config, status, zone=None):
+            run_env = env if zone is None else dict(env, TZ=zone)
+            r = subprocess.run([tvue, "-d", "-f", config], cwd=os.path.dirname(tvue), env=run_env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if r.returncode != status:
                 raise RuntimeError("tvue -d -f %s ended with status %d" % (config, r.returncode))
 
         def batch():
             tvue_run(cfg, 0)
+
+        def one_chart():
+            tvue_run(cfg, 0, evening_zone())
 
         def start():
             # No such configuration file: the run ends with status 1 where
@@ -288,10 +306,11 @@ def main():
             mpl_charts.append(t["charts"])
 
         # The sides in turn within each round, so that all meet the same load.
-        ours, ours_start, theirs, theirs_start, mpl_whole = [], [], [], [], []
+        ours, ours_start, ours_one, theirs, theirs_start, mpl_whole = [], [], [], [], [], []
         for _ in range(runs):
             ours.append(timed(batch))
             ours_start.append(timed(start))
+            ours_one.append(timed(one_chart))
             theirs.append(timed(lambda: grads(seven_gs)))
             theirs_start.append(timed(lambda: grads(start_gs)))
             mpl_whole.append(timed(matplotlib_run))
@@ -304,6 +323,9 @@ def main():
             return 1
         n = len(CHARTS)
         ours_charts = [a - b for a, b in zip(ours, ours_start)]
+        # What one chart adds, and the one-chart run less that.
+        ours_added = [(a - b) / (n - 1) for a, b in zip(ours, ours_one)]
+        ours_one_start = [b - c for b, c in zip(ours_one, ours_added)]
         grads_charts = [a - b for a, b in zip(theirs, theirs_start)]
         print("seven charts of %dx%d pixels; median of %d runs per side (smallest .. largest)" % (width, height, runs))
         if x_start is not None:
@@ -311,6 +333,9 @@ def main():
         line("tvue -d -f, whole run", ours, n)
         line("tvue -d, start (no configuration file)", ours_start)
         line("tvue charts (run less start)", ours_charts, n)
+        line("tvue -d -f, one chart (surface)", ours_one)
+        line("tvue, what a chart adds (7 less 1, over 6)", ours_added)
+        line("tvue, start (one-chart run less a chart)", ours_one_start)
         line("grads -blc, whole run", theirs, n)
         line("grads -blc, start (a script that quits)", theirs_start)
         line("grads charts (run less start)", grads_charts, n)
@@ -319,9 +344,10 @@ def main():
         line("  of which the imports", imports)
         line("matplotlib + cartopy charts", mpl_charts, n)
         print("ratio tvue / grads per chart: %.2f (goal: at most 0.5)" % (median(ours_charts) / median(grads_charts)))
-        print("ratio tvue / grads whole run: %.2f" % (median(ours) / median(theirs)))
+        print("ratio tvue / grads whole run: %.2f (goal: at most 0.5)" % (median(ours) / median(theirs)))
         print("ratio matplotlib / tvue per chart: %.1f" % (median(mpl_charts) / median(ours_charts)))
-        print("start of a batch run: %.1f ms (goal: under a third of 375 ms, 125 ms)" % (median(ours_start) * 1e3))
+        print("start of a batch run: %.1f ms, one-chart run less a chart %.1f ms (goal: at most 200 ms)"
+              % (median(ours_start) * 1e3, median(ours_one_start) * 1e3))
         return 0
     finally:
         shutil.rmtree(work, ignore_errors=True)

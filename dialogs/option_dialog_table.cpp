@@ -70,10 +70,13 @@ constexpr tagOptionDialogRow kOptionDialogs[] = {
 
 }  // namespace
 
+kind_table<tagOptionDialogRow>& option_dialog_kinds() {
+  static kind_table<tagOptionDialogRow> table{kOptionDialogs};
+  return table;
+}
+
 const tagOptionDialogRow* find_option_dialog(int kind) {
-  for (const tagOptionDialogRow& row : kOptionDialogs)
-    if (row.kind == kind) return &row;
-  return nullptr;
+  return option_dialog_kinds().find(kind);
 }
 
 mGraphicLayer* tagOptionTarget::find() const {

@@ -1,12 +1,14 @@
 #pragma once
-// The one table from a layer kind to the option dialog the layer manager
-// window opens for it, and the place in the layer list a dialog is opened
-// on.
+// The option dialogs' row of a layer kind: the dialog the layer manager
+// window opens for a layer of that kind; and the place in the layer list a
+// dialog is opened on.
 //
 // The window keeps no pointer to a layer: an opener finds the layer now in
 // the target's place (`find`) when it runs, and while its dialog runs no
 // animation step replaces layers (layerManagerServices counts the running
 // dialogs). GUI thread only.
+#include "layers/kind_table.h"
+
 class QWidget;
 class graphicsLayerManager;
 class layerManagerServices;
@@ -36,6 +38,8 @@ struct tagOptionDialogRow {
   option_dialog_opener open;  // never null
 };
 
-// The row of a layer kind; null for the kinds that have no options (the
-// window then does nothing at all).
+// The option dialogs' rows.
+kind_table<tagOptionDialogRow>& option_dialog_kinds();
+// The row of a layer kind; null for the kinds that have no options: the
+// window opens no dialog for their layers.
 const tagOptionDialogRow* find_option_dialog(int kind);

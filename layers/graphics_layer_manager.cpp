@@ -3,16 +3,9 @@
 #include <cstdio>
 
 #include "data/mcolor.h"
-#include "layers/mgraphic_layer_cityforecast.h"
+#include "layers/layer_kinds.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/mgraphic_layer_model_base.h"
-#include "layers/mgraphic_layer_multichannel_nephogram.h"
-#include "layers/mgraphic_layer_nephogram.h"
-#include "layers/mgraphic_layer_station.h"
-#include "layers/mgraphic_layer_stream.h"
-#include "layers/mgraphic_layer_surface.h"
-#include "layers/mgraphic_layer_tlogp.h"
-#include "layers/mgraphic_layer_upperair.h"
 #include "render/layout_manager.h"
 #include "render/mgral.h"
 #include "render/mgraphic_image2d.h"
@@ -27,13 +20,15 @@ int graphicsLayerManager::add_graphic_layer(int kind, mGraphicLayer* layer) {
 }
 
 int graphicsLayerManager::add_graphic_layer(int kind, bool visible, mGraphicLayer* layer) {
+  const change_batch batch(*this);
   tag_graphics_layer e;
   e.kind = kind;
-  e.drawable = kind == LAYER_SYNOPTIC_CHART || kind == LAYER_CROSS_SECTION;
+  e.drawable = layer_kind_is(kind, LAYER_IS_DRAWABLE);
   e.visible = visible;
   e.selected = false;
   e.layer = layer;
   layers.push_back(e);
+  ++layers_put_or_taken;
   const int index = static_cast<int>(layers.size()) - 1;
   if (e.drawable) drawing_index = index;
   current_index = index;
@@ -90,6 +85,7 @@ void graphicsLayerManager::draw_contour_colorbar(int i, int k, int style) {
 }
 
 void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
+  const change_batch batch(*this);
   if (!inside(current_index)) {
     std::fprintf(stderr, "graphicsLayerManager::replace_graphic_layer(): no current layer.\n");
     delete layer;
@@ -98,124 +94,24 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
   tag_graphics_layer& e = layers[current_index];
   mGraphicLayer* old = e.layer;
 
-  // The settings are handed over by what the old layer really is, never by
-  // the kind recorded in the entry: a wrong kind must not reinterpret it.
-  auto* old_contour = dynamic_cast<mGraphicLayerContour*>(old);
-  auto* new_contour = dynamic_cast<mGraphicLayerContour*>(layer);
-  // Each kind's block is kept apart by its comment.
-  switch (e.kind) {
-    // grids and charts: their whole contour list
-    case LAYER_GRID:
-    case LAYER_SYNOPTIC_CHART:
-    case LAYER_GENERAL_GRID:
-      if (old_contour && new_contour) new_contour->update_graph_param(old_contour, 2);
-      break;
-
-    // surface and upper-air plots: the contour mask of their parameters
-    case LAYER_SURFACE:
-      if (auto* from = dynamic_cast<mGraphicLayerSurface*>(old))
-        if (auto* to = dynamic_cast<mGraphicLayerSurface*>(layer))
-          to->update_graph_param(from, static_cast<int>(from->param.contour_mask));
-      break;
-    case LAYER_UPPERAIR:
-      if (auto* from = dynamic_cast<mGraphicLayerUpperair*>(old))
-        if (auto* to = dynamic_cast<mGraphicLayerUpperair*>(layer))
-          to->update_graph_param(from, static_cast<int>(from->param.contour_mask));
-      break;
-
-    // station values: the contour bit of the element mask
-    case LAYER_STATION:
-      if (auto* from = dynamic_cast<mGraphicLayerStation*>(old))
-        if (auto* to = dynamic_cast<mGraphicLayerStation*>(layer))
-          to->update_graph_param(from, (from->param.element_mask & STATION_CONTOUR) ? 2 : 0);
-      break;
-
-    // wind grids: the contour mask of the stream parameters
-    case LAYER_STREAM: {
-      auto* old_stream = dynamic_cast<mGraphicLayerStream*>(old);
-      auto* new_stream = dynamic_cast<mGraphicLayerStream*>(layer);
-      if (old_stream && new_stream)
-        new_stream->update_graph_param(old_stream, static_cast<int>(old_stream->param.contour_mask));
-      break;
-    }
-
-    // soundings: the diagram's display settings
-    case LAYER_TLOGP: {
-      auto* old_tlogp = dynamic_cast<mGraphicLayerTlogp*>(old);
-      auto* new_tlogp = dynamic_cast<mGraphicLayerTlogp*>(layer);
-      if (old_tlogp && new_tlogp) new_tlogp->update_graph_param(old_tlogp);
-      break;
-    }
-
-    // city forecasts: their display settings
-    case LAYER_CITYFORECAST:
-      if (auto* from = dynamic_cast<mGraphicLayerCityforecast*>(old))
-        if (auto* to = dynamic_cast<mGraphicLayerCityforecast*>(layer)) to->update_graph_param(from);
-      break;
-
-    // images and multichannel images: the palette choices
-    case LAYER_NEPHOGRAM_DIAMOND:
-    case LAYER_AWX: {
-      auto* from = dynamic_cast<mGraphicLayerNephogram*>(old);
-      auto* to = dynamic_cast<mGraphicLayerNephogram*>(layer);
-      if (from && to && from != to) to->update_graph_param(from);
-      break;
-    }
-    case LAYER_GPF:
-    case LAYER_HDF5:
-    case LAYER_HDF4: {
-      auto* from = dynamic_cast<mGraphicLayerMultichannelNephogram*>(old);
-      auto* to = dynamic_cast<mGraphicLayerMultichannelNephogram*>(layer);
-      if (from && to && from != to) to->update_graph_param(from);
-      break;
-    }
-
-    // model layers: the nested grid and stream layers, position by position
-    case LAYER_NETCDF:
-    case LAYER_GRIB1:
-    case LAYER_GRIB2:
-    case LAYER_GRADS: {
-      auto* old_model = dynamic_cast<mGraphicLayerModelBase*>(old);
-      auto* new_model = dynamic_cast<mGraphicLayerModelBase*>(layer);
-      if (!old_model || !new_model || old_model == new_model) break;
-      std::vector<tag_graphics_layer>& from = old_model->sublayers.layers;
-      std::vector<tag_graphics_layer>& to = new_model->sublayers.layers;
-      if (from.size() != to.size()) break;
-      for (std::size_t i = 0; i < from.size(); ++i) {
-        auto* target = dynamic_cast<mGraphicLayerContour*>(to[i].layer);
-        if (!target || to[i].kind != from[i].kind) continue;
-        if (from[i].kind == LAYER_GRID) {
-          if (auto* source = dynamic_cast<mGraphicLayerContour*>(from[i].layer))
-            target->update_graph_param(source, 2);
-        } else if (from[i].kind == LAYER_STREAM) {
-          if (auto* source = dynamic_cast<mGraphicLayerStream*>(from[i].layer))
-            target->update_graph_param(source, static_cast<int>(source->param.contour_mask));
-        }
-      }
-      break;
-    }
-
-    // cross sections hand nothing over
-    case LAYER_CROSS_SECTION:
-      break;
-
-    // every other kind hands nothing over
-    default:
-      (void)old_contour;
-      break;
-  }
+  // The kind's row hands the old layer's settings over, by what the layers
+  // really are: a wrong kind in the entry must not reinterpret them.
+  if (const tagLayerKind* k = find_layer_kind(e.kind); k && k->hand_over) k->hand_over(old, layer);
 
   if (old && old != layer) {
     unhighlight_within(old);
     delete old;
   }
+  if (old != layer) ++layers_put_or_taken;
   e.layer = layer;
 }
 
 void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   tag_graphics_layer& e = layers[index];
   unhighlight_within(e.layer);
+  if (e.layer) ++layers_put_or_taken;
   delete e.layer;
   e.layer = nullptr;
   e.visible = e.drawable = e.selected = false;
@@ -224,6 +120,7 @@ void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
 }
 
 void graphicsLayerManager::remove_layer(int index, int sub, bool keep_slot) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   graphicsLayerManager* n = IsUniversalModelLayer(layers[index].kind) ? nested(index) : nullptr;
   if (n && !n->layers.empty()) {
@@ -244,6 +141,7 @@ int graphicsLayerManager::renumber(int packed, const std::vector<bool>& erased) 
 }
 
 void graphicsLayerManager::remove_zombie_layers() {
+  const change_batch batch(*this);
   mGraphicLayer* drawing = inside(drawing_index) ? layers[drawing_index].layer : nullptr;
   std::vector<bool> erased(layers.size(), false);
   std::vector<tag_graphics_layer> kept;
@@ -301,24 +199,28 @@ void graphicsLayerManager::remove_all_thumbnails() {
 }
 
 void graphicsLayerManager::show_layer(int index) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   layers[index].visible = true;
   if (drawing_index == -1 && layers[index].drawable) drawing_index = index;
 }
 
 void graphicsLayerManager::show_layer(int index, int sub) {
+  const change_batch batch(*this);
   show_layer(index);
   if (!inside(index) || !IsUniversalModelLayer(layers[index].kind)) return;
   if (graphicsLayerManager* n = nested(index)) n->show_layer(sub);
 }
 
 void graphicsLayerManager::hide_layer(int index) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   layers[index].visible = false;
   if (index == drawing_index) find_drawing_layer();
 }
 
 void graphicsLayerManager::hide_layer(int index, int sub) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   if (!IsUniversalModelLayer(layers[index].kind)) return hide_layer(index);
   if (graphicsLayerManager* n = nested(index)) n->hide_layer(sub);
@@ -381,10 +283,12 @@ mGraphicLayer* graphicsLayerManager::get_drawing_graphics() {
 }
 
 void graphicsLayerManager::set_drawing_layer(int index) {
+  const change_batch batch(*this);
   if (inside(index) && layers[index].drawable) drawing_index = index;
 }
 
 void graphicsLayerManager::set_drawing_graphics(int kind, mGraphicLayer* layer) {
+  const change_batch batch(*this);
   for (std::size_t i = 0; i < layers.size(); ++i)
     if (layers[i].kind == kind && layers[i].layer == layer) {
       drawing_index = static_cast<int>(i);
@@ -393,6 +297,7 @@ void graphicsLayerManager::set_drawing_graphics(int kind, mGraphicLayer* layer) 
 }
 
 void graphicsLayerManager::find_drawing_layer() {
+  const change_batch batch(*this);
   drawing_index = -1;
   for (std::size_t i = 0; i < layers.size(); ++i)
     if (layers[i].visible && layers[i].drawable) {

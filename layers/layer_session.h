@@ -9,23 +9,13 @@
 // graphicsLayerManager write and read whole files of entries. GUI thread
 // only (rebuilding makes layers, some of which make GL objects: the caller
 // makes a view's context current).
+#include <any>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "layers/mgraphic_layer_cityforecast.h"
 #include "layers/mgraphic_layer_contour.h"
-#include "layers/mgraphic_layer_cross_section.h"
-#include "layers/mgraphic_layer_esri_shape.h"
-#include "layers/mgraphic_layer_model_base.h"
-#include "layers/mgraphic_layer_multichannel_nephogram.h"
-#include "layers/mgraphic_layer_nephogram.h"
-#include "layers/mgraphic_layer_station.h"
-#include "layers/mgraphic_layer_stream.h"
-#include "layers/mgraphic_layer_surface.h"
-#include "layers/mgraphic_layer_typhoon.h"
-#include "layers/mgraphic_layer_upperair.h"
-#include "render/mgraphic_tlogp.h"
 
 class graphicsLayerManager;
 
@@ -34,41 +24,45 @@ struct tagLayerSessionEntry {
   bool visible = true;  // the drawable value is read and not used
   std::string path;     // the whole path line
 
-  // The block, by kind: contours (without contours built) for 1, 2, 3, 4,
-  // 11, 14 and 24, then the kind's own record.
+  // The contour block of the contour-bearing kinds (1, 2, 3, 4, 11, 14, 24),
+  // entries without contours built.
   std::vector<mContourData> contours;
-  tagGraphicLayerSurfaceParam surface;            // 1
-  tagGraphicLayerUpperairParam upperair;          // 2
-  tagGraphicLayerStationParam station;            // 3
-  tagGraphicLayerStreamParam stream;              // 11
-  std::string chart_tmp;                          // 14: the temporary file name line
-  tagTlogpTextBlock tlogp;                        // 5
-  tagGraphicLayerTyphoonParam typhoon;            // 7
-  tagGraphicLayerCityforecastParam city;          // 8
-  tagGraphicNephogramParam palette;               // 13, 100, 101
-  tagGraphicMultichannelNephogramParam channels;  // 102, 103, 104
-  std::vector<tagModelSubLayerBlock> sublayers;   // 105 to 108
-  tagCrossSectionBlock section;                   // 18
-  tagGraphicEsriShapeParam shape;                 // 111
+
+  // The rest of the kind's block, in the record its row reads it into
+  // (layers/layer_kinds.cpp): a station layer's parameter words, a chart's
+  // temporary file name, a model layer's sub-layers and so on.
+  template <typename T>
+  T& make_block() {
+    auto held = std::make_shared<T>();
+    block_ = held;
+    return *held;
+  }
+  // That record, or null when the entry holds none of that type.
+  template <typename T>
+  const T* block() const {
+    const auto* held = std::any_cast<std::shared_ptr<T>>(&block_);
+    return held ? held->get() : nullptr;
+  }
+
+ private:
+  std::any block_;
 };
 
 // The header line: its word and the entry count. False when the count does
-// not read or is above kSessionMaxLayers (graphics_layer_manager.h); a count of 0 or less is read but
-// announces nothing to restore.
+// not read or is above kSessionMaxLayers (graphics_layer_manager.h); a count
+// of 0 or less is read but announces nothing to restore.
 bool read_layer_session_header(std::istream& is, long& count);
 
 // One entry, whole, into `e` (a fresh record). False, with the stream
 // failed, when its entry line, its path line or its block cannot be read.
 bool read_layer_session_entry(std::istream& is, tagLayerSessionEntry& e);
 
-// Builds the entry's layer from its data file with the settings of its
-// block and appends it to `list` (made the current layer; a chart or a cross
-// section also the drawing layer). False, with the list unchanged, when no
-// layer can be made: the data file cannot be read, or the kind has none to
-// restore (24 at the top, 110, 118 and unknown kinds).
-// What the restore left alone (a chart temporary file that is a link,
-// another user's or damaged) is said in one line on standard error and, with
-// `notes`, appended there.
+// Builds the entry's layer with its kind's row (restore) and appends it to
+// `list`. False, with the list unchanged, when no layer can be made: the
+// data file cannot be read, or the kind has none to restore (24 at the top,
+// 110, 118 and numbers that name no kind). What the restore left alone (a
+// chart temporary file that is a link, another user's or damaged) is said
+// in one line on standard error and, with `notes`, appended there.
 bool restore_layer_session_entry(graphicsLayerManager& list, const tagLayerSessionEntry& e,
                                  std::vector<std::string>* notes = nullptr);
 

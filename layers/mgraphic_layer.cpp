@@ -3,33 +3,6 @@
 #include <string>
 #include <utility>
 
-bool IsTavrixGraphicsLayer(int kind) {
-  return kind >= 1 && kind <= 103;
-}
-
-bool IsUniversalModelLayer(int kind) {
-  return kind >= 105 && kind <= 108;
-}
-
-bool IsBitmapGraphicsLayer(int kind) {
-  return kind == 13 || (kind >= 100 && kind <= 104);
-}
-
-bool IsContourGraphicsLayer(int kind) {
-  switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 11:
-    case 14:
-    case 118:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Layers are not chart elements: they take no number of the element counter.
 mGraphicLayer::mGraphicLayer(std::string p) : mGraphicCompositeComponent(no_id), path(std::move(p)) {}
 

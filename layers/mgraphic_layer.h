@@ -5,41 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include "layers/layer_kinds.h"
 #include "render/mgraphic_composite_component.h"
-
-// Layer kinds (the kind recorded in each layer-list entry).
-enum {
-  LAYER_SURFACE = 1,
-  LAYER_UPPERAIR = 2,
-  LAYER_STATION = 3,
-  LAYER_GRID = 4,
-  LAYER_TLOGP = 5,
-  LAYER_TYPHOON = 7,
-  LAYER_CITYFORECAST = 8,
-  LAYER_STREAM = 11,
-  LAYER_NEPHOGRAM_DIAMOND = 13,
-  LAYER_SYNOPTIC_CHART = 14,
-  LAYER_STATIONINFO = 17,
-  LAYER_CROSS_SECTION = 18,
-  LAYER_GENERAL_GRID = 24,
-  LAYER_RADAR = 100,
-  LAYER_AWX = 101,
-  LAYER_GPF = 102,
-  LAYER_HDF5 = 103,
-  LAYER_HDF4 = 104,
-  LAYER_NETCDF = 105,
-  LAYER_GRIB1 = 106,
-  LAYER_GRIB2 = 107,
-  LAYER_GRADS = 108,
-  LAYER_WIND_PROFILE = 110,
-  LAYER_ESRI_SHAPE = 111,
-  LAYER_STAMP = 118,
-};
-
-bool IsTavrixGraphicsLayer(int kind);   // 1..103
-bool IsUniversalModelLayer(int kind);   // 105..108
-bool IsBitmapGraphicsLayer(int kind);   // 13, 100..104
-bool IsContourGraphicsLayer(int kind);  // 1, 2, 3, 4, 11, 14, 118
 
 class mGraphicLayer : public mGraphicCompositeComponent {
  public:

@@ -54,7 +54,7 @@ void mGraphicLayerCityforecast::update_graph_param(mGraphicLayerCityforecast* so
 }
 
 void mGraphicLayerCityforecast::Draw() {
-  draw_stations(60, [this](int i) { draw_one_station(i); });
+  draw_stations(60, [this](int i) { draw_one_station(i); }, plot_signature(param));
 }
 
 float mGraphicLayerCityforecast::class_speed(int wind_class) {

@@ -55,7 +55,9 @@ void mGraphicLayerStation::init() {
 
 void mGraphicLayerStation::Draw() {
   if (param.element_mask & STATION_CONTOUR) DrawContour(2, false);
-  draw_stations(30, [this](int i) { draw_one_station(i); });
+  draw_stations(30, [this](int i) { draw_one_station(i); }, plot_signature(param.element_mask, param.class_colors, param.value_color, param.number_color,
+                                param.dot_color, param.threshold_on, param.threshold_above, param.threshold,
+                                param.decimals));
 }
 
 void mGraphicLayerStation::DrawAlwaysOn() {

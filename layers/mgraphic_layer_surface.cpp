@@ -46,7 +46,7 @@ void mGraphicLayerSurface::init() {
 
 void mGraphicLayerSurface::Draw() {
   if (param.contour_mask != 0) DrawContour(static_cast<int>(param.contour_mask), false);
-  draw_stations(60, [this](int i) { draw_one_station(i); });
+  draw_stations(60, [this](int i) { draw_one_station(i); }, plot_signature(param, spacing));
 }
 
 void mGraphicLayerSurface::DrawAlwaysOn() {

@@ -37,7 +37,7 @@ void mGraphicLayerUpperair::init() {
 
 void mGraphicLayerUpperair::Draw() {
   if (param.contour_mask != 0) DrawContour(static_cast<int>(param.contour_mask), false);
-  draw_stations(30, [this](int i) { draw_one_station(i); });
+  draw_stations(30, [this](int i) { draw_one_station(i); }, plot_signature(param));
 }
 
 void mGraphicLayerUpperair::DrawAlwaysOn() {

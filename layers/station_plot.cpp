@@ -83,6 +83,86 @@ bool project_station(double lon, double lat, float* x, float* y, bool cull) {
          vy <= v[1] + v[3] + kCullMargin;
 }
 
+void mStationPoints::begin_frame() {
+  int v[4] = {0, 0, 0, 0};
+  mgral::getViewport(v);
+  vx0_ = v[0] - kCullMargin;
+  vy0_ = v[1] - kCullMargin;
+  vx1_ = v[0] + v[2] + kCullMargin;
+  vy1_ = v[1] + v[3] + kCullMargin;
+  scale_ = mGraphicComponent::scale;
+  offx_ = mGraphicComponent::offsetx;
+  offy_ = mGraphicComponent::offsety;
+}
+
+bool mStationPoints::current(std::size_t n) const {
+  if (handle_ != hMP || !(param_ == proj_param) || x_.size() != n) return false;
+  // A handle taken again for another projection keeps its number: one
+  // station tells.
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!ok_[i]) continue;
+    float x = 0, y = 0;
+    return project_world2image(hMP, &x, &y, 1, lon_[i], lat_[i]) == 0 && x == x_[i] && y == y_[i];
+  }
+  return true;
+}
+
+void mStationPoints::project() {
+  const std::size_t n = lon_.size();
+  x_.assign(n, 0.0f);
+  y_.assign(n, 0.0f);
+  ok_.assign(n, 0);
+  handle_ = hMP;
+  param_ = proj_param;
+  ++generation_;
+  if (hMP < 0) return;
+  // The one-point conversion where the arrays are given none (it gives the
+  // same points), so that a kept point is what project_station gives.
+  for (std::size_t i = 0; i < n; ++i)
+    ok_[i] = std::isfinite(lon_[i]) && std::isfinite(lat_[i]) &&
+             project_world2image(hMP, &x_[i], &y_[i], 1, lon_[i], lat_[i]) == 0 && std::isfinite(x_[i]) &&
+             std::isfinite(y_[i]);
+}
+
+bool mStationPoints::point(int i, float* x, float* y) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= ok_.size() || !ok_[static_cast<std::size_t>(i)]) return false;
+  *x = x_[static_cast<std::size_t>(i)];
+  *y = y_[static_cast<std::size_t>(i)];
+  return true;
+}
+
+void mStationPlotCache::clear() {
+  for (auto& [at, t] : tiles)
+    if (t.plots) mgral::deletePlots(t.plots);
+  tiles.clear();
+  filled = false;
+}
+
+uint64_t plot_key(const char* desc, uint64_t params, unsigned points) {
+  uint64_t h = params ^ 0x9e3779b97f4a7c15ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  };
+  uint32_t scale_bits = 0;
+  std::memcpy(&scale_bits, &mGraphicComponent::scale, sizeof scale_bits);
+  mix(scale_bits);
+  mix(static_cast<uint64_t>(mGraphicComponent::theme));
+  mix(mGraphicComponent::use_chinese_charset ? 1 : 0);
+  mix(mGraphicComponent::highlight_color);
+  mix(points);
+  // The record's description is a field of 128 characters.
+  for (std::size_t i = 0; desc && i < 128 && desc[i]; ++i) mix(static_cast<unsigned char>(desc[i]));
+  return h;
+}
+
+bool mStationPoints::plotted(int i, float* x, float* y) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= ok_.size() || !ok_[static_cast<std::size_t>(i)]) return false;
+  *x = x_[static_cast<std::size_t>(i)];
+  *y = y_[static_cast<std::size_t>(i)];
+  const float vx = *x * scale_ + offx_, vy = *y * scale_ + offy_;
+  return vx >= vx0_ && vx <= vx1_ && vy >= vy0_ && vy <= vy1_;
+}
+
 void set_plot_color(unsigned int colour, bool black_in_publish) {
   if (black_in_publish && mGraphicComponent::theme == 1) colour = 0xFF000000u;
   float r = 0, g = 0, b = 0;

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "layers/mgraphic_layer_contour.h"
 #include "render/coordinate_converter.h"
 #include "render/map_projection.h"
+#include "render/mgral.h"
 #include "render/mgraphic_component.h"
 
 // The longitude-latitude box of a layer's stations, as floats; with no
@@ -137,6 +141,52 @@ class mStationThinning {
 // its plot would show.
 bool project_station(double lon, double lat, float* x, float* y, bool cull = true);
 
+// The image points of a list of stations under the base map's projection,
+// kept while it stays (they change with the projection only, not with pan
+// or zoom), and whether a point lies near enough to the viewport for its
+// plot to show, as project_station tells: so a frame tests every station
+// with a few multiplications instead of projecting it.
+class mStationPoints {
+ public:
+  // Projects the stations again when the projection is not the one they
+  // were projected for (another handle, another parameter block, or a
+  // station that no longer lands where it did); takes the viewport and
+  // view transform of the frame being drawn.
+  template <typename Stations>
+  void update(const Stations& stations) {
+    begin_frame();
+    if (current(stations.size())) return;
+    lon_.clear();
+    lat_.clear();
+    for (const auto& s : stations) {
+      lon_.push_back(static_cast<float>(s.lon));
+      lat_.push_back(static_cast<float>(s.lat));
+    }
+    project();
+  }
+  // The image point of station i when it can be plotted in this frame.
+  bool plotted(int i, float* x, float* y) const;
+  // The image point of station i when it projects, wherever the view is.
+  bool point(int i, float* x, float* y) const;
+  // Changes with each projection the points were made for.
+  unsigned generation() const { return generation_; }
+  // Forgets the points (a projection change).
+  void invalidate() { handle_ = -2; }
+
+ private:
+  void begin_frame();
+  bool current(std::size_t n) const;
+  void project();
+
+  std::vector<float> lon_, lat_, x_, y_;
+  std::vector<unsigned char> ok_;
+  int handle_ = -2;
+  unsigned generation_ = 0;
+  tavrixproj_param param_{};
+  float vx0_ = 0, vy0_ = 0, vx1_ = 0, vy1_ = 0;  // viewport with the cull margin
+  float scale_ = 1, offx_ = 0, offy_ = 0;
+};
+
 // A value a station report gives: not the missing mark (9999) and a number
 // that can be written.
 inline bool plot_value_given(double v) {
@@ -189,6 +239,56 @@ bool analyse_station_elements(mGraphicLayerContour& layer, int element, int leve
   return ok;
 }
 
+// A station layer's plots kept for the zoom they were made at (by the
+// toolkit: mgral::beginPlots), so that a frame at that zoom draws them in a
+// few draws however many stations there are, and only the parts of the map
+// in view: the thinned stations are put in square tiles of the window at
+// that zoom, and a tile's plots are made when it first comes into view.
+// Everything is made again when the zoom or anything a plot shows changes
+// (the key). Stations of a tile the toolkit cannot keep are drawn directly.
+class mStationPlotCache {
+ public:
+  static constexpr float kTile = 512;  // window pixels
+
+  mStationPlotCache() = default;
+  mStationPlotCache(const mStationPlotCache&) = delete;
+  mStationPlotCache& operator=(const mStationPlotCache&) = delete;
+  ~mStationPlotCache() { clear(); }
+
+  // Frees every tile's plots and the stations chosen.
+  void clear();
+
+  struct tile {
+    std::vector<int> stations;  // in the thinning's order
+    unsigned int plots = 0;     // 0: drawn directly
+    bool made = false;
+  };
+  uint64_t key = 0;
+  bool filled = false;  // the tiles hold the stations for `key`
+  bool kept = false;    // the stations chosen do not move with the view (thinned)
+  std::map<std::pair<int64_t, int64_t>, tile> tiles;  // by (row, column)
+};
+
+// A 64-bit hash of values (numbers, or records without padding, whose
+// bytes are their values), for the key of kept plots.
+template <typename... T>
+uint64_t plot_signature(const T&... values) {
+  static_assert(((std::has_unique_object_representations_v<T> || std::is_floating_point_v<T>) && ...),
+                "values whose bytes tell them apart");
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](const auto& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    for (std::size_t i = 0; i < sizeof v; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  };
+  (add(values), ...);
+  return h;
+}
+
+// The key of kept plots of a layer with description `desc`, parameters of
+// signature `params` and stations projected in `points` generation: the
+// zoom and every global a plot reads.
+uint64_t plot_key(const char* desc, uint64_t params, unsigned points);
+
 // What the station-plot layers share: a copy of their record (a description
 // and a list of stations with longitude and latitude), the box of its
 // stations, their thinning, and the map converter, bound to the hMP current
@@ -210,7 +310,14 @@ class mStationPlotLayer : public Base {
   void OnProjChange() override {
     converter.projection = hMP;
     thinning.invalidate();
+    points.invalidate();
+    kept_plots.clear();
     Base::OnProjChange();
+  }
+  // The kept plots are the toolkit's: made again in a new one.
+  void GenBatchList() override {
+    kept_plots.clear();
+    Base::GenBatchList();
   }
   void find_data_range() { range.find(data.stations); }
   void generate_station_histogram(float lon_min, float lon_max, float lat_min, float lat_max, float cell) {
@@ -224,21 +331,94 @@ class mStationPlotLayer : public Base {
  protected:
   // The stations of the view, thinned to one per cell of `pixels` window
   // pixels, each handed to `plot` by its index.
+  // Only the stations whose plots can show are handed on: the others are
+  // passed over on their kept image points, never projected.
+  // With thinning on, the plots are kept for the zoom (mStationPlotCache);
+  // `params` is the signature of everything of the layer a plot shows.
   template <typename Plot>
-  void draw_stations(int pixels, Plot plot) {
-    thinning.draw(data.stations, range, pixels, data.desc, plot);
+  void draw_stations(int pixels, Plot plot, uint64_t params = 0) {
+    points.update(data.stations);
+    drawing_ = true;
+    float x, y;
+    auto direct = [&](int i) {
+      if (points.plotted(i, &x, &y)) plot(i);
+    };
+    if (!mGraphicComponent::apply_dynamic_content) {
+      thinning.draw(data.stations, range, pixels, data.desc, direct);
+      drawing_ = false;
+      return;
+    }
+    mStationPlotCache& c = kept_plots;
+    const uint64_t key = plot_key(data.desc, params, points.generation());
+    if (!c.filled || c.key != key) {
+      c.clear();
+      c.key = key;
+      std::vector<int> order;
+      thinning.draw(data.stations, range, pixels, data.desc, [&](int i) { order.push_back(i); });
+      c.kept = thinning.thinned();
+      const float s = mGraphicComponent::scale;
+      for (int i : order) {
+        if (!points.point(i, &x, &y)) continue;
+        const auto row = static_cast<int64_t>(std::floor(y * s / mStationPlotCache::kTile));
+        const auto col = static_cast<int64_t>(std::floor(x * s / mStationPlotCache::kTile));
+        c.tiles[{row, col}].stations.push_back(i);
+      }
+      c.filled = true;
+    }
+    if (!c.kept) {
+      // Unthinned the stations follow the view's box: chosen anew each frame.
+      c.filled = false;
+      thinning.draw(data.stations, range, pixels, data.desc, direct);
+      drawing_ = false;
+      return;
+    }
+    // The tiles that reach into the view with the cull margin of a plot.
+    int v[4] = {0, 0, 0, 0};
+    mgral::getViewport(v);
+    const float margin = 128, t = mStationPlotCache::kTile;
+    const auto row0 = static_cast<int64_t>(std::floor((v[1] - margin - mGraphicComponent::offsety) / t));
+    const auto row1 = static_cast<int64_t>(std::floor((v[1] + v[3] + margin - mGraphicComponent::offsety) / t));
+    const auto col0 = static_cast<int64_t>(std::floor((v[0] - margin - mGraphicComponent::offsetx) / t));
+    const auto col1 = static_cast<int64_t>(std::floor((v[0] + v[2] + margin - mGraphicComponent::offsetx) / t));
+    for (auto it = c.tiles.lower_bound({row0, std::numeric_limits<int64_t>::min()});
+         it != c.tiles.end() && it->first.first <= row1; ++it) {
+      if (it->first.second < col0 || it->first.second > col1) continue;
+      mStationPlotCache::tile& tl = it->second;
+      if (!tl.made) {
+        tl.made = true;
+        tl.plots = mgral::beginPlots();
+        if (tl.plots) {
+          keeping_ = true;
+          for (int i : tl.stations) plot(i);
+          keeping_ = false;
+          if (!mgral::endPlots()) tl.plots = 0;
+        }
+      }
+      if (tl.plots)
+        mgral::drawPlots(tl.plots);
+      else
+        for (int i : tl.stations) direct(i);
+    }
+    drawing_ = false;
   }
   // The station of an index with its plot point; null when the index lies
   // outside the list or the station cannot be plotted (project_station).
-  auto plotted(int index, float* x, float* y) const -> const
-      typename decltype(Record::stations)::value_type* {
+  auto plotted(int index, float* x, float* y) -> const typename decltype(Record::stations)::value_type* {
     if (index < 0 || index >= static_cast<int>(data.stations.size())) return nullptr;
-    const auto& st = data.stations[static_cast<std::size_t>(index)];
-    return project_station(st.lon, st.lat, x, y) ? &st : nullptr;
+    if (!drawing_) points.update(data.stations);
+    // Kept plots hold every station of their tile, in view or not.
+    const bool at = keeping_ ? points.point(index, x, y) : points.plotted(index, x, y);
+    return at ? &data.stations[static_cast<std::size_t>(index)] : nullptr;
   }
 
   Record data;
   tag_station_range range;
   mStationThinning thinning;
   CoordinateConverterMap converter;
+  mStationPoints points;
+  mStationPlotCache kept_plots;
+
+ private:
+  bool drawing_ = false;  // inside draw_stations, whose frame the points were taken for
+  bool keeping_ = false;  // making a tile's kept plots
 };

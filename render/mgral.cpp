@@ -312,8 +312,62 @@ void addTesselationPolygon(const tag_mpoint* points, int n) {
   _instance->addTesselationPolygon(points, n);
 }
 
-void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) {
   if (!_instance) return report("addTesselationPolygons");
-  _instance->addTesselationPolygons(polygons);
+  _instance->addTesselationPolygons(polygons, cache_name);
+}
+
+unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) {
+  if (!_instance) {
+    report("newFill");
+    return 0;
+  }
+  return _instance->newFill(polygons, cache_name);
+}
+
+void drawFill(unsigned int id) {
+  if (!_instance) return report("drawFill");
+  _instance->drawFill(id);
+}
+
+void deleteFill(unsigned int id) {
+  if (!_instance) return report("deleteFill");
+  _instance->deleteFill(id);
+}
+
+unsigned int newStrokes(const std::vector<tag_mline>& lines) {
+  if (!_instance) {
+    report("newStrokes");
+    return 0;
+  }
+  return _instance->newStrokes(lines);
+}
+
+void drawStrokes(unsigned int id) {
+  if (!_instance) return report("drawStrokes");
+  _instance->drawStrokes(id);
+}
+
+void deleteStrokes(unsigned int id) {
+  if (!_instance) return report("deleteStrokes");
+  _instance->deleteStrokes(id);
+}
+
+unsigned int beginPlots() {
+  return _instance ? _instance->beginPlots() : 0;
+}
+
+bool endPlots() {
+  return _instance && _instance->endPlots();
+}
+
+void drawPlots(unsigned int id) {
+  if (!_instance) return report("drawPlots");
+  _instance->drawPlots(id);
+}
+
+void deletePlots(unsigned int id) {
+  // Plots outlive a toolkit that is gone only as ids of nothing.
+  if (_instance) _instance->deletePlots(id);
 }
 }  // namespace mgral

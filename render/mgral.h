@@ -86,6 +86,17 @@ void endBatchList();
 void newTesselation();
 void endTesselation();
 void addTesselationPolygon(const tag_mpoint* points, int n);
-void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons);
+void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
+                            const char* cache_name = nullptr);
+unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name = nullptr);
+void drawFill(unsigned int id);
+void deleteFill(unsigned int id);
+unsigned int newStrokes(const std::vector<tag_mline>& lines);
+void drawStrokes(unsigned int id);
+void deleteStrokes(unsigned int id);
+unsigned int beginPlots();
+bool endPlots();
+void drawPlots(unsigned int id);
+void deletePlots(unsigned int id);
 
 }  // namespace mgral

@@ -1,6 +1,8 @@
 #include "render/mgral_opengl.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <cmath>
@@ -9,14 +11,13 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
-#include <atomic>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include <FTGL/ftgl.h>
 
+#include "render/glyph_atlas.h"
 #include "render/mgral_resource_gl.h"
+#include "render/tessellation_cache.h"
 
 #ifndef GL_FRAMEBUFFER_BINDING
 #define GL_FRAMEBUFFER_BINDING 0x8CA6
@@ -62,61 +63,6 @@ void GLAPIENTRY tess_end() {
   glEnd();
 }
 
-// One polygon's tessellation as the tessellator hands it out: its
-// primitives with their vertices, and its errors, to be drawn later in the
-// order of the polygons.
-struct tagTessRecord {
-  struct primitive {
-    GLenum type;
-    std::vector<std::array<double, 3>> vertices;
-  };
-  std::vector<primitive> primitives;
-  std::deque<std::array<double, 3>> combined;  // vertices made where edges cross
-  std::vector<GLenum> errors;
-};
-
-void GLAPIENTRY record_begin(GLenum type, void* r) {
-  static_cast<tagTessRecord*>(r)->primitives.push_back({type, {}});
-}
-void GLAPIENTRY record_vertex(void* data, void* r) {
-  const auto* p = static_cast<const GLdouble*>(data);
-  static_cast<tagTessRecord*>(r)->primitives.back().vertices.push_back({p[0], p[1], p[2]});
-}
-void GLAPIENTRY record_end(void*) {}
-void GLAPIENTRY record_error(GLenum code, void* r) {
-  static_cast<tagTessRecord*>(r)->errors.push_back(code);
-}
-void GLAPIENTRY record_combine(const GLdouble coords[3], void* /*data*/[4], const GLfloat /*weight*/[4], void** out,
-                               void* r) {
-  auto* rec = static_cast<tagTessRecord*>(r);
-  rec->combined.push_back({coords[0], coords[1], coords[2]});
-  *out = rec->combined.back().data();
-}
-
-// Tessellates one polygon as addTesselationPolygon does, into `rec`.
-void record_polygon(GLUtesselator* tess, const std::vector<tag_mpoint>& points, tagTessRecord& rec) {
-  std::vector<std::array<double, 3>> v(points.size());
-  for (size_t i = 0; i < points.size(); ++i) v[i] = {points[i].x, points[i].y, 0.0};
-  gluTessBeginPolygon(tess, &rec);
-  gluTessBeginContour(tess);
-  for (auto& p : v) gluTessVertex(tess, p.data(), p.data());
-  gluTessEndContour(tess);
-  gluTessEndPolygon(tess);
-  rec.combined.clear();
-}
-
-GLUtesselator* new_recording_tessellator() {
-  GLUtesselator* t = gluNewTess();
-  if (!t) return nullptr;
-  gluTessCallback(t, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(record_begin));
-  gluTessCallback(t, GLU_TESS_VERTEX_DATA, reinterpret_cast<_GLUfuncptr>(record_vertex));
-  gluTessCallback(t, GLU_TESS_END_DATA, reinterpret_cast<_GLUfuncptr>(record_end));
-  gluTessCallback(t, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(record_error));
-  gluTessCallback(t, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(record_combine));
-  gluTessProperty(t, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_POSITIVE);
-  return t;
-}
-
 }  // namespace
 
 mgral_opengl::mgral_opengl(void* /*window*/) {
@@ -125,6 +71,12 @@ mgral_opengl::mgral_opengl(void* /*window*/) {
 }
 
 mgral_opengl::~mgral_opengl() {
+  for (auto& [id, f] : fills)
+    if (f.buffer) glDeleteBuffers(1, &f.buffer);
+  for (auto& [id, f] : strokes)
+    if (f.buffer) glDeleteBuffers(1, &f.buffer);
+  for (auto& [id, p] : plots)
+    if (p.buffer) glDeleteBuffers(1, &p.buffer);
   for (auto& f : fonts) {
     delete f;
     f = nullptr;
@@ -149,6 +101,11 @@ void mgral_opengl::init_fonts() {
       delete fonts[i];
       fonts[i] = nullptr;
     }
+  }
+  for (int i = 0; i < kFonts; ++i) {
+    if (!fonts[i] || (kFontSlots[i].kind != BITMAP && kFontSlots[i].kind != PIXMAP)) continue;
+    auto atlas = std::make_unique<mGlyphAtlas>(kFontFile, kFontSlots[i].size, kFontSlots[i].kind == BITMAP);
+    if (atlas->ok()) atlases[i] = std::move(atlas);
   }
   font = 4;
 }
@@ -232,6 +189,12 @@ int mgral_opengl::getFramePixels(int* w, int* h, unsigned char** buffer) {
 }
 
 void mgral_opengl::enableStencilTest(bool enable) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
   if (!enable) {
     glDisable(GL_STENCIL_TEST);
     return;
@@ -249,9 +212,11 @@ void mgral_opengl::applyStencilTest() {
 }
 
 void mgral_opengl::foregroundColor3f(float r, float g, float b) {
+  colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = 1;
   glColor3f(r, g, b);
 }
 void mgral_opengl::foregroundColor4f(float r, float g, float b, float a) {
+  colour[0] = r, colour[1] = g, colour[2] = b, colour[3] = a;
   glColor4f(r, g, b, a);
 }
 void mgral_opengl::backgroundColor(float r, float g, float b, float a) {
@@ -268,6 +233,8 @@ float mgral_opengl::getLineWidth() {
 }
 
 void mgral_opengl::setLineWidth(float w) {
+  // Kept plots are drawn in the one width they were kept in.
+  if (recording && w != recording->line_width) recording->kept = false;
   glLineWidth(w);
 }
 
@@ -278,6 +245,7 @@ void mgral_opengl::setLineStyle(int enable, unsigned short style) {
     glDisable(GL_LINE_STIPPLE);
     return;
   }
+  if (recording) recording->kept = false;
   glEnable(GL_LINE_STIPPLE);
   glLineStipple(factor, pattern);
 }
@@ -394,6 +362,12 @@ void end_texture() {
 
 void mgral_opengl::drawTexture(unsigned int texture, float** vertices, float** texcoords, int strips,
                                int columns) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
   if (!vertices || !texcoords || strips <= 0 || columns <= 0) return;
   begin_texture(texture);
   draw_textured_strips(2, vertices, texcoords, strips, columns);
@@ -401,6 +375,12 @@ void mgral_opengl::drawTexture(unsigned int texture, float** vertices, float** t
 }
 
 void mgral_opengl::drawTexture(unsigned int texture, float qx0, float qy0, float qx1, float qy1) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
   begin_texture(texture);
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
@@ -417,6 +397,12 @@ void mgral_opengl::drawTexture(unsigned int texture, float qx0, float qy0, float
 
 void mgral_opengl::drawTexture3(unsigned int texture, float** vertices, float** texcoords, int strips,
                                 int columns) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
   if (!vertices || !texcoords || strips <= 0 || columns <= 0) return;
   GLint front = GL_CCW;
   glGetIntegerv(GL_FRONT_FACE, &front);
@@ -435,6 +421,26 @@ void mgral_opengl::render_current(const std::wstring& text) {
   if (font < 0 || font >= kFonts || !fonts[font]) return;
   if (font == 2) glEnable(GL_TEXTURE_2D);
   if (font >= 3) glRasterPos2f(0, 0);
+  if (font >= 3 && atlases[font] && glyph_textures) {
+    // Not inside a display list being compiled: the raster position is only
+    // known when the list runs, and the glyph library records it then.
+    GLint list = 0;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    GLfloat colour[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_CURRENT_RASTER_COLOR, colour);
+    // A translucent bitmap glyph overwrites what lies beneath; the library does that.
+    const bool translucent_bitmap = kFontSlots[font].kind == BITMAP && colour[3] < 1.0f;
+    if (list == 0 && !translucent_bitmap) {
+      GLboolean valid = GL_FALSE;
+      glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+      // An origin outside the view draws no raster text at all.
+      if (!valid) return;
+      GLfloat at[4] = {0, 0, 0, 0};
+      glGetFloatv(GL_CURRENT_RASTER_POSITION, at);
+      atlases[font]->draw(text, at[0], at[1]);
+      return;
+    }
+  }
   fonts[font]->Render(text.c_str());
   if (font == 2) glDisable(GL_TEXTURE_2D);
 }
@@ -443,6 +449,30 @@ void mgral_opengl::drawStringAt(const std::wstring& text, std::size_t columns, f
                                 float dy, float angle, float size, float scale) {
   float ox = 0, oy = 0;
   mgral_text_offset(font, columns, dx, dy, scale, &ox, &oy);
+  if (recording) {
+    // A raster text kept as its glyph quads, placed in window pixels from
+    // its origin (a pixel of the window is 1 / scale of the image).
+    const bool raster = font >= 3 && font < kFonts && fonts[font] && atlases[font];
+    if (!raster || (kFontSlots[font].kind == BITMAP && colour[3] < 1.0f) || !(scale > 0)) {
+      if (font >= 0 && font < kFonts && fonts[font]) recording->kept = false;
+      return;
+    }
+    std::vector<mGlyphAtlas::placed_glyph> glyphs;
+    atlases[font]->layout(text, glyphs);
+    const float ax = x + ox, ay = y + oy;
+    for (const mGlyphAtlas::placed_glyph& g : glyphs) {
+      std::vector<float>& run = glyph_run(g.texture);
+      const float x0 = ax + g.x0 / scale, x1 = ax + g.x1 / scale;
+      const float top = ay - g.y1 / scale, bottom = ay - g.y0 / scale;  // the image's y runs down
+      const float corners[4][4] = {{x0, bottom, g.s0, g.t1}, {x1, bottom, g.s1, g.t1}, {x1, top, g.s1, g.t0},
+                                   {x0, top, g.s0, g.t0}};
+      for (const auto& q : corners) {
+        run.insert(run.end(), q, q + 4);
+        run.insert(run.end(), colour, colour + 4);
+      }
+    }
+    return;
+  }
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glTranslatef(x + ox, y + oy, 0);
@@ -469,6 +499,12 @@ void mgral_opengl::drawString(const wchar_t* text, float x, float y, float dx, f
 
 void mgral_opengl::drawString3(const char* text, float x, float y, float z, float ax, float ay, float az,
                                float size) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
   if (!text) return;
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -484,6 +520,25 @@ void mgral_opengl::drawString3(const char* text, float x, float y, float z, floa
 void mgral_opengl::placeSymbol(unsigned int list, float x, float y, float size, float scale, float rotate_z,
                                bool flip) {
   if (list == 0) return;
+  if (recording) {
+    // The list's transform (translate, scale, flip, turn) done here on its
+    // vertices.
+    const symbol_shape& shape = kept_shape_of(list, size);
+    const double a = rotate_z * M_PI / 180.0;
+    const float c = static_cast<float>(std::cos(a)), sn = static_cast<float>(std::sin(a));
+    const float k = size / scale, ky = flip ? -k : k;
+    auto place = [&](const std::vector<float>& from, std::vector<float>& to) {
+      for (size_t i = 0; i + 1 < from.size(); i += 2) {
+        const float u = from[i] * c - from[i + 1] * sn, v = from[i] * sn + from[i + 1] * c;
+        keep(to, x + u * k, y + v * ky);
+      }
+    };
+    place(shape.tris, recording->tris);
+    place(shape.lines, recording->lines);
+    place(shape.points, recording->points);
+    if (shape.point_size > 0) recording->point_size = shape.point_size;
+    return;
+  }
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glTranslatef(x, y, 0);
@@ -526,6 +581,44 @@ void mgral_opengl::drawGeometricObject(int primitive, const tag_mpoint* points, 
     return;
   }
   if (!points || n <= 0) return;
+  if (recording) {
+    auto at = [&](int i) { return points[i]; };
+    switch (primitive) {
+      case 0:
+        for (int i = 0; i < n; ++i) keep(recording->points, at(i).x, at(i).y);
+        break;
+      case 1:
+        for (int i = 0; i + 1 < n; i += 2) keep(recording->lines, at(i).x, at(i).y), keep(recording->lines, at(i + 1).x, at(i + 1).y);
+        break;
+      case 2:
+      case 3:
+        for (int i = 0; i + 1 < n; ++i) keep(recording->lines, at(i).x, at(i).y), keep(recording->lines, at(i + 1).x, at(i + 1).y);
+        if (primitive == 2 && n > 1)
+          keep(recording->lines, at(n - 1).x, at(n - 1).y), keep(recording->lines, at(0).x, at(0).y);
+        break;
+      case 4:
+        for (int i = 0; i + 2 < n; i += 3)
+          for (int j = 0; j < 3; ++j) keep(recording->tris, at(i + j).x, at(i + j).y);
+        break;
+      case 5:
+        for (int i = 0; i + 2 < n; ++i)
+          for (int j : {i, i + 1, i + 2}) keep(recording->tris, at(j).x, at(j).y);
+        break;
+      case 7:
+        for (int i = 0; i + 3 < n; i += 4)
+          for (int j : {i, i + 1, i + 2, i, i + 2, i + 3}) keep(recording->tris, at(j).x, at(j).y);
+        break;
+      case 8:
+        for (int i = 0; i + 3 < n; i += 2)
+          for (int j : {i, i + 1, i + 3, i, i + 3, i + 2}) keep(recording->tris, at(j).x, at(j).y);
+        break;
+      default:  // a fan or a (convex) polygon
+        for (int i = 1; i + 1 < n; ++i)
+          for (int j : {0, i, i + 1}) keep(recording->tris, at(j).x, at(j).y);
+        break;
+    }
+    return;
+  }
   // GL_POINTS (0) .. GL_POLYGON (9) are numbered as the primitives we take.
   glBegin(static_cast<GLenum>(primitive));
   for (int i = 0; i < n; ++i) glVertex3f(points[i].x, points[i].y, points[i].z);
@@ -533,6 +626,10 @@ void mgral_opengl::drawGeometricObject(int primitive, const tag_mpoint* points, 
 }
 
 void mgral_opengl::executeBatchList(unsigned int list) {
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
   if (list != 0) glCallList(list);
 }
 
@@ -584,6 +681,12 @@ void mgral_opengl::endTesselation() {
 }
 
 void mgral_opengl::addTesselationPolygon(const tag_mpoint* points, int n) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
   if (!tessellator || !points || n <= 0) return;
   std::vector<std::array<double, 3>> v;
   try {
@@ -600,48 +703,427 @@ void mgral_opengl::addTesselationPolygon(const tag_mpoint* points, int n) {
   combined.clear();
 }
 
-void mgral_opengl::addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
-  if (!tessellator) return;
-  // The polygons are tessellated side by side (each tessellator on a thread
-  // of its own, the GL untouched there), then drawn here in their order with
-  // the very calls addTesselationPolygon makes, so the picture is the same.
-  std::vector<tagTessRecord> records;
-  try {
-    records.resize(polygons.size());
-  } catch (const std::bad_alloc&) {
+void mgral_opengl::addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
+                                          const char* cache_name) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
     return;
   }
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    GLUtesselator* t = new_recording_tessellator();
-    if (!t) return;
-    try {
-      for (size_t i; (i = next.fetch_add(1)) < polygons.size();)
-        if (!polygons[i].empty()) record_polygon(t, polygons[i], records[i]);
-    } catch (const std::bad_alloc&) {
-      // What is left goes to the other threads or is drawn as far as it got.
+
+  if (!tessellator) return;
+  // The polygons are tessellated side by side (off the GL, on threads of
+  // their own), or their tessellation read back from the cache, then drawn
+  // here in their order with the primitives addTesselationPolygon draws, so
+  // the picture is the same.
+  tag_tessellation t;
+  const bool made = cache_name ? cached_tessellation(cache_name, polygons, t) : tessellate_polygons(polygons, t);
+  if (!made) return;
+  for (const tag_tessellation::piece& p : t.pieces) {
+    if (p.type == 0) {
+      std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(p.first)));
+      continue;
     }
-    gluDeleteTess(t);
+    glBegin(p.type);
+    for (uint32_t i = p.first; i < p.first + p.count; ++i) glVertex3f(t.xy[2 * i], t.xy[2 * i + 1], 0.0f);
+    glEnd();
+  }
+}
+
+namespace {
+
+unsigned int upload(std::vector<float>& xy);
+
+// The triangles of a tessellation's strips and fans as one list of
+// triangles: the same triangles, so the same pixels, in one draw.
+std::vector<float> as_triangles(const tag_tessellation& t) {
+  std::vector<float> out;
+  auto put = [&](uint32_t i) {
+    out.push_back(t.xy[2 * i]);
+    out.push_back(t.xy[2 * i + 1]);
   };
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>({cores - 1, 7, polygons.size() / 64});
-  std::vector<std::thread> threads;
-  for (size_t k = 0; k < helpers; ++k) {
-    try {
-      threads.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the work is shared among those there are
+  for (const tag_tessellation::piece& p : t.pieces) {
+    if (p.type == 0 || p.count < 3) continue;
+    const uint32_t a = p.first;
+    for (uint32_t k = 0; k + 2 < p.count; ++k) {
+      if (p.type == GL_TRIANGLES) {
+        if (k % 3 != 0) continue;
+        put(a + k), put(a + k + 1), put(a + k + 2);
+      } else if (p.type == GL_TRIANGLE_FAN) {
+        put(a), put(a + k + 1), put(a + k + 2);
+      } else if (k % 2 == 0) {  // strip: every other triangle turned
+        put(a + k), put(a + k + 1), put(a + k + 2);
+      } else {
+        put(a + k + 1), put(a + k), put(a + k + 2);
+      }
     }
   }
-  work();
-  for (std::thread& th : threads) th.join();
-  for (const tagTessRecord& r : records) {
-    for (const tagTessRecord::primitive& p : r.primitives) {
-      glBegin(p.type);
-      for (const auto& v : p.vertices) glVertex3dv(v.data());
-      glEnd();
-    }
-    for (GLenum code : r.errors)
-      std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(code)));
+  return out;
+}
+
+}  // namespace
+
+unsigned int mgral_opengl::newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) {
+  tag_tessellation t;
+  const bool made = cache_name ? cached_tessellation(cache_name, polygons, t) : tessellate_polygons(polygons, t);
+  if (!made) return 0;
+  for (const tag_tessellation::piece& p : t.pieces)
+    if (p.type == 0)
+      std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(p.first)));
+  fill_record f;
+  try {
+    f.xy = as_triangles(t);
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
+  f.vertices = static_cast<int>(f.xy.size() / 2);
+  f.buffer = upload(f.xy);
+  const unsigned int id = next_fill++;
+  fills[id] = std::move(f);
+  return id;
+}
+
+void mgral_opengl::drawFill(unsigned int id) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
+  const auto it = fills.find(id);
+  if (it == fills.end() || it->second.vertices == 0) return;
+  const fill_record& f = it->second;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (f.buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, f.buffer);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+  } else {
+    glVertexPointer(2, GL_FLOAT, 0, f.xy.data());
+  }
+  glDrawArrays(GL_TRIANGLES, 0, f.vertices);
+  if (f.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void mgral_opengl::deleteFill(unsigned int id) {
+  const auto it = fills.find(id);
+  if (it == fills.end()) return;
+  if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
+  fills.erase(it);
+}
+
+namespace {
+
+// A buffer object holding `xy`, or 0 (and `xy` kept) when none can be had.
+unsigned int upload(std::vector<float>& xy) {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  GLuint buffer = 0;
+  glGenBuffers(1, &buffer);
+  if (!buffer) return 0;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(xy.size() * sizeof(float)), xy.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteBuffers(1, &buffer);
+    return 0;
+  }
+  std::vector<float>().swap(xy);
+  return buffer;
+}
+
+}  // namespace
+
+unsigned int mgral_opengl::newStrokes(const std::vector<tag_mline>& lines) {
+  strokes_record r;
+  try {
+    for (const tag_mline& l : lines) {
+      if (l.points.empty()) continue;
+      r.first.push_back(static_cast<int>(r.xy.size() / 2));
+      for (const tag_mpoint& p : l.points) r.xy.push_back(p.x), r.xy.push_back(p.y);
+      if (l.closed) r.xy.push_back(l.points[0].x), r.xy.push_back(l.points[0].y);
+      r.count.push_back(static_cast<int>(r.xy.size() / 2) - r.first.back());
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  r.buffer = upload(r.xy);
+  const unsigned int id = next_fill++;
+  strokes[id] = std::move(r);
+  return id;
+}
+
+void mgral_opengl::drawStrokes(unsigned int id) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+
+  const auto it = strokes.find(id);
+  if (it == strokes.end() || it->second.first.empty()) return;
+  const strokes_record& r = it->second;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (r.buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, r.buffer);
+    glVertexPointer(2, GL_FLOAT, 0, nullptr);
+  } else {
+    glVertexPointer(2, GL_FLOAT, 0, r.xy.data());
+  }
+  glMultiDrawArrays(GL_LINE_STRIP, r.first.data(), r.count.data(), static_cast<GLsizei>(r.first.size()));
+  if (r.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void mgral_opengl::deleteStrokes(unsigned int id) {
+  const auto it = strokes.find(id);
+  if (it == strokes.end()) return;
+  if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
+  strokes.erase(it);
+}
+
+void mgral_opengl::keep(std::vector<float>& to, float x, float y) {
+  to.push_back(x);
+  to.push_back(y);
+  to.insert(to.end(), colour, colour + 4);
+}
+
+std::vector<float>& mgral_opengl::glyph_run(unsigned int texture) {
+  for (auto& run : recording->glyphs)
+    if (run.first == texture) return run.second;
+  recording->glyphs.push_back({texture, {}});
+  return recording->glyphs.back().second;
+}
+
+const mgral_opengl::symbol_shape& mgral_opengl::shape_of(unsigned int list) {
+  const auto it = shapes.find(list);
+  if (it != shapes.end()) return it->second;
+  symbol_shape& shape = shapes[list];
+  // The list run once in feedback mode through a transform that gives back
+  // its own units (offset into the positive range of a large viewport).
+  constexpr float kHalf = 2048;
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  GLfloat point_before = 1;
+  glGetFloatv(GL_POINT_SIZE, &point_before);
+  GLint mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &mode);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-kHalf, kHalf, -kHalf, kHalf, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glViewport(0, 0, static_cast<GLsizei>(2 * kHalf), static_cast<GLsizei>(2 * kHalf));
+  std::vector<GLfloat> feedback(1 << 14);
+  GLint n = -1;
+  for (int attempt = 0; attempt < 6 && n < 0; ++attempt) {
+    glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_2D, feedback.data());
+    glRenderMode(GL_FEEDBACK);
+    glCallList(list);
+    n = glRenderMode(GL_RENDER);
+    if (n < 0) feedback.resize(feedback.size() * 4);
+  }
+  GLfloat point_after = point_before;
+  glGetFloatv(GL_POINT_SIZE, &point_after);
+  if (point_after != point_before) shape.point_size = point_after;
+  glPointSize(point_before);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(static_cast<GLenum>(mode));
+  auto put = [&](std::vector<float>& to, const GLfloat* v) {
+    to.push_back(v[0] - kHalf);
+    to.push_back(v[1] - kHalf);
+  };
+  for (GLint i = 0; i < n;) {
+    const GLint token = static_cast<GLint>(feedback[static_cast<size_t>(i)]);
+    const GLfloat* v = &feedback[static_cast<size_t>(i) + 1];
+    if (token == GL_POINT_TOKEN) {
+      if (i + 3 > n) break;
+      put(shape.points, v);
+      i += 3;
+    } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+      if (i + 5 > n) break;
+      put(shape.lines, v);
+      put(shape.lines, v + 2);
+      i += 5;
+    } else if (token == GL_POLYGON_TOKEN) {
+      const GLint count = static_cast<GLint>(v[0]);
+      if (count < 0 || i + 2 + 2 * count > n) break;
+      for (GLint k = 1; k + 1 < count; ++k) {
+        put(shape.tris, v + 1);
+        put(shape.tris, v + 1 + 2 * k);
+        put(shape.tris, v + 3 + 2 * k);
+      }
+      i += 2 + 2 * count;
+    } else if (token == GL_BITMAP_TOKEN || token == GL_DRAW_PIXEL_TOKEN || token == GL_COPY_PIXEL_TOKEN) {
+      i += 3;
+    } else if (token == GL_PASS_THROUGH_TOKEN) {
+      i += 2;
+    } else {
+      break;
+    }
+  }
+  return shape;
+}
+
+unsigned int mgral_opengl::beginPlots() {
+  if (!kept_plots || recording) return 0;
+  GLint list = 0;
+  glGetIntegerv(GL_LIST_INDEX, &list);
+  if (list != 0 || glIsEnabled(GL_LINE_STIPPLE)) return 0;
+  const unsigned int id = next_fill++;
+  recording = &plots[id];
+  recording->line_width = getLineWidth();
+  glGetFloatv(GL_CURRENT_COLOR, colour);
+  return id;
+}
+
+bool mgral_opengl::endPlots() {
+  if (!recording) return false;
+  plot_record& r = *recording;
+  recording = nullptr;
+  unsigned int id = 0;
+  for (auto& [k, v] : plots)
+    if (&v == &r) id = k;
+  if (!r.kept) {
+    plots.erase(id);
+    return false;
+  }
+  try {
+    r.tri_vertices = static_cast<int>(r.tris.size() / 6);
+    r.line_vertices = static_cast<int>(r.lines.size() / 6);
+    r.point_vertices = static_cast<int>(r.points.size() / 6);
+    r.all.reserve(r.tris.size() + r.lines.size() + r.points.size());
+    r.all.insert(r.all.end(), r.tris.begin(), r.tris.end());
+    r.all.insert(r.all.end(), r.lines.begin(), r.lines.end());
+    r.all.insert(r.all.end(), r.points.begin(), r.points.end());
+    for (const auto& run : r.glyphs) {
+      r.glyph_vertices.push_back({run.first, static_cast<int>(run.second.size() / 8)});
+      r.all.insert(r.all.end(), run.second.begin(), run.second.end());
+    }
+  } catch (const std::bad_alloc&) {
+    plots.erase(id);
+    return false;
+  }
+  std::vector<float>().swap(r.tris);
+  std::vector<float>().swap(r.lines);
+  std::vector<float>().swap(r.points);
+  r.glyphs.clear();
+  if (!r.all.empty()) r.buffer = upload(r.all);
+  return true;
+}
+
+void mgral_opengl::drawPlots(unsigned int id) {
+  const auto it = plots.find(id);
+  if (it == plots.end() || recording == &it->second) return;
+  const plot_record& r = it->second;
+  if (r.buffer == 0 && r.all.empty()) return;
+  const char* base = r.buffer ? nullptr : reinterpret_cast<const char*>(r.all.data());
+  if (r.buffer) glBindBuffer(GL_ARRAY_BUFFER, r.buffer);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  size_t at = 0;  // floats into the buffer
+  auto plain = [&](GLenum primitive, int vertices) {
+    if (vertices > 0) {
+      glVertexPointer(2, GL_FLOAT, 6 * sizeof(float), base + at * sizeof(float));
+      glColorPointer(4, GL_FLOAT, 6 * sizeof(float), base + (at + 2) * sizeof(float));
+      glDrawArrays(primitive, 0, vertices);
+    }
+    at += size_t(vertices) * 6;
+  };
+  plain(GL_TRIANGLES, r.tri_vertices);
+  const float width = getLineWidth();
+  if (r.line_vertices > 0 && width != r.line_width) glLineWidth(r.line_width);
+  plain(GL_LINES, r.line_vertices);
+  if (r.line_vertices > 0 && width != r.line_width) glLineWidth(width);
+  // The point size the station dot's list leaves set, as calling it would.
+  if (r.point_vertices > 0 && r.point_size > 0) glPointSize(r.point_size);
+  plain(GL_POINTS, r.point_vertices);
+  if (!r.glyph_vertices.empty()) {
+    const mGlyphState state;
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (const auto& [texture, vertices] : r.glyph_vertices) {
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glVertexPointer(2, GL_FLOAT, 8 * sizeof(float), base + at * sizeof(float));
+      glTexCoordPointer(2, GL_FLOAT, 8 * sizeof(float), base + (at + 2) * sizeof(float));
+      glColorPointer(4, GL_FLOAT, 8 * sizeof(float), base + (at + 4) * sizeof(float));
+      glDrawArrays(GL_QUADS, 0, vertices);
+      at += size_t(vertices) * 8;
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  if (r.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+  // The colour arrays leave the current colour undefined: the last one set.
+  glColor4fv(colour);
+}
+
+void mgral_opengl::deletePlots(unsigned int id) {
+  const auto it = plots.find(id);
+  if (it == plots.end() || recording == &it->second) return;
+  if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
+  plots.erase(it);
+}
+
+namespace {
+
+// Douglas-Peucker to a distance: the points of xy[first..last] (x, y
+// pairs) that stand farther than `tolerance` from the chord between the
+// ones kept, first and last always, appended to `out` but for the first.
+void thin_to(const std::vector<float>& xy, size_t first, size_t last, float tolerance, std::vector<float>& out) {
+  float worst = -1;
+  size_t at = first;
+  const float ax = xy[2 * first], ay = xy[2 * first + 1], bx = xy[2 * last], by = xy[2 * last + 1];
+  const float dx = bx - ax, dy = by - ay, length = std::hypot(dx, dy);
+  for (size_t i = first + 1; i < last; ++i) {
+    const float px = xy[2 * i] - ax, py = xy[2 * i + 1] - ay;
+    const float d = length > 0 ? std::fabs(px * dy - py * dx) / length : std::hypot(px, py);
+    if (d > worst) worst = d, at = i;
+  }
+  if (worst > tolerance) {
+    thin_to(xy, first, at, tolerance, out);
+    thin_to(xy, at, last, tolerance, out);
+  } else {
+    out.push_back(bx);
+    out.push_back(by);
+  }
+}
+
+}  // namespace
+
+const mgral_opengl::symbol_shape& mgral_opengl::kept_shape_of(unsigned int list, float size) {
+  const auto key = std::make_pair(list, size);
+  const auto it = kept_shapes.find(key);
+  if (it != kept_shapes.end()) return it->second;
+  symbol_shape thin = shape_of(list);
+  if (size > 0 && !thin.lines.empty()) {
+    const float tolerance = 0.1f / size;
+    const std::vector<float>& seg = shape_of(list).lines;
+    thin.lines.clear();
+    // The segments run in chains, each starting where the one before ended.
+    std::vector<float> chain, kept;
+    auto flush = [&] {
+      if (chain.size() >= 4) {
+        kept.assign(chain.begin(), chain.begin() + 2);
+        thin_to(chain, 0, chain.size() / 2 - 1, tolerance, kept);
+        for (size_t i = 0; i + 3 < kept.size(); i += 2) thin.lines.insert(thin.lines.end(), &kept[i], &kept[i] + 4);
+      }
+      chain.clear();
+    };
+    for (size_t i = 0; i + 3 < seg.size(); i += 4) {
+      const bool joined = chain.size() >= 2 && chain[chain.size() - 2] == seg[i] && chain.back() == seg[i + 1];
+      if (!joined) {
+        flush();
+        chain.insert(chain.end(), &seg[i], &seg[i] + 2);
+      }
+      chain.insert(chain.end(), &seg[i + 2], &seg[i + 2] + 2);
+    }
+    flush();
+  }
+  return kept_shapes.emplace(key, std::move(thin)).first->second;
 }

@@ -11,12 +11,15 @@
 // store compiles its lists), for every call, and when it is destroyed.
 #include <array>
 #include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/mgral_toolkit.h"
 
 class FTFont;
+class mGlyphAtlas;
 class GLUtesselator;
 
 class mgral_opengl : public mgral_toolkit {
@@ -78,10 +81,38 @@ class mgral_opengl : public mgral_toolkit {
   void newTesselation() override;
   void endTesselation() override;
   void addTesselationPolygon(const tag_mpoint* points, int n) override;
-  void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) override;
+  void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
+                              const char* cache_name) override;
+  // A fill is one vertex buffer of triangles (a display list of the base
+  // map's land takes longer to compile than to tessellate); client memory
+  // when no buffer can be had.
+  unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) override;
+  void drawFill(unsigned int id) override;
+  void deleteFill(unsigned int id) override;
+  // Strokes are one vertex buffer too, drawn by one multiple draw of line
+  // strips (a loop as a strip back to its first point: the same segments).
+  unsigned int newStrokes(const std::vector<tag_mline>& lines) override;
+  void drawStrokes(unsigned int id) override;
+  void deleteStrokes(unsigned int id) override;
+  // Plots are kept as triangles, line segments, points and glyph quads in
+  // image coordinates with their colours, in one vertex buffer, drawn by a
+  // few draws whatever the number of stations; each pre-built symbol's
+  // geometry is read back from its display list once (feedback mode).
+  unsigned int beginPlots() override;
+  bool endPlots() override;
+  void drawPlots(unsigned int id) override;
+  void deletePlots(unsigned int id) override;
+  // Station plots kept for a zoom (the default) or always drawn directly
+  // (tests compare the two).
+  void useKeptPlots(bool on) { kept_plots = on; }
+  // How many kept plots the toolkit holds (tests).
+  std::size_t keptPlots() const { return plots.size(); }
 
   // Whether font slot i could be loaded (tests; a null slot draws no text).
   bool hasFont(int slot) const { return slot >= 0 && slot < kFonts && fonts[slot] != nullptr; }
+  // Raster fonts (slots 3 to 6) drawn from glyph textures (the default) or
+  // by the font library glyph by glyph (tests compare the two).
+  void useGlyphTextures(bool on) { glyph_textures = on; }
 
  private:
   void init_fonts();
@@ -97,6 +128,10 @@ class mgral_opengl : public mgral_toolkit {
   static void tess_error(unsigned int code, void* self);
 
   FTFont* fonts[kFonts] = {};
+  // The raster slots' glyph textures; null for the geometric slots and for
+  // a slot whose font failed.
+  std::unique_ptr<mGlyphAtlas> atlases[kFonts];
+  bool glyph_textures = true;
   GLUtesselator* tessellator = nullptr;
   float x0 = 0, x1 = 0;  // left and right edge of the toolkit range
   float y0 = 0, y1 = 0;  // bottom and top edge (height and 0)
@@ -104,4 +139,52 @@ class mgral_opengl : public mgral_toolkit {
   // Vertices the tessellator made where edges cross; they live until the
   // polygon that needed them has ended.
   std::deque<std::array<double, 3>> combined;
+  struct fill_record {
+    unsigned int buffer = 0;  // GL buffer object, 0 for the client copy
+    std::vector<float> xy;    // the triangles when there is no buffer
+    int vertices = 0;
+  };
+  std::map<unsigned int, fill_record> fills;
+  struct strokes_record {
+    unsigned int buffer = 0;  // 0 for the client copy
+    std::vector<float> xy;    // the points when there is no buffer
+    std::vector<int> first, count;
+  };
+  std::map<unsigned int, strokes_record> strokes;
+  // Ids of fills, strokes and plots, never given twice in the process, so
+  // an id kept from a toolkit gone names nothing in the next one.
+  static inline unsigned int next_fill = 1;
+
+  // A symbol list's geometry in list units.
+  struct symbol_shape {
+    std::vector<float> tris, lines, points;  // x, y of each vertex
+    float point_size = 0;                    // what the list leaves (0: it sets none)
+  };
+  const symbol_shape& shape_of(unsigned int list);
+  std::map<unsigned int, symbol_shape> shapes;
+  // The shape as kept plots draw it at `size` window pixels a list unit:
+  // its polylines without the points that lie within a tenth of a pixel of
+  // them (the smoothed lines cost the software renderer by the segment, and
+  // a cloud-amount circle of five pixels has 150 of them).
+  const symbol_shape& kept_shape_of(unsigned int list, float size);
+  std::map<std::pair<unsigned int, float>, symbol_shape> kept_shapes;
+  // Vertices: x y r g b a, glyph vertices x y s t r g b a.
+  struct plot_record {
+    std::vector<float> tris, lines, points;
+    std::vector<std::pair<unsigned int, std::vector<float>>> glyphs;  // by texture
+    float line_width = 1, point_size = 0;
+    bool kept = true;
+    // Once kept: every vertex in one buffer (or, without one, in `all`),
+    // triangles, lines, points, then the glyph runs.
+    unsigned int buffer = 0;
+    std::vector<float> all;
+    int tri_vertices = 0, line_vertices = 0, point_vertices = 0;
+    std::vector<std::pair<unsigned int, int>> glyph_vertices;  // texture, vertices
+  };
+  void keep(std::vector<float>& to, float x, float y);
+  std::vector<float>& glyph_run(unsigned int texture);
+  std::map<unsigned int, plot_record> plots;
+  plot_record* recording = nullptr;  // the plots being kept, owned by `plots`
+  float colour[4] = {1, 1, 1, 1};    // the current colour, as last set through the toolkit
+  bool kept_plots = true;
 };

@@ -11,6 +11,42 @@ mgral_toolkit::~mgral_toolkit() {
   delete resource;
 }
 
+unsigned int mgral_toolkit::newFill(const std::vector<std::vector<tag_mpoint>>& polygons,
+                                    const char* /*cache_name*/) {
+  const unsigned int id = next_fill_++;
+  fills_[id] = polygons;
+  return id;
+}
+
+void mgral_toolkit::drawFill(unsigned int id) {
+  const auto it = fills_.find(id);
+  if (it == fills_.end()) return;
+  newTesselation();
+  addTesselationPolygons(it->second);
+  endTesselation();
+}
+
+void mgral_toolkit::deleteFill(unsigned int id) {
+  fills_.erase(id);
+}
+
+unsigned int mgral_toolkit::newStrokes(const std::vector<tag_mline>& lines) {
+  const unsigned int id = next_fill_++;
+  strokes_[id] = lines;
+  return id;
+}
+
+void mgral_toolkit::drawStrokes(unsigned int id) {
+  const auto it = strokes_.find(id);
+  if (it == strokes_.end()) return;
+  for (const tag_mline& l : it->second)
+    if (!l.points.empty()) drawGeometricObject(l.closed ? 2 : 3, l.points.data(), static_cast<int>(l.points.size()));
+}
+
+void mgral_toolkit::deleteStrokes(unsigned int id) {
+  strokes_.erase(id);
+}
+
 bool mgral_line_stipple(int enable, unsigned short style, int* factor, unsigned short* pattern) {
   static const struct {
     int factor;

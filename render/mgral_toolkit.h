@@ -15,6 +15,7 @@
 // unit per zoom (moved by dx*10/scale).
 //
 // GUI thread only, with the view's OpenGL context current.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,9 +107,45 @@ class mgral_toolkit {
   virtual void addTesselationPolygon(const tag_mpoint* points, int n) = 0;
   // Many filled polygons of one colour, drawn as addTesselationPolygon
   // draws each of them in turn (a toolkit may tessellate them side by side).
-  virtual void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons) {
+  // With a cache name the toolkit may keep their tessellation on disk under
+  // that name (render/tessellation_cache.h), for fixed geometry such as the
+  // base map's land.
+  virtual void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
+                                      const char* /*cache_name*/ = nullptr) {
     for (const std::vector<tag_mpoint>& p : polygons) addTesselationPolygon(p.data(), static_cast<int>(p.size()));
   }
+
+  // Filled polygons of one colour kept by the toolkit to be drawn many
+  // times, as fixed geometry (the base map's land) is: an id, 0 when none
+  // could be made. drawFill draws them in the current colour as
+  // addTesselationPolygons draws them; an id the toolkit does not hold draws
+  // nothing. With a cache name the toolkit may keep their tessellation on
+  // disk under that name. Ids are freed by deleteFill or with the toolkit;
+  // a toolkit of its own (a new context) holds none of the old ones.
+  virtual unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name);
+  virtual void drawFill(unsigned int id);
+  virtual void deleteFill(unsigned int id);
+  // Polylines kept by the toolkit to be drawn many times (the base map's
+  // lines): an id, 0 when none could be made. drawStrokes draws each line,
+  // in order, as drawGeometricObject draws a line loop (closed) or a line
+  // strip, in the current colour and width. Ids as those of fills.
+  virtual unsigned int newStrokes(const std::vector<tag_mline>& lines);
+  virtual void drawStrokes(unsigned int id);
+  virtual void deleteStrokes(unsigned int id);
+
+  // Plots kept for one zoom (the station layers' symbols, texts and lines,
+  // drawn between beginPlots and endPlots, kept in image coordinates
+  // instead of drawn): an id, or 0 when the toolkit keeps none, in which
+  // case the calls in between draw as usual. endPlots is false when not all
+  // that was drawn could be kept (a call it cannot keep, such as a
+  // geometric font or a stippled line): the id is freed and nothing of it
+  // was drawn. drawPlots draws the kept plots in the current model-view
+  // transform, whose scale must be the one they were made at. Ids as those
+  // of fills.
+  virtual unsigned int beginPlots() { return 0; }
+  virtual bool endPlots() { return false; }
+  virtual void drawPlots(unsigned int /*id*/) {}
+  virtual void deletePlots(unsigned int /*id*/) {}
 
   // The symbol lists; null in a toolkit without any.
   const mgral_resource* getResource() const { return resource; }
@@ -116,6 +153,12 @@ class mgral_toolkit {
  protected:
   mgral_resource* resource = nullptr;  // owned
   int font = 0;
+
+ private:
+  // The polygons of the fills of a toolkit that keeps none itself.
+  std::map<unsigned int, std::vector<std::vector<tag_mpoint>>> fills_;
+  std::map<unsigned int, std::vector<tag_mline>> strokes_;
+  unsigned int next_fill_ = 1;
 };
 
 // Line stipple of a line style: factor and 16-bit pattern; false for a solid

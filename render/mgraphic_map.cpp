@@ -86,11 +86,13 @@ void colour3(unsigned int c) {
   mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
 }
 
-// Lines are drawn through one reused buffer of toolkit points. A line with
-// points the projection could not reach is drawn in the pieces between
-// them: joined through their stand-in positions it would run as a chord
-// across the map (the far side of an orthographic globe).
-void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
+// The pieces a line is drawn in, each handed to `emit` (closed, points) in
+// one reused buffer of toolkit points. A line with points the projection
+// could not reach is drawn in the pieces between them: joined through their
+// stand-in positions it would run as a chord across the map (the far side
+// of an orthographic globe).
+template <class Emit>
+void line_pieces(const tag_mapline& l, std::vector<tag_mpoint>& buf, Emit emit) {
   if (l.points.empty()) return;
   const size_t n = l.points.size();
   size_t first_gap = n;
@@ -99,7 +101,7 @@ void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
   if (first_gap == n) {
     buf.resize(n);
     for (size_t i = 0; i < n; ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
-    mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, buf.data(), int(buf.size()));
+    emit(l.closed != 0, buf);
     return;
   }
   // The runs of reached points, from just after the first gap round (for a
@@ -107,7 +109,7 @@ void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
   const size_t start = l.closed ? first_gap + 1 : 0;
   buf.clear();
   auto flush = [&] {
-    if (buf.size() >= 2) mgral::drawGeometricObject(kLineStrip, buf.data(), int(buf.size()));
+    if (buf.size() >= 2) emit(false, buf);
     buf.clear();
   };
   for (size_t k = 0; k < n; ++k) {
@@ -118,6 +120,12 @@ void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
       buf.push_back({p.x, p.y, 0.0f});
   }
   flush();
+}
+
+void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
+  line_pieces(l, buf, [](bool closed, const std::vector<tag_mpoint>& pts) {
+    mgral::drawGeometricObject(closed ? kLineLoop : kLineStrip, pts.data(), int(pts.size()));
+  });
 }
 
 template <class Pred>
@@ -157,6 +165,37 @@ void replay(unsigned int id, F draw) {
     mgral::executeBatchList(id);
   else
     draw();
+}
+
+// The lines of a set that `pred` picks, kept by the toolkit as strokes (a
+// vertex buffer: a display list of the main map takes long to compile).
+template <class Pred>
+unsigned int keep_lines(const std::vector<tag_mapline>& set, Pred pred) {
+  std::vector<tag_mline> lines;
+  std::vector<tag_mpoint> buf;
+  for (const tag_mapline& l : set) {
+    if (!pred(l)) continue;
+    line_pieces(l, buf, [&](bool closed, const std::vector<tag_mpoint>& pts) { lines.push_back({closed, pts}); });
+  }
+  return mgral::newStrokes(lines);
+}
+
+// Strokes drawn, or the lines directly when the toolkit keeps none (id 0).
+template <class F>
+void replay_strokes(unsigned int id, F draw) {
+  if (id)
+    mgral::drawStrokes(id);
+  else
+    draw();
+}
+
+void forget_strokes(unsigned int& id) {
+  if (id) mgral::deleteStrokes(id);
+  id = 0;
+}
+
+bool any_line(const tag_mapline&) {
+  return true;
 }
 
 bool lambert() {
@@ -210,7 +249,7 @@ box bounds(const std::vector<tag_mappoint>& p) {
 // number anywhere; the lake, run against the shore's direction, then winds
 // the inside of the lake back to zero, which the positive winding rule
 // leaves unfilled.
-void fill_land(const tavrix_map& map) {
+std::vector<std::vector<tag_mpoint>> land_polygons(const tavrix_map& map) {
   struct lake {
     const tag_mapline* line;
     box b;
@@ -243,10 +282,16 @@ void fill_land(const tavrix_map& map) {
       }
     }
   }
+  return polygons;
+}
+
+// Drawn directly when the toolkit keeps no fill.
+void fill_land(const tavrix_map& map) {
   mgral::newTesselation();
-  mgral::addTesselationPolygons(polygons);
+  mgral::addTesselationPolygons(land_polygons(map));
   mgral::endTesselation();
 }
+
 
 int read_flag_value(std::istream& is) {
   int v = 0;
@@ -391,15 +436,14 @@ void mGraphicMap::load_country_maps() {
 }
 
 void mGraphicMap::delete_lists() {
-  for (unsigned int* id : {&list_main, &list_ocean, &list_land, &list_country, &list_province, &list_county,
-                           &list_river, &list_net}) {
-    if (*id) mgral::deleteBatchLists(*id, 1);
-    *id = 0;
-  }
-  for (unsigned int& id : world_lists) {
-    if (id) mgral::deleteBatchLists(id, 1);
-    id = 0;
-  }
+  if (list_ocean) mgral::deleteBatchLists(list_ocean, 1);
+  list_ocean = 0;
+  for (unsigned int* id : {&list_main, &list_country, &list_province, &list_county, &list_river, &list_net})
+    forget_strokes(*id);
+  if (land_fill) mgral::deleteFill(land_fill);
+  land_fill = 0;
+  land_made_ = false;
+  for (unsigned int& id : world_lists) forget_strokes(id);
   for (int k = 0; k < kMaxRegions; ++k) {
     if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
     if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
@@ -409,17 +453,15 @@ void mGraphicMap::delete_lists() {
 }
 
 void mGraphicMap::record_country_lists() {
-  list_country = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; }); });
-  list_province = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; }); });
-  list_river = record(
-      [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
+  list_country = keep_lines(country_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; });
+  list_province =
+      keep_lines(country_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; });
+  list_river = keep_lines(country_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; });
 }
 
 void mGraphicMap::create_batch_list() {
   delete_lists();
-  list_main = record([this] { draw_lines(main_map, main_line); });
+  list_main = keep_lines(main_map.draw_lines, main_line);
   list_ocean = record([] {
     tag_mpoint q[4];
     const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
@@ -427,12 +469,8 @@ void mGraphicMap::create_batch_list() {
       convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
     mgral::drawGeometricObject(kQuads, q, 4);
   });
-  list_land = record([this] { fill_land(main_map); });
   record_country_lists();
-  list_net = record([this] {
-    std::vector<tag_mpoint> buf;
-    for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
-  });
+  list_net = keep_lines(main_map.grid_lines, any_line);
 }
 
 void mGraphicMap::GenBatchList() {
@@ -445,20 +483,18 @@ void mGraphicMap::GenBatchList() {
 void mGraphicMap::build_world_lists() {
   for (int i = 0; i < kWorldBorderCount; ++i) {
     const int code = mWorldBorderCodes[i];
-    if (world_lists[i]) mgral::deleteBatchLists(world_lists[i], 1);
-    world_lists[i] = record([this, code] {
-      if (lambert() && code == 10) return;
-      draw_lines(world_border,
-                 [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
+    forget_strokes(world_lists[i]);
+    const bool left_out = lambert() && code == 10;
+    world_lists[i] = keep_lines(world_border.draw_lines, [code, left_out](const tag_mapline& l) {
+      return !left_out && l.kind == MAPLINE_COUNTRY && l.country == code;
     });
   }
   world_built = true;
 }
 
 void mGraphicMap::build_county_list() {
-  if (list_county) mgral::deleteBatchLists(list_county, 1);
-  list_county = record(
-      [this] { draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; }); });
+  forget_strokes(list_county);
+  list_county = keep_lines(county_map.draw_lines, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; });
   county_built = true;
 }
 
@@ -514,7 +550,7 @@ void mGraphicMap::Draw() {
   const int province = shown_province();
   mgral::setLineWidth(1);
   set_colour(6);
-  if (province == 0) replay(list_main, [this] { draw_lines(main_map, main_line); });
+  if (province == 0) replay_strokes(list_main, [this] { draw_lines(main_map, main_line); });
 
   mgral::setLineWidth(2);
   if (param.ShowWorldBorder) {
@@ -529,7 +565,7 @@ void mGraphicMap::Draw() {
     set_colour(4);
     for (int i = 0; i < kWorldBorderCount; ++i) {
       const int code = mWorldBorderCodes[i];
-      replay(world_lists[i], [this, code] {
+      replay_strokes(world_lists[i], [this, code] {
         if (lambert() && code == 10) return;
         draw_lines(world_border,
                    [code](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY && l.country == code; });
@@ -555,7 +591,7 @@ void mGraphicMap::Draw() {
     if (!apply_dynamic_content || scale_value < 400000.0f) {
       mgral::setLineWidth(1);
       set_colour(7);
-      replay(list_county, [this] {
+      replay_strokes(list_county, [this] {
         draw_lines(county_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTY; });
       });
     }
@@ -570,12 +606,12 @@ void mGraphicMap::Draw() {
         draw_lines(country_map, [province](const tag_mapline& l) { return in_region(l, province); });
       });
     } else {
-      replay(list_province, [this] {
+      replay_strokes(list_province, [this] {
         draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_PROVINCE; });
       });
       mgral::setLineWidth(2);
       set_colour(5);
-      replay(list_country, [this] {
+      replay_strokes(list_country, [this] {
         draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_COUNTRY; });
       });
     }
@@ -583,12 +619,12 @@ void mGraphicMap::Draw() {
 
   mgral::setLineWidth(1);
   set_colour(3);
-  replay(list_river,
+  replay_strokes(list_river,
          [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
 
   if (param.ShowLonLatGrid) {
     set_colour(1);
-    replay(list_net, [this] {
+    replay_strokes(list_net, [this] {
       std::vector<tag_mpoint> buf;
       for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
     });
@@ -611,7 +647,17 @@ void mGraphicMap::DrawShadeMap() {
   });
   if (theme != 2) return;
   set_colour(0);
-  replay(list_land, [this] { fill_land(main_map); });
+  // Made on first use (only the Modern theme fills the land). Its
+  // tessellation is fixed for a map file and a projection: kept on disk, so
+  // that a start does not tessellate it again.
+  if (!land_made_) {
+    land_fill = mgral::newFill(land_polygons(main_map), "land");
+    land_made_ = true;
+  }
+  if (land_fill)
+    mgral::drawFill(land_fill);
+  else
+    fill_land(main_map);
   if (!param.ShadeProvince) return;
   if (!region_built) create_chinaprovince_list();
   const int province = shown_province();
@@ -698,11 +744,8 @@ void mGraphicMap::SetGridInterval(float dlon, float dlat) {
   param.GridLatInterval = dlat;
   if (!loaded_) return;
   create_lonlat_lines(main_map, hMP, clip_lon(), dlon, dlat);
-  if (list_net) mgral::deleteBatchLists(list_net, 1);
-  list_net = record([this] {
-    std::vector<tag_mpoint> buf;
-    for (const tag_mapline& l : main_map.grid_lines) draw_line(l, buf);
-  });
+  forget_strokes(list_net);
+  list_net = keep_lines(main_map.grid_lines, any_line);
 }
 
 void mGraphicMap::SetGeographicRegion(int country) {
@@ -712,10 +755,7 @@ void mGraphicMap::SetGeographicRegion(int country) {
   county_map = tavrix_map{};
   load_country_maps();
   if (!loaded_) return;
-  for (unsigned int* id : {&list_river, &list_country, &list_province}) {
-    if (*id) mgral::deleteBatchLists(*id, 1);
-    *id = 0;
-  }
+  for (unsigned int* id : {&list_river, &list_country, &list_province}) forget_strokes(*id);
   for (int k = 0; k < kMaxRegions; ++k) {
     if (region_lists[k]) mgral::deleteBatchLists(region_lists[k], 1);
     if (region_fill_lists[k]) mgral::deleteBatchLists(region_fill_lists[k], 1);
@@ -723,7 +763,6 @@ void mGraphicMap::SetGeographicRegion(int country) {
   }
   region_built = false;
   record_country_lists();
-  if (list_county) mgral::deleteBatchLists(list_county, 1);
-  list_county = 0;
+  forget_strokes(list_county);
   county_built = false;
 }

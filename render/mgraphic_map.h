@@ -89,9 +89,13 @@ class mGraphicMap : public mGraphicComponent {
   tagGraphicMapParam param;
   unsigned int colour_table[3][9];
 
-  unsigned int list_main = 0, list_ocean = 0, list_land = 0, list_country = 0, list_province = 0,
-               list_county = 0, list_river = 0, list_net = 0;
-  unsigned int world_lists[kWorldBorderCount] = {};
+  // The ocean's display list and the lines' strokes (mgral::newStrokes);
+  // 0 when none.
+  unsigned int list_main = 0, list_ocean = 0, list_country = 0, list_province = 0, list_county = 0,
+               list_river = 0, list_net = 0;
+  // The land, kept by the toolkit (mgral::newFill); 0 when none.
+  unsigned int land_fill = 0;
+  unsigned int world_lists[kWorldBorderCount] = {};  // strokes
   unsigned int region_lists[kMaxRegions] = {};
   unsigned int region_fill_lists[kMaxRegions] = {};
   bool region_built = false, world_built = false, county_built = false;
@@ -128,7 +132,7 @@ class mGraphicMap : public mGraphicComponent {
  private:
   void init(int country);
   void create_batch_list();
-  // The country, province and river lines of the country map, each its own list.
+  // The country, province and river lines of the country map, each its own strokes.
   void record_country_lists();
   void delete_lists();
   void load_country_maps();
@@ -140,6 +144,7 @@ class mGraphicMap : public mGraphicComponent {
   float clip_lon() const;
   void set_colour(int slot);
   bool loaded_ = false;
+  bool land_made_ = false;  // land_fill asked of the toolkit since the lists were last made
   // The world borders and the terrain are read on first use; a file that
   // cannot be read is tried once, so a frame never repeats its message.
   bool world_border_tried_ = false, terrain_tried_ = false;
@@ -147,11 +152,11 @@ class mGraphicMap : public mGraphicComponent {
 
 extern mGraphicMap* map_graph;
 
-// The text of a longitude as the map numbers it, taken to -180..180 (190 is
-// 170 degrees west): the net numbers plain, west negative ("-170"), the
-// edge numbers with their hemisphere ("170W", "110E"); 0 and 180 bare.
-// Fractions of a degree are kept to two decimals without trailing zeros
-// ("112.5E").
-std::string longitude_text(double lon, bool hemisphere);
-// The same for a latitude: "-30" or "30S", "40" or "40N", "0".
+// The text of a longitude as the map numbers it, on the net and at the
+// edges: taken to -180..180 and written with its hemisphere (190 is "170W",
+// 110 "110E"); 0 and 180 bare. Fractions of a degree are kept to two
+// decimals without trailing zeros ("112.5E").
+std::string longitude_text(double lon);
+// A latitude: plain on the net ("-30", "40"), with its hemisphere at the
+// edges ("30S", "40N"); "0".
 std::string latitude_text(double lat, bool hemisphere);

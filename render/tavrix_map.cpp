@@ -267,8 +267,13 @@ class PointProjector {
  public:
   explicit PointProjector(int handle) : handle_(handle) {}
   void project(tag_mappoint& p) {
-    float x, y;
-    if (project_world2image(handle_, &x, &y, 1, p.x, p.y) == 0) {
+    float x = 0, y = 0;
+    const bool projected = project_world2image(handle_, &x, &y, 1, p.x, p.y) == 0;
+    take(p, projected, x, y);
+  }
+  // The point's projection (x, y) when `projected`, else none.
+  void take(tag_mappoint& p, bool projected, float x, float y) {
+    if (projected) {
       if (!have_last_) {
         for (tag_mappoint* q : pending_) *q = {x, y, kMapPointUnreached};
         pending_.clear();
@@ -299,9 +304,27 @@ class PointProjector {
 }  // namespace
 
 void proj_map(tavrix_map& map, int handle) {
+  // Projected in blocks through the projection's own formula, then handed
+  // on in order so that an unreachable point takes its place as above.
+  constexpr size_t kBlock = 4096;
+  std::vector<float> lon(kBlock), lat(kBlock), x(kBlock), y(kBlock);
+  std::vector<unsigned char> ok(kBlock);
+  std::vector<tag_mappoint*> block;
+  block.reserve(kBlock);
   PointProjector pr(handle);
+  auto flush = [&] {
+    const size_t n = block.size();
+    for (size_t i = 0; i < n; ++i) lon[i] = block[i]->x, lat[i] = block[i]->y;
+    project_world2image_n(handle, x.data(), y.data(), ok.data(), 1, lon.data(), lat.data(), n);
+    for (size_t i = 0; i < n; ++i) pr.take(*block[i], ok[i] != 0, x[i], y[i]);
+    block.clear();
+  };
   for (tag_mapline& l : map.draw_lines)
-    for (tag_mappoint& p : l.points) pr.project(p);
+    for (tag_mappoint& p : l.points) {
+      block.push_back(&p);
+      if (block.size() == kBlock) flush();
+    }
+  flush();
   pr.finish();
 }
 

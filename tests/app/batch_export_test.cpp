@@ -400,6 +400,77 @@ TEST_F(BatchTest, AStoppedRunSaysSoAndFails) {
   EXPECT_EQ(cap.text(), "tvued: run stopped before the export of every chart.\n");
 }
 
+// A target that writes each image while the next is made: the next image
+// is loaded before the one before it is waited for, every image is waited
+// for before the run ends (also when it is stopped), and the log and
+// standard error read as a run without overlap reads, image by image.
+TEST_F(BatchTest, ImagesWrittenWhileTheNextIsMadeLogInTheOrderOfTheImages) {
+  struct Row {
+    const char* name;
+    std::function<bool(int image)> written;  // of images 1..7
+    std::function<bool(int image)> taken;    // the view could be taken
+    int stop_after;                          // images before the stop; 0: none
+  } rows[] = {
+      {"all_written", [](int) { return true; }, [](int) { return true; }, 0},
+      {"second_and_last_fail", [](int i) { return i != 2 && i != 7; }, [](int) { return true; }, 0},
+      {"third_not_taken", [](int) { return true; }, [](int i) { return i != 3; }, 0},
+      {"stopped_after_four", [](int i) { return i != 4; }, [](int) { return true; }, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    reset_batch_settings();
+    tvtest::TempDir dir;
+    const std::string cfg = write_config(dir, 1);
+    // The same run with plain exports tells what the log must say.
+    auto run = [&](bool later, std::vector<std::string>* calls, std::string* err) {
+      Recorder rec;
+      int exported = 0, asked = 0;
+      rec.on_export = [&](const char*) { ++exported, rec.export_ok = r.taken(exported) && r.written(exported); };
+      if (r.stop_after) rec.stop = [&] { return ++asked > r.stop_after; };
+      tagBatchTarget t = rec.target();
+      int images = 0;
+      if (later)
+        t.export_image_later = [&](const char* p) -> std::function<bool()> {
+          const int i = ++images;
+          rec.calls.push_back(std::string("take ") + p);
+          if (!r.taken(i)) return {};
+          return [&rec, i, &r] {
+            rec.calls.push_back("wait " + std::to_string(i));
+            return r.written(i);
+          };
+        };
+      std::remove(dir.file("batch.log").c_str());
+      tvtest::StderrCapture cap;
+      const int rc = tvue_daemon(t, cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30));
+      *calls = rec.calls;
+      *err = cap.text();
+      return rc;
+    };
+    std::vector<std::string> plain_calls, calls;
+    std::string plain_err, err;
+    const int plain_rc = run(false, &plain_calls, &plain_err);
+    const std::string plain_log = tvtest::read_file(dir.file("batch.log"));
+    EXPECT_EQ(run(true, &calls, &err), plain_rc);
+    EXPECT_EQ(tvtest::read_file(dir.file("batch.log")), plain_log);
+    EXPECT_EQ(err, plain_err);
+    // Each image taken is waited for once: right after the next one was
+    // loaded and taken, the last one at the end of the run.
+    int taken = 0, waited = 0;
+    for (size_t k = 0; k < calls.size(); ++k) {
+      if (calls[k].rfind("take ", 0) == 0) ++taken;
+      if (calls[k].rfind("wait ", 0) != 0) continue;
+      ++waited;
+      if (k + 1 == calls.size()) continue;
+      EXPECT_EQ(calls[k - 1].rfind("take ", 0), 0u) << calls[k] << " after the next take";
+      EXPECT_EQ(calls[k - 2].rfind("open ", 0), 0u) << calls[k] << " after the next open";
+    }
+    int not_taken = 0;
+    for (int i = 1; i <= taken; ++i) not_taken += !r.taken(i);
+    EXPECT_EQ(waited, taken - not_taken);
+    EXPECT_EQ(calls.back().rfind("wait ", 0), 0u) << "the last image waited for before the run ends";
+  }
+}
+
 TEST_F(BatchTest, ConfigurationOrLogFailuresExportNothingAndFail) {
   tvtest::TempDir dir;
   {

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <string>
 
 #include "app/file_kind.h"
 #include "app/loaders.h"
+#include "layers/layer_kinds.h"
 #include "render/map_projection.h"
 #include "tests/support/test_env.h"
 
@@ -191,26 +193,32 @@ TEST_F(ProjectionHandle, SwitchSkipsEquidistantAndTheCurrentType) {
 
 }  // namespace
 
-// The one table of kinds: no kind or extension twice, and every extension
-// leads back to its own row.
-TEST(FileKindTable, KindsAndExtensionsAreListedOnce) {
+// The loaders' rows: no kind or extension twice (extensions compared
+// without regard to case, as files are told by them), every extension
+// leading back to its own row, and every row keyed by a kind that has its
+// row among the layer kinds.
+TEST(FileKindTable, EachKindAndExtensionHasOneRowKeyedByALayerKind) {
   std::set<int> kinds;
   std::set<std::string> extensions;
-  for (int kind = 0; kind <= 200; ++kind) {
-    const tavrix_kind* k = find_kind(kind);
-    if (!k) continue;
-    EXPECT_EQ(k->kind, kind);
-    EXPECT_TRUE(kinds.insert(kind).second) << kind;
+  for (const tavrix_kind* k : loader_kinds().rows()) {
+    SCOPED_TRACE(k->kind);
+    EXPECT_TRUE(kinds.insert(k->kind).second) << "two rows";
+    EXPECT_EQ(find_kind(k->kind), k);
+    EXPECT_NE(find_layer_kind(k->kind), nullptr);
+    EXPECT_NE(k->loader, nullptr);
     for (const char* e : k->extensions) {
       if (!e) continue;
-      EXPECT_TRUE(extensions.insert(e).second) << e;
-      EXPECT_EQ(find_kind_by_extension(e), kind) << e;
+      std::string lower(e);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_TRUE(extensions.insert(lower).second) << e;
+      EXPECT_EQ(find_kind_by_extension(e), k->kind) << e;
     }
   }
-  EXPECT_EQ(find_kind_by_extension("GRIB2"), 107);
+  EXPECT_EQ(find_kind_by_extension("GRIB2"), LAYER_GRIB2);
   EXPECT_EQ(find_kind_by_extension("zht"), 0);
-  // GRIB editions 1 and 2 share one loader; shapefiles are loaded outside
-  // the direct dispatch.
-  EXPECT_EQ(find_loader(106), find_loader(107));
-  EXPECT_EQ(find_loader(111), nullptr);
+  // GRIB editions 1 and 2 share one loader; a shapefile its loader refuses
+  // goes on to the guesses.
+  EXPECT_EQ(find_loader(LAYER_GRIB1), find_loader(LAYER_GRIB2));
+  EXPECT_TRUE(find_kind(LAYER_ESRI_SHAPE)->falls_back);
+  EXPECT_EQ(find_kind(FILE_KIND_COMBINATION_LIST), nullptr) << "a combination list makes no layer";
 }

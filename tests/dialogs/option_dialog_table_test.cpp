@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "dialogs/option_dialog_table.h"
 #include "dialogs/universal_model_dialog.h"
 #include "layers/graphics_layer_manager.h"
+#include "layers/layer_kinds.h"
 #include "layers/mgraphic_layer_cityforecast.h"
 #include "layers/mgraphic_layer_esri_shape.h"
 #include "layers/mgraphic_layer_multichannel_nephogram_gpf.h"
@@ -74,6 +76,13 @@ TEST(OptionDialogTable, EveryRowHasItsOpener) {
       EXPECT_NE(row->open, nullptr) << "kind " << kind;
     }
   EXPECT_EQ(rows, 19);
+  // Each row of its own kind, keyed by a kind that has its row among the
+  // layer kinds.
+  std::set<int> kinds;
+  for (const tagOptionDialogRow* row : option_dialog_kinds().rows()) {
+    EXPECT_TRUE(kinds.insert(row->kind).second) << "kind " << row->kind << " has two rows";
+    EXPECT_NE(find_layer_kind(row->kind), nullptr) << row->kind;
+  }
 }
 
 TEST_F(OptionDialogRows, TheLayerManagerOpensEachKindsDialogOnTheRowsLayer) {

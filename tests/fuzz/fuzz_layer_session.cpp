@@ -11,6 +11,9 @@
 
 #include "layers/graphics_layer_manager.h"
 #include "layers/layer_session.h"
+#include "layers/mgraphic_layer_cross_section.h"
+#include "layers/mgraphic_layer_model_base.h"
+#include "layers/mgraphic_layer_multichannel_nephogram.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -27,8 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
     for (const mContourData& c : e.contours)
       if (c.contour || c.ia.values.size() > kMaxIsolineLevels) std::abort();
-    if (e.channels.channels.size() > size_t(kMaxNephogramChannels)) std::abort();
-    if (e.sublayers.size() > size || e.section.sublayers.size() > size) std::abort();
+    if (const auto* c = e.block<tagGraphicMultichannelNephogramParam>())
+      if (c->channels.size() > size_t(kMaxNephogramChannels)) std::abort();
+    if (const auto* s = e.block<std::vector<tagModelSubLayerBlock>>())
+      if (s->size() > size) std::abort();
+    if (const auto* s = e.block<tagCrossSectionBlock>())
+      if (s->sublayers.size() > size) std::abort();
   }
   return 0;
 }

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "data/diamond_chart.h"
+#include "data/diamond_grid.h"
 #include "data/private_file.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/layer_session.h"

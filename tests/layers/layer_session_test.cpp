@@ -37,7 +37,12 @@
 #include "data/radar_mosaic.h"
 #include "data/wind_profiler.h"
 #include "layers/graphics_layer_manager.h"
+#include "layers/layer_kinds.h"
 #include "layers/layer_session.h"
+#include "layers/mgraphic_layer_cityforecast.h"
+#include "layers/mgraphic_layer_cross_section.h"
+#include "layers/mgraphic_layer_esri_shape.h"
+#include "layers/mgraphic_layer_general_grid.h"
 #include "layers/mgraphic_layer_grid.h"
 #include "layers/mgraphic_layer_multichannel_nephogram_gpf.h"
 #include "layers/mgraphic_layer_multichannel_nephogram_hdf.h"
@@ -46,9 +51,14 @@
 #include "layers/mgraphic_layer_nephogram_diamond.h"
 #include "layers/mgraphic_layer_radar.h"
 #include "layers/mgraphic_layer_stamp.h"
+#include "layers/mgraphic_layer_station.h"
 #include "layers/mgraphic_layer_stationinfo.h"
+#include "layers/mgraphic_layer_stream.h"
+#include "layers/mgraphic_layer_surface.h"
 #include "layers/mgraphic_layer_tlogp.h"
+#include "layers/mgraphic_layer_typhoon.h"
 #include "layers/mgraphic_layer_universal_model.h"
+#include "layers/mgraphic_layer_upperair.h"
 #include "layers/mgraphic_layer_windprofile.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgraphic_linesegment.h"
@@ -350,6 +360,56 @@ std::vector<int> kinds_of(const graphicsLayerManager& list) {
   std::vector<int> kinds;
   for (const tag_graphics_layer& e : list.layers) kinds.push_back(e.kind);
   return kinds;
+}
+
+// Every kind's row, walked with a layer of its kind: the entry written for
+// it is read back whole by the row as an entry of that kind, restored (or,
+// for the kinds never restored, passed over with nothing made) and written
+// again as it was.
+TEST_F(LayerSession, EveryKindsRowWritesReadsAndRestoresItsLayer) {
+  graphicsLayerManager list;
+  ASSERT_NO_FATAL_FAILURE(fill(list));
+  // The kinds the session round trip leaves out: never restored, or found
+  // only in a cross section's own list.
+  list.add_graphic_layer(
+      LAYER_WIND_PROFILE, true,
+      new mGraphicLayerWindProfile(
+          fixture("wind_profiler/three_heights.txt"),
+          read_or_fail(read_windprofileradar, fixture("wind_profiler/three_heights.txt"))));
+  list.add_graphic_layer(
+      LAYER_STAMP, true,
+      new mGraphicLayerStamp(fixture("diamond118/two_members.txt"),
+                             read_or_fail(read_datatype118, fixture("diamond118/two_members.txt"))));
+  list.add_graphic_layer(LAYER_GENERAL_GRID, true,
+                         new mGraphicLayerGeneralGrid("section", tavrix_data24{}, nullptr));
+  const std::string text = session_text(list);
+  const std::vector<std::size_t> at = entry_offsets(text);
+  ASSERT_EQ(at.size(), list.layers.size() + 1);
+
+  for (const tagLayerKind* row : layer_kinds().rows()) {
+    SCOPED_TRACE(row->kind);
+    std::size_t i = 0;
+    while (i < list.layers.size() && list.layers[i].kind != row->kind) ++i;
+    ASSERT_LT(i, list.layers.size()) << "no layer of the kind to walk";
+    std::string one = text.substr(at[i], at[i + 1] - at[i]);
+    std::istringstream in(one);
+    tagLayerSessionEntry e;
+    ASSERT_TRUE(read_layer_session_entry(in, e));
+    EXPECT_EQ(e.kind, row->kind);
+    EXPECT_TRUE((in >> std::ws).eof()) << "the row reads its whole block";
+
+    graphicsLayerManager back;
+    tvtest::StderrCapture quiet;
+    EXPECT_EQ(restore_layer_session_entry(back, e), row->restore != nullptr);
+    if (!row->restore) {
+      EXPECT_TRUE(back.layers.empty());
+      continue;
+    }
+    ASSERT_EQ(back.layers.size(), 1u);
+    EXPECT_EQ(back.layers[0].kind, row->kind);
+    one.replace(0, ("No." + std::to_string(i)).size(), "No.0");
+    EXPECT_EQ(session_text(back), "GraphicsLayerCount 1\n" + one);
+  }
 }
 
 TEST_F(SmallSession, AFileCutAtAnyEntryKeepsTheEntriesBeforeTheCut) {

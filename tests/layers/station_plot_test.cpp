@@ -207,4 +207,47 @@ TEST_F(Thinning, OffOrOnEveryStationInTheViewIsPlottedOnce) {
   EXPECT_TRUE(std::fabs(p[0].x - later.x) < 0.5 || std::fabs(p[1].x - later.x) < 0.5);
 }
 
+// At city zoom over a dense network nearly every station has a cell of its
+// own: those drawn are exactly the selected ones whose plots can show (the
+// cull of project_station), found on the kept image points.
+TEST_F(Thinning, OnlyStationsWhosePlotsCanShowAreDrawn) {
+  std::vector<point> st;
+  for (double lat = 35; lat <= 45; lat += 0.05)
+    for (double lon = 111; lon <= 121; lon += 0.05) st.push_back({lon, lat});
+  std::unique_ptr<mGraphicLayerUpperair> layer(dots(st));
+  for (float z : {200.0f, 800.0f}) {
+    SCOPED_TRACE(z);
+    rec->items.clear();
+    zoom(z, 116.4f, 39.9f);
+    layer->Draw();
+    size_t expected = 0;
+    for (int i : layer->histogram().selection()) {
+      float x, y;
+      expected += project_station(st[size_t(i)].lon, st[size_t(i)].lat, &x, &y);
+    }
+    EXPECT_LT(expected, layer->histogram().selection().size() / 4) << "most of the network lies off the view";
+    EXPECT_EQ(dots_drawn().size(), expected);
+  }
+}
+
+// Another projection under the same handle number, without a word to the
+// layer: its stations are projected again, not drawn where they were.
+TEST_F(Thinning, AProjectionTakenUnderTheSameHandleIsProjectedAgain) {
+  std::unique_ptr<mGraphicLayerUpperair> layer(dots({{110, 30}}));
+  layer->Draw();
+  ASSERT_EQ(dots_drawn().size(), 1u);
+  const tag_mpoint before = dots_drawn()[0];
+  const int handle = hMP;
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110.0f, 0.0f, 0.03f);
+  ASSERT_EQ(hMP, handle);
+  rec->items.clear();
+  layer->Draw();
+  ASSERT_EQ(dots_drawn().size(), 1u);
+  const tag_mpoint want = pixel(110, 30);
+  EXPECT_NEAR(dots_drawn()[0].x, want.x, 0.5);
+  EXPECT_NEAR(dots_drawn()[0].y, want.y, 0.5);
+  EXPECT_GT(std::fabs(dots_drawn()[0].y - before.y), 5) << "the new scale moves the station";
+}
+
 }  // namespace

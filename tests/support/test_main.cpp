@@ -116,6 +116,9 @@ int main(int argc, char** argv) {
   std::string base = "/tmp/tvue-home-XXXXXX";
   const bool made = mkdtemp(base.data()) != nullptr;
   if (made) setenv("HOME", base.c_str(), 1);
+  // The program's caches (base-map tessellation) go under the private home
+  // too, never into the caller's.
+  unsetenv("XDG_CACHE_HOME");
   setenv("LC_ALL", "C", 1);
   setenv("TZ", "UTC", 1);
   // Software GL renders in the calling thread (ctest runs several GL tests

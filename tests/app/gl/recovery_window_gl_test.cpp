@@ -72,15 +72,16 @@ int corrupt_files(const std::string& home) {
   return corrupt;
 }
 
-// Everything under the home directory but the settings file: what a normal
-// end must not leave.
+// Everything under the home directory but the settings file and the
+// program's cache (the base map's tessellation, kept for the next start on
+// purpose): what a normal end must not leave.
 std::vector<std::string> left_in(const std::string& home) {
   std::vector<std::string> left;
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(home, ec); it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     const std::string rel = fs::relative(it->path(), home).string();
-    if (it->is_directory() || rel == "tvconfig.ini") continue;
+    if (it->is_directory() || rel == "tvconfig.ini" || rel.rfind(".cache/tarnvue/", 0) == 0) continue;
     left.push_back(rel);
   }
   return left;

@@ -53,7 +53,6 @@
 #include "app/run_directory.h"
 #include "app/settings.h"
 #include "dialogs/graphlayer_dialog.h"
-#include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synoptic_tool_table.h"
 #include "mgui2/synopticscale_toolbox.h"
 #include "sounding/sounding_window.h"
@@ -144,26 +143,9 @@ class UserGuideGL : public tvtest::MainWindowTest {
     MainWindowTest::SetUp();
     // The charts' journals go to the test's home.
     ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
-    // The tool box hands its tools' attributes to the drawing view.
-    drawing_colour = rubberband.colour;
-    drawing_size = rubberband.size;
-    drawing_style = rubberband.style;
     html = QString::fromStdString(tvtest::read_file(tvtest::rundir(kUserGuideFile)));
     ASSERT_FALSE(html.isEmpty()) << "no " << kUserGuideFile << " in the run directory";
   }
-  void TearDown() override {
-    rubberband.changeDrawState(160);
-    rubberband.colour = drawing_colour;
-    rubberband.size = drawing_size;
-    rubberband.style = drawing_style;
-    reset_batch_settings();
-    // The defaults again, palettes read from the run directory.
-    init_global_vars();
-    std::strcpy(webBrowser, "firefox");
-    MainWindowTest::TearDown();
-    ::unsetenv("XDG_STATE_HOME");
-  }
-
   QAction* action(const char* text) {
     for (QAction* a : window->findChildren<QAction*>())
       if (a->text() == QLatin1String(text)) return a;
@@ -248,8 +230,6 @@ class UserGuideGL : public tvtest::MainWindowTest {
     shown.say(err.text());
   }
 
-  unsigned drawing_colour = 0;
-  int drawing_size = 0, drawing_style = 0;
   QString html;
   Shown shown;
   tvtest::TempDir scratch;

@@ -6,14 +6,18 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_map.h"
+#include "render/tessellation_cache.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 
@@ -162,6 +166,38 @@ TEST_F(GLMap, TerrainImageOnTheMap) {
   ASSERT_NE(map.terrain_image, nullptr);
   map.Draw();
   compare("terrain_p1");
+}
+
+// The land of the Modern theme is tessellated once and read back from the
+// user's cache afterwards; read back, or made again for a damaged file, it
+// fills the same pixels as when it was made.
+TEST_F(GLMap, LandFromTheCacheIsTheLandMadeAfresh) {
+  tvtest::TempDir cache;
+  const char* old = std::getenv("XDG_CACHE_HOME");
+  const std::string saved_xdg = old ? old : "";
+  setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+  project(1, 110, 36, 0.04f);
+  mGraphicComponent::theme = 2;
+  auto draw = [&] {
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+    mGraphicMap map(156);
+    map.DrawShadeMap();
+    map.Draw();
+    return gl->grab().convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage made = draw();
+  const std::string dir = cache.path() + "/tarnvue";
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().string());
+  ASSERT_EQ(files.size(), 1u) << "the land's tessellation kept";
+  EXPECT_TRUE(draw() == made) << "read back";
+  std::string bytes = tvtest::read_file(files[0]);
+  bytes[bytes.size() / 2] ^= 0x10;
+  ASSERT_TRUE(tvtest::write_file(files[0], bytes));
+  EXPECT_TRUE(draw() == made) << "made again for the damaged file";
+  EXPECT_NE(tvtest::read_file(files[0]), bytes) << "and written anew";
+  old ? setenv("XDG_CACHE_HOME", saved_xdg.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

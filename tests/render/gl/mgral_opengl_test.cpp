@@ -4,6 +4,7 @@
 // suite; point checks back up each image.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -280,6 +281,62 @@ TEST_F(OpenGLToolkit, EveryFontSlotDrawsLatinAndChineseText) {
   for (int slot = 0; slot < mgral_opengl::kFonts; ++slot)
     EXPECT_GT(lit_rows(35 + 40 * slot - 28, 35 + 40 * slot + 8), 50) << "slot " << slot;
   EXPECT_TRUE(kControls.Matches(img, "fonts"));
+}
+
+// The raster slots drawn from glyph textures land on the very pixels, in
+// the very colours, that the font library's glyph-by-glyph drawing gives:
+// at whole and fractional positions, over a background they blend with, in
+// a translucent colour, within a stencil mask, and an origin outside the
+// view draws nothing in both.
+TEST_F(OpenGLToolkit, GlyphTexturesDrawWhatTheFontLibraryDraws) {
+  open(320, 200);
+  auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
+  ASSERT_NE(tk, nullptr);
+  const char chinese_gbk[] = "\xB1\xB1\xBE\xA9 500hPa";
+  auto scene = [&](bool textures) {
+    tk->useGlyphTextures(textures);
+    mgral::backgroundColor(0.2f, 0.4f, 0.6f, 1);
+    mgral::updateBackgroundColor();
+    mgral::foregroundColor3f(0.9f, 0.9f, 0.2f);
+    quad(0, 100, 320, 200);  // a lighter lower half to blend with
+    for (int slot = 3; slot <= 6; ++slot) {
+      mgral::setFont(slot);
+      const float y = 22.0f + 22 * (slot - 3);
+      mgral::foregroundColor3f(1, 1, 1);
+      mgral::drawString("Wg 1008.5 -3", 4, y, 0, 0, 0, 1, 1);
+      mgral::foregroundColor4f(0.8f, 0.1f, 0.1f, 0.6f);
+      mgral::drawString(chinese_gbk, 160.37f, y + 0.41f, 0, 0, 0, 1, 1);
+      mgral::foregroundColor3f(0, 0, 0);
+      mgral::drawString("T 12", 30.5f, 110.5f + 22 * (slot - 3), -0.5f, 1, 0, 1, 1);
+      mgral::drawString("kept out", -20, 150, 0, 0, 0, 1, 1);  // origin left of the view
+    }
+    mgral::enableStencilTest(true);
+    quad(200, 100, 260, 200);
+    mgral::applyStencilTest();
+    mgral::setFont(4);
+    mgral::foregroundColor3f(0, 0.5f, 0);
+    mgral::drawString("masked text", 180, 190, 0, 0, 0, 1, 1);
+    mgral::enableStencilTest(false);
+    mgral::setFont(4);
+    return gl->grab();
+  };
+  const QImage library = scene(false), textures = scene(true);
+  ASSERT_EQ(library.size(), textures.size());
+  int differing = 0, worst = 0;
+  for (int y = 0; y < library.height(); ++y)
+    for (int x = 0; x < library.width(); ++x) {
+      const QRgb a = library.pixel(x, y), b = textures.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      worst = std::max(worst, d);
+      differing += d > 1;
+    }
+  // Blending rounds once in the texture unit and once in the pixel path.
+  EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
+  long lit = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 150; ++x) lit += qRed(textures.pixel(x, y)) > 200;
+  EXPECT_GT(lit, 200) << "the texts were drawn";
 }
 
 TEST_F(OpenGLToolkit, SymbolListsArePlacedScaledAndRotated) {
