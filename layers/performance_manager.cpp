@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -53,6 +54,44 @@ bool announces_layers(const std::string& path) {
   std::string word;
   long count = 0;
   return static_cast<bool>(in >> word >> count) && count > 0;
+}
+
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
+// The line, counted from 1, of the first character after `pos` that is not
+// blank (the end of the text when none is; a position of -1 is the end).
+long line_at(const std::string& text, std::streamoff pos) {
+  size_t p = pos < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(pos));
+  p = std::min(text.size(), text.find_first_not_of(kBlanks, p));
+  return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(p), '\n'));
+}
+
+// Where a session text stops reading: the line at which its header or its
+// first entry that does not read begins, or anything after the entries it
+// announces; 0 when it reads whole. `entries` is set to the entries that
+// read before it. A blank text reads whole (it announces nothing).
+long damaged_from(const std::string& text, long& entries) {
+  entries = 0;
+  if (text.find_first_not_of(kBlanks) == std::string::npos) return 0;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  std::streamoff start = 0;
+  try {
+    long count = 0;
+    if (!read_layer_session_header(in, count)) return line_at(text, 0);
+    for (long i = 0; i < count; ++i) {
+      start = in.tellg();
+      tagLayerSessionEntry e;
+      if (!read_layer_session_entry(in, e)) return line_at(text, start);
+      ++entries;
+    }
+  } catch (const std::bad_alloc&) {
+    return line_at(text, start);
+  }
+  const std::streamoff end = in.tellg();
+  if (end >= 0 && text.find_first_not_of(kBlanks, static_cast<size_t>(end)) != std::string::npos)
+    return line_at(text, end);
+  return 0;
 }
 
 bool held_by_a_chart(const graphicsLayerManager* list, const std::string& tmp) {
@@ -220,6 +259,10 @@ int performanceManager::LogSession() {
     set_health(failure);
     return 0;
   }
+  // A damaged left-over file is kept aside before it is written over.
+  if (damaged_line_ > 0 && !damage_kept_)
+    std::fprintf(stderr, "The session file %s is damaged from line %ld; %s.\n", path_.c_str(), damaged_line_,
+                 keep_damaged_file().c_str());
   try {
     std::ostringstream os;
     os.imbue(std::locale::classic());
@@ -256,20 +299,101 @@ std::vector<std::string> performanceManager::RestoreSession() {
   std::ifstream in(path_);
   if (!in) return notes;
   in.imbue(std::locale::classic());
+  const size_t before = manager_->layers.size();
   restore_layer_session(in, *manager_, &notes);
+  if (damaged_line_ > 0) {
+    const std::string note = damage_note(static_cast<long>(manager_->layers.size() - before));
+    std::fprintf(stderr, "%s\n", note.c_str());
+    notes.insert(notes.begin(), note);
+  }
   return notes;
+}
+
+void performanceManager::examine() {
+  damaged_line_ = damaged_entries_ = 0;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  damaged_line_ = damaged_from(text, damaged_entries_);
+  if (damaged_line_ > 0) damaged_text_ = std::move(text);
+}
+
+std::string performanceManager::keep_damaged_file() {
+  if (damage_kept_) return damage_kept_as_;
+  damage_kept_ = true;
+  // A hard link keeps the very file, whatever its size, once the next log
+  // has put a new one in its place; a name already there is never taken.
+  for (int n = 1; n <= 99; ++n) {
+    const std::string aside = path_ + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    if (::link(path_.c_str(), aside.c_str()) == 0) {
+      const int fd = ::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+      }
+      damaged_text_.clear();
+      return damage_kept_as_ = "the file is kept as " + aside;
+    }
+    if (errno == EEXIST) continue;
+    // No links on this file system: a copy of the text read.
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    bool ok = fd >= 0;
+    int error = errno;
+    for (size_t at = 0; ok && at < damaged_text_.size();) {
+      const ssize_t w = ::write(fd, damaged_text_.data() + at, damaged_text_.size() - at);
+      ok = w > 0;
+      if (ok) at += static_cast<size_t>(w);
+      else error = errno ? errno : EIO;
+    }
+    if (ok && ::fsync(fd) != 0) ok = false, error = errno;
+    if (fd >= 0) ::close(fd);
+    if (ok) {
+      damaged_text_.clear();
+      return damage_kept_as_ = "the file is kept as " + aside;
+    }
+    if (fd >= 0) ::unlink(aside.c_str());
+    return damage_kept_as_ = "it cannot be kept aside (" + reason(aside, error) + ")";
+  }
+  return damage_kept_as_ = "it cannot be kept aside: too many damaged session files are kept beside it";
+}
+
+std::string performanceManager::damage_note(long restored) {
+  const long before = damaged_entries_;
+  const std::string where = "The session file " + path_ + " is damaged from line " + std::to_string(damaged_line_);
+  if (restored < 0) return where + "; " + keep_damaged_file() + ".";
+  std::string what;
+  if (restored == 0)
+    what = "no layer is restored";
+  else if (restored == before)
+    what = restored == 1 ? "the 1 layer before it is restored"
+                         : "the " + std::to_string(before) + " layers before it are restored";
+  else
+    what = std::to_string(restored) + " of the " + std::to_string(before) + " layers before it " +
+           (restored == 1 ? "is" : "are") + " restored";
+  return where + ": " + what + ", nothing after it is read; " + keep_damaged_file() + ".";
 }
 
 bool performanceManager::DetectLastSessionStatus() {
   if (!lock()) return false;
   offered_ = true;
   const std::string refused = refused_file();
-  const bool left =
-      !written_ && refused.empty() && ::access(path_.c_str(), R_OK) == 0 && announces_layers(path_);
+  const bool readable = !written_ && refused.empty() && ::access(path_.c_str(), R_OK) == 0;
+  if (readable && !swept_) examine();
+  const bool left = readable && (announces_layers(path_) || damaged_line_ > 0);
   if (!refused.empty() && !swept_) std::fprintf(stderr, "%s.\n", refused.c_str());
   if (!swept_) {
     swept_ = true;
     remove_killed_writes(path_);
+    // What a damaged file names past its damage is not known: its chart
+    // temporary files wait for a later start.
+    if (left && damaged_line_ > 0) return left;
     // Another live instance holds the private directory: its files, and
     // any it cannot yet tell from a crash's, are left for a later start.
     const std::string dir = private_state_directory();
@@ -281,8 +405,13 @@ bool performanceManager::DetectLastSessionStatus() {
   return left;
 }
 
-void performanceManager::RemoveDeclinedChartFiles() {
-  if (lock_fd_ < 0 || written_) return;
+std::vector<std::string> performanceManager::RemoveDeclinedChartFiles() {
+  std::vector<std::string> notes;
+  if (lock_fd_ < 0 || written_) return notes;
+  if (damaged_line_ > 0) {
+    notes.push_back(damage_note(-1));
+    std::fprintf(stderr, "%s\n", notes.back().c_str());
+  }
   for (const std::string& tmp : names_in(path_)) {
     if (held_by_a_chart(manager_, tmp)) continue;
     std::string why;
@@ -296,4 +425,5 @@ void performanceManager::RemoveDeclinedChartFiles() {
       mDeleteFile(tmp.c_str());
     }
   }
+  return notes;
 }
