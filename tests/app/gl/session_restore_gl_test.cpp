@@ -274,7 +274,9 @@ TEST_P(DamagedSessionQuestion, IsToldOnceAndTheFileKeptAside) {
     const std::string text = boxes[0]->text().toStdString();
     EXPECT_NE(text.find(where), std::string::npos) << text;
     EXPECT_NE(text.find(kept), std::string::npos) << text;
-    if (yes) EXPECT_NE(text.find("the 1 layer before it is restored"), std::string::npos) << text;
+    if (yes) {
+      EXPECT_NE(text.find("the 1 layer before it is restored"), std::string::npos) << text;
+    }
     EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), text.substr(0, text.find('\n')));
     size_t lines = 0;
     for (size_t at = said.find(where); at != std::string::npos; at = said.find(where, at + 1)) ++lines;
