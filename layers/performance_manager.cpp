@@ -56,42 +56,52 @@ bool announces_layers(const std::string& path) {
   return static_cast<bool>(in >> word >> count) && count > 0;
 }
 
-constexpr const char* kBlanks = " \t\r\n\v\f";
-
-// The line, counted from 1, of the first character after `pos` that is not
-// blank (the end of the text when none is; a position of -1 is the end).
-long line_at(const std::string& text, std::streamoff pos) {
-  size_t p = pos < 0 ? text.size() : std::min(text.size(), static_cast<size_t>(pos));
-  p = std::min(text.size(), text.find_first_not_of(kBlanks, p));
-  return 1 + static_cast<long>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(p), '\n'));
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Where a session text stops reading: the line at which its header or its
-// first entry that does not read begins, or anything after the entries it
-// announces; 0 when it reads whole. `entries` is set to the entries that
-// read before it. A blank text reads whole (it announces nothing).
-long damaged_from(const std::string& text, long& entries) {
+// Where a session file stops reading: the offset at which its header or its
+// first entry that does not read begins, or of what follows the entries it
+// announces; -1 when it reads whole. `entries` is set to the entries that
+// read before it. A blank file reads whole (it announces nothing).
+std::streamoff damaged_from(std::istream& in, long& entries) {
   entries = 0;
-  if (text.find_first_not_of(kBlanks) == std::string::npos) return 0;
-  std::istringstream in(text);
   in.imbue(std::locale::classic());
   std::streamoff start = 0;
   try {
     long count = 0;
-    if (!read_layer_session_header(in, count)) return line_at(text, 0);
+    if (!read_layer_session_header(in, count)) {
+      in.clear();
+      in.seekg(0);
+      std::string word;
+      return in >> word ? 0 : -1;
+    }
     for (long i = 0; i < count; ++i) {
       start = in.tellg();
       tagLayerSessionEntry e;
-      if (!read_layer_session_entry(in, e)) return line_at(text, start);
+      if (!read_layer_session_entry(in, e)) return start;
       ++entries;
     }
   } catch (const std::bad_alloc&) {
-    return line_at(text, start);
+    return start;
   }
   const std::streamoff end = in.tellg();
-  if (end >= 0 && text.find_first_not_of(kBlanks, static_cast<size_t>(end)) != std::string::npos)
-    return line_at(text, end);
-  return 0;
+  std::string word;
+  return end >= 0 && in >> word ? end : -1;
+}
+
+// The line, counted from 1, of the first character at or after `offset` of
+// the file open as `fd` that is not blank (its last line when none is).
+long line_at(int fd, std::streamoff offset) {
+  long line = 1;
+  std::streamoff at = 0;
+  char buf[65536];
+  for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, at)) > 0; at += n)
+    for (ssize_t i = 0; i < n; ++i) {
+      if (at + i >= offset && !blank(buf[i])) return line;
+      if (buf[i] == '\n') ++line;
+    }
+  return line;
 }
 
 bool held_by_a_chart(const graphicsLayerManager* list, const std::string& tmp) {
@@ -314,14 +324,12 @@ void performanceManager::examine() {
   const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
   struct stat st {};
-  std::string text;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-    char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    std::ifstream in(path_);
+    const std::streamoff at = damaged_from(in, damaged_entries_);
+    if (at >= 0) damaged_line_ = line_at(fd, at);
   }
   ::close(fd);
-  damaged_line_ = damaged_from(text, damaged_entries_);
-  if (damaged_line_ > 0) damaged_text_ = std::move(text);
 }
 
 std::string performanceManager::keep_damaged_file() {
@@ -337,28 +345,33 @@ std::string performanceManager::keep_damaged_file() {
         ::fchmod(fd, 0600);
         ::close(fd);
       }
-      damaged_text_.clear();
       return damage_kept_as_ = "the file is kept as " + aside;
     }
     if (errno == EEXIST) continue;
-    // No links on this file system: a copy of the text read.
-    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    bool ok = fd >= 0;
+    // No links on this file system: a copy.
+    const int to = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0 && errno == EEXIST) continue;
     int error = errno;
-    for (size_t at = 0; ok && at < damaged_text_.size();) {
-      const ssize_t w = ::write(fd, damaged_text_.data() + at, damaged_text_.size() - at);
-      ok = w > 0;
-      if (ok) at += static_cast<size_t>(w);
-      else error = errno ? errno : EIO;
+    bool ok = to >= 0;
+    const int from = ok ? ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (ok && from < 0) ok = false, error = errno;
+    char buf[65536];
+    for (ssize_t got; ok && (got = ::read(from, buf, sizeof buf)) != 0;) {
+      if (got < 0) {
+        ok = false, error = errno;
+        break;
+      }
+      for (ssize_t done = 0; ok && done < got;) {
+        const ssize_t w = ::write(to, buf + done, static_cast<size_t>(got - done));
+        if (w <= 0) ok = false, error = w < 0 ? errno : EIO;
+        else done += w;
+      }
     }
-    if (ok && ::fsync(fd) != 0) ok = false, error = errno;
-    if (fd >= 0) ::close(fd);
-    if (ok) {
-      damaged_text_.clear();
-      return damage_kept_as_ = "the file is kept as " + aside;
-    }
-    if (fd >= 0) ::unlink(aside.c_str());
+    if (ok && ::fsync(to) != 0) ok = false, error = errno;
+    if (from >= 0) ::close(from);
+    if (to >= 0) ::close(to);
+    if (ok) return damage_kept_as_ = "the file is kept as " + aside;
+    if (to >= 0) ::unlink(aside.c_str());
     return damage_kept_as_ = "it cannot be kept aside (" + reason(aside, error) + ")";
   }
   return damage_kept_as_ = "it cannot be kept aside: too many damaged session files are kept beside it";

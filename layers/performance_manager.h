@@ -111,7 +111,7 @@ class performanceManager {
   std::string refused_file() const;
   void set_health(const std::string& failure);
   // Reads the left-over file through and notes the line of its first entry
-  // that does not read (damaged_line_), keeping its text for the copy.
+  // that does not read (damaged_line_).
   void examine();
   // Keeps the damaged file aside (once); the words saying where, or why it
   // could not be kept.
@@ -130,7 +130,6 @@ class performanceManager {
   bool swept_ = false;
   long damaged_line_ = 0;      // the left-over file does not read from this line on
   long damaged_entries_ = 0;   // the entries before it
-  std::string damaged_text_;   // its text, until it is kept aside
   bool damage_kept_ = false;   // keep_damaged_file ran
   std::string damage_kept_as_; // what it said
   std::string failure_;

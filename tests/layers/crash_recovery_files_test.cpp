@@ -271,11 +271,13 @@ TEST_P(DamagedSessions, RestoreWhatReadsSayWhereAndKeepTheFile) {
   const std::string path = base + "/tvperf.log";
   ASSERT_TRUE(tvtest::write_file(path, damaged));
   ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const std::string unnamed = journal();
   std::string first;
   {
     performanceManager log(path);
     log.attach(&list);
     ASSERT_TRUE(log.DetectLastSessionStatus()) << "a damaged file is offered";
+    EXPECT_TRUE(exists(unnamed)) << "what the damaged part names is not known: no journal is swept";
     std::vector<std::string> notes;
     std::string said;
     {
@@ -325,6 +327,7 @@ TEST_P(DamagedSessions, RestoreWhatReadsSayWhereAndKeepTheFile) {
     EXPECT_EQ(tvtest::read_file(second), damaged);
     EXPECT_EQ(tvtest::read_file(first), damaged);
   }
+  ::unlink(unnamed.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
