@@ -3,7 +3,6 @@
 #include "app/app_globals.h"
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
-#include "dialogs/graphlayer_dialog.h"
 #include "app/main_window.h"
 #include "render/layout_manager.h"
 #include "app/termination.h"
@@ -29,13 +28,16 @@ tagBatchTarget window_target(MainWindow* window) {
     layoutManager& page = gMainWindowLayoutMan;
     const bool layer_title = page.UseGraphLayerTitle;
     const int title = page.TitleLayerIndex, legend = page.LegendLayerIndex;
-    for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.remove_layer(static_cast<int>(i), true);
-    gl_man.remove_zombie_layers();
+    {
+      // The emptied list is told once.
+      graphicsLayerManager::change_batch batch(gl_man);
+      for (size_t i = 0; i < gl_man.layers.size(); ++i) gl_man.remove_layer(static_cast<int>(i), true);
+      gl_man.remove_zombie_layers();
+    }
     page.UseGraphLayerTitle = layer_title;
     page.TitleLayerIndex = title;
     page.LegendLayerIndex = legend;
     if (view) view->doneCurrent();
-    if (window->layerManager()) window->layerManager()->updateGraphicsLayers();
   };
   t.stop_requested = termination_requested;
   return t;

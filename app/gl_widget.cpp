@@ -1,15 +1,12 @@
 #include "app/gl_widget.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,16 +20,15 @@
 #include "app/command_line.h"
 #include "app/file_kind.h"
 #include "app/main_window.h"
-#include "app/png_encoder.h"
 #include "app/settings.h"
-#include "data/atomic_file.h"
 #include "data/dir_list.h"
 #include "data/view_util.h"
-#include "dialogs/graphlayer_dialog.h"
 #include "mgui2/command_manager.h"
+#include "mgui2/mgui_client.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_qt_adaptor.h"
 #include "mgui2/mgui_rubberband_view.h"
+#include "render/image_file.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
@@ -46,6 +42,7 @@ mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
 commandManager cmnd_man;
 
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
+  gl_man.add_observer(this);
   setMouseTracking(true);
   setMinimumSize(800, 560);
   // Queued: the question is asked once the view is up, never inside its
@@ -55,6 +52,7 @@ GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(paren
 }
 
 GLWidget::~GLWidget() {
+  gl_man.remove_observer(this);
   // The saved page never names a layer; then the settings are written while
   // the base map still holds its options.
   gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
@@ -194,33 +192,51 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   viewer.offsetY = ty - cy * viewer.scale;
 }
 
-void GLWidget::draw_scene(bool page_view, bool titles) {
-  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
-  mGraphicComponent::scale = viewer.scale;
-  mGraphicComponent::offsetx = viewer.offsetX;
-  mGraphicComponent::offsety = viewer.offsetY;
-  if (!map_graph) return;
-  map_graph->DrawShadeMap();
-  map_graph->ApplyMask(true);
-  map_graph->DrawTerrain();
-  // The province mask lies inside the domain; without it the layers are
-  // clipped to the domain as the base map's net ends there.
-  const bool domain = !map_graph->param.DrawInProvince && clip_to_domain(page_view);
-  gl_man.draw_graphics(false);
-  map_graph->ApplyMask(false);
-  // The map's own mask replaced the canvas mask; the second pass is clipped
-  // to the canvas again.
-  if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
-  if (domain) clip_to_domain(page_view);
-  gl_man.draw_graphics(true);
-  if (domain) {
+// The widget's part of the scene's frame: in page view everything of the
+// map is clipped to the canvas, and the layer passes are clipped to the
+// map's domain too, as the base map's net ends there.
+class GLWidget::SceneFrame : public mguiSceneFrame {
+ public:
+  SceneFrame(GLWidget* widget, bool page_view, bool titles)
+      : widget(widget), page_view(page_view), titles(titles) {}
+
+  void before_layers(bool always_on) override {
+    if (!always_on) {
+      // The province mask lies inside the domain; without it the layers
+      // are clipped to the domain.
+      domain = !map_graph->param.DrawInProvince && widget->clip_to_domain(page_view);
+      return;
+    }
+    // The map's own mask replaced the canvas mask; the second pass is
+    // clipped to the canvas again.
+    if (page_view) gMainWindowLayoutMan.EnableCanvasMask(true);
+    if (domain) widget->clip_to_domain(page_view);
+  }
+  void after_layers() override {
+    if (!domain) return;
     if (page_view)
       gMainWindowLayoutMan.EnableCanvasMask(true);
     else
       mgral::enableStencilTest(false);
   }
-  if (titles && gAppPreferences.DrawLayerTitles) gl_man.draw_layer_titles();
-  map_graph->Draw();
+  bool layer_titles() override { return titles && gAppPreferences.DrawLayerTitles; }
+
+ private:
+  GLWidget* widget;
+  const bool page_view, titles;
+  bool domain = false;
+};
+
+void GLWidget::draw_scene(bool page_view, bool titles) {
+  mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  if (!map_graph) {
+    mGraphicComponent::scale = viewer.scale;
+    mGraphicComponent::offsetx = viewer.offsetX;
+    mGraphicComponent::offsety = viewer.offsetY;
+    return;
+  }
+  SceneFrame frame(this, page_view, titles);
+  mguiGraphicsClient(&gl_man, map_graph).draw(viewer.scale, viewer.offsetX, viewer.offsetY, &frame);
 }
 
 namespace {
@@ -310,6 +326,10 @@ void GLWidget::paintGL() {
   viewer.draw_overlay();
 }
 
+void GLWidget::graphics_layers_changed(graphicsLayerManager&) {
+  update();
+}
+
 void GLWidget::restoreHomeView() {
   fitPending = true;
   resizeGL(width(), height());
@@ -336,45 +356,10 @@ const char* image_extension(const char* path) {
 // Encodes and writes an image of the view; on failure the message says
 // why. Touches no GL and no widget, so it may run off the GUI thread.
 bool write_view_image(const QImage& image, const char* path, const char* type, std::string* message) {
-  // Encoded in memory first, so that the encoder never meets a full disk
-  // (Qt's PNG writer loses memory when a write fails under it); then written
-  // beside the target and put in its place only once every byte is on disk:
-  // on a full disk the chart saved before stays whole.
-  char text[1024];
-  std::string png;
-  QByteArray encoded;
-  if (QByteArray(type).toLower() == "png") {
-    // Our own encoder (app/png_encoder.h): the same pixels in a fraction of
-    // the time of Qt's, which tries every row filter on every row.
-    const QImage rows = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888
-                                                                       : QImage::Format_RGB888);
-    if (!encode_png(rows.constBits(), rows.width(), rows.height(), image.hasAlphaChannel() ? 4 : 3,
-                    size_t(rows.bytesPerLine()), &png)) {
-      std::snprintf(text, sizeof text, "Fail to write image file %s: cannot encode an image of type %s.\n", path,
-                    type);
-      *message = text;
-      return false;
-    }
-  } else {
-    QBuffer buffer(&encoded);
-    QImageWriter writer(&buffer, type);
-    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image)) {
-      std::snprintf(text, sizeof text, "Fail to write image file %s: cannot encode an image of type %s.\n", path,
-                    type);
-      *message = text;
-      return false;
-    }
-  }
-  const char* bytes = png.empty() ? encoded.constData() : png.data();
-  const size_t size = png.empty() ? size_t(encoded.size()) : png.size();
-  mAtomicFile file;
-  const bool ok = file.open(path) && std::fwrite(bytes, 1, size, file.file()) == size && file.commit();
-  if (!ok) {
-    std::snprintf(text, sizeof text, "Fail to write image file %s: %s.\n", path, std::strerror(errno));
-    *message = text;
-    return false;
-  }
-  return true;
+  std::string why;
+  if (write_image_file(image, path, type, &why)) return true;
+  *message = "Fail to write image file " + std::string(path) + ": " + why + ".\n";
+  return false;
 }
 
 }  // namespace
@@ -516,13 +501,10 @@ void GLWidget::dispatch(const mgui_event& e) {
   // cross-section line, its snapshots in the history): with the view's
   // context current.
   makeCurrent();
-  if (rubberband.handle(e)) {
-    // A drawing gesture may have made or undone an edit, or a new chart.
-    mainWindow->enableToolbarButtons();
-    mainWindow->layerManager()->updateGraphicsLayers();
-    return;
-  }
-  viewer.handle(e);
+  // A drawing gesture's edits are told by the history and the layer list
+  // (a new chart to draw on); what the gesture shows meanwhile, the views
+  // ask to repaint themselves.
+  if (!rubberband.handle(e)) viewer.handle(e);
 }
 
 void GLWidget::wheelEvent(QWheelEvent* event) {

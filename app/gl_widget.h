@@ -10,6 +10,7 @@
 #include <QRectF>
 
 #include "app/app_globals.h"
+#include "layers/graphics_layer_manager.h"
 #include "mgui2/mgui_event.h"
 #include "render/layout_manager.h"
 
@@ -46,7 +47,8 @@ QRect thumbnail_rect(const layoutManager::rect& area, int index);
 // other projection, where what the projection reaches is the domain.
 bool map_domain_rect(float* x0, float* y0, float* x1, float* y1);
 
-class GLWidget : public QOpenGLWidget {
+// The view follows the layer list: it repaints whenever the list changes.
+class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   Q_OBJECT
 
  public:
@@ -83,6 +85,8 @@ class GLWidget : public QOpenGLWidget {
 
   const char* settings_path() const { return settingsPath; }
 
+  void graphics_layers_changed(graphicsLayerManager& list) override;
+
  signals:
   void sessionCrashDetected();
 
@@ -97,6 +101,8 @@ class GLWidget : public QOpenGLWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  class SceneFrame;
+
   void fit_scale_ruler(int w, int h);
   bool createThumbnailViews();
   // One frame of the map and the visible layers, without the page

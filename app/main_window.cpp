@@ -59,6 +59,8 @@ MainWindow::MainWindow() {
   toolbox = new SynopticscaleToolbox(this, &rubberband);
 
   createActions();
+  // "Undo" and "Redo" follow the history from now on.
+  cmnd_man.add_observer(this);
   // Flipped to false by the call: the ordinary menus only, the data-source
   // menus hidden at start.
   showDataMenu = true;
@@ -103,6 +105,7 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+  cmnd_man.remove_observer(this);
   tearDownJournal();
   delete graphlayerDialog;
   graphlayerDialog = nullptr;
@@ -468,10 +471,13 @@ bool MainWindow::fileOpen(const char* path, tagReadStatus* status) {
   if (!status) status = &own;
   // A load may take long: the edits before it are on disk first.
   flushJournal();
-  const bool made = process_tavrix_file(path, true, status);
+  bool made;
+  {
+    // Whatever the loader does to the list is told once, when it is done.
+    graphicsLayerManager::change_batch batch(gl_man);
+    made = process_tavrix_file(path, true, status);
+  }
   if (made) {
-    glWidget->update();
-    graphlayerDialog->updateGraphicsLayers();
     noteEditedChart();
     tlogpFileOpen();
     clearStatusFailure();

@@ -15,6 +15,7 @@
 
 #include "app/update_check.h"
 #include "data/data_file.h"
+#include "mgui2/command_manager.h"
 
 class QAction;
 class QLabel;
@@ -29,7 +30,9 @@ class SoundingWindow;
 class SynopticscaleToolbox;
 struct tagNavigationReport;
 
-class MainWindow : public QMainWindow {
+// The window follows the edit history: "Undo" and "Redo" and the view are
+// brought up to date whenever it moves.
+class MainWindow : public QMainWindow, public commandHistoryObserver {
   Q_OBJECT
 
  public:
@@ -48,8 +51,9 @@ class MainWindow : public QMainWindow {
   // Repaints the view; the layer manager window and the option dialogs call
   // it after their changes.
   void updateWindow();
-  // "Undo" and "Redo" follow the command history.
+  // "Undo" and "Redo" as the command history allows; run whenever it moves.
   void enableToolbarButtons();
+  void history_index_changed(const commandManager& history, std::size_t index) override;
   // The two layout check marks from the page layout's LayoutView (after the
   // settings file was read).
   void checkLayoutViewActions();

@@ -58,7 +58,6 @@ void MainWindow::fileNew() {
   cmnd_man.addCommand(std::move(command));
   // A new chart has no file: the next Save asks for one.
   editFilename = name;
-  graphlayerDialog->updateGraphicsLayers();
   if (!autoSaveTimer->isActive()) autoSaveTimer->start();
   perf_man.LogSession();
 }
@@ -68,7 +67,8 @@ bool MainWindow::saveChart(const char* path) {
   int unwritten = 0;
   const bool written = save_as_tavrix_file(path, &unwritten);
   const int error = errno;
-  graphlayerDialog->updateGraphicsLayers();
+  // A chart saved under a name takes that name: the list is told.
+  gl_man.layer_changed();
   // The session names the chart's file (or its temporary file while unsaved).
   perf_man.LogSession();
   if (!written) {
@@ -129,13 +129,15 @@ void MainWindow::editUndo() {
   // Undo and redo may make or free elements with display lists.
   glWidget->makeCurrent();
   cmnd_man.undoCommand();
-  enableToolbarButtons();
-  glWidget->update();
 }
 
 void MainWindow::editRedo() {
   glWidget->makeCurrent();
   cmnd_man.redoCommand();
+}
+
+void MainWindow::history_index_changed(const commandManager&, std::size_t) {
+  // A command done, undone or redone changed a chart (or made one).
   enableToolbarButtons();
   glWidget->update();
 }

@@ -13,7 +13,6 @@
 #include "app/gl_widget.h"
 #include "app/main_window.h"
 #include "app/termination.h"
-#include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_synoptic_chart.h"
 
 performanceManager perf_man;
@@ -61,11 +60,14 @@ void MainWindow::restoreLastSession() {
   if (restore) {
     // Some layers make GL objects while they are built.
     glWidget->makeCurrent();
-    const std::vector<std::string> notes = perf_man.RestoreSession();
+    std::vector<std::string> notes;
+    {
+      // The restored layers are told of once, all together.
+      graphicsLayerManager::change_batch batch(gl_man);
+      notes = perf_man.RestoreSession();
+    }
     glWidget->doneCurrent();
     perf_man.set_restore_pending(false);
-    graphlayerDialog->updateGraphicsLayers();
-    glWidget->update();
     // The restored chart is the one being edited, as after opening it, and
     // is saved automatically from now on.
     if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics())) {

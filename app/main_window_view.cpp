@@ -35,12 +35,15 @@
 tagNavigationReport MainWindow::runNavigation(tagNavigationReport (*navigate)(bool), bool arg) {
   // The loaders make and free GL objects of the layers they replace.
   if (glWidget->isValid()) glWidget->makeCurrent();
-  const tagNavigationReport report = navigate(arg);
+  tagNavigationReport report;
+  {
+    // The layers that step are told of once, all together.
+    graphicsLayerManager::change_batch batch(gl_man);
+    report = navigate(arg);
+  }
   if (glWidget->isValid()) glWidget->doneCurrent();
   // The listings leave the working directory alone, the loaders may not.
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);
-  glWidget->update();
-  graphlayerDialog->updateGraphicsLayers();
   // The session names the files the layers show now.
   perf_man.LogSession();
   return report;
@@ -215,8 +218,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::viewGraphslayerManager() {
+  // Its tree follows the list, hidden or shown.
   if (!graphlayerDialog || graphlayerDialog->isVisible()) return;
-  graphlayerDialog->updateGraphicsLayers();
   graphlayerDialog->show();
   // In the main window's bottom right-hand corner.
   graphlayerDialog->move(geometry().width() - graphlayerDialog->geometry().width(),

@@ -1,4 +1,4 @@
-// Thinning and drawing 10,000 surface stations at world, regional and city
+// Thinning and drawing 70,000 surface stations at world, regional and city
 // zoom, beside the base map's own frame in the same run, both through the
 // real OpenGL toolkit into an off-screen framebuffer (run under xvfb-run;
 // the base-map files and the font come from the run directory, TVUE_RUNDIR).
@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kWidth = 1152, kHeight = 840, kStations = 10000;
+constexpr int kWidth = 1152, kHeight = 840, kStations = 70000;
 
 struct zoom_level {
   const char* name;

@@ -16,7 +16,7 @@
 //                    others
 //
 // After the table: the five layers' frames per second and their frame as a
-// share of the base map's (the goal: at least 60 frames a second on the
+// share of the base map's (the goal: at least 30 frames a second on the
 // software renderer, at most twice the base map's frame), and the
 // animation step in frames. No peer: the base map is the yardstick; each is
 // the median of the same number of runs, in turn round by round.
@@ -137,13 +137,19 @@ struct scene {
       return;
     for (const std::string& f : {files[0], files[2], chart, files[3]})
       if (!window->fileOpen(f.c_str())) return;
-    // The grid shaded, as the forecaster sets it; its steps keep that.
+    // The grid shaded, as the forecaster sets it in the contour dialog (the
+    // analysis and the display both); its steps keep that.
     auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.layers[0].layer);
     if (!grid) return;
+    const tagGraphicContourParam* shown = grid->get_contour_param(1);
+    if (!shown) return;
+    tagGraphicContourParam display = *shown;
+    display.shade = 1;
     isoline_analysis_param shaded = _upperair_ia_param;
     shaded.shade = true;
     view->makeCurrent();
     grid->ComputeIsoline(1, _upperair_oa_param, shaded);
+    grid->set_contour_param(1, display);
     view->doneCurrent();
     gl_man.layers[0].selected = true;
     gAppPreferences.AnimationInterval = 0;
@@ -263,7 +269,7 @@ int main(int argc, char** argv) {
   if (map != reporter.times.end() && layers != reporter.times.end() && map->second > 0 &&
       layers->second > 0) {
     std::printf(
-        "five layers: %.1f frames a second, %.2fx the base map's frame (goal: at least 60, at most 2x)\n",
+        "five layers: %.1f frames a second, %.2fx the base map's frame (goal: at least 30, at most 2x)\n",
         1000.0 / layers->second, layers->second / map->second);
     const char* names[] = {"grid", "stations", "chart", "image"};
     for (int k = 0; k < 4; ++k) {

@@ -104,9 +104,27 @@ GraphlayerDialog::GraphlayerDialog(QWidget* parent, std::unique_ptr<layerManager
   treeView_graphicsLayers->setExpandsOnDoubleClick(false);
   treeView_graphicsLayers->setContextMenuPolicy(Qt::CustomContextMenu);
   createContextMenu();
+  services_->layers().add_observer(this);
 }
 
-GraphlayerDialog::~GraphlayerDialog() = default;
+GraphlayerDialog::~GraphlayerDialog() {
+  services_->layers().remove_observer(this);
+}
+
+GraphlayerDialog::own_change::own_change(GraphlayerDialog& w) : window(w) {
+  ++window.ownChanges;
+  batch.emplace(window.services_->layers());
+}
+
+GraphlayerDialog::own_change::~own_change() {
+  // The list tells of the action while it is still the window's own.
+  batch.reset();
+  --window.ownChanges;
+}
+
+void GraphlayerDialog::graphics_layers_changed(graphicsLayerManager&) {
+  if (ownChanges == 0) updateGraphicsLayers();
+}
 
 void GraphlayerDialog::createContextMenu() {
   contextMenu = new QMenu(this);
@@ -216,6 +234,7 @@ bool GraphlayerDialog::getLayerIndicesFromModelIndex(const QModelIndex& index, i
 void GraphlayerDialog::manageLayers(int code) {
   const QModelIndexList selected = treeView_graphicsLayers->selectionModel()->selectedIndexes();
   if (selected.isEmpty()) return;
+  const own_change own(*this);
   // The rows are read before any of them is acted on: a dialog's event loop
   // may see the tree rebuilt, which would leave these indexes dangling.
   std::vector<std::pair<int, int>> rows;
@@ -274,10 +293,15 @@ void GraphlayerDialog::manageCommon(int code) {
     page.RemoveGraphicsLayer(0, 0, true);
     if (list.get_all_drawn_graphics().empty()) services_->stop_chart_autosave();
   }
+  // The pass's own end: the rows were read before it, and the selection
+  // goes with them.
   updateGraphicsLayers();
   mGraphicLayer* drawing = list.get_drawing_graphics();
   services_->set_edit_filename(drawing ? drawing->filename() : std::string());
-  services_->repaint();
+  // The option dialogs change how their layers are drawn in place, which
+  // the list cannot see: it is told, and tells the view. Every other pass
+  // changed the list itself, if anything.
+  if (code == kProperties) list.layer_changed();
   services_->log_session();
 }
 
@@ -458,19 +482,22 @@ void GraphlayerDialog::on_treeView_graphicsLayers_clicked(const QModelIndex& ind
   if (!getLayerIndicesFromModelIndex(index, layer, sub)) return;
   bool ok = false;
   const int state = index.data(Qt::CheckStateRole).toInt(&ok);
-  if (ok && state == Qt::Checked)
-    showOneGraphicsLayer(layer, sub);
-  else
-    hideOneGraphicsLayer(layer, sub);
+  {
+    const own_change own(*this);
+    if (ok && state == Qt::Checked)
+      showOneGraphicsLayer(layer, sub);
+    else
+      hideOneGraphicsLayer(layer, sub);
+  }
   // The rows stay, with their selection; their colours and icons follow
   // what the list now shows (hiding a chart may move the edit icon).
   restyleRows();
-  services_->repaint();
 }
 
 void GraphlayerDialog::on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index) {
   int layer = 0, sub = 0;
   if (!getLayerIndicesFromModelIndex(index, layer, sub)) return;
+  const own_change own(*this);
   setupOneGraphicsLayer(layer, sub);
   manageCommon(kProperties);
 }

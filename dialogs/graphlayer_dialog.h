@@ -5,19 +5,23 @@
 // the selected rows; its context menu makes a layer the source of the page
 // title or legend. It is the only way into the option dialogs.
 //
-// The main window makes it once, hidden, with itself as parent, and calls
-// updateGraphicsLayers whenever it has changed the layer list. The tree
-// holds no state of its own: every row carries only the packed index of its
-// layer (position x 65536 + sub-layer number), and the tree is rebuilt from
-// the list after every action, so no row ever points into a layer. The
-// window owns its services, through which it reaches the main window.
-// GUI thread only.
+// The main window makes it once, hidden, with itself as parent. The window
+// follows the layer list: whenever the list says it changed, the tree is
+// rebuilt, shown or not. The tree holds no state of its own: every row
+// carries only the packed index of its layer (position x 65536 + sub-layer
+// number), and the tree is rebuilt from the list after every action, so no
+// row ever points into a layer. The window's own actions are one change of
+// the list each, after which the tree is rebuilt once (a click on a row's
+// check box only restyles the rows). The window owns its services, through
+// which it reaches the main window. GUI thread only.
 #include <QDialog>
 #include <QIcon>
 #include <memory>
+#include <optional>
 
 #include "dialogs/layer_manager_services.h"
 #include "dialogs/ui_graphlayer_dialog.h"
+#include "layers/graphics_layer_manager.h"
 
 class QAction;
 class QMenu;
@@ -28,7 +32,7 @@ class QStandardItemModel;
 class mGraphicLayer;
 struct tag_graphics_layer;
 
-class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
+class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog, public graphicsLayerObserver {
   Q_OBJECT
 
  public:
@@ -40,6 +44,9 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
 
   // Rebuilds the tree from the layer list; model layers come expanded.
   void updateGraphicsLayers();
+  // The list changed: the tree is rebuilt, unless one of the window's own
+  // actions is under way (it brings the tree up to date when it ends).
+  void graphics_layers_changed(graphicsLayerManager& list) override;
   // One row for the entry, appended under `parent` (a top-level row when
   // null): its name, its colour (grey when hidden), its check box and its
   // icon (the edit icon when `drawing` is set).
@@ -110,6 +117,21 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
   // own list; null when there is none.
   tag_graphics_layer* entryOf(int layer, int sub);
 
+  // One of the window's own actions on the list, for as long as it lives:
+  // the list tells of it once, when it ends, and the tree is left to the
+  // action meanwhile.
+  class own_change {
+   public:
+    explicit own_change(GraphlayerDialog& window);
+    ~own_change();
+    own_change(const own_change&) = delete;
+    own_change& operator=(const own_change&) = delete;
+
+   private:
+    GraphlayerDialog& window;
+    std::optional<graphicsLayerManager::change_batch> batch;
+  };
+
   QStandardItemModel* model = nullptr;
   QMenu* contextMenu = nullptr;
   QAction* titleAction = nullptr;
@@ -117,4 +139,5 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog {
   std::unique_ptr<layerManagerServices> services_;
   QIcon editIcon, shownIcon, hiddenIcon;
   int refreshCount = 0;
+  int ownChanges = 0;  // own actions under way
 };

@@ -20,6 +20,7 @@ int graphicsLayerManager::add_graphic_layer(int kind, mGraphicLayer* layer) {
 }
 
 int graphicsLayerManager::add_graphic_layer(int kind, bool visible, mGraphicLayer* layer) {
+  const change_batch batch(*this);
   tag_graphics_layer e;
   e.kind = kind;
   e.drawable = layer_kind_is(kind, LAYER_IS_DRAWABLE);
@@ -27,6 +28,7 @@ int graphicsLayerManager::add_graphic_layer(int kind, bool visible, mGraphicLaye
   e.selected = false;
   e.layer = layer;
   layers.push_back(e);
+  ++layers_put_or_taken;
   const int index = static_cast<int>(layers.size()) - 1;
   if (e.drawable) drawing_index = index;
   current_index = index;
@@ -83,6 +85,7 @@ void graphicsLayerManager::draw_contour_colorbar(int i, int k, int style) {
 }
 
 void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
+  const change_batch batch(*this);
   if (!inside(current_index)) {
     std::fprintf(stderr, "graphicsLayerManager::replace_graphic_layer(): no current layer.\n");
     delete layer;
@@ -99,13 +102,16 @@ void graphicsLayerManager::replace_graphic_layer(mGraphicLayer* layer) {
     unhighlight_within(old);
     delete old;
   }
+  if (old != layer) ++layers_put_or_taken;
   e.layer = layer;
 }
 
 void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   tag_graphics_layer& e = layers[index];
   unhighlight_within(e.layer);
+  if (e.layer) ++layers_put_or_taken;
   delete e.layer;
   e.layer = nullptr;
   e.visible = e.drawable = e.selected = false;
@@ -114,6 +120,7 @@ void graphicsLayerManager::remove_layer(int index, bool keep_slot) {
 }
 
 void graphicsLayerManager::remove_layer(int index, int sub, bool keep_slot) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   graphicsLayerManager* n = IsUniversalModelLayer(layers[index].kind) ? nested(index) : nullptr;
   if (n && !n->layers.empty()) {
@@ -134,6 +141,7 @@ int graphicsLayerManager::renumber(int packed, const std::vector<bool>& erased) 
 }
 
 void graphicsLayerManager::remove_zombie_layers() {
+  const change_batch batch(*this);
   mGraphicLayer* drawing = inside(drawing_index) ? layers[drawing_index].layer : nullptr;
   std::vector<bool> erased(layers.size(), false);
   std::vector<tag_graphics_layer> kept;
@@ -191,24 +199,28 @@ void graphicsLayerManager::remove_all_thumbnails() {
 }
 
 void graphicsLayerManager::show_layer(int index) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   layers[index].visible = true;
   if (drawing_index == -1 && layers[index].drawable) drawing_index = index;
 }
 
 void graphicsLayerManager::show_layer(int index, int sub) {
+  const change_batch batch(*this);
   show_layer(index);
   if (!inside(index) || !IsUniversalModelLayer(layers[index].kind)) return;
   if (graphicsLayerManager* n = nested(index)) n->show_layer(sub);
 }
 
 void graphicsLayerManager::hide_layer(int index) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   layers[index].visible = false;
   if (index == drawing_index) find_drawing_layer();
 }
 
 void graphicsLayerManager::hide_layer(int index, int sub) {
+  const change_batch batch(*this);
   if (!inside(index)) return;
   if (!IsUniversalModelLayer(layers[index].kind)) return hide_layer(index);
   if (graphicsLayerManager* n = nested(index)) n->hide_layer(sub);
@@ -271,10 +283,12 @@ mGraphicLayer* graphicsLayerManager::get_drawing_graphics() {
 }
 
 void graphicsLayerManager::set_drawing_layer(int index) {
+  const change_batch batch(*this);
   if (inside(index) && layers[index].drawable) drawing_index = index;
 }
 
 void graphicsLayerManager::set_drawing_graphics(int kind, mGraphicLayer* layer) {
+  const change_batch batch(*this);
   for (std::size_t i = 0; i < layers.size(); ++i)
     if (layers[i].kind == kind && layers[i].layer == layer) {
       drawing_index = static_cast<int>(i);
@@ -283,6 +297,7 @@ void graphicsLayerManager::set_drawing_graphics(int kind, mGraphicLayer* layer) 
 }
 
 void graphicsLayerManager::find_drawing_layer() {
+  const change_batch batch(*this);
   drawing_index = -1;
   for (std::size_t i = 0; i < layers.size(); ++i)
     if (layers[i].visible && layers[i].drawable) {

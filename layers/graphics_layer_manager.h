@@ -24,6 +24,25 @@ struct tag_graphics_layer {
   mGraphicLayer* layer = nullptr;  // owned; null marks a removed entry
 };
 
+class graphicsLayerManager;
+
+// What follows the layer list (the layer manager window's tree, the main
+// view's repaint): told after the list changed, so that nobody has to
+// refresh it by hand after each command. A change is an entry added,
+// replaced or removed (also inside a model layer's own list), shown or
+// hidden, the drawing layer moved, or a layer changed in place as its
+// changer says (graphicsLayerManager::layer_changed). Selecting entries is
+// no change: the selection flags mirror what the layer manager window's
+// tree selects. Told once per operation, or per batch, when it has ended,
+// never while an entry is half changed; it may read the list, never change
+// it. GUI thread only. Observers are not owned; one leaves the list before
+// it goes.
+class graphicsLayerObserver {
+ public:
+  virtual ~graphicsLayerObserver() = default;
+  virtual void graphics_layers_changed(graphicsLayerManager& list) = 0;
+};
+
 // The page layout titles the page and draws its legend from this list
 // through layout_layer_source.
 class graphicsLayerManager : public layout_layer_source {
@@ -135,6 +154,29 @@ class graphicsLayerManager : public layout_layer_source {
   // entry.
   graphicsLayerManager* nested(int index) const;
 
+  // Adding twice, or removing one that was never added, does nothing.
+  void add_observer(graphicsLayerObserver* observer);
+  void remove_observer(graphicsLayerObserver* observer);
+  // A layer of the list changed in place (its name, its file or how it is
+  // drawn): the observers are told as after a change of the list.
+  void layer_changed();
+  // Holds the observers' news while it lives: a command that changes the
+  // list in several operations (a step of several layers, a restore, one
+  // pass of the layer manager window) is told once, when the outermost
+  // batch ends, and only when the list then differs from what it was when
+  // the batch began (or a layer changed in place). Every operation of the
+  // list is such a batch of its own.
+  class change_batch {
+   public:
+    explicit change_batch(graphicsLayerManager& list);
+    ~change_batch();
+    change_batch(const change_batch&) = delete;
+    change_batch& operator=(const change_batch&) = delete;
+
+   private:
+    graphicsLayerManager& list;
+  };
+
   // What the page layout reads. A removed entry (no layer) counts as a
   // hidden layer without a name or contours until the list is compacted.
   int layer_count() const override { return static_cast<int>(layers.size()); }
@@ -176,6 +218,17 @@ class graphicsLayerManager : public layout_layer_source {
   mGraphicSynopticChart* drawing_chart(bool make);
   // Marks the chart holding the element as edited (it changed in place).
   void note_edit(const mGraphicComponent* element);
+
+  // What the observers are told about, nested lists included: the entries'
+  // kinds, flags but the selection, and layers, the drawing index, and how
+  // many layers were put in or taken out (a new layer may be allocated
+  // where a deleted one was).
+  std::vector<const void*> observed_state() const;
+  std::size_t layers_put_or_taken = 0;
+  std::vector<graphicsLayerObserver*> observers;  // not owned
+  int batch_depth = 0;
+  std::vector<const void*> state_before_batch;
+  bool layer_changed_in_batch = false;
 };
 
 // The layer session file (layers/layer_session.h holds the entries' form):

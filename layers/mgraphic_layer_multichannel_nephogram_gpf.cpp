@@ -31,8 +31,9 @@ enum { kLat68 = 11, kLon72 = 12, kLon80 = 14, kLat84 = 15 };
 
 mGraphicLayerMultichannelNephogramGPF::mGraphicLayerMultichannelNephogramGPF(std::string p, GPF_DATA r)
     : mGraphicLayerMultichannelNephogram(std::move(p)), data(std::move(r)) {
-  // Lambert files (code 3) are placed by their corners in a Lambert map.
-  if (data.projection() == 3) native_frame = image_frame_for(PROJ_LAMBERT);
+  // Files in a projection (all codes but the longitude-latitude grid, 1) are
+  // placed by their corners in that projection and keep it.
+  native_frame = nephogram_native_frame(data.projection(), 102);
   create_tex_images();
 }
 
@@ -76,7 +77,7 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramGPF::create_one_tex_image(int
 
   const float lon80 = data.header_float(kLon80), lat84 = data.header_float(kLat84);
   const float lon72 = data.header_float(kLon72), lat68 = data.header_float(kLat68);
-  if (data.projection() == 3) {
+  if (native_frame.type != 0) {
     float x0, y0, x1, y1;
     if (!nephogram_frame_box(native_frame, lon80, lat84, lon72, lat68, &x0, &y0, &x1, &y1)) {
       unplaced = true;

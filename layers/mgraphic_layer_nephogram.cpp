@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "render/map_projection.h"
+
 std::ostream& operator<<(std::ostream& os, const tagGraphicNephogramParam& p) {
   return os << p.palette_family << ' ' << p.palette_number << '\n';
 }
@@ -153,4 +155,13 @@ bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, f
   std::fprintf(stderr, "The image's corners (%g, %g) and (%g, %g) cannot be projected in its projection.\n",
                double(lon0), double(lat0), double(lon1), double(lat1));
   return false;
+}
+
+tag_image_frame nephogram_native_frame(int code, int kind) {
+  // Codes outside the table would be reported by get_projection_type; such a
+  // file is placed by its degrees, as one without a projection.
+  if (code < 1 || code > 5) return {};
+  const int type = get_projection_type(code, kind);
+  if (type == PROJ_EQUIDISTANT || type < PROJ_LAMBERT || type > PROJ_ORTHOGRAPHIC) return {};
+  return image_frame_for(type);
 }

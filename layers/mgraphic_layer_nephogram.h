@@ -117,3 +117,10 @@ std::string nephogram_field_text(const char* field, std::size_t width);
 // either cannot be projected there.
 bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, float lon1, float lat1,
                          float* x0, float* y0, float* x1, float* y1);
+
+// The frame a satellite image's pixels lie in, from the projection code of
+// its file (kind 101 AWX, 102 GPF): that projection about the map's centre
+// (image_frame_for). An image on a longitude-latitude grid (equidistant
+// cylindrical, or no projection) and a code no projection answers get no
+// frame (type 0): they are placed as a box of degrees.
+tag_image_frame nephogram_native_frame(int code, int kind);

@@ -84,8 +84,10 @@ mGraphicLayerNephogramAWX::mGraphicLayerNephogramAWX(std::string p, AWX_DATA r)
     : mGraphicLayerNephogram(std::move(p)), data(std::move(r)) {
   param.palette_family = PALETTE_THEME_INFRARED;
   param.palette_number = 0;
-  // Lambert images are placed by their corners in a Lambert map.
-  if (data.category == 1 && data.head2[6] == 1) native_frame = image_frame_for(PROJ_LAMBERT);
+  // Images in a projection (Lambert, Mercator, polar stereographic, equal-
+  // area) are placed by their corners in that projection and keep it; those
+  // on a longitude-latitude grid by their degrees.
+  if (data.category == 1) native_frame = nephogram_native_frame(data.head2[6], 101);
   create_tex_image();
 }
 
@@ -191,7 +193,7 @@ void mGraphicLayerNephogramAWX::create_tex_image() {
     }
   }
 
-  if (image_product && h[6] == 1) {
+  if (image_product && native_frame.type != 0) {
     float x0, y0, x1, y1;
     if (!nephogram_frame_box(native_frame, degrees(h[14]), degrees(h[13]), degrees(h[15]), degrees(h[12]),
                              &x0, &y0, &x1, &y1)) {

@@ -16,12 +16,14 @@ void commandManager::undoCommand() {
   if (!canUndo()) return;
   --current;
   commands[current + 1]->UnExecute();
+  announce();
 }
 
 void commandManager::redoCommand() {
   if (!canRedo()) return;
   ++current;
   commands[current]->Execute();
+  announce();
 }
 
 void commandManager::addCommand(std::unique_ptr<mCommand> c) {
@@ -29,4 +31,13 @@ void commandManager::addCommand(std::unique_ptr<mCommand> c) {
   commands.resize(current + 1);
   commands.push_back(std::move(c));
   current = commands.size() - 1;
+  announce();
+}
+
+void commandManager::announce() {
+  // An observer may leave while the others are told.
+  const std::vector<commandHistoryObserver*> told = observers;
+  for (commandHistoryObserver* o : told)
+    if (std::find(observers.begin(), observers.end(), o) != observers.end())
+      o->history_index_changed(*this, current);
 }

@@ -5,6 +5,7 @@
 // (UnExecute) and forth (Execute) over them. A command that is not undoable
 // is a barrier: neither it nor anything before it can be undone. The program
 // has one history, cmnd_man, shared by all charts. GUI thread only.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -30,6 +31,21 @@ class mNullCommand : public mCommand {
   mNullCommand() : mCommand(false) {}
   void Execute() override {}
   void UnExecute() override {}
+};
+
+class commandManager;
+
+// What follows the history (the Undo and Redo states, the view): told when
+// it moved, as an undo stack announces its index changing, so that nobody
+// has to set them by hand after each command. Not owned; an observer leaves
+// the history before it goes.
+class commandHistoryObserver {
+ public:
+  virtual ~commandHistoryObserver() = default;
+  // After a command was added, undone or redone (its edit in effect or
+  // reversed by then), with the new current position; never for an undo or
+  // redo that could not step.
+  virtual void history_index_changed(const commandManager& history, std::size_t index) = 0;
 };
 
 class commandManager {
@@ -58,7 +74,18 @@ class commandManager {
   std::size_t position() const { return current; }
   const mCommand* at(std::size_t i) const { return commands.at(i).get(); }
 
+  // Adding twice, or removing one that was never added, does nothing.
+  void add_observer(commandHistoryObserver* o) {
+    if (o && std::find(observers.begin(), observers.end(), o) == observers.end()) observers.push_back(o);
+  }
+  void remove_observer(commandHistoryObserver* o) {
+    observers.erase(std::remove(observers.begin(), observers.end(), o), observers.end());
+  }
+
  private:
+  void announce();
+
   std::vector<std::unique_ptr<mCommand>> commands;  // owned; [0] is the sentinel
   std::size_t current = 0;                          // always a valid index
+  std::vector<commandHistoryObserver*> observers;   // not owned
 };

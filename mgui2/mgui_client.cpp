@@ -6,7 +6,9 @@
 #include "render/mgraphic_component.h"
 #include "render/mgraphic_map.h"
 
-void mguiGraphicsClient::draw(float scale, float offsetx, float offsety) {
+void mguiGraphicsClient::draw(float scale, float offsetx, float offsety, mguiSceneFrame* frame) {
+  mguiSceneFrame plain;
+  if (!frame) frame = &plain;
   mGraphicComponent::scale = scale;
   mGraphicComponent::offsetx = offsetx;
   mGraphicComponent::offsety = offsety;
@@ -15,9 +17,13 @@ void mguiGraphicsClient::draw(float scale, float offsetx, float offsety) {
     map_graph->ApplyMask(true);
     map_graph->DrawTerrain();
   }
+  frame->before_layers(false);
   if (gl_man) gl_man->draw_graphics(false);
   if (map_graph) map_graph->ApplyMask(false);
+  frame->before_layers(true);
   if (gl_man) gl_man->draw_graphics(true);
+  frame->after_layers();
+  if (gl_man && frame->layer_titles()) gl_man->draw_layer_titles();
   if (map_graph) map_graph->Draw();
 }
 

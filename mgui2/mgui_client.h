@@ -23,16 +23,34 @@ class mguiHostClient {
   mGraphicMap* map_graph = nullptr;
 };
 
+// What the widget that paints the scene adds to its frame order: a clip of
+// each layer pass (the map's domain, the page's canvas) and the layer
+// titles. The default adds nothing.
+class mguiSceneFrame {
+ public:
+  virtual ~mguiSceneFrame() = default;
+  // Before the layers' Draw pass (always_on false), with the map's mask on,
+  // and before their DrawAlwaysOn pass (true), after the mask went off.
+  virtual void before_layers(bool always_on) { (void)always_on; }
+  // After the DrawAlwaysOn pass: what the clips left is put back.
+  virtual void after_layers() {}
+  // Whether the layer titles are drawn, after the DrawAlwaysOn pass and
+  // before the base-map lines.
+  virtual bool layer_titles() { return false; }
+};
+
 class mguiGraphicsClient : public mguiHostClient {
  public:
   using mguiHostClient::mguiHostClient;
 
-  // One frame of the map scene at this view transform: the component
-  // statics are set, then shaded map, mask on, terrain, the layers' Draw
-  // pass, mask off, their DrawAlwaysOn pass and the base-map lines. It sets
-  // no model-view transform and clears nothing: it paints in the transform of
-  // the current frame. A missing manager or map is skipped.
-  void draw(float scale, float offsetx, float offsety);
+  // One frame of the map scene at this view transform, the one frame order
+  // of every view of the map: the component statics are set, then shaded
+  // map, mask on, terrain, the layers' Draw pass, mask off, their
+  // DrawAlwaysOn pass, the layer titles when the frame asks for them, and
+  // the base-map lines; `frame` (when given) clips the two layer passes. It
+  // sets no model-view transform and clears nothing: it paints in the
+  // transform of the current frame. A missing manager or map is skipped.
+  void draw(float scale, float offsetx, float offsety, mguiSceneFrame* frame = nullptr);
 };
 
 // What the drawing view works on. Each editing operation wraps the edit in

@@ -385,6 +385,8 @@ void mGraphicImage2D::init() {
 // the cells are one pixel, or the mesh has grown to its limit).
 void mGraphicImage2D::build_box_mesh() {
   meshed = true;
+  mesh_error = 0;
+  mesh_finest = true;
   columns = rows = 0;
   const mFrameProjection source(frame);
   const map_target target(hMP);
@@ -405,6 +407,7 @@ void mGraphicImage2D::build_box_mesh() {
       for (int i = 0; i <= nc; ++i) g.push_back(point(double(i) / nc, double(j) / nr));
     if ((nc >= width && nr >= height) || long(2 * nc + 1) * long(2 * nr + 1) > kMaxMeshPoints) break;
     bool fine = true;
+    double worst = 0;
     for (int j = 0; j < nr && fine; ++j)
       for (int i = 0; i < nc && fine; ++i) {
         const grid_point& a = g[size_t(j) * (nc + 1) + i];
@@ -429,8 +432,13 @@ void mGraphicImage2D::build_box_mesh() {
         const double across = std::hypot(b.x - a.x, b.y - a.y) * nc / width;
         const double down = std::hypot(c.x - a.x, c.y - a.y) * nr / height;
         if (err > 0.25 * std::min(across, down) || err * view > 0.5) fine = false;
+        worst = std::max(worst, err);
       }
-    if (fine) break;
+    if (fine) {
+      mesh_error = worst;
+      mesh_finest = false;
+      break;
+    }
     const int nc2 = std::min(2 * nc, width), nr2 = std::min(2 * nr, height);
     if (nc2 == nc && nr2 == nr) break;
     nc = nc2;
@@ -482,9 +490,36 @@ bool mGraphicImage2D::window_box_in_image(float* ix0, float* iy0, float* ix1, fl
   return true;
 }
 
+// The mesh made again for the view's scale; the texture is kept.
+void mGraphicImage2D::remesh() {
+  strip_vertices.clear();
+  strip_texcoords.clear();
+  strip_columns.clear();
+  vertex_rows.clear();
+  texcoord_rows.clear();
+  outline.clear();
+  try {
+    build_box_mesh();
+  } catch (const std::bad_alloc&) {
+    strip_vertices.clear();
+    strip_texcoords.clear();
+    strip_columns.clear();
+    outline.clear();
+    std::fputs("mGraphicImage2D::init(): memory allocation error\n", stderr);
+    return;
+  }
+  for (size_t i = 0; i < strip_vertices.size(); ++i) {
+    vertex_rows.push_back(strip_vertices[i].data());
+    texcoord_rows.push_back(strip_texcoords[i].data());
+  }
+}
+
 void mGraphicImage2D::Draw() {
   if (texture_pending) make_texture();
   if (!texture) return;
+  // Zoomed in past the scale the mesh was made for: its triangles would
+  // stray from the map by more than half a window pixel.
+  if (meshed && !mesh_finest && mesh_error * double(scale) > 0.5) remesh();
   if (mode == IMAGE_GEOGRAPHIC_BOX || mode == IMAGE_PER_POINT || meshed) {
     // Strips of one length in one call.
     for (size_t k = 0; k < strip_columns.size();) {

@@ -116,6 +116,14 @@ class mGraphicImage2D : public mGraphicComponent {
   void make_texture();
   bool texture_pending = false;  // built, the texture not yet made
   bool meshed = false;           // a mode-3 box drawn through the mesh
+  // The largest distance, in the map's image units, between a point of the
+  // mesh's triangles and where the map puts it, as measured when the mesh
+  // was made; and whether the mesh cannot be made finer (cells of one
+  // image pixel, or its limit). A mesh that is no longer within half a
+  // window pixel at the view's scale (zoomed in) is made again when drawn.
+  double mesh_error = 0;
+  bool mesh_finest = false;
+  void remesh();
   void uninit();
   void copy_from(const mGraphicImage2D& other);
   bool window_box_in_image(float* ix0, float* iy0, float* ix1, float* iy1) const;

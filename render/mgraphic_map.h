@@ -152,11 +152,11 @@ class mGraphicMap : public mGraphicComponent {
 
 extern mGraphicMap* map_graph;
 
-// The text of a longitude as the map numbers it, taken to -180..180 (190 is
-// 170 degrees west): the net numbers plain, west negative ("-170"), the
-// edge numbers with their hemisphere ("170W", "110E"); 0 and 180 bare.
-// Fractions of a degree are kept to two decimals without trailing zeros
-// ("112.5E").
-std::string longitude_text(double lon, bool hemisphere);
-// The same for a latitude: "-30" or "30S", "40" or "40N", "0".
+// The text of a longitude as the map numbers it, on the net and at the
+// edges: taken to -180..180 and written with its hemisphere (190 is "170W",
+// 110 "110E"); 0 and 180 bare. Fractions of a degree are kept to two
+// decimals without trailing zeros ("112.5E").
+std::string longitude_text(double lon);
+// A latitude: plain on the net ("-30", "40"), with its hemisphere at the
+// edges ("30S", "40N"); "0".
 std::string latitude_text(double lat, bool hemisphere);

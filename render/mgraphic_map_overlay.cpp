@@ -16,6 +16,7 @@
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/mgral_toolkit.h"
 #include "render/mgraphic_map.h"
 #include "render/mtext_boxes.h"
 
@@ -140,13 +141,13 @@ tag_mpoint image_of(double px, double py) {
 
 }  // namespace
 
-std::string longitude_text(double lon, bool hemisphere) {
+std::string longitude_text(double lon) {
   if (!std::isfinite(lon)) return "";
   double l = std::fmod(lon, 360.0);
   if (l > 180.0) l -= 360.0;
   if (l <= -180.0) l += 360.0;
   const double rounded = std::round(l * 100.0) / 100.0;
-  if (!hemisphere || rounded == 0 || rounded == 180) return degree_number(rounded == 0 ? 0.0 : rounded);
+  if (rounded == 0 || rounded == 180) return degree_number(rounded == 0 ? 0.0 : rounded);
   return degree_number(std::fabs(rounded)) + (rounded > 0 ? "E" : "W");
 }
 
@@ -165,20 +166,29 @@ void mGraphicMap::drawLonlatNumber(mTextBoxes* placed) {
   const float centre = proj_param.ProjectionCenterLon;
   int rx, ry, rw, rh;
   reference_rect(layout, &rx, &ry, &rw, &rh);
-  // Room for a number's first character and its height inside the view.
+  // Room for a number's first character and its height inside the view:
+  // where the edge numbers are put.
   const view_box view{rx + 2.0, ry + 12.0, rx + rw - 3.0, ry + rh - 3.0};
-  auto in_view = [&](float ix, float iy) {
+  const view_box whole{double(rx), double(ry), double(rx + rw), double(ry + rh)};
+  std::string text;
+  // Whether the whole number, as drawString puts it at the image point
+  // (ix, iy) with the offsets (dx, dy), lies in the view: one cut at the
+  // view's edge would be misread ("-1" for "-170").
+  auto fits = [&](float ix, float iy, float dx, float dy) {
     double px, py;
     window_of(ix, iy, &px, &py);
-    return view.holds(px, py);
+    float ox = 0, oy = 0;
+    mgral_text_offset(3, text.size(), dx, dy, 1.0f, &ox, &oy);
+    const double left = px + ox, base = py + oy;
+    return whole.holds(left, base - 10) && whole.holds(left + 8.0 * double(text.size()), base + 3);
   };
-  std::string text;
   // No number is drawn over another: where the net is dense (a wide view)
-  // the later ones give way. True when it was drawn inside the view.
+  // the later ones give way; nor one the view cannot hold whole. True when
+  // it was drawn.
   auto put = [&](float px, float py, float dx, float dy, float angle) {
-    if (!placed->place(px, py, text.size(), dx, dy)) return false;
+    if (!fits(px, py, dx, dy) || !placed->place(px, py, text.size(), dx, dy)) return false;
     drawString(text.c_str(), px, py, dx, dy, angle, 0.8f);
-    return in_view(px, py);
+    return true;
   };
   // The net's meridians and parallels, as the net was built.
   std::vector<float> meridians, parallels;
@@ -192,7 +202,7 @@ void mGraphicMap::drawLonlatNumber(mTextBoxes* placed) {
   // piled on the last label drawn.
   bool longitudes = false;
   for (float L : meridians) {
-    text = longitude_text(L, false);
+    text = longitude_text(L);
     for (float la : {kLongitudeNumberLats[0], kLongitudeNumberLats[1]})
       if (project_world2image(hMP, &x, &y, 1, L, la) == 0)
         longitudes |= put(x, y, 1.0f, -1.0f, (L - centre) * 0.75f);
@@ -241,7 +251,7 @@ void mGraphicMap::drawLonlatNumber(mTextBoxes* placed) {
     const tag_mpoint at = image_of(bx, by);
     float lon = meridian ? l.value : centre, lat = 0;
     if (!meridian) project_image2world(hMP, &lon, &lat, 1, at.x, at.y);
-    text = meridian ? longitude_text(l.value, false) : latitude_text(l.value, false);
+    text = meridian ? longitude_text(l.value) : latitude_text(l.value, false);
     if (meridian)
       put(at.x, at.y, 1.0f, -1.0f, (l.value - centre) * 0.75f);
     else
@@ -297,7 +307,7 @@ void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bott
       tag_mpoint at;
       const tag_mpoint p{l.points[i].x, l.points[i].y, 0}, q{l.points[i + 1].x, l.points[i + 1].y, 0};
       if (!segment_cross(p, q, meridian ? b0 : l0, meridian ? b1 : l1, &at)) continue;
-      const std::string text = meridian ? longitude_text(l.value, true) : latitude_text(l.value, true);
+      const std::string text = meridian ? longitude_text(l.value) : latitude_text(l.value, true);
       if (meridian)
         drawString(text.c_str(), at.x, at.y, -0.5f, 1.0f, 0.0f, 1.0f);
       else

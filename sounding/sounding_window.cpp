@@ -19,10 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <string>
 
-#include "data/atomic_file.h"
+#include "render/image_file.h"
 #include "render/mgraphic_tlogp.h"
 #include "sounding/physics_analysis_widget.h"
 #include "sounding/physics_estimation_table.h"
@@ -47,30 +46,6 @@ constexpr int kDisplayMinimumWidth = 320;
 // physics tab shows when none is chosen: the potential temperatures.
 constexpr int kCurveBits = 0x777f0;
 constexpr int kDefaultCurves = 0x700;
-
-// Writes an image beside the target and renames it over the target only
-// once the encoder has finished; the reason of a failure in `why`.
-bool save_image_atomically(const QImage& image, const QString& path, const char* format, QString* why) {
-  const QByteArray name = QFile::encodeName(path);
-  mAtomicFile file;
-  if (!file.open(name.constData())) {
-    *why = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-  }
-  QFile out;
-  bool ok = out.open(file.file(), QIODevice::WriteOnly) && image.save(&out, format);
-  out.close();  // hands Qt's buffer to the stream, which commit() flushes and checks
-  if (!ok || out.error() != QFileDevice::NoError) {
-    file.discard();
-    *why = QObject::tr("the image could not be encoded");
-    return false;
-  }
-  if (!file.commit()) {
-    *why = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-  }
-  return true;
-}
 
 // JPEG for the JPEG extensions; PNG for .png and for any other name.
 const char* image_format(const QString& path) {
@@ -390,11 +365,15 @@ bool SoundingWindow::exportAsImage(const QString& path) {
     widget->resize(shown->size());
   // Opaque, whatever alpha the diagram cleared with.
   const QImage image = widget->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  QString why = tr("the diagram could not be drawn");
-  const bool ok = !image.isNull() && save_image_atomically(image, path, image_format(path), &why);
+  std::string why;
+  const bool drawn = !image.isNull();
+  const bool ok =
+      drawn && write_image_file(image, QFile::encodeName(path).constData(), image_format(path), &why);
   setCursor(Qt::ArrowCursor);
-  if (!ok)
+  if (!ok) {
+    const QString reason = drawn ? QString::fromLocal8Bit(why.c_str()) : tr("the diagram could not be drawn");
     QMessageBox::warning(this, tr("Export as Image"),
-                         tr("The image file %1 could not be written: %2.").arg(path, why));
+                         tr("The image file %1 could not be written: %2.").arg(path, reason));
+  }
   return ok;
 }

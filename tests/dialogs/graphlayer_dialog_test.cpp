@@ -120,6 +120,12 @@ struct recording_services : layerManagerServices {
   const mGraphicTlogp* sounding_shows = nullptr;
 };
 
+// Counts how often the list says it changed: the view repaints on each.
+struct list_changes : graphicsLayerObserver {
+  void graphics_layers_changed(graphicsLayerManager&) override { ++told; }
+  int told = 0;
+};
+
 // Positions in the list the fixture builds.
 enum { kGrid, kSurface, kChart, kSounding, kModel, kNewChart, kLayers };
 
@@ -136,8 +142,10 @@ class LayerWindow : public tvtest::ProjectedViewTest {
     services = owned.get();
     window = std::make_unique<GraphlayerDialog>(nullptr, std::move(owned));
     build();
+    list.add_observer(&changes);
   }
   void TearDown() override {
+    list.remove_observer(&changes);
     window.reset();
     clear();
     tvtest::ProjectedViewTest::TearDown();
@@ -224,6 +232,7 @@ class LayerWindow : public tvtest::ProjectedViewTest {
   layoutManager page;
   recording_services* services = nullptr;
   std::unique_ptr<GraphlayerDialog> window;
+  list_changes changes;
 };
 
 TEST_F(LayerWindow, FormHasTheTitleTheTreeAndTheSevenButtonsInOrder) {
@@ -375,13 +384,14 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
     const char* name;
     const char* button;
     std::vector<int> selected;
+    int told;  // how often the list says it changed: the view repaints on each
     std::function<void(LayerWindow&)> check;
   };
   const button_case cases[] = {
-      {"hide one", "Hide", {1 * kSub}, [](LayerWindow& t) { EXPECT_FALSE(t.list.layers[kSurface].visible); }},
+      {"hide one", "Hide", {1 * kSub}, 1, [](LayerWindow& t) { EXPECT_FALSE(t.list.layers[kSurface].visible); }},
       {"hide several, the drawing chart among them",
        "Hide",
-       {0, 2 * kSub, 4 * kSub + 2},
+       {0, 2 * kSub, 4 * kSub + 2}, 1,
        [](LayerWindow& t) {
          EXPECT_FALSE(t.list.layers[kGrid].visible);
          EXPECT_FALSE(t.list.layers[kChart].visible);
@@ -391,14 +401,14 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
          EXPECT_EQ(t.services->edit_filename, "");
          EXPECT_EQ(t.image_of(t.row(5 * kSub)->icon()), t.resource("stock-edit.png"));
        }},
-      {"show one", "Show", {3 * kSub}, [](LayerWindow& t) { EXPECT_TRUE(t.list.layers[kSounding].visible); }},
-      {"show a sub-layer",
+      {"show one", "Show", {3 * kSub}, 1, [](LayerWindow& t) { EXPECT_TRUE(t.list.layers[kSounding].visible); }},
+      {"show a sub-layer that is shown",
        "Show",
-       {4 * kSub + 2},
+       {4 * kSub + 2}, 0,
        [](LayerWindow& t) { EXPECT_TRUE(t.list.nested(kModel)->layers[1].visible); }},
       {"modify a grid",
        "Modify",
-       {0},
+       {0}, 0,
        [](LayerWindow& t) {
          EXPECT_EQ(t.list.drawing_index, kChart);
          EXPECT_EQ(t.services->edit_filename, t.chart_path);
@@ -408,7 +418,7 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        }},
       {"modify a sub-layer",
        "Modify",
-       {4 * kSub + 1},
+       {4 * kSub + 1}, 0,
        [](LayerWindow& t) {
          EXPECT_EQ(t.list.drawing_index, kChart);
          ASSERT_EQ(t.services->statuses.size(), 1u);
@@ -416,7 +426,7 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        }},
       {"modify the other chart",
        "Modify",
-       {5 * kSub},
+       {5 * kSub}, 1,
        [](LayerWindow& t) {
          EXPECT_TRUE(t.services->statuses.empty());
          EXPECT_EQ(t.list.drawing_index, kNewChart);
@@ -426,7 +436,7 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        }},
       {"delete two",
        "Delete",
-       {1 * kSub, 3 * kSub},
+       {1 * kSub, 3 * kSub}, 1,
        [](LayerWindow& t) {
          ASSERT_EQ(t.list.layers.size(), 4u);
          EXPECT_EQ(t.list.layers[1].kind, LAYER_SYNOPTIC_CHART);
@@ -439,7 +449,7 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        }},
       {"delete a sub-layer",
        "Delete",
-       {4 * kSub + 1},
+       {4 * kSub + 1}, 1,
        [](LayerWindow& t) {
          ASSERT_EQ(t.list.nested(kModel)->layers.size(), 2u);
          EXPECT_EQ(t.list.nested(kModel)->layers[0].kind, LAYER_GRID);
@@ -448,7 +458,7 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        }},
       {"delete both charts",
        "Delete",
-       {5 * kSub, 2 * kSub},
+       {5 * kSub, 2 * kSub}, 1,
        [](LayerWindow& t) {
          EXPECT_EQ(t.list.layers.size(), 4u);
          EXPECT_EQ(t.list.drawing_index, -1);
@@ -457,7 +467,7 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        }},
       {"reload two",
        "Reload",
-       {3 * kSub, 0},
+       {3 * kSub, 0}, 0,
        [](LayerWindow& t) {
          ASSERT_EQ(t.services->reloads.size(), 2u);
          EXPECT_EQ(t.services->reloads[0].path, tvtest::fixture("diamond5/two_stations.txt"));
@@ -470,26 +480,28 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
        }},
       {"reload what has no file",
        "Reload",
-       {5 * kSub, 4 * kSub + 1},
+       {5 * kSub, 4 * kSub + 1}, 0,
        [](LayerWindow& t) {
          EXPECT_TRUE(t.services->reloads.empty());
          EXPECT_EQ(t.list.current_index, kNewChart) << "the current index still moves to the layer";
        }},
       {"properties of a kind without options",
        "Properties",
-       {3 * kSub},
+       {3 * kSub}, 1,
        [](LayerWindow& t) { EXPECT_TRUE(t.services->statuses.empty()); }},
   };
   for (const button_case& c : cases) {
     SCOPED_TRACE(c.name);
     build();
     services->reset();
+    changes.told = 0;
     const int refreshes = window->refreshes();
     select(c.selected);
     window->findChild<QPushButton*>(QString("pushButton_Graphlayer_") + c.button)->click();
     c.check(*this);
     EXPECT_EQ(window->refreshes(), refreshes + 1);
-    EXPECT_EQ(services->repaints, 1);
+    EXPECT_EQ(changes.told, c.told) << "one pass is one change of the list, if any";
+    EXPECT_EQ(services->repaints, 0) << "the view follows the list";
     EXPECT_EQ(services->logs, 1);
     EXPECT_NE(services->edit_filename, "(not set)");
     EXPECT_TRUE(tree()->selectionModel()->selectedIndexes().isEmpty()) << "the rebuilt tree has no selection";
@@ -498,11 +510,12 @@ TEST_F(LayerWindow, EachButtonActsOnEverySelectedRow) {
   // No selection: no button does anything at all.
   build();
   services->reset();
+  changes.told = 0;
   const int refreshes = window->refreshes();
   for (const char* b : {"Show", "Hide", "Modify", "View", "Delete", "Reload", "Properties"})
     window->findChild<QPushButton*>(QString("pushButton_Graphlayer_") + b)->click();
   EXPECT_EQ(window->refreshes(), refreshes);
-  EXPECT_EQ(services->repaints + services->logs, 0);
+  EXPECT_EQ(services->repaints + services->logs + changes.told, 0);
   EXPECT_EQ(list.layers.size(), std::size_t(kLayers));
 }
 
@@ -697,8 +710,8 @@ TEST_F(LayerWindow, FailedReloadIsSaidAndLeavesTheLayer) {
   EXPECT_EQ(list.current_index, kGrid);
 }
 
-// The check box of a row shows or hides its layer at once and repaints;
-// the rows stay (with their selection) and take the new look.
+// The check box of a row shows or hides its layer at once, which the list
+// tells the view; the rows stay (with their selection) and take the new look.
 TEST_F(LayerWindow, CheckBoxShowsAndHidesWithoutRebuildingTheTree) {
   window->show();
   pump(50);
@@ -706,10 +719,11 @@ TEST_F(LayerWindow, CheckBoxShowsAndHidesWithoutRebuildingTheTree) {
     tvtest::click_layer_row(tree(), row(packed)->index(), on_box);
   };
   const int refreshes = window->refreshes();
+  changes.told = 0;
 
   click(2 * kSub, true);  // the drawing chart
   EXPECT_FALSE(list.layers[kChart].visible);
-  EXPECT_EQ(services->repaints, 1);
+  EXPECT_EQ(changes.told, 1) << "the list says it changed: the view repaints";
   EXPECT_EQ(services->logs, 0);
   EXPECT_EQ(window->refreshes(), refreshes) << "the rows stay";
   EXPECT_EQ(row(2 * kSub)->foreground().color(), QColor(0x80, 0x80, 0x80));
@@ -718,10 +732,10 @@ TEST_F(LayerWindow, CheckBoxShowsAndHidesWithoutRebuildingTheTree) {
   EXPECT_FALSE(tree()->selectionModel()->isSelected(row(2 * kSub)->index())) << "the box does not select";
 
   // A click on the text selects the row, which the list follows, and
-  // re-applies the box as it is.
+  // re-applies the box as it is: nothing to repaint.
   click(2 * kSub, false);
   EXPECT_FALSE(list.layers[kChart].visible);
-  EXPECT_EQ(services->repaints, 2);
+  EXPECT_EQ(changes.told, 1);
   EXPECT_TRUE(tree()->selectionModel()->isSelected(row(2 * kSub)->index()));
   EXPECT_TRUE(list.layers[kChart].selected);
 
@@ -731,6 +745,8 @@ TEST_F(LayerWindow, CheckBoxShowsAndHidesWithoutRebuildingTheTree) {
   click(4 * kSub + 2, true);  // a sub-layer
   EXPECT_FALSE(list.nested(kModel)->layers[1].visible);
   EXPECT_TRUE(list.layers[kModel].visible);
+  EXPECT_EQ(changes.told, 3);
+  EXPECT_EQ(services->repaints, 0) << "the view follows the list";
   EXPECT_TRUE(tree()->selectionModel()->isSelected(row(2 * kSub)->index())) << "the selection stays";
   EXPECT_TRUE(list.layers[kChart].selected);
   EXPECT_EQ(window->refreshes(), refreshes);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,142 @@ TEST_F(LayerList, ReplaceWithoutCurrentEntryDropsTheLayerWithAMessage) {
   EXPECT_EQ(err.text(), "graphicsLayerManager::replace_graphic_layer(): no current layer.\n");
   EXPECT_EQ(deleted, 1);
   EXPECT_TRUE(list.layers.empty());
+}
+
+// Counts what the list tells it.
+struct change_count : graphicsLayerObserver {
+  void graphics_layers_changed(graphicsLayerManager& l) override {
+    ++told;
+    // Told once the operation is over: no entry is half changed.
+    sizes.push_back(l.layers.size());
+  }
+  int told = 0;
+  std::vector<std::size_t> sizes;
+};
+
+// Every operation that changes the entries, the layers in them or the
+// drawing layer tells the observers once, when it is done; one that changes
+// nothing, and selecting, tell nothing.
+TEST_F(LayerList, ObserversAreToldOnceAfterEachChange) {
+  struct change_case {
+    const char* name;
+    std::function<void(graphicsLayerManager&)> operation;
+    int told;
+  } cases[] = {
+      {"add", [](graphicsLayerManager& l) { l.add_graphic_layer(4, new probe("more")); }, 1},
+      {"add hidden", [](graphicsLayerManager& l) { l.add_graphic_layer(14, false, new probe("c2")); }, 1},
+      {"replace", [](graphicsLayerManager& l) { l.replace_graphic_layer(new probe("g1 again")); }, 1},
+      {"replace by itself", [](graphicsLayerManager& l) { l.replace_graphic_layer(l.layers[1].layer); }, 0},
+      {"remove at once", [](graphicsLayerManager& l) { l.remove_layer(0, false); }, 1},
+      {"remove, keeping the slot", [](graphicsLayerManager& l) { l.remove_layer(1, true); }, 1},
+      {"remove outside", [](graphicsLayerManager& l) { l.remove_layer(7, false); }, 0},
+      {"sweep without zombies", [](graphicsLayerManager& l) { l.remove_zombie_layers(); }, 0},
+      {"hide", [](graphicsLayerManager& l) { l.hide_layer(0); }, 1},
+      {"hide the drawing chart", [](graphicsLayerManager& l) { l.hide_layer(2); }, 1},
+      {"show what is shown", [](graphicsLayerManager& l) { l.show_layer(0); }, 0},
+      {"another drawing layer", [](graphicsLayerManager& l) { l.set_drawing_layer(3); }, 1},
+      {"a grid as drawing layer", [](graphicsLayerManager& l) { l.set_drawing_layer(0); }, 0},
+      {"select", [](graphicsLayerManager& l) { l.select_all_layers(); }, 0},
+      {"toggle a selection", [](graphicsLayerManager& l) { l.toggle_layer_selection_state(1, 0); }, 0},
+      {"a layer changed in place", [](graphicsLayerManager& l) { l.layer_changed(); }, 1},
+      {"several in one batch",
+       [](graphicsLayerManager& l) {
+         const graphicsLayerManager::change_batch batch(l);
+         l.hide_layer(0);
+         l.remove_layer(1, true);
+         l.remove_zombie_layers();
+         l.add_graphic_layer(4, new probe("new"));
+       },
+       1},
+      {"a batch that changes nothing",
+       [](graphicsLayerManager& l) {
+         const graphicsLayerManager::change_batch batch(l);
+         l.hide_layer(0);
+         l.show_layer(0);
+       },
+       0},
+  };
+  for (const change_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (!list.layers.empty()) list.remove_layer(0, false);
+    list.add_graphic_layer(4, new probe("g0"));
+    list.add_graphic_layer(4, new probe("g1"));
+    list.add_graphic_layer(14, new probe("chart"));
+    list.add_graphic_layer(14, new probe("other chart"));
+    list.set_drawing_layer(2);
+    list.current_index = 1;
+    change_count watcher;
+    list.add_observer(&watcher);
+    c.operation(list);
+    EXPECT_EQ(watcher.told, c.told);
+    for (std::size_t n : watcher.sizes) EXPECT_EQ(n, list.layers.size());
+    list.remove_observer(&watcher);
+  }
+}
+
+// A probe that always lives at one address: the layer put in the place of
+// one just deleted may well be allocated where the old one was.
+class same_place_probe : public probe {
+ public:
+  using probe::probe;
+  static void* operator new(std::size_t size) {
+    EXPECT_LE(size, sizeof place);
+    return place;
+  }
+  static void operator delete(void*) {}
+
+ private:
+  alignas(std::max_align_t) static unsigned char place[512];
+};
+alignas(std::max_align_t) unsigned char same_place_probe::place[512];
+
+// A layer deleted and another of its kind added in one batch is a change,
+// even where the new one lands at the old one's address.
+TEST_F(LayerList, ALayerAddedWhereADeletedOneWasIsAChange) {
+  static_assert(sizeof(same_place_probe) <= 512);
+  list.add_graphic_layer(4, new probe("g0"));
+  list.add_graphic_layer(4, new same_place_probe("old"));
+  change_count watcher;
+  list.add_observer(&watcher);
+  {
+    const graphicsLayerManager::change_batch batch(list);
+    const mGraphicLayer* old = list.layers[1].layer;
+    list.remove_layer(1, false);
+    list.add_graphic_layer(4, new same_place_probe("new"));
+    ASSERT_EQ(list.layers[1].layer, old);
+  }
+  EXPECT_EQ(watcher.told, 1);
+  list.remove_observer(&watcher);
+  list.remove_layer(1, false);
+}
+
+// An observer that has left hears nothing; one that leaves while the list
+// tells the others is not told afterwards, and adding one twice tells it
+// once.
+TEST_F(LayerList, ObserversComeAndGo) {
+  change_count first, second;
+  struct leaver : graphicsLayerObserver {
+    void graphics_layers_changed(graphicsLayerManager& l) override {
+      ++told;
+      l.remove_observer(next);
+    }
+    graphicsLayerObserver* next = nullptr;
+    int told = 0;
+  } leaving;
+  leaving.next = &second;
+  list.add_observer(&leaving);
+  list.add_observer(&second);
+  list.add_observer(&first);
+  list.add_observer(&first);
+  list.add_graphic_layer(4, new probe("a"));
+  EXPECT_EQ(leaving.told, 1);
+  EXPECT_EQ(second.told, 0) << "it left before its turn";
+  EXPECT_EQ(first.told, 1);
+  list.remove_observer(&leaving);
+  list.remove_observer(&first);
+  list.remove_observer(&first);
+  list.hide_layer(0);
+  EXPECT_EQ(leaving.told + first.told + second.told, 2);
 }
 
 class LayerListDrawing : public LayerList {

@@ -106,18 +106,28 @@ TEST_F(MultichannelLayers, GpfChannelsTakeTheirFamilyAndAreNamedByTheShownOne) {
   EXPECT_EQ(source_of(vis, 3, 0, 2), (pixel_source{255, 0, 255})) << "id 5 with channel 4's infrared palette";
   EXPECT_EQ(source_of(layer.images[5]->pixels, 3, 0, 2), (pixel_source{255, 80, 255}));
 
-  // Placement: projection code 3 by the corners projected in Lambert (about
-  // the map's centre, whatever the map is drawn in), any other a
-  // longitude-latitude box.
-  expect_box(layer.images[0], IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
-  mGraphicLayerMultichannelNephogramGPF lambert("a.gpf", gpf({1}, 3, 2, 3));
-  ASSERT_EQ(lambert.images.size(), 1u);
-  EXPECT_EQ(lambert.native_frame.type, PROJ_LAMBERT);
-  const mFrameProjection frame(lambert.native_frame);
-  float x0, y0, x1, y1;
-  ASSERT_EQ(frame.world2image(&x0, &y0, 100, 20), 0);
-  ASSERT_EQ(frame.world2image(&x1, &y1, 120, 40), 0);
-  expect_box(lambert.images[0], IMAGE_IMAGE_BOX, x0, x1, y0, y1);
+  // Placement: a file in a projection by its corners projected in that
+  // projection (about the map's centre, whatever the map is drawn in); one
+  // on a longitude-latitude grid (code 1) as a box of degrees.
+  mGraphicLayerMultichannelNephogramGPF latlon("a.gpf", gpf({1}, 3, 2, 1));
+  ASSERT_EQ(latlon.images.size(), 1u);
+  expect_box(latlon.images[0], IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
+  EXPECT_EQ(latlon.native_frame.type, 0);
+  const struct {
+    int code, frame;
+  } cases[] = {{3, PROJ_LAMBERT}, {2, PROJ_MERCATOR}, {4, PROJ_POLAR_NORTH}, {5, PROJ_EQUAL_AREA}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    mGraphicLayerMultichannelNephogramGPF placed("a.gpf", gpf({1}, 3, 2, c.code));
+    ASSERT_EQ(placed.images.size(), 1u);
+    EXPECT_EQ(placed.native_frame, image_frame_for(c.frame));
+    EXPECT_EQ(placed.native_frame.type, c.frame);
+    const mFrameProjection frame(placed.native_frame);
+    float x0, y0, x1, y1;
+    ASSERT_EQ(frame.world2image(&x0, &y0, 100, 20), 0);
+    ASSERT_EQ(frame.world2image(&x1, &y1, 120, 40), 0);
+    expect_box(placed.images[0], IMAGE_IMAGE_BOX, x0, x1, y0, y1);
+  }
 }
 
 TEST_F(MultichannelLayers, GpfCountsWithoutAValueAreTransparent) {

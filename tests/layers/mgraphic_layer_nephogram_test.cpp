@@ -151,24 +151,40 @@ TEST_F(ImageLayers, AwxImagesReverseOddChannelsAndKeepTheFilePalette) {
 
 TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
   const std::vector<float> v(6, 1.0f);
-  {
-    // Projection 1: the corners (west, south) and (east, north) projected in
-    // Lambert about the map's centre, whatever the map is drawn in.
+  // An image in a projection: the corners (west, south) and (east, north)
+  // projected in that projection about the map's centre, whatever the map is
+  // drawn in. On a longitude-latitude grid (code 4), without a projection or
+  // with a code no projection answers: a box of degrees.
+  const struct {
+    int code, frame;
+    const char* note;  // standard error
+  } cases[] = {
+      {1, PROJ_LAMBERT, ""},
+      {2, PROJ_MERCATOR, "This nephogram use projection No. 2\n"},
+      {3, PROJ_POLAR_NORTH, "This nephogram use projection No. 3\n"},
+      {5, PROJ_EQUAL_AREA, "This nephogram use projection No. 5\n"},
+      {4, 0, "This nephogram use projection No. 4\n"},
+      {0, 0, "This nephogram use projection No. 0\n"},
+      {9, 0, "This nephogram use projection No. 9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
     tvtest::StderrCapture err;
-    mGraphicLayerNephogramAWX lambert("a.awx", awx_image(1, 1, 3, 2, v));
-    EXPECT_EQ(err.text(), "");
-    EXPECT_EQ(lambert.native_frame.type, PROJ_LAMBERT);
-    const mFrameProjection frame(lambert.native_frame);
+    mGraphicLayerNephogramAWX layer("a.awx", awx_image(1, c.code, 3, 2, v));
+    EXPECT_EQ(err.text(), c.note);
+    EXPECT_EQ(layer.native_frame.type, c.frame);
+    if (c.frame == 0) {
+      expect_box(layer.image, IMAGE_GEOGRAPHIC_BOX, 70, 135, 15, 55);
+      continue;
+    }
+    EXPECT_EQ(layer.native_frame, image_frame_for(c.frame));
+    ASSERT_NE(layer.image, nullptr);
+    EXPECT_EQ(layer.image->frame, layer.native_frame);
+    const mFrameProjection frame(layer.native_frame);
     float x0, y0, x1, y1;
     ASSERT_EQ(frame.world2image(&x0, &y0, 70, 15), 0);
     ASSERT_EQ(frame.world2image(&x1, &y1, 135, 55), 0);
-    expect_box(lambert.image, IMAGE_IMAGE_BOX, x0, x1, y0, y1);
-  }
-  {
-    tvtest::StderrCapture err;
-    mGraphicLayerNephogramAWX mercator("a.awx", awx_image(1, 2, 3, 2, v));
-    EXPECT_EQ(err.text(), "This nephogram use projection No. 2\n");
-    expect_box(mercator.image, IMAGE_GEOGRAPHIC_BOX, 70, 135, 15, 55);
+    expect_box(layer.image, IMAGE_IMAGE_BOX, x0, x1, y0, y1);
   }
   // A grid: words 22, 23 its size, 16..18 and 17..15 its box; no reversal.
   AWX_DATA grid;

@@ -43,6 +43,29 @@ class ModelLayerList : public tvtest::ProjectedViewTest {
   graphicsLayerManager list;
 };
 
+// What the list's observers hear of the sub-layers: a sub-layer shown,
+// hidden or removed through the model's entry is a change of the list.
+TEST_F(ModelLayerList, SubLayerChangesThroughTheModelEntryAreTold) {
+  struct counter : graphicsLayerObserver {
+    void graphics_layers_changed(graphicsLayerManager&) override { ++told; }
+    int told = 0;
+  } watcher;
+  list.add_graphic_layer(107, model_layer());
+  list.add_observer(&watcher);
+  list.hide_layer(0, 1);
+  EXPECT_EQ(watcher.told, 1);
+  list.hide_layer(0, 1);
+  EXPECT_EQ(watcher.told, 1) << "hidden already";
+  list.show_layer(0, 1);
+  EXPECT_EQ(watcher.told, 2);
+  list.remove_layer(0, 2, true);
+  EXPECT_EQ(watcher.told, 3);
+  list.remove_zombie_layers();
+  EXPECT_EQ(watcher.told, 4);
+  EXPECT_EQ(list.nested(0)->layers.size(), 2u);
+  list.remove_observer(&watcher);
+}
+
 TEST_F(ModelLayerList, SubLayersAreShownHiddenAndSelectedThroughTheModelEntry) {
   list.add_graphic_layer(4, new mGraphicLayerGrid("g.txt", tavrix_data4()));
   list.add_graphic_layer(107, model_layer());

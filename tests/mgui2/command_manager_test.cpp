@@ -83,4 +83,38 @@ TEST(CommandHistory, ACommandThatCannotBeUndoneIsABarrier) {
   EXPECT_EQ(log, (strings{"-edit"}));
 }
 
+// The history says where it stands after every add, undo and redo that
+// stepped, and nothing for one that could not.
+TEST(CommandHistory, ObserversFollowEveryStep) {
+  strings log;
+  commandManager h;
+  struct follower : commandHistoryObserver {
+    void history_index_changed(const commandManager& history, std::size_t index) override {
+      EXPECT_EQ(index, history.position());
+      steps.push_back(index);
+      undo.push_back(history.canUndo());
+    }
+    std::vector<std::size_t> steps;
+    std::vector<bool> undo;
+  } f;
+  h.add_observer(&f);
+  h.add_observer(&f);
+  h.undoCommand();  // nothing to undo
+  h.addCommand(std::make_unique<logged>(&log, "a"));
+  h.addCommand(std::make_unique<logged>(&log, "b"));
+  h.undoCommand();
+  h.undoCommand();
+  h.undoCommand();  // nothing left
+  h.redoCommand();
+  h.addCommand(std::make_unique<logged>(&log, "new chart", false));
+  h.undoCommand();  // the barrier
+  h.addCommand(nullptr);
+  EXPECT_EQ(f.steps, (std::vector<std::size_t>{1, 2, 1, 0, 1, 2}));
+  EXPECT_EQ(f.undo, (std::vector<bool>{true, true, true, false, true, false}));
+  h.remove_observer(&f);
+  h.redoCommand();
+  h.addCommand(std::make_unique<logged>(&log, "c"));
+  EXPECT_EQ(f.steps.size(), 6u);
+}
+
 }  // namespace

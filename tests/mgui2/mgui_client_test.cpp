@@ -1,4 +1,5 @@
-// The graphics client paints the scene at the view transform it is given.
+// The graphics client paints the scene at the view transform it is given,
+// in the one frame order of every view of the map.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "layers/mgraphic_layer.h"
 #include "mgui2/mgui_client.h"
 #include "render/mgraphic_component.h"
+#include "tests/support/render/recording_toolkit.h"
 
 namespace {
 
@@ -21,6 +23,11 @@ class logging_layer : public mGraphicLayer {
   logging_layer(pass_log* log, std::string tag) : log(log), tag(std::move(tag)) {}
   void Draw() override { note("Draw"); }
   void DrawAlwaysOn() override { note("DrawAlwaysOn"); }
+  // Read by the layer titles.
+  std::string name() override {
+    log->calls.push_back(tag + " title");
+    return tag;
+  }
 
  private:
   void note(const char* pass) {
@@ -51,6 +58,39 @@ TEST(GraphicsClient, DrawsBothLayerPassesAtTheGivenTransform) {
   EXPECT_EQ(log.calls.size(), 2u);
   mGraphicComponent::scale = 1.0f;
   mGraphicComponent::offsetx = mGraphicComponent::offsety = 0.0f;
+}
+
+// What the widget adds comes between the steps of the frame: a clip before
+// each layer pass and its end after the second, the layer titles (of hidden
+// layers too) after the DrawAlwaysOn pass, only when the frame asks.
+TEST(GraphicsClient, TheWidgetsFrameClipsTheLayerPassesAndAddsTheTitles) {
+  tvtest::RecordingScope rec;
+  rec->setupProjectionViewport(400, 300);
+  pass_log log;
+  graphicsLayerManager manager;
+  manager.add_graphic_layer(4, new logging_layer(&log, "grid"));
+  manager.add_graphic_layer(4, false, new logging_layer(&log, "hidden"));
+  struct frame_log : mguiSceneFrame {
+    explicit frame_log(pass_log* log) : log(log) {}
+    void before_layers(bool always_on) override { log->calls.push_back(always_on ? "clip 2" : "clip 1"); }
+    void after_layers() override { log->calls.push_back("unclip"); }
+    bool layer_titles() override { return titles; }
+    pass_log* log;
+    bool titles = true;
+  } frame(&log);
+  mguiGraphicsClient client(&manager, nullptr);
+  client.draw(1.0f, 0.0f, 0.0f, &frame);
+  const std::vector<std::string> expected = {"clip 1",    "grid Draw 1.000000 0.000000 0.000000",
+                                             "clip 2",    "grid DrawAlwaysOn 1.000000 0.000000 0.000000",
+                                             "unclip",    "hidden title",
+                                             "grid title"};
+  EXPECT_EQ(log.calls, expected);
+  EXPECT_EQ(rec->count(tvtest::rec_kind::text), 2u);
+
+  log.calls.clear();
+  frame.titles = false;
+  client.draw(1.0f, 0.0f, 0.0f, &frame);
+  EXPECT_EQ(log.calls.size(), 5u) << "no titles";
 }
 
 }  // namespace

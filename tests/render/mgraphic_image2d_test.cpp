@@ -305,6 +305,49 @@ INSTANTIATE_TEST_SUITE_P(
                       Reprojection{"mercator_cut", PROJ_MERCATOR, -175, 30, false}),
     [](const ::testing::TestParamInfo<Reprojection>& info) { return std::string(info.param.name); });
 
+// The mesh is made fine enough for the view's scale when the image is built;
+// zoomed far in, it is made finer when drawn, so that a point of the image
+// still lies within half a window pixel (or 0.3 of the image's pixels) of
+// where the map puts it. A large image, whose pixels do not bound the mesh
+// first.
+TEST_P(BoxReprojection, ZoomedFarInTheMeshIsMadeFiner) {
+  const Reprojection& r = GetParam();
+  const float second = r.type == PROJ_POLAR_NORTH ? 70.0f : r.type == PROJ_POLAR_SOUTH ? -70.0f : r.lat0;
+  hMP = GetMP(r.type, 400, 300, r.lon0, second, 0.05f);
+  ASSERT_GE(hMP, 0);
+  mGraphicComponent::scale = 1.0f;
+  constexpr int w = 2400, h = 2000;
+  std::vector<unsigned char> px(size_t(w) * h * 4, 100);
+  mGraphicImage2D im(w, h, px.data(), bx0, bx1, by0, by1, frame);
+  ASSERT_FALSE(im.strip_vertices.empty());
+  for (float zoom : {8.0f, 40.0f, 200.0f}) {
+    SCOPED_TRACE(zoom);
+    mGraphicComponent::scale = zoom;
+    im.Draw();
+    int checked = 0;
+    double worst = 0;
+    // Points between the mesh's own, where its error is largest.
+    for (int j = 0; j < 12; ++j)
+      for (int i = 0; i < 12; ++i) {
+        const float s = (i + 0.37f) / 12, t = (j + 0.61f) / 12;
+        float lon = 0, lat = 0, ex = 0, ey = 0, x = 0, y = 0;
+        ASSERT_EQ(project_image2world(source, &lon, &lat, 1, bx0 + s * (bx1 - bx0), by0 + t * (by1 - by0)), 0);
+        if (project_world2image(hMP, &ex, &ey, 1, lon, lat) != 0 || !strip_position(im, s, t, &x, &y)) continue;
+        float lon2 = 0, lat2 = 0, nx = 0, ny = 0;
+        project_image2world(source, &lon2, &lat2, 1, bx0 + (s + 1.0f / w) * (bx1 - bx0), by0 + t * (by1 - by0));
+        project_world2image(hMP, &nx, &ny, 1, lon2, lat2);
+        const double pixel = std::hypot(nx - ex, ny - ey);
+        const double err = std::hypot(x - ex, y - ey);
+        worst = std::max(worst, err * zoom);
+        EXPECT_LE(err, std::min(0.5 / zoom, 0.3 * pixel))
+            << r.name << " at s " << s << " t " << t << ": " << err * zoom << " window pixels";
+        ++checked;
+      }
+    EXPECT_GT(checked, r.whole ? 140 : 40);
+    RecordProperty(std::string("worst_at_") + std::to_string(int(zoom)), std::to_string(worst));
+  }
+}
+
 // In its own projection a box is one quad, as the map projected it.
 TEST_F(Image, BoxInItsOwnFrameIsOneQuad) {
   auto px = rgba(4, 4);

@@ -68,6 +68,17 @@ class BaseMap : public tvtest::ProjectedViewTest {
     tvtest::ProjectedViewTest::TearDown();
     EXPECT_EQ(chdir(cwd), 0);
   }
+  // The view on the whole world (tvtest::world_view) in place of the
+  // Lambert one; TearDown releases it.
+  void world_map() {
+    ReleaseMP(hMP);
+    proj_param = tvtest::world_view.param;
+    const tvtest::MapView& w = tvtest::world_view;
+    hMP = GetMP(w.param.ProjectionType, w.x0, w.y0, w.param.ProjectionCenterLon, w.param.ProjectionCenterLat,
+                w.scale);
+    ASSERT_GE(hMP, 0);
+    rec->setupProjectionViewport(w.width, w.height);
+  }
   // Line items drawn in a colour (0xRRGGBB).
   size_t lines_in(unsigned int rgb) const {
     size_t n = 0;
@@ -308,14 +319,6 @@ TEST_F(BaseMap, MaskUsesTheRegionFill) {
 
 TEST_F(BaseMap, NetNumbersAndEdgeLabels) {
   mGraphicMap map(156);
-  map.drawLonlatNumber();
-  std::set<std::wstring> texts;
-  for (const auto* it : rec->of(rec_kind::text)) texts.insert(it->text);
-  EXPECT_TRUE(texts.count(L"-70"));
-  EXPECT_TRUE(texts.count(L"-170")) << "190 is written as the west longitude it is";
-  EXPECT_TRUE(texts.count(L"40"));
-  for (const std::wstring& t : texts) EXPECT_LE(std::abs(std::stoi(t)), 180) << t;
-  rec->items.clear();
   // With the view as it is, the canvas edges cross the net near China.
   map.DrawLonLatTicks(0, 0, 800, 600);
   std::set<std::wstring> ticks;
@@ -324,46 +327,50 @@ TEST_F(BaseMap, NetNumbersAndEdgeLabels) {
   bool north = false;
   for (const auto& t : ticks) north |= !t.empty() && t.back() == L'N';
   EXPECT_TRUE(north);
+
+  // The whole world in view: the net numbers write longitudes as the edge
+  // numbers do, latitudes plain.
+  world_map();
+  rec->items.clear();
+  mGraphicMap world(156);
+  world.drawLonlatNumber();
+  std::set<std::wstring> texts;
+  for (const auto* it : rec->of(rec_kind::text)) texts.insert(it->text);
+  EXPECT_TRUE(texts.count(L"70W"));
+  EXPECT_TRUE(texts.count(L"170W")) << "190 is written as the west longitude it is";
+  EXPECT_TRUE(texts.count(L"110E"));
+  EXPECT_TRUE(texts.count(L"40"));
+  EXPECT_TRUE(texts.count(L"-40"));
+  for (const std::wstring& t : texts) {
+    EXPECT_LE(std::abs(std::stoi(t)), 180) << t;
+    EXPECT_FALSE(t[0] == L'-' && t.find_first_of(L"EW") != std::wstring::npos) << t;
+  }
 }
 
-// Longitudes as the map numbers them, from the net built round the clip
-// meridian (up to 540 for a map centred near 180E): taken to -180..180.
+// Longitudes as the map numbers them, on the net and at its edges, from
+// the net built round the clip meridian (up to 540 for a map centred near
+// 180E): taken to -180..180 and written with their hemisphere.
 TEST(MapNumbers, LongitudeAndLatitudeTexts) {
+  const struct {
+    double value;
+    const char* text;
+  } lons[] = {{-180, "180"},     {-170, "170W"},    {-70, "70W"},        {-0.0, "0"},  {0, "0"},
+              {10, "10E"},       {110, "110E"},     {180, "180"},        {190, "170W"}, {270, "90W"},
+              {280, "80W"},      {290, "70W"},      {350, "10W"},        {360, "0"},   {370, "10E"},
+              {450, "90E"},      {530, "170E"},     {540, "180"},        {112.5, "112.5E"},
+              {-2.25, "2.25W"},  {187.5, "172.5W"}, {0.001, "0"}};
+  for (const auto& r : lons) EXPECT_EQ(longitude_text(r.value), r.text) << r.value;
+  for (int L = -180; L <= 540; L += 10) {
+    const std::string t = longitude_text(L);
+    const int v = std::stoi(t);
+    EXPECT_LE(v, 180) << L << ": " << t;
+    EXPECT_GE(v, 0) << L << ": " << t;
+    EXPECT_EQ((L % 360 + 360) % 360 == 180 || v == 0, t.find_first_of("EW") == std::string::npos) << L;
+  }
   struct Row {
     double value;
     const char *plain, *hemisphere;
-  } lons[] = {{-180, "180", "180"},
-              {-170, "-170", "170W"},
-              {-70, "-70", "70W"},
-              {-0.0, "0", "0"},
-              {0, "0", "0"},
-              {10, "10", "10E"},
-              {110, "110", "110E"},
-              {180, "180", "180"},
-              {190, "-170", "170W"},
-              {270, "-90", "90W"},
-              {280, "-80", "80W"},
-              {290, "-70", "70W"},
-              {350, "-10", "10W"},
-              {360, "0", "0"},
-              {370, "10", "10E"},
-              {450, "90", "90E"},
-              {530, "170", "170E"},
-              {540, "180", "180"},
-              {112.5, "112.5", "112.5E"},
-              {-2.25, "-2.25", "2.25W"},
-              {187.5, "-172.5", "172.5W"},
-              {0.001, "0", "0"}};
-  for (const Row& r : lons) {
-    EXPECT_EQ(longitude_text(r.value, false), r.plain) << r.value;
-    EXPECT_EQ(longitude_text(r.value, true), r.hemisphere) << r.value;
-  }
-  for (int L = -180; L <= 540; L += 10) {
-    const std::string t = longitude_text(L, true);
-    const int v = std::stoi(t);
-    EXPECT_LE(v, 180) << L << ": " << t;
-    EXPECT_EQ((L % 360 + 360) % 360 == 180 || v == 0, t.find_first_of("EW") == std::string::npos) << L;
-  }
+  };
   const Row lats[] = {
       {-80, "-80", "80S"}, {-0.0, "0", "0"}, {0, "0", "0"}, {40, "40", "40N"}, {2.5, "2.5", "2.5N"}};
   for (const Row& r : lats) {
@@ -442,7 +449,7 @@ TEST_P(RegionalNumbers, NetLinesInViewAreNumbered) {
       mGraphicComponent::convertCoordImage2Dev(p.x, p.y, &px, &py);
       if (px >= 0 && px < 800 && py >= 0 && py < 600) {
         if (l.kind == 11)
-          meridians.insert(longitude_text(l.value, false));
+          meridians.insert(longitude_text(l.value));
         else
           parallels.insert(latitude_text(l.value, false));
         break;
@@ -550,9 +557,14 @@ TEST_F(BaseMap, OutlinesAreNotJoinedAcrossTheGlobe) {
 }
 
 // Where latitude and longitude numbers meet (the parallels 0 and 60 carry
-// both) the latitude goes below the line, so "0 0" and "-70 60" no longer
+// both) the latitude goes below the line, so "0 0" and "70W 60" no longer
 // read as one number; and no number is drawn over another.
 TEST_F(BaseMap, NetNumbersKeepClearOfEachOther) {
+  // The Lambert view in a window large enough for the parallels 0 and 60.
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_LAMBERT, 800, 700, 110.0f, 36.0f, 0.1f);
+  ASSERT_GE(hMP, 0);
+  rec->setupProjectionViewport(1600, 1400);
   mGraphicMap map(156);
   map.drawLonlatNumber();
   const auto texts = rec->of(rec_kind::text);
@@ -581,6 +593,32 @@ TEST_F(BaseMap, NetNumbersKeepClearOfEachOther) {
       const bool apart = a.x + wa <= b.x || b.x + wb <= a.x || std::fabs(a.y - b.y) >= 13;
       EXPECT_TRUE(apart) << texts[i]->text << " and " << texts[j]->text;
     }
+}
+
+// A number the view cannot hold whole is left out, not cut at the edge
+// (where "-1" would be read for "-170"): in the Lambert view, where many net
+// lines run out of it, and in world views of several widths.
+TEST_F(BaseMap, NetNumbersAreWholeInTheView) {
+  auto check = [&](int width, int height) {
+    SCOPED_TRACE(width);
+    rec->items.clear();
+    mGraphicMap map(156);
+    map.drawLonlatNumber();
+    const auto texts = rec->of(rec_kind::text);
+    EXPECT_GE(texts.size(), 8u);
+    for (const auto* it : texts) {
+      const tag_mpoint a = it->points[0];
+      const float right = a.x + 8.0f * it->text.size();
+      EXPECT_TRUE(a.x >= 0 && right <= width && a.y - 10 >= 0 && a.y + 3 <= height)
+          << std::string(it->text.begin(), it->text.end()) << " at " << a.x << ", " << a.y;
+    }
+  };
+  check(800, 600);
+  world_map();
+  for (int width : {520, 600, 690, 777, 1000}) {
+    rec->setupProjectionViewport(width, 800);
+    check(width, 800);
+  }
 }
 
 // The latitudes run along the right edge of the view whatever its size: a

@@ -1,7 +1,7 @@
-// A type-13 image, a GPF image and an AWX image of West Africa and Iberia
-// whose pixels hold the coastline (tests/fixtures/diamond13/
-// make_coast_images.py), each made while the map is in the image's own
-// projection and then drawn, with the base map's coastlines over it, in
+// A type-13 image, a GPF image and AWX images (longitude-latitude, polar
+// stereographic, Mercator) of West Africa and Iberia whose pixels hold the
+// coastline (tests/fixtures/diamond13/make_coast_images.py), each made while
+// the map is in the image's own projection and then drawn, with the base map's coastlines over it, in
 // each of the seven projections: compared with the control images of the
 // "image_projections" suite (a channel off by more than 48 on at most 2 %
 // of the pixels), and the image's own coastline found under the map's at
@@ -80,6 +80,7 @@ class RunPalettes {
 struct Kind {
   const char* name;     // control image prefix
   const char* fixture;  // under tests/fixtures; its sample points beside it (.points)
+  int own;              // the projection the map is switched to when it is opened
   // Reads the file into a layer, made in the map as it is.
   std::function<mGraphicLayer*(const std::string&)> open;
 };
@@ -88,25 +89,28 @@ void PrintTo(const Kind& k, std::ostream* os) {
   *os << k.name;
 }
 
+mGraphicLayer* open_awx(const std::string& path) {
+  AWX_DATA r;
+  if (read_awx(path.c_str(), r) != 0) return nullptr;
+  return new mGraphicLayerNephogramAWX(path, r);
+}
+
 const Kind kKinds[] = {
-    {"diamond13", "diamond13/coast_lambert.dat",
+    {"diamond13", "diamond13/coast_lambert.dat", PROJ_LAMBERT,
      [](const std::string& path) -> mGraphicLayer* {
        tavrix_data13 r;
        if (read_datatype13(path.c_str(), r) != 0) return nullptr;
        return new mGraphicLayerNephogramDiamond(path, r);
      }},
-    {"gpf", "gpf/coast_lambert.gpf",
+    {"gpf", "gpf/coast_lambert.gpf", PROJ_LAMBERT,
      [](const std::string& path) -> mGraphicLayer* {
        GPF_DATA r;
        if (read_gpf(path.c_str(), r) != 0) return nullptr;
        return new mGraphicLayerMultichannelNephogramGPF(path, r);
      }},
-    {"awx", "awx/coast_latlon.awx",
-     [](const std::string& path) -> mGraphicLayer* {
-       AWX_DATA r;
-       if (read_awx(path.c_str(), r) != 0) return nullptr;
-       return new mGraphicLayerNephogramAWX(path, r);
-     }},
+    {"awx", "awx/coast_latlon.awx", PROJ_LAMBERT, open_awx},
+    {"awx_polar", "awx/coast_polar.awx", PROJ_POLAR_NORTH, open_awx},
+    {"awx_mercator", "awx/coast_mercator.awx", PROJ_MERCATOR, open_awx},
 };
 
 class ImageProjectionsGL : public ::testing::TestWithParam<Kind> {
@@ -193,8 +197,8 @@ TEST_P(ImageProjectionsGL, ImageStaysOnItsCoastlinesInEveryProjection) {
   };
 
   // Opened as the program opens it: the map switched to the image's own
-  // projection (the world map's centre, 0E 20N) when it names one.
-  project(PROJ_LAMBERT, 0, 20);
+  // projection (about the world map's centre, 0E 20N) when it names one.
+  project(k.own, 0, 20);
   {
     tvtest::StderrCapture quiet;  // the AWX projection note
     layer.reset(k.open(tvtest::fixture(k.fixture)));

@@ -2,7 +2,7 @@
 // reader (Qt's, on libpng, which checks every chunk's CRC and the zlib
 // stream's checksum), as the very pixels given, at sizes that make one band
 // or several and rows of every width; sizes a PNG cannot hold are refused.
-#include "app/png_encoder.h"
+#include "render/png_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/png_encoder.h"
+#include "render/png_encoder.h"
 
 #include <zlib.h>
 
