@@ -1,5 +1,5 @@
-// A type-13 image, a GPF image and AWX images (longitude-latitude, polar
-// stereographic, Mercator) of West Africa and Iberia whose pixels hold the
+// A type-13 image, GPF images (Lambert, polar stereographic) and AWX images
+// (longitude-latitude, polar stereographic, Mercator) of West Africa and Iberia whose pixels hold the
 // coastline (tests/fixtures/diamond13/make_coast_images.py), each made while
 // the map is in the image's own projection and then drawn, with the base map's coastlines over it, in
 // each of the seven projections: compared with the control images of the
@@ -89,6 +89,12 @@ void PrintTo(const Kind& k, std::ostream* os) {
   *os << k.name;
 }
 
+mGraphicLayer* open_gpf(const std::string& path) {
+  GPF_DATA r;
+  if (read_gpf(path.c_str(), r) != 0) return nullptr;
+  return new mGraphicLayerMultichannelNephogramGPF(path, r);
+}
+
 mGraphicLayer* open_awx(const std::string& path) {
   AWX_DATA r;
   if (read_awx(path.c_str(), r) != 0) return nullptr;
@@ -102,12 +108,8 @@ const Kind kKinds[] = {
        if (read_datatype13(path.c_str(), r) != 0) return nullptr;
        return new mGraphicLayerNephogramDiamond(path, r);
      }},
-    {"gpf", "gpf/coast_lambert.gpf", PROJ_LAMBERT,
-     [](const std::string& path) -> mGraphicLayer* {
-       GPF_DATA r;
-       if (read_gpf(path.c_str(), r) != 0) return nullptr;
-       return new mGraphicLayerMultichannelNephogramGPF(path, r);
-     }},
+    {"gpf", "gpf/coast_lambert.gpf", PROJ_LAMBERT, open_gpf},
+    {"gpf_polar", "gpf/coast_polar.gpf", PROJ_POLAR_NORTH, open_gpf},
     {"awx", "awx/coast_latlon.awx", PROJ_LAMBERT, open_awx},
     {"awx_polar", "awx/coast_polar.awx", PROJ_POLAR_NORTH, open_awx},
     {"awx_mercator", "awx/coast_mercator.awx", PROJ_MERCATOR, open_awx},
