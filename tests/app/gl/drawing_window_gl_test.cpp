@@ -7,16 +7,26 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "dialogs/graphlayer_dialog.h"
+#include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
@@ -27,6 +37,8 @@
 #include "render/mgraphic_linestrip.h"
 #include "render/mgraphic_text.h"
 #include "render/mgraphic_wind.h"
+#include "sounding/sounding_window.h"
+#include "sounding/soundings_display_widget.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 #include "tests/support/render/gl_harness.h"
@@ -61,8 +73,9 @@ class DrawingWindowGL : public tvtest::MainWindowTest {
       ASSERT_NE(dialog, nullptr) << "no prompt is open";
       prompted = dialog->windowTitle();
       EXPECT_EQ(dialog->parentWidget(), window.get()) << "the prompt belongs to the main window";
-      // Modal to the main window only: the layer manager window and the
-      // tool box take their events.
+      // Modal to the main window, and to the windows it owns (the layer
+      // manager, the tool box); a top-level window of its own, such as the
+      // sounding window, takes its events.
       EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
       prompt_width = dialog->width();
       title_width = dialog->fontMetrics().horizontalAdvance(dialog->windowTitle());
@@ -155,21 +168,35 @@ TEST_F(DrawingWindowGL, ChartDrawnWithTheMouseUndoneAndRedone) {
   EXPECT_NEAR(wind->direction, 90, 3);
 }
 
-// A chart line is picked with the pointer 3 pixels off it at a world, a
-// regional and a city zoom, as the paint leaves the view's scale.
-TEST_F(DrawingWindowGL, ALineIsPickedThreePixelsOffItAtEveryZoom) {
+// A chart line and a weather symbol are each picked with the pointer 3
+// pixels off them at a world, a regional and a city zoom: the reach follows
+// the view's scale. (The rain symbol is drawn as a dot of a pixel or two.)
+TEST_F(DrawingWindowGL, ALineAndASymbolArePickedThreePixelsOffThemAtEveryZoom) {
   open_window();
-  rubberband.changeDrawState(141);
   window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));
   pump(200);
-  click(100, 35);
-  click(130, 35);
-  click(130, 35, Qt::RightButton);
-  mGraphicSynopticChart* c = chart();
-  ASSERT_NE(c, nullptr);
-  ASSERT_EQ(c->getChildren().size(), 1u);
-  mGraphicComponent* line = c->getChildren()[0];
-  rubberband.changeDrawState(159);  // cut and move: the pointer highlights
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    // Where the pointer goes, from the pixel of 115E 35N, which lies on
+    // the element.
+    std::vector<QPoint> offsets;
+  } elements[] = {
+      {"a cold front along 35N",
+       [this] {
+         rubberband.changeDrawState(141);
+         click(100, 35);
+         click(130, 35);
+         click(130, 35, Qt::RightButton);
+       },
+       {QPoint(0, 3), QPoint(0, -3)}},
+      {"a rain symbol at 115E 35N",
+       [this] {
+         rubberband.changeDrawState(112);
+         click(115, 35);
+       },
+       {QPoint(0, 3), QPoint(0, -3), QPoint(3, 0), QPoint(-3, 0)}},
+  };
   const struct {
     const char* name;
     QRectF area;
@@ -178,19 +205,123 @@ TEST_F(DrawingWindowGL, ALineIsPickedThreePixelsOffItAtEveryZoom) {
       {"regional", {93.0, 46.5, 44.0, -27.0}},
       {"city", {114.7, 35.3, 0.6, -0.6}},
   };
-  for (const auto& z : zooms) {
-    SCOPED_TRACE(z.name);
-    ASSERT_TRUE(window->view()->setZoomArea(z.area));
-    window->view()->update();
-    pump(200);
-    const QPoint on = tvtest::map_point(115, 35);
-    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, 20), Qt::NoButton);
-    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, 3), Qt::NoButton);
-    EXPECT_EQ(gl_man.highlighted, line) << "3 pixels below it";
-    tvtest::send_mouse(window->view(), QEvent::MouseMove, on + QPoint(0, -3), Qt::NoButton);
-    EXPECT_EQ(gl_man.highlighted, line) << "3 pixels above it";
+  for (const auto& el : elements) {
+    SCOPED_TRACE(el.name);
+    ASSERT_TRUE(window->view()->setZoomArea(zooms[1].area));
+    pump(100);
+    el.draw();
+    mGraphicSynopticChart* c = chart();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getChildren().size(), 1u);
+    mGraphicComponent* element = c->getChildren()[0];
+    rubberband.changeDrawState(159);  // cut and move: the pointer highlights
+    for (const auto& z : zooms) {
+      SCOPED_TRACE(z.name);
+      ASSERT_TRUE(window->view()->setZoomArea(z.area));
+      window->view()->update();
+      pump(200);
+      const QPoint on = tvtest::map_point(115, 35);
+      for (const QPoint& off : el.offsets) {
+        tvtest::send_mouse(window->view(), QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
+        ASSERT_EQ(gl_man.highlighted, nullptr) << "in the view's corner";
+        tvtest::send_mouse(window->view(), QEvent::MouseMove, on + off, Qt::NoButton);
+        EXPECT_EQ(gl_man.highlighted, element) << "off by (" << off.x() << ", " << off.y() << ") pixels";
+      }
+    }
+    cmnd_man.undoCommand();
+    ASSERT_TRUE(c->getChildren().empty());
   }
   rubberband.changeDrawState(160);
+}
+
+// The text prompt of a drawing tool is modal to the main window: while it
+// asks for an isoline's label, the main window takes no click, and the
+// sounding window, a top-level window of its own, takes the user's clicks
+// (through the window system). Should the chart be deleted while the
+// prompt is open, the answer adds the label nowhere and records nothing.
+TEST_F(DrawingWindowGL, WhileAPromptAsksOtherWindowsTakeClicksAndTheChartMayGo) {
+  open_window();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond5/oun_2011052212.txt").c_str()));
+  SoundingWindow* sounding = window->soundingWindow();
+  ASSERT_NE(sounding, nullptr);
+  pump(300);
+  ASSERT_TRUE(sounding->isVisible());
+  QTabBar* tabs = sounding->displayWidget()->tabBar();
+  ASSERT_EQ(tabs->currentIndex(), 0);
+
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));
+  pump(200);
+  rubberband.changeDrawState(156);  // an isoline
+  for (const auto& p : {std::pair{98.0, 30.0}, {106.0, 27.0}, {114.0, 28.0}, {124.0, 31.0}})
+    click(p.first, p.second);
+  click(124, 31, Qt::RightButton);
+  mGraphicSynopticChart* doomed = chart();
+  ASSERT_NE(doomed, nullptr);
+  ASSERT_EQ(doomed->getChildren().size(), 1u);
+  doomed->modified = false;  // as saved: the layer manager deletes it without asking
+
+  window->viewGraphslayerManager();
+  pump(200);
+  GraphlayerDialog* manager = window->layerManager();
+  auto* tree = manager->findChild<QTreeView*>("treeView_graphicsLayers");
+  auto* remove = manager->findChild<QPushButton*>("pushButton_Graphlayer_Delete");
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(remove, nullptr);
+  // A row a layer, in the list's order.
+  ASSERT_EQ(tree->model()->rowCount(), static_cast<int>(gl_man.layers.size()));
+  int chart_row = -1;
+  for (std::size_t i = 0; i < gl_man.layers.size(); ++i)
+    if (gl_man.layers[i].layer == doomed) chart_row = static_cast<int>(i);
+  ASSERT_GE(chart_row, 0);
+
+  const std::size_t history = cmnd_man.size();
+  rubberband.changeDrawState(158);  // its label, asked for on a left click
+  move(106, 27);
+  ASSERT_NE(gl_man.highlighted, nullptr) << "the isoline is under the pointer";
+  bool asked = false, menu_opened = true, deleted = false;
+  int tab_after_click = -1;
+  QTimer::singleShot(50, [&] {
+    auto* prompt = qobject_cast<textEntryDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(prompt, nullptr) << "no prompt is open";
+    asked = true;
+    QTest::mouseClick(sounding->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      tabs->mapTo(sounding, tabs->tabRect(1).center()));
+    tab_after_click = tabs->currentIndex();
+    // The File menu of the main window's menu bar.
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      bar->mapTo(window.get(), bar->actionGeometry(bar->actions().first()).center()));
+    pump(50);
+    menu_opened = QApplication::activePopupWidget() != nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    // No window of the main window's takes a click now: the chart goes by
+    // the layer manager's Delete, called by the program.
+    tree->selectionModel()->clearSelection();
+    tree->selectionModel()->select(tree->model()->index(chart_row, 0), QItemSelectionModel::Select);
+    remove->click();
+    pump(50);
+    deleted = std::none_of(gl_man.layers.begin(), gl_man.layers.end(),
+                           [&](const tag_graphics_layer& e) { return e.layer == doomed; });
+    prompt->lineEdit()->setText("1008");
+    prompt->accept();
+  });
+  click(106, 27);
+  pump(100);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(tab_after_click, 1) << "the sounding window took the click on its second tab";
+  EXPECT_FALSE(menu_opened) << "the main window waits for the prompt";
+  ASSERT_TRUE(deleted) << "the layer manager deleted the chart";
+  // The label tool leaves a chart to draw on, as on a map without one; the
+  // isoline went with the chart deleted, and the label is nowhere.
+  for (const tag_graphics_layer& e : gl_man.layers) {
+    if (auto* c = dynamic_cast<mGraphicSynopticChart*>(e.layer)) {
+      EXPECT_TRUE(c->getChildren().empty()) << "an element in a chart";
+    }
+  }
+  EXPECT_EQ(gl_man.highlighted, nullptr);
+  EXPECT_EQ(cmnd_man.size(), history) << "nothing is recorded";
+  rubberband.changeDrawState(160);
+  manager->hide();
 }
 
 TEST_F(DrawingWindowGL, ThePromptKeepsTheBufferOnCancelAndCutsOnACharacter) {

@@ -1,7 +1,7 @@
 // What the window says of a file it cannot show, tried as a forecaster
 // does: each file is dropped on the real main window (and one is chosen in
-// File > Open), and the status bar and the message box that follows must
-// name the file with the reader's own reason. A model file whose fields lie
+// File > Open, one in a data menu), and the status bar and the message box
+// that follows must name the file with the reader's own reason. A model file whose fields lie
 // on grids that are not drawn opens as its layer, and the status bar names
 // those fields and their grids.
 #include <gtest/gtest.h>
@@ -19,7 +19,9 @@
 #include <QUrl>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "app/app_globals.h"
 #include "app/batch_export.h"
 #include "app/main_window.h"
 #include "layers/graphics_layer_manager.h"
@@ -91,8 +93,12 @@ TEST_F(LoadReasons, EachBadFileIsNamedWithItsReaderReason) {
   // An HDF5 file of the satellite product is told by its extension only.
   ASSERT_TRUE(
       tvtest::write_file(dir.file("cut.hdf"), tvtest::read_file(tvtest::fixture("hdf5/truncated.h5"))));
-  const BadFile rows[] = {
+  // A name that only leads to itself: the system's own reason reaches the
+  // window, whoever runs the test.
+  ASSERT_EQ(symlink("loop.000", dir.file("loop.000").c_str()), 0);
+  std::vector<BadFile> rows = {
       {"missing", dir.file("missing.000"), "No such file or directory"},
+      {"a link to itself", dir.file("loop.000"), "Too many levels of symbolic links"},
       {"directory", dir.path(), "Is a directory"},
       {"not data", dir.file("notes"), "it is not a data file of a kind this version reads"},
       {"unknown type", dir.file("type6.000"),
@@ -125,6 +131,12 @@ TEST_F(LoadReasons, EachBadFileIsNamedWithItsReaderReason) {
       {"HDF5 cut short", dir.file("cut.hdf"), "the HDF5 library cannot open it"},
       {"radar mosaic cut short", tvtest::fixture("radar/run_cut.bin"), "inside a run of cells"},
   };
+  // The superuser reads a file whatever its mode: the row is for others.
+  if (geteuid() != 0) {
+    ASSERT_TRUE(tvtest::write_file(dir.file("locked.000"), "diamond 4 locked\n"));
+    ASSERT_EQ(chmod(dir.file("locked.000").c_str(), 0), 0);
+    rows.push_back({"not readable by the user", dir.file("locked.000"), "Permission denied"});
+  }
   for (const BadFile& r : rows) {
     SCOPED_TRACE(r.name);
     const QString boxed = drop(r.path);
@@ -151,6 +163,35 @@ TEST_F(LoadReasons, TheOpenDialogSaysWhyToo) {
   const QString said = QString::fromStdString("Cannot open " + path + ": message 2 at byte 336 announces");
   EXPECT_TRUE(status().startsWith(said)) << status().toStdString();
   EXPECT_EQ(box.text, status());
+}
+
+// An entry of the site's data menu that opens a bad file raises the same
+// message box as File > Open.
+TEST_F(LoadReasons, ADataMenuEntrySaysWhyToo) {
+  open_window();
+  tvtest::TempDir start;
+  const std::string path = tvtest::fixture("grib1/truncated.grib1");
+  ASSERT_TRUE(tvtest::write_file(start.file("tavrixDataMenu.txt"), "Model 0 0\nCut 1 0 " + path + "\n"));
+  const std::string was(appWorkingDir);
+  std::snprintf(appWorkingDir, sizeof appWorkingDir, "%s", start.path().c_str());
+  window->optionShowDataMenu();
+  QAction* entry = nullptr;
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->text() == "Cut") entry = a;
+  std::snprintf(appWorkingDir, sizeof appWorkingDir, "%s", was.c_str());
+  ASSERT_NE(entry, nullptr) << "the data menu's entry";
+  {
+    BoxWatch box;
+    tvtest::StderrCapture quiet;
+    entry->trigger();
+    tvtest::pump(200);
+    const QString said = QString::fromStdString("Cannot open " + path + ": message 2 at byte 336 announces");
+    EXPECT_TRUE(status().startsWith(said)) << status().toStdString();
+    EXPECT_EQ(box.text, status());
+  }
+  EXPECT_TRUE(gl_man.layers.empty());
+  window->optionShowDataMenu();
+  ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
 }
 
 struct Undrawable {

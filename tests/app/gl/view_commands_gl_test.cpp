@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/command_line.h"
@@ -245,20 +246,25 @@ TEST_F(ViewCommands, AnimationStepsOncePerPeriodAndWaitsForDialogs) {
   open_selected(d + "a.000");
   QAction* animate = action("Animation");
   tvtest::StderrCapture quiet;
-  QElapsedTimer t;
-  t.start();
   animate->trigger();
   EXPECT_EQ(animate->toolTip(), "Stop animation");
-  while (gl_man.get_layer_filename(0) != d + "d.000" && t.elapsed() < 10000) pump(20);
-  EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "three ticks";
-  // A coarse timer, as Qt makes it, may fire up to 5 % of its interval
-  // early: three ticks take 2850 ms at the least.
-  EXPECT_GE(t.elapsed(), 2800) << "one a second";
-  // A period changed while it runs applies from the next start.
+  // One tick a second: the animation's timer runs at the period.
   QTimer* timer = nullptr;
   for (QTimer* c : window->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
     if (c->isActive() && c->interval() == 1000) timer = c;
   ASSERT_NE(timer, nullptr) << "the animation's timer";
+  // The file shown after each tick (this slot runs after the window's).
+  std::vector<std::string> after_tick;
+  const QMetaObject::Connection watch = QObject::connect(
+      timer, &QTimer::timeout, [&] { after_tick.push_back(gl_man.get_layer_filename(0)); });
+  QElapsedTimer t;
+  t.start();
+  // The time limit only keeps a broken animation from hanging the test.
+  while (gl_man.get_layer_filename(0) != d + "d.000" && t.elapsed() < 30000) pump(20);
+  QObject::disconnect(watch);
+  EXPECT_EQ(after_tick, (std::vector<std::string>{d + "b.000", d + "c.000", d + "d.000"}))
+      << "three ticks, one step each, in order";
+  // A period changed while it runs applies from the next start.
   gAppPreferences.AnimationPeriod = 3;
   EXPECT_EQ(timer->interval(), 1000);
   animate->trigger();
@@ -267,6 +273,7 @@ TEST_F(ViewCommands, AnimationStepsOncePerPeriodAndWaitsForDialogs) {
   animate->trigger();
   EXPECT_EQ(timer->interval(), 3000);
   animate->trigger();
+  EXPECT_FALSE(timer->isActive());
   pump(1300);
   EXPECT_EQ(gl_man.get_layer_filename(0), d + "d.000") << "stopped where it was";
 
