@@ -331,10 +331,13 @@ TEST_P(BoxReprojection, ZoomedFarInTheMeshIsMadeFiner) {
       for (int i = 0; i < 12; ++i) {
         const float s = (i + 0.37f) / 12, t = (j + 0.61f) / 12;
         float lon = 0, lat = 0, ex = 0, ey = 0, x = 0, y = 0;
-        ASSERT_EQ(project_image2world(source, &lon, &lat, 1, bx0 + s * (bx1 - bx0), by0 + t * (by1 - by0)), 0);
-        if (project_world2image(hMP, &ex, &ey, 1, lon, lat) != 0 || !strip_position(im, s, t, &x, &y)) continue;
+        ASSERT_EQ(project_image2world(source, &lon, &lat, 1, bx0 + s * (bx1 - bx0), by0 + t * (by1 - by0)),
+                  0);
+        if (project_world2image(hMP, &ex, &ey, 1, lon, lat) != 0 || !strip_position(im, s, t, &x, &y))
+          continue;
         float lon2 = 0, lat2 = 0, nx = 0, ny = 0;
-        project_image2world(source, &lon2, &lat2, 1, bx0 + (s + 1.0f / w) * (bx1 - bx0), by0 + t * (by1 - by0));
+        project_image2world(source, &lon2, &lat2, 1, bx0 + (s + 1.0f / w) * (bx1 - bx0),
+                            by0 + t * (by1 - by0));
         project_world2image(hMP, &nx, &ny, 1, lon2, lat2);
         const double pixel = std::hypot(nx - ex, ny - ey);
         const double err = std::hypot(x - ex, y - ey);

@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,34 +92,62 @@ std::vector<std::pair<float, float>> coast_points(const char* fixture) {
   return points;
 }
 
-// A type-13 image of West Africa and Iberia in Lambert about the world
-// map's centre, its coastline drawn in its pixels
-// (tests/fixtures/diamond13/make_coast_images.py): opened, it takes the map
-// to Lambert and the status bar names the projection; then, in each
-// projection the dialog switches to, its coastline lies under the map's at
-// the sample points (within two pixels, at nine in ten of those in view).
-TEST_F(Projections, ImageSaysItsProjectionAndStaysOnItsCoastlines) {
+// An image of West Africa and Iberia, its coastline drawn in its pixels
+// (tests/fixtures/diamond13/make_coast_images.py): a type-13 image in
+// Lambert and an AWX image in polar stereographic, each about the world
+// map's centre. Opened, it takes the map to its projection and the status
+// bar names the projection; then, in each projection the dialog switches
+// to, its coastline lies under the map's at the sample points (within two
+// pixels, at nine in ten of those in view).
+struct CoastImage {
+  const char* name;
+  const char* fixture;  // under tests/fixtures; its sample points beside it (.points)
+  int type;             // its projection
+  const char* said;     // the projection's name in the status bar
+};
+
+void PrintTo(const CoastImage& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProjectionsOfAnImage : public Projections, public ::testing::WithParamInterface<CoastImage> {};
+
+TEST_P(ProjectionsOfAnImage, ImageSaysItsProjectionAndStaysOnItsCoastlines) {
+  const CoastImage& c = GetParam();
   open_window();
   ASSERT_EQ(proj_param.ProjectionType, PROJ_MERCATOR) << "the world map";
-  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond13/coast_lambert.dat").c_str()));
-  EXPECT_EQ(proj_param.ProjectionType, PROJ_LAMBERT);
-  EXPECT_TRUE(status().contains("Change projection type to 1")) << status().toStdString();
-  EXPECT_TRUE(status().contains("Lambert conformal conic")) << status().toStdString();
+  {
+    tvtest::StderrCapture quiet;  // the AWX projection note
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture(c.fixture).c_str()));
+  }
+  EXPECT_EQ(proj_param.ProjectionType, c.type);
+  EXPECT_TRUE(status().contains(QString("Change projection type to %1").arg(c.type)))
+      << status().toStdString();
+  EXPECT_TRUE(status().contains(c.said)) << status().toStdString();
 
-  const auto points = coast_points("diamond13/coast_lambert.points");
+  const std::string fixture = c.fixture;
+  const auto points = coast_points((fixture.substr(0, fixture.rfind('.')) + ".points").c_str());
   ASSERT_GE(points.size(), 50u);
   mcolor_select_palette(PALETTE_THEME_INFRARED, 0);
   int cr, cg, cb;
   mcolor_get_component(nephogram_palette[255], cr, cg, cb);
+  // The image's own projection as it was opened, then the others.
   const struct {
     int type;
     const char *lon, *lat;
-  } views[] = {{PROJ_LAMBERT, "0", "20"},       {PROJ_MERCATOR, "110", "30"},  {PROJ_POLAR_NORTH, "60", "90"},
-               {PROJ_POLAR_SOUTH, "0", "-90"},  {PROJ_EQUIDISTANT, "-5", "0"}, {PROJ_EQUAL_AREA, "30", "30"},
-               {PROJ_ORTHOGRAPHIC, "10", "35"}, {PROJ_LAMBERT, "40", "35"}};
+  } views[] = {{c.type, "0", "20"},
+               {PROJ_MERCATOR, "110", "30"},
+               {PROJ_POLAR_NORTH, "60", "90"},
+               {PROJ_POLAR_SOUTH, "0", "-90"},
+               {PROJ_EQUIDISTANT, "-5", "0"},
+               {PROJ_EQUAL_AREA, "30", "30"},
+               {PROJ_ORTHOGRAPHIC, "10", "35"},
+               {PROJ_LAMBERT, "40", "35"}};
+  bool opened = true;
   for (const auto& v : views) {
     SCOPED_TRACE(std::to_string(v.type) + " about " + v.lon + " " + v.lat);
-    if (!(v.type == PROJ_LAMBERT && std::string(v.lon) == "0")) choose(v.type, v.lon, v.lat);
+    if (!opened) choose(v.type, v.lon, v.lat);
+    opened = false;
     ASSERT_EQ(proj_param.ProjectionType, v.type);
     // Zoomed to the image, as Zoom to Area does (it reads the area first).
     window->view()->getZoomArea();
@@ -144,6 +173,15 @@ TEST_F(Projections, ImageSaysItsProjectionAndStaysOnItsCoastlines) {
     EXPECT_GE(found, shown * 9 / 10) << found << " of " << shown << " sample points on the image's coastline";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Images, ProjectionsOfAnImage,
+                         ::testing::Values(CoastImage{"diamond13", "diamond13/coast_lambert.dat",
+                                                      PROJ_LAMBERT, "Lambert conformal conic"},
+                                           CoastImage{"awx_polar", "awx/coast_polar.awx", PROJ_POLAR_NORTH,
+                                                      "polar stereographic north"}),
+                         [](const ::testing::TestParamInfo<CoastImage>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // "Default View" shows the projection's centre in the middle of what is
 // shown of the map: the window in the browse view, the page's canvas in the
