@@ -14,6 +14,10 @@
 //   BM_AnimationStep the grid stepped to the next file (read, contoured
 //                    and shaded as the one it replaces) and drawn with the
 //                    others
+//   BM_BareFrame     the floor: a bare top-level QOpenGLWidget of the same
+//                    size and GL defaults that only clears itself, timed
+//                    the same way (Qt's composition of the widget and the
+//                    copy to the X server, which every frame above pays)
 //
 // After the table: the five layers' frames per second and their frame as a
 // share of the base map's (the goal: at least 30 frames a second on the
@@ -25,6 +29,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -245,6 +251,49 @@ BENCHMARK(BM_AnimationStep)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Apply(
   tvbench::side(b);
 });
 
+// The floor: shown only while it is timed, so that it never covers the
+// main window's frames.
+class bare_view : public QOpenGLWidget, protected QOpenGLFunctions {
+ public:
+  int frames = 0;
+  bare_view() {
+    setFixedSize(kWidth, kHeight);
+    QObject::connect(this, &QOpenGLWidget::frameSwapped, [this] { ++frames; });
+  }
+  bool frame() {
+    const int before = frames;
+    update();
+    QElapsedTimer t;
+    t.start();
+    while (frames == before && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return frames != before;
+  }
+
+ protected:
+  void initializeGL() override { initializeOpenGLFunctions(); }
+  void paintGL() override {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+};
+
+bare_view* bare = nullptr;
+
+void BM_BareFrame(benchmark::State& state) {
+  if (!the_scene()) return state.SkipWithError("no GL window");
+  if (!bare) bare = new bare_view;
+  bare->show();
+  if (!bare->frame()) return state.SkipWithError("no frame");
+  for (auto _ : state)
+    if (!bare->frame()) return state.SkipWithError("no frame");
+  bare->hide();
+  QApplication::processEvents();
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b);
+});
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,11 +327,16 @@ int main(int argc, char** argv) {
         std::printf("  the %s adds %.1f ms to the base map's %.1f ms\n", names[k], one->second - map->second,
                     map->second);
     }
+    tvbench::print_floor(reporter, "BM_PanZoom/1", "BM_BareFrame", "five layers",
+                         "a bare QOpenGLWidget that only clears itself");
+    tvbench::print_floor(reporter, "BM_PanZoom/0", "BM_BareFrame", "the base map alone",
+                         "a bare QOpenGLWidget that only clears itself");
     if (step != reporter.times.end())
       std::printf("animation step of the 0.25-degree grid: %.0f ms, %.1f frames of the five layers\n",
                   step->second, step->second / layers->second);
   }
   benchmark::Shutdown();
+  delete bare;
   delete the_scene();
   return 0;
 }
