@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "analysis/beside_job.h"
 #include "analysis/contour_builder.h"
 #include "analysis/isoline_analysis.h"
 #include "analysis/isoline_shade.h"
@@ -166,6 +168,38 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
   tracer.set_spline(param.spline_lines);
   const double* values = traced_values(grid, param, smoothed);
 
+  // The shaded polygons are traced beside the isolines, into a builder of
+  // their own (the two tracers only read the values), and taken after them.
+  isolineContourBuilder shade_builder;
+  bool shaded = false;
+  auto shade_grid = [&]() {
+    try {
+      isoline_shade shade(&shade_builder);
+      shade.init();
+      shade.set_spline(param.spline_shades);
+      std::vector<int> colours(levels.size());
+      for (size_t k = 0; k < colours.size(); ++k) colours[k] = static_cast<int>(k);
+      Area sarea;
+      bool ok = choose_area(grid, param, values, sarea);
+      if (ok) {
+        double* v = const_cast<double*>(sarea.values);
+        const int n = static_cast<int>(levels.size());
+        ok = param.value_interval > 0
+                 ? shade.create_isoshade(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx, sarea.dy,
+                                         levels.data(), colours.data(), n, TAVRIX_UNDEF, shade_band_height)
+                 : shade.create_isoshade_high2low(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx,
+                                                  sarea.dy, levels.data(), colours.data(), n, TAVRIX_UNDEF,
+                                                  shade_band_height);
+      }
+      shade.release();
+      shaded = ok;
+    } catch (const std::bad_alloc&) {
+      shaded = false;
+    }
+  };
+  std::optional<beside_job> shading;
+  if (param.shade) shading.emplace(shade_grid);
+
   Area area;
   bool traced = false;
   if (choose_area(grid, param, values, area)) {
@@ -173,39 +207,25 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
     traced = tracer.create_isoline(const_cast<double*>(area.values), area.nx, area.ny, area.x0, area.y0, area.dx,
                                    area.dy, levels, TAVRIX_UNDEF);
   }
+  if (shading) {
+    shading->wait();
+    if (traced && !shaded) std::fprintf(stderr, "Shaded isoline analysis fails.\n");
+  }
   if (!traced) {
     std::fprintf(stderr, "Isoline analysis fails.\n");
     builder.releaseContour();
+    shade_builder.releaseContour();
     return false;
-  }
-
-  if (param.shade) {
-    isoline_shade shade(&builder);
-    shade.init();
-    shade.set_spline(param.spline_shades);
-    std::vector<int> colours(levels.size());
-    for (size_t k = 0; k < colours.size(); ++k) colours[k] = static_cast<int>(k);
-    Area sarea;
-    bool ok = choose_area(grid, param, values, sarea);
-    if (ok) {
-      double* v = const_cast<double*>(sarea.values);
-      const int n = static_cast<int>(levels.size());
-      ok = param.value_interval > 0
-               ? shade.create_isoshade(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx, sarea.dy,
-                                       levels.data(), colours.data(), n, TAVRIX_UNDEF, shade_band_height)
-               : shade.create_isoshade_high2low(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx, sarea.dy,
-                                                levels.data(), colours.data(), n, TAVRIX_UNDEF, shade_band_height);
-    }
-    if (!ok) std::fprintf(stderr, "Shaded isoline analysis fails.\n");
-    shade.release();
   }
 
   tag_isoline_layer* collected = builder.getContour();
   result.nlines = collected->nlines;
   result.lines = std::move(collected->lines);
-  result.nshades = collected->nshades;
-  result.shades = std::move(collected->shades);
+  result.shades.clear();
+  if (tag_isoline_layer* polygons = shade_builder.getContour()) result.shades = std::move(polygons->shades);
+  result.nshades = static_cast<int64_t>(result.shades.size());
   builder.releaseContour();
+  shade_builder.releaseContour();
   return true;
 }
 

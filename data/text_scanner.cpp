@@ -144,11 +144,12 @@ bool mTextScanner::at_end() {
 }
 
 size_t mTextScanner::token_end() {
-  size_t end = pos_;
+  // Counted from the cursor: fill() may drop the bytes before it and move it.
+  size_t len = 0;
   for (;;) {
-    while (end < buf_.size() && !is_space(buf_[end])) ++end;
-    if (end - pos_ > kMaxToken) return std::string::npos;
-    if (end < buf_.size() || !fill(end - pos_ + 1)) return end;
+    while (pos_ + len < buf_.size() && !is_space(buf_[pos_ + len])) ++len;
+    if (len > kMaxToken) return std::string::npos;
+    if (pos_ + len < buf_.size() || !fill(len + 1)) return pos_ + len;
   }
 }
 
@@ -236,17 +237,17 @@ bool mTextScanner::take(size_t count, std::string& bytes) {
 
 bool mTextScanner::take_line(size_t max, std::string& line) {
   if (!fill(1)) return false;
-  size_t end = pos_;
+  size_t len = 0;  // from the cursor, which fill() may move
   for (;;) {
-    while (end < buf_.size() && end - pos_ < max && buf_[end] != '\n') ++end;
-    if (end - pos_ >= max) break;
-    if (end < buf_.size()) {
-      ++end;  // with its line end
+    while (pos_ + len < buf_.size() && len < max && buf_[pos_ + len] != '\n') ++len;
+    if (len >= max) break;
+    if (pos_ + len < buf_.size()) {
+      ++len;  // with its line end
       break;
     }
-    if (!fill(end - pos_ + 1)) break;
+    if (!fill(len + 1)) break;
   }
-  line.assign(buf_, pos_, end - pos_);
-  pos_ = end;
+  line.assign(buf_, pos_, len);
+  pos_ += len;
   return true;
 }

@@ -10,7 +10,9 @@
 #include <new>
 #include <ostream>
 #include <set>
+#include <optional>
 
+#include "analysis/beside_job.h"
 #include "analysis/do_isoline_analysis.h"
 #include "data/mcolor.h"
 #include "data/view_util.h"
@@ -277,8 +279,7 @@ mGraphicContour::~mGraphicContour() {
 void mGraphicContour::init() {
   shown_shades = static_cast<unsigned int>(polygons.size());
   clip_contour();
-  if (!drawn.empty()) create_isoline_list();
-  if (polygons.size() != 0) create_shade_isoline_list();
+  record_lists();
 }
 
 void mGraphicContour::rebuild_lists() {
@@ -287,8 +288,26 @@ void mGraphicContour::rebuild_lists() {
     if (shade_list_id) mgral::deleteBatchLists(shade_list_id, 1);
   }
   line_list_id = shade_list_id = 0;
+  record_lists();
+}
+
+void mGraphicContour::record_lists() {
+  // The bands' triangles are worked out beside the line list (the GL is
+  // only touched here, on this thread); what the shade list did not take
+  // is dropped, so that no later drawing meets triangles of another view.
+  std::optional<beside_job> cells_beside;
+  if (mgral::_instance && polygons.size() != 0 && shown_shades >= polygons.size())
+    cells_beside.emplace([this] {
+      try {
+        prepare_cells();
+      } catch (const std::bad_alloc&) {
+        drop_cells();
+      }
+    });
   if (!drawn.empty()) create_isoline_list();
+  if (cells_beside) cells_beside->wait();
   if (polygons.size() != 0) create_shade_isoline_list();
+  drop_cells();
 }
 
 void mGraphicContour::create_isoline_list() {
@@ -957,21 +976,34 @@ std::vector<mGraphicContour::shade_piece> mGraphicContourMap::shade_pieces() con
   return split_shades(nullptr, nullptr);
 }
 
-bool mGraphicContourMap::fill_from_cells(const std::vector<unsigned int>& level_colors) {
+void mGraphicContourMap::prepare_cells() {
+  cells = tag_prepared_cells{};
   const auto* map = dynamic_cast<const CoordinateConverterMap*>(converter);
-  if (!has_traced || !map) return false;
+  if (!has_traced || !map) return;
   isoline_shade_source src;
-  if (!isoline_shade_source_of(grid, traced_param, src) || !polygons_of(polygons, src)) return false;
-  tag_shade_triangles tris;
-  if (!shade_cells_map(src, map->projection, proj_param.ProjectionCenterLon, kBreakpointDegrees, tris))
-    return false;
+  if (!isoline_shade_source_of(grid, traced_param, src) || !polygons_of(polygons, src)) return;
+  if (!shade_cells_map(src, map->projection, proj_param.ProjectionCenterLon, kBreakpointDegrees, cells.triangles))
+    return;
+  cells.colours = src.colours;
+  cells.ready = true;
+}
+
+bool mGraphicContourMap::fill_from_cells(const std::vector<unsigned int>& level_colors) {
+  if (!cells.ready) prepare_cells();
+  if (!cells.ready) return false;
+  const tag_shade_triangles& tris = cells.triangles;
   for (std::size_t k = 0; k < tris.by_level.size(); ++k) {
     const std::vector<tag_mpoint>& t = tris.by_level[k];
     if (t.empty()) continue;
-    set_color(level_colors[static_cast<std::size_t>(std::clamp(src.colours[k], 0, 99))]);
+    set_color(level_colors[static_cast<std::size_t>(std::clamp(cells.colours[k], 0, 99))]);
     mgral::drawGeometricObject(4, t.data(), static_cast<int>(t.size()));
   }
+  drop_cells();  // recorded: their room goes back
   return true;
+}
+
+void mGraphicContourMap::drop_cells() {
+  cells = tag_prepared_cells{};
 }
 
 void mGraphicContourMap::clip_contour() {

@@ -28,6 +28,7 @@
 #include "render/coordinate_converter.h"
 #include "render/mclip.h"
 #include "render/mgraphic_component.h"
+#include "render/shade_cells.h"
 
 // How one contour is drawn.
 struct tagGraphicContourParam {
@@ -150,6 +151,12 @@ class mGraphicContour : public mGraphicComponent {
                   CoordinateConverter* conv, const isoline_analysis_param* traced);
   void init();
   void rebuild_lists();
+  // Records the line list and the shade list.
+  void record_lists();
+  // Works out, on any thread, what fill_from_cells draws next (nothing
+  // here), and drops what it worked out.
+  virtual void prepare_cells() {}
+  virtual void drop_cells() {}
   void drawIsoline();
   void drawLabels();
   void drawShadedIsoline();
@@ -206,7 +213,18 @@ class mGraphicContourMap : public mGraphicContour {
   static constexpr double kBreakpointDegrees = 2.0;
 
  protected:
+  void prepare_cells() override;
+  void drop_cells() override;
   bool fill_from_cells(const std::vector<unsigned int>& level_colors) override;
+
+ private:
+  // The bands' triangles worked out for the next shade list.
+  struct tag_prepared_cells {
+    bool ready = false;
+    tag_shade_triangles triangles;
+    std::vector<int> colours;
+  };
+  tag_prepared_cells cells;
 };
 
 class mGraphicContourTlogp : public mGraphicContour {

@@ -1,7 +1,15 @@
 #include "analysis/do_isoline_analysis.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
+#include <system_error>
+#include <thread>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -291,6 +299,84 @@ TEST(IsolineAnalysis, ShadedBandsOfAFieldWithValuesOnALevel) {
         }
     }
   EXPECT_GT(checked, 500);
+}
+
+bool same_nodes(const std::vector<tag_isoline_node>& a, const std::vector<tag_isoline_node>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (a[k].x != b[k].x || a[k].y != b[k].y || a[k].flag != b[k].flag) return false;
+  return true;
+}
+
+bool same_lines(const tag_isoline_layer& a, const tag_isoline_layer& b) {
+  if (a.nlines != b.nlines || a.lines.size() != b.lines.size()) return false;
+  for (size_t k = 0; k < a.lines.size(); ++k) {
+    const tag_isoline &p = a.lines[k], &q = b.lines[k];
+    if (p.value != q.value || p.closed != q.closed || !same_nodes(p.points, q.points) ||
+        p.labels.size() != q.labels.size())
+      return false;
+    for (size_t m = 0; m < p.labels.size(); ++m)
+      if (p.labels[m].x != q.labels[m].x || p.labels[m].y != q.labels[m].y ||
+          std::strcmp(p.labels[m].text, q.labels[m].text) != 0)
+        return false;
+  }
+  return true;
+}
+
+bool same_shades(const tag_isoline_layer& a, const tag_isoline_layer& b) {
+  if (a.nshades != b.nshades || a.shades.size() != b.shades.size()) return false;
+  for (size_t k = 0; k < a.shades.size(); ++k) {
+    const tag_shade_isoline &p = a.shades[k], &q = b.shades[k];
+    if (p.color != q.color || p.value != q.value || p.kind != q.kind || !same_nodes(p.points, q.points))
+      return false;
+  }
+  return true;
+}
+
+// The shaded polygons are traced on a thread beside the isolines where one
+// can be had and after them where none can: both give the lines of the
+// unshaded analysis and the same polygons, in the same order.
+TEST(IsolineAnalysis, ShadingBesideTheIsolinesOrAfterThemGivesTheSameLayer) {
+  Picture field = tvtest::weather_field(181, 121);
+  std::mt19937 rng(41);
+  std::normal_distribution<double> noise(0, 2);
+  for (double& v : field.v) v += noise(rng);
+  const tavrix_data4 g = tvtest::record(field, 70, 10, 0.5, 0.5);
+  isoline_analysis_param prm = matching(g);
+  prm.spline_lines = prm.spline_shades = true;
+  prm.shade = true;
+  tag_isoline_layer shaded, unshaded;
+  ASSERT_TRUE(do_isoline_analysis(g, shaded, prm));
+  ASSERT_GT(shaded.shades.size(), 50u);
+  prm.shade = false;
+  ASSERT_TRUE(do_isoline_analysis(g, unshaded, prm));
+  EXPECT_TRUE(same_lines(shaded, unshaded));
+  EXPECT_TRUE(unshaded.shades.empty());
+  prm.shade = true;
+
+  // A child that may start no thread (as an unprivileged user whose
+  // process limit is reached) contours again.
+  fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(2);
+    try {
+      std::thread([] {}).join();
+      _exit(2);  // threads could not be denied
+    } catch (const std::system_error&) {
+    }
+    tag_isoline_layer alone;
+    if (!do_isoline_analysis(g, alone, prm)) _exit(3);
+    _exit(same_lines(alone, shaded) && same_shades(alone, shaded) ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "threads cannot be denied to a child here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the analysis failed, 4: it gave another layer";
 }
 
 TEST(IsolineAnalysis, ProjectedGridUsesParameterCoordinates) {

@@ -86,6 +86,20 @@ TEST(TextScanner, ReadsFilesAsItScansAndReportsWhatCannotBeRead) {
   EXPECT_TRUE(sc.next_token(t));
   EXPECT_EQ(t, "last");
   EXPECT_TRUE(sc.at_end());
+  // Numbers all through a file of several blocks: those that cross a block
+  // read after the first are read whole too, as words and as lines.
+  std::string numbers;
+  for (int k = 0; numbers.size() < 400000; ++k) numbers += std::to_string(1000000 + k) + (k % 9 ? " " : "\n");
+  ASSERT_TRUE(tvtest::write_file(dir.file("numbers"), numbers));
+  ASSERT_TRUE(sc.load_file(dir.file("numbers").c_str()));
+  int count = 0;
+  for (int value = 0; sc.next_int(value); ++count) ASSERT_EQ(value, 1000000 + count);
+  EXPECT_TRUE(sc.at_end()) << sc.failure();
+  EXPECT_EQ(count * 8, static_cast<int>(numbers.size()));
+  ASSERT_TRUE(sc.load_file(dir.file("numbers").c_str()));
+  std::string line, joined;
+  for (int lines = 0; lines < 100000 && sc.take_line(100, line); ++lines) joined += line;
+  EXPECT_EQ(joined, numbers);
   EXPECT_FALSE(sc.load_file(dir.file("missing").c_str()));
   EXPECT_FALSE(sc.load_file(dir.path().c_str()));  // a directory
   EXPECT_FALSE(sc.next_token(t));
