@@ -255,9 +255,9 @@ TEST_P(DamagedSessionQuestion, IsToldOnceAndTheFileKeptAside) {
   {
     ASSERT_TRUE(tvtest::write_file(session_path(), crashed));
     damaged_answer = yes;
-    ask_restore_last_session = [](QWidget*) { return damaged_answer; };
     tvtest::StderrCapture err;
-    ASSERT_NO_FATAL_FAILURE(open_window());
+    window = tvtest::show_main_window([](QWidget*) { return damaged_answer; });
+    ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
     QElapsedTimer t;
     t.start();
     while (perf_man.restore_pending() && t.elapsed() < 30000) pump(20);
@@ -284,7 +284,6 @@ TEST_P(DamagedSessionQuestion, IsToldOnceAndTheFileKeptAside) {
     EXPECT_EQ(tvtest::read_file(kept), crashed);
     EXPECT_NE(tvtest::read_file(session_path()), crashed) << "the next log wrote a new file";
   }
-  ask_restore_last_session = restore_question_box;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedSessionQuestion, ::testing::Bool(),
