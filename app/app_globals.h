@@ -1,7 +1,8 @@
 #pragma once
 // Application-wide objects and defaults shared by the loaders, the settings
-// file, the main window and its commands. Static objects living for the
-// whole run; GUI thread only.
+// file, the main window and its commands, all defined in app_globals.cpp
+// with their owner and lifetime. Static objects living for the whole run;
+// GUI thread only.
 #include <string>
 
 #include "analysis/analysis_param.h"
@@ -9,14 +10,26 @@
 #include "layers/performance_manager.h"
 #include "render/layout_manager.h"
 
+class commandManager;
+class mguiNavigateView;
+class mguiRubberbandView;
+
 constexpr int kAppPathSize = 260;
 
 // The data layers of the main view, and its page layout.
 extern graphicsLayerManager gl_man;
 extern layoutManager gMainWindowLayoutMan;
 // The crash-recovery log of gl_man (attached by the view's first
-// initialisation); defined with the main window's session commands.
+// initialisation).
 extern performanceManager perf_man;
+// The one undo and redo history of the chart edits, shared by all charts.
+extern commandManager cmnd_man;
+// The two interaction views of the map: the drawing view gets every mouse
+// event first, the pan and zoom view what it declines. The navigate view's
+// scale and offsets are the view transform (a map image point p is drawn at
+// p * scale + offset, in window pixels).
+extern mguiNavigateView viewer;
+extern mguiRubberbandView rubberband;
 
 struct tagAppPreferences {
   bool DrawLayerTitles;

@@ -14,12 +14,6 @@
 #include "data/data_file.h"
 #include "data/time_util.h"
 
-char oa_combine_dir[kBatchPathSize];
-char oa_image_out_dir[kBatchPathSize];
-char log_filename[kBatchPathSize];
-int verbose = 0;
-FILE* fp_log = nullptr;
-
 namespace {
 
 bool log_failed = false;  // a line of this run could not be written to the log

@@ -14,7 +14,7 @@ class MainWindow;
 
 inline constexpr int kBatchPathSize = 260;
 
-// Batch settings, filled by read_config.
+// Batch settings, filled by read_config (defined in app_globals.cpp).
 extern char oa_combine_dir[kBatchPathSize];    // directory of the analysis files
 extern char oa_image_out_dir[kBatchPathSize];  // root directory of the images
 extern char log_filename[kBatchPathSize];

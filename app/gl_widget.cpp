@@ -37,10 +37,6 @@
 #include "render/mgraphic_map.h"
 #include "render/tavrix_map.h"
 
-mguiNavigateView viewer(1, nullptr, nullptr);
-mguiRubberbandView rubberband(1, nullptr, nullptr, nullptr);
-commandManager cmnd_man;
-
 GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
   gl_man.add_observer(this);
   setMouseTracking(true);
@@ -135,8 +131,8 @@ void GLWidget::initializeGL() {
   rubberband.set_client(std::make_unique<mguiRubberbandClient>(&gl_man, map_graph, &cmnd_man));
   rubberband.navigate_view = &viewer;
 
-  gSettingsTargets = tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale,
-                                        &rubberband.isoline_preview, map_graph};
+  set_settings_targets(
+      tagSettingsTargets{&viewer.offsetX, &viewer.offsetY, &viewer.scale, &rubberband.isoline_preview, map_graph});
   if (load_app_data(settingsPath, false)) {
     if (settings_view_restored()) fitPending = false;
     mainWindow->checkLayoutViewActions();
@@ -661,7 +657,8 @@ bool GLWidget::createThumbnailViews() {
       convert_coordinate_gl2im(x0, y0, &x0, &y0, viewer.offsetX, viewer.offsetY, viewer.scale);
       convert_coordinate_gl2im(x1, y1, &x1, &y1, viewer.offsetX, viewer.offsetY, viewer.scale);
     }
-    gl_man.thumbnails.push_back(new mGraphicThumbnail(name.c_str(), pixels, fw, fh, x0, y0, x1, y1));
+    gl_man.thumbnails.push_back(
+        std::make_unique<mGraphicThumbnail>(name.c_str(), pixels, fw, fh, x0, y0, x1, y1));
   };
   for (size_t i = 0; i < gl_man.layers.size(); ++i) {
     tag_graphics_layer& e = gl_man.layers[i];

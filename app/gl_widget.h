@@ -16,18 +16,6 @@
 
 class MainWindow;
 class QMouseEvent;
-class commandManager;
-class mguiNavigateView;
-class mguiRubberbandView;
-
-// The two interaction views of the map: the drawing view gets every mouse
-// event first, the pan and zoom view what it declines. The navigate view's
-// scale and offsets are the view transform (a map image point p is drawn at
-// p * scale + offset, in window pixels).
-extern mguiNavigateView viewer;
-extern mguiRubberbandView rubberband;
-// The one undo and redo history of the chart edits, shared by all charts.
-extern commandManager cmnd_man;
 
 // The thumbnails are laid out in the canvas, or in the whole window when
 // the canvas is smaller than 128 x 64 pixels or leaves no room for them

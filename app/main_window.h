@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_session.h"
 #include "app/update_check.h"
 #include "data/data_file.h"
 #include "mgui2/command_manager.h"
@@ -47,6 +48,10 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   // Writes the view as an image file whose type follows the extension; a
   // failure is named in the status bar.
   bool fileExport(const char* path);
+
+  // The question asked after a crash before the last session is restored;
+  // a test puts its own answer in place before the window is shown.
+  restore_question ask_restore_last_session = restore_question_box;
 
   // Repaints the view; the layer manager window and the option dialogs call
   // it after their changes.

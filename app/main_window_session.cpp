@@ -15,15 +15,11 @@
 #include "app/termination.h"
 #include "layers/mgraphic_synoptic_chart.h"
 
-performanceManager perf_man;
-
 bool restore_question_box(QWidget* parent) {
   return QMessageBox::information(parent, "Restore last session",
                                   "The app did not quit normally, do you like to restore last session?",
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
-
-restore_question ask_restore_last_session = restore_question_box;
 
 void MainWindow::doAppLogging() {
   std::fputs("MainWindow::doAppLogging() is called.\n", stdout);

@@ -34,9 +34,12 @@ int own_isoline_preview = 0;
 bool map_param_ready = false;
 tagGraphicMapParam own_map_param;
 bool view_restored = false;
+// Where the view's settings go: the private storage above until the GL view
+// points them at its views (set_settings_targets), and again once it goes.
+tagSettingsTargets targets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
 
 tagGraphicMapParam& map_param() {
-  if (gSettingsTargets.map) return gSettingsTargets.map->param;
+  if (targets.map) return targets.map->param;
   if (!map_param_ready) {
     own_map_param.init(0);
     map_param_ready = true;
@@ -277,11 +280,16 @@ void write_web_lines(std::ostream& out) {
 
 }  // namespace
 
-tagSettingsTargets gSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
+void set_settings_targets(const tagSettingsTargets& t) {
+  targets = t;
+}
+
+const tagSettingsTargets& settings_targets() {
+  return targets;
+}
 
 void reset_settings_targets() {
-  gSettingsTargets =
-      tagSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
+  targets = tagSettingsTargets{&own_offset_x, &own_offset_y, &own_scale, &own_isoline_preview, nullptr};
 }
 
 bool settings_view_restored() {
@@ -335,7 +343,7 @@ void read_app_items(const char* path, const std::string& text) {
     const tavrixproj_param before = proj_param;
     proj_param = proj;
     if (get_proj_handle(0.25f)) {
-      if (gSettingsTargets.map) gSettingsTargets.map->OnProjChange();
+      if (targets.map) targets.map->OnProjChange();
     } else {
       proj_param = before;
     }
@@ -347,9 +355,9 @@ void read_app_items(const char* path, const std::string& text) {
   // A view that cannot be drawn (no scale, or a position that is not a
   // number) is fitted afresh instead.
   if (std::isfinite(ox) && std::isfinite(oy) && std::isfinite(scale) && scale > 0.0f) {
-    *gSettingsTargets.viewOffsetX = ox;
-    *gSettingsTargets.viewOffsetY = oy;
-    *gSettingsTargets.viewScale = scale;
+    *targets.viewOffsetX = ox;
+    *targets.viewOffsetY = oy;
+    *targets.viewScale = scale;
     view_restored = true;
   } else if (std::isfinite(ox) && std::isfinite(oy) && scale == 0.0f) {
     // A scale of 0 is a view not saved yet (a settings file written by hand
@@ -391,8 +399,8 @@ void read_app_items(const char* path, const std::string& text) {
   if (mp.ShowCountry != country) {
     const int wanted = mp.ShowCountry;
     mp.ShowCountry = country;
-    if (gSettingsTargets.map)
-      gSettingsTargets.map->SetGeographicRegion(wanted);
+    if (targets.map)
+      targets.map->SetGeographicRegion(wanted);
     else
       mp.ShowCountry = wanted;
   }
@@ -405,7 +413,7 @@ void read_app_items(const char* path, const std::string& text) {
 
   int preview = 0;
   if (!item(in, preview)) return;
-  *gSettingsTargets.drawIsolinePreview = preview;
+  *targets.drawIsolinePreview = preview;
 
   int titles = 0;
   if (!item(in, titles)) return;
@@ -499,12 +507,12 @@ bool save_app_data(const char* path) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out << "RenderToolkit " << render_toolkit << '\n'
-      << proj_param << "ViewOffsetX " << *gSettingsTargets.viewOffsetX << '\n'
-      << "ViewOffsetY " << *gSettingsTargets.viewOffsetY << '\n'
-      << "ViewScale " << *gSettingsTargets.viewScale << '\n'
+      << proj_param << "ViewOffsetX " << *targets.viewOffsetX << '\n'
+      << "ViewOffsetY " << *targets.viewOffsetY << '\n'
+      << "ViewScale " << *targets.viewScale << '\n'
       << "ApplyDynamicContent " << int(mGraphicComponent::apply_dynamic_content) << '\n'
       << "Theme " << mGraphicComponent::theme << '\n'
-      << map_param() << gMainWindowLayoutMan << "DrawIsolinePreview " << *gSettingsTargets.drawIsolinePreview
+      << map_param() << gMainWindowLayoutMan << "DrawIsolinePreview " << *targets.drawIsolinePreview
       << '\n'
       << "DrawLayerTitles " << int(gAppPreferences.DrawLayerTitles) << '\n'
       << "AnimationPeriod " << gAppPreferences.AnimationPeriod << '\n'

@@ -20,8 +20,11 @@ struct tagSettingsTargets {
   mGraphicMap* map;
 };
 
-extern tagSettingsTargets gSettingsTargets;
-
+// Points the settings at the view's objects (the GL view, once it has them);
+// every pointer but map must be valid until the targets are reset.
+void set_settings_targets(const tagSettingsTargets& targets);
+// The targets now in use.
+const tagSettingsTargets& settings_targets();
 // Points the targets back at the private storage (when the view goes).
 void reset_settings_targets();
 

@@ -12,7 +12,6 @@
 
 graphicsLayerManager::~graphicsLayerManager() {
   for (tag_graphics_layer& e : layers) delete e.layer;
-  for (mGraphicThumbnail* t : thumbnails) delete t;
 }
 
 int graphicsLayerManager::add_graphic_layer(int kind, mGraphicLayer* layer) {
@@ -194,7 +193,6 @@ void graphicsLayerManager::remove_zombie_layers() {
 }
 
 void graphicsLayerManager::remove_all_thumbnails() {
-  for (mGraphicThumbnail* t : thumbnails) delete t;
   thumbnails.clear();
 }
 
@@ -350,7 +348,7 @@ void graphicsLayerManager::draw_thumbnails(bool show_names) {
   mcolor_get_norm_component(mGraphicComponent::theme == 1 ? 0xff202020u : 0xffffffffu, r, g, b);
   mgral::backgroundColor(r, g, b, 0);
   mgral::updateBackgroundColor();
-  for (mGraphicThumbnail* t : thumbnails) {
+  for (const std::unique_ptr<mGraphicThumbnail>& t : thumbnails) {
     if (!t) continue;
     t->show_name = show_names;
     t->Draw();
@@ -396,7 +394,7 @@ void graphicsLayerManager::OnProjChange() {
 void graphicsLayerManager::OnRenderToolkitChanged() {
   for (tag_graphics_layer& e : layers)
     if (e.layer) e.layer->GenBatchList();
-  for (mGraphicThumbnail* t : thumbnails)
+  for (const std::unique_ptr<mGraphicThumbnail>& t : thumbnails)
     if (t) t->GenBatchList();
 }
 

@@ -5,15 +5,16 @@
 // or a navigation step replaces) and the drawing layer (the editable layer
 // the drawing tools work on). Model layers embed a list of their own.
 // GUI thread only.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "layers/mgraphic_layer.h"
 #include "render/layout_layer_source.h"
+#include "render/mgraphic_image2d.h"
 
 class layoutManager;
 class mGraphicSynopticChart;
-class mGraphicThumbnail;
 struct mContourData;
 
 struct tag_graphics_layer {
@@ -190,7 +191,7 @@ class graphicsLayerManager : public layout_layer_source {
 
   layoutManager* layout = nullptr;  // not owned
   std::vector<tag_graphics_layer> layers;
-  std::vector<mGraphicThumbnail*> thumbnails;  // owned
+  std::vector<std::unique_ptr<mGraphicThumbnail>> thumbnails;
   int current_index = -1;
   int drawing_index = -1;
   mGraphicComponent* highlighted = nullptr;  // not owned

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "data/mcolor.h"
@@ -93,9 +94,7 @@ mGraphicLayerCrossSection::mGraphicLayerCrossSection(std::string p, const Univer
   SetCrossLine(l);
 }
 
-mGraphicLayerCrossSection::~mGraphicLayerCrossSection() {
-  delete line;
-}
+mGraphicLayerCrossSection::~mGraphicLayerCrossSection() = default;
 
 void mGraphicLayerCrossSection::init() {
   level_a = level_b = 0;
@@ -128,9 +127,12 @@ void mGraphicLayerCrossSection::rebuild() {
 }
 
 void mGraphicLayerCrossSection::SetCrossLine(mGraphicLinesegment* l) {
-  if (!l || l == line) return;
-  delete line;
-  line = l;
+  if (!l || l == line.get()) return;
+  line.reset(l);
+  line_changed();
+}
+
+void mGraphicLayerCrossSection::line_changed() {
   const int n = sample_intervals(std::hypot(double(line->x1) - line->x2, double(line->y1) - line->y2));
   x_min = 0;
   x_max = static_cast<float>(n);
@@ -139,16 +141,14 @@ void mGraphicLayerCrossSection::SetCrossLine(mGraphicLinesegment* l) {
 }
 
 int mGraphicLayerCrossSection::SetCrossLinePosition(float x1, float y1, float x2, float y2) {
-  mGraphicLinesegment* l = line;
-  if (l) {
-    l->x1 = x1, l->y1 = y1, l->x2 = x2, l->y2 = y2;
-    l->GenBatchList();
+  if (line) {
+    line->x1 = x1, line->y1 = y1, line->x2 = x2, line->y2 = y2;
+    line->GenBatchList();
   } else {
-    l = new mGraphicLinesegment(mGraphicLinesegment::kCrossSectionCode, x1, y1, x2, y2);
+    line = std::make_unique<mGraphicLinesegment>(mGraphicLinesegment::kCrossSectionCode, x1, y1, x2, y2);
   }
   // The same line goes through SetCrossLine's steps from the sample axis on.
-  line = nullptr;
-  SetCrossLine(l);
+  line_changed();
   return 0;
 }
 

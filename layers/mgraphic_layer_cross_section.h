@@ -8,6 +8,7 @@
 // wind as a stream layer (kind 11). The host of the canvas sets its size,
 // the level range and the two readiness values. GUI thread only.
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
   static bool interpolate_crosssection(const tavrix_data4& grid, float x1, float x2, float y1, float y2,
                                        double* out, int samples, int components, std::size_t plane);
 
-  const mGraphicLinesegment* cross_line() const { return line; }
+  const mGraphicLinesegment* cross_line() const { return line.get(); }
   const CoordinateConverterTlogp& section_converter() const { return converter; }
 
   float level_a = 0, level_b = 0;  // the section keeps the levels from a up to b
@@ -98,11 +99,13 @@ class mGraphicLayerCrossSection : public mGraphicLayerModelBase {
 
  private:
   void set_pressure_scale();
+  // The sample axis of the line now held, and the section built again.
+  void line_changed();
   void rebuild();
   bool build(int common_index, bool single, const obj_analysis_param& oa, const isoline_analysis_param& ia,
              bool* contoured);
 
-  mGraphicLinesegment* line = nullptr;  // owned
+  std::unique_ptr<mGraphicLinesegment> line;
   CoordinateConverterTlogp converter;
 };
 

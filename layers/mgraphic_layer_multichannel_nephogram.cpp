@@ -34,7 +34,6 @@ mGraphicLayerMultichannelNephogram::~mGraphicLayerMultichannelNephogram() {
 }
 
 void mGraphicLayerMultichannelNephogram::delete_images() {
-  for (mGraphicImage2D* im : images) delete im;
   images.clear();
 }
 
@@ -52,8 +51,7 @@ void mGraphicLayerMultichannelNephogram::GenBatchList() {
 
 void mGraphicLayerMultichannelNephogram::OnPaletteChanged(int channel) {
   if (channel < 0 || channel >= static_cast<int>(images.size())) return;
-  delete images[size_t(channel)];
-  images[size_t(channel)] = create_one_tex_image(channel);
+  images[size_t(channel)].reset(create_one_tex_image(channel));
 }
 
 void mGraphicLayerMultichannelNephogram::update_graph_param(mGraphicLayerMultichannelNephogram* source) {
@@ -89,7 +87,7 @@ tagGraphicNephogramParam mGraphicLayerMultichannelNephogram::channel_palette(
 void mGraphicLayerMultichannelNephogram::build_images(int count) {
   for (int c = 0; c < count; ++c) {
     if (c >= static_cast<int>(param.channels.size())) param.channels.push_back(default_palette(c));
-    images.push_back(create_one_tex_image(c));
+    images.emplace_back(create_one_tex_image(c));
   }
   param.current = 0;
 }

@@ -6,6 +6,7 @@
 // the next rebuild, with the view's GL context current.
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
   virtual char* getChannelName(char* buf, std::size_t size, int channel);
 
   tagGraphicMultichannelNephogramParam param;
-  std::vector<mGraphicImage2D*> images;  // entry i for channel i, owned; null when it has no image
+  std::vector<std::unique_ptr<mGraphicImage2D>> images;  // entry i for channel i; null when it has no image
   // Where channels placed by a box of image coordinates lie: the frame of
   // the file's projection, taken when the layer is made (see
   // mGraphicLayerNephogram::native_frame).

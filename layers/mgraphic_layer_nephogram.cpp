@@ -24,9 +24,7 @@ std::istream& operator>>(std::istream& is, tagGraphicNephogramParam& p) {
 
 mGraphicLayerNephogram::mGraphicLayerNephogram(std::string p) : mGraphicLayer(std::move(p)) {}
 
-mGraphicLayerNephogram::~mGraphicLayerNephogram() {
-  delete image;
-}
+mGraphicLayerNephogram::~mGraphicLayerNephogram() = default;
 
 void mGraphicLayerNephogram::Draw() {
   if (image) image->Draw();
@@ -35,8 +33,7 @@ void mGraphicLayerNephogram::Draw() {
 void mGraphicLayerNephogram::GenBatchList() {
   if (!image) return;
   unplaced = false;
-  delete image;
-  image = nullptr;
+  image.reset();
   create_tex_image();
 }
 

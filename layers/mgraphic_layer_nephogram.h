@@ -13,6 +13,7 @@
 // nephogram_palette and must not overlap.
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ class mGraphicLayerNephogram : public mGraphicLayer {
   virtual void create_tex_image() = 0;
 
   tagGraphicNephogramParam param;
-  mGraphicImage2D* image = nullptr;  // owned; null until built and when building failed
+  std::unique_ptr<mGraphicImage2D> image;  // null until built and when building failed
   // Where an image placed by a box of image coordinates lies: the frame of
   // its own projection, taken when the layer is made and kept through every
   // rebuild, so that the image stays on its coastlines in any other

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -200,12 +201,12 @@ void mGraphicLayerNephogramAWX::create_tex_image() {
       unplaced = true;
       return;
     }
-    image = new mGraphicImage2D(w, rows, rgba.data(), x0, x1, y0, y1, native_frame);
+    image = std::make_unique<mGraphicImage2D>(w, rows, rgba.data(), x0, x1, y0, y1, native_frame);
   } else if (image_product) {
-    image = new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, w, rows, rgba.data(), degrees(h[14]), degrees(h[15]),
-                                degrees(h[13]), degrees(h[12]));
+    image = std::make_unique<mGraphicImage2D>(IMAGE_GEOGRAPHIC_BOX, w, rows, rgba.data(), degrees(h[14]),
+                                              degrees(h[15]), degrees(h[13]), degrees(h[12]));
   } else {
-    image = new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, w, rows, rgba.data(), degrees(h[16]), degrees(h[18]),
-                                degrees(h[17]), degrees(h[15]));
+    image = std::make_unique<mGraphicImage2D>(IMAGE_GEOGRAPHIC_BOX, w, rows, rgba.data(), degrees(h[16]),
+                                              degrees(h[18]), degrees(h[17]), degrees(h[15]));
   }
 }

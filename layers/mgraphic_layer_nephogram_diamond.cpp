@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,6 @@ void mGraphicLayerNephogramDiamond::create_tex_image() {
     return;
   }
   const float dx = (xc - x0) * 2 / float(w), dy = (yc - y0) * 2 / float(h);
-  image =
-      new mGraphicImage2D(w, h, rgba.data(), x0, x0 + float(w) * dx, y0, y0 + float(h) * dy, native_frame);
+  image = std::make_unique<mGraphicImage2D>(w, h, rgba.data(), x0, x0 + float(w) * dx, y0, y0 + float(h) * dy,
+                                            native_frame);
 }

@@ -1,6 +1,7 @@
 #include "layers/mgraphic_layer_radar.h"
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,6 @@ void mGraphicLayerRadar::create_tex_image() {
       nephogram_put_color(dst, index, src[c] == fill ? 0 : 255);
     }
   }
-  image = new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, cols, rows, rgba.data(), data.lon1(), data.lon2(),
-                              data.lat1(), data.lat2());
+  image = std::make_unique<mGraphicImage2D>(IMAGE_GEOGRAPHIC_BOX, cols, rows, rgba.data(), data.lon1(),
+                                            data.lon2(), data.lat1(), data.lat2());
 }

@@ -15,9 +15,7 @@ mGraphicLayerStamp::mGraphicLayerStamp(std::string p, tag_tavrix_data118 r)
   CreateContours();
 }
 
-mGraphicLayerStamp::~mGraphicLayerStamp() {
-  for (mGraphicThumbnail* t : thumbnails) delete t;
-}
+mGraphicLayerStamp::~mGraphicLayerStamp() = default;
 
 void mGraphicLayerStamp::CreateContours() {
   // The grid only names the contours; the members are drawn as they were
@@ -47,7 +45,7 @@ void mGraphicLayerStamp::Draw() {
     mcolor_get_norm_component(mGraphicComponent::theme == 1 ? 0xff202020u : 0xffffffffu, r, g, b);
     mgral::backgroundColor(r, g, b, 0);
     mgral::updateBackgroundColor();
-    for (mGraphicThumbnail* t : thumbnails) {
+    for (const std::unique_ptr<mGraphicThumbnail>& t : thumbnails) {
       t->show_name = show_thumbnail_names;
       t->Draw();
     }
@@ -72,7 +70,7 @@ std::string mGraphicLayerStamp::name() {
 }
 
 void mGraphicLayerStamp::AddStamp(mGraphicThumbnail* t) {
-  if (t) thumbnails.push_back(t);
+  if (t) thumbnails.emplace_back(t);
 }
 
 bool mGraphicLayerStamp::EnumerateMember(int* i) {

@@ -3,6 +3,7 @@
 // every member, already contoured in the file, becomes one contour entry
 // without analysis, and one member is shown at a time. A list of thumbnails
 // holds a view of all members side by side.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class mGraphicLayerStamp : public mGraphicLayerContour {
 
   bool thumbnail_view = true;
   bool show_thumbnail_names = false;
-  std::vector<mGraphicThumbnail*> thumbnails;  // owned
+  std::vector<std::unique_ptr<mGraphicThumbnail>> thumbnails;
   int current_member = 0;
 
  private:

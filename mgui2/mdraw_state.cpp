@@ -13,6 +13,7 @@
 #include "mgui2/mgui_client.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
+#include "mgui2/synoptic_tool_table.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
@@ -23,11 +24,12 @@ bool in(int code, int lo, int hi) {
   return code >= lo && code <= hi;
 }
 
-// Lines drawn with the tool box's colour, width and style; the others take
-// the line's own attributes.
+// Lines drawn with the tool box's colour, width and style: the box's arrow
+// line to filled area and its isoline, and the lines among the codes 201 to
+// 248 that no control selects. The others take the line's own attributes.
 bool takes_view_attributes(int code) {
-  return in(code, 146, 151) || code == 156 || in(code, 201, 206) || code == 209 || in(code, 213, 218) ||
-         code == 221 || in(code, 226, 232) || in(code, 235, 248);
+  return in(code, TOOL_ARROW_LINE, TOOL_FILLED_AREA) || code == TOOL_ISOLINE || in(code, 201, 206) ||
+         code == 209 || in(code, 213, 218) || code == 221 || in(code, 226, 232) || in(code, 235, 248);
 }
 
 // A release of any button with exactly the condition's modifier: the
@@ -124,14 +126,14 @@ bool mDrawSingleElement::handle(mguiRubberbandView* view, const mgui_event& e, f
   if (previewed(view, e)) return false;
   if (!view->next_condition(e)) return false;
   mguiRubberbandClient* client = view->rubber_client();
-  if (tool_code == 152) {
+  if (tool_code == TOOL_ANNOTATION) {
     int answer = 0;
     if (!ask(view, "Add Annotation:", str_annotation, &answer)) return true;
     // Cancel or an empty text: the gesture stays open, the next click asks again.
     if (answer <= 0 || str_annotation[0] == '\0') return false;
-    if (client) client->add_text_symbol(152, lon, lat, str_annotation);
-  } else if (tool_code == 233) {
-    if (client) client->add_text_symbol(233, lon, lat, "K", element_colour(view), view->size);
+    if (client) client->add_text_symbol(TOOL_ANNOTATION, lon, lat, str_annotation);
+  } else if (tool_code == TOOL_K_TEXT) {
+    if (client) client->add_text_symbol(TOOL_K_TEXT, lon, lat, "K", element_colour(view), view->size);
   } else if (client) {
     client->add_weather_symbol(tool_code, lon, lat);
   }
@@ -152,14 +154,14 @@ bool mDrawDualElement::handle(mguiRubberbandView* view, const mgui_event& e, flo
     if (client) client->add_text_symbol(code, lon, lat, text);
   };
   switch (tool_code) {
-    case 153:
-      right ? add(162, "D") : add(161, "G");
+    case TOOL_HIGHLOW_CENTER:
+      right ? add(TEXT_LOW_CENTRE, "D") : add(TEXT_HIGH_CENTRE, "G");
       break;
-    case 154:
-      right ? add(164, "L") : add(163, "N");
+    case TOOL_WARMCOLD_CENTER:
+      right ? add(TEXT_COLD_CENTRE, "L") : add(TEXT_WARM_CENTRE, "N");
       break;
-    case 158:
-    case 250:
+    case TOOL_ISOLINE_LABEL:
+    case TOOL_NUMBER_LABEL:
       if (right && str_label[0] != '\0') {
         add(tool_code, str_label);  // the last label again, without asking
       } else {
@@ -192,14 +194,14 @@ bool mDrawVector::handle(mguiRubberbandView* view, const mgui_event& e, float lo
   const float lon1 = view->lon_list[0], lat1 = view->lat_list[0];
   mguiRubberbandClient* client = view->rubber_client();
   mGraphicComponent* made = nullptr;
-  if (tool_code == 234) {
+  if (tool_code == TOOL_WIND_BY_SPEED) {
     int answer = 0;
     if (!ask(view, "Enter wind velocity:", str_annotation, &answer)) return true;
     if (answer == 1) {
       const double speed = std::strtod(str_annotation, nullptr);
       // No number, 0 or a speed that is not finite makes no wind.
       if (speed != 0 && std::isfinite(speed) && client)
-        made = client->add_vector(234, lon1, lat1, lon, lat, static_cast<float>(speed));
+        made = client->add_vector(TOOL_WIND_BY_SPEED, lon1, lat1, lon, lat, static_cast<float>(speed));
     }
   } else if (client) {
     made = client->add_vector(tool_code, lon1, lat1, lon, lat);
@@ -251,7 +253,7 @@ bool mDrawMultipointElement::handle(mguiRubberbandView* view, const mgui_event& 
     char text[32];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(view->observer_extra));
     client->set_highlighted(line);
-    client->add_text_symbol(250, lons[0], lats[0], text);
+    client->add_text_symbol(TOOL_NUMBER_LABEL, lons[0], lats[0], text);
     client->set_highlighted(nullptr);
   }
   finish(view);

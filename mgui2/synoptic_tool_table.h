@@ -5,6 +5,7 @@
 // property panel offers and the colour the tool's record starts with. Plain data,
 // shared by the tool box and the program that draws the icons at build time.
 #include <cstdint>
+#include <string_view>
 
 // What the property panel shows for a tool.
 enum synoptic_tool_panel : int {
@@ -26,6 +27,36 @@ struct tagSynopticTool {
 
 inline constexpr int kSynopticToolFirst = 101;
 inline constexpr int kSynopticToolCount = 60;
+
+// The tools the drawing states tell apart from the rest, by the names of
+// their rows below.
+enum synoptic_tool_code : int {
+  TOOL_ARROW_LINE = 146,        // the first of the lines drawn with the box's attributes
+  TOOL_FILLED_AREA = 151,       // the last of them
+  TOOL_ANNOTATION = 152,        // asks for its text
+  TOOL_HIGHLOW_CENTER = 153,    // left button a high, right a low
+  TOOL_WARMCOLD_CENTER = 154,   // left button a warm, right a cold centre
+  TOOL_ISOLINE = 156,           // also drawn with the box's attributes
+  TOOL_ISOLINE_LABEL = 158,     // asks for the label of the highlighted isoline
+};
+
+// The codes of the texts the centre tools put on the chart, with their
+// letters: high "G", low "D", warm "N", cold "L".
+enum synoptic_centre_text : int {
+  TEXT_HIGH_CENTRE = 161,
+  TEXT_LOW_CENTRE = 162,
+  TEXT_WARM_CENTRE = 163,
+  TEXT_COLD_CENTRE = 164,
+};
+
+// Codes outside the box that the drawing states still take, though no
+// control selects them: the "K" text, the wind drawn by its speed, and the
+// second isoline label, also the label a new line gets for its subscriber.
+enum synoptic_other_code : int {
+  TOOL_K_TEXT = 233,
+  TOOL_WIND_BY_SPEED = 234,
+  TOOL_NUMBER_LABEL = 250,
+};
 
 // The tooltips of 129 and 130 are as the design gives them: "轻沙暴" on
 // "Sand Storm" and "沙暴" on "Light Sand Storm".
@@ -117,3 +148,17 @@ inline constexpr tagSynopticTool kSynopticTools[kSynopticToolCount] = {
     {159, "pushButton_cut", "Cut/Move", "移动或删除", "ws_cut.bmp", TOOL_PANEL_NAME, 0xFFFFC000},
     {160, "pushButton_roam", "Roam", "漫游", "ws_roam.bmp", TOOL_PANEL_NAME, 0xFFFFC000},
 };
+
+// Each named code is the code of the row whose button it names.
+constexpr bool synoptic_tool_button_is(int code, std::string_view button) {
+  return code >= kSynopticToolFirst && code < kSynopticToolFirst + kSynopticToolCount &&
+         kSynopticTools[code - kSynopticToolFirst].code == code &&
+         button == kSynopticTools[code - kSynopticToolFirst].button;
+}
+static_assert(synoptic_tool_button_is(TOOL_ARROW_LINE, "pushButton_arrow") &&
+              synoptic_tool_button_is(TOOL_FILLED_AREA, "pushButton_filledArea") &&
+              synoptic_tool_button_is(TOOL_ANNOTATION, "pushButton_annotation") &&
+              synoptic_tool_button_is(TOOL_HIGHLOW_CENTER, "pushButton_highlowCenter") &&
+              synoptic_tool_button_is(TOOL_WARMCOLD_CENTER, "pushButton_warmcoldCenter") &&
+              synoptic_tool_button_is(TOOL_ISOLINE, "pushButton_contourAdd") &&
+              synoptic_tool_button_is(TOOL_ISOLINE_LABEL, "pushButton_contourLabel"));

@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr int op_end = 0;
-constexpr int op_move = 999;
-constexpr int op_draw = 888;
-constexpr int op_circle = 777;
-
 constexpr int circle_points = 36;  // one every 10 degrees, 0 .. 350
 
 }  // namespace
@@ -38,18 +33,18 @@ void mgralSymbolInterpreter::interpret(const int (*table)[3], int count) {
     const int dx = table[i][1];
     const int dy = table[i][2];
     switch (op) {
-      case op_move:
+      case STROKE_MOVE:
         end_current();
         pen_x += dx;
         pen_y += dy;
         break;
-      case op_draw:
+      case STROKE_DRAW:
         if (current.points.empty()) current.points.push_back(point(pen_x, pen_y));
         pen_x += dx;
         pen_y += dy;
         current.points.push_back(point(pen_x, pen_y));
         break;
-      case op_circle: {
+      case STROKE_CIRCLE: {
         end_current();
         tag_mline circle{false, {}};
         circle.points.reserve(circle_points);
@@ -61,7 +56,7 @@ void mgralSymbolInterpreter::interpret(const int (*table)[3], int count) {
         lines.push_back(std::move(circle));
         break;
       }
-      case op_end:
+      case STROKE_END:
         end_current();
         translate();
         return;

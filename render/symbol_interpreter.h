@@ -19,6 +19,14 @@
 
 #include "render/mclip.h"
 
+// The ops of a stroke table, by the numbers the tables hold.
+enum : int {
+  STROKE_END = 0,
+  STROKE_CIRCLE = 777,
+  STROKE_DRAW = 888,
+  STROKE_MOVE = 999,
+};
+
 class mgralSymbolInterpreter {
 public:
   mgralSymbolInterpreter() = default;

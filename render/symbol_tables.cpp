@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "render/symbol_interpreter.h"
+
 // Drawn by hand on a grid of symbol units, y up, about 60 by 70 units for the
 // weather symbols; each table is centred on its bounding box when interpreted,
 // so where it starts does not matter. Tables may end with a move that brings
@@ -12,192 +14,230 @@
 // Named chart symbols.
 // 101 calm
 const int mgral_data_wind_calm[][3] = {
-    {999, 0, 0}, {888, 0, 30}, {888, -20, 0}, {888, 0, -80}, {0, 0, 0},
+    {STROKE_MOVE, 0, 0},   {STROKE_DRAW, 0, 30}, {STROKE_DRAW, -20, 0},
+    {STROKE_DRAW, 0, -80}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_wind_calm);
 // 112 light rain: one dot
 const int mgral_data_rain_light[][3] = {
-    {999, 30, -35}, {777, 10, 0}, {777, 5, 0}, {999, 30, 35}, {0, 0, 0},
+    {STROKE_MOVE, 30, -35}, {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_MOVE, 30, 35},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_light);
 // 113 moderate rain: two dots
 const int mgral_data_rain_moderate[][3] = {
-    {777, 10, 0}, {777, 5, 0}, {999, 0, -28}, {777, 10, 0}, {777, 5, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0}, {STROKE_MOVE, 0, -28},
+    {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_moderate);
 // 114 heavy rain: three dots
 const int mgral_data_rain_heavy[][3] = {
-    {777, 10, 0}, {777, 5, 0}, {999, -16, -26}, {777, 10, 0}, {777, 5, 0}, {999, 32, 0}, {777, 10, 0},
-    {777, 5, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0}, {STROKE_MOVE, -16, -26},
+    {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0}, {STROKE_MOVE, 32, 0},
+    {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_heavy);
 // 115 rainstorm: four dots
 const int mgral_data_rain_storm[][3] = {
-    {777, 10, 0}, {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, 36, 0}, {777, 10, 0},
-    {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 10, 0},  {STROKE_CIRCLE, 5, 0},  {STROKE_MOVE, -18, -24}, {STROKE_CIRCLE, 10, 0},
+    {STROKE_CIRCLE, 5, 0},   {STROKE_MOVE, 36, 0},   {STROKE_CIRCLE, 10, 0},  {STROKE_CIRCLE, 5, 0},
+    {STROKE_MOVE, -18, -24}, {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_storm);
 // 116 downpour: four dots over a bar
 const int mgral_data_rain_downpour[][3] = {
-    {777, 10, 0}, {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, 36, 0}, {777, 10, 0},
-    {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, -30, -18}, {888, 60, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 10, 0},  {STROKE_CIRCLE, 5, 0},  {STROKE_MOVE, -18, -24}, {STROKE_CIRCLE, 10, 0},
+    {STROKE_CIRCLE, 5, 0},   {STROKE_MOVE, 36, 0},   {STROKE_CIRCLE, 10, 0},  {STROKE_CIRCLE, 5, 0},
+    {STROKE_MOVE, -18, -24}, {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0},   {STROKE_MOVE, -30, -18},
+    {STROKE_DRAW, 60, 0},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_downpour);
 // 117 extreme downpour: four dots over two bars
 const int mgral_data_rain_extra_downpour[][3] = {
-    {777, 10, 0}, {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, 36, 0}, {777, 10, 0},
-    {777, 5, 0}, {999, -18, -24}, {777, 10, 0}, {777, 5, 0}, {999, -30, -18}, {888, 60, 0}, {999, -60, -8},
-    {888, 60, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 10, 0},  {STROKE_CIRCLE, 5, 0},  {STROKE_MOVE, -18, -24}, {STROKE_CIRCLE, 10, 0},
+    {STROKE_CIRCLE, 5, 0},   {STROKE_MOVE, 36, 0},   {STROKE_CIRCLE, 10, 0},  {STROKE_CIRCLE, 5, 0},
+    {STROKE_MOVE, -18, -24}, {STROKE_CIRCLE, 10, 0}, {STROKE_CIRCLE, 5, 0},   {STROKE_MOVE, -30, -18},
+    {STROKE_DRAW, 60, 0},    {STROKE_MOVE, -60, -8}, {STROKE_DRAW, 60, 0},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_extra_downpour);
 // 118 rain shower
 const int mgral_data_rain_shower[][3] = {
-    {999, 0, 20}, {777, 7, 0}, {777, 4, 0}, {999, -17, -14}, {888, 34, 0}, {888, -17, -32}, {888, -17, 32},
-    {0, 0, 0},
+    {STROKE_MOVE, 0, 20}, {STROKE_CIRCLE, 7, 0},   {STROKE_CIRCLE, 4, 0},  {STROKE_MOVE, -17, -14},
+    {STROKE_DRAW, 34, 0}, {STROKE_DRAW, -17, -32}, {STROKE_DRAW, -17, 32}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_shower);
 // 119 light freezing rain
 const int mgral_data_rain_freeze_light[][3] = {
-    {999, -28, -4}, {888, 9, 13}, {888, 10, 2}, {888, 9, -11}, {888, 9, -11}, {888, 10, 2}, {888, 9, 13},
-    {999, -42, -6}, {777, 6, 0}, {777, 3, 0}, {999, 14, 2}, {0, 0, 0},
+    {STROKE_MOVE, -28, -4}, {STROKE_DRAW, 9, 13},  {STROKE_DRAW, 10, 2}, {STROKE_DRAW, 9, -11},
+    {STROKE_DRAW, 9, -11},  {STROKE_DRAW, 10, 2},  {STROKE_DRAW, 9, 13}, {STROKE_MOVE, -42, -6},
+    {STROKE_CIRCLE, 6, 0},  {STROKE_CIRCLE, 3, 0}, {STROKE_MOVE, 14, 2}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_freeze_light);
 // 120 freezing rain
 const int mgral_data_rain_freeze[][3] = {
-    {999, -28, -4}, {888, 9, 13}, {888, 10, 2}, {888, 9, -11}, {888, 9, -11}, {888, 10, 2}, {888, 9, 13},
-    {999, -42, -6}, {777, 6, 0}, {777, 3, 0}, {999, 28, 4}, {777, 6, 0}, {777, 3, 0}, {0, 0, 0},
+    {STROKE_MOVE, -28, -4}, {STROKE_DRAW, 9, 13},  {STROKE_DRAW, 10, 2}, {STROKE_DRAW, 9, -11},
+    {STROKE_DRAW, 9, -11},  {STROKE_DRAW, 10, 2},  {STROKE_DRAW, 9, 13}, {STROKE_MOVE, -42, -6},
+    {STROKE_CIRCLE, 6, 0},  {STROKE_CIRCLE, 3, 0}, {STROKE_MOVE, 28, 4}, {STROKE_CIRCLE, 6, 0},
+    {STROKE_CIRCLE, 3, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_freeze);
 // 121 rain and snow
 const int mgral_data_rain_snow[][3] = {
-    {999, 0, 16}, {777, 7, 0}, {777, 4, 0}, {999, 0, -42}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12},
-    {999, -20, 0}, {888, 20, -12}, {0, 0, 0},
+    {STROKE_MOVE, 0, 16},   {STROKE_CIRCLE, 7, 0},   {STROKE_CIRCLE, 4, 0}, {STROKE_MOVE, 0, -42},
+    {STROKE_DRAW, 0, 24},   {STROKE_MOVE, -10, -18}, {STROKE_DRAW, 20, 12}, {STROKE_MOVE, -20, 0},
+    {STROKE_DRAW, 20, -12}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_rain_snow);
 // 122 light snow: one star
 const int mgral_data_snow_light[][3] = {
-    {999, 0, -14}, {888, 0, 28}, {999, -12, -21}, {888, 24, 14}, {999, -24, 0}, {888, 24, -14},
-    {999, -12, 7}, {0, 0, 0},
+    {STROKE_MOVE, 0, -14}, {STROKE_DRAW, 0, 28},   {STROKE_MOVE, -12, -21}, {STROKE_DRAW, 24, 14},
+    {STROKE_MOVE, -24, 0}, {STROKE_DRAW, 24, -14}, {STROKE_MOVE, -12, 7},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_light);
 // 123 moderate snow: two stars
 const int mgral_data_snow_moderate[][3] = {
-    {999, 0, 2}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -10, -34}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -10, 20}, {0, 0, 0},
+    {STROKE_MOVE, 0, 2},     {STROKE_DRAW, 0, 24},   {STROKE_MOVE, -10, -18}, {STROKE_DRAW, 20, 12},
+    {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12}, {STROKE_MOVE, -10, -34}, {STROKE_DRAW, 0, 24},
+    {STROKE_MOVE, -10, -18}, {STROKE_DRAW, 20, 12},  {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12},
+    {STROKE_MOVE, -10, 20},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_moderate);
 // 124 heavy snow: three stars
 const int mgral_data_snow_heavy[][3] = {
-    {999, 0, 2}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -25, -32}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, 20, -6}, {888, 0, 24}, {999, -10, -18}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -25, 18}, {0, 0, 0},
+    {STROKE_MOVE, 0, 2},     {STROKE_DRAW, 0, 24},   {STROKE_MOVE, -10, -18}, {STROKE_DRAW, 20, 12},
+    {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12}, {STROKE_MOVE, -25, -32}, {STROKE_DRAW, 0, 24},
+    {STROKE_MOVE, -10, -18}, {STROKE_DRAW, 20, 12},  {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12},
+    {STROKE_MOVE, 20, -6},   {STROKE_DRAW, 0, 24},   {STROKE_MOVE, -10, -18}, {STROKE_DRAW, 20, 12},
+    {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12}, {STROKE_MOVE, -25, 18},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_heavy);
 // 125 snowstorm: four stars
 const int mgral_data_snow_blizzard[][3] = {
-    {999, 0, 15}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -27, -29}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, 24, -5}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -27, -29}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -10, 28}, {0, 0, 0},
+    {STROKE_MOVE, 0, 15},    {STROKE_DRAW, 0, 22},   {STROKE_MOVE, -10, -17}, {STROKE_DRAW, 20, 12},
+    {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12}, {STROKE_MOVE, -27, -29}, {STROKE_DRAW, 0, 22},
+    {STROKE_MOVE, -10, -17}, {STROKE_DRAW, 20, 12},  {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12},
+    {STROKE_MOVE, 24, -5},   {STROKE_DRAW, 0, 22},   {STROKE_MOVE, -10, -17}, {STROKE_DRAW, 20, 12},
+    {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12}, {STROKE_MOVE, -27, -29}, {STROKE_DRAW, 0, 22},
+    {STROKE_MOVE, -10, -17}, {STROKE_DRAW, 20, 12},  {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12},
+    {STROKE_MOVE, -10, 28},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_blizzard);
 // 126 snow shower
 const int mgral_data_snow_shower[][3] = {
-    {999, 0, 11}, {888, 0, 22}, {999, -10, -17}, {888, 20, 12}, {999, -20, 0}, {888, 20, -12},
-    {999, -27, -12}, {888, 34, 0}, {888, -17, -32}, {888, -17, 32}, {999, 17, -4}, {0, 0, 0},
+    {STROKE_MOVE, 0, 11},    {STROKE_DRAW, 0, 22},   {STROKE_MOVE, -10, -17}, {STROKE_DRAW, 20, 12},
+    {STROKE_MOVE, -20, 0},   {STROKE_DRAW, 20, -12}, {STROKE_MOVE, -27, -12}, {STROKE_DRAW, 34, 0},
+    {STROKE_DRAW, -17, -32}, {STROKE_DRAW, -17, 32}, {STROKE_MOVE, 17, -4},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_snow_shower);
 // 127 dust in suspension
 const int mgral_data_dust[][3] = {
-    {999, 11, 20}, {888, -10, 4}, {888, -11, -3}, {888, -5, -9}, {888, 4, -8}, {888, 11, -4}, {888, 11, -4},
-    {888, 4, -8}, {888, -5, -9}, {888, -11, -3}, {888, -10, 4}, {0, 0, 0},
+    {STROKE_MOVE, 11, 20}, {STROKE_DRAW, -10, 4},  {STROKE_DRAW, -11, -3}, {STROKE_DRAW, -5, -9},
+    {STROKE_DRAW, 4, -8},  {STROKE_DRAW, 11, -4},  {STROKE_DRAW, 11, -4},  {STROKE_DRAW, 4, -8},
+    {STROKE_DRAW, -5, -9}, {STROKE_DRAW, -11, -3}, {STROKE_DRAW, -10, 4},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_dust);
 // 128 blowing sand
 const int mgral_data_sand[][3] = {
-    {999, 11, 20}, {888, -8, 4}, {888, -10, -1}, {888, -7, -6}, {888, -1, -8}, {888, 6, -6}, {888, 9, -3},
-    {888, 9, -3}, {888, 6, -6}, {888, -1, -8}, {888, -7, -6}, {888, -10, -1}, {888, -8, 4}, {999, 11, -12},
-    {888, 0, 64}, {999, 0, -32}, {0, 0, 0},
+    {STROKE_MOVE, 11, 20}, {STROKE_DRAW, -8, 4},   {STROKE_DRAW, -10, -1}, {STROKE_DRAW, -7, -6},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, 6, -6},   {STROKE_DRAW, 9, -3},   {STROKE_DRAW, 9, -3},
+    {STROKE_DRAW, 6, -6},  {STROKE_DRAW, -1, -8},  {STROKE_DRAW, -7, -6},  {STROKE_DRAW, -10, -1},
+    {STROKE_DRAW, -8, 4},  {STROKE_MOVE, 11, -12}, {STROKE_DRAW, 0, 64},   {STROKE_MOVE, 0, -32},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_sand);
 // 129 severe sandstorm: the arrow doubled
 const int mgral_data_sand_storm[][3] = {
-    {999, 11, 20}, {888, -13, 4}, {888, -12, -7}, {888, 1, -11}, {888, 13, -6}, {888, 13, -6},
-    {888, 1, -11}, {888, -12, -7}, {888, -13, 4}, {999, -21, 24}, {888, 60, 0}, {999, -60, -8},
-    {888, 60, 0}, {999, -4, -1}, {888, 10, 5}, {888, -10, 5}, {0, 0, 0},
+    {STROKE_MOVE, 11, 20}, {STROKE_DRAW, -13, 4},  {STROKE_DRAW, -12, -7}, {STROKE_DRAW, 1, -11},
+    {STROKE_DRAW, 13, -6}, {STROKE_DRAW, 13, -6},  {STROKE_DRAW, 1, -11},  {STROKE_DRAW, -12, -7},
+    {STROKE_DRAW, -13, 4}, {STROKE_MOVE, -21, 24}, {STROKE_DRAW, 60, 0},   {STROKE_MOVE, -60, -8},
+    {STROKE_DRAW, 60, 0},  {STROKE_MOVE, -4, -1},  {STROKE_DRAW, 10, 5},   {STROKE_DRAW, -10, 5},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_sand_storm);
 // 130 slight or moderate sandstorm
 const int mgral_data_sand_storm_light[][3] = {
-    {999, 11, 20}, {888, -8, 4}, {888, -10, -1}, {888, -7, -6}, {888, -1, -8}, {888, 6, -6}, {888, 9, -3},
-    {888, 9, -3}, {888, 6, -6}, {888, -1, -8}, {888, -7, -6}, {888, -10, -1}, {888, -8, 4}, {999, -21, 20},
-    {888, 64, 0}, {888, -10, 7}, {999, 10, -7}, {888, -10, -7}, {999, -22, 7}, {0, 0, 0},
+    {STROKE_MOVE, 11, 20}, {STROKE_DRAW, -8, 4},   {STROKE_DRAW, -10, -1}, {STROKE_DRAW, -7, -6},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, 6, -6},   {STROKE_DRAW, 9, -3},   {STROKE_DRAW, 9, -3},
+    {STROKE_DRAW, 6, -6},  {STROKE_DRAW, -1, -8},  {STROKE_DRAW, -7, -6},  {STROKE_DRAW, -10, -1},
+    {STROKE_DRAW, -8, 4},  {STROKE_MOVE, -21, 20}, {STROKE_DRAW, 64, 0},   {STROKE_DRAW, -10, 7},
+    {STROKE_MOVE, 10, -7}, {STROKE_DRAW, -10, -7}, {STROKE_MOVE, -22, 7},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_sand_storm_light);
 // 131 clear
 const int mgral_data_clear[][3] = {
-    {777, 30, 0}, {999, 0, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 30, 0},
+    {STROKE_MOVE, 0, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_clear);
 // 132 cloudy
 const int mgral_data_cloudy[][3] = {
-    {999, -40, -15}, {888, -6, 9}, {888, 4, 10}, {888, 10, 4}, {888, 4, 10}, {888, 10, 6}, {888, 12, -2},
-    {888, 6, 6}, {888, 12, 3}, {888, 12, -5}, {888, 6, -10}, {888, 10, -2}, {888, 7, -8}, {888, -1, -12},
-    {888, -6, -9}, {888, -80, 0}, {999, 8, 23}, {888, 8, -2}, {888, 10, 6}, {999, 44, 4}, {888, -8, -4},
-    {888, -8, 4}, {0, 0, 0},
+    {STROKE_MOVE, -40, -15}, {STROKE_DRAW, -6, 9},   {STROKE_DRAW, 4, 10},  {STROKE_DRAW, 10, 4},
+    {STROKE_DRAW, 4, 10},    {STROKE_DRAW, 10, 6},   {STROKE_DRAW, 12, -2}, {STROKE_DRAW, 6, 6},
+    {STROKE_DRAW, 12, 3},    {STROKE_DRAW, 12, -5},  {STROKE_DRAW, 6, -10}, {STROKE_DRAW, 10, -2},
+    {STROKE_DRAW, 7, -8},    {STROKE_DRAW, -1, -12}, {STROKE_DRAW, -6, -9}, {STROKE_DRAW, -80, 0},
+    {STROKE_MOVE, 8, 23},    {STROKE_DRAW, 8, -2},   {STROKE_DRAW, 10, 6},  {STROKE_MOVE, 44, 4},
+    {STROKE_DRAW, -8, -4},   {STROKE_DRAW, -8, 4},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_cloudy);
 // 133 overcast: the cloud hatched
 const int mgral_data_overcast[][3] = {
-    {999, -40, -15}, {888, -6, 9}, {888, 4, 10}, {888, 10, 4}, {888, 4, 10}, {888, 10, 6}, {888, 12, -2},
-    {888, 6, 6}, {888, 12, 3}, {888, 12, -5}, {888, 6, -10}, {888, 10, -2}, {888, 7, -8}, {888, -1, -12},
-    {888, -6, -9}, {888, -80, 0}, {999, 2, 0}, {888, 0, 20}, {999, 8, -20}, {888, 0, 26}, {999, 7, -26},
-    {888, 0, 35}, {999, 7, -35}, {888, 0, 38}, {999, 8, -38}, {888, 0, 36}, {999, 8, -36}, {888, 0, 41},
-    {999, 7, -41}, {888, 0, 44}, {999, 7, -44}, {888, 0, 44}, {999, 8, -44}, {888, 0, 41}, {999, 8, -41},
-    {888, 0, 31}, {999, 7, -31}, {888, 0, 29}, {999, 7, -29}, {888, 0, 23}, {0, 0, 0},
+    {STROKE_MOVE, -40, -15}, {STROKE_DRAW, -6, 9},   {STROKE_DRAW, 4, 10},  {STROKE_DRAW, 10, 4},
+    {STROKE_DRAW, 4, 10},    {STROKE_DRAW, 10, 6},   {STROKE_DRAW, 12, -2}, {STROKE_DRAW, 6, 6},
+    {STROKE_DRAW, 12, 3},    {STROKE_DRAW, 12, -5},  {STROKE_DRAW, 6, -10}, {STROKE_DRAW, 10, -2},
+    {STROKE_DRAW, 7, -8},    {STROKE_DRAW, -1, -12}, {STROKE_DRAW, -6, -9}, {STROKE_DRAW, -80, 0},
+    {STROKE_MOVE, 2, 0},     {STROKE_DRAW, 0, 20},   {STROKE_MOVE, 8, -20}, {STROKE_DRAW, 0, 26},
+    {STROKE_MOVE, 7, -26},   {STROKE_DRAW, 0, 35},   {STROKE_MOVE, 7, -35}, {STROKE_DRAW, 0, 38},
+    {STROKE_MOVE, 8, -38},   {STROKE_DRAW, 0, 36},   {STROKE_MOVE, 8, -36}, {STROKE_DRAW, 0, 41},
+    {STROKE_MOVE, 7, -41},   {STROKE_DRAW, 0, 44},   {STROKE_MOVE, 7, -44}, {STROKE_DRAW, 0, 44},
+    {STROKE_MOVE, 8, -44},   {STROKE_DRAW, 0, 41},   {STROKE_MOVE, 8, -41}, {STROKE_DRAW, 0, 31},
+    {STROKE_MOVE, 7, -31},   {STROKE_DRAW, 0, 29},   {STROKE_MOVE, 7, -29}, {STROKE_DRAW, 0, 23},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_overcast);
 // 134 mist
 const int mgral_data_fog_light[][3] = {
-    {999, -25, 7}, {888, 50, 0}, {999, -50, -14}, {888, 50, 0}, {999, -25, 7}, {0, 0, 0},
+    {STROKE_MOVE, -25, 7}, {STROKE_DRAW, 50, 0},  {STROKE_MOVE, -50, -14},
+    {STROKE_DRAW, 50, 0},  {STROKE_MOVE, -25, 7}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_fog_light);
 // 135 fog
 const int mgral_data_fog[][3] = {
-    {999, -25, 13}, {888, 50, 0}, {999, -50, -13}, {888, 50, 0}, {999, -50, -13}, {888, 50, 0},
-    {999, -25, 13}, {0, 0, 0},
+    {STROKE_MOVE, -25, 13},  {STROKE_DRAW, 50, 0}, {STROKE_MOVE, -50, -13}, {STROKE_DRAW, 50, 0},
+    {STROKE_MOVE, -50, -13}, {STROKE_DRAW, 50, 0}, {STROKE_MOVE, -25, 13},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_fog);
 // 136 thunderstorm
 const int mgral_data_thunderstorm[][3] = {
-    {999, -18, -30}, {888, 0, 60}, {888, 36, 0}, {888, -16, -25}, {888, 16, 0}, {888, -18, -33},
-    {999, 0, 10}, {888, 0, -10}, {888, 8, 5}, {888, -8, 5}, {999, 0, 18}, {0, 0, 0},
+    {STROKE_MOVE, -18, -30}, {STROKE_DRAW, 0, 60},    {STROKE_DRAW, 36, 0}, {STROKE_DRAW, -16, -25},
+    {STROKE_DRAW, 16, 0},    {STROKE_DRAW, -18, -33}, {STROKE_MOVE, 0, 10}, {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 5},     {STROKE_DRAW, -8, 5},    {STROKE_MOVE, 0, 18}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_thunderstorm);
 // 137 hail
 const int mgral_data_hail[][3] = {
-    {999, 0, 29}, {888, 13, -22}, {888, -26, 0}, {888, 13, 22}, {999, -18, -24}, {888, 36, 0},
-    {888, -18, -34}, {888, -18, 34}, {999, 18, -5}, {0, 0, 0},
+    {STROKE_MOVE, 0, 29},    {STROKE_DRAW, 13, -22}, {STROKE_DRAW, -26, 0},   {STROKE_DRAW, 13, 22},
+    {STROKE_MOVE, -18, -24}, {STROKE_DRAW, 36, 0},   {STROKE_DRAW, -18, -34}, {STROKE_DRAW, -18, 34},
+    {STROKE_MOVE, 18, -5},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_hail);
 // 138 frost
 const int mgral_data_frost[][3] = {
-    {999, -22, 18}, {888, 0, -36}, {888, 44, 0}, {888, 0, 36}, {0, 0, 0},
+    {STROKE_MOVE, -22, 18}, {STROKE_DRAW, 0, -36}, {STROKE_DRAW, 44, 0},
+    {STROKE_DRAW, 0, 36},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_frost);
 // 139 cyclostropic wind: a ring between two turning arcs
 const int mgral_data_cyclostropic[][3] = {
-    {777, 14, 0}, {999, 0, 30}, {888, -21, -9}, {888, -9, -21}, {999, 30, -30}, {888, 21, 9}, {888, 9, 21},
-    {999, -30, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 14, 0}, {STROKE_MOVE, 0, 30},   {STROKE_DRAW, -21, -9},
+    {STROKE_DRAW, -9, -21}, {STROKE_MOVE, 30, -30}, {STROKE_DRAW, 21, 9},
+    {STROKE_DRAW, 9, 21},   {STROKE_MOVE, -30, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_cyclostropic);
 // 140 typhoon: a ring with two arms curving out clockwise, as the bands of a northern-hemisphere storm
 const int mgral_data_typhoon[][3] = {
-    {777, 14, 0}, {999, 0, 14}, {888, 6, 16}, {888, 14, 8}, {999, -20, -52}, {888, -6, -16}, {888, -14, -8},
-    {0, 0, 0},
+    {STROKE_CIRCLE, 14, 0},  {STROKE_MOVE, 0, 14},   {STROKE_DRAW, 6, 16},   {STROKE_DRAW, 14, 8},
+    {STROKE_MOVE, -20, -52}, {STROKE_DRAW, -6, -16}, {STROKE_DRAW, -14, -8}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(mgral_data_typhoon);
 
@@ -205,167 +245,200 @@ TABLE_COUNT(mgral_data_typhoon);
 // symbols.
 // cumulus humilis or fractus
 const int MCL1[][3] = {
-    {999, 0, -55}, {888, 0, 15}, {888, 10, 15}, {888, 15, 10}, {888, 10, 0}, {888, 15, -10}, {888, 10, -15},
-    {888, 0, -15}, {888, -60, 0}, {999, 60, 55}, {0, 0, 0},
+    {STROKE_MOVE, 0, -55}, {STROKE_DRAW, 0, 15},   {STROKE_DRAW, 10, 15},  {STROKE_DRAW, 15, 10},
+    {STROKE_DRAW, 10, 0},  {STROKE_DRAW, 15, -10}, {STROKE_DRAW, 10, -15}, {STROKE_DRAW, 0, -15},
+    {STROKE_DRAW, -60, 0}, {STROKE_MOVE, 60, 55},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL1);
 // cumulus mediocris or congestus
 const int MCL2[][3] = {
-    {999, -32, -30}, {888, 2, 14}, {888, 8, 10}, {888, 10, 2}, {888, 2, 14}, {888, 4, 8}, {888, 4, 3},
-    {888, 4, 0}, {888, 4, -3}, {888, 4, -8}, {888, 2, -14}, {888, 10, -2}, {888, 8, -10}, {888, 2, -14},
-    {888, -64, 0}, {999, 32, 30}, {0, 0, 0},
+    {STROKE_MOVE, -32, -30}, {STROKE_DRAW, 2, 14},  {STROKE_DRAW, 8, 10},  {STROKE_DRAW, 10, 2},
+    {STROKE_DRAW, 2, 14},    {STROKE_DRAW, 4, 8},   {STROKE_DRAW, 4, 3},   {STROKE_DRAW, 4, 0},
+    {STROKE_DRAW, 4, -3},    {STROKE_DRAW, 4, -8},  {STROKE_DRAW, 2, -14}, {STROKE_DRAW, 10, -2},
+    {STROKE_DRAW, 8, -10},   {STROKE_DRAW, 2, -14}, {STROKE_DRAW, -64, 0}, {STROKE_MOVE, 32, 30},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL2);
 // cumulonimbus calvus
 const int MCL3[][3] = {
-    {999, -34, -32}, {888, 2, 16}, {888, 8, 8}, {888, 10, 2}, {888, 4, 26}, {888, 10, 0}, {888, 10, 0},
-    {888, 4, -26}, {888, 10, -2}, {888, 8, -8}, {888, 2, -16}, {888, -34, 0}, {888, -34, 0}, {999, 20, 26},
-    {888, 8, 0}, {999, 12, 0}, {888, 8, 0}, {999, -14, 6}, {0, 0, 0},
+    {STROKE_MOVE, -34, -32}, {STROKE_DRAW, 2, 16},  {STROKE_DRAW, 8, 8},   {STROKE_DRAW, 10, 2},
+    {STROKE_DRAW, 4, 26},    {STROKE_DRAW, 10, 0},  {STROKE_DRAW, 10, 0},  {STROKE_DRAW, 4, -26},
+    {STROKE_DRAW, 10, -2},   {STROKE_DRAW, 8, -8},  {STROKE_DRAW, 2, -16}, {STROKE_DRAW, -34, 0},
+    {STROKE_DRAW, -34, 0},   {STROKE_MOVE, 20, 26}, {STROKE_DRAW, 8, 0},   {STROKE_MOVE, 12, 0},
+    {STROKE_DRAW, 8, 0},     {STROKE_MOVE, -14, 6}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL3);
 // stratocumulus from the spreading of cumulus
 const int MCL4[][3] = {
-    {999, -40, 10}, {888, 80, 0}, {999, -64, 0}, {888, 1, -7}, {888, 2, -6}, {888, 4, -5}, {888, 5, -5},
-    {888, 6, -2}, {888, 6, -1}, {888, 6, 1}, {888, 6, 2}, {888, 5, 5}, {888, 4, 5}, {888, 2, 6},
-    {888, 1, 7}, {0, 0, 0},
+    {STROKE_MOVE, -40, 10}, {STROKE_DRAW, 80, 0}, {STROKE_MOVE, -64, 0}, {STROKE_DRAW, 1, -7},
+    {STROKE_DRAW, 2, -6},   {STROKE_DRAW, 4, -5}, {STROKE_DRAW, 5, -5},  {STROKE_DRAW, 6, -2},
+    {STROKE_DRAW, 6, -1},   {STROKE_DRAW, 6, 1},  {STROKE_DRAW, 6, 2},   {STROKE_DRAW, 5, 5},
+    {STROKE_DRAW, 4, 5},    {STROKE_DRAW, 2, 6},  {STROKE_DRAW, 1, 7},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL4);
 // stratocumulus
 const int MCL5[][3] = {
-    {999, -40, -6}, {888, 80, 0}, {999, -66, 0}, {888, 5, 11}, {888, 13, 6}, {888, 16, 0}, {888, 13, -6},
-    {888, 5, -11}, {999, -26, 6}, {0, 0, 0},
+    {STROKE_MOVE, -40, -6}, {STROKE_DRAW, 80, 0}, {STROKE_MOVE, -66, 0}, {STROKE_DRAW, 5, 11},
+    {STROKE_DRAW, 13, 6},   {STROKE_DRAW, 16, 0}, {STROKE_DRAW, 13, -6}, {STROKE_DRAW, 5, -11},
+    {STROKE_MOVE, -26, 6},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL5);
 // stratus nebulosus or fractus
 const int MCL6[][3] = {
-    {999, -35, 0}, {888, 70, 0}, {999, -35, 0}, {0, 0, 0},
+    {STROKE_MOVE, -35, 0},
+    {STROKE_DRAW, 70, 0},
+    {STROKE_MOVE, -35, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL6);
 // fractus of bad weather
 const int MCL7[][3] = {
-    {999, -40, 0}, {888, 24, 0}, {999, 6, 0}, {888, 20, 0}, {999, 6, 0}, {888, 24, 0}, {999, -40, 0},
-    {0, 0, 0},
+    {STROKE_MOVE, -40, 0}, {STROKE_DRAW, 24, 0}, {STROKE_MOVE, 6, 0},   {STROKE_DRAW, 20, 0},
+    {STROKE_MOVE, 6, 0},   {STROKE_DRAW, 24, 0}, {STROKE_MOVE, -40, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL7);
 // cumulus and stratocumulus at different levels
 const int MCL8[][3] = {
-    {999, -40, -24}, {888, 80, 0}, {999, -66, 0}, {888, 8, 10}, {888, 18, 4}, {888, 18, -4}, {888, 8, -10},
-    {999, -50, 30}, {888, 2, 8}, {888, 8, 8}, {888, 8, 4}, {888, 12, 0}, {888, 8, -4}, {888, 8, -8},
-    {888, 2, -8}, {888, -48, 0}, {0, 0, 0},
+    {STROKE_MOVE, -40, -24}, {STROKE_DRAW, 80, 0},  {STROKE_MOVE, -66, 0}, {STROKE_DRAW, 8, 10},
+    {STROKE_DRAW, 18, 4},    {STROKE_DRAW, 18, -4}, {STROKE_DRAW, 8, -10}, {STROKE_MOVE, -50, 30},
+    {STROKE_DRAW, 2, 8},     {STROKE_DRAW, 8, 8},   {STROKE_DRAW, 8, 4},   {STROKE_DRAW, 12, 0},
+    {STROKE_DRAW, 8, -4},    {STROKE_DRAW, 8, -8},  {STROKE_DRAW, 2, -8},  {STROKE_DRAW, -48, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL8);
 // cumulonimbus capillatus
 const int MCL9[][3] = {
-    {999, -34, -34}, {888, 2, 16}, {888, 8, 8}, {888, 10, 2}, {888, 0, 22}, {888, -20, 10}, {888, 68, 0},
-    {888, -20, -10}, {888, 0, -22}, {888, 10, -2}, {888, 8, -8}, {888, 2, -16}, {888, -68, 0},
-    {999, 34, 34}, {0, 0, 0},
+    {STROKE_MOVE, -34, -34}, {STROKE_DRAW, 2, 16},   {STROKE_DRAW, 8, 8},  {STROKE_DRAW, 10, 2},
+    {STROKE_DRAW, 0, 22},    {STROKE_DRAW, -20, 10}, {STROKE_DRAW, 68, 0}, {STROKE_DRAW, -20, -10},
+    {STROKE_DRAW, 0, -22},   {STROKE_DRAW, 10, -2},  {STROKE_DRAW, 8, -8}, {STROKE_DRAW, 2, -16},
+    {STROKE_DRAW, -68, 0},   {STROKE_MOVE, 34, 34},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCL9);
 // thin altostratus
 const int MCM1[][3] = {
-    {999, 24, 28}, {888, -48, -48}, {888, 52, 0}, {999, -28, 20}, {0, 0, 0},
+    {STROKE_MOVE, 24, 28},  {STROKE_DRAW, -48, -48}, {STROKE_DRAW, 52, 0},
+    {STROKE_MOVE, -28, 20}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM1);
 // thick altostratus or nimbostratus
 const int MCM2[][3] = {
-    {999, 16, 28}, {888, -44, -48}, {888, 56, 0}, {999, 2, 48}, {888, -36, -38}, {999, 6, 10}, {0, 0, 0},
+    {STROKE_MOVE, 16, 28},   {STROKE_DRAW, -44, -48}, {STROKE_DRAW, 56, 0}, {STROKE_MOVE, 2, 48},
+    {STROKE_DRAW, -36, -38}, {STROKE_MOVE, 6, 10},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM2);
 // thin altocumulus at one level
 const int MCM3[][3] = {
-    {999, -36, -10}, {888, 6, 10}, {888, 4, 16}, {888, 11, 6}, {888, 11, -6}, {888, 4, -16}, {888, 4, 16},
-    {888, 11, 6}, {888, 11, -6}, {888, 4, -16}, {888, 6, -10}, {999, -36, 10}, {0, 0, 0},
+    {STROKE_MOVE, -36, -10}, {STROKE_DRAW, 6, 10},  {STROKE_DRAW, 4, 16},  {STROKE_DRAW, 11, 6},
+    {STROKE_DRAW, 11, -6},   {STROKE_DRAW, 4, -16}, {STROKE_DRAW, 4, 16},  {STROKE_DRAW, 11, 6},
+    {STROKE_DRAW, 11, -6},   {STROKE_DRAW, 4, -16}, {STROKE_DRAW, 6, -10}, {STROKE_MOVE, -36, 10},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM3);
 // patches of altocumulus, lenticular
 const int MCM4[][3] = {
-    {999, -36, 0}, {888, 11, 10}, {888, 25, 4}, {888, 25, -4}, {888, 11, -10}, {888, -11, -10},
-    {888, -25, -4}, {888, -25, 4}, {888, -11, 10}, {0, 0, 0},
+    {STROKE_MOVE, -36, 0},  {STROKE_DRAW, 11, 10},   {STROKE_DRAW, 25, 4},   {STROKE_DRAW, 25, -4},
+    {STROKE_DRAW, 11, -10}, {STROKE_DRAW, -11, -10}, {STROKE_DRAW, -25, -4}, {STROKE_DRAW, -25, 4},
+    {STROKE_DRAW, -11, 10}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM4);
 // altocumulus in bands, thickening
 const int MCM5[][3] = {
-    {999, -30, 0}, {888, 4, 16}, {888, 11, 6}, {888, 11, -6}, {888, 4, -16}, {888, 4, 16}, {888, 11, 6},
-    {888, 11, -6}, {888, 4, -16}, {999, -70, -10}, {888, 80, 0}, {999, -40, 10}, {0, 0, 0},
+    {STROKE_MOVE, -30, 0}, {STROKE_DRAW, 4, 16},    {STROKE_DRAW, 11, 6}, {STROKE_DRAW, 11, -6},
+    {STROKE_DRAW, 4, -16}, {STROKE_DRAW, 4, 16},    {STROKE_DRAW, 11, 6}, {STROKE_DRAW, 11, -6},
+    {STROKE_DRAW, 4, -16}, {STROKE_MOVE, -70, -10}, {STROKE_DRAW, 80, 0}, {STROKE_MOVE, -40, 10},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM5);
 // altocumulus from the spreading of cumulus
 const int MCM6[][3] = {
-    {999, -30, 10}, {888, 4, 14}, {888, 11, 6}, {888, 11, -6}, {888, 4, -14}, {888, 4, 14}, {888, 11, 6},
-    {888, 11, -6}, {888, 4, -14}, {999, -48, -40}, {888, 3, 13}, {888, 9, 8}, {888, 12, 0}, {888, 9, -8},
-    {888, 3, -13}, {999, -36, 0}, {888, 36, 0}, {0, 0, 0},
+    {STROKE_MOVE, -30, 10}, {STROKE_DRAW, 4, 14},    {STROKE_DRAW, 11, 6},  {STROKE_DRAW, 11, -6},
+    {STROKE_DRAW, 4, -14},  {STROKE_DRAW, 4, 14},    {STROKE_DRAW, 11, 6},  {STROKE_DRAW, 11, -6},
+    {STROKE_DRAW, 4, -14},  {STROKE_MOVE, -48, -40}, {STROKE_DRAW, 3, 13},  {STROKE_DRAW, 9, 8},
+    {STROKE_DRAW, 12, 0},   {STROKE_DRAW, 9, -8},    {STROKE_DRAW, 3, -13}, {STROKE_MOVE, -36, 0},
+    {STROKE_DRAW, 36, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM6);
 // altocumulus in two layers or with altostratus
 const int MCM7[][3] = {
-    {999, -30, -8}, {888, 4, 16}, {888, 11, 6}, {888, 11, -6}, {888, 4, -16}, {888, 4, 16}, {888, 11, 6},
-    {888, 11, -6}, {888, 4, -16}, {999, -70, 32}, {888, 80, 0}, {999, -40, -24}, {0, 0, 0},
+    {STROKE_MOVE, -30, -8}, {STROKE_DRAW, 4, 16},   {STROKE_DRAW, 11, 6}, {STROKE_DRAW, 11, -6},
+    {STROKE_DRAW, 4, -16},  {STROKE_DRAW, 4, 16},   {STROKE_DRAW, 11, 6}, {STROKE_DRAW, 11, -6},
+    {STROKE_DRAW, 4, -16},  {STROKE_MOVE, -70, 32}, {STROKE_DRAW, 80, 0}, {STROKE_MOVE, -40, -24},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM7);
 // altocumulus castellanus or floccus
 const int MCM8[][3] = {
-    {999, -30, -10}, {888, 8, 19}, {888, 15, 0}, {888, 7, -19}, {888, 8, 19}, {888, 14, 0}, {888, 8, -19},
-    {999, -30, 0}, {888, 0, 32}, {0, 0, 0},
+    {STROKE_MOVE, -30, -10}, {STROKE_DRAW, 8, 19}, {STROKE_DRAW, 15, 0},  {STROKE_DRAW, 7, -19},
+    {STROKE_DRAW, 8, 19},    {STROKE_DRAW, 14, 0}, {STROKE_DRAW, 8, -19}, {STROKE_MOVE, -30, 0},
+    {STROKE_DRAW, 0, 32},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM8);
 // altocumulus of a chaotic sky
 const int MCM9[][3] = {
-    {999, -30, -14}, {888, 8, 19}, {888, 15, 0}, {888, 7, -19}, {888, 8, 19}, {888, 14, 0}, {888, 8, -19},
-    {999, -60, 40}, {888, 12, 8}, {888, 14, -6}, {888, 10, -12}, {888, 24, 4}, {0, 0, 0},
+    {STROKE_MOVE, -30, -14}, {STROKE_DRAW, 8, 19},  {STROKE_DRAW, 15, 0},   {STROKE_DRAW, 7, -19},
+    {STROKE_DRAW, 8, 19},    {STROKE_DRAW, 14, 0},  {STROKE_DRAW, 8, -19},  {STROKE_MOVE, -60, 40},
+    {STROKE_DRAW, 12, 8},    {STROKE_DRAW, 14, -6}, {STROKE_DRAW, 10, -12}, {STROKE_DRAW, 24, 4},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCM9);
 // cirrus fibratus
 const int MCH1[][3] = {
-    {999, -34, -10}, {888, 54, 0}, {888, 8, 4}, {888, 4, 6}, {888, -1, 8}, {888, -5, 6}, {999, -26, -14},
-    {0, 0, 0},
+    {STROKE_MOVE, -34, -10}, {STROKE_DRAW, 54, 0}, {STROKE_DRAW, 8, 4},     {STROKE_DRAW, 4, 6},
+    {STROKE_DRAW, -1, 8},    {STROKE_DRAW, -5, 6}, {STROKE_MOVE, -26, -14}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH1);
 // dense cirrus in patches
 const int MCH2[][3] = {
-    {999, -34, -14}, {888, 54, 0}, {888, 8, 4}, {888, 4, 6}, {888, -1, 8}, {888, -5, 6}, {999, -36, -24},
-    {888, 6, 10}, {888, 8, 6}, {888, 10, 2}, {888, 4, 8}, {999, -18, -12}, {0, 0, 0},
+    {STROKE_MOVE, -34, -14}, {STROKE_DRAW, 54, 0}, {STROKE_DRAW, 8, 4},     {STROKE_DRAW, 4, 6},
+    {STROKE_DRAW, -1, 8},    {STROKE_DRAW, -5, 6}, {STROKE_MOVE, -36, -24}, {STROKE_DRAW, 6, 10},
+    {STROKE_DRAW, 8, 6},     {STROKE_DRAW, 10, 2}, {STROKE_DRAW, 4, 8},     {STROKE_MOVE, -18, -12},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH2);
 // cirrus from a cumulonimbus anvil
 const int MCH3[][3] = {
-    {999, -30, -16}, {888, 48, 0}, {888, 0, 32}, {888, -36, 0}, {888, 0, -10}, {888, 4, -4}, {999, 14, -2},
-    {0, 0, 0},
+    {STROKE_MOVE, -30, -16}, {STROKE_DRAW, 48, 0}, {STROKE_DRAW, 0, 32},  {STROKE_DRAW, -36, 0},
+    {STROKE_DRAW, 0, -10},   {STROKE_DRAW, 4, -4}, {STROKE_MOVE, 14, -2}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH3);
 // cirrus uncinus, thickening
 const int MCH4[][3] = {
-    {999, -30, -20}, {888, 48, 34}, {888, 6, 4}, {888, 6, -2}, {888, 1, -6}, {888, -4, -4}, {999, -27, -6},
-    {0, 0, 0},
+    {STROKE_MOVE, -30, -20}, {STROKE_DRAW, 48, 34}, {STROKE_DRAW, 6, 4},    {STROKE_DRAW, 6, -2},
+    {STROKE_DRAW, 1, -6},    {STROKE_DRAW, -4, -4}, {STROKE_MOVE, -27, -6}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH4);
 // cirrus and cirrostratus below 45 degrees
 const int MCH5[][3] = {
-    {999, -30, -14}, {888, 9, 18}, {888, 21, 8}, {888, 21, -8}, {888, 9, -18}, {888, 6, 10}, {999, -36, 4},
-    {0, 0, 0},
+    {STROKE_MOVE, -30, -14}, {STROKE_DRAW, 9, 18}, {STROKE_DRAW, 21, 8},  {STROKE_DRAW, 21, -8},
+    {STROKE_DRAW, 9, -18},   {STROKE_DRAW, 6, 10}, {STROKE_MOVE, -36, 4}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH5);
 // cirrus and cirrostratus above 45 degrees
 const int MCH6[][3] = {
-    {999, -30, -20}, {888, 4, 18}, {888, 11, 13}, {888, 15, 5}, {888, 15, -5}, {888, 11, -13},
-    {888, 4, -18}, {888, 6, 10}, {999, -36, 10}, {0, 0, 0},
+    {STROKE_MOVE, -30, -20}, {STROKE_DRAW, 4, 18},   {STROKE_DRAW, 11, 13}, {STROKE_DRAW, 15, 5},
+    {STROKE_DRAW, 15, -5},   {STROKE_DRAW, 11, -13}, {STROKE_DRAW, 4, -18}, {STROKE_DRAW, 6, 10},
+    {STROKE_MOVE, -36, 10},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH6);
 // cirrostratus covering the sky
 const int MCH7[][3] = {
-    {999, -34, -10}, {888, 6, 13}, {888, 17, 8}, {888, 22, 0}, {888, 17, -8}, {888, 6, -13}, {999, -68, 0},
-    {888, -6, 10}, {888, 4, 6}, {0, 0, 0},
+    {STROKE_MOVE, -34, -10}, {STROKE_DRAW, 6, 13},  {STROKE_DRAW, 17, 8},  {STROKE_DRAW, 22, 0},
+    {STROKE_DRAW, 17, -8},   {STROKE_DRAW, 6, -13}, {STROKE_MOVE, -68, 0}, {STROKE_DRAW, -6, 10},
+    {STROKE_DRAW, 4, 6},     {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH7);
 // cirrostratus not covering the sky
 const int MCH8[][3] = {
-    {999, -34, -10}, {888, 6, 13}, {888, 17, 8}, {888, 22, 0}, {888, 17, -8}, {888, 6, -13}, {0, 0, 0},
+    {STROKE_MOVE, -34, -10}, {STROKE_DRAW, 6, 13},  {STROKE_DRAW, 17, 8}, {STROKE_DRAW, 22, 0},
+    {STROKE_DRAW, 17, -8},   {STROKE_DRAW, 6, -13}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH8);
 // cirrocumulus
 const int MCH9[][3] = {
-    {999, -34, -8}, {888, 14, 0}, {888, 10, 8}, {888, -2, 10}, {888, -6, 2}, {888, -4, -8}, {888, 8, -12},
-    {888, 16, 0}, {888, 10, 8}, {888, -2, 10}, {888, -6, 2}, {888, -4, -8}, {888, 8, -12}, {888, 14, 0},
-    {888, 12, 6}, {0, 0, 0},
+    {STROKE_MOVE, -34, -8}, {STROKE_DRAW, 14, 0},  {STROKE_DRAW, 10, 8},  {STROKE_DRAW, -2, 10},
+    {STROKE_DRAW, -6, 2},   {STROKE_DRAW, -4, -8}, {STROKE_DRAW, 8, -12}, {STROKE_DRAW, 16, 0},
+    {STROKE_DRAW, 10, 8},   {STROKE_DRAW, -2, 10}, {STROKE_DRAW, -6, 2},  {STROKE_DRAW, -4, -8},
+    {STROKE_DRAW, 8, -12},  {STROKE_DRAW, 14, 0},  {STROKE_DRAW, 12, 6},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MCH9);
 
@@ -377,664 +450,820 @@ TABLE_COUNT(MCH9);
 // tornado.
 // ww 2: state of sky on the whole unchanged
 const int MW2[][3] = {
-    {777, 14, 0}, {999, -26, 0}, {888, 12, 0}, {999, 28, 0}, {888, 12, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 14, 0}, {STROKE_MOVE, -26, 0}, {STROKE_DRAW, 12, 0},
+    {STROKE_MOVE, 28, 0},   {STROKE_DRAW, 12, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW2);
 // ww 3: clouds generally forming or developing
 const int MW3[][3] = {
-    {999, 0, -6}, {777, 14, 0}, {999, -22, 0}, {888, 6, 16}, {888, 16, 6}, {888, 16, -6}, {888, 6, -16},
-    {0, 0, 0},
+    {STROKE_MOVE, 0, -6}, {STROKE_CIRCLE, 14, 0}, {STROKE_MOVE, -22, 0}, {STROKE_DRAW, 6, 16},
+    {STROKE_DRAW, 16, 6}, {STROKE_DRAW, 16, -6},  {STROKE_DRAW, 6, -16}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW3);
 // ww 4: visibility reduced by smoke
 const int MW4[][3] = {
-    {999, -12, -30}, {888, 0, 40}, {888, 2, 8}, {888, 6, 4}, {888, 6, -4}, {888, 6, -4}, {888, 6, 2},
-    {888, 4, 6}, {888, 6, 2}, {0, 0, 0},
+    {STROKE_MOVE, -12, -30}, {STROKE_DRAW, 0, 40}, {STROKE_DRAW, 2, 8}, {STROKE_DRAW, 6, 4},
+    {STROKE_DRAW, 6, -4},    {STROKE_DRAW, 6, -4}, {STROKE_DRAW, 6, 2}, {STROKE_DRAW, 4, 6},
+    {STROKE_DRAW, 6, 2},     {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW4);
 // ww 5: haze
 const int MW5[][3] = {
-    {888, 8, 8}, {888, 9, -1}, {888, 5, -7}, {888, -5, -7}, {888, -9, -1}, {888, -8, 8}, {888, -8, 8},
-    {888, -9, -1}, {888, -5, -7}, {888, 5, -7}, {888, 9, -1}, {888, 8, 8}, {0, 0, 0},
+    {STROKE_DRAW, 8, 8},   {STROKE_DRAW, 9, -1}, {STROKE_DRAW, 5, -7}, {STROKE_DRAW, -5, -7},
+    {STROKE_DRAW, -9, -1}, {STROKE_DRAW, -8, 8}, {STROKE_DRAW, -8, 8}, {STROKE_DRAW, -9, -1},
+    {STROKE_DRAW, -5, -7}, {STROKE_DRAW, 5, -7}, {STROKE_DRAW, 9, -1}, {STROKE_DRAW, 8, 8},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW5);
 // ww 6: widespread dust in suspension
 const int MW6[][3] = {
-    {999, 8, 15}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4}, {888, 9, -4}, {888, 1, -9},
-    {888, -9, -5}, {888, -9, 3}, {0, 0, 0},
+    {STROKE_MOVE, 8, 15}, {STROKE_DRAW, -9, 3}, {STROKE_DRAW, -9, -5}, {STROKE_DRAW, 1, -9},
+    {STROKE_DRAW, 9, -4}, {STROKE_DRAW, 9, -4}, {STROKE_DRAW, 1, -9},  {STROKE_DRAW, -9, -5},
+    {STROKE_DRAW, -9, 3}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW6);
 // ww 7: dust or sand raised by wind
 const int MW7[][3] = {
-    {999, 8, 15}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4}, {888, 9, -4}, {888, 1, -9},
-    {888, -9, -5}, {888, -9, 3}, {999, 8, -11}, {888, 0, 52}, {0, 0, 0},
+    {STROKE_MOVE, 8, 15}, {STROKE_DRAW, -9, 3},  {STROKE_DRAW, -9, -5}, {STROKE_DRAW, 1, -9},
+    {STROKE_DRAW, 9, -4}, {STROKE_DRAW, 9, -4},  {STROKE_DRAW, 1, -9},  {STROKE_DRAW, -9, -5},
+    {STROKE_DRAW, -9, 3}, {STROKE_MOVE, 8, -11}, {STROKE_DRAW, 0, 52},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW7);
 // ww 8: dust or sand whirls
 const int MW8[][3] = {
-    {999, 9, 6}, {888, 0, 7}, {888, -7, 5}, {888, -8, -2}, {888, -4, -6}, {888, 3, -7}, {888, 7, -3},
-    {888, 7, -3}, {888, 3, -7}, {888, -4, -6}, {888, -8, -2}, {888, -7, 5}, {888, 0, 7}, {999, -7, 28},
-    {888, -6, -11}, {888, 0, -22}, {888, 6, -11}, {999, 32, 44}, {888, 6, -11}, {888, 0, -22},
-    {888, -6, -11}, {0, 0, 0},
+    {STROKE_MOVE, 9, 6},    {STROKE_DRAW, 0, 7},   {STROKE_DRAW, -7, 5},   {STROKE_DRAW, -8, -2},
+    {STROKE_DRAW, -4, -6},  {STROKE_DRAW, 3, -7},  {STROKE_DRAW, 7, -3},   {STROKE_DRAW, 7, -3},
+    {STROKE_DRAW, 3, -7},   {STROKE_DRAW, -4, -6}, {STROKE_DRAW, -8, -2},  {STROKE_DRAW, -7, 5},
+    {STROKE_DRAW, 0, 7},    {STROKE_MOVE, -7, 28}, {STROKE_DRAW, -6, -11}, {STROKE_DRAW, 0, -22},
+    {STROKE_DRAW, 6, -11},  {STROKE_MOVE, 32, 44}, {STROKE_DRAW, 6, -11},  {STROKE_DRAW, 0, -22},
+    {STROKE_DRAW, -6, -11}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW8);
 // ww 9: duststorm or sandstorm within sight or in the past hour
 const int MW9[][3] = {
-    {999, -28, 20}, {888, -6, -10}, {888, 0, -20}, {888, 6, -10}, {999, 36, 35}, {888, -9, 3},
-    {888, -9, -5}, {888, 1, -9}, {888, 9, -4}, {888, 9, -4}, {888, 1, -9}, {888, -9, -5}, {888, -9, 3},
-    {999, -18, 15}, {888, 54, 0}, {888, -9, 6}, {999, 9, -6}, {888, -9, -6}, {999, 9, 26}, {888, 6, -10},
-    {888, 0, -20}, {888, -6, -10}, {0, 0, 0},
+    {STROKE_MOVE, -28, 20}, {STROKE_DRAW, -6, -10}, {STROKE_DRAW, 0, -20}, {STROKE_DRAW, 6, -10},
+    {STROKE_MOVE, 36, 35},  {STROKE_DRAW, -9, 3},   {STROKE_DRAW, -9, -5}, {STROKE_DRAW, 1, -9},
+    {STROKE_DRAW, 9, -4},   {STROKE_DRAW, 9, -4},   {STROKE_DRAW, 1, -9},  {STROKE_DRAW, -9, -5},
+    {STROKE_DRAW, -9, 3},   {STROKE_MOVE, -18, 15}, {STROKE_DRAW, 54, 0},  {STROKE_DRAW, -9, 6},
+    {STROKE_MOVE, 9, -6},   {STROKE_DRAW, -9, -6},  {STROKE_MOVE, 9, 26},  {STROKE_DRAW, 6, -10},
+    {STROKE_DRAW, 0, -20},  {STROKE_DRAW, -6, -10}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW9);
 // ww 10: mist
 const int MW10[][3] = {
-    {999, -24, 6}, {888, 48, 0}, {999, -48, -12}, {888, 48, 0}, {0, 0, 0},
+    {STROKE_MOVE, -24, 6}, {STROKE_DRAW, 48, 0}, {STROKE_MOVE, -48, -12},
+    {STROKE_DRAW, 48, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW10);
 // ww 11: patches of shallow fog
 const int MW11[][3] = {
-    {999, -24, 10}, {888, 20, 0}, {999, 8, 0}, {888, 20, 0}, {999, -48, -10}, {888, 20, 0}, {999, 8, 0},
-    {888, 20, 0}, {999, -48, -10}, {888, 48, 0}, {0, 0, 0},
+    {STROKE_MOVE, -24, 10},  {STROKE_DRAW, 20, 0}, {STROKE_MOVE, 8, 0}, {STROKE_DRAW, 20, 0},
+    {STROKE_MOVE, -48, -10}, {STROKE_DRAW, 20, 0}, {STROKE_MOVE, 8, 0}, {STROKE_DRAW, 20, 0},
+    {STROKE_MOVE, -48, -10}, {STROKE_DRAW, 48, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW11);
 // ww 12: more or less continuous shallow fog
 const int MW12[][3] = {
-    {999, -16, 10}, {888, 32, 0}, {999, -32, -10}, {888, 32, 0}, {999, -42, -10}, {888, 52, 0}, {0, 0, 0},
+    {STROKE_MOVE, -16, 10},  {STROKE_DRAW, 32, 0}, {STROKE_MOVE, -32, -10}, {STROKE_DRAW, 32, 0},
+    {STROKE_MOVE, -42, -10}, {STROKE_DRAW, 52, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW12);
 // ww 13: lightning visible, no thunder heard
 const int MW13[][3] = {
-    {999, 8, 30}, {888, -16, -26}, {888, 16, 0}, {888, -14, -30}, {999, -1, 10}, {888, 1, -10}, {888, 8, 6},
-    {0, 0, 0},
+    {STROKE_MOVE, 8, 30},  {STROKE_DRAW, -16, -26}, {STROKE_DRAW, 16, 0}, {STROKE_DRAW, -14, -30},
+    {STROKE_MOVE, -1, 10}, {STROKE_DRAW, 1, -10},   {STROKE_DRAW, 8, 6},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW13);
 // ww 14: precipitation within sight, not reaching the ground
 const int MW14[][3] = {
-    {999, 0, 12}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, -18, -26}, {888, 5, 7}, {888, 13, 3},
-    {888, 13, -3}, {888, 5, -7}, {0, 0, 0},
+    {STROKE_MOVE, 0, 12},    {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -18, -26}, {STROKE_DRAW, 5, 7},   {STROKE_DRAW, 13, 3},  {STROKE_DRAW, 13, -3},
+    {STROKE_DRAW, 5, -7},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW14);
 // ww 15: precipitation within sight, reaching the ground, distant
 const int MW15[][3] = {
-    {999, -20, 20}, {888, 6, -10}, {888, 0, -20}, {888, -6, -10}, {999, 20, 20}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {999, 20, 20}, {888, -6, -10}, {888, 0, -20}, {888, 6, -10}, {0, 0, 0},
+    {STROKE_MOVE, -20, 20}, {STROKE_DRAW, 6, -10},  {STROKE_DRAW, 0, -20}, {STROKE_DRAW, -6, -10},
+    {STROKE_MOVE, 20, 20},  {STROKE_CIRCLE, 6, 0},  {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 20, 20},  {STROKE_DRAW, -6, -10}, {STROKE_DRAW, 0, -20}, {STROKE_DRAW, 6, -10},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW15);
 // ww 16: precipitation within sight, reaching the ground, near
 const int MW16[][3] = {
-    {999, -10, 20}, {888, -6, -10}, {888, 0, -20}, {888, 6, -10}, {999, 10, 20}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {999, 10, 20}, {888, 6, -10}, {888, 0, -20}, {888, -6, -10}, {0, 0, 0},
+    {STROKE_MOVE, -10, 20}, {STROKE_DRAW, -6, -10}, {STROKE_DRAW, 0, -20}, {STROKE_DRAW, 6, -10},
+    {STROKE_MOVE, 10, 20},  {STROKE_CIRCLE, 6, 0},  {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 10, 20},  {STROKE_DRAW, 6, -10},  {STROKE_DRAW, 0, -20}, {STROKE_DRAW, -6, -10},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW16);
 // ww 17: thunderstorm, but no precipitation
 const int MW17[][3] = {
-    {999, -15, -25}, {888, 0, 50}, {888, 30, 0}, {888, -13, -21}, {888, 13, 0}, {888, -15, -27},
-    {999, 0, 10}, {888, 0, -10}, {888, 8, 5}, {888, -8, 5}, {0, 0, 0},
+    {STROKE_MOVE, -15, -25}, {STROKE_DRAW, 0, 50},    {STROKE_DRAW, 30, 0}, {STROKE_DRAW, -13, -21},
+    {STROKE_DRAW, 13, 0},    {STROKE_DRAW, -15, -27}, {STROKE_MOVE, 0, 10}, {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 5},     {STROKE_DRAW, -8, 5},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW17);
 // ww 18: squalls
 const int MW18[][3] = {
-    {999, -18, -26}, {888, 18, 52}, {888, 18, -52}, {0, 0, 0},
+    {STROKE_MOVE, -18, -26},
+    {STROKE_DRAW, 18, 52},
+    {STROKE_DRAW, 18, -52},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW18);
 // ww 19: funnel cloud
 const int MW19[][3] = {
-    {999, -16, 28}, {888, 6, -14}, {888, 0, -28}, {888, -6, -14}, {999, 32, 56}, {888, -6, -14},
-    {888, 0, -28}, {888, 6, -14}, {0, 0, 0},
+    {STROKE_MOVE, -16, 28}, {STROKE_DRAW, 6, -14}, {STROKE_DRAW, 0, -28},
+    {STROKE_DRAW, -6, -14}, {STROKE_MOVE, 32, 56}, {STROKE_DRAW, -6, -14},
+    {STROKE_DRAW, 0, -28},  {STROKE_DRAW, 6, -14}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW19);
 // ww 20: drizzle or snow grains in the past hour
 const int MW20[][3] = {
-    {999, -6, 8}, {777, 6, 0}, {777, 3, 0}, {999, 6, 0}, {888, -1, -9}, {888, -10, -9}, {999, 23, 32},
-    {888, 6, 0}, {888, 0, -44}, {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -6, 8},  {STROKE_CIRCLE, 6, 0},  {STROKE_CIRCLE, 3, 0}, {STROKE_MOVE, 6, 0},
+    {STROKE_DRAW, -1, -9}, {STROKE_DRAW, -10, -9}, {STROKE_MOVE, 23, 32}, {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44}, {STROKE_DRAW, -6, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW20);
 // ww 21: rain in the past hour
 const int MW21[][3] = {
-    {999, -6, 0}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 18, 22}, {888, 6, 0}, {888, 0, -44},
-    {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -6, 0},  {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 18, 22}, {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44}, {STROKE_DRAW, -6, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW21);
 // ww 22: snow in the past hour
 const int MW22[][3] = {
-    {999, -6, -10}, {888, 0, 20}, {999, -9, -15}, {888, 18, 10}, {999, -18, 0}, {888, 18, -10},
-    {999, 9, 27}, {888, 6, 0}, {888, 0, -44}, {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -6, -10}, {STROKE_DRAW, 0, 20},   {STROKE_MOVE, -9, -15}, {STROKE_DRAW, 18, 10},
+    {STROKE_MOVE, -18, 0},  {STROKE_DRAW, 18, -10}, {STROKE_MOVE, 9, 27},   {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44},  {STROKE_DRAW, -6, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW22);
 // ww 23: rain and snow in the past hour
 const int MW23[][3] = {
-    {999, -8, 12}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, 0, -30}, {888, 0, 16}, {999, -7, -12},
-    {888, 14, 8}, {999, -14, 0}, {888, 14, -8}, {999, 9, 36}, {888, 6, 0}, {888, 0, -44}, {888, -6, 0},
-    {0, 0, 0},
+    {STROKE_MOVE, -8, 12}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 3, 0},  {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -30}, {STROKE_DRAW, 0, 16},  {STROKE_MOVE, -7, -12}, {STROKE_DRAW, 14, 8},
+    {STROKE_MOVE, -14, 0}, {STROKE_DRAW, 14, -8}, {STROKE_MOVE, 9, 36},   {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44}, {STROKE_DRAW, -6, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW23);
 // ww 24: freezing drizzle or rain in the past hour
 const int MW24[][3] = {
-    {999, -26, -3}, {888, 4, 7}, {888, 5, 5}, {888, 5, -2}, {888, 4, -7}, {888, 4, -7}, {888, 5, -2},
-    {888, 5, 5}, {888, 4, 7}, {999, 6, 19}, {888, 6, 0}, {888, 0, -44}, {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -26, -3}, {STROKE_DRAW, 4, 7},  {STROKE_DRAW, 5, 5},  {STROKE_DRAW, 5, -2},
+    {STROKE_DRAW, 4, -7},   {STROKE_DRAW, 4, -7}, {STROKE_DRAW, 5, -2}, {STROKE_DRAW, 5, 5},
+    {STROKE_DRAW, 4, 7},    {STROKE_MOVE, 6, 19}, {STROKE_DRAW, 6, 0},  {STROKE_DRAW, 0, -44},
+    {STROKE_DRAW, -6, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW24);
 // ww 25: showers of rain in the past hour
 const int MW25[][3] = {
-    {999, -8, 14}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, -11, -11}, {888, 22, 0}, {888, -11, -22},
-    {888, -11, 22}, {999, 29, 21}, {888, 6, 0}, {888, 0, -48}, {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -8, 14},   {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 3, 0},   {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -11, -11}, {STROKE_DRAW, 22, 0},  {STROKE_DRAW, -11, -22}, {STROKE_DRAW, -11, 22},
+    {STROKE_MOVE, 29, 21},   {STROKE_DRAW, 6, 0},   {STROKE_DRAW, 0, -48},   {STROKE_DRAW, -6, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW25);
 // ww 26: showers of snow in the past hour
 const int MW26[][3] = {
-    {999, -8, 7}, {888, 0, 14}, {999, -6, -11}, {888, 12, 8}, {999, -12, 0}, {888, 12, -8}, {999, -17, -9},
-    {888, 22, 0}, {888, -11, -22}, {888, -11, 22}, {999, 29, 25}, {888, 6, 0}, {888, 0, -52}, {888, -6, 0},
-    {0, 0, 0},
+    {STROKE_MOVE, -8, 7},    {STROKE_DRAW, 0, 14},   {STROKE_MOVE, -6, -11}, {STROKE_DRAW, 12, 8},
+    {STROKE_MOVE, -12, 0},   {STROKE_DRAW, 12, -8},  {STROKE_MOVE, -17, -9}, {STROKE_DRAW, 22, 0},
+    {STROKE_DRAW, -11, -22}, {STROKE_DRAW, -11, 22}, {STROKE_MOVE, 29, 25},  {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -52},   {STROKE_DRAW, -6, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW26);
 // ww 27: showers of hail in the past hour
 const int MW27[][3] = {
-    {999, -8, 18}, {888, 7, -12}, {888, -14, 0}, {888, 7, 12}, {999, -11, -17}, {888, 22, 0},
-    {888, -11, -22}, {888, -11, 22}, {999, 29, 24}, {888, 6, 0}, {888, 0, -50}, {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -8, 18},   {STROKE_DRAW, 7, -12}, {STROKE_DRAW, -14, 0},   {STROKE_DRAW, 7, 12},
+    {STROKE_MOVE, -11, -17}, {STROKE_DRAW, 22, 0},  {STROKE_DRAW, -11, -22}, {STROKE_DRAW, -11, 22},
+    {STROKE_MOVE, 29, 24},   {STROKE_DRAW, 6, 0},   {STROKE_DRAW, 0, -50},   {STROKE_DRAW, -6, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW27);
 // ww 28: fog in the past hour
 const int MW28[][3] = {
-    {999, -25, 10}, {888, 34, 0}, {999, -34, -10}, {888, 34, 0}, {999, -34, -10}, {888, 34, 0},
-    {999, 3, 32}, {888, 6, 0}, {888, 0, -44}, {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -25, 10},  {STROKE_DRAW, 34, 0}, {STROKE_MOVE, -34, -10}, {STROKE_DRAW, 34, 0},
+    {STROKE_MOVE, -34, -10}, {STROKE_DRAW, 34, 0}, {STROKE_MOVE, 3, 32},    {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44},   {STROKE_DRAW, -6, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW28);
 // ww 29: thunderstorm in the past hour
 const int MW29[][3] = {
-    {999, -22, -22}, {888, 0, 44}, {888, 24, 0}, {888, -11, -18}, {888, 11, 0}, {888, -12, -24},
-    {999, 0, 10}, {888, 0, -10}, {888, 8, 6}, {888, -8, 4}, {999, 22, 35}, {888, 6, 0}, {888, 0, -50},
-    {888, -6, 0}, {0, 0, 0},
+    {STROKE_MOVE, -22, -22}, {STROKE_DRAW, 0, 44},    {STROKE_DRAW, 24, 0},  {STROKE_DRAW, -11, -18},
+    {STROKE_DRAW, 11, 0},    {STROKE_DRAW, -12, -24}, {STROKE_MOVE, 0, 10},  {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 6},     {STROKE_DRAW, -8, 4},    {STROKE_MOVE, 22, 35}, {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -50},   {STROKE_DRAW, -6, 0},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW29);
 // ww 30: slight or moderate duststorm, decreased
 const int MW30[][3] = {
-    {999, 2, 15}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4}, {888, 9, -4}, {888, 1, -9},
-    {888, -9, -5}, {888, -9, 3}, {999, -18, 15}, {888, 54, 0}, {888, -9, 6}, {999, 9, -6}, {888, -9, -6},
-    {999, 17, -14}, {888, 0, 40}, {0, 0, 0},
+    {STROKE_MOVE, 2, 15}, {STROKE_DRAW, -9, 3},   {STROKE_DRAW, -9, -5},  {STROKE_DRAW, 1, -9},
+    {STROKE_DRAW, 9, -4}, {STROKE_DRAW, 9, -4},   {STROKE_DRAW, 1, -9},   {STROKE_DRAW, -9, -5},
+    {STROKE_DRAW, -9, 3}, {STROKE_MOVE, -18, 15}, {STROKE_DRAW, 54, 0},   {STROKE_DRAW, -9, 6},
+    {STROKE_MOVE, 9, -6}, {STROKE_DRAW, -9, -6},  {STROKE_MOVE, 17, -14}, {STROKE_DRAW, 0, 40},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW30);
 // ww 31: slight or moderate duststorm, no change
 const int MW31[][3] = {
-    {999, 8, 15}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4}, {888, 9, -4}, {888, 1, -9},
-    {888, -9, -5}, {888, -9, 3}, {999, -18, 15}, {888, 54, 0}, {888, -9, 6}, {999, 9, -6}, {888, -9, -6},
-    {0, 0, 0},
+    {STROKE_MOVE, 8, 15}, {STROKE_DRAW, -9, 3},   {STROKE_DRAW, -9, -5}, {STROKE_DRAW, 1, -9},
+    {STROKE_DRAW, 9, -4}, {STROKE_DRAW, 9, -4},   {STROKE_DRAW, 1, -9},  {STROKE_DRAW, -9, -5},
+    {STROKE_DRAW, -9, 3}, {STROKE_MOVE, -18, 15}, {STROKE_DRAW, 54, 0},  {STROKE_DRAW, -9, 6},
+    {STROKE_MOVE, 9, -6}, {STROKE_DRAW, -9, -6},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW31);
 // ww 32: slight or moderate duststorm, increased
 const int MW32[][3] = {
-    {999, -32, -20}, {888, 0, 40}, {999, 44, -5}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4},
-    {888, 9, -4}, {888, 1, -9}, {888, -9, -5}, {888, -9, 3}, {999, -18, 15}, {888, 54, 0}, {888, -9, 6},
-    {999, 9, -6}, {888, -9, -6}, {0, 0, 0},
+    {STROKE_MOVE, -32, -20}, {STROKE_DRAW, 0, 40},  {STROKE_MOVE, 44, -5}, {STROKE_DRAW, -9, 3},
+    {STROKE_DRAW, -9, -5},   {STROKE_DRAW, 1, -9},  {STROKE_DRAW, 9, -4},  {STROKE_DRAW, 9, -4},
+    {STROKE_DRAW, 1, -9},    {STROKE_DRAW, -9, -5}, {STROKE_DRAW, -9, 3},  {STROKE_MOVE, -18, 15},
+    {STROKE_DRAW, 54, 0},    {STROKE_DRAW, -9, 6},  {STROKE_MOVE, 9, -6},  {STROKE_DRAW, -9, -6},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW32);
 // ww 33: severe duststorm, decreased
 const int MW33[][3] = {
-    {999, 2, 15}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4}, {888, 9, -4}, {888, 1, -9},
-    {888, -9, -5}, {888, -9, 3}, {999, -18, 18}, {888, 50, 0}, {999, -50, -6}, {888, 50, 0}, {999, -4, -1},
-    {888, 8, 4}, {888, -8, 4}, {999, 16, -24}, {888, 0, 40}, {0, 0, 0},
+    {STROKE_MOVE, 2, 15},   {STROKE_DRAW, -9, 3},   {STROKE_DRAW, -9, -5}, {STROKE_DRAW, 1, -9},
+    {STROKE_DRAW, 9, -4},   {STROKE_DRAW, 9, -4},   {STROKE_DRAW, 1, -9},  {STROKE_DRAW, -9, -5},
+    {STROKE_DRAW, -9, 3},   {STROKE_MOVE, -18, 18}, {STROKE_DRAW, 50, 0},  {STROKE_MOVE, -50, -6},
+    {STROKE_DRAW, 50, 0},   {STROKE_MOVE, -4, -1},  {STROKE_DRAW, 8, 4},   {STROKE_DRAW, -8, 4},
+    {STROKE_MOVE, 16, -24}, {STROKE_DRAW, 0, 40},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW33);
 // ww 34: severe duststorm, no change
 const int MW34[][3] = {
-    {999, 8, 15}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4}, {888, 9, -4}, {888, 1, -9},
-    {888, -9, -5}, {888, -9, 3}, {999, -18, 18}, {888, 50, 0}, {999, -50, -6}, {888, 50, 0}, {999, -4, -1},
-    {888, 8, 4}, {888, -8, 4}, {0, 0, 0},
+    {STROKE_MOVE, 8, 15}, {STROKE_DRAW, -9, 3},   {STROKE_DRAW, -9, -5}, {STROKE_DRAW, 1, -9},
+    {STROKE_DRAW, 9, -4}, {STROKE_DRAW, 9, -4},   {STROKE_DRAW, 1, -9},  {STROKE_DRAW, -9, -5},
+    {STROKE_DRAW, -9, 3}, {STROKE_MOVE, -18, 18}, {STROKE_DRAW, 50, 0},  {STROKE_MOVE, -50, -6},
+    {STROKE_DRAW, 50, 0}, {STROKE_MOVE, -4, -1},  {STROKE_DRAW, 8, 4},   {STROKE_DRAW, -8, 4},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW34);
 // ww 35: severe duststorm, increased
 const int MW35[][3] = {
-    {999, -32, -20}, {888, 0, 40}, {999, 44, -5}, {888, -9, 3}, {888, -9, -5}, {888, 1, -9}, {888, 9, -4},
-    {888, 9, -4}, {888, 1, -9}, {888, -9, -5}, {888, -9, 3}, {999, -18, 18}, {888, 50, 0}, {999, -50, -6},
-    {888, 50, 0}, {999, -4, -1}, {888, 8, 4}, {888, -8, 4}, {0, 0, 0},
+    {STROKE_MOVE, -32, -20}, {STROKE_DRAW, 0, 40},   {STROKE_MOVE, 44, -5}, {STROKE_DRAW, -9, 3},
+    {STROKE_DRAW, -9, -5},   {STROKE_DRAW, 1, -9},   {STROKE_DRAW, 9, -4},  {STROKE_DRAW, 9, -4},
+    {STROKE_DRAW, 1, -9},    {STROKE_DRAW, -9, -5},  {STROKE_DRAW, -9, 3},  {STROKE_MOVE, -18, 18},
+    {STROKE_DRAW, 50, 0},    {STROKE_MOVE, -50, -6}, {STROKE_DRAW, 50, 0},  {STROKE_MOVE, -4, -1},
+    {STROKE_DRAW, 8, 4},     {STROKE_DRAW, -8, 4},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW35);
 // ww 36: slight or moderate drifting snow
 const int MW36[][3] = {
-    {999, -28, -6}, {888, 56, 0}, {888, -9, 6}, {999, 9, -6}, {888, -9, -6}, {999, -27, 36}, {888, 0, -30},
-    {999, -4, 8}, {888, 4, -8}, {888, 4, 8}, {0, 0, 0},
+    {STROKE_MOVE, -28, -6}, {STROKE_DRAW, 56, 0},   {STROKE_DRAW, -9, 6},  {STROKE_MOVE, 9, -6},
+    {STROKE_DRAW, -9, -6},  {STROKE_MOVE, -27, 36}, {STROKE_DRAW, 0, -30}, {STROKE_MOVE, -4, 8},
+    {STROKE_DRAW, 4, -8},   {STROKE_DRAW, 4, 8},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW36);
 // ww 37: heavy drifting snow
 const int MW37[][3] = {
-    {999, -28, -6}, {888, 56, 0}, {888, -9, 6}, {999, 9, -6}, {888, -9, -6}, {999, -47, -1}, {888, 48, 0},
-    {999, -28, 37}, {888, 0, -30}, {999, -4, 8}, {888, 4, -8}, {888, 4, 8}, {0, 0, 0},
+    {STROKE_MOVE, -28, -6}, {STROKE_DRAW, 56, 0},   {STROKE_DRAW, -9, 6}, {STROKE_MOVE, 9, -6},
+    {STROKE_DRAW, -9, -6},  {STROKE_MOVE, -47, -1}, {STROKE_DRAW, 48, 0}, {STROKE_MOVE, -28, 37},
+    {STROKE_DRAW, 0, -30},  {STROKE_MOVE, -4, 8},   {STROKE_DRAW, 4, -8}, {STROKE_DRAW, 4, 8},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW37);
 // ww 38: slight or moderate blowing snow
 const int MW38[][3] = {
-    {999, -28, -6}, {888, 56, 0}, {888, -9, 6}, {999, 9, -6}, {888, -9, -6}, {999, -27, 6}, {888, 0, 30},
-    {999, 4, -8}, {888, -4, 8}, {888, -4, -8}, {0, 0, 0},
+    {STROKE_MOVE, -28, -6}, {STROKE_DRAW, 56, 0},  {STROKE_DRAW, -9, 6}, {STROKE_MOVE, 9, -6},
+    {STROKE_DRAW, -9, -6},  {STROKE_MOVE, -27, 6}, {STROKE_DRAW, 0, 30}, {STROKE_MOVE, 4, -8},
+    {STROKE_DRAW, -4, 8},   {STROKE_DRAW, -4, -8}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW38);
 // ww 39: heavy blowing snow
 const int MW39[][3] = {
-    {999, -28, -6}, {888, 56, 0}, {888, -9, 6}, {999, 9, -6}, {888, -9, -6}, {999, -47, -1}, {888, 48, 0},
-    {999, -28, 7}, {888, 0, 30}, {999, 4, -8}, {888, -4, 8}, {888, -4, -8}, {0, 0, 0},
+    {STROKE_MOVE, -28, -6}, {STROKE_DRAW, 56, 0},   {STROKE_DRAW, -9, 6}, {STROKE_MOVE, 9, -6},
+    {STROKE_DRAW, -9, -6},  {STROKE_MOVE, -47, -1}, {STROKE_DRAW, 48, 0}, {STROKE_MOVE, -28, 7},
+    {STROKE_DRAW, 0, 30},   {STROKE_MOVE, 4, -8},   {STROKE_DRAW, -4, 8}, {STROKE_DRAW, -4, -8},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW39);
 // ww 40: fog at a distance
 const int MW40[][3] = {
-    {999, -24, 20}, {888, -6, -10}, {888, 0, -20}, {888, 6, -10}, {999, 6, 31}, {888, 36, 0},
-    {999, -36, -11}, {888, 36, 0}, {999, -36, -11}, {888, 36, 0}, {999, 6, 31}, {888, 6, -10},
-    {888, 0, -20}, {888, -6, -10}, {0, 0, 0},
+    {STROKE_MOVE, -24, 20},  {STROKE_DRAW, -6, -10}, {STROKE_DRAW, 0, -20},   {STROKE_DRAW, 6, -10},
+    {STROKE_MOVE, 6, 31},    {STROKE_DRAW, 36, 0},   {STROKE_MOVE, -36, -11}, {STROKE_DRAW, 36, 0},
+    {STROKE_MOVE, -36, -11}, {STROKE_DRAW, 36, 0},   {STROKE_MOVE, 6, 31},    {STROKE_DRAW, 6, -10},
+    {STROKE_DRAW, 0, -20},   {STROKE_DRAW, -6, -10}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW40);
 // ww 41: fog in patches
 const int MW41[][3] = {
-    {999, -22, 11}, {888, 16, 0}, {999, 12, 0}, {888, 16, 0}, {999, -44, -11}, {888, 16, 0}, {999, 12, 0},
-    {888, 16, 0}, {999, -44, -11}, {888, 16, 0}, {999, 12, 0}, {888, 16, 0}, {0, 0, 0},
+    {STROKE_MOVE, -22, 11},  {STROKE_DRAW, 16, 0}, {STROKE_MOVE, 12, 0}, {STROKE_DRAW, 16, 0},
+    {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 16, 0}, {STROKE_MOVE, 12, 0}, {STROKE_DRAW, 16, 0},
+    {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 16, 0}, {STROKE_MOVE, 12, 0}, {STROKE_DRAW, 16, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW41);
 // ww 42: fog, sky visible, thinner
 const int MW42[][3] = {
-    {999, -26, 11}, {888, 15, 0}, {999, 10, 0}, {888, 15, 0}, {999, -40, -11}, {888, 40, 0},
-    {999, -40, -11}, {888, 40, 0}, {999, 8, -5}, {888, 0, 32}, {0, 0, 0},
+    {STROKE_MOVE, -26, 11},  {STROKE_DRAW, 15, 0}, {STROKE_MOVE, 10, 0},    {STROKE_DRAW, 15, 0},
+    {STROKE_MOVE, -40, -11}, {STROKE_DRAW, 40, 0}, {STROKE_MOVE, -40, -11}, {STROKE_DRAW, 40, 0},
+    {STROKE_MOVE, 8, -5},    {STROKE_DRAW, 0, 32}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW42);
 // ww 43: fog, sky invisible, thinner
 const int MW43[][3] = {
-    {999, -26, 11}, {888, 40, 0}, {999, -40, -11}, {888, 40, 0}, {999, -40, -11}, {888, 40, 0},
-    {999, 8, -5}, {888, 0, 32}, {0, 0, 0},
+    {STROKE_MOVE, -26, 11}, {STROKE_DRAW, 40, 0},    {STROKE_MOVE, -40, -11},
+    {STROKE_DRAW, 40, 0},   {STROKE_MOVE, -40, -11}, {STROKE_DRAW, 40, 0},
+    {STROKE_MOVE, 8, -5},   {STROKE_DRAW, 0, 32},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW43);
 // ww 44: fog, sky visible, no change
 const int MW44[][3] = {
-    {999, -22, 11}, {888, 16, 0}, {999, 12, 0}, {888, 16, 0}, {999, -44, -11}, {888, 44, 0},
-    {999, -44, -11}, {888, 44, 0}, {0, 0, 0},
+    {STROKE_MOVE, -22, 11},  {STROKE_DRAW, 16, 0},    {STROKE_MOVE, 12, 0},
+    {STROKE_DRAW, 16, 0},    {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0},
+    {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW44);
 // ww 45: fog, sky invisible, no change
 const int MW45[][3] = {
-    {999, -22, 11}, {888, 44, 0}, {999, -44, -11}, {888, 44, 0}, {999, -44, -11}, {888, 44, 0}, {0, 0, 0},
+    {STROKE_MOVE, -22, 11},  {STROKE_DRAW, 44, 0}, {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0},
+    {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW45);
 // ww 46: fog, sky visible, thicker
 const int MW46[][3] = {
-    {999, -22, -16}, {888, 0, 32}, {999, 8, -5}, {888, 15, 0}, {999, 10, 0}, {888, 15, 0}, {999, -40, -11},
-    {888, 40, 0}, {999, -40, -11}, {888, 40, 0}, {0, 0, 0},
+    {STROKE_MOVE, -22, -16}, {STROKE_DRAW, 0, 32}, {STROKE_MOVE, 8, -5},    {STROKE_DRAW, 15, 0},
+    {STROKE_MOVE, 10, 0},    {STROKE_DRAW, 15, 0}, {STROKE_MOVE, -40, -11}, {STROKE_DRAW, 40, 0},
+    {STROKE_MOVE, -40, -11}, {STROKE_DRAW, 40, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW46);
 // ww 47: fog, sky invisible, thicker
 const int MW47[][3] = {
-    {999, -22, -16}, {888, 0, 32}, {999, 8, -5}, {888, 40, 0}, {999, -40, -11}, {888, 40, 0},
-    {999, -40, -11}, {888, 40, 0}, {0, 0, 0},
+    {STROKE_MOVE, -22, -16}, {STROKE_DRAW, 0, 32},    {STROKE_MOVE, 8, -5},
+    {STROKE_DRAW, 40, 0},    {STROKE_MOVE, -40, -11}, {STROKE_DRAW, 40, 0},
+    {STROKE_MOVE, -40, -11}, {STROKE_DRAW, 40, 0},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW47);
 // ww 48: fog depositing rime, sky visible
 const int MW48[][3] = {
-    {999, -22, 11}, {888, 16, 0}, {999, 12, 0}, {888, 16, 0}, {999, -44, -11}, {888, 44, 0},
-    {999, -44, -11}, {888, 44, 0}, {999, -30, 19}, {888, 8, -16}, {888, 8, 16}, {0, 0, 0},
+    {STROKE_MOVE, -22, 11},  {STROKE_DRAW, 16, 0},  {STROKE_MOVE, 12, 0},    {STROKE_DRAW, 16, 0},
+    {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0},  {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0},
+    {STROKE_MOVE, -30, 19},  {STROKE_DRAW, 8, -16}, {STROKE_DRAW, 8, 16},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW48);
 // ww 49: fog depositing rime, sky invisible
 const int MW49[][3] = {
-    {999, -22, 11}, {888, 44, 0}, {999, -44, -11}, {888, 44, 0}, {999, -44, -11}, {888, 44, 0},
-    {999, -30, 19}, {888, 8, -16}, {888, 8, 16}, {0, 0, 0},
+    {STROKE_MOVE, -22, 11},  {STROKE_DRAW, 44, 0}, {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0},
+    {STROKE_MOVE, -44, -11}, {STROKE_DRAW, 44, 0}, {STROKE_MOVE, -30, 19},  {STROKE_DRAW, 8, -16},
+    {STROKE_DRAW, 8, 16},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW49);
 // ww 50: drizzle, intermittent, slight
 const int MW50[][3] = {
-    {999, 0, 4}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, 0, 4},   {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW50);
 // ww 51: drizzle, continuous, slight
 const int MW51[][3] = {
-    {999, -12, 4}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 28, 15},
-    {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, -12, 4}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, 28, 15}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW51);
 // ww 52: drizzle, intermittent, moderate
 const int MW52[][3] = {
-    {999, 0, 16}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 4, -9},
-    {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, 0, 16},  {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, 4, -9},  {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW52);
 // ww 53: drizzle, continuous, moderate
 const int MW53[][3] = {
-    {999, 0, 18}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, -8, -7},
-    {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 28, 15}, {777, 5, 0},
-    {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, 0, 18},  {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, -8, -7}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7},
+    {STROKE_MOVE, 28, 15}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW53);
 // ww 54: drizzle, intermittent, heavy
 const int MW54[][3] = {
-    {999, 0, 28}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 4, -9},
-    {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 4, -9}, {777, 5, 0},
-    {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, 0, 28},  {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, 4, -9},  {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7},
+    {STROKE_MOVE, 4, -9},  {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW54);
 // ww 55: drizzle, continuous, heavy
 const int MW55[][3] = {
-    {999, 0, 28}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, -9, -9},
-    {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 30, 15}, {777, 5, 0},
-    {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, -9, -9}, {777, 5, 0}, {777, 2, 0},
-    {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, 0, 28},  {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, -9, -9}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7},
+    {STROKE_MOVE, 30, 15}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, -9, -9}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW55);
 // ww 56: freezing drizzle, slight
 const int MW56[][3] = {
-    {999, -25, -4}, {888, 6, 10}, {888, 7, 6}, {888, 6, -3}, {888, 6, -9}, {888, 6, -9}, {888, 6, -3},
-    {888, 7, 6}, {888, 6, 10}, {999, -37, -4}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8},
-    {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, -25, -4}, {STROKE_DRAW, 6, 10},   {STROKE_DRAW, 7, 6},   {STROKE_DRAW, 6, -3},
+    {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -3},  {STROKE_DRAW, 7, 6},
+    {STROKE_DRAW, 6, 10},   {STROKE_MOVE, -37, -4}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 5, 0},    {STROKE_DRAW, -1, -8},  {STROKE_DRAW, -8, -7}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW56);
 // ww 57: freezing drizzle, moderate or heavy
 const int MW57[][3] = {
-    {999, -25, -4}, {888, 6, 10}, {888, 7, 6}, {888, 6, -3}, {888, 6, -9}, {888, 6, -9}, {888, 6, -3},
-    {888, 7, 6}, {888, 6, 10}, {999, -38, -2}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8},
-    {888, -8, -7}, {999, 30, 19}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7},
-    {0, 0, 0},
+    {STROKE_MOVE, -25, -4}, {STROKE_DRAW, 6, 10},   {STROKE_DRAW, 7, 6},   {STROKE_DRAW, 6, -3},
+    {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -3},  {STROKE_DRAW, 7, 6},
+    {STROKE_DRAW, 6, 10},   {STROKE_MOVE, -38, -2}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 5, 0},    {STROKE_DRAW, -1, -8},  {STROKE_DRAW, -8, -7}, {STROKE_MOVE, 30, 19},
+    {STROKE_CIRCLE, 5, 0},  {STROKE_CIRCLE, 2, 0},  {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8},
+    {STROKE_DRAW, -8, -7},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW57);
 // ww 58: drizzle and rain, slight
 const int MW58[][3] = {
-    {999, 0, 16}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 4, -15},
-    {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 16},  {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, 4, -15}, {STROKE_CIRCLE, 6, 0},
+    {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW58);
 // ww 59: drizzle and rain, moderate or heavy
 const int MW59[][3] = {
-    {999, 0, 28}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0}, {888, -1, -8}, {888, -8, -7}, {999, 4, -11},
-    {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 0, -20}, {777, 5, 0}, {777, 2, 0}, {999, 5, 0},
-    {888, -1, -8}, {888, -8, -7}, {0, 0, 0},
+    {STROKE_MOVE, 0, 28},  {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},
+    {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7}, {STROKE_MOVE, 4, -11}, {STROKE_CIRCLE, 6, 0},
+    {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 0, -20}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 5, 0},   {STROKE_DRAW, -1, -8}, {STROKE_DRAW, -8, -7},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW59);
 // ww 60: rain, intermittent, slight
 const int MW60[][3] = {
-    {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 6, 0},
+    {STROKE_CIRCLE, 4, 0},
+    {STROKE_CIRCLE, 2, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW60);
 // ww 61: rain, continuous, slight
 const int MW61[][3] = {
-    {999, -12, 0}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 24, 0}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, -12, 0}, {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 24, 0},  {STROKE_CIRCLE, 6, 0},
+    {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW61);
 // ww 62: rain, intermittent, moderate
 const int MW62[][3] = {
-    {999, 0, 12}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 0, -24}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 12},  {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0},
+    {STROKE_CIRCLE, 2, 0}, {STROKE_MOVE, 0, -24}, {STROKE_CIRCLE, 6, 0},
+    {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW62);
 // ww 63: rain, continuous, moderate
 const int MW63[][3] = {
-    {999, 0, 14}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, -12, -22}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {999, 24, 0}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 14},    {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -12, -22}, {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 24, 0},    {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW63);
 // ww 64: rain, intermittent, heavy
 const int MW64[][3] = {
-    {999, 0, 24}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 0, -24}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {999, 0, -24}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 24},  {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -24}, {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -24}, {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW64);
 // ww 65: rain, continuous, heavy
 const int MW65[][3] = {
-    {999, 0, 24}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, -13, -24}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {999, 26, 0}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, -13, -24}, {777, 6, 0},
-    {777, 4, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 24},    {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -13, -24}, {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 26, 0},    {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -13, -24}, {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW65);
 // ww 66: freezing rain, slight
 const int MW66[][3] = {
-    {999, -25, -4}, {888, 6, 10}, {888, 7, 6}, {888, 6, -3}, {888, 6, -9}, {888, 6, -9}, {888, 6, -3},
-    {888, 7, 6}, {888, 6, 10}, {999, -37, -6}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, -25, -4}, {STROKE_DRAW, 6, 10},   {STROKE_DRAW, 7, 6},   {STROKE_DRAW, 6, -3},
+    {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -3},  {STROKE_DRAW, 7, 6},
+    {STROKE_DRAW, 6, 10},   {STROKE_MOVE, -37, -6}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 3, 0},
+    {STROKE_CIRCLE, 2, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW66);
 // ww 67: freezing rain, moderate or heavy
 const int MW67[][3] = {
-    {999, -25, -4}, {888, 6, 10}, {888, 7, 6}, {888, 6, -3}, {888, 6, -9}, {888, 6, -9}, {888, 6, -3},
-    {888, 7, 6}, {888, 6, 10}, {999, -37, -6}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, 24, 4},
-    {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, -25, -4}, {STROKE_DRAW, 6, 10},   {STROKE_DRAW, 7, 6},   {STROKE_DRAW, 6, -3},
+    {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -3},  {STROKE_DRAW, 7, 6},
+    {STROKE_DRAW, 6, 10},   {STROKE_MOVE, -37, -6}, {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 3, 0},
+    {STROKE_CIRCLE, 2, 0},  {STROKE_MOVE, 24, 4},   {STROKE_CIRCLE, 5, 0}, {STROKE_CIRCLE, 3, 0},
+    {STROKE_CIRCLE, 2, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW67);
 // ww 68: rain or drizzle and snow, slight
 const int MW68[][3] = {
-    {999, 0, 14}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 0, -36}, {888, 0, 20}, {999, -9, -15},
-    {888, 18, 10}, {999, -18, 0}, {888, 18, -10}, {0, 0, 0},
+    {STROKE_MOVE, 0, 14},  {STROKE_CIRCLE, 6, 0},  {STROKE_CIRCLE, 4, 0},  {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -36}, {STROKE_DRAW, 0, 20},   {STROKE_MOVE, -9, -15}, {STROKE_DRAW, 18, 10},
+    {STROKE_MOVE, -18, 0}, {STROKE_DRAW, 18, -10}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW68);
 // ww 69: rain or drizzle and snow, moderate or heavy
 const int MW69[][3] = {
-    {999, 0, 26}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 0, -34}, {888, 0, 20}, {999, -9, -15},
-    {888, 18, 10}, {999, -18, 0}, {888, 18, -10}, {999, -9, -19}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0},
-    {0, 0, 0},
+    {STROKE_MOVE, 0, 26},  {STROKE_CIRCLE, 6, 0},  {STROKE_CIRCLE, 4, 0},  {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -34}, {STROKE_DRAW, 0, 20},   {STROKE_MOVE, -9, -15}, {STROKE_DRAW, 18, 10},
+    {STROKE_MOVE, -18, 0}, {STROKE_DRAW, 18, -10}, {STROKE_MOVE, -9, -19}, {STROKE_CIRCLE, 6, 0},
+    {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW69);
 // ww 70: snow, intermittent, slight
 const int MW70[][3] = {
-    {999, 0, -9}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {0, 0, 0},
+    {STROKE_MOVE, 0, -9},  {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0}, {STROKE_DRAW, 16, -8}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW70);
 // ww 71: snow, continuous, slight
 const int MW71[][3] = {
-    {999, -12, -9}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, 16, -5},
-    {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {0, 0, 0},
+    {STROKE_MOVE, -12, -9}, {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_MOVE, 16, -5},  {STROKE_DRAW, 0, 18},
+    {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},  {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW71);
 // ww 72: snow, intermittent, moderate
 const int MW72[][3] = {
-    {999, 0, 3}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -8, -29},
-    {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {0, 0, 0},
+    {STROKE_MOVE, 0, 3},    {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_MOVE, -8, -29}, {STROKE_DRAW, 0, 18},
+    {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},  {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW72);
 // ww 73: snow, continuous, moderate
 const int MW73[][3] = {
-    {999, 0, 5}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -20, -27},
-    {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, 16, -5}, {888, 0, 18},
-    {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {0, 0, 0},
+    {STROKE_MOVE, 0, 5},    {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13},  {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_MOVE, -20, -27}, {STROKE_DRAW, 0, 18},
+    {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},  {STROKE_MOVE, -16, 0},   {STROKE_DRAW, 16, -8},
+    {STROKE_MOVE, 16, -5},  {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13},  {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW73);
 // ww 74: snow, intermittent, heavy
 const int MW74[][3] = {
-    {999, 0, 15}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -8, -29},
-    {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -8, -29}, {888, 0, 18},
-    {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {0, 0, 0},
+    {STROKE_MOVE, 0, 15},   {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_MOVE, -8, -29}, {STROKE_DRAW, 0, 18},
+    {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},  {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8},
+    {STROKE_MOVE, -8, -29}, {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW74);
 // ww 75: snow, continuous, heavy
 const int MW75[][3] = {
-    {999, 0, 15}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -21, -29},
-    {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, 18, -5}, {888, 0, 18},
-    {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -21, -29}, {888, 0, 18},
-    {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {0, 0, 0},
+    {STROKE_MOVE, 0, 15},   {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13},  {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_MOVE, -21, -29}, {STROKE_DRAW, 0, 18},
+    {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},  {STROKE_MOVE, -16, 0},   {STROKE_DRAW, 16, -8},
+    {STROKE_MOVE, 18, -5},  {STROKE_DRAW, 0, 18},  {STROKE_MOVE, -8, -13},  {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},  {STROKE_DRAW, 16, -8}, {STROKE_MOVE, -21, -29}, {STROKE_DRAW, 0, 18},
+    {STROKE_MOVE, -8, -13}, {STROKE_DRAW, 16, 8},  {STROKE_MOVE, -16, 0},   {STROKE_DRAW, 16, -8},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW75);
 // ww 76: diamond dust
 const int MW76[][3] = {
-    {999, -24, 0}, {888, 48, 0}, {999, -40, 4}, {888, -8, -4}, {888, 8, -4}, {999, 32, 0}, {888, 8, 4},
-    {888, -8, 4}, {0, 0, 0},
+    {STROKE_MOVE, -24, 0}, {STROKE_DRAW, 48, 0}, {STROKE_MOVE, -40, 4},
+    {STROKE_DRAW, -8, -4}, {STROKE_DRAW, 8, -4}, {STROKE_MOVE, 32, 0},
+    {STROKE_DRAW, 8, 4},   {STROKE_DRAW, -8, 4}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW76);
 // ww 77: snow grains
 const int MW77[][3] = {
-    {999, 0, 11}, {888, 12, -22}, {888, -24, 0}, {888, 12, 22}, {999, -24, -11}, {888, 48, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 11},    {STROKE_DRAW, 12, -22}, {STROKE_DRAW, -24, 0}, {STROKE_DRAW, 12, 22},
+    {STROKE_MOVE, -24, -11}, {STROKE_DRAW, 48, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW77);
 // ww 78: isolated star-like snow crystals
 const int MW78[][3] = {
-    {999, 0, -10}, {888, 0, 20}, {999, -9, -15}, {888, 18, 10}, {999, -18, 0}, {888, 18, -10},
-    {999, -35, 5}, {888, 14, 0}, {999, 24, 0}, {888, 14, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, -10}, {STROKE_DRAW, 0, 20},   {STROKE_MOVE, -9, -15}, {STROKE_DRAW, 18, 10},
+    {STROKE_MOVE, -18, 0}, {STROKE_DRAW, 18, -10}, {STROKE_MOVE, -35, 5},  {STROKE_DRAW, 14, 0},
+    {STROKE_MOVE, 24, 0},  {STROKE_DRAW, 14, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW78);
 // ww 79: ice pellets
 const int MW79[][3] = {
-    {999, 0, 12}, {888, 13, -24}, {888, -26, 0}, {888, 13, 24}, {0, 0, 0},
+    {STROKE_MOVE, 0, 12},  {STROKE_DRAW, 13, -24}, {STROKE_DRAW, -26, 0},
+    {STROKE_DRAW, 13, 24}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW79);
 // ww 80: rain showers, slight
 const int MW80[][3] = {
-    {999, 0, 18}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, -15, -20}, {888, 30, 0}, {888, -15, -28},
-    {888, -15, 28}, {0, 0, 0},
+    {STROKE_MOVE, 0, 18},    {STROKE_CIRCLE, 6, 0},   {STROKE_CIRCLE, 4, 0},
+    {STROKE_CIRCLE, 2, 0},   {STROKE_MOVE, -15, -20}, {STROKE_DRAW, 30, 0},
+    {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW80);
 // ww 81: rain showers, moderate or heavy
 const int MW81[][3] = {
-    {999, 0, 18}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, -15, -20}, {888, 30, 0}, {888, -15, -28},
-    {888, -15, 28}, {999, 7, -14}, {888, 16, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 18},    {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0},   {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -15, -20}, {STROKE_DRAW, 30, 0},  {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28},
+    {STROKE_MOVE, 7, -14},   {STROKE_DRAW, 16, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW81);
 // ww 82: rain showers, violent
 const int MW82[][3] = {
-    {999, 0, 30}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, 0, -20}, {777, 6, 0}, {777, 4, 0},
-    {777, 2, 0}, {999, -15, -16}, {888, 30, 0}, {888, -15, -28}, {888, -15, 28}, {999, 7, -14},
-    {888, 16, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 30},    {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0},   {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -20},   {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0},   {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -15, -16}, {STROKE_DRAW, 30, 0},  {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28},
+    {STROKE_MOVE, 7, -14},   {STROKE_DRAW, 16, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW82);
 // ww 83: showers of rain and snow, slight
 const int MW83[][3] = {
-    {999, 0, 32}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, 0, -28}, {888, 0, 16}, {999, -7, -12},
-    {888, 14, 8}, {999, -14, 0}, {888, 14, -8}, {999, -22, -14}, {888, 30, 0}, {888, -15, -28},
-    {888, -15, 28}, {0, 0, 0},
+    {STROKE_MOVE, 0, 32},    {STROKE_CIRCLE, 5, 0},  {STROKE_CIRCLE, 3, 0},   {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -28},   {STROKE_DRAW, 0, 16},   {STROKE_MOVE, -7, -12},  {STROKE_DRAW, 14, 8},
+    {STROKE_MOVE, -14, 0},   {STROKE_DRAW, 14, -8},  {STROKE_MOVE, -22, -14}, {STROKE_DRAW, 30, 0},
+    {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW83);
 // ww 84: showers of rain and snow, moderate or heavy
 const int MW84[][3] = {
-    {999, 0, 32}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, 0, -28}, {888, 0, 16}, {999, -7, -12},
-    {888, 14, 8}, {999, -14, 0}, {888, 14, -8}, {999, -22, -14}, {888, 30, 0}, {888, -15, -28},
-    {888, -15, 28}, {999, 7, -14}, {888, 16, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 32},    {STROKE_CIRCLE, 5, 0},  {STROKE_CIRCLE, 3, 0},   {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, 0, -28},   {STROKE_DRAW, 0, 16},   {STROKE_MOVE, -7, -12},  {STROKE_DRAW, 14, 8},
+    {STROKE_MOVE, -14, 0},   {STROKE_DRAW, 14, -8},  {STROKE_MOVE, -22, -14}, {STROKE_DRAW, 30, 0},
+    {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28}, {STROKE_MOVE, 7, -14},   {STROKE_DRAW, 16, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW84);
 // ww 85: snow showers, slight
 const int MW85[][3] = {
-    {999, 0, 9}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -23, -16},
-    {888, 30, 0}, {888, -15, -28}, {888, -15, 28}, {0, 0, 0},
+    {STROKE_MOVE, 0, 9},     {STROKE_DRAW, 0, 18},   {STROKE_MOVE, -8, -13},  {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},   {STROKE_DRAW, 16, -8},  {STROKE_MOVE, -23, -16}, {STROKE_DRAW, 30, 0},
+    {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW85);
 // ww 86: snow showers, moderate or heavy
 const int MW86[][3] = {
-    {999, 0, 9}, {888, 0, 18}, {999, -8, -13}, {888, 16, 8}, {999, -16, 0}, {888, 16, -8}, {999, -23, -16},
-    {888, 30, 0}, {888, -15, -28}, {888, -15, 28}, {999, 7, -14}, {888, 16, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 9},     {STROKE_DRAW, 0, 18},   {STROKE_MOVE, -8, -13},  {STROKE_DRAW, 16, 8},
+    {STROKE_MOVE, -16, 0},   {STROKE_DRAW, 16, -8},  {STROKE_MOVE, -23, -16}, {STROKE_DRAW, 30, 0},
+    {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28}, {STROKE_MOVE, 7, -14},   {STROKE_DRAW, 16, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW86);
 // ww 87: showers of snow pellets or small hail, slight
 const int MW87[][3] = {
-    {999, 0, 24}, {888, 9, -16}, {888, -18, 0}, {888, 9, 16}, {999, -15, -26}, {888, 30, 0},
-    {888, -15, -28}, {888, -15, 28}, {0, 0, 0},
+    {STROKE_MOVE, 0, 24},    {STROKE_DRAW, 9, -16},   {STROKE_DRAW, -18, 0},
+    {STROKE_DRAW, 9, 16},    {STROKE_MOVE, -15, -26}, {STROKE_DRAW, 30, 0},
+    {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW87);
 // ww 88: showers of snow pellets or small hail, moderate or heavy
 const int MW88[][3] = {
-    {999, 0, 24}, {888, 9, -16}, {888, -18, 0}, {888, 9, 16}, {999, -15, -26}, {888, 30, 0},
-    {888, -15, -28}, {888, -15, 28}, {999, 7, -14}, {888, 16, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 24},    {STROKE_DRAW, 9, -16}, {STROKE_DRAW, -18, 0},   {STROKE_DRAW, 9, 16},
+    {STROKE_MOVE, -15, -26}, {STROKE_DRAW, 30, 0},  {STROKE_DRAW, -15, -28}, {STROKE_DRAW, -15, 28},
+    {STROKE_MOVE, 7, -14},   {STROKE_DRAW, 16, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW88);
 // ww 89: showers of hail, slight
 const int MW89[][3] = {
-    {999, 0, 24}, {888, 9, -16}, {888, -18, 0}, {888, 9, 16}, {999, -4, -16}, {888, 4, 16}, {888, 4, -16},
-    {999, -4, 0}, {888, 0, 16}, {999, -15, -26}, {888, 30, 0}, {888, -15, -28}, {888, -15, 28}, {0, 0, 0},
+    {STROKE_MOVE, 0, 24},   {STROKE_DRAW, 9, -16},   {STROKE_DRAW, -18, 0}, {STROKE_DRAW, 9, 16},
+    {STROKE_MOVE, -4, -16}, {STROKE_DRAW, 4, 16},    {STROKE_DRAW, 4, -16}, {STROKE_MOVE, -4, 0},
+    {STROKE_DRAW, 0, 16},   {STROKE_MOVE, -15, -26}, {STROKE_DRAW, 30, 0},  {STROKE_DRAW, -15, -28},
+    {STROKE_DRAW, -15, 28}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW89);
 // ww 90: showers of hail, moderate or heavy
 const int MW90[][3] = {
-    {999, 0, 24}, {888, 9, -16}, {888, -18, 0}, {888, 9, 16}, {999, -4, -16}, {888, 4, 16}, {888, 4, -16},
-    {999, -4, 0}, {888, 0, 16}, {999, -15, -26}, {888, 30, 0}, {888, -15, -28}, {888, -15, 28},
-    {999, 7, -14}, {888, 16, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 24},   {STROKE_DRAW, 9, -16},   {STROKE_DRAW, -18, 0}, {STROKE_DRAW, 9, 16},
+    {STROKE_MOVE, -4, -16}, {STROKE_DRAW, 4, 16},    {STROKE_DRAW, 4, -16}, {STROKE_MOVE, -4, 0},
+    {STROKE_DRAW, 0, 16},   {STROKE_MOVE, -15, -26}, {STROKE_DRAW, 30, 0},  {STROKE_DRAW, -15, -28},
+    {STROKE_DRAW, -15, 28}, {STROKE_MOVE, 7, -14},   {STROKE_DRAW, 16, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW90);
 // ww 91: slight rain, thunderstorm in the past hour
 const int MW91[][3] = {
-    {999, -29, -20}, {888, 0, 40}, {888, 22, 0}, {888, -10, -17}, {888, 10, 0}, {888, -11, -21},
-    {999, 0, 10}, {888, 0, -10}, {888, 8, 6}, {888, -8, 4}, {999, 16, 30}, {888, 6, 0}, {888, 0, -44},
-    {888, -6, 0}, {999, 22, 22}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, -29, -20}, {STROKE_DRAW, 0, 40},    {STROKE_DRAW, 22, 0},  {STROKE_DRAW, -10, -17},
+    {STROKE_DRAW, 10, 0},    {STROKE_DRAW, -11, -21}, {STROKE_MOVE, 0, 10},  {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 6},     {STROKE_DRAW, -8, 4},    {STROKE_MOVE, 16, 30}, {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44},   {STROKE_DRAW, -6, 0},    {STROKE_MOVE, 22, 22}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 3, 0},   {STROKE_CIRCLE, 2, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW91);
 // ww 92: moderate or heavy rain, thunderstorm in the past hour
 const int MW92[][3] = {
-    {999, -29, -20}, {888, 0, 40}, {888, 22, 0}, {888, -10, -17}, {888, 10, 0}, {888, -11, -21},
-    {999, 0, 10}, {888, 0, -10}, {888, 8, 6}, {888, -8, 4}, {999, 16, 30}, {888, 6, 0}, {888, 0, -44},
-    {888, -6, 0}, {999, 22, 32}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, 0, -20}, {777, 5, 0},
-    {777, 3, 0}, {777, 2, 0}, {0, 0, 0},
+    {STROKE_MOVE, -29, -20}, {STROKE_DRAW, 0, 40},    {STROKE_DRAW, 22, 0},  {STROKE_DRAW, -10, -17},
+    {STROKE_DRAW, 10, 0},    {STROKE_DRAW, -11, -21}, {STROKE_MOVE, 0, 10},  {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 6},     {STROKE_DRAW, -8, 4},    {STROKE_MOVE, 16, 30}, {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44},   {STROKE_DRAW, -6, 0},    {STROKE_MOVE, 22, 32}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 3, 0},   {STROKE_CIRCLE, 2, 0},   {STROKE_MOVE, 0, -20}, {STROKE_CIRCLE, 5, 0},
+    {STROKE_CIRCLE, 3, 0},   {STROKE_CIRCLE, 2, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW92);
 // ww 93: slight snow or hail, thunderstorm in the past hour
 const int MW93[][3] = {
-    {999, -29, -20}, {888, 0, 40}, {888, 22, 0}, {888, -10, -17}, {888, 10, 0}, {888, -11, -21},
-    {999, 0, 10}, {888, 0, -10}, {888, 8, 6}, {888, -8, 4}, {999, 16, 30}, {888, 6, 0}, {888, 0, -44},
-    {888, -6, 0}, {999, 22, 23}, {888, 0, 14}, {999, -6, -11}, {888, 12, 8}, {999, -12, 0}, {888, 12, -8},
-    {999, -6, -13}, {888, 6, -10}, {888, -12, 0}, {888, 6, 10}, {0, 0, 0},
+    {STROKE_MOVE, -29, -20}, {STROKE_DRAW, 0, 40},    {STROKE_DRAW, 22, 0},  {STROKE_DRAW, -10, -17},
+    {STROKE_DRAW, 10, 0},    {STROKE_DRAW, -11, -21}, {STROKE_MOVE, 0, 10},  {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 6},     {STROKE_DRAW, -8, 4},    {STROKE_MOVE, 16, 30}, {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44},   {STROKE_DRAW, -6, 0},    {STROKE_MOVE, 22, 23}, {STROKE_DRAW, 0, 14},
+    {STROKE_MOVE, -6, -11},  {STROKE_DRAW, 12, 8},    {STROKE_MOVE, -12, 0}, {STROKE_DRAW, 12, -8},
+    {STROKE_MOVE, -6, -13},  {STROKE_DRAW, 6, -10},   {STROKE_DRAW, -12, 0}, {STROKE_DRAW, 6, 10},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW93);
 // ww 94: moderate or heavy snow or hail, thunderstorm in the past hour
 const int MW94[][3] = {
-    {999, -29, -20}, {888, 0, 40}, {888, 22, 0}, {888, -10, -17}, {888, 10, 0}, {888, -11, -21},
-    {999, 0, 10}, {888, 0, -10}, {888, 8, 6}, {888, -8, 4}, {999, 16, 30}, {888, 6, 0}, {888, 0, -44},
-    {888, -6, 0}, {999, 22, 25}, {888, 0, 14}, {999, -6, -11}, {888, 12, 8}, {999, -12, 0}, {888, 12, -8},
-    {999, -6, -25}, {888, 0, 14}, {999, -6, -11}, {888, 12, 8}, {999, -12, 0}, {888, 12, -8}, {0, 0, 0},
+    {STROKE_MOVE, -29, -20}, {STROKE_DRAW, 0, 40},    {STROKE_DRAW, 22, 0},   {STROKE_DRAW, -10, -17},
+    {STROKE_DRAW, 10, 0},    {STROKE_DRAW, -11, -21}, {STROKE_MOVE, 0, 10},   {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 6},     {STROKE_DRAW, -8, 4},    {STROKE_MOVE, 16, 30},  {STROKE_DRAW, 6, 0},
+    {STROKE_DRAW, 0, -44},   {STROKE_DRAW, -6, 0},    {STROKE_MOVE, 22, 25},  {STROKE_DRAW, 0, 14},
+    {STROKE_MOVE, -6, -11},  {STROKE_DRAW, 12, 8},    {STROKE_MOVE, -12, 0},  {STROKE_DRAW, 12, -8},
+    {STROKE_MOVE, -6, -25},  {STROKE_DRAW, 0, 14},    {STROKE_MOVE, -6, -11}, {STROKE_DRAW, 12, 8},
+    {STROKE_MOVE, -12, 0},   {STROKE_DRAW, 12, -8},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW94);
 // ww 95: thunderstorm, slight or moderate, with rain or snow
 const int MW95[][3] = {
-    {999, 0, 30}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, -13, -59}, {888, 0, 42}, {888, 26, 0},
-    {888, -12, -18}, {888, 12, 0}, {888, -13, -22}, {999, 0, 10}, {888, 0, -10}, {888, 8, 5}, {888, -8, 5},
-    {0, 0, 0},
+    {STROKE_MOVE, 0, 30},    {STROKE_CIRCLE, 5, 0},   {STROKE_CIRCLE, 3, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -13, -59}, {STROKE_DRAW, 0, 42},    {STROKE_DRAW, 26, 0},  {STROKE_DRAW, -12, -18},
+    {STROKE_DRAW, 12, 0},    {STROKE_DRAW, -13, -22}, {STROKE_MOVE, 0, 10},  {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 5},     {STROKE_DRAW, -8, 5},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW95);
 // ww 96: thunderstorm, slight or moderate, with hail
 const int MW96[][3] = {
-    {999, 0, 36}, {888, 7, -12}, {888, -14, 0}, {888, 7, 12}, {999, -13, -65}, {888, 0, 42}, {888, 26, 0},
-    {888, -12, -18}, {888, 12, 0}, {888, -13, -22}, {999, 0, 10}, {888, 0, -10}, {888, 8, 5}, {888, -8, 5},
-    {0, 0, 0},
+    {STROKE_MOVE, 0, 36},    {STROKE_DRAW, 7, -12},   {STROKE_DRAW, -14, 0}, {STROKE_DRAW, 7, 12},
+    {STROKE_MOVE, -13, -65}, {STROKE_DRAW, 0, 42},    {STROKE_DRAW, 26, 0},  {STROKE_DRAW, -12, -18},
+    {STROKE_DRAW, 12, 0},    {STROKE_DRAW, -13, -22}, {STROKE_MOVE, 0, 10},  {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 5},     {STROKE_DRAW, -8, 5},    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW96);
 // ww 97: thunderstorm, heavy, with rain or snow
 const int MW97[][3] = {
-    {999, 0, 30}, {777, 5, 0}, {777, 3, 0}, {777, 2, 0}, {999, -13, -59}, {888, 0, 42}, {888, 26, 0},
-    {888, -12, -18}, {888, 12, 0}, {888, -13, -22}, {999, 0, 10}, {888, 0, -10}, {888, 8, 5}, {888, -8, 5},
-    {999, -13, 24}, {888, 26, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 30},    {STROKE_CIRCLE, 5, 0},   {STROKE_CIRCLE, 3, 0},  {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -13, -59}, {STROKE_DRAW, 0, 42},    {STROKE_DRAW, 26, 0},   {STROKE_DRAW, -12, -18},
+    {STROKE_DRAW, 12, 0},    {STROKE_DRAW, -13, -22}, {STROKE_MOVE, 0, 10},   {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 5},     {STROKE_DRAW, -8, 5},    {STROKE_MOVE, -13, 24}, {STROKE_DRAW, 26, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW97);
 // ww 98: thunderstorm with duststorm
 const int MW98[][3] = {
-    {999, 5, 36}, {888, -6, 2}, {888, -5, -3}, {888, 0, -5}, {888, 6, -2}, {888, 6, -2}, {888, 0, -5},
-    {888, -5, -3}, {888, -6, 2}, {999, -9, 8}, {888, 30, 0}, {888, -6, 4}, {999, 6, -4}, {888, -6, -4},
-    {999, -23, -56}, {888, 0, 40}, {888, 26, 0}, {888, -12, -17}, {888, 12, 0}, {888, -13, -21},
-    {999, 1, 10}, {888, -1, -10}, {888, 9, 5}, {888, -8, 5}, {0, 0, 0},
+    {STROKE_MOVE, 5, 36}, {STROKE_DRAW, -6, 2},    {STROKE_DRAW, -5, -3},   {STROKE_DRAW, 0, -5},
+    {STROKE_DRAW, 6, -2}, {STROKE_DRAW, 6, -2},    {STROKE_DRAW, 0, -5},    {STROKE_DRAW, -5, -3},
+    {STROKE_DRAW, -6, 2}, {STROKE_MOVE, -9, 8},    {STROKE_DRAW, 30, 0},    {STROKE_DRAW, -6, 4},
+    {STROKE_MOVE, 6, -4}, {STROKE_DRAW, -6, -4},   {STROKE_MOVE, -23, -56}, {STROKE_DRAW, 0, 40},
+    {STROKE_DRAW, 26, 0}, {STROKE_DRAW, -12, -17}, {STROKE_DRAW, 12, 0},    {STROKE_DRAW, -13, -21},
+    {STROKE_MOVE, 1, 10}, {STROKE_DRAW, -1, -10},  {STROKE_DRAW, 9, 5},     {STROKE_DRAW, -8, 5},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW98);
 // ww 99: thunderstorm, heavy, with hail
 const int MW99[][3] = {
-    {999, 0, 36}, {888, 7, -12}, {888, -14, 0}, {888, 7, 12}, {999, -13, -65}, {888, 0, 42}, {888, 26, 0},
-    {888, -12, -18}, {888, 12, 0}, {888, -13, -22}, {999, 0, 10}, {888, 0, -10}, {888, 8, 5}, {888, -8, 5},
-    {999, -13, 24}, {888, 26, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 36},    {STROKE_DRAW, 7, -12},   {STROKE_DRAW, -14, 0},  {STROKE_DRAW, 7, 12},
+    {STROKE_MOVE, -13, -65}, {STROKE_DRAW, 0, 42},    {STROKE_DRAW, 26, 0},   {STROKE_DRAW, -12, -18},
+    {STROKE_DRAW, 12, 0},    {STROKE_DRAW, -13, -22}, {STROKE_MOVE, 0, 10},   {STROKE_DRAW, 0, -10},
+    {STROKE_DRAW, 8, 5},     {STROKE_DRAW, -8, 5},    {STROKE_MOVE, -13, 24}, {STROKE_DRAW, 26, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW99);
 // cloud development not observed (ww 00)
 const int MW100[][3] = {
-    {777, 14, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 14, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW100);
 // clouds generally dissolving (ww 01)
 const int MW101[][3] = {
-    {999, 0, 4}, {777, 14, 0}, {999, -21, -8}, {888, 8, -10}, {888, 13, -4}, {888, 13, 4}, {888, 8, 10},
-    {0, 0, 0},
+    {STROKE_MOVE, 0, 4},   {STROKE_CIRCLE, 14, 0}, {STROKE_MOVE, -21, -8}, {STROKE_DRAW, 8, -10},
+    {STROKE_DRAW, 13, -4}, {STROKE_DRAW, 13, 4},   {STROKE_DRAW, 8, 10},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW101);
 // glaze
 const int MW102[][3] = {
-    {999, -25, -4}, {888, 6, 10}, {888, 7, 6}, {888, 6, -3}, {888, 6, -9}, {888, 6, -9}, {888, 6, -3},
-    {888, 7, 6}, {888, 6, 10}, {0, 0, 0},
+    {STROKE_MOVE, -25, -4}, {STROKE_DRAW, 6, 10}, {STROKE_DRAW, 7, 6},  {STROKE_DRAW, 6, -3},
+    {STROKE_DRAW, 6, -9},   {STROKE_DRAW, 6, -9}, {STROKE_DRAW, 6, -3}, {STROKE_DRAW, 7, 6},
+    {STROKE_DRAW, 6, 10},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW102);
 // rime
 const int MW103[][3] = {
-    {999, -16, 18}, {888, 16, -36}, {888, 16, 36}, {0, 0, 0},
+    {STROKE_MOVE, -16, 18},
+    {STROKE_DRAW, 16, -36},
+    {STROKE_DRAW, 16, 36},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW103);
 // hoar frost
 const int MW104[][3] = {
-    {999, -18, 16}, {888, 0, -32}, {888, 36, 0}, {888, 0, 32}, {0, 0, 0},
+    {STROKE_MOVE, -18, 16}, {STROKE_DRAW, 0, -32}, {STROKE_DRAW, 36, 0},
+    {STROKE_DRAW, 0, 32},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW104);
 // dew
 const int MW105[][3] = {
-    {999, 0, 8}, {777, 6, 0}, {777, 4, 0}, {777, 2, 0}, {999, -20, -14}, {888, 40, 0}, {0, 0, 0},
+    {STROKE_MOVE, 0, 8},     {STROKE_CIRCLE, 6, 0}, {STROKE_CIRCLE, 4, 0}, {STROKE_CIRCLE, 2, 0},
+    {STROKE_MOVE, -20, -14}, {STROKE_DRAW, 40, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW105);
 // tornado
 const int MW106[][3] = {
-    {999, -16, 28}, {888, 6, -14}, {888, 0, -28}, {888, -6, -14}, {999, 32, 56}, {888, -6, -14},
-    {888, 0, -28}, {888, 6, -14}, {999, -40, -2}, {888, 48, 0}, {0, 0, 0},
+    {STROKE_MOVE, -16, 28}, {STROKE_DRAW, 6, -14},  {STROKE_DRAW, 0, -28}, {STROKE_DRAW, -6, -14},
+    {STROKE_MOVE, 32, 56},  {STROKE_DRAW, -6, -14}, {STROKE_DRAW, 0, -28}, {STROKE_DRAW, 6, -14},
+    {STROKE_MOVE, -40, -2}, {STROKE_DRAW, 48, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MW106);
 
@@ -1042,75 +1271,98 @@ TABLE_COUNT(MW106);
 // covered part hatched), MN9 sky obscured, MN10 cover not observed.
 // sky clear
 const int MN0[][3] = {
-    {777, 40, 0}, {999, 0, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0},
+    {STROKE_MOVE, 0, 0},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN0);
 // one okta or less
 const int MN1[][3] = {
-    {777, 40, 0}, {999, 0, -40}, {888, 0, 80}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0},
+    {STROKE_MOVE, 0, -40},
+    {STROKE_DRAW, 0, 80},
+    {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN1);
 // two oktas
 const int MN2[][3] = {
-    {777, 40, 0}, {999, 4, 0}, {888, 0, 40}, {999, 6, -40}, {888, 0, 39}, {999, 6, -39}, {888, 0, 37},
-    {999, 6, -37}, {888, 0, 33}, {999, 6, -33}, {888, 0, 29}, {999, 6, -29}, {888, 0, 21}, {999, -34, -21},
-    {888, 0, 40}, {999, 0, -40}, {888, 40, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, 4, 0},     {STROKE_DRAW, 0, 40}, {STROKE_MOVE, 6, -40},
+    {STROKE_DRAW, 0, 39},   {STROKE_MOVE, 6, -39},   {STROKE_DRAW, 0, 37}, {STROKE_MOVE, 6, -37},
+    {STROKE_DRAW, 0, 33},   {STROKE_MOVE, 6, -33},   {STROKE_DRAW, 0, 29}, {STROKE_MOVE, 6, -29},
+    {STROKE_DRAW, 0, 21},   {STROKE_MOVE, -34, -21}, {STROKE_DRAW, 0, 40}, {STROKE_MOVE, 0, -40},
+    {STROKE_DRAW, 40, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN2);
 // three oktas
 const int MN3[][3] = {
-    {777, 40, 0}, {999, 4, 0}, {888, 0, 40}, {999, 6, -40}, {888, 0, 39}, {999, 6, -39}, {888, 0, 37},
-    {999, 6, -37}, {888, 0, 33}, {999, 6, -33}, {888, 0, 29}, {999, 6, -29}, {888, 0, 21}, {999, -34, -61},
-    {888, 0, 80}, {999, 0, -40}, {888, 40, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, 4, 0},     {STROKE_DRAW, 0, 40}, {STROKE_MOVE, 6, -40},
+    {STROKE_DRAW, 0, 39},   {STROKE_MOVE, 6, -39},   {STROKE_DRAW, 0, 37}, {STROKE_MOVE, 6, -37},
+    {STROKE_DRAW, 0, 33},   {STROKE_MOVE, 6, -33},   {STROKE_DRAW, 0, 29}, {STROKE_MOVE, 6, -29},
+    {STROKE_DRAW, 0, 21},   {STROKE_MOVE, -34, -61}, {STROKE_DRAW, 0, 80}, {STROKE_MOVE, 0, -40},
+    {STROKE_DRAW, 40, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN3);
 // four oktas
 const int MN4[][3] = {
-    {777, 40, 0}, {999, 0, -40}, {888, 0, 80}, {999, 6, -80}, {888, 0, 80}, {999, 6, -78}, {888, 0, 76},
-    {999, 6, -74}, {888, 0, 72}, {999, 6, -68}, {888, 0, 64}, {999, 6, -58}, {888, 0, 52}, {999, 6, -43},
-    {888, 0, 34}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, 0, -40}, {STROKE_DRAW, 0, 80}, {STROKE_MOVE, 6, -80},
+    {STROKE_DRAW, 0, 80},   {STROKE_MOVE, 6, -78}, {STROKE_DRAW, 0, 76}, {STROKE_MOVE, 6, -74},
+    {STROKE_DRAW, 0, 72},   {STROKE_MOVE, 6, -68}, {STROKE_DRAW, 0, 64}, {STROKE_MOVE, 6, -58},
+    {STROKE_DRAW, 0, 52},   {STROKE_MOVE, 6, -43}, {STROKE_DRAW, 0, 34}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN4);
 // five oktas
 const int MN5[][3] = {
-    {777, 40, 0}, {999, 0, -40}, {888, 0, 80}, {999, 6, -80}, {888, 0, 80}, {999, 6, -78}, {888, 0, 76},
-    {999, 6, -74}, {888, 0, 72}, {999, 6, -68}, {888, 0, 64}, {999, 6, -58}, {888, 0, 52}, {999, 6, -43},
-    {888, 0, 34}, {999, -76, -17}, {888, 40, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, 0, -40}, {STROKE_DRAW, 0, 80}, {STROKE_MOVE, 6, -80},
+    {STROKE_DRAW, 0, 80},   {STROKE_MOVE, 6, -78}, {STROKE_DRAW, 0, 76}, {STROKE_MOVE, 6, -74},
+    {STROKE_DRAW, 0, 72},   {STROKE_MOVE, 6, -68}, {STROKE_DRAW, 0, 64}, {STROKE_MOVE, 6, -58},
+    {STROKE_DRAW, 0, 52},   {STROKE_MOVE, 6, -43}, {STROKE_DRAW, 0, 34}, {STROKE_MOVE, -76, -17},
+    {STROKE_DRAW, 40, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN5);
 // six oktas
 const int MN6[][3] = {
-    {777, 40, 0}, {999, 0, -40}, {888, 0, 80}, {999, 6, -80}, {888, 0, 80}, {999, 6, -78}, {888, 0, 76},
-    {999, 6, -74}, {888, 0, 72}, {999, 6, -68}, {888, 0, 64}, {999, 6, -58}, {888, 0, 52}, {999, 6, -43},
-    {888, 0, 34}, {999, -72, -34}, {888, 0, 17}, {999, 6, -26}, {888, 0, 26}, {999, 6, -32}, {888, 0, 32},
-    {999, 6, -36}, {888, 0, 36}, {999, 6, -38}, {888, 0, 38}, {999, 6, -40}, {888, 0, 40}, {999, -34, 0},
-    {888, 40, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, 0, -40}, {STROKE_DRAW, 0, 80}, {STROKE_MOVE, 6, -80},
+    {STROKE_DRAW, 0, 80},   {STROKE_MOVE, 6, -78}, {STROKE_DRAW, 0, 76}, {STROKE_MOVE, 6, -74},
+    {STROKE_DRAW, 0, 72},   {STROKE_MOVE, 6, -68}, {STROKE_DRAW, 0, 64}, {STROKE_MOVE, 6, -58},
+    {STROKE_DRAW, 0, 52},   {STROKE_MOVE, 6, -43}, {STROKE_DRAW, 0, 34}, {STROKE_MOVE, -72, -34},
+    {STROKE_DRAW, 0, 17},   {STROKE_MOVE, 6, -26}, {STROKE_DRAW, 0, 26}, {STROKE_MOVE, 6, -32},
+    {STROKE_DRAW, 0, 32},   {STROKE_MOVE, 6, -36}, {STROKE_DRAW, 0, 36}, {STROKE_MOVE, 6, -38},
+    {STROKE_DRAW, 0, 38},   {STROKE_MOVE, 6, -40}, {STROKE_DRAW, 0, 40}, {STROKE_MOVE, -34, 0},
+    {STROKE_DRAW, 40, 0},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN6);
 // seven oktas
 const int MN7[][3] = {
-    {777, 40, 0}, {999, -36, -17}, {888, 0, 34}, {999, 6, -43}, {888, 0, 52}, {999, 6, -58}, {888, 0, 64},
-    {999, 6, -68}, {888, 0, 72}, {999, 6, -74}, {888, 0, 76}, {999, 6, -78}, {888, 0, 80}, {999, 12, -80},
-    {888, 0, 80}, {999, 6, -78}, {888, 0, 76}, {999, 6, -74}, {888, 0, 72}, {999, 6, -68}, {888, 0, 64},
-    {999, 6, -58}, {888, 0, 52}, {999, 6, -43}, {888, 0, 34}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, -36, -17}, {STROKE_DRAW, 0, 34}, {STROKE_MOVE, 6, -43},
+    {STROKE_DRAW, 0, 52},   {STROKE_MOVE, 6, -58},   {STROKE_DRAW, 0, 64}, {STROKE_MOVE, 6, -68},
+    {STROKE_DRAW, 0, 72},   {STROKE_MOVE, 6, -74},   {STROKE_DRAW, 0, 76}, {STROKE_MOVE, 6, -78},
+    {STROKE_DRAW, 0, 80},   {STROKE_MOVE, 12, -80},  {STROKE_DRAW, 0, 80}, {STROKE_MOVE, 6, -78},
+    {STROKE_DRAW, 0, 76},   {STROKE_MOVE, 6, -74},   {STROKE_DRAW, 0, 72}, {STROKE_MOVE, 6, -68},
+    {STROKE_DRAW, 0, 64},   {STROKE_MOVE, 6, -58},   {STROKE_DRAW, 0, 52}, {STROKE_MOVE, 6, -43},
+    {STROKE_DRAW, 0, 34},   {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN7);
 // eight oktas
 const int MN8[][3] = {
-    {777, 40, 0}, {999, -36, -17}, {888, 0, 34}, {999, 6, -43}, {888, 0, 52}, {999, 6, -58}, {888, 0, 64},
-    {999, 6, -68}, {888, 0, 72}, {999, 6, -74}, {888, 0, 76}, {999, 6, -78}, {888, 0, 80}, {999, 6, -80},
-    {888, 0, 80}, {999, 6, -80}, {888, 0, 80}, {999, 6, -78}, {888, 0, 76}, {999, 6, -74}, {888, 0, 72},
-    {999, 6, -68}, {888, 0, 64}, {999, 6, -58}, {888, 0, 52}, {999, 6, -43}, {888, 0, 34}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, -36, -17}, {STROKE_DRAW, 0, 34}, {STROKE_MOVE, 6, -43},
+    {STROKE_DRAW, 0, 52},   {STROKE_MOVE, 6, -58},   {STROKE_DRAW, 0, 64}, {STROKE_MOVE, 6, -68},
+    {STROKE_DRAW, 0, 72},   {STROKE_MOVE, 6, -74},   {STROKE_DRAW, 0, 76}, {STROKE_MOVE, 6, -78},
+    {STROKE_DRAW, 0, 80},   {STROKE_MOVE, 6, -80},   {STROKE_DRAW, 0, 80}, {STROKE_MOVE, 6, -80},
+    {STROKE_DRAW, 0, 80},   {STROKE_MOVE, 6, -78},   {STROKE_DRAW, 0, 76}, {STROKE_MOVE, 6, -74},
+    {STROKE_DRAW, 0, 72},   {STROKE_MOVE, 6, -68},   {STROKE_DRAW, 0, 64}, {STROKE_MOVE, 6, -58},
+    {STROKE_DRAW, 0, 52},   {STROKE_MOVE, 6, -43},   {STROKE_DRAW, 0, 34}, {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN8);
 // sky obscured
 const int MN9[][3] = {
-    {777, 40, 0}, {999, -28, -28}, {888, 56, 56}, {999, -56, 0}, {888, 56, -56}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, -28, -28}, {STROKE_DRAW, 56, 56},
+    {STROKE_MOVE, -56, 0},  {STROKE_DRAW, 56, -56},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN9);
 // cloud amount not observed
 const int MN10[][3] = {
-    {777, 40, 0}, {999, -40, 0}, {888, 80, 0}, {999, -40, 0}, {0, 0, 0},
+    {STROKE_CIRCLE, 40, 0}, {STROKE_MOVE, -40, 0}, {STROKE_DRAW, 80, 0},
+    {STROKE_MOVE, -40, 0},  {STROKE_END, 0, 0},
 };
 TABLE_COUNT(MN10);
 

@@ -93,7 +93,7 @@ TEST_F(ImageLoaders, EveryKindOpensAsItsLayer) {
   auto* hdf5 = dynamic_cast<mGraphicLayerMultichannelNephogramHDF5*>(last());
   ASSERT_NE(hdf5, nullptr);
   EXPECT_EQ(hdf5->images.size(), 5u);
-  for (const mGraphicImage2D* im : hdf5->images) EXPECT_NE(im, nullptr);
+  for (const auto& im : hdf5->images) EXPECT_NE(im, nullptr);
 }
 
 TEST_F(ImageLoaders, SatelliteImagesSwitchToTheirProjection) {

@@ -21,14 +21,14 @@ class SettingsLayout : public ::testing::Test {
  protected:
   void SetUp() override {
     init_global_vars();
-    saved_targets = gSettingsTargets;
-    gSettingsTargets = tagSettingsTargets{&ox, &oy, &scale, &preview, nullptr};
+    saved_targets = settings_targets();
+    set_settings_targets(tagSettingsTargets{&ox, &oy, &scale, &preview, nullptr});
     saved_proj = proj_param;
     proj_param = {PROJ_LAMBERT, 110.0f, 35.0f, 120};
     gMainWindowLayoutMan = layoutManager();
   }
   void TearDown() override {
-    gSettingsTargets = saved_targets;
+    set_settings_targets(saved_targets);
     if (hMP != -1) ReleaseMP(hMP);
     hMP = -1;
     proj_param = saved_proj;

@@ -91,9 +91,9 @@ TEST_F(NephogramDialog, SingleImageChoosesAFamilyAndOneOfItsPalettes) {
     // starts at its first.
     d.radioButton_palRadar->click();
     EXPECT_EQ(current_item(d), "R-07");
-    const mGraphicImage2D* before = layer.image;
+    const mGraphicImage2D* before = layer.image.get();
     ok(d);
-    EXPECT_EQ(layer.image, before) << "nothing changed: no rebuild";
+    EXPECT_EQ(layer.image.get(), before) << "nothing changed: no rebuild";
     EXPECT_EQ(layer.param, (tagGraphicNephogramParam{PALETTE_THEME_RADAR, 7}));
   }
   {
@@ -105,7 +105,7 @@ TEST_F(NephogramDialog, SingleImageChoosesAFamilyAndOneOfItsPalettes) {
     ok(d);
     EXPECT_EQ(layer.param, (tagGraphicNephogramParam{PALETTE_THEME_VISIBILITY, 3}));
     ASSERT_NE(layer.image, nullptr);
-    EXPECT_EQ(palette_of(layer.image), 40 * 2 + 3) << "rebuilt with the new palette";
+    EXPECT_EQ(palette_of(layer.image.get()), 40 * 2 + 3) << "rebuilt with the new palette";
   }
   {
     // A family the palettes do not have: nothing checked, nothing listed,
@@ -135,7 +135,11 @@ class MultichannelDialog : public NephogramDialog {
     layer->param.current = 2;
   }
   // The images as they are now, to tell which were rebuilt.
-  std::vector<const mGraphicImage2D*> images() const { return {layer->images.begin(), layer->images.end()}; }
+  std::vector<const mGraphicImage2D*> images() const {
+    std::vector<const mGraphicImage2D*> now;
+    for (const auto& im : layer->images) now.push_back(im.get());
+    return now;
+  }
 
   std::unique_ptr<mGraphicLayerMultichannelNephogramGPF> layer;
 };
@@ -208,7 +212,7 @@ TEST_F(MultichannelDialog, ANewPaletteRebuildsOnlyTheChosenChannel) {
     }
   }
   ASSERT_NE(layer->images[6], nullptr);
-  EXPECT_EQ(palette_of(layer->images[6]), 40 * 1 + 8);
+  EXPECT_EQ(palette_of(layer->images[6].get()), 40 * 1 + 8);
 
   // Cancel after Apply keeps what Apply wrote.
   d.listWidget_paletteList->setCurrentRow(1);

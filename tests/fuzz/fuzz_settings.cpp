@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((gMainWindowLayoutMan.LayoutView != 0 && gMainWindowLayoutMan.LayoutView != 1) ||
       gMainWindowLayoutMan.LegendStyle < 0 || gMainWindowLayoutMan.LegendStyle > 4)
     std::abort();
-  if (!(*gSettingsTargets.viewScale > 0.0f) || !std::isfinite(*gSettingsTargets.viewOffsetX)) std::abort();
+  if (!(*settings_targets().viewScale > 0.0f) || !std::isfinite(*settings_targets().viewOffsetX)) std::abort();
   if (mGraphicComponent::theme < 0 || mGraphicComponent::theme > 2) std::abort();
   if (proj_param.ProjectionType < 0 || proj_param.ProjectionType > 7 || proj_param.ScaleRuler <= 0)
     std::abort();

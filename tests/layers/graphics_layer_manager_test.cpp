@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -403,7 +404,7 @@ TEST_F(LayerListDrawing, ThemeSetsTheHighlightAndThumbnailBackground) {
   for (int theme : {0, 1}) {
     list.set_graphics_theme(theme);
     const unsigned char px[4] = {1, 2, 3, 255};
-    list.thumbnails.push_back(new mGraphicThumbnail("t", px, 1, 1, 0, 0, 10, 10));
+    list.thumbnails.push_back(std::make_unique<mGraphicThumbnail>("t", px, 1, 1, 0, 0, 10, 10));
     list.draw_thumbnails(false);
     EXPECT_FALSE(list.thumbnails.back()->show_name);
     EXPECT_NEAR(rec->background[0], theme == 1 ? 0x20 / 255.0 : 1.0, 1e-6);

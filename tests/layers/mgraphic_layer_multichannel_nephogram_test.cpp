@@ -111,7 +111,7 @@ TEST_F(MultichannelLayers, GpfChannelsTakeTheirFamilyAndAreNamedByTheShownOne) {
   // on a longitude-latitude grid (code 1) as a box of degrees.
   mGraphicLayerMultichannelNephogramGPF latlon("a.gpf", gpf({1}, 3, 2, 1));
   ASSERT_EQ(latlon.images.size(), 1u);
-  expect_box(latlon.images[0], IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
+  expect_box(latlon.images[0].get(), IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
   EXPECT_EQ(latlon.native_frame.type, 0);
   const struct {
     int code, frame;
@@ -126,7 +126,7 @@ TEST_F(MultichannelLayers, GpfChannelsTakeTheirFamilyAndAreNamedByTheShownOne) {
     float x0, y0, x1, y1;
     ASSERT_EQ(frame.world2image(&x0, &y0, 100, 20), 0);
     ASSERT_EQ(frame.world2image(&x1, &y1, 120, 40), 0);
-    expect_box(placed.images[0], IMAGE_IMAGE_BOX, x0, x1, y0, y1);
+    expect_box(placed.images[0].get(), IMAGE_IMAGE_BOX, x0, x1, y0, y1);
   }
 }
 
@@ -152,10 +152,10 @@ TEST_F(MultichannelLayers, ProjectionAndPaletteChangesKeepTheChoices) {
   EXPECT_EQ(source_of(layer.images[1]->pixels, 3, 0, 0).palette, 124);
 
   // One channel's palette: only its image is rebuilt.
-  const mGraphicImage2D* kept = layer.images[0];
+  const mGraphicImage2D* kept = layer.images[0].get();
   layer.param.channels[2] = {2, 5};
   layer.OnPaletteChanged(2);
-  EXPECT_EQ(layer.images[0], kept);
+  EXPECT_EQ(layer.images[0].get(), kept);
   EXPECT_EQ(source_of(layer.images[2]->pixels, 3, 0, 0).palette, 85);
   layer.OnPaletteChanged(3);  // no such image
   layer.OnPaletteChanged(-1);
@@ -175,11 +175,11 @@ TEST_F(MultichannelLayers, AReplacementTakesThePalettesAndDrawsWithThem) {
   old_layer.param.channels[1] = {3, 1};
   old_layer.param.current = 1;
   mGraphicLayerMultichannelNephogramGPF layer("b.gpf", gpf({1, 2, 3}, 3, 2));
-  const mGraphicImage2D* unchanged = layer.images[0];
+  const mGraphicImage2D* unchanged = layer.images[0].get();
   layer.update_graph_param(&old_layer);
   EXPECT_EQ(layer.param.current, 1);
   ASSERT_EQ(layer.param.channels.size(), 2u);
-  EXPECT_EQ(layer.images[0], unchanged) << "same palette: not rebuilt";
+  EXPECT_EQ(layer.images[0].get(), unchanged) << "same palette: not rebuilt";
   EXPECT_EQ(source_of(layer.images[1]->pixels, 3, 0, 0).palette, 121) << "rebuilt with the palette taken";
   EXPECT_EQ(source_of(layer.images[2]->pixels, 3, 0, 0).palette, 0) << "a channel without an entry";
 }
@@ -207,7 +207,7 @@ TEST_F(MultichannelLayers, ChannelsNotReadHaveNoImage) {
     tvtest::StderrCapture err;
     mGraphicLayerMultichannelNephogramGPF bad("a.gpf", r.record);
     EXPECT_EQ(err.text(), r.message) << r.name;
-    for (const mGraphicImage2D* im : bad.images) EXPECT_EQ(im, nullptr) << r.name;
+    for (const auto& im : bad.images) EXPECT_EQ(im, nullptr) << r.name;
     EXPECT_EQ(bad.param.current, 0) << r.name;
   }
 }
@@ -318,7 +318,7 @@ TEST_F(MultichannelLayers, HdfFiveValuesOf9999AreTransparent) {
   EXPECT_EQ(source_of(px, side, side - 1, 0), (pixel_source{255, 0, 255}));
   EXPECT_EQ(source_of(px, side, side - 1, 1).alpha, 0);
   EXPECT_EQ(source_of(px, side, side - 1, 2).index, 0);
-  expect_box(layer.images[0], IMAGE_GEOGRAPHIC_BOX, 34.5f, 174.5f, -70.0f, 70.0f);
+  expect_box(layer.images[0].get(), IMAGE_GEOGRAPHIC_BOX, 34.5f, 174.5f, -70.0f, 70.0f);
 }
 
 TEST_F(MultichannelLayers, ChannelNamesFitTheCallersBuffer) {

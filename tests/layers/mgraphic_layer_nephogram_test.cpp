@@ -102,13 +102,13 @@ TEST_F(ImageLayers, TypeThirteenScalesItsBytesAndStandsAboutItsCentre) {
   float cx, cy, mx, my;
   ASSERT_EQ(lambert.world2image(&cx, &cy, 100, 40), 0);
   ASSERT_EQ(lambert.world2image(&mx, &my, 110, 30), 0);
-  expect_box(layer.image, IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
+  expect_box(layer.image.get(), IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
   // A code that names no projection: the box lies in the map as it is.
   mGraphicLayerNephogramDiamond none("a.dat", image13(3, 2, 0, {10, 20, 30, 30, 20, 10}));
   EXPECT_EQ(none.native_frame, image_frame_of(hMP));
   ASSERT_EQ(project_world2image(hMP, &cx, &cy, 1, 100, 40), 0);
   ASSERT_EQ(project_world2image(hMP, &mx, &my, 1, 110, 30), 0);
-  expect_box(none.image, IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
+  expect_box(none.image.get(), IMAGE_IMAGE_BOX, cx, 2 * mx - cx, cy, 2 * my - cy);
 
   // Projection code 2 starts with the radar palettes, any other infrared.
   for (int kind : {0, 1, 2, 5}) {
@@ -174,7 +174,7 @@ TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
     EXPECT_EQ(err.text(), c.note);
     EXPECT_EQ(layer.native_frame.type, c.frame);
     if (c.frame == 0) {
-      expect_box(layer.image, IMAGE_GEOGRAPHIC_BOX, 70, 135, 15, 55);
+      expect_box(layer.image.get(), IMAGE_GEOGRAPHIC_BOX, 70, 135, 15, 55);
       continue;
     }
     EXPECT_EQ(layer.native_frame, image_frame_for(c.frame));
@@ -184,7 +184,7 @@ TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
     float x0, y0, x1, y1;
     ASSERT_EQ(frame.world2image(&x0, &y0, 70, 15), 0);
     ASSERT_EQ(frame.world2image(&x1, &y1, 135, 55), 0);
-    expect_box(layer.image, IMAGE_IMAGE_BOX, x0, x1, y0, y1);
+    expect_box(layer.image.get(), IMAGE_IMAGE_BOX, x0, x1, y0, y1);
   }
   // A grid: words 22, 23 its size, 16..18 and 17..15 its box; no reversal.
   AWX_DATA grid;
@@ -194,7 +194,7 @@ TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
   grid.head2[22] = 2, grid.head2[23] = 1;
   grid.set_data(malloc_copy(std::vector<float>{280, 300}));
   mGraphicLayerNephogramAWX g("g.awx", grid);
-  expect_box(g.image, IMAGE_GEOGRAPHIC_BOX, 70, 140, 10, 60);
+  expect_box(g.image.get(), IMAGE_GEOGRAPHIC_BOX, 70, 140, 10, 60);
   ASSERT_NE(g.image, nullptr);
   EXPECT_EQ(source_of(g.image->pixels, 2, 0, 1).index, 255);
 }
@@ -287,7 +287,7 @@ TEST_F(ImageLayers, RadarCellsWithoutDataAreTransparent) {
   EXPECT_EQ(source_of(px, 3, 1, 2), (pixel_source{255, 40, 255}));
   EXPECT_EQ(source_of(px, 3, 0, 0), (pixel_source{255, 40, 255})) << "above the scale";
   EXPECT_EQ(source_of(px, 3, 0, 1), (pixel_source{0, 40, 255})) << "below the scale";
-  expect_box(layer.image, IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
+  expect_box(layer.image.get(), IMAGE_GEOGRAPHIC_BOX, 100, 120, 20, 40);
 
   // A divisor of 0 and a scale without extent give entry 0, never a division by zero.
   for (int divisor : {0, 10}) {
@@ -301,9 +301,9 @@ TEST_F(ImageLayers, RadarCellsWithoutDataAreTransparent) {
 TEST_F(ImageLayers, PaletteChangesAndProjectionChangesRebuildTheImage) {
   mGraphicLayerRadar layer("r.bin", mosaic(1, 2, 1, 0, 10, -100.0f, {0, 10}));
   mGraphicLayerRadar other("r.bin", mosaic(1, 1, 1, 0, 10, -100.0f, {5}));
-  const mGraphicImage2D* first = layer.image;
+  const mGraphicImage2D* first = layer.image.get();
   layer.update_graph_param(&other);  // the same palette
-  EXPECT_EQ(layer.image, first);
+  EXPECT_EQ(layer.image.get(), first);
 
   other.param.palette_number = 3;
   layer.update_graph_param(&other);

@@ -282,11 +282,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "recovery_driver: no run directory.\n");
     return 90;
   }
-  ask_restore_last_session = [](QWidget*) { return asked = true; };
   DialogWatch watch;
   char arg0[] = "tvue";
   char* args[] = {arg0, nullptr};
   return tvue_main(1, args, [&](MainWindow& w) {
+    // Set before the event loop runs, which is where the question is asked.
+    w.ask_restore_last_session = [](QWidget*) { return asked = true; };
     qApp->installEventFilter(&watch);
     // The script starts once the view is up.
     auto* wait = new QTimer(&w);

@@ -31,9 +31,11 @@ inline void pump(int ms) {
 
 // A main window sized and shown as the program does, pumped until its view
 // has a GL context (generous: sanitizer builds share the machine) and its
-// first frame is painted; the caller checks view()->isValid().
-inline std::unique_ptr<MainWindow> show_main_window() {
+// first frame is painted; the caller checks view()->isValid(). `ask`
+// answers the question after a crash.
+inline std::unique_ptr<MainWindow> show_main_window(restore_question ask = restore_question_box) {
   auto window = std::make_unique<MainWindow>();
+  window->ask_restore_last_session = ask;
   window->setGeometry(main_window_geometry(QGuiApplication::primaryScreen()->geometry()));
   window->show();
   QElapsedTimer t;

@@ -91,7 +91,6 @@ class SessionRestoreGL : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
-    ask_restore_last_session = restore_question_box;
     std::remove(settings.c_str());
     EXPECT_EQ(chdir(cwd), 0);
   }
@@ -99,7 +98,7 @@ class SessionRestoreGL : public ::testing::Test {
   void start_again() {
     tvtest::ensure_gui_application();
     ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
-    window = tvtest::show_main_window();
+    window = tvtest::show_main_window(answer);
     ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
   }
   // Events run until the question has been answered.
@@ -113,6 +112,7 @@ class SessionRestoreGL : public ::testing::Test {
   char cwd[4096];
   std::string settings;
   std::unique_ptr<MainWindow> window;
+  restore_question answer = restore_question_box;  // the question after a crash
 };
 
 bool answered_yes = false;
@@ -159,7 +159,7 @@ TEST_F(SessionRestoreGL, AKilledRunComesBackWithItsLayersAndItsEditedChart) {
   EXPECT_EQ(entries[5], "14 shown " + chart);
 
   answered_yes = false;
-  ask_restore_last_session = [](QWidget*) { return answered_yes = true; };
+  answer = [](QWidget*) { return answered_yes = true; };
   ASSERT_NO_FATAL_FAILURE(start_again());
   ASSERT_NO_FATAL_FAILURE(until_answered());
   EXPECT_TRUE(answered_yes);
@@ -241,8 +241,8 @@ TEST_F(SessionQuestionGL, AWindowHiddenAtOnceAsksNothingAndKeepsTheFile) {
   const std::string crashed = "GraphicsLayerCount 1\nNo.0 7 0 1\n" + track + "\n25 0 0 0 0 0\n";
   ASSERT_TRUE(tvtest::write_file(session_path(), crashed));
   asked = 0;
-  ask_restore_last_session = [](QWidget*) { return ++asked, true; };
   window = std::make_unique<MainWindow>();
+  window->ask_restore_last_session = [](QWidget*) { return ++asked, true; };
   window->show();
   QElapsedTimer t;
   t.start();
@@ -255,7 +255,6 @@ TEST_F(SessionQuestionGL, AWindowHiddenAtOnceAsksNothingAndKeepsTheFile) {
   EXPECT_EQ(asked, 0);
   EXPECT_TRUE(perf_man.restore_pending());
   EXPECT_EQ(tvtest::read_file(session_path()), crashed);
-  ask_restore_last_session = restore_question_box;
 }
 
 }  // namespace

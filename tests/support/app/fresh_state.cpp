@@ -49,7 +49,6 @@ void fresh_app() {
   restore_start_value(verbose);
   restore_start_value(fp_log);
 
-  restore_start_value(ask_restore_last_session);
   restore_start_copy(gUpdateCheckSettings);
 }
 
