@@ -1,4 +1,7 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
@@ -60,13 +63,25 @@ bool save_as_tavrix_file(const char* path, int* unwritten) {
   return written;
 }
 
-bool autosave_synopticchart() {
+std::string chart_journal_failure(mGraphicSynopticChart& chart, int error) {
+  return "the chart \"" + chart.name() + "\" cannot be written to its temporary file" +
+         (chart.tmp_filename.empty() ? std::string() : " " + chart.tmp_filename) + ": " + std::strerror(error);
+}
+
+bool autosave_synopticchart(std::string* failure) {
   bool any = false;
+  if (failure) failure->clear();
   for (mGraphicLayer* layer : gl_man.get_all_drawn_graphics()) {
     auto* chart = dynamic_cast<mGraphicSynopticChart*>(layer);
     if (!chart) continue;
     any = true;
-    if (chart->synchronize_data(nullptr) == 1) report_unwritten(*chart, chart->tmp_filename.c_str());
+    // A chart without edits since its last automatic save has nothing to write.
+    const bool due = chart->modified_since_autosave;
+    errno = 0;
+    if (chart->synchronize_data(nullptr) == 1)
+      report_unwritten(*chart, chart->tmp_filename.c_str());
+    else if (due && failure && failure->empty())
+      *failure = chart_journal_failure(*chart, errno ? errno : EIO);
   }
   return any;
 }

@@ -7,8 +7,12 @@
 // the reader has said why on standard error, and the status (when given)
 // holds that reason, or the loader's own when it refused the file. After a
 // success the status's notice says what of the file cannot be shown.
+#include <string>
+
 #include "data/data_file.h"
 #include "layers/kind_table.h"
+
+class mGraphicSynopticChart;
 
 using tavrix_loader = bool (*)(const char* path, bool add, tagReadStatus* status);
 
@@ -56,7 +60,13 @@ bool process_tavrix_datatype14(const char* path, bool add, tagReadStatus* status
 bool save_as_tavrix_file(const char* path, int* unwritten = nullptr);
 // Writes every chart with edits since its last automatic save to its
 // temporary file; true when there was at least one chart to consider.
-bool autosave_synopticchart();
+// `failure` (when given) receives, in words for the forecaster, why the
+// first chart that could not be written was not; it is left empty when
+// every write worked.
+bool autosave_synopticchart(std::string* failure = nullptr);
+// Why the chart could not be written to its temporary file (`error` an
+// errno value), in words for the forecaster.
+std::string chart_journal_failure(mGraphicSynopticChart& chart, int error);
 
 // Wind grids (type 11), images (type 13, AWX, GPF, HDF), stamps (type 118)
 // and radar mosaics.

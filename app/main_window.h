@@ -188,6 +188,13 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   // The journal's part of the window's construction and destruction.
   void setUpJournal();
   void tearDownJournal();
+  // The five-minute automatic save of the charts, its failure told as the
+  // journal's is.
+  void autoSaveCharts();
+  // After the charts were written (`failure` empty) or one was not: the
+  // session is logged, the forecaster told when recovery stops or works
+  // again, and a failed write tried again later.
+  void noteChartWrites(const std::string& failure);
   // Tells the forecaster, once each way, when crash recovery stops (why)
   // and when it works again: the status bar and a box that does not block.
   void noteRecoveryHealth();

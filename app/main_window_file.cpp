@@ -122,7 +122,7 @@ void MainWindow::fileSaveAs() {
 void MainWindow::fileAutoSave() {
   std::fputs("MainWindow::fileAutoSave() is called.\n", stdout);
   std::fflush(stdout);
-  autosave_synopticchart();
+  autoSaveCharts();
 }
 
 void MainWindow::editUndo() {

@@ -13,6 +13,7 @@
 
 #include "app/app_globals.h"
 #include "app/main_window.h"
+#include "app/loaders.h"
 #include "app/termination.h"
 #include "layers/mgraphic_synoptic_chart.h"
 
@@ -72,12 +73,19 @@ void MainWindow::writeJournal() {
     if (!chart || !chart->modified_since_autosave) continue;
     errno = 0;
     if (chart->synchronize_data(nullptr) == 1) continue;
-    const int error = errno ? errno : EIO;
-    if (failure.empty())
-      failure = "the chart \"" + chart->name() + "\" cannot be written to its temporary file" +
-                (chart->tmp_filename.empty() ? std::string() : " " + chart->tmp_filename) + ": " +
-                std::strerror(error);
+    if (failure.empty()) failure = chart_journal_failure(*chart, errno ? errno : EIO);
   }
+  noteChartWrites(failure);
+}
+
+void MainWindow::autoSaveCharts() {
+  std::string failure;
+  autosave_synopticchart(&failure);
+  // A failure stops recovery as the journal's does; the journal tries again.
+  if (!failure.empty() || !journalFailure.empty()) noteChartWrites(failure);
+}
+
+void MainWindow::noteChartWrites(const std::string& failure) {
   journalFailure = failure;
   // After the charts: the session names only files that hold a whole chart.
   perf_man.LogSession();

@@ -27,6 +27,24 @@ void MainWindow::doAppLogging() {
   perf_man.LogSession();
 }
 
+namespace {
+
+// What the restore left alone, in the status bar and a box that blocks
+// nothing.
+void show_restore_notes(MainWindow* window, const std::vector<std::string>& notes) {
+  if (notes.empty()) return;
+  QStringList lines;
+  for (const std::string& n : notes) lines << QString::fromLocal8Bit(n.c_str());
+  window->showStatusText(lines.front());
+  auto* box = new QMessageBox(QMessageBox::Warning, MainWindow::tr("Restore last session"), lines.join('\n'),
+                              QMessageBox::Ok, window);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
+}  // namespace
+
 void MainWindow::restoreLastSession() {
   // Only a forecaster at the window is asked: a window hidden again (batch
   // mode) leaves the file, unanswered, for the next start.
@@ -55,20 +73,13 @@ void MainWindow::restoreLastSession() {
     // The restored charts reach their temporary files, and the session
     // names them, at once.
     writeJournal();
-    if (!notes.empty()) {
-      QStringList lines;
-      for (const std::string& n : notes) lines << QString::fromLocal8Bit(n.c_str());
-      showStatusText(lines.front());
-      auto* box = new QMessageBox(QMessageBox::Warning, tr("Restore last session"), lines.join('\n'),
-                                  QMessageBox::Ok, this);
-      box->setAttribute(Qt::WA_DeleteOnClose);
-      box->setModal(false);
-      box->show();
-    }
+    show_restore_notes(this, notes);
   } else {
-    // The crashed run's chart journals go with its session.
-    perf_man.RemoveDeclinedChartFiles();
+    // The crashed run's chart journals go with its session (a damaged one
+    // is kept aside, and that is said).
+    const std::vector<std::string> notes = perf_man.RemoveDeclinedChartFiles();
     perf_man.set_restore_pending(false);
     perf_man.LogSession();
+    show_restore_notes(this, notes);
   }
 }

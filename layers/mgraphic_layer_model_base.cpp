@@ -1,5 +1,7 @@
 #include "layers/mgraphic_layer_model_base.h"
 
+#include <malloc.h>
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -155,6 +157,12 @@ void mGraphicLayerModelBase::release_unused_values() {
     *grid = it->second.index_form;
     it = loaded.erase(it);
   }
+#ifdef __GLIBC__
+  // Decoding and contouring a field leave free room in the heap that the
+  // allocator keeps, and does not always reuse, for the next field: it goes
+  // back to the system.
+  malloc_trim(0);
+#endif
 }
 
 std::size_t mGraphicLayerModelBase::held_values() const {

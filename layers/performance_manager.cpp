@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -53,6 +54,54 @@ bool announces_layers(const std::string& path) {
   std::string word;
   long count = 0;
   return static_cast<bool>(in >> word >> count) && count > 0;
+}
+
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Where a session file stops reading: the offset at which its header or its
+// first entry that does not read begins, or of what follows the entries it
+// announces; -1 when it reads whole. `entries` is set to the entries that
+// read before it. A blank file reads whole (it announces nothing).
+std::streamoff damaged_from(std::istream& in, long& entries) {
+  entries = 0;
+  in.imbue(std::locale::classic());
+  std::streamoff start = 0;
+  try {
+    long count = 0;
+    if (!read_layer_session_header(in, count)) {
+      in.clear();
+      in.seekg(0);
+      std::string word;
+      return in >> word ? 0 : -1;
+    }
+    for (long i = 0; i < count; ++i) {
+      start = in.tellg();
+      tagLayerSessionEntry e;
+      if (!read_layer_session_entry(in, e)) return start;
+      ++entries;
+    }
+  } catch (const std::bad_alloc&) {
+    return start;
+  }
+  const std::streamoff end = in.tellg();
+  std::string word;
+  return end >= 0 && in >> word ? end : -1;
+}
+
+// The line, counted from 1, of the first character at or after `offset` of
+// the file open as `fd` that is not blank (its last line when none is).
+long line_at(int fd, std::streamoff offset) {
+  long line = 1;
+  std::streamoff at = 0;
+  char buf[65536];
+  for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, at)) > 0; at += n)
+    for (ssize_t i = 0; i < n; ++i) {
+      if (at + i >= offset && !blank(buf[i])) return line;
+      if (buf[i] == '\n') ++line;
+    }
+  return line;
 }
 
 bool held_by_a_chart(const graphicsLayerManager* list, const std::string& tmp) {
@@ -220,6 +269,10 @@ int performanceManager::LogSession() {
     set_health(failure);
     return 0;
   }
+  // A damaged left-over file is kept aside before it is written over.
+  if (damaged_line_ > 0 && !damage_kept_)
+    std::fprintf(stderr, "The session file %s is damaged from line %ld; %s.\n", path_.c_str(), damaged_line_,
+                 keep_damaged_file().c_str());
   try {
     std::ostringstream os;
     os.imbue(std::locale::classic());
@@ -256,20 +309,104 @@ std::vector<std::string> performanceManager::RestoreSession() {
   std::ifstream in(path_);
   if (!in) return notes;
   in.imbue(std::locale::classic());
+  const size_t before = manager_->layers.size();
   restore_layer_session(in, *manager_, &notes);
+  if (damaged_line_ > 0) {
+    const std::string note = damage_note(static_cast<long>(manager_->layers.size() - before));
+    std::fprintf(stderr, "%s\n", note.c_str());
+    notes.insert(notes.begin(), note);
+  }
   return notes;
+}
+
+void performanceManager::examine() {
+  damaged_line_ = damaged_entries_ = 0;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+    std::ifstream in(path_);
+    const std::streamoff at = damaged_from(in, damaged_entries_);
+    if (at >= 0) damaged_line_ = line_at(fd, at);
+  }
+  ::close(fd);
+}
+
+std::string performanceManager::keep_damaged_file() {
+  if (damage_kept_) return damage_kept_as_;
+  damage_kept_ = true;
+  // A hard link keeps the very file, whatever its size, once the next log
+  // has put a new one in its place; a name already there is never taken.
+  for (int n = 1; n <= 99; ++n) {
+    const std::string aside = path_ + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string());
+    if (::link(path_.c_str(), aside.c_str()) == 0) {
+      const int fd = ::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+      if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+      }
+      return damage_kept_as_ = "the file is kept as " + aside;
+    }
+    if (errno == EEXIST) continue;
+    // No links on this file system: a copy.
+    const int to = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0 && errno == EEXIST) continue;
+    int error = errno;
+    bool ok = to >= 0;
+    const int from = ok ? ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK) : -1;
+    if (ok && from < 0) ok = false, error = errno;
+    char buf[65536];
+    for (ssize_t got; ok && (got = ::read(from, buf, sizeof buf)) != 0;) {
+      if (got < 0) {
+        ok = false, error = errno;
+        break;
+      }
+      for (ssize_t done = 0; ok && done < got;) {
+        const ssize_t w = ::write(to, buf + done, static_cast<size_t>(got - done));
+        if (w <= 0) ok = false, error = w < 0 ? errno : EIO;
+        else done += w;
+      }
+    }
+    if (ok && ::fsync(to) != 0) ok = false, error = errno;
+    if (from >= 0) ::close(from);
+    if (to >= 0) ::close(to);
+    if (ok) return damage_kept_as_ = "the file is kept as " + aside;
+    if (to >= 0) ::unlink(aside.c_str());
+    return damage_kept_as_ = "it cannot be kept aside (" + reason(aside, error) + ")";
+  }
+  return damage_kept_as_ = "it cannot be kept aside: too many damaged session files are kept beside it";
+}
+
+std::string performanceManager::damage_note(long restored) {
+  const long before = damaged_entries_;
+  const std::string where = "The session file " + path_ + " is damaged from line " + std::to_string(damaged_line_);
+  if (restored < 0) return where + "; " + keep_damaged_file() + ".";
+  std::string what;
+  if (restored == 0)
+    what = "no layer is restored";
+  else if (restored == before)
+    what = restored == 1 ? "the 1 layer before it is restored"
+                         : "the " + std::to_string(before) + " layers before it are restored";
+  else
+    what = std::to_string(restored) + " of the " + std::to_string(before) + " layers before it " +
+           (restored == 1 ? "is" : "are") + " restored";
+  return where + ": " + what + ", nothing after it is read; " + keep_damaged_file() + ".";
 }
 
 bool performanceManager::DetectLastSessionStatus() {
   if (!lock()) return false;
   offered_ = true;
   const std::string refused = refused_file();
-  const bool left =
-      !written_ && refused.empty() && ::access(path_.c_str(), R_OK) == 0 && announces_layers(path_);
+  const bool readable = !written_ && refused.empty() && ::access(path_.c_str(), R_OK) == 0;
+  if (readable && !swept_) examine();
+  const bool left = readable && (announces_layers(path_) || damaged_line_ > 0);
   if (!refused.empty() && !swept_) std::fprintf(stderr, "%s.\n", refused.c_str());
   if (!swept_) {
     swept_ = true;
     remove_killed_writes(path_);
+    // What a damaged file names past its damage is not known: its chart
+    // temporary files wait for a later start.
+    if (left && damaged_line_ > 0) return left;
     // Another live instance holds the private directory: its files, and
     // any it cannot yet tell from a crash's, are left for a later start.
     const std::string dir = private_state_directory();
@@ -281,8 +418,13 @@ bool performanceManager::DetectLastSessionStatus() {
   return left;
 }
 
-void performanceManager::RemoveDeclinedChartFiles() {
-  if (lock_fd_ < 0 || written_) return;
+std::vector<std::string> performanceManager::RemoveDeclinedChartFiles() {
+  std::vector<std::string> notes;
+  if (lock_fd_ < 0 || written_) return notes;
+  if (damaged_line_ > 0) {
+    notes.push_back(damage_note(-1));
+    std::fprintf(stderr, "%s\n", notes.back().c_str());
+  }
   for (const std::string& tmp : names_in(path_)) {
     if (held_by_a_chart(manager_, tmp)) continue;
     std::string why;
@@ -296,4 +438,5 @@ void performanceManager::RemoveDeclinedChartFiles() {
       mDeleteFile(tmp.c_str());
     }
   }
+  return notes;
 }

@@ -19,6 +19,15 @@
 // A session file or lock that is a symbolic link, or not this user's
 // regular file, is never followed, read, replaced or deleted: logging stops
 // and says why (health()).
+//
+// A left-over file that does not read to its end (damaged) is offered all
+// the same: what comes before the first entry that does not read is
+// restored, and before anything is written over it the file is kept aside
+// under a name of its own beside it ("tvperf.log.damaged", then
+// "tvperf.log.damaged-2" ...; mode 0600), which no log writes. The answer
+// to the restore question says once where it does not read, what came back
+// and where it is kept. Chart temporary files are not swept at such a start:
+// the part that does not read may name some.
 #include <functional>
 #include <string>
 #include <utility>
@@ -68,8 +77,9 @@ class performanceManager {
   // temporary files it names are removed (only this user's regular files of
   // the pattern that read as charts, and none a chart of the attached list
   // holds; a link, another user's file or a damaged one is left alone with a
-  // line on standard error).
-  void RemoveDeclinedChartFiles();
+  // line on standard error). A damaged session file is kept aside: the line
+  // saying so is returned (and said on standard error).
+  std::vector<std::string> RemoveDeclinedChartFiles();
 
   // While the restore question is pending, LogSession writes nothing: the
   // timer would otherwise put the still-empty list over the crash file.
@@ -100,6 +110,15 @@ class performanceManager {
   // why it is left alone.
   std::string refused_file() const;
   void set_health(const std::string& failure);
+  // Reads the left-over file through and notes the line of its first entry
+  // that does not read (damaged_line_).
+  void examine();
+  // Keeps the damaged file aside (once); the words saying where, or why it
+  // could not be kept.
+  std::string keep_damaged_file();
+  // The line telling of the damage, with what was restored (`restored` of
+  // the `before` entries before it; `restored` < 0 when nothing was).
+  std::string damage_note(long restored);
 
   graphicsLayerManager* manager_ = nullptr;
   std::string path_;
@@ -109,6 +128,10 @@ class performanceManager {
   bool restore_pending_ = false;
   bool keep_file_ = false;
   bool swept_ = false;
+  long damaged_line_ = 0;      // the left-over file does not read from this line on
+  long damaged_entries_ = 0;   // the entries before it
+  bool damage_kept_ = false;   // keep_damaged_file ran
+  std::string damage_kept_as_; // what it said
   std::string failure_;
   std::function<void()> listener_;
 };

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -171,28 +173,172 @@ TEST_F(RecoveryFiles, ANeverSavedChartComesBackUntitledAndModifiedFromItsJournal
   EXPECT_FALSE(exists(tmp));
 }
 
-TEST_F(RecoveryFiles, ASessionFileThatIsALinkIsNeitherFollowedNorReplaced) {
+// A session file that is a link or another user's: the start says so
+// once, the restore and the log say why, and the file is left as it was.
+struct BadSession {
+  const char* name;
+  const char* said;
+};
+void PrintTo(const BadSession& row, std::ostream* os) { *os << row.name; }
+
+class BadSessions : public RecoveryFiles, public ::testing::WithParamInterface<BadSession> {};
+
+TEST_P(BadSessions, AreNeitherFollowedNorReplaced) {
+  const std::string kind = GetParam().name;
   const std::string path = base + "/tvperf.log", elsewhere = base + "/dotfiles-session";
   ASSERT_TRUE(tvtest::write_file(elsewhere, session_naming("")));
-  ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+  if (kind == "link") {
+    ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+  } else {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
+    ASSERT_TRUE(tvtest::write_file(path, session_naming("")));
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
   {
     performanceManager log(path);
     log.attach(&list);
     tvtest::StderrCapture err;
     EXPECT_FALSE(log.DetectLastSessionStatus());
-    EXPECT_NE(err.text().find("symbolic link"), std::string::npos);
+    EXPECT_NE(err.text().find(GetParam().said), std::string::npos);
     const std::vector<std::string> notes = log.RestoreSession();
     EXPECT_TRUE(list.layers.empty());
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_NE(notes[0].find("symbolic link"), std::string::npos);
+    EXPECT_NE(notes[0].find(GetParam().said), std::string::npos) << notes[0];
     log.LogSession();
-    EXPECT_NE(log.health().find("symbolic link"), std::string::npos) << log.health();
+    EXPECT_NE(log.health().find(GetParam().said), std::string::npos) << log.health();
   }
   struct stat st {};
-  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
-  EXPECT_EQ(tvtest::read_file(elsewhere), session_naming(""));
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0) << "never deleted";
+  if (kind == "link") {
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+    EXPECT_EQ(tvtest::read_file(elsewhere), session_naming(""));
+  } else {
+    EXPECT_EQ(st.st_uid, 65534u) << "still the other user's";
+    EXPECT_EQ(tvtest::read_file(path), session_naming(""));
+    ::unlink(path.c_str());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, BadSessions,
+                         ::testing::Values(BadSession{"link", "is a symbolic link"},
+                                           BadSession{"another user's", "belongs to another user"}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+// A session file that does not read to its end: what comes before the
+// damage is restored, the forecaster is told from which line it does not
+// read and what came back, and the file is kept aside (the user's alone)
+// where no later log writes.
+struct DamagedSession {
+  const char* name;
+  const char* from;  // the text the damage starts at
+  const char* to;    // what takes its place
+  bool cut;          // the file ends at the damage
+  size_t restored;
+  const char* restored_said;
+};
+void PrintTo(const DamagedSession& row, std::ostream* os) { *os << row.name; }
+
+class DamagedSessions : public RecoveryFiles, public ::testing::WithParamInterface<DamagedSession> {
+ protected:
+  // The one copy kept beside the session file other than `known`.
+  std::string kept_copy(const std::string& known = "") {
+    std::string found;
+    for (const auto& f : std::filesystem::directory_iterator(base)) {
+      const std::string n = f.path().filename().string();
+      if (n.rfind("tvperf.log.damaged", 0) == 0 && f.path().string() != known) {
+        EXPECT_TRUE(found.empty()) << "one copy: " << found << ", " << n;
+        found = f.path().string();
+      }
+    }
+    return found;
+  }
+};
+
+TEST_P(DamagedSessions, RestoreWhatReadsSayWhereAndKeepTheFile) {
+  const DamagedSession& row = GetParam();
+  const std::string good = session_naming("");
+  std::string damaged = good;
+  const size_t at = row.from[0] ? damaged.find(row.from) : damaged.size();
+  ASSERT_NE(at, std::string::npos);
+  damaged = row.cut ? damaged.substr(0, at + std::strlen(row.from) / 2)
+                    : damaged.replace(at, std::strlen(row.from), row.to);
+  const long line = 1 + std::count(damaged.begin(), damaged.begin() + static_cast<long>(at), '\n');
+  const std::string path = base + "/tvperf.log";
+  ASSERT_TRUE(tvtest::write_file(path, damaged));
+  ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+  const std::string unnamed = journal();
+  std::string first;
+  {
+    performanceManager log(path);
+    log.attach(&list);
+    ASSERT_TRUE(log.DetectLastSessionStatus()) << "a damaged file is offered";
+    EXPECT_TRUE(exists(unnamed)) << "what the damaged part names is not known: no journal is swept";
+    std::vector<std::string> notes;
+    std::string said;
+    {
+      tvtest::StderrCapture err;
+      notes = log.RestoreSession();
+      said = err.text();
+    }
+    EXPECT_EQ(list.layers.size(), row.restored);
+    ASSERT_FALSE(notes.empty());
+    const std::string& note = notes.front();
+    EXPECT_NE(note.find(path + " is damaged from line " + std::to_string(line)), std::string::npos) << note;
+    EXPECT_NE(note.find(row.restored_said), std::string::npos) << note;
+    EXPECT_NE(said.find(note), std::string::npos) << "said on standard error too: " << said;
+    first = kept_copy();
+    ASSERT_FALSE(first.empty()) << "a copy is kept";
+    EXPECT_NE(note.find(first), std::string::npos) << note;
+    EXPECT_EQ(tvtest::read_file(first), damaged);
+    struct stat st {};
+    ASSERT_EQ(::lstat(first.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the user's alone";
+    log.LogSession();
+    EXPECT_EQ(log.health(), "");
+    EXPECT_EQ(tvtest::session_entries(tvtest::read_file(path)).size(), row.restored) << "logged afresh";
+    EXPECT_EQ(tvtest::read_file(first), damaged) << "the log writes elsewhere";
+  }
+  while (!list.layers.empty()) list.remove_layer(0, false);
+
+  // The same damage at a later start, declined: said again, kept in a copy
+  // of its own, the first one untouched.
+  ASSERT_TRUE(tvtest::write_file(path, damaged));
+  {
+    performanceManager log(path);
+    log.attach(&list);
+    ASSERT_TRUE(log.DetectLastSessionStatus());
+    std::vector<std::string> notes;
+    {
+      tvtest::StderrCapture quiet;
+      notes = log.RemoveDeclinedChartFiles();
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("is damaged from line " + std::to_string(line)), std::string::npos) << notes[0];
+    const std::string second = kept_copy(first);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(notes[0].find(second), std::string::npos) << notes[0];
+    log.LogSession();
+    EXPECT_EQ(tvtest::read_file(second), damaged);
+    EXPECT_EQ(tvtest::read_file(first), damaged);
+  }
+  ::unlink(unnamed.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedSessions,
+    ::testing::Values(
+        DamagedSession{"an_entry", "No.2 ", "Nx.2 ", false, 2, "the 2 layers before it are restored"},
+        DamagedSession{"the_header", "GraphicsLayerCount", "GraphicsLayerCoun7", false, 0,
+                       "no layer is restored"},
+        DamagedSession{"cut_short", "No.1 ", "", true, 1, "the 1 layer before it is restored"},
+        DamagedSession{"more_than_it_counts", "", "No.3 x\n", false, 3, "the 3 layers before it are restored"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // How logging stops, and that it says so once and again when it works.
 TEST_F(RecoveryFiles, ALockThatIsALinkOrAFullDiskStopsTheLogOnceAndItsRecoveryIsTold) {

@@ -233,7 +233,8 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   EXPECT_EQ(elements_in(saved), 2u) << "the automatic save never writes the user's file";
   EXPECT_TRUE(reopened->modified);
 
-  // A temporary file that cannot be written is skipped with one line.
+  // A temporary file that cannot be written is skipped with one line, and
+  // crash recovery is told to have stopped, once.
   const std::string temporary = reopened->tmp_filename;
   reopened->tmp_filename = dir.file("gone/m14.tmp");
   tool(115);
@@ -243,7 +244,9 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
     window->fileAutoSave();
     const std::string said = err.text();
     EXPECT_NE(said.find("gone/m14.tmp"), std::string::npos) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_EQ(said.find("Crash recovery has stopped: "), said.rfind("Crash recovery has stopped: ")) << said;
+    EXPECT_NE(window->recoveryFailure().toStdString().find("gone/m14.tmp"), std::string::npos);
   }
   reopened->tmp_filename = temporary;
   EXPECT_EQ(elements_in(temporary), 3u);

@@ -2,11 +2,14 @@
 // manager, the tool box and the sounding window are open: the question
 // offers Save, Discard and Cancel; Cancel leaves every window as it was,
 // the others end the run and close those windows with the main one. And
-// crash recovery that stops (a disk that takes no more) is told once, in the
-// status bar and a box that blocks nothing, and again when it works.
+// crash recovery that stops (a disk that takes no more, folders that cannot
+// be written) is told once, in the status bar and a box that blocks
+// nothing, and again when it works.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/synoptic_tool_table.h"
 #include "mgui2/synopticscale_toolbox.h"
+#include "render/mgraphic_whether_symbol.h"
 #include "sounding/sounding_window.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
@@ -40,8 +44,11 @@ struct QuitRow {
   QMessageBox::StandardButton answer;
   bool ends;  // the close goes ahead
 };
+void PrintTo(const QuitRow& row, std::ostream* os) { *os << row.name; }
 
-class QuitQuestion : public tvtest::MainWindowTest, public ::testing::WithParamInterface<QuitRow> {
+// The window worked as a forecaster works it, with its journals in the
+// test's home.
+class WorkedWindow : public tvtest::MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
@@ -69,6 +76,8 @@ class QuitQuestion : public tvtest::MainWindowTest, public ::testing::WithParamI
            window->soundingWindow()->isVisible();
   }
 };
+
+class QuitQuestion : public WorkedWindow, public ::testing::WithParamInterface<QuitRow> {};
 
 TEST_P(QuitQuestion, SaveDiscardOrCancel) {
   const QuitRow row = GetParam();
@@ -132,27 +141,83 @@ std::vector<QMessageBox*> recovery_boxes(QWidget* window) {
   return out;
 }
 
-TEST_F(QuitQuestion, RecoveryThatStopsIsToldOnceAndAgainWhenItWorks) {
+// The calling thread's right to write where modes forbid it (the
+// superuser's), taken away or given back; without it a folder of mode 0500
+// is read-only to its owner, as it is to anybody else.
+void override_modes(bool on) {
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct caps[2]{};
+  if (syscall(SYS_capget, &head, caps) != 0) return;
+  for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+    const unsigned bit = 1u << (cap % 32);
+    if (on)
+      caps[cap / 32].effective |= caps[cap / 32].permitted & bit;
+    else
+      caps[cap / 32].effective &= ~bit;
+  }
+  syscall(SYS_capset, &head, caps);
+}
+
+// What stops crash recovery, and which writer finds it out.
+struct StopRow {
+  const char* name;
+  bool read_only;  // the folders of the session file and the journals; else a full disk
+  bool autosave;   // the five-minute automatic save meets it first; else the journal
+  const char* reason;
+};
+void PrintTo(const StopRow& row, std::ostream* os) { *os << row.name; }
+
+class RecoveryStops : public WorkedWindow, public ::testing::WithParamInterface<StopRow> {
+ protected:
+  void stop(bool on) {
+    const StopRow& row = GetParam();
+    if (row.read_only) {
+      const std::string home = std::getenv("HOME");
+      for (const std::string& d : {home, home + "/state/tvue"}) chmod(d.c_str(), on ? 0500 : 0700);
+      override_modes(!on);
+      return;
+    }
+    // The disk takes no more than a few bytes per file.
+    static struct sigaction old {};
+    static rlimit saved{};
+    if (on) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGXFSZ, &ignore, &old);
+      getrlimit(RLIMIT_FSIZE, &saved);
+      rlimit small = saved;
+      small.rlim_cur = 16;
+      setrlimit(RLIMIT_FSIZE, &small);
+    } else {
+      setrlimit(RLIMIT_FSIZE, &saved);
+      sigaction(SIGXFSZ, &old, nullptr);
+    }
+  }
+};
+
+TEST_P(RecoveryStops, IsToldOnceAndAgainWhenItWorks) {
+  const StopRow& row = GetParam();
   mGraphicSynopticChart* chart = work_a_chart();
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(window->recoveryFailure().isEmpty());
 
-  // The disk takes no more than a few bytes per file.
-  struct sigaction ignore {}, old {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 16;
-  setrlimit(RLIMIT_FSIZE, &small);
-  for (double lon : {112.0, 114.0}) {
-    window->toolBox()->findChild<QPushButton*>(kSynopticTools[112 - 101].button)->click();
-    tvtest::click_on_map(window->view(), lon, 35);
-    pump(1500);
+  stop(true);
+  if (row.autosave) {
+    // Two symbols that only the automatic save is there to write.
+    auto listener = mGraphicSynopticChart::edit_listener;
+    mGraphicSynopticChart::edit_listener = nullptr;
+    for (float lon : {112.0f, 114.0f}) chart->Add(new mGraphicWhetherSymbol(124, lon, 35.0f));
+    mGraphicSynopticChart::edit_listener = listener;
+    window->fileAutoSave();
+    pump(100);
+  } else {
+    for (double lon : {112.0, 114.0}) {
+      window->toolBox()->findChild<QPushButton*>(kSynopticTools[112 - 101].button)->click();
+      tvtest::click_on_map(window->view(), lon, 35);
+      pump(1500);
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old, nullptr);
+  stop(false);
 
   // Said in the status bar for as long as it lasts, whatever the cursor's
   // position says there meanwhile.
@@ -162,11 +227,12 @@ TEST_F(QuitQuestion, RecoveryThatStopsIsToldOnceAndAgainWhenItWorks) {
   EXPECT_TRUE(said->isVisible());
   const QString stopped = said->text();
   EXPECT_TRUE(stopped.startsWith("Crash recovery has stopped: ")) << stopped.toStdString();
-  EXPECT_TRUE(stopped.contains("File too large")) << "the system's reason: " << stopped.toStdString();
+  EXPECT_TRUE(stopped.contains(row.reason)) << "the system's reason: " << stopped.toStdString();
   std::vector<QMessageBox*> boxes = recovery_boxes(window.get());
   ASSERT_EQ(boxes.size(), 1u) << "told once";
   EXPECT_EQ(boxes[0]->icon(), QMessageBox::Warning);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box blocks nothing";
+  EXPECT_TRUE(window->journalPending()) << "tried again later";
 
   window->flushJournal();  // the retry, without its five seconds
   pump(100);
@@ -180,5 +246,12 @@ TEST_F(QuitQuestion, RecoveryThatStopsIsToldOnceAndAgainWhenItWorks) {
   ASSERT_EQ(read_datatype14(chart->tmp_filename.c_str(), back), 0);
   EXPECT_EQ(back.npointSymbols, 3) << "the journal holds every symbol again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, RecoveryStops,
+                         ::testing::Values(StopRow{"full_disk", false, false, "File too large"},
+                                           StopRow{"read_only_folders", true, false, "Permission denied"},
+                                           StopRow{"full_disk_at_the_automatic_save", false, true,
+                                                   "File too large"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -87,6 +87,18 @@ std::vector<std::string> left_in(const std::string& home) {
   return left;
 }
 
+// Every file and folder under the home directory is the user's alone: files
+// 0600, folders 0700.
+void expect_private_modes(const std::string& home) {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(home, ec); it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    struct stat st {};
+    if (lstat(it->path().c_str(), &st) != 0) continue;
+    EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << it->path();
+  }
+}
+
 TEST(KillRecovery, EveryLayerAndElementDrawnUpToTwoSecondsBeforeAKillComesBack) {
   const char* kills_env = std::getenv("TVUE_KILLS");
   const int kills = kills_env ? std::max(1, std::atoi(kills_env)) : 3;
@@ -121,6 +133,8 @@ TEST(KillRecovery, EveryLayerAndElementDrawnUpToTwoSecondsBeforeAKillComesBack) 
     const int bad = corrupt_files(home);
     corrupt += bad;
     EXPECT_EQ(bad, 0) << "files that do not read after the kill";
+    // The home starts empty: every folder in it is one the program made.
+    expect_private_modes(home);
 
     RecoveryChild next(home, "inspect", "", err2);
     ASSERT_TRUE(next.started());
@@ -140,6 +154,7 @@ TEST(KillRecovery, EveryLayerAndElementDrawnUpToTwoSecondsBeforeAKillComesBack) 
     drawn += all_elements;
     restored += elements;
     EXPECT_EQ(left_in(home), std::vector<std::string>()) << "left after the normal quit";
+    expect_private_modes(home);
   }
   std::printf("kills %d, elements drawn %lld, elements restored %lld, files corrupt %d\n", kills, drawn,
               restored, corrupt);
@@ -150,7 +165,18 @@ TEST(KillRecovery, EveryLayerAndElementDrawnUpToTwoSecondsBeforeAKillComesBack) 
 #define WAIT_FOR(child, word, seconds, err) \
   ASSERT_TRUE((child).wait_for(word, seconds)) << "no " word << stderr_of(err)
 
-TEST(TerminationWindow, SigtermEndsWithinTwoSecondsWithoutAQuestionAndTheNextStartRestores) {
+// SIGTERM (a kill, a shutdown) and SIGHUP (a logout) end a window run the
+// same way.
+struct EndSignal {
+  const char* name;
+  int number;
+};
+void PrintTo(const EndSignal& row, std::ostream* os) { *os << row.name; }
+
+class TerminationSignal : public ::testing::TestWithParam<EndSignal> {};
+
+TEST_P(TerminationSignal, EndsWithinTwoSecondsWithoutAQuestionAndTheNextStartRestores) {
+  const int signal = GetParam().number;
   tvtest::TempDir dir;
   const std::string home = dir.file("home"), err = dir.file("draw.err"), err2 = dir.file("inspect.err");
   ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
@@ -160,16 +186,16 @@ TEST(TerminationWindow, SigtermEndsWithinTwoSecondsWithoutAQuestionAndTheNextSta
     ASSERT_TRUE(child.started());
     WAIT_FOR(child, "done", 120, err);
     // Straight after the last element: its journal write may still be due.
-    sent = child.signal(SIGTERM);
+    sent = child.signal(signal);
     int status = 0;
-    ASSERT_TRUE(child.wait_end(60, status)) << "still running after SIGTERM" << stderr_of(err);
+    ASSERT_TRUE(child.wait_end(60, status)) << "still running after " << GetParam().name << stderr_of(err);
     ended = tvtest::monotonic_ms();
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << stderr_of(err);
     EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_of(err);
     for (const ChildLine& l : child.lines())
-      EXPECT_FALSE(l.word == "dialog" && l.time() >= sent) << "asked after SIGTERM: " << l.text;
+      EXPECT_FALSE(l.word == "dialog" && l.time() >= sent) << "asked after " << GetParam().name << ": " << l.text;
   }
-  EXPECT_LE(ended - sent, 2000) << "ms from SIGTERM to the end";
+  EXPECT_LE(ended - sent, 2000) << "ms from " << GetParam().name << " to the end";
   EXPECT_TRUE(fs::exists(home + "/tvperf.log")) << "the session is kept for the next start";
 
   RecoveryChild next(home, "inspect", "", err2);
@@ -182,6 +208,10 @@ TEST(TerminationWindow, SigtermEndsWithinTwoSecondsWithoutAQuestionAndTheNextSta
   EXPECT_EQ(back->values[2], 1) << "the restore is offered";
   EXPECT_EQ(left_in(home), std::vector<std::string>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, TerminationSignal,
+                         ::testing::Values(EndSignal{"SIGTERM", SIGTERM}, EndSignal{"SIGHUP", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // File > Exit, or the main window closed, while the sounding window shows:
 // the process ends, the sounding window with it.
@@ -212,7 +242,8 @@ TEST(TerminationWindow, FilesUnderTheHomeArePrivateAndWrittenThroughARename) {
   const std::string home = dir.file("home"), state = home + "/.local/state/tvue";
   ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
   // Made beforehand so that it is watched from the start; the folders the
-  // program makes itself are checked in the kill test's homes.
+  // program makes itself are checked in the kill test's homes, which start
+  // empty.
   ASSERT_TRUE(fs::create_directories(state));
   for (const std::string& d : {home + "/.local", home + "/.local/state", state}) chmod(d.c_str(), 0700);
   const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -235,15 +266,7 @@ TEST(TerminationWindow, FilesUnderTheHomeArePrivateAndWrittenThroughARename) {
         if (e->mask & IN_MOVED_TO) renamed.insert(name);
       }
   };
-  auto modes_are_private = [&] {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(home, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-      struct stat st {};
-      if (lstat(it->path().c_str(), &st) != 0) continue;
-      EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << it->path();
-    }
-  };
+  auto modes_are_private = [&] { expect_private_modes(home); };
   const std::string err = dir.file("draw.err"), err2 = dir.file("inspect.err");
   {
     RecoveryChild child(home, "draw", "3", err);

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -230,6 +231,63 @@ TEST_F(SessionQuestionGL, NoRestoresNothingAndTheNextLogReplacesTheFile) {
   EXPECT_EQ(tvtest::read_file(session_path()), "GraphicsLayerCount 0\n")
       << "the declined session is replaced at once";
 }
+
+bool damaged_answer = false;
+
+// A session file damaged after its first entry: Yes brings back that entry,
+// and either answer says once, in the status bar and a box that blocks
+// nothing, from which line it does not read and where it is kept; the next
+// log writes a new file and the damaged one stays as it was.
+class DamagedSessionQuestion : public SessionQuestionGL, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    SessionQuestionGL::TearDown();
+    std::remove((session_path() + ".damaged").c_str());
+  }
+};
+
+TEST_P(DamagedSessionQuestion, IsToldOnceAndTheFileKeptAside) {
+  const std::string track = tvtest::fixture("diamond_station/t7_track.txt");
+  const std::string crashed =
+      "GraphicsLayerCount 2\nNo.0 7 0 1\n" + track + "\n25 0 0 0 0 0\nNo.1 7 0 1\n" + track + "\n25 0 zero\n";
+  const std::string kept = session_path() + ".damaged";
+  const bool yes = GetParam();
+  {
+    ASSERT_TRUE(tvtest::write_file(session_path(), crashed));
+    damaged_answer = yes;
+    tvtest::StderrCapture err;
+    window = tvtest::show_main_window([](QWidget*) { return damaged_answer; });
+    ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
+    QElapsedTimer t;
+    t.start();
+    while (perf_man.restore_pending() && t.elapsed() < 30000) pump(20);
+    ASSERT_FALSE(perf_man.restore_pending()) << "the question was never answered";
+    pump(100);
+    const std::string said = err.text();
+    EXPECT_EQ(gl_man.layers.size(), yes ? 1u : 0u);
+    const std::string where = session_path() + " is damaged from line 5";
+    std::vector<QMessageBox*> boxes;
+    for (QMessageBox* b : window->findChildren<QMessageBox*>())
+      if (b->isVisible() && b->windowTitle() == "Restore last session") boxes.push_back(b);
+    ASSERT_EQ(boxes.size(), 1u) << "told once";
+    EXPECT_FALSE(boxes[0]->isModal());
+    const std::string text = boxes[0]->text().toStdString();
+    EXPECT_NE(text.find(where), std::string::npos) << text;
+    EXPECT_NE(text.find(kept), std::string::npos) << text;
+    if (yes) {
+      EXPECT_NE(text.find("the 1 layer before it is restored"), std::string::npos) << text;
+    }
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), text.substr(0, text.find('\n')));
+    size_t lines = 0;
+    for (size_t at = said.find(where); at != std::string::npos; at = said.find(where, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_EQ(tvtest::read_file(kept), crashed);
+    EXPECT_NE(tvtest::read_file(session_path()), crashed) << "the next log wrote a new file";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedSessionQuestion, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Yes" : "No"); });
 
 int asked = 0;
 
