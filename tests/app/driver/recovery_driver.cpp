@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
   DialogWatch watch;
   char arg0[] = "tvue";
   char* args[] = {arg0, nullptr};
-  return tvue_main(1, args, [&](MainWindow& w) {
+  const int status = tvue_main(1, args, [&](MainWindow& w) {
     // Set before the event loop runs, which is where the question is asked.
     w.ask_restore_last_session = [](QWidget*) { return asked = true; };
     qApp->installEventFilter(&watch);
@@ -305,4 +305,8 @@ int main(int argc, char** argv) {
     });
     wait->start();
   });
+  // The program's own end: what follows is the C library's exit, and in a
+  // sanitizer build the leak check of the whole heap.
+  say("end");
+  return status;
 }

@@ -194,6 +194,10 @@ TEST_P(TerminationSignal, EndsWithinTwoSecondsWithoutAQuestionAndTheNextStartRes
     EXPECT_EQ(WEXITSTATUS(status), 0) << stderr_of(err);
     for (const ChildLine& l : child.lines())
       EXPECT_FALSE(l.word == "dialog" && l.time() >= sent) << "asked after " << GetParam().name << ": " << l.text;
+    // The run ends where its main routine returns; a sanitizer build's leak
+    // check after that is not the program's. When the deadline ends the
+    // process at once there is no such line, and the process's end counts.
+    if (const ChildLine* end = child.last("end")) ended = std::min(ended, end->time());
   }
   EXPECT_LE(ended - sent, 2000) << "ms from " << GetParam().name << " to the end";
   EXPECT_TRUE(fs::exists(home + "/tvperf.log")) << "the session is kept for the next start";
