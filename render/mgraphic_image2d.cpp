@@ -464,14 +464,18 @@ void mGraphicImage2D::make_texture() {
   texture = mgral::generateTexture(pixels, &width, &height);
 }
 
-void mGraphicImage2D::uninit() {
-  texture_pending = false;
+void mGraphicImage2D::clear_mesh() {
   strip_vertices.clear();
   strip_texcoords.clear();
   strip_columns.clear();
   vertex_rows.clear();
   texcoord_rows.clear();
   outline.clear();
+}
+
+void mGraphicImage2D::uninit() {
+  texture_pending = false;
+  clear_mesh();
   if (texture) {
     mgral::deleteTextures(1, &texture);
     texture = 0;
@@ -492,19 +496,11 @@ bool mGraphicImage2D::window_box_in_image(float* ix0, float* iy0, float* ix1, fl
 
 // The mesh made again for the view's scale; the texture is kept.
 void mGraphicImage2D::remesh() {
-  strip_vertices.clear();
-  strip_texcoords.clear();
-  strip_columns.clear();
-  vertex_rows.clear();
-  texcoord_rows.clear();
-  outline.clear();
+  clear_mesh();
   try {
     build_box_mesh();
   } catch (const std::bad_alloc&) {
-    strip_vertices.clear();
-    strip_texcoords.clear();
-    strip_columns.clear();
-    outline.clear();
+    clear_mesh();
     std::fputs("mGraphicImage2D::init(): memory allocation error\n", stderr);
     return;
   }

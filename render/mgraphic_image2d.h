@@ -124,6 +124,7 @@ class mGraphicImage2D : public mGraphicComponent {
   double mesh_error = 0;
   bool mesh_finest = false;
   void remesh();
+  void clear_mesh();
   void uninit();
   void copy_from(const mGraphicImage2D& other);
   bool window_box_in_image(float* ix0, float* iy0, float* ix1, float* iy1) const;
