@@ -168,6 +168,22 @@ class Script : public QObject {
   QTimer timer;
 };
 
+// Says the chart's element count the moment an edit enters the history,
+// before the journal that writes it can run: a kill can then never find an
+// element written that was not yet said.
+class ElementWatch : public QObject, public commandHistoryObserver {
+ public:
+  explicit ElementWatch(MainWindow& w) : QObject(&w) { cmnd_man.add_observer(this); }
+  ~ElementWatch() override { cmnd_man.remove_observer(this); }
+  void history_index_changed(const commandManager&, std::size_t) override {
+    const size_t n = chart_elements();
+    if (n != said) say("element " + std::to_string(said = n));
+  }
+
+ private:
+  size_t said = 0;
+};
+
 void pick_tool(MainWindow& w, int code) {
   if (auto* b = w.toolBox()->findChild<QPushButton*>(kSynopticTools[code - 101].button))
     QTest::mouseClick(b, Qt::LeftButton);
@@ -218,6 +234,7 @@ void open_step(MainWindow& w, std::vector<Step>& steps, const std::string& path)
 }
 
 void draw_script(MainWindow& w, int count) {
+  new ElementWatch(w);
   std::vector<Step> steps;
   steps.push_back(done_after([&w] {
     w.view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));  // East Asia
