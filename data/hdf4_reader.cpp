@@ -10,13 +10,11 @@
 #include <limits>
 #include <string>
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "data/child_read.h"
 #include "data/data_file.h"
 #include "data/owned_array.h"
 
@@ -661,17 +659,6 @@ bool read_record(const std::string& in, int& rc, std::string& reason, HDF4_DATA&
   return r.done();
 }
 
-bool write_all(int fd, const std::string& bytes) {
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 // The library crashes and frees twice on some damaged files (seen with
@@ -743,41 +730,13 @@ int read_hdf4(const char* path, HDF4_DATA& data, tagReadStatus* status) {
   close(fds[1]);
   // The library also loops for ever on some damaged files: a child that has
   // not finished in a time generous for the file's size is stopped.
-  const double limit_s = 8.0 + double(file_size) / 5e6;
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  std::string in;
-  bool stopped = false;
-  char buf[65536];
-  for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const double left_s =
-        limit_s - (double(now.tv_sec - start.tv_sec) + 1e-9 * double(now.tv_nsec - start.tv_nsec));
-    pollfd pfd{fds[0], POLLIN, 0};
-    const int ready = left_s > 0 ? poll(&pfd, 1, int(left_s * 1000) + 1) : 0;
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) {
-      kill(pid, SIGKILL);
-      stopped = true;
-      break;
-    }
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    in.append(buf, size_t(n));
-  }
-  close(fds[0]);
-  int exit_status = 0;
-  while (waitpid(pid, &exit_status, 0) < 0 && errno == EINTR) {
-  }
+  const ChildOutput out = collect_child(pid, fds[0], 8.0 + double(file_size) / 5e6);
   int rc = -1;
   HDF4_DATA got;
   std::string reason;
-  if (stopped || !WIFEXITED(exit_status) || WEXITSTATUS(exit_status) != 0 ||
-      !read_record(in, rc, reason, got)) {
+  if (!out.exited_ok || !read_record(out.bytes, rc, reason, got)) {
     read_reason(status,
-                stopped ? "the HDF4 library did not finish reading it" : "the HDF4 library failed on it");
+                out.stopped ? "the HDF4 library did not finish reading it" : "the HDF4 library failed on it");
     read_failure(status, "Fail to read file %s.\n", path);
     return -1;
   }

@@ -2,11 +2,8 @@
 
 #include <hdf5.h>
 #include <netcdf.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +18,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/child_read.h"
 #include "data/netcdf_internal.h"
 #include "data/owned_array.h"
 #include "data/value_range.h"
@@ -793,17 +791,6 @@ class DatasetReader {
   size_t at_ = 0;
 };
 
-bool write_all(int fd, const std::string& bytes) {
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The index read of a netCDF-4 file in a child process: the library's HDF5
 // layer loops for ever on some damaged files (in its attribute reads), so a
 // child that has not finished in a time generous for the file's size is
@@ -837,40 +824,12 @@ int read_netcdf4_bounded(const char* path, nc_dataset& ds, tagReadStatus* status
     _exit(write_all(fds[1], w.out) ? 0 : 1);
   }
   close(fds[1]);
-  const double limit_s = 8.0 + size / 5e6;
-  timespec start{};
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  std::string in;
-  bool stopped = false;
-  char buf[65536];
-  for (;;) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const double left_s =
-        limit_s - (double(now.tv_sec - start.tv_sec) + 1e-9 * double(now.tv_nsec - start.tv_nsec));
-    pollfd pfd{fds[0], POLLIN, 0};
-    const int ready = left_s > 0 ? poll(&pfd, 1, int(left_s * 1000) + 1) : 0;
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) {
-      kill(pid, SIGKILL);
-      stopped = true;
-      break;
-    }
-    const ssize_t n = ::read(fds[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    in.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  int exit_status = 0;
-  while (waitpid(pid, &exit_status, 0) < 0 && errno == EINTR) {
-  }
-  DatasetReader r(in);
+  const ChildOutput out = collect_child(pid, fds[0], 8.0 + size / 5e6);
+  DatasetReader r(out.bytes);
   int64_t rc = -1;
   std::string reason;
   uint64_t recognised = 0;
-  if (!stopped && WIFEXITED(exit_status) && WEXITSTATUS(exit_status) == 0 && r.i64(rc) && r.text(reason) &&
-      r.u64(recognised)) {
+  if (out.exited_ok && r.i64(rc) && r.text(reason) && r.u64(recognised)) {
     if (recognised) read_recognised(status);
     if (rc != 0) {
       read_reason(status, "%s", reason.c_str());
@@ -880,8 +839,8 @@ int read_netcdf4_bounded(const char* path, nc_dataset& ds, tagReadStatus* status
   }
   ds.clear();
   read_recognised(status);
-  read_reason(status, stopped ? "the NetCDF library did not finish reading it (a damaged netCDF-4 file)"
-                              : "the NetCDF library failed on it");
+  read_reason(status, out.stopped ? "the NetCDF library did not finish reading it (a damaged netCDF-4 file)"
+                                  : "the NetCDF library failed on it");
   read_failure(status, "Fail to open file: %s\n", path);
   return -1;
 }
