@@ -8,6 +8,14 @@
 #include "app/batch_export.cpp"
 #include "tests/fuzz/fuzz_file.h"
 
+// The batch settings are defined with the application's other globals,
+// which the fuzz build leaves out: the target holds its own.
+char oa_combine_dir[kBatchPathSize];
+char oa_image_out_dir[kBatchPathSize];
+char log_filename[kBatchPathSize];
+int verbose = 0;
+FILE* fp_log = nullptr;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tvfuzz::silence_stderr();
   reset_batch_settings();
