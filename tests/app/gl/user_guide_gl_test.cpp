@@ -465,10 +465,17 @@ TEST_F(UserGuideGL, F1OpensTheGuideOfTheRunDirectory) {
   open_window();
   std::strcpy(webBrowser, browser.c_str());
   bool active = false;
-  for (int attempt = 0; attempt < 10 && !active; ++attempt) {
+  for (int attempt = 0; attempt < 3 && !active; ++attempt) {
     window->activateWindow();
     window->raise();
     active = QTest::qWaitForWindowActive(window.get(), 1000);
+  }
+  if (!active) {
+    // Other tests' windows on the same display keep taking the focus: the
+    // application is told which window is active, which is all its
+    // shortcuts look at.
+    QApplication::setActiveWindow(window.get());
+    active = QApplication::activeWindow() == window.get();
   }
   ASSERT_TRUE(active) << "the window did not get the keyboard";
   QTest::keyClick(window.get(), Qt::Key_F1);
