@@ -55,17 +55,8 @@ size_t elements_in(const std::string& path) {
          c.textSymbols.size() + c.lineSymbolsEx.size();
 }
 
-class ChartCommandsGL : public tvtest::MainWindowTest {
+class ChartCommandsGL : public tvtest::ChartWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
-  }
-  void TearDown() override {
-    MainWindowTest::TearDown();
-    ::unsetenv("XDG_STATE_HOME");
-  }
-
   QAction* action(const char* text) {
     for (QAction* a : window->findChildren<QAction*>())
       if (a->text() == QLatin1String(text)) return a;

@@ -51,17 +51,8 @@ const tvtest::ControlSuite kControls{"drawing", 48, 0.005};
 
 using tvtest::pump;
 
-class DrawingWindowGL : public tvtest::MainWindowTest {
+class DrawingWindowGL : public tvtest::ChartWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
-  }
-  void TearDown() override {
-    MainWindowTest::TearDown();
-    ::unsetenv("XDG_STATE_HOME");
-  }
-
   void move(double lon, double lat) { tvtest::move_on_map(window->view(), lon, lat); }
   void click(double lon, double lat, Qt::MouseButton button = Qt::LeftButton) {
     tvtest::click_on_map(window->view(), lon, lat, button);

@@ -49,4 +49,17 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
 };
 
+// The window with its charts' journals in the test's home.
+class ChartWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
+  }
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    ::unsetenv("XDG_STATE_HOME");
+  }
+};
+
 }  // namespace tvtest

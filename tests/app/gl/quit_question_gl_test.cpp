@@ -48,16 +48,8 @@ void PrintTo(const QuitRow& row, std::ostream* os) { *os << row.name; }
 
 // The window worked as a forecaster works it, with its journals in the
 // test's home.
-class WorkedWindow : public tvtest::MainWindowTest {
+class WorkedWindow : public tvtest::ChartWindowTest {
  protected:
-  void SetUp() override {
-    MainWindowTest::SetUp();
-    ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
-  }
-  void TearDown() override {
-    MainWindowTest::TearDown();
-    ::unsetenv("XDG_STATE_HOME");
-  }
   // The window with a chart of one symbol drawn with the tool box, its
   // journal written, and the three other windows open.
   mGraphicSynopticChart* work_a_chart() {

@@ -137,12 +137,10 @@ QString missing(const QStringList& named, const QStringList& shown) {
   return out.join('\n');
 }
 
-class UserGuideGL : public tvtest::MainWindowTest {
+class UserGuideGL : public tvtest::ChartWindowTest {
  protected:
   void SetUp() override {
-    MainWindowTest::SetUp();
-    // The charts' journals go to the test's home.
-    ::setenv("XDG_STATE_HOME", (std::string(std::getenv("HOME")) + "/state").c_str(), 1);
+    ChartWindowTest::SetUp();
     html = QString::fromStdString(tvtest::read_file(tvtest::rundir(kUserGuideFile)));
     ASSERT_FALSE(html.isEmpty()) << "no " << kUserGuideFile << " in the run directory";
   }
