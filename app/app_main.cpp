@@ -86,7 +86,7 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
   install_termination_handler();
   int status = 0;
   {
-    auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>(line.batch);
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) window->setGeometry(main_window_geometry(screen->geometry()));
     if (line.batch) {

@@ -49,14 +49,16 @@ static void init_app_resources() {
   Q_INIT_RESOURCE(tvue);
 }
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(bool batch) : batchMode(batch) {
   init_app_resources();
   glWidget = new GLWidget(this);
   setCentralWidget(glWidget);
   setAcceptDrops(true);
 
-  graphlayerDialog = new GraphlayerDialog(this, std::make_unique<mainWindowServices>(this));
-  toolbox = new SynopticscaleToolbox(this, &rubberband);
+  if (!batch) {
+    graphlayerDialog = new GraphlayerDialog(this, std::make_unique<mainWindowServices>(this));
+    toolbox = new SynopticscaleToolbox(this, &rubberband);
+  }
 
   createActions();
   // "Undo" and "Redo" follow the history from now on.

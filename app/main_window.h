@@ -37,7 +37,9 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   Q_OBJECT
 
  public:
-  MainWindow();
+  // A batch run's window (`batch`) is never shown and opens no window
+  // beside it: it has no layer manager window and no tool box.
+  explicit MainWindow(bool batch = false);
   ~MainWindow() override;
 
   // Loads one file as a new layer and refreshes the view and the layer
@@ -80,6 +82,7 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   void enableWebCommands();
 
   GLWidget* view() const { return glWidget; }
+  // Null in a batch run's window.
   GraphlayerDialog* layerManager() const { return graphlayerDialog; }
   SynopticscaleToolbox* toolBox() const { return toolbox; }
   // The sounding window, null until the first sounding layer was current

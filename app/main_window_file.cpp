@@ -143,7 +143,7 @@ void MainWindow::history_index_changed(const commandManager&, std::size_t) {
 }
 
 void MainWindow::toolsSynopticscaleToolbox() {
-  if (!toolbox->isVisible()) toolbox->show();
+  if (toolbox && !toolbox->isVisible()) toolbox->show();
 }
 
 namespace {
@@ -179,8 +179,8 @@ bool MainWindow::saveEveryChart() {
 }
 
 void MainWindow::endRun() {
-  graphlayerDialog->hide();
-  toolbox->hide();
+  if (graphlayerDialog) graphlayerDialog->hide();
+  if (toolbox) toolbox->hide();
   if (tlogpWindow) tlogpWindow->close();
   // The event loop ends whatever other window is still open; no loop runs
   // (a test's window) and nothing is asked of it.

@@ -135,7 +135,7 @@ QString MainWindow::animationWait() const {
       return tr("The animation waits: the dialog \"%1\" is open.").arg(modal->windowTitle());
     return tr("The animation waits: a dialog is open.");
   }
-  if (graphlayerDialog->services().option_dialogs_running() != 0)
+  if (graphlayerDialog && graphlayerDialog->services().option_dialogs_running() != 0)
     return tr("The animation waits: a layer option dialog is open.");
   return {};
 }

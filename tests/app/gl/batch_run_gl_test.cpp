@@ -59,10 +59,12 @@ class BatchRunGL : public ::testing::Test {
     // printed chart, titled after the layer.
     settings = std::string(std::getenv("HOME")) + "/tvconfig.ini";
     ASSERT_TRUE(tvtest::write_file(settings, tvtest::read_file(tvtest::fixture("batch/tvconfig.ini"))));
-    // The view at a fixed size, so that the images are the same size on
-    // every machine; made ready without ever being shown, as in the
-    // program's batch mode.
-    window = std::make_unique<MainWindow>();
+    // The batch run's window, its view at a fixed size, so that the images
+    // are the same size on every machine; made ready without ever being
+    // shown, as in the program's batch mode.
+    window = std::make_unique<MainWindow>(true);
+    EXPECT_EQ(window->layerManager(), nullptr);
+    EXPECT_EQ(window->toolBox(), nullptr);
     window->view()->setFixedSize(800, 560);
     ASSERT_TRUE(prepare_batch_view(window.get())) << "no GL context: run under xvfb-run";
     ASSERT_TRUE(prepare_batch_view(window.get())) << "a second call keeps the view";
