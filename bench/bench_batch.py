@@ -8,7 +8,8 @@ size) and by matplotlib and cartopy (contour lines of the same levels over
 Natural Earth 50m coastlines, the same image size) in one Python process.
 
 Every side is the median of the same number of runs (at least 5), printed
-with the smallest and largest. The start of a run is timed apart: ours is
+with the smallest and largest; the CPU time (user + sys) its processes used
+is printed too, as the machine may be shared. The start of a run is timed apart: ours is
 a `tvue -d` that ends when it finds no configuration file (everything up to
 the first chart), GrADS's a script that only quits; a chart costs the run's
 time less its start, over seven. Ours is also timed with a configuration
@@ -35,6 +36,7 @@ usage: bench_batch.py TVUE GRIB_TO_DIAMOND4 [RUNS]
 """
 import json
 import os
+import resource
 import shutil
 import signal
 import struct
@@ -202,10 +204,20 @@ def evening_zone():
     return "TVBENCH%d" % -offset
 
 
-def timed(fn):
+CPU = {}  # the processes' CPU time (user + sys) of each side, by its label
+
+
+def timed(fn, side=None):
+    """Wall seconds of fn; the CPU time of the processes it ran is kept
+    under `side`."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     t = time.perf_counter()
     fn()
-    return time.perf_counter() - t
+    wall = time.perf_counter() - t
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    if side:
+        CPU.setdefault(side, []).append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    return wall
 
 
 def median(values):
@@ -308,12 +320,12 @@ def main():
         # The sides in turn within each round, so that all meet the same load.
         ours, ours_start, ours_one, theirs, theirs_start, mpl_whole = [], [], [], [], [], []
         for _ in range(runs):
-            ours.append(timed(batch))
-            ours_start.append(timed(start))
-            ours_one.append(timed(one_chart))
-            theirs.append(timed(lambda: grads(seven_gs)))
-            theirs_start.append(timed(lambda: grads(start_gs)))
-            mpl_whole.append(timed(matplotlib_run))
+            ours.append(timed(batch, "tvue -d -f, whole run"))
+            ours_start.append(timed(start, "tvue -d, start (no configuration file)"))
+            ours_one.append(timed(one_chart, "tvue -d -f, one chart (surface)"))
+            theirs.append(timed(lambda: grads(seven_gs), "grads -blc, whole run"))
+            theirs_start.append(timed(lambda: grads(start_gs), "grads -blc, start (a script that quits)"))
+            mpl_whole.append(timed(matplotlib_run, "matplotlib + cartopy, whole process"))
         # The last round's images of every side, checked as the first ones were.
         wrong = (chart_check(made, width, height)
                  or chart_check([os.path.join(work, "grads-images", n + ".png") for n, _, _ in CHARTS])
@@ -343,6 +355,10 @@ def main():
         line("  Python start-up and imports (not timed)", [w - c for w, c in zip(mpl_whole, mpl_charts)])
         line("  of which the imports", imports)
         line("matplotlib + cartopy charts", mpl_charts, n)
+        # The machine may be shared: what the processes themselves used.
+        print("CPU time (user + sys) of the processes, median (smallest .. largest)")
+        for side, values in CPU.items():
+            line(side, values)
         print("ratio tvue / grads per chart: %.2f (goal: at most 0.5)" % (median(ours_charts) / median(grads_charts)))
         print("ratio tvue / grads whole run: %.2f (goal: at most 0.5)" % (median(ours) / median(theirs)))
         print("ratio matplotlib / tvue per chart: %.1f" % (median(mpl_charts) / median(ours_charts)))
