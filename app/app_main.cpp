@@ -89,11 +89,12 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
     auto window = std::make_unique<MainWindow>();
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) window->setGeometry(main_window_geometry(screen->geometry()));
-    window->show();
     if (line.batch) {
-      window->hide();
+      // Never on the screen: the view is made ready hidden.
+      prepare_batch_view(window.get());
       status = tvue_daemon(window.get(), line.config);
     } else {
+      window->show();
       window->viewGraphslayerManager();
       // A SIGTERM or SIGHUP ends a window run within its deadline.
       set_termination_deadline(true);

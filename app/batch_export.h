@@ -89,6 +89,11 @@ bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
 int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_clock& clock);
 
 // The run on the main window: its file commands and its layer list.
+// The window is laid out at its size and its view initialised (the
+// settings read, the map made) without the window ever being shown: the
+// view draws into its own framebuffer, and no frame is drawn before the
+// first chart. False when the view has no GL context.
+bool prepare_batch_view(MainWindow* window);
 bool export_one_element(MainWindow* window, const char* time, int level, int element);
 bool oa_graphics_export(MainWindow* window);
 // The program's clock unless told otherwise.

@@ -1,5 +1,9 @@
 // The batch run on the main window: its file commands load and export, and
 // its layer list is emptied after each image.
+#include <QCoreApplication>
+#include <QLayout>
+#include <QResizeEvent>
+
 #include "app/app_globals.h"
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
@@ -44,6 +48,23 @@ tagBatchTarget window_target(MainWindow* window) {
 }
 
 }  // namespace
+
+bool prepare_batch_view(MainWindow* window) {
+  // The menu bar, tool bars and status bar take their places as they would
+  // on the screen, and the view the rest of the window.
+  if (QLayout* layout = window->layout()) layout->activate();
+  GLWidget* view = window->view();
+  if (!view) return false;
+  if (view->isValid()) return true;
+  // The resize a showing would deliver makes the context, the framebuffer
+  // of the view's size, runs initializeGL and resizeGL; the frame it would
+  // draw is not wanted, each chart draws its own.
+  view->setUpdatesEnabled(false);
+  QResizeEvent resize(view->size(), QSize());
+  QCoreApplication::sendEvent(view, &resize);
+  view->setUpdatesEnabled(true);
+  return view->isValid();
+}
 
 bool export_one_element(MainWindow* window, const char* time, int level, int element) {
   return export_one_element(window_target(window), time, level, element);

@@ -1,6 +1,6 @@
 // The batch export end to end on a real X display (run under xvfb-run): the
-// GFS forecast converted into analysis files, the hidden main window loads
-// and exports each chart in the page view of the demo's settings, every
+// GFS forecast converted into analysis files, the main window, never shown,
+// loads and exports each chart in the page view of the demo's settings, every
 // chart carries its title and grid numbers, and the 500 hPa height chart is
 // compared with a control image; and the exit status of the program when
 // its configuration or log cannot be opened.
@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +41,6 @@ const tvtest::ControlSuite kControls{"batch", 48, 0.002};
 const char* kGfs = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
 const char* kCharts[] = {"h500", "t500", "h700", "t700", "h850", "t850", "h000"};
 
-using tvtest::pump;
 
 batch_clock fixed_clock(int y, int mo, int d, int h) {
   return [=](int& yy, int& mm, int& dd, int& hh, int& mi, int& ss) { yy = y, mm = mo, dd = d, hh = h, mi = 30, ss = 0; };
@@ -62,17 +60,14 @@ class BatchRunGL : public ::testing::Test {
     settings = std::string(std::getenv("HOME")) + "/tvconfig.ini";
     ASSERT_TRUE(tvtest::write_file(settings, tvtest::read_file(tvtest::fixture("batch/tvconfig.ini"))));
     // The view at a fixed size, so that the images are the same size on
-    // every machine; initialised by one showing, then hidden as in the
+    // every machine; made ready without ever being shown, as in the
     // program's batch mode.
     window = std::make_unique<MainWindow>();
     window->view()->setFixedSize(800, 560);
-    window->show();
-    QElapsedTimer t;
-    t.start();
-    while (!window->view()->isValid() && t.elapsed() < 5000) pump(20);
-    ASSERT_TRUE(window->view()->isValid()) << "no GL context: run under xvfb-run";
-    pump(50);
-    window->hide();
+    ASSERT_TRUE(prepare_batch_view(window.get())) << "no GL context: run under xvfb-run";
+    ASSERT_TRUE(prepare_batch_view(window.get())) << "a second call keeps the view";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->windowHandle(), nullptr) << "no window on the screen";
 
     const std::string oa = dir.file("analysis");
     ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
