@@ -17,6 +17,13 @@ struct tag_mline {
     std::vector<tag_mpoint> points;
 };
 
+// Filled triangles of one colour (three points each), not owned: a run of a
+// shaded contour's bands handed to the drawing toolkit.
+struct tag_shade_run {
+    float r = 0, g = 0, b = 0;
+    const std::vector<tag_mpoint>* triangles = nullptr;
+};
+
 // Cuts geographic polylines at the meridian opposite the map centre and shifts
 // longitudes by whole turns so every piece is continuous around the centre.
 // A cheap value: construct one on the stack per clipping job.

@@ -353,6 +353,24 @@ void deleteStrokes(unsigned int id) {
   _instance->deleteStrokes(id);
 }
 
+unsigned int newShades(const std::vector<tag_shade_run>& runs) {
+  if (!_instance) {
+    report("newShades");
+    return 0;
+  }
+  return _instance->newShades(runs);
+}
+
+void drawShades(unsigned int id) {
+  if (!_instance) return report("drawShades");
+  _instance->drawShades(id);
+}
+
+void deleteShades(unsigned int id) {
+  if (!_instance) return report("deleteShades");
+  _instance->deleteShades(id);
+}
+
 unsigned int beginPlots() {
   return _instance ? _instance->beginPlots() : 0;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include <FTGL/ftgl.h>
@@ -77,6 +78,8 @@ mgral_opengl::~mgral_opengl() {
     if (f.buffer) glDeleteBuffers(1, &f.buffer);
   for (auto& [id, p] : plots)
     if (p.buffer) glDeleteBuffers(1, &p.buffer);
+  for (auto& [id, f] : shades)
+    if (f.buffer) glDeleteBuffers(1, &f.buffer);
   for (auto& f : fonts) {
     delete f;
     f = nullptr;
@@ -880,6 +883,208 @@ void mgral_opengl::deleteStrokes(unsigned int id) {
   if (it == strokes.end()) return;
   if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
   strokes.erase(it);
+}
+
+unsigned int mgral_opengl::newShades(const std::vector<tag_shade_run>& runs) {
+  // Each run's triangles sorted into tiles (a triangle in the tile of its
+  // first point), the runs in their order: a
+  // later run paints over an earlier one, triangles of one run do not
+  // overlap.
+  if (!kept_shades) return 0;
+  constexpr int kTiles = 16;
+  constexpr int kPerRun = kTiles * kTiles;
+  std::size_t vertices = 0;
+  for (const tag_shade_run& r : runs)
+    if (r.triangles) vertices += r.triangles->size() / 3 * 3;
+  shades_record rec;
+  if (!runs.empty()) {
+    const tag_shade_run& last = runs.back();
+    rec.last[0] = last.r, rec.last[1] = last.g, rec.last[2] = last.b;
+  }
+  if (vertices > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
+  // Tile edges at quantiles of the triangles' first points, so that tiles
+  // follow where the triangles are dense (a projection may spread a few
+  // cells far out).
+  std::vector<float> xs, ys;
+  try {
+    const std::size_t step = std::max<std::size_t>(1, vertices / 3 / 4096) * 3;
+    for (const tag_shade_run& r : runs) {
+      if (!r.triangles) continue;
+      const std::size_t n = r.triangles->size() / 3 * 3;
+      for (std::size_t i = 0; i < n; i += step) xs.push_back((*r.triangles)[i].x), ys.push_back((*r.triangles)[i].y);
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  float ex[kTiles - 1] = {}, ey[kTiles - 1] = {};
+  if (!xs.empty()) {
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    for (int k = 1; k < kTiles; ++k) {
+      ex[k - 1] = xs[xs.size() * static_cast<std::size_t>(k) / kTiles];
+      ey[k - 1] = ys[ys.size() * static_cast<std::size_t>(k) / kTiles];
+    }
+  }
+  auto tile_of = [&](const tag_mpoint& p) {
+    const int i = static_cast<int>(std::upper_bound(ex, ex + kTiles - 1, p.x) - ex);
+    const int j = static_cast<int>(std::upper_bound(ey, ey + kTiles - 1, p.y) - ey);
+    return j * kTiles + i;
+  };
+  try {
+    const std::size_t buckets = runs.size() * kPerRun;
+    std::vector<int> start(buckets + 1, 0);
+    for (std::size_t q = 0; q < runs.size(); ++q) {
+      const tag_shade_run& r = runs[q];
+      if (!r.triangles) continue;
+      const std::size_t n = r.triangles->size() / 3 * 3;
+      for (std::size_t i = 0; i < n; i += 3) start[q * kPerRun + tile_of((*r.triangles)[i]) + 1] += 3;
+    }
+    for (std::size_t t = 0; t < buckets; ++t) start[t + 1] += start[t];
+    std::vector<int> at(start.begin(), start.end() - 1);
+    rec.xy.resize(vertices * 2);
+    rec.rgba.resize(vertices * 4);
+    auto byte = [](float c) { return static_cast<unsigned char>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); };
+    for (std::size_t q = 0; q < runs.size(); ++q) {
+      const tag_shade_run& r = runs[q];
+      if (!r.triangles) continue;
+      const unsigned char c[4] = {byte(r.r), byte(r.g), byte(r.b), 255};
+      const std::size_t n = r.triangles->size() / 3 * 3;
+      for (std::size_t i = 0; i < n; i += 3) {
+        int& k = at[q * kPerRun + static_cast<std::size_t>(tile_of((*r.triangles)[i]))];
+        for (std::size_t j = 0; j < 3; ++j, ++k) {
+          const tag_mpoint& p = (*r.triangles)[i + j];
+          rec.xy[2 * static_cast<std::size_t>(k)] = p.x;
+          rec.xy[2 * static_cast<std::size_t>(k) + 1] = p.y;
+          std::copy(c, c + 4, rec.rgba.begin() + 4 * static_cast<std::ptrdiff_t>(k));
+        }
+      }
+    }
+    for (std::size_t t = 0; t < buckets; ++t) {
+      if (start[t + 1] == start[t]) continue;
+      shades_record::tile tl{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                             -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(), start[t],
+                             start[t + 1] - start[t]};
+      for (int k = tl.first; k < tl.first + tl.count; ++k) {
+        const float x = rec.xy[2 * static_cast<std::size_t>(k)], y = rec.xy[2 * static_cast<std::size_t>(k) + 1];
+        tl.x0 = std::min(tl.x0, x), tl.x1 = std::max(tl.x1, x);
+        tl.y0 = std::min(tl.y0, y), tl.y1 = std::max(tl.y1, y);
+      }
+      rec.tiles.push_back(tl);
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  // One buffer: the points, then the colours.
+  if (vertices > 0) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    if (buffer) {
+      const std::size_t points = rec.xy.size() * sizeof(float), colours = rec.rgba.size();
+      glBindBuffer(GL_ARRAY_BUFFER, buffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points + colours), nullptr, GL_STATIC_DRAW);
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(points), rec.xy.data());
+      glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(points), static_cast<GLsizeiptr>(colours),
+                      rec.rgba.data());
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      if (glGetError() != GL_NO_ERROR) {
+        glDeleteBuffers(1, &buffer);
+      } else {
+        rec.buffer = buffer;
+        rec.colour_offset = points;
+        std::vector<float>().swap(rec.xy);
+        std::vector<unsigned char>().swap(rec.rgba);
+      }
+    }
+  }
+  const unsigned int id = next_fill++;
+  shades[id] = std::move(rec);
+  return id;
+}
+
+void mgral_opengl::drawShades(unsigned int id) {
+  // Not something kept plots hold: the caller draws them directly.
+  if (recording) {
+    recording->kept = false;
+    return;
+  }
+  const auto it = shades.find(id);
+  if (it == shades.end()) return;
+  const shades_record& r = it->second;
+  if (!r.tiles.empty()) {
+    // A list being compiled keeps every tile; a frame draws the tiles whose
+    // box meets the clip volume, neighbours in one draw.
+    GLint list = 0;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    float mv[16], pr[16], m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    for (int c = 0; c < 4; ++c)
+      for (int row = 0; row < 4; ++row) {
+        float v = 0;
+        for (int k = 0; k < 4; ++k) v += pr[k * 4 + row] * mv[c * 4 + k];
+        m[c * 4 + row] = v;
+      }
+    auto seen = [&](const shades_record::tile& t) {
+      if (list != 0) return true;
+      float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+      float hi[2] = {-lo[0], -lo[1]};
+      for (int corner = 0; corner < 4; ++corner) {
+        const float x = corner & 1 ? t.x1 : t.x0, y = corner & 2 ? t.y1 : t.y0;
+        const float w = m[3] * x + m[7] * y + m[15];
+        if (!(w > 0)) return true;
+        for (int a = 0; a < 2; ++a) {
+          const float v = (m[a] * x + m[4 + a] * y + m[12 + a]) / w;
+          lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
+        }
+      }
+      return !(hi[0] < -1 || lo[0] > 1 || hi[1] < -1 || lo[1] > 1);
+    };
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    // Only the points and colours are read, whatever other code left on.
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_INDEX_ARRAY);
+    glDisableClientState(GL_EDGE_FLAG_ARRAY);
+    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+    glDisableClientState(GL_FOG_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    if (r.buffer) {
+      glBindBuffer(GL_ARRAY_BUFFER, r.buffer);
+      glVertexPointer(2, GL_FLOAT, 0, nullptr);
+      glColorPointer(4, GL_UNSIGNED_BYTE, 0, reinterpret_cast<const void*>(r.colour_offset));
+    } else {
+      glVertexPointer(2, GL_FLOAT, 0, r.xy.data());
+      glColorPointer(4, GL_UNSIGNED_BYTE, 0, r.rgba.data());
+    }
+    int first = 0, count = 0;
+    shade_vertices_drawn = 0;
+    for (const shades_record::tile& t : r.tiles) {
+      if (!seen(t)) continue;
+      shade_vertices_drawn += static_cast<std::size_t>(t.count);
+      if (count > 0 && first + count == t.first) {
+        count += t.count;
+        continue;
+      }
+      if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+      first = t.first, count = t.count;
+    }
+    if (count > 0) glDrawArrays(GL_TRIANGLES, first, count);
+    if (r.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glPopClientAttrib();
+  }
+  // A colour array leaves the current colour undefined: the last run's, as
+  // drawing the runs one by one leaves it.
+  glColor3f(r.last[0], r.last[1], r.last[2]);
+}
+
+void mgral_opengl::deleteShades(unsigned int id) {
+  const auto it = shades.find(id);
+  if (it == shades.end()) return;
+  if (it->second.buffer) glDeleteBuffers(1, &it->second.buffer);
+  shades.erase(it);
 }
 
 void mgral_opengl::keep(std::vector<float>& to, float x, float y) {

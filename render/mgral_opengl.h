@@ -94,6 +94,14 @@ class mgral_opengl : public mgral_toolkit {
   unsigned int newStrokes(const std::vector<tag_mline>& lines) override;
   void drawStrokes(unsigned int id) override;
   void deleteStrokes(unsigned int id) override;
+  // Shades are one vertex buffer of triangles with a colour at every
+  // vertex, sorted into tiles of the map by where each triangle lies, so
+  // that a frame draws only the tiles its view meets (a display list of a
+  // global quarter-degree grid's bands takes longer to compile than to
+  // work out, and drawing all of it costs a frame the whole grid).
+  unsigned int newShades(const std::vector<tag_shade_run>& runs) override;
+  void drawShades(unsigned int id) override;
+  void deleteShades(unsigned int id) override;
   // Plots are kept as triangles, line segments, points and glyph quads in
   // image coordinates with their colours, in one vertex buffer, drawn by a
   // few draws whatever the number of stations; each pre-built symbol's
@@ -105,6 +113,10 @@ class mgral_opengl : public mgral_toolkit {
   // Station plots kept for a zoom (the default) or always drawn directly
   // (tests compare the two).
   void useKeptPlots(bool on) { kept_plots = on; }
+  // Bands kept as shades (the default) or left to the caller's list (tests
+  // compare the two), and how many shade vertices the last drawShades drew.
+  void useShades(bool on) { kept_shades = on; }
+  std::size_t shadeVerticesDrawn() const { return shade_vertices_drawn; }
   // How many kept plots the toolkit holds (tests).
   std::size_t keptPlots() const { return plots.size(); }
 
@@ -151,6 +163,19 @@ class mgral_opengl : public mgral_toolkit {
     std::vector<int> first, count;
   };
   std::map<unsigned int, strokes_record> strokes;
+  struct shades_record {
+    unsigned int buffer = 0;           // 0 for the client copy
+    std::vector<float> xy;             // the points when there is no buffer
+    std::vector<unsigned char> rgba;   // their colours when there is no buffer
+    std::size_t colour_offset = 0;     // where the colours start in the buffer
+    struct tile {
+      float x0, y0, x1, y1;            // the box of its triangles' points
+      int first, count;                // its vertices
+    };
+    std::vector<tile> tiles;
+    float last[3] = {0, 0, 0};         // the last run's colour
+  };
+  std::map<unsigned int, shades_record> shades;
   // Ids of fills, strokes and plots, never given twice in the process, so
   // an id kept from a toolkit gone names nothing in the next one.
   static inline unsigned int next_fill = 1;
@@ -187,4 +212,6 @@ class mgral_opengl : public mgral_toolkit {
   plot_record* recording = nullptr;  // the plots being kept, owned by `plots`
   float colour[4] = {1, 1, 1, 1};    // the current colour, as last set through the toolkit
   bool kept_plots = true;
+  bool kept_shades = true;
+  std::size_t shade_vertices_drawn = 0;
 };

@@ -47,6 +47,28 @@ void mgral_toolkit::deleteStrokes(unsigned int id) {
   strokes_.erase(id);
 }
 
+unsigned int mgral_toolkit::newShades(const std::vector<tag_shade_run>& runs) {
+  std::vector<kept_run> kept;
+  for (const tag_shade_run& r : runs)
+    if (r.triangles && !r.triangles->empty()) kept.push_back({r.r, r.g, r.b, *r.triangles});
+  const unsigned int id = next_fill_++;
+  shades_[id] = std::move(kept);
+  return id;
+}
+
+void mgral_toolkit::drawShades(unsigned int id) {
+  const auto it = shades_.find(id);
+  if (it == shades_.end()) return;
+  for (const kept_run& r : it->second) {
+    foregroundColor3f(r.r, r.g, r.b);
+    drawGeometricObject(4, r.triangles.data(), static_cast<int>(r.triangles.size()));
+  }
+}
+
+void mgral_toolkit::deleteShades(unsigned int id) {
+  shades_.erase(id);
+}
+
 bool mgral_line_stipple(int enable, unsigned short style, int* factor, unsigned short* pattern) {
   static const struct {
     int factor;

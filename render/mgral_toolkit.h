@@ -132,6 +132,15 @@ class mgral_toolkit {
   virtual unsigned int newStrokes(const std::vector<tag_mline>& lines);
   virtual void drawStrokes(unsigned int id);
   virtual void deleteStrokes(unsigned int id);
+  // Filled triangles in runs of one colour each (a shaded contour's bands),
+  // kept by the toolkit to be drawn many times: an id, 0 when none could be
+  // made. drawShades draws the runs in order, each as foregroundColor3f of
+  // its colour and drawGeometricObject of its triangles draw it, and leaves
+  // the last run's colour current; a toolkit may leave out the triangles
+  // that lie outside the view. Ids as those of fills.
+  virtual unsigned int newShades(const std::vector<tag_shade_run>& runs);
+  virtual void drawShades(unsigned int id);
+  virtual void deleteShades(unsigned int id);
 
   // Plots kept for one zoom (the station layers' symbols, texts and lines,
   // drawn between beginPlots and endPlots, kept in image coordinates
@@ -158,6 +167,11 @@ class mgral_toolkit {
   // The polygons of the fills of a toolkit that keeps none itself.
   std::map<unsigned int, std::vector<std::vector<tag_mpoint>>> fills_;
   std::map<unsigned int, std::vector<tag_mline>> strokes_;
+  struct kept_run {
+    float r, g, b;
+    std::vector<tag_mpoint> triangles;
+  };
+  std::map<unsigned int, std::vector<kept_run>> shades_;
   unsigned int next_fill_ = 1;
 };
 

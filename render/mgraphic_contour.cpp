@@ -273,7 +273,13 @@ mGraphicContour::~mGraphicContour() {
   if (mgral::_instance) {
     if (line_list_id) mgral::deleteBatchLists(line_list_id, 1);
     if (shade_list_id) mgral::deleteBatchLists(shade_list_id, 1);
+    if (shade_cells_id) mgral::deleteShades(shade_cells_id);
   }
+}
+
+void mGraphicContour::drop_shade_cells() {
+  if (shade_cells_id && mgral::_instance) mgral::deleteShades(shade_cells_id);
+  shade_cells_id = 0;
 }
 
 void mGraphicContour::init() {
@@ -288,6 +294,7 @@ void mGraphicContour::rebuild_lists() {
     if (shade_list_id) mgral::deleteBatchLists(shade_list_id, 1);
   }
   line_list_id = shade_list_id = 0;
+  drop_shade_cells();
   record_lists();
 }
 
@@ -322,6 +329,7 @@ void mGraphicContour::create_isoline_list() {
 void mGraphicContour::create_shade_isoline_list() {
   if (!mgral::_instance) return;
   if (shade_list_id) mgral::deleteBatchLists(shade_list_id, 1);
+  drop_shade_cells();
   shade_list_id = mgral::newBatchList();
   if (shade_list_id == 0) return;
   drawShadedIsoline();
@@ -355,6 +363,7 @@ void mGraphicContour::Draw() {
       mgral::executeBatchList(shade_list_id);
     else
       drawShadedIsoline();
+    if (shade_cells_id) mgral::drawShades(shade_cells_id);
     drawColorbar(0);
   }
   if (param.line_width > 0) {
@@ -992,11 +1001,27 @@ bool mGraphicContourMap::fill_from_cells(const std::vector<unsigned int>& level_
   if (!cells.ready) prepare_cells();
   if (!cells.ready) return false;
   const tag_shade_triangles& tris = cells.triangles;
+  auto colour_of = [&](std::size_t k) {
+    return level_colors[static_cast<std::size_t>(std::clamp(cells.colours[k], 0, 99))];
+  };
+  // The triangles go to the toolkit as shades, drawn after the shade list;
+  // the list ends in the last band's colour, as filling band by band leaves
+  // it. Where the toolkit keeps no shades, the bands go into the list.
+  std::vector<tag_shade_run> runs;
+  for (std::size_t k = 0; k < tris.by_level.size(); ++k) {
+    if (tris.by_level[k].empty()) continue;
+    tag_shade_run r;
+    mcolor_get_norm_component(colour_of(k), r.r, r.g, r.b);
+    r.triangles = &tris.by_level[k];
+    runs.push_back(r);
+  }
+  drop_shade_cells();
+  if (!runs.empty()) shade_cells_id = mgral::newShades(runs);
   for (std::size_t k = 0; k < tris.by_level.size(); ++k) {
     const std::vector<tag_mpoint>& t = tris.by_level[k];
     if (t.empty()) continue;
-    set_color(level_colors[static_cast<std::size_t>(std::clamp(cells.colours[k], 0, 99))]);
-    mgral::drawGeometricObject(4, t.data(), static_cast<int>(t.size()));
+    set_color(colour_of(k));
+    if (!shade_cells_id) mgral::drawGeometricObject(4, t.data(), static_cast<int>(t.size()));
   }
   drop_cells();  // recorded: their room goes back
   return true;

@@ -127,6 +127,9 @@ class mGraphicContour : public mGraphicComponent {
   const tag_contour_legend* legend() const { return legend_entries; }
   unsigned int line_list() const { return line_list_id; }
   unsigned int shade_list() const { return shade_list_id; }
+  // The toolkit's shades of the bands filled from the grid's cells, drawn
+  // after the shade list; 0 when the bands are in the list.
+  unsigned int shade_cells() const { return shade_cells_id; }
   CoordinateConverter* get_converter() const { return converter; }
 
   // One piece of a shaded polygon as filled when the bands are filled from
@@ -193,6 +196,8 @@ class mGraphicContour : public mGraphicComponent {
   bool from_cells = false;
   unsigned int line_list_id = 0;
   unsigned int shade_list_id = 0;
+  unsigned int shade_cells_id = 0;
+  void drop_shade_cells();
   tavrix_data4 grid;
   tagGraphicContourParam param;
   CoordinateConverter* converter;  // not owned

@@ -29,6 +29,7 @@
 #include "render/coordinate_converter.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/mgral_opengl.h"
 #include "render/mgraphic_contour.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
@@ -410,6 +411,69 @@ TEST_F(ShadedControls, ShadedGridInEachProjection) {
     ReleaseMP(hMP);
     hMP = -1;
   }
+}
+
+// The toolkit keeps bands filled from the cells as shades and draws only
+// the tiles a view meets: in every projection, at the whole map, zoomed into
+// a corner and the centre, and panned half out of the frame, the frame is
+// the one the bands recorded in the shade list give, pixel for pixel, and a
+// zoomed view draws a small part of the vertices.
+TEST_F(ShadedControls, ShadesInViewAreTheBandsOfTheShadeList) {
+  tagField f = smooth_global();
+  prepare(f);
+  tag_isoline_layer lines;
+  ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
+  auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
+  ASSERT_NE(tk, nullptr);
+  struct zoom {
+    const char* name;
+    float tx, ty, s;
+  };
+  const zoom zooms[] = {{"all of it", kWidth / 2.0f, kHeight / 2.0f, 1e-5f},
+                        {"whole map", 0, 0, 1},
+                        {"corner", 0, 0, 6},
+                        {"centre", kWidth * (1 - 6) / 2.0f, kHeight * (1 - 6) / 2.0f, 6},
+                        {"half out", kWidth / 2.0f, 0, 1}};
+  for (const tagView& v : kGlobalViews) {
+    project(v, f.grid);
+    tagGraphicContourParam p;
+    p.line_width = 0;
+    p.shade = 1;
+    p.color_bar = false;
+    CoordinateConverterMap conv(hMP);
+    std::size_t all = 0;
+    for (const zoom& z : zooms) {
+      SCOPED_TRACE(std::to_string(v.type) + " " + z.name);
+      QImage frame[2];
+      for (int kept = 0; kept < 2; ++kept) {
+        tk->useShades(kept == 1);
+        mgral::setupModelView(0, 0, 1, 1);
+        mGraphicContourMap contour(f.grid, lines, p, &conv, &f.ia);
+        ASSERT_EQ(contour.shade_cells() != 0, kept == 1);
+        mgral::backgroundColor(0, 0, 0, 1);
+        mgral::updateBackgroundColor();
+        mgral::setupModelView(z.tx, z.ty, z.s, z.s);
+        contour.Draw();
+        EXPECT_TRUE(contour.shaded_from_cells());
+        frame[kept] = gl->grab().convertToFormat(QImage::Format_RGB32);
+      }
+      long differ = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differ += frame[0].pixel(x, y) != frame[1].pixel(x, y);
+      EXPECT_EQ(differ, 0);
+      if (z.s < 1) all = tk->shadeVerticesDrawn();
+      if (z.s > 1) {
+        EXPECT_LT(tk->shadeVerticesDrawn() * 4, all);
+      }
+      if (std::string(z.name) == "centre") {
+        EXPECT_GT(tk->shadeVerticesDrawn(), 0u);
+      }
+    }
+    ReleaseMP(hMP);
+    hMP = -1;
+  }
+  tk->useShades(true);
+  mgral::setupModelView(0, 0, 1, 1);
 }
 
 // A global 0.25-degree grid (1440 x 721) of the same height with Gaussian
