@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -304,6 +305,14 @@ int twenty_sub_layers(const std::string& path) {
   return 0;
 }
 
+// Peak growth of each run of the 20 sub-layers, megabytes: the goal is on
+// the peak, so its own median and spread are printed, not those of the run
+// with the median time.
+std::vector<double>& sub_layer_peaks() {
+  static std::vector<double> peaks;
+  return peaks;
+}
+
 // The 20 sub-layers, each run in a fresh process of this program (so that
 // no earlier benchmark's heap is reused or counted).
 void BM_TwentySubLayers(benchmark::State& state) {
@@ -339,6 +348,7 @@ void BM_TwentySubLayers(benchmark::State& state) {
     state.counters["peak_growth_MB"] = peak;
     state.counters["rss_growth_MB"] = now;
     state.counters["peak_over_values"] = values > 0 ? peak / values : 0;
+    sub_layer_peaks().push_back(peak);
   }
 }
 
@@ -378,9 +388,18 @@ int main(int argc, char** argv) {
       const auto it = s->counters.find(k);
       return it == s->counters.end() ? 0.0 : double(it->second.value);
     };
-    std::printf("20 sub-layers, each run in a fresh process: peak growth %.1f MB for %.1f MB of values, %.2fx "
-                "(goal: at most 1.3x); resident growth %.1f MB (the median run)\n",
-                c("peak_growth_MB"), c("values_MB"), c("peak_over_values"), c("rss_growth_MB"));
+    std::vector<double> peaks = sub_layer_peaks();
+    std::sort(peaks.begin(), peaks.end());
+    const double values = c("values_MB");
+    if (!peaks.empty() && values > 0) {
+      const size_t n = peaks.size();
+      const double median = n % 2 ? peaks[n / 2] : (peaks[n / 2 - 1] + peaks[n / 2]) / 2;
+      std::printf("20 sub-layers, each run in a fresh process: peak growth %.1f MB (%.1f .. %.1f, %zu runs) for "
+                  "%.1f MB of values, %.3fx (%.3f .. %.3f; goal: at most 1.3x); resident growth %.1f MB (the run "
+                  "of median time)\n",
+                  median, peaks.front(), peaks.back(), n, values, median / values, peaks.front() / values,
+                  peaks.back() / values, c("rss_growth_MB"));
+    }
   }
   benchmark::Shutdown();
   return 0;
