@@ -89,10 +89,18 @@ tag_mpoint image_point(int px, int py) {
 // every point converts, else each run of at least two convertible points as
 // a strip (points that cannot be projected, such as the far side of an
 // orthographic globe, break the line instead of drawing to garbage).
+// With `kept` set, the runs are kept there as lines instead of drawn.
 struct tag_line_buffers {
   std::vector<float> ox, oy;
   std::vector<unsigned char> ok;
   std::vector<tag_mpoint> out;
+  std::vector<tag_mline>* kept = nullptr;
+  void emit(bool closed) {
+    if (kept)
+      kept->push_back({closed, out});
+    else
+      mgral::drawGeometricObject(closed ? 2 : 3, out.data(), static_cast<int>(out.size()));
+  }
 };
 
 void draw_converted_line(CoordinateConverter* conv, const tag_contour_store& store, const tag_contour_store::item& line,
@@ -107,7 +115,7 @@ void draw_converted_line(CoordinateConverter* conv, const tag_contour_store& sto
   const size_t first = line.closed && n > 1 ? 1 : 0;
   b.out.clear();
   auto flush = [&b]() {
-    if (b.out.size() >= 2) mgral::drawGeometricObject(3, b.out.data(), static_cast<int>(b.out.size()));
+    if (b.out.size() >= 2) b.emit(false);
     b.out.clear();
   };
   for (size_t k = 0; k < n; ++k) {
@@ -119,7 +127,7 @@ void draw_converted_line(CoordinateConverter* conv, const tag_contour_store& sto
     b.out.push_back({b.ox[i], b.oy[i], 0});
   }
   if (done == n && line.closed && b.out.size() >= 2) {
-    mgral::drawGeometricObject(2, b.out.data(), static_cast<int>(b.out.size()));
+    b.emit(true);
     b.out.clear();
     return;
   }
@@ -274,6 +282,8 @@ mGraphicContour::~mGraphicContour() {
     if (line_list_id) mgral::deleteBatchLists(line_list_id, 1);
     if (shade_list_id) mgral::deleteBatchLists(shade_list_id, 1);
     if (shade_cells_id) mgral::deleteShades(shade_cells_id);
+    for (unsigned int id : line_strokes_id)
+      if (id) mgral::deleteStrokes(id);
   }
 }
 
@@ -295,6 +305,7 @@ void mGraphicContour::rebuild_lists() {
   }
   line_list_id = shade_list_id = 0;
   drop_shade_cells();
+  drop_line_strokes();
   record_lists();
 }
 
@@ -320,10 +331,41 @@ void mGraphicContour::record_lists() {
 void mGraphicContour::create_isoline_list() {
   if (!mgral::_instance) return;
   if (line_list_id) mgral::deleteBatchLists(line_list_id, 1);
+  line_list_id = 0;
+  drop_line_strokes();
+  // The lines as the toolkit's strokes, the negative ones apart (they are
+  // dotted); a list only where the toolkit keeps no strokes.
+  if (converter) {
+    std::vector<tag_mline> kept[2];
+    try {
+      tag_line_buffers buf;
+      for (std::size_t k = 0; k < drawn.size(); ++k) {
+        std::size_t item;
+        const tag_contour_store& store = drawn_store(k, &item);
+        const tag_contour_store::item& line = store.items[item];
+        buf.kept = &kept[line.value < 0 ? 1 : 0];
+        draw_converted_line(converter, store, line, buf);
+      }
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    bool ok = true;
+    for (int k = 0; k < 2; ++k)
+      if (!kept[k].empty()) ok &= (line_strokes_id[k] = mgral::newStrokes(kept[k])) != 0;
+    if (ok) return;
+    drop_line_strokes();
+  }
   line_list_id = mgral::newBatchList();
   if (line_list_id == 0) return;
   drawIsoline();
   mgral::endBatchList();
+}
+
+void mGraphicContour::drop_line_strokes() {
+  for (unsigned int& id : line_strokes_id) {
+    if (id && mgral::_instance) mgral::deleteStrokes(id);
+    id = 0;
+  }
 }
 
 void mGraphicContour::create_shade_isoline_list() {
@@ -371,10 +413,17 @@ void mGraphicContour::Draw() {
     const float width = mgral::getLineWidth();
     mgral::setLineWidth(static_cast<float>(param.line_width));
     if (param.dash != 0) mgral::setLineStyle(1, static_cast<unsigned short>(param.dash));
-    if (line_list_id)
+    if (line_strokes_id[0] || line_strokes_id[1]) {
+      if (line_strokes_id[0]) mgral::drawStrokes(line_strokes_id[0]);
+      if (line_strokes_id[1]) {
+        mgral::setLineStyle(1, 2);
+        mgral::drawStrokes(line_strokes_id[1]);
+      }
+    } else if (line_list_id) {
       mgral::executeBatchList(line_list_id);
-    else
+    } else if (!drawn.empty()) {
       drawIsoline();
+    }
     mgral::setLineWidth(width);
     mgral::setLineStyle(0, 0);
     drawLabels();

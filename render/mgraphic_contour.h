@@ -126,6 +126,10 @@ class mGraphicContour : public mGraphicComponent {
   std::size_t cut_line_count() const { return clipped.size(); }
   const tag_contour_legend* legend() const { return legend_entries; }
   unsigned int line_list() const { return line_list_id; }
+  // The toolkit's strokes of the lines that are not negative and of the
+  // negative ones (0 for none); the line list is made only where the
+  // toolkit keeps no strokes.
+  unsigned int line_strokes(bool negative) const { return line_strokes_id[negative ? 1 : 0]; }
   unsigned int shade_list() const { return shade_list_id; }
   // The toolkit's shades of the bands filled from the grid's cells, drawn
   // after the shade list; 0 when the bands are in the list.
@@ -198,6 +202,8 @@ class mGraphicContour : public mGraphicComponent {
   unsigned int shade_list_id = 0;
   unsigned int shade_cells_id = 0;
   void drop_shade_cells();
+  unsigned int line_strokes_id[2] = {0, 0};
+  void drop_line_strokes();
   tavrix_data4 grid;
   tagGraphicContourParam param;
   CoordinateConverter* converter;  // not owned

@@ -55,12 +55,12 @@ class StampLayer : public tvtest::ProjectedViewTest {
     mGraphicLayerContour::_contour_color_index = 0;
     mGraphicLayerContour::_contour_color_in_use = 0;
   }
-  // The isolines drawn (from the contour's display list; the colour bar is
+  // The isolines drawn (from the contour's kept strokes; the colour bar is
   // drawn in window pixels beside them).
   std::vector<const tvtest::rec_item*> isolines() const {
     std::vector<const tvtest::rec_item*> out;
     for (const auto* s : strokes())
-      if (!s->lists.empty()) out.push_back(s);
+      if (s->strokes) out.push_back(s);
     return out;
   }
   // The longitude at the west edge of the isolines drawn.

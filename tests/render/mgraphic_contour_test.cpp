@@ -96,7 +96,10 @@ TEST_F(Contour, LinesAreRecordedOnceAndDrawnWithColourWidthAndDash) {
                                  line(-0.5, true, {{100, 20}, {110, 20}, {110, 25}, {100, 20}}),
                                  line(0, false, {{100, 30}, {120, 30}})}),
                        params(-1, 0xff00ff00, 3, 3, 0), conv());
-  ASSERT_NE(c.line_list(), 0u);
+  // Kept as the toolkit's strokes: the lines from 0 up, and the negative one.
+  EXPECT_EQ(c.line_list(), 0u);
+  ASSERT_NE(c.line_strokes(false), 0u);
+  ASSERT_NE(c.line_strokes(true), 0u);
   EXPECT_EQ(c.shade_list(), 0u);  // no polygons, no list
   EXPECT_EQ(c.name(), "height");
   c.Draw();
@@ -105,31 +108,33 @@ TEST_F(Contour, LinesAreRecordedOnceAndDrawnWithColourWidthAndDash) {
   for (const rec_item* it : s) {
     EXPECT_EQ(rgb(*it), 0x00ff00u);
     EXPECT_FLOAT_EQ(it->line_width, 3);
-    ASSERT_FALSE(it->lists.empty());
-    EXPECT_EQ(it->lists.back(), c.line_list());
   }
+  EXPECT_EQ(s[0]->strokes, c.line_strokes(false));
+  EXPECT_EQ(s[1]->strokes, c.line_strokes(false));
+  EXPECT_EQ(s[2]->strokes, c.line_strokes(true));
   EXPECT_EQ(s[0]->primitive, 3);
-  EXPECT_EQ(s[1]->primitive, 2);
-  // Dash 3 for the contour; the negative line dotted (style 2); the line at
-  // 0 is back to the contour's dash.
+  EXPECT_EQ(s[2]->primitive, 2);
+  // Dash 3 for the contour, the line at 0 too; the negative line dotted
+  // (style 2).
   EXPECT_EQ(s[0]->stipple_pattern, 0x0F0F);
-  EXPECT_EQ(s[1]->stipple_pattern, 0x00FF);
-  EXPECT_EQ(s[2]->stipple_pattern, 0x0F0F);
+  EXPECT_EQ(s[1]->stipple_pattern, 0x0F0F);
+  EXPECT_EQ(s[2]->stipple_pattern, 0x00FF);
   // Width and dash are restored after the contour.
   EXPECT_FLOAT_EQ(mgral::getLineWidth(), 1);
   // The points are projected: 10 degrees apart is about 22 pixels.
   EXPECT_NEAR(s[0]->points[1].x - s[0]->points[0].x, 22.2, 1.0);
   EXPECT_NEAR(s[0]->points[1].x, 500, 0.5);
 
-  // A change of dash reaches lines recorded in the list.
+  // A change of dash reaches the kept lines.
   rec->items.clear();
   c.set_contour_graph_param(params(-1, 0xff00ff00, 3, 0, 0));
   c.Draw();
   const auto t = strokes();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0]->stipple_factor, 0);
-  EXPECT_EQ(t[1]->stipple_pattern, 0x00FF);
-  EXPECT_EQ(t[2]->stipple_factor, 0);
+  EXPECT_EQ(t[1]->stipple_factor, 0);
+  EXPECT_EQ(t[2]->stipple_pattern, 0x00FF);
+  EXPECT_EQ(rec->live_strokes(), 2u) << "the strokes made before are deleted";
 }
 
 TEST_F(Contour, LineColourByIndexAndTheme) {
@@ -248,6 +253,7 @@ TEST_F(Contour, ShadingFillsClassesAndKeepsTheTwentyLowestInTheLegend) {
   }
   mGraphicContourMap c(grid, layer_of({}, polys), params(1, 0, 1, 0, 3), conv());
   EXPECT_EQ(c.line_list(), 0u);
+  EXPECT_EQ(c.line_strokes(false), 0u);
   ASSERT_NE(c.shade_list(), 0u);
   const tag_contour_legend* legend = c.legend();
   for (int i = 0; i < 20; ++i) {
@@ -443,8 +449,9 @@ TEST_F(Contour, ProjectionChangeReclipsAtTheNewMeridian) {
   c.OnProjChange();
   ASSERT_EQ(c.drawn_line_count(), 1u);
   EXPECT_EQ(c.cut_line_count(), 0u) << "drawn as it is, not copied";
-  EXPECT_NE(c.line_list(), 0u);
-  EXPECT_EQ(rec->live_lists(), 1u);
+  EXPECT_NE(c.line_strokes(false), 0u);
+  EXPECT_EQ(rec->live_strokes(), 1u);
+  EXPECT_EQ(rec->live_lists(), 0u);
 }
 
 TEST(CoordinateConverterTlogp, TableLookupHeldToItsEnds) {

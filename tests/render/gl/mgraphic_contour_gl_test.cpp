@@ -59,7 +59,7 @@ TEST(ContourGL, ShadedGridWithLinesLabelsAndColourBar) {
   {
     mGraphicContourMap contour(grid, lines, p, &conv);
     ASSERT_NE(contour.shade_list(), 0u);
-    ASSERT_NE(contour.line_list(), 0u);
+    ASSERT_NE(contour.line_strokes(false), 0u);
     contour.Draw();
     const QImage img = gl->grab();
     EXPECT_TRUE(kControls.Matches(img, "grid"));

@@ -1,5 +1,7 @@
 #include "tests/support/render/recording_toolkit.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <cwchar>
@@ -98,6 +100,7 @@ rec_item recording_toolkit::make(rec_kind kind) const {
   i.stipple_pattern = state.stipple_pattern;
   i.stencil = state.stencil;
   i.lists = replaying;
+  i.strokes = drawing_strokes;
   i.font = font;
   return i;
 }
@@ -392,6 +395,23 @@ void recording_toolkit::drawGeometricObject(int primitive, const tag_mpoint* poi
     for (const tag_mpoint& p : copy) i.points.push_back(modelview.apply(p.x, p.y, p.z));
     items.push_back(std::move(i));
   });
+}
+
+unsigned int recording_toolkit::newStrokes(const std::vector<tag_mline>& lines) {
+  const unsigned int id = mgral_toolkit::newStrokes(lines);
+  if (id) kept_strokes.push_back(id);
+  return id;
+}
+
+void recording_toolkit::drawStrokes(unsigned int id) {
+  drawing_strokes = id;
+  mgral_toolkit::drawStrokes(id);
+  drawing_strokes = 0;
+}
+
+void recording_toolkit::deleteStrokes(unsigned int id) {
+  kept_strokes.erase(std::remove(kept_strokes.begin(), kept_strokes.end(), id), kept_strokes.end());
+  mgral_toolkit::deleteStrokes(id);
 }
 
 void recording_toolkit::executeBatchList(unsigned int list) {

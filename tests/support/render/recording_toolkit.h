@@ -54,6 +54,8 @@ struct rec_item {
   unsigned short stipple_pattern = 0xFFFF;
   rec_stencil stencil = rec_stencil::off;
   std::vector<unsigned int> lists;
+  // The kept strokes (newStrokes) being drawn, 0 for geometry drawn itself.
+  unsigned int strokes = 0;
   int primitive = -1;
   int font = -1;
   std::wstring text;
@@ -81,6 +83,8 @@ class recording_toolkit : public mgral_toolkit {
   // Display lists made and not yet deleted; misuse seen (a list begun inside
   // another, endBatchList without a list, an unknown list executed).
   std::size_t live_lists() const { return lists.size(); }
+  // Kept strokes made and not yet deleted.
+  std::size_t live_strokes() const { return kept_strokes.size(); }
   int list_errors = 0;
   bool compiling() const { return compiling_id != 0; }
   // Textures alive, by name, with their uploaded size.
@@ -133,6 +137,9 @@ class recording_toolkit : public mgral_toolkit {
   void drawTexture3(unsigned int texture, float** vertices, float** texcoords, int strips,
                     int columns) override;
   void executeBatchList(unsigned int list) override;
+  unsigned int newStrokes(const std::vector<tag_mline>& lines) override;
+  void drawStrokes(unsigned int id) override;
+  void deleteStrokes(unsigned int id) override;
   void deleteBatchLists(unsigned int first, int count) override;
   unsigned int newBatchList() override;
   void endBatchList() override;
@@ -172,6 +179,8 @@ class recording_toolkit : public mgral_toolkit {
   mat4 modelview = mat4::identity();
   std::vector<unsigned int> replaying;
   std::map<unsigned int, std::vector<std::function<void()>>> lists;
+  std::vector<unsigned int> kept_strokes;
+  unsigned int drawing_strokes = 0;
   unsigned int next_list = 1;
   unsigned int compiling_id = 0;
   unsigned int next_texture = 1;
