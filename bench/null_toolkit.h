@@ -55,9 +55,12 @@ class null_toolkit : public mgral_toolkit {
   void drawTexture3(unsigned int, float**, float**, int, int) override {}
   void executeBatchList(unsigned int) override {}
   void deleteBatchLists(unsigned int, int) override {}
-  // No lists: the layers then draw directly, as they do without a context.
+  // No lists, strokes or shades kept: the layers then draw directly, as
+  // they do without a context (what a graphics card keeps is not counted).
   unsigned int newBatchList() override { return 0; }
   void endBatchList() override {}
+  unsigned int newStrokes(const std::vector<tag_mline>&) override { return 0; }
+  unsigned int newShades(const std::vector<tag_shade_run>&) override { return 0; }
   void newTesselation() override {}
   void endTesselation() override {}
   void addTesselationPolygon(const tag_mpoint*, int n) override { vertices += n; }
