@@ -90,8 +90,10 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen) window->setGeometry(main_window_geometry(screen->geometry()));
     if (line.batch) {
-      // Never on the screen: the view is made ready hidden.
-      prepare_batch_view(window.get());
+      // Never on the screen: the view is made ready hidden. Without a GL
+      // context the run still goes, each chart said not written.
+      if (!prepare_batch_view(window.get()))
+        std::fputs("tvued: no OpenGL context for the view: no chart can be drawn.\n", stderr);
       status = tvue_daemon(window.get(), line.config);
     } else {
       window->show();

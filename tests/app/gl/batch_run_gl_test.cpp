@@ -270,6 +270,14 @@ TEST(BatchProgram, OneChartRunAndItsExitStatus) {
   ASSERT_EQ(pngs().size(), 1u);
   EXPECT_EQ(tvtest::read_file(dir.file("batch.log")).find("fail"), std::string::npos);
 
+  // No OpenGL to be had: said once, each chart said not written, status 2.
+  run = run_tvue(dir, "-d -f '" + cfg + "'", zone + " QT_XCB_GL_INTEGRATION=none");
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("tvued: no OpenGL context for the view: no chart can be drawn.\n"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("tvued: fail to export to file " + images + "/h000/"), std::string::npos) << run.err;
+  EXPECT_EQ(pngs().size(), 1u);
+
   // A FIFO in place of the analysis file: the map alone, said, not a hang.
   ASSERT_EQ(std::remove(input.c_str()), 0);
   ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
