@@ -744,15 +744,19 @@ double offset_from(double lon, double lon0) {
 // Whether a line that only touches the meridian opposite the centre is
 // drawn where its one piece is when drawn from its own points: each point
 // lands on the same side of the map (a line from 0 to 360 degrees on a map
-// about 180 is, point for point).
+// about 180 is, point for point). The piece leaves out a point that repeats
+// the one before it, which draws nothing.
 bool same_side(const tag_contour_store& store, const tag_contour_store::item& line, const std::vector<tag_mpoint>& piece,
                float lon0) {
-  if (piece.size() != line.count) return false;
-  for (uint32_t i = 0; i < line.count; ++i)
-    if (offset_from(store.x[line.first + i], lon0) != offset_from(piece[i].x, lon0) ||
-        store.y[line.first + i] != piece[i].y)
-      return false;
-  return true;
+  if (piece.size() > line.count) return false;
+  std::size_t j = 0;
+  for (uint32_t i = 0; i < line.count; ++i) {
+    const float x = store.x[line.first + i], y = store.y[line.first + i];
+    if (i > 0 && x == store.x[line.first + i - 1] && y == store.y[line.first + i - 1]) continue;
+    if (j == piece.size() || offset_from(x, lon0) != offset_from(piece[j].x, lon0) || y != piece[j].y) return false;
+    ++j;
+  }
+  return j == piece.size();
 }
 }  // namespace
 

@@ -454,6 +454,24 @@ TEST_F(Contour, ProjectionChangeReclipsAtTheNewMeridian) {
   EXPECT_EQ(rec->live_lists(), 0u);
 }
 
+// A line of a global grid that only touches the meridian opposite the centre
+// is drawn from its own points, also when it repeats a point (the tracer's
+// lines do, and the cut piece leaves the repeat out); one that crosses it is
+// cut into pieces.
+TEST_F(Contour, LinesThatOnlyTouchTheCutMeridianAreNotCopied) {
+  proj_param.ProjectionCenterLon = 180;  // clip meridian 0
+  mGraphicContourMap c(grid,
+                       layer_of({line(3, false, {{0, 10}, {10, 10}, {10, 10}, {20, 12}}),
+                                 line(4, false, {{359.75, 20}, {270, 21}, {270, 21}, {180, 21}, {90, 22}, {0, 22}}),
+                                 line(5, false, {{10, 30}, {350, 30}})}),
+                       params(1, 0, 1, 0, 0), conv());
+  ASSERT_EQ(c.drawn_line_count(), 4u);
+  EXPECT_EQ(c.cut_line_count(), 2u) << "only the line that crosses 0 is cut, in two";
+  const std::vector<tag_isoline> drawn = c.drawn_lines();
+  EXPECT_EQ(drawn[0].points.size(), 4u);
+  EXPECT_EQ(drawn[1].points.size(), 6u);
+}
+
 TEST(CoordinateConverterTlogp, TableLookupHeldToItsEnds) {
   // y table {1000, 850, 700}: 0.5 -> 925, 0 -> 1000, 2 and 2.7 -> 700, -1 -> 1000.
   const std::vector<float> t = {1000, 850, 700};
