@@ -1,7 +1,5 @@
 #include "data/grib2_reader.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
@@ -618,19 +616,6 @@ int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<flo
   return 0;
 }
 
-// A field's message, its decoding scratch and its decoded floats are each
-// megabytes, freed within the read; the heap keeps freed room of that size
-// resident until it is trimmed. It goes back to the system once the
-// message and scratch are gone, before the values are written, and once the
-// floats are gone, before whatever the caller does next with the field:
-// a field read beside many held ones needs each of these at its own time,
-// not all at once.
-void return_free_room() {
-#ifdef __GLIBC__
-  malloc_trim(0);
-#endif
-}
-
 }  // namespace
 
 int read_grib2_direct(const char* path, tavrix_data4* grid, tagReadStatus* status) {
@@ -639,13 +624,10 @@ int read_grib2_direct(const char* path, tavrix_data4* grid, tagReadStatus* statu
   int scan = 0, row = -1;
   const int rc = read_grib2_field(path, *grid, values, &scan, &row, status);
   if (rc) return rc;
-  return_free_room();
   grib2_straighten_rows(values, grid->nx, grid->ny, scan);
   const int id = row >= 0 ? GB2NcepImportTable[row].id : -1;
   tavrix_data4 filled = *grid;
   double* converted = convert_values(values, row, id, grid->level, filled);
-  std::vector<float>().swap(values);
-  return_free_room();
   if (!converted) {
     read_failure(status, "read_grib2_direct: memory allocation error.\n");
     return 2;
