@@ -128,7 +128,10 @@ class Counting : public Layer {
 };
 
 // While it lives, every visible window of type W that opens (in the nested
-// exec of a handler under test) is handed to `act`, which must close it.
+// exec of a handler under test) is handed to `act`, which must close it. A
+// window that is still open after it was handed over 200 times in a row is
+// closed here, so that the test fails on what it finds instead of waiting
+// for ever.
 template <typename W>
 class OnEachWindow {
  public:
@@ -138,6 +141,13 @@ class OnEachWindow {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         W* target = qobject_cast<W*>(w);
         if (!target || !target->isVisible() || skip(target)) continue;
+        if (target == last_ && ++again_ > 200) {
+          ADD_FAILURE() << "a " << W::staticMetaObject.className() << " stayed open after it was answered";
+          target->close();
+          again_ = 0;
+          return;
+        }
+        if (target != last_) last_ = target, again_ = 0;
         ++count_;
         act_(target);
         return;
@@ -161,6 +171,8 @@ class OnEachWindow {
   std::function<void(W*)> act_;
   QTimer timer_;
   int count_ = 0;
+  W* last_ = nullptr;  // the window last handed over, and how often again
+  int again_ = 0;
   std::vector<QWidget*> skipped_;
 };
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStandardItem>
@@ -368,6 +369,13 @@ TEST_F(ModelDialog, FieldsThatCannotBeDrawnAreMarkedNotOffered) {
   }
 }
 
+// Types `path` into the save dialog's name field, as a forecaster does, and
+// accepts it (selectFile leaves the field alone once it has the focus).
+void type_and_accept(QFileDialog* f, const std::string& path) {
+  if (auto* edit = f->findChild<QLineEdit*>("fileNameEdit")) edit->setText(QString::fromStdString(path));
+  QMetaObject::invokeMethod(f, "accept");
+}
+
 // Answers the save dialog with `path` (empty: cancels it).
 class SaveAs {
  public:
@@ -377,8 +385,7 @@ class SaveAs {
             f->reject();
             return;
           }
-          f->selectFile(QString::fromStdString(path));
-          QMetaObject::invokeMethod(f, "accept");
+          type_and_accept(f, path);
         }) {}
   int asked() const { return on_.count(); }
 
@@ -482,8 +489,7 @@ TEST_F(LinkedModelDialog, ExportToALayerReplacedMeanwhileWritesNothingAndSaysWhy
   tvtest::OnEachWindow<QFileDialog> replace_then_answer([&](QFileDialog* f) {
     services.list.current_index = 0;
     services.list.replace_graphic_layer(new RecordingModel("model.grib2", m));
-    f->selectFile(QString::fromStdString(path));
-    QMetaObject::invokeMethod(f, "accept");
+    type_and_accept(f, path);
   });
   tvtest::WarningCatcher warnings;
   d.pushButton_exportLayer->click();
