@@ -18,7 +18,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-void prepare_application() {
+void prepare_application(bool batch) {
   QSurfaceFormat format;
   format.setRenderableType(QSurfaceFormat::OpenGL);
   format.setProfile(QSurfaceFormat::CompatibilityProfile);
@@ -27,8 +27,10 @@ void prepare_application() {
   format.setStencilBufferSize(8);
   format.setSamples(0);
   QSurfaceFormat::setDefaultFormat(format);
-  // The sounding window shares the view's display lists and textures.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The sounding window shares the view's display lists and textures. The
+  // toolkit makes the context they share at its start, a context a batch
+  // run would make for nothing.
+  if (!batch) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // Nothing of the toolkit's own under the home directory: the program
   // compiles no shaders worth caching there.
   QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
@@ -72,7 +74,9 @@ struct leak_check_before_teardown {
 }  // namespace
 
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
-  prepare_application();
+  // Told from the line before the toolkit takes its options from it; a
+  // batch line that also holds toolkit options keeps the shared context.
+  prepare_application(plain_batch_line(argc, argv));
   QApplication app(argc, argv);
   const leak_check_before_teardown leak_check;  // destroyed before app
   after_application_created();

@@ -10,8 +10,10 @@ class MainWindow;
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started = {});
 
 // What the program needs of the GL and of the process before a
-// QApplication exists: the shared compatibility-profile context format.
-void prepare_application();
+// QApplication exists: the compatibility-profile context format, shared
+// between the windows' contexts. A batch run (`batch`) shows no window: its
+// one view needs no context to share with.
+void prepare_application(bool batch = false);
 
 // What it needs right after: numbers read and written in the "C" form
 // whatever the user's locale says.

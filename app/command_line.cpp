@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-bool parse_command_line(int argc, char** argv, tagCommandLine& line) {
+namespace {
+
+// The reading of parse_command_line, without the usage text.
+bool read_command_line(int argc, char** argv, tagCommandLine& line) {
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] == '-' && argv[i][1] == 'd') line.batch_asked = true;
   for (int i = 1; i < argc; ++i) {
@@ -19,11 +22,23 @@ bool parse_command_line(int argc, char** argv, tagCommandLine& line) {
       continue;
     }
     // Anything else, an -f without its path, and a path too long to keep.
-    usage();
     line.batch = false;
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool parse_command_line(int argc, char** argv, tagCommandLine& line) {
+  if (read_command_line(argc, argv, line)) return true;
+  usage();
+  return false;
+}
+
+bool plain_batch_line(int argc, char** argv) {
+  tagCommandLine line;
+  return read_command_line(argc, argv, line) && line.batch;
 }
 
 void usage() {

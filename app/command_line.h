@@ -19,6 +19,12 @@ struct tagCommandLine {
 // fail, not wait for ever behind a window nobody sees.
 bool parse_command_line(int argc, char** argv, tagCommandLine& line);
 
+// Whether the line as given, before the toolkit has taken its own options
+// from it, is a batch run's and holds nothing else: read as
+// parse_command_line reads it, it is valid and asks for the batch. A line
+// that also holds toolkit options is not.
+bool plain_batch_line(int argc, char** argv);
+
 // The usage text on standard error.
 void usage();
 

@@ -35,6 +35,9 @@ const line_case kLines[] = {
     {"f_without_path", {"-d", "-f"}, false, false, "", true},
     {"lone_dash", {"-"}, false, false, "", false},
     {"overlong_path", {"-d", "-f", "/" + std::string(300, 'p')}, false, false, "", true},
+    // Before the toolkit takes its own options: a window's -display reads
+    // as an invalid -d line.
+    {"toolkit_option", {"-display", ":0"}, false, false, "", true},
 };
 
 class CommandLine : public ::testing::TestWithParam<line_case> {};
@@ -55,6 +58,11 @@ TEST_P(CommandLine, Reads) {
   if (c.valid) {
     EXPECT_STREQ(line.config, c.config);
   }
+  // Read before the toolkit starts: a batch line and nothing else, and
+  // nothing said.
+  tvtest::StderrCapture quiet;
+  EXPECT_EQ(plain_batch_line(static_cast<int>(words.size()), argv.data()), c.valid && c.batch);
+  EXPECT_EQ(quiet.text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(kLines),
