@@ -325,6 +325,14 @@ unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const
   return _instance->newFill(polygons, cache_name);
 }
 
+unsigned int newFill(const tag_polygon_source& source, const char* cache_name) {
+  if (!_instance) {
+    report("newFill");
+    return 0;
+  }
+  return _instance->newFill(source, cache_name);
+}
+
 void drawFill(unsigned int id) {
   if (!_instance) return report("drawFill");
   _instance->drawFill(id);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "render/mclip.h"
+#include "render/tessellation_cache.h"
 
 class mgral_toolkit;
 
@@ -89,6 +90,7 @@ void addTesselationPolygon(const tag_mpoint* points, int n);
 void addTesselationPolygons(const std::vector<std::vector<tag_mpoint>>& polygons,
                             const char* cache_name = nullptr);
 unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name = nullptr);
+unsigned int newFill(const tag_polygon_source& source, const char* cache_name = nullptr);
 void drawFill(unsigned int id);
 void deleteFill(unsigned int id);
 unsigned int newStrokes(const std::vector<tag_mline>& lines);

@@ -769,7 +769,16 @@ std::vector<float> as_triangles(const tag_tessellation& t) {
 unsigned int mgral_opengl::newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) {
   tag_tessellation t;
   const bool made = cache_name ? cached_tessellation(cache_name, polygons, t) : tessellate_polygons(polygons, t);
-  if (!made) return 0;
+  return made ? keep_fill(t) : 0;
+}
+
+unsigned int mgral_opengl::newFill(const tag_polygon_source& source, const char* cache_name) {
+  tag_tessellation t;
+  const bool made = cache_name ? cached_tessellation(cache_name, source, t) : tessellate_polygons(source.make(), t);
+  return made ? keep_fill(t) : 0;
+}
+
+unsigned int mgral_opengl::keep_fill(const tag_tessellation& t) {
   for (const tag_tessellation::piece& p : t.pieces)
     if (p.type == 0)
       std::fprintf(stderr, "Tessellation Error: %s\n", reinterpret_cast<const char*>(gluErrorString(p.first)));
@@ -843,9 +852,15 @@ unsigned int mgral_opengl::newStrokes(const std::vector<tag_mline>& lines) {
     for (const tag_mline& l : lines) {
       if (l.points.empty()) continue;
       r.first.push_back(static_cast<int>(r.xy.size() / 2));
-      for (const tag_mpoint& p : l.points) r.xy.push_back(p.x), r.xy.push_back(p.y);
+      float b[4] = {l.points[0].x, l.points[0].y, l.points[0].x, l.points[0].y};
+      for (const tag_mpoint& p : l.points) {
+        r.xy.push_back(p.x), r.xy.push_back(p.y);
+        b[0] = std::min(b[0], p.x), b[1] = std::min(b[1], p.y);
+        b[2] = std::max(b[2], p.x), b[3] = std::max(b[3], p.y);
+      }
       if (l.closed) r.xy.push_back(l.points[0].x), r.xy.push_back(l.points[0].y);
       r.count.push_back(static_cast<int>(r.xy.size() / 2) - r.first.back());
+      r.box.insert(r.box.end(), b, b + 4);
     }
   } catch (const std::bad_alloc&) {
     return 0;
@@ -864,8 +879,11 @@ void mgral_opengl::drawStrokes(unsigned int id) {
   }
 
   const auto it = strokes.find(id);
+  stroke_vertices_drawn = 0;
   if (it == strokes.end() || it->second.first.empty()) return;
   const strokes_record& r = it->second;
+  lines_in_view(r);
+  if (shown_first.empty()) return;
   glEnableClientState(GL_VERTEX_ARRAY);
   if (r.buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, r.buffer);
@@ -873,9 +891,54 @@ void mgral_opengl::drawStrokes(unsigned int id) {
   } else {
     glVertexPointer(2, GL_FLOAT, 0, r.xy.data());
   }
-  glMultiDrawArrays(GL_LINE_STRIP, r.first.data(), r.count.data(), static_cast<GLsizei>(r.first.size()));
+  glMultiDrawArrays(GL_LINE_STRIP, shown_first.data(), shown_count.data(), static_cast<GLsizei>(shown_first.size()));
   if (r.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void mgral_opengl::lines_in_view(const strokes_record& r) {
+  shown_first.clear();
+  shown_count.clear();
+  GLint list = 0;
+  glGetIntegerv(GL_LIST_INDEX, &list);
+  if (list != 0 || !cull_strokes) {
+    shown_first = r.first;
+    shown_count = r.count;
+  } else {
+    float mv[16], pr[16], m[16], width = 1;
+    GLint vp[4] = {0, 0, 1, 1};
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    for (int c = 0; c < 4; ++c)
+      for (int row = 0; row < 4; ++row) {
+        float v = 0;
+        for (int k = 0; k < 4; ++k) v += pr[k * 4 + row] * mv[c * 4 + k];
+        m[c * 4 + row] = v;
+      }
+    // Half the width and the smoothing's fringe, with room to spare, in
+    // clip units of each axis.
+    const float fringe = width / 2 + 3;
+    const float mx = 2 * fringe / std::max(1, vp[2]), my = 2 * fringe / std::max(1, vp[3]);
+    auto seen = [&](const float* b) {
+      float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+      float hi[2] = {-lo[0], -lo[1]};
+      for (int corner = 0; corner < 4; ++corner) {
+        const float x = b[corner & 1 ? 2 : 0], y = b[corner & 2 ? 3 : 1];
+        const float w = m[3] * x + m[7] * y + m[15];
+        if (!(w > 0)) return true;
+        for (int a = 0; a < 2; ++a) {
+          const float v = (m[a] * x + m[4 + a] * y + m[12 + a]) / w;
+          lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
+        }
+      }
+      return !(hi[0] < -1 - mx || lo[0] > 1 + mx || hi[1] < -1 - my || lo[1] > 1 + my);
+    };
+    for (std::size_t i = 0; i < r.first.size(); ++i)
+      if (seen(&r.box[4 * i])) shown_first.push_back(r.first[i]), shown_count.push_back(r.count[i]);
+  }
+  for (int c : shown_count) stroke_vertices_drawn += static_cast<std::size_t>(c);
 }
 
 void mgral_opengl::deleteStrokes(unsigned int id) {

@@ -87,6 +87,7 @@ class mgral_opengl : public mgral_toolkit {
   // map's land takes longer to compile than to tessellate); client memory
   // when no buffer can be had.
   unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) override;
+  unsigned int newFill(const tag_polygon_source& source, const char* cache_name) override;
   void drawFill(unsigned int id) override;
   void deleteFill(unsigned int id) override;
   // Strokes are one vertex buffer too, drawn by one multiple draw of line
@@ -117,6 +118,10 @@ class mgral_opengl : public mgral_toolkit {
   // compare the two), and how many shade vertices the last drawShades drew.
   void useShades(bool on) { kept_shades = on; }
   std::size_t shadeVerticesDrawn() const { return shade_vertices_drawn; }
+  // Kept strokes drawn whole, or only the lines a frame's view meets (the
+  // default); the points the last drawStrokes drew.
+  void cullStrokes(bool on) { cull_strokes = on; }
+  std::size_t strokeVerticesDrawn() const { return stroke_vertices_drawn; }
   // How many kept plots the toolkit holds (tests).
   std::size_t keptPlots() const { return plots.size(); }
 
@@ -128,6 +133,8 @@ class mgral_opengl : public mgral_toolkit {
 
  private:
   void init_fonts();
+  // A tessellation kept as a fill: its id, 0 when it cannot be kept.
+  unsigned int keep_fill(const tag_tessellation& t);
   // Renders a wide text with the current font at the local origin; nothing
   // for a slot outside 0..6 or a slot that failed to load.
   void render_current(const std::wstring& text);
@@ -161,7 +168,15 @@ class mgral_opengl : public mgral_toolkit {
     unsigned int buffer = 0;  // 0 for the client copy
     std::vector<float> xy;    // the points when there is no buffer
     std::vector<int> first, count;
+    std::vector<float> box;   // x0, y0, x1, y1 of each line's points
   };
+  // The lines of `r` a frame draws: those whose box, widened by the line
+  // width and its smoothing, meets the clip volume; all of them into a list
+  // being compiled. Into shown_first and shown_count.
+  void lines_in_view(const strokes_record& r);
+  std::vector<int> shown_first, shown_count;
+  bool cull_strokes = true;
+  std::size_t stroke_vertices_drawn = 0;
   std::map<unsigned int, strokes_record> strokes;
   struct shades_record {
     unsigned int buffer = 0;           // 0 for the client copy

@@ -18,6 +18,10 @@ unsigned int mgral_toolkit::newFill(const std::vector<std::vector<tag_mpoint>>& 
   return id;
 }
 
+unsigned int mgral_toolkit::newFill(const tag_polygon_source& source, const char* cache_name) {
+  return newFill(source.make(), cache_name);
+}
+
 void mgral_toolkit::drawFill(unsigned int id) {
   const auto it = fills_.find(id);
   if (it == fills_.end()) return;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "render/mclip.h"
+#include "render/tessellation_cache.h"
 
 class mgral_resource;
 
@@ -123,6 +124,10 @@ class mgral_toolkit {
   // disk under that name. Ids are freed by deleteFill or with the toolkit;
   // a toolkit of its own (a new context) holds none of the old ones.
   virtual unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name);
+  // The same for polygons made from a source: a toolkit that finds their
+  // tessellation under the cache name and the source's key need not make
+  // them.
+  virtual unsigned int newFill(const tag_polygon_source& source, const char* cache_name);
   virtual void drawFill(unsigned int id);
   virtual void deleteFill(unsigned int id);
   // Polylines kept by the toolkit to be drawn many times (the base map's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <istream>
 #include <locale>
@@ -283,6 +284,35 @@ std::vector<std::vector<tag_mpoint>> land_polygons(const tavrix_map& map) {
     }
   }
   return polygons;
+}
+
+// The land fill's polygons as a source: made only when no tessellation of
+// them is kept. Its key covers all land_polygons reads of the map: the
+// main lines in their order, each closed or open, with its points; and a
+// version of how the polygons are made, to be raised when that changes.
+tag_polygon_source land_source(const tavrix_map& map) {
+  constexpr uint32_t kLandPolygonsVersion = 1;
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+  auto add = [&h](uint32_t v) {
+    for (int k = 0; k < 4; ++k) h = (h ^ ((v >> (8 * k)) & 0xffu)) * 0x100000001b3ull;
+  };
+  auto add_f = [&add](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    add(u);
+  };
+  tag_polygon_source s;
+  add(kLandPolygonsVersion);
+  for (const tag_mapline& l : map.draw_lines) {
+    if (!main_line(l)) continue;
+    add(l.closed ? 1u : 0u);
+    add(static_cast<uint32_t>(l.points.size()));
+    for (const tag_mappoint& p : l.points) add_f(p.x), add_f(p.y);
+    s.points += l.points.size();
+  }
+  s.key = h;
+  s.make = [&map] { return land_polygons(map); };
+  return s;
 }
 
 // Drawn directly when the toolkit keeps no fill.
@@ -651,7 +681,7 @@ void mGraphicMap::DrawShadeMap() {
   // tessellation is fixed for a map file and a projection: kept on disk, so
   // that a start does not tessellate it again.
   if (!land_made_) {
-    land_fill = mgral::newFill(land_polygons(main_map), "land");
+    land_fill = mgral::newFill(land_source(main_map), "land");
     land_made_ = true;
   }
   if (land_fill)

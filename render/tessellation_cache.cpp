@@ -226,11 +226,29 @@ bool tessellate_polygons(const std::vector<std::vector<tag_mpoint>>& polygons, t
   return true;
 }
 
-uint64_t tessellation_key(const std::vector<std::vector<tag_mpoint>>& polygons) {
+namespace {
+
+fnv64 key_start() {
   fnv64 h;
   h.add_u32(kFormatVersion);
   const char* glu = reinterpret_cast<const char*>(gluGetString(GLU_VERSION));
   if (glu) h.add(glu, std::strlen(glu));
+  return h;
+}
+
+}  // namespace
+
+uint64_t tessellation_key(const tag_polygon_source& source) {
+  fnv64 h = key_start();
+  // Apart from every key of polygons handed in whole.
+  h.add("source", 6);
+  h.add_u32(static_cast<uint32_t>(source.key));
+  h.add_u32(static_cast<uint32_t>(source.key >> 32));
+  return h.h;
+}
+
+uint64_t tessellation_key(const std::vector<std::vector<tag_mpoint>>& polygons) {
+  fnv64 h = key_start();
   h.add_u32(static_cast<uint32_t>(polygons.size()));
   for (const auto& p : polygons) {
     h.add_u32(static_cast<uint32_t>(p.size()));
@@ -358,10 +376,13 @@ bool write_tessellation_file(const std::string& path, uint64_t key, uint64_t poi
          file.commit();
 }
 
-bool cached_tessellation(const char* name, const std::vector<std::vector<tag_mpoint>>& polygons,
+namespace {
+
+// The file of `key` and `points` read back, else `polygons()` tessellated
+// and kept.
+bool cached_tessellation(const char* name, uint64_t key, uint64_t points,
+                         const std::function<const std::vector<std::vector<tag_mpoint>>&()>& polygons,
                          tag_tessellation& out) {
-  if (!valid_name(name)) return tessellate_polygons(polygons, out);
-  const uint64_t key = tessellation_key(polygons), points = point_count(polygons);
   const std::string user = tessellation_cache_directory();
   for (const std::string& dir : {std::string("."), user}) {
     if (dir.empty()) continue;
@@ -371,10 +392,30 @@ bool cached_tessellation(const char* name, const std::vector<std::vector<tag_mpo
     if (dir == user) utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
     return true;
   }
-  if (!tessellate_polygons(polygons, out)) return false;
+  if (!tessellate_polygons(polygons(), out)) return false;
   // Kept for the next start; a cache that cannot be written costs only time.
   if (!user.empty() && make_private_dir(user) &&
       write_tessellation_file(tessellation_cache_file(user, name, key), key, points, out))
     prune(user, name);
   return true;
+}
+
+}  // namespace
+
+bool cached_tessellation(const char* name, const std::vector<std::vector<tag_mpoint>>& polygons,
+                         tag_tessellation& out) {
+  if (!valid_name(name)) return tessellate_polygons(polygons, out);
+  return cached_tessellation(name, tessellation_key(polygons), point_count(polygons),
+                             [&polygons]() -> const std::vector<std::vector<tag_mpoint>>& { return polygons; }, out);
+}
+
+bool cached_tessellation(const char* name, const tag_polygon_source& source, tag_tessellation& out) {
+  std::vector<std::vector<tag_mpoint>> made;
+  bool have = false;
+  auto polygons = [&]() -> const std::vector<std::vector<tag_mpoint>>& {
+    if (!have) made = source.make(), have = true;
+    return made;
+  };
+  if (!valid_name(name)) return tessellate_polygons(polygons(), out);
+  return cached_tessellation(name, tessellation_key(source), source.points, polygons, out);
 }

@@ -19,6 +19,7 @@
 // result is drawn by the caller. Any thread; the files of one name are
 // written by the GUI thread only.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,3 +69,20 @@ bool write_tessellation_file(const std::string& path, uint64_t key, uint64_t poi
 // the few newest files of the name are kept. False when it could not be made.
 bool cached_tessellation(const char* name, const std::vector<std::vector<tag_mpoint>>& polygons,
                          tag_tessellation& out);
+
+// Polygons made from a source only when they have to be tessellated: the
+// source's own key (a hash of everything the polygons are made from, and of
+// how they are made) and point count stand for them in the file, so that a
+// file that fits is read without making them.
+struct tag_polygon_source {
+  uint64_t key = 0;
+  uint64_t points = 0;
+  std::function<std::vector<std::vector<tag_mpoint>>()> make;
+};
+
+// The key of a source's file: its own key, the file format and the
+// tessellator's version.
+uint64_t tessellation_key(const tag_polygon_source& source);
+
+// As above, for the polygons of a source.
+bool cached_tessellation(const char* name, const tag_polygon_source& source, tag_tessellation& out);

@@ -261,6 +261,46 @@ TEST_F(TessellationCache, RunDirectoryFileIsUsed) {
   EXPECT_TRUE(names_in(dir()).empty());
 }
 
+// Polygons from a source are made only when no fitting file is there: a
+// start with the file reads it without making them, and a source of
+// another key (another map file, projection or making) makes its own.
+TEST_F(TessellationCache, SourcePolygonsAreMadeOnlyWithoutAFile) {
+  int made = 0;
+  tag_polygon_source source;
+  source.key = 0x1234;
+  source.points = kPoints;
+  source.make = [&made] {
+    ++made;
+    return shapes();
+  };
+  tag_tessellation first, second, other;
+  ASSERT_TRUE(cached_tessellation("land", source, first));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(same(first, fresh));
+  const std::string f = tessellation_cache_file(dir(), "land", tessellation_key(source));
+  EXPECT_NE(tessellation_key(source), key) << "not the key of the polygons handed in whole";
+  ASSERT_TRUE(read_tessellation_file(f, tessellation_key(source), kPoints, second));
+  ASSERT_TRUE(cached_tessellation("land", source, second));
+  EXPECT_EQ(made, 1) << "read back, not made";
+  EXPECT_TRUE(same(second, fresh));
+  // A damaged file is not trusted: made again.
+  std::string bytes = tvtest::read_file(f);
+  bytes[bytes.size() - 20] ^= 0x40;
+  ASSERT_TRUE(tvtest::write_file(f, bytes));
+  ASSERT_TRUE(cached_tessellation("land", source, second));
+  EXPECT_EQ(made, 2);
+  EXPECT_TRUE(same(second, fresh));
+  tag_polygon_source moved = source;
+  moved.key = 0x1235;
+  moved.make = [&made] {
+    ++made;
+    return shapes(1);
+  };
+  ASSERT_TRUE(cached_tessellation("land", moved, other));
+  EXPECT_EQ(made, 3);
+  EXPECT_FALSE(same(other, fresh));
+}
+
 // One file per projection tried; only the newest few of a name stay.
 TEST_F(TessellationCache, OnlyTheNewestFilesOfANameStay) {
   tag_tessellation got;

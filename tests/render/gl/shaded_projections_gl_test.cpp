@@ -476,6 +476,80 @@ TEST_F(ShadedControls, ShadesInViewAreTheBandsOfTheShadeList) {
   mgral::setupModelView(0, 0, 1, 1);
 }
 
+// The toolkit draws of kept strokes only the lines whose box a view meets,
+// widened by the line's width and smoothing: in every projection, at the
+// whole map, zoomed into a corner and the centre, and panned half out of
+// the frame, thin and wide isolines give the frame all the lines give,
+// pixel for pixel, and a zoomed view draws fewer of the points.
+TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
+  tagField f = smooth_global();
+  prepare(f);
+  tag_isoline_layer lines;
+  ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
+  auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
+  ASSERT_NE(tk, nullptr);
+  struct zoom {
+    const char* name;
+    float tx, ty, s;
+  };
+  const zoom zooms[] = {{"whole map", 0, 0, 1},
+                        {"corner", 0, 0, 6},
+                        {"centre", kWidth * (1 - 6) / 2.0f, kHeight * (1 - 6) / 2.0f, 6},
+                        {"half out", kWidth / 2.0f, 0, 1}};
+  for (const tagView& v : kGlobalViews) {
+    project(v, f.grid);
+    CoordinateConverterMap conv(hMP);
+    for (const int width : {1, 3}) {
+      tagGraphicContourParam p;
+      p.color_index = -1;
+      p.color = 0xffffffffu;
+      p.line_width = width;
+      p.shade = 0;
+      p.color_bar = false;
+      mgral::setupModelView(0, 0, 1, 1);
+      mGraphicContourMap contour(f.grid, lines, p, &conv, &f.ia);
+      std::size_t all = 0;
+      for (const zoom& z : zooms) {
+        SCOPED_TRACE(std::to_string(v.type) + " width " + std::to_string(width) + " " + z.name);
+        QImage frame[2];
+        std::size_t drawn[2] = {};
+        for (int cull = 0; cull < 2; ++cull) {
+          tk->cullStrokes(cull == 1);
+          mgral::backgroundColor(0, 0, 0, 1);
+          mgral::updateBackgroundColor();
+          mgral::setupModelView(z.tx, z.ty, z.s, z.s);
+          contour.Draw();
+          ASSERT_TRUE(contour.line_strokes(false) != 0 || contour.line_strokes(true) != 0);
+          // The points of the last lines drawn (the negative ones, where
+          // there are any, or the others).
+          drawn[cull] = tk->strokeVerticesDrawn();
+          if (cull == 0 && z.s == 1 && z.tx == 0) all = drawn[0];
+          frame[cull] = gl->grab().convertToFormat(QImage::Format_RGB32);
+        }
+        long differ = 0, lit = 0;
+        for (int y = 0; y < kHeight; ++y)
+          for (int x = 0; x < kWidth; ++x) {
+            differ += frame[0].pixel(x, y) != frame[1].pixel(x, y);
+            lit += qGreen(frame[0].pixel(x, y)) > 0;
+          }
+        EXPECT_EQ(differ, 0);
+        // A polar map's corner holds no line.
+        if (std::string(z.name) != "corner") {
+          EXPECT_GT(lit, 0);
+        }
+        EXPECT_EQ(drawn[0], all);
+        if (z.s > 1) {
+          EXPECT_LT(drawn[1], all) << "lines out of the view are left out";
+        }
+      }
+    }
+    ReleaseMP(hMP);
+    hMP = -1;
+  }
+  tk->cullStrokes(true);
+  mgral::setupModelView(0, 0, 1, 1);
+}
+
 // A global 0.25-degree grid (1440 x 721) of the same height with Gaussian
 // noise of 0.8 dagpm, contoured every 8 from 496 to 600 and shaded: its
 // isolines wander back and forth across the meridian opposite the centre,
