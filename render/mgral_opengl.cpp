@@ -826,6 +826,38 @@ void mgral_opengl::deleteFill(unsigned int id) {
 
 namespace {
 
+// The current projection times the model view: object to clip coordinates.
+struct clip_transform {
+  float m[16];
+  clip_transform() {
+    float mv[16], pr[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, pr);
+    for (int c = 0; c < 4; ++c)
+      for (int row = 0; row < 4; ++row) {
+        float v = 0;
+        for (int k = 0; k < 4; ++k) v += pr[k * 4 + row] * mv[c * 4 + k];
+        m[c * 4 + row] = v;
+      }
+  }
+  // Whether the box x0..x1, y0..y1 may meet the clip volume widened by mx
+  // and my on each side; a corner behind the eye counts as meeting it.
+  bool meets(float x0, float y0, float x1, float y1, float mx = 0, float my = 0) const {
+    float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    float hi[2] = {-lo[0], -lo[1]};
+    for (int corner = 0; corner < 4; ++corner) {
+      const float x = corner & 1 ? x1 : x0, y = corner & 2 ? y1 : y0;
+      const float w = m[3] * x + m[7] * y + m[15];
+      if (!(w > 0)) return true;
+      for (int a = 0; a < 2; ++a) {
+        const float v = (m[a] * x + m[4 + a] * y + m[12 + a]) / w;
+        lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
+      }
+    }
+    return !(hi[0] < -1 - mx || lo[0] > 1 + mx || hi[1] < -1 - my || lo[1] > 1 + my);
+  }
+};
+
 // A buffer object holding `xy`, or 0 (and `xy` kept) when none can be had.
 unsigned int upload(std::vector<float>& xy) {
   while (glGetError() != GL_NO_ERROR) {
@@ -905,38 +937,20 @@ void mgral_opengl::lines_in_view(const strokes_record& r) {
     shown_first = r.first;
     shown_count = r.count;
   } else {
-    float mv[16], pr[16], m[16], width = 1;
+    float width = 1;
     GLint vp[4] = {0, 0, 1, 1};
-    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    glGetFloatv(GL_PROJECTION_MATRIX, pr);
     glGetIntegerv(GL_VIEWPORT, vp);
     glGetFloatv(GL_LINE_WIDTH, &width);
-    for (int c = 0; c < 4; ++c)
-      for (int row = 0; row < 4; ++row) {
-        float v = 0;
-        for (int k = 0; k < 4; ++k) v += pr[k * 4 + row] * mv[c * 4 + k];
-        m[c * 4 + row] = v;
-      }
+    const clip_transform clip;
     // Half the width and the smoothing's fringe, with room to spare, in
     // clip units of each axis.
     const float fringe = width / 2 + 3;
     const float mx = 2 * fringe / std::max(1, vp[2]), my = 2 * fringe / std::max(1, vp[3]);
-    auto seen = [&](const float* b) {
-      float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-      float hi[2] = {-lo[0], -lo[1]};
-      for (int corner = 0; corner < 4; ++corner) {
-        const float x = b[corner & 1 ? 2 : 0], y = b[corner & 2 ? 3 : 1];
-        const float w = m[3] * x + m[7] * y + m[15];
-        if (!(w > 0)) return true;
-        for (int a = 0; a < 2; ++a) {
-          const float v = (m[a] * x + m[4 + a] * y + m[12 + a]) / w;
-          lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
-        }
-      }
-      return !(hi[0] < -1 - mx || lo[0] > 1 + mx || hi[1] < -1 - my || lo[1] > 1 + my);
-    };
-    for (std::size_t i = 0; i < r.first.size(); ++i)
-      if (seen(&r.box[4 * i])) shown_first.push_back(r.first[i]), shown_count.push_back(r.count[i]);
+    for (std::size_t i = 0; i < r.first.size(); ++i) {
+      const float* b = &r.box[4 * i];
+      if (clip.meets(b[0], b[1], b[2], b[3], mx, my))
+        shown_first.push_back(r.first[i]), shown_count.push_back(r.count[i]);
+    }
   }
   for (int c : shown_count) stroke_vertices_drawn += static_cast<std::size_t>(c);
 }
@@ -1080,30 +1094,8 @@ void mgral_opengl::drawShades(unsigned int id) {
     // box meets the clip volume, neighbours in one draw.
     GLint list = 0;
     glGetIntegerv(GL_LIST_INDEX, &list);
-    float mv[16], pr[16], m[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    glGetFloatv(GL_PROJECTION_MATRIX, pr);
-    for (int c = 0; c < 4; ++c)
-      for (int row = 0; row < 4; ++row) {
-        float v = 0;
-        for (int k = 0; k < 4; ++k) v += pr[k * 4 + row] * mv[c * 4 + k];
-        m[c * 4 + row] = v;
-      }
-    auto seen = [&](const shades_record::tile& t) {
-      if (list != 0) return true;
-      float lo[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-      float hi[2] = {-lo[0], -lo[1]};
-      for (int corner = 0; corner < 4; ++corner) {
-        const float x = corner & 1 ? t.x1 : t.x0, y = corner & 2 ? t.y1 : t.y0;
-        const float w = m[3] * x + m[7] * y + m[15];
-        if (!(w > 0)) return true;
-        for (int a = 0; a < 2; ++a) {
-          const float v = (m[a] * x + m[4 + a] * y + m[12 + a]) / w;
-          lo[a] = std::min(lo[a], v), hi[a] = std::max(hi[a], v);
-        }
-      }
-      return !(hi[0] < -1 || lo[0] > 1 || hi[1] < -1 || lo[1] > 1);
-    };
+    const clip_transform clip;
+    auto seen = [&](const shades_record::tile& t) { return list != 0 || clip.meets(t.x0, t.y0, t.x1, t.y1); };
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     // Only the points and colours are read, whatever other code left on.
     glDisableClientState(GL_NORMAL_ARRAY);

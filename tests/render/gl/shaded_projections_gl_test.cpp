@@ -413,6 +413,18 @@ TEST_F(ShadedControls, ShadedGridInEachProjection) {
   }
 }
 
+// Views of the whole map, zoomed into a corner and the centre, and panned
+// half out of the frame; the first one shrinks all of it into the centre.
+struct zoom {
+  const char* name;
+  float tx, ty, s;
+};
+const zoom kZooms[] = {{"all of it", kWidth / 2.0f, kHeight / 2.0f, 1e-5f},
+                       {"whole map", 0, 0, 1},
+                       {"corner", 0, 0, 6},
+                       {"centre", kWidth * (1 - 6) / 2.0f, kHeight * (1 - 6) / 2.0f, 6},
+                       {"half out", kWidth / 2.0f, 0, 1}};
+
 // The toolkit keeps bands filled from the cells as shades and draws only
 // the tiles a view meets: in every projection, at the whole map, zoomed into
 // a corner and the centre, and panned half out of the frame, the frame is
@@ -425,15 +437,6 @@ TEST_F(ShadedControls, ShadesInViewAreTheBandsOfTheShadeList) {
   ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
   auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
   ASSERT_NE(tk, nullptr);
-  struct zoom {
-    const char* name;
-    float tx, ty, s;
-  };
-  const zoom zooms[] = {{"all of it", kWidth / 2.0f, kHeight / 2.0f, 1e-5f},
-                        {"whole map", 0, 0, 1},
-                        {"corner", 0, 0, 6},
-                        {"centre", kWidth * (1 - 6) / 2.0f, kHeight * (1 - 6) / 2.0f, 6},
-                        {"half out", kWidth / 2.0f, 0, 1}};
   for (const tagView& v : kGlobalViews) {
     project(v, f.grid);
     tagGraphicContourParam p;
@@ -442,7 +445,7 @@ TEST_F(ShadedControls, ShadesInViewAreTheBandsOfTheShadeList) {
     p.color_bar = false;
     CoordinateConverterMap conv(hMP);
     std::size_t all = 0;
-    for (const zoom& z : zooms) {
+    for (const zoom& z : kZooms) {
       SCOPED_TRACE(std::to_string(v.type) + " " + z.name);
       QImage frame[2];
       for (int kept = 0; kept < 2; ++kept) {
@@ -488,14 +491,6 @@ TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
   ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
   auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
   ASSERT_NE(tk, nullptr);
-  struct zoom {
-    const char* name;
-    float tx, ty, s;
-  };
-  const zoom zooms[] = {{"whole map", 0, 0, 1},
-                        {"corner", 0, 0, 6},
-                        {"centre", kWidth * (1 - 6) / 2.0f, kHeight * (1 - 6) / 2.0f, 6},
-                        {"half out", kWidth / 2.0f, 0, 1}};
   for (const tagView& v : kGlobalViews) {
     project(v, f.grid);
     CoordinateConverterMap conv(hMP);
@@ -509,7 +504,7 @@ TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
       mgral::setupModelView(0, 0, 1, 1);
       mGraphicContourMap contour(f.grid, lines, p, &conv, &f.ia);
       std::size_t all = 0;
-      for (const zoom& z : zooms) {
+      for (const zoom& z : kZooms) {
         SCOPED_TRACE(std::to_string(v.type) + " width " + std::to_string(width) + " " + z.name);
         QImage frame[2];
         std::size_t drawn[2] = {};
@@ -523,7 +518,7 @@ TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
           // The points of the last lines drawn (the negative ones, where
           // there are any, or the others).
           drawn[cull] = tk->strokeVerticesDrawn();
-          if (cull == 0 && z.s == 1 && z.tx == 0) all = drawn[0];
+          if (cull == 0 && z.s < 1) all = drawn[0];
           frame[cull] = gl->grab().convertToFormat(QImage::Format_RGB32);
         }
         long differ = 0, lit = 0;
@@ -533,8 +528,8 @@ TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
             lit += qGreen(frame[0].pixel(x, y)) > 0;
           }
         EXPECT_EQ(differ, 0);
-        // A polar map's corner holds no line.
-        if (std::string(z.name) != "corner") {
+        // A polar map's corner holds no line, all of it shrunk a dot.
+        if (z.s == 1 || std::string(z.name) == "centre") {
           EXPECT_GT(lit, 0);
         }
         EXPECT_EQ(drawn[0], all);
