@@ -883,16 +883,23 @@ unsigned int mgral_opengl::newStrokes(const std::vector<tag_mline>& lines) {
   try {
     for (const tag_mline& l : lines) {
       if (l.points.empty()) continue;
-      r.first.push_back(static_cast<int>(r.xy.size() / 2));
-      float b[4] = {l.points[0].x, l.points[0].y, l.points[0].x, l.points[0].y};
-      for (const tag_mpoint& p : l.points) {
-        r.xy.push_back(p.x), r.xy.push_back(p.y);
-        b[0] = std::min(b[0], p.x), b[1] = std::min(b[1], p.y);
-        b[2] = std::max(b[2], p.x), b[3] = std::max(b[3], p.y);
-      }
+      const int first = static_cast<int>(r.xy.size() / 2);
+      r.first.push_back(first);
+      for (const tag_mpoint& p : l.points) r.xy.push_back(p.x), r.xy.push_back(p.y);
       if (l.closed) r.xy.push_back(l.points[0].x), r.xy.push_back(l.points[0].y);
-      r.count.push_back(static_cast<int>(r.xy.size() / 2) - r.first.back());
-      r.box.insert(r.box.end(), b, b + 4);
+      const int n = static_cast<int>(r.xy.size() / 2) - first;
+      r.count.push_back(n);
+      const int line = static_cast<int>(r.first.size()) - 1;
+      for (int at = 0; at == 0 || at < n - 1; at += kPieceSegments) {
+        strokes_record::piece q{line, first + at, std::min(kPieceSegments + 1, n - at), 0, 0, 0, 0};
+        const float* v = &r.xy[2 * static_cast<std::size_t>(q.first)];
+        q.x0 = q.x1 = v[0], q.y0 = q.y1 = v[1];
+        for (int k = 1; k < q.count; ++k) {
+          q.x0 = std::min(q.x0, v[2 * k]), q.x1 = std::max(q.x1, v[2 * k]);
+          q.y0 = std::min(q.y0, v[2 * k + 1]), q.y1 = std::max(q.y1, v[2 * k + 1]);
+        }
+        r.pieces.push_back(q);
+      }
     }
   } catch (const std::bad_alloc&) {
     return 0;
@@ -933,7 +940,9 @@ void mgral_opengl::lines_in_view(const strokes_record& r) {
   shown_count.clear();
   GLint list = 0;
   glGetIntegerv(GL_LIST_INDEX, &list);
-  if (list != 0 || !cull_strokes) {
+  // Dashed lines are drawn as they were, all of them: where the driver's
+  // pattern starts on each line is not the same from one draw to the next.
+  if (list != 0 || !cull_strokes || glIsEnabled(GL_LINE_STIPPLE)) {
     shown_first = r.first;
     shown_count = r.count;
   } else {
@@ -946,10 +955,16 @@ void mgral_opengl::lines_in_view(const strokes_record& r) {
     // clip units of each axis.
     const float fringe = width / 2 + 3;
     const float mx = 2 * fringe / std::max(1, vp[2]), my = 2 * fringe / std::max(1, vp[3]);
-    for (std::size_t i = 0; i < r.first.size(); ++i) {
-      const float* b = &r.box[4 * i];
-      if (clip.meets(b[0], b[1], b[2], b[3], mx, my))
-        shown_first.push_back(r.first[i]), shown_count.push_back(r.count[i]);
+    int line = -1, end = 0;  // the run being made: its line and the end of its points
+    for (const strokes_record::piece& q : r.pieces) {
+      if (!clip.meets(q.x0, q.y0, q.x1, q.y1, mx, my)) continue;
+      if (q.line == line && q.first == end - 1) {
+        end = q.first + q.count;
+        shown_count.back() = end - shown_first.back();
+      } else {
+        line = q.line, end = q.first + q.count;
+        shown_first.push_back(q.first), shown_count.push_back(q.count);
+      }
     }
   }
   for (int c : shown_count) stroke_vertices_drawn += static_cast<std::size_t>(c);

@@ -168,11 +168,19 @@ class mgral_opengl : public mgral_toolkit {
     unsigned int buffer = 0;  // 0 for the client copy
     std::vector<float> xy;    // the points when there is no buffer
     std::vector<int> first, count;
-    std::vector<float> box;   // x0, y0, x1, y1 of each line's points
+    // Each line in pieces of up to kPieceSegments segments, a piece ending
+    // on the point the next one starts from, with the box of its points.
+    struct piece {
+      int line, first, count;
+      float x0, y0, x1, y1;
+    };
+    std::vector<piece> pieces;
   };
-  // The lines of `r` a frame draws: those whose box, widened by the line
-  // width and its smoothing, meets the clip volume; all of them into a list
-  // being compiled. Into shown_first and shown_count.
+  static constexpr int kPieceSegments = 64;
+  // What of `r` a frame draws: the pieces whose box, widened by the line
+  // width and its smoothing, meets the clip volume, neighbours of a line
+  // joined; every line when they are dashed and into a list being
+  // compiled. Into shown_first and shown_count.
   void lines_in_view(const strokes_record& r);
   std::vector<int> shown_first, shown_count;
   bool cull_strokes = true;

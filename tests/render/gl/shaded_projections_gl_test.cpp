@@ -483,7 +483,8 @@ TEST_F(ShadedControls, ShadesInViewAreTheBandsOfTheShadeList) {
 // widened by the line's width and smoothing: in every projection, at the
 // whole map, zoomed into a corner and the centre, and panned half out of
 // the frame, thin and wide isolines give the frame all the lines give,
-// pixel for pixel, and a zoomed view draws fewer of the points.
+// pixel for pixel, and a zoomed view draws fewer of the points; dashed ones
+// are all drawn.
 TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
   tagField f = smooth_global();
   prepare(f);
@@ -494,18 +495,21 @@ TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
   for (const tagView& v : kGlobalViews) {
     project(v, f.grid);
     CoordinateConverterMap conv(hMP);
-    for (const int width : {1, 3}) {
+    for (const int style : {1, 3, -1}) {
+      // Thin, wide, and thin with a dash pattern.
+      const int width = std::abs(style);
       tagGraphicContourParam p;
       p.color_index = -1;
       p.color = 0xffffffffu;
       p.line_width = width;
+      p.dash = style < 0 ? 3 : 0;
       p.shade = 0;
       p.color_bar = false;
       mgral::setupModelView(0, 0, 1, 1);
       mGraphicContourMap contour(f.grid, lines, p, &conv, &f.ia);
       std::size_t all = 0;
       for (const zoom& z : kZooms) {
-        SCOPED_TRACE(std::to_string(v.type) + " width " + std::to_string(width) + " " + z.name);
+        SCOPED_TRACE(std::to_string(v.type) + " style " + std::to_string(style) + " " + z.name);
         QImage frame[2];
         std::size_t drawn[2] = {};
         for (int cull = 0; cull < 2; ++cull) {
@@ -527,6 +531,13 @@ TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
             differ += frame[0].pixel(x, y) != frame[1].pixel(x, y);
             lit += qGreen(frame[0].pixel(x, y)) > 0;
           }
+        // Dashed lines are all drawn, as before; where the driver starts
+        // their pattern differs from one draw to the next, so their frames
+        // are not compared.
+        if (style < 0) {
+          EXPECT_EQ(drawn[1], all);
+          continue;
+        }
         EXPECT_EQ(differ, 0);
         // A polar map's corner holds no line, all of it shrunk a dot.
         if (z.s == 1 || std::string(z.name) == "centre") {
