@@ -921,8 +921,11 @@ void mgral_opengl::drawStrokes(unsigned int id) {
   stroke_vertices_drawn = 0;
   if (it == strokes.end() || it->second.first.empty()) return;
   const strokes_record& r = it->second;
-  lines_in_view(r);
-  if (shown_first.empty()) return;
+  const bool culled = lines_in_view(r);
+  const std::vector<int>& first = culled ? shown_first : r.first;
+  const std::vector<int>& count = culled ? shown_count : r.count;
+  for (int c : count) stroke_vertices_drawn += static_cast<std::size_t>(c);
+  if (first.empty()) return;
   glEnableClientState(GL_VERTEX_ARRAY);
   if (r.buffer) {
     glBindBuffer(GL_ARRAY_BUFFER, r.buffer);
@@ -930,22 +933,20 @@ void mgral_opengl::drawStrokes(unsigned int id) {
   } else {
     glVertexPointer(2, GL_FLOAT, 0, r.xy.data());
   }
-  glMultiDrawArrays(GL_LINE_STRIP, shown_first.data(), shown_count.data(), static_cast<GLsizei>(shown_first.size()));
+  glMultiDrawArrays(GL_LINE_STRIP, first.data(), count.data(), static_cast<GLsizei>(first.size()));
   if (r.buffer) glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void mgral_opengl::lines_in_view(const strokes_record& r) {
+bool mgral_opengl::lines_in_view(const strokes_record& r) {
   shown_first.clear();
   shown_count.clear();
   GLint list = 0;
   glGetIntegerv(GL_LIST_INDEX, &list);
   // Dashed lines are drawn as they were, all of them: where the driver's
   // pattern starts on each line is not the same from one draw to the next.
-  if (list != 0 || !cull_strokes || glIsEnabled(GL_LINE_STIPPLE)) {
-    shown_first = r.first;
-    shown_count = r.count;
-  } else {
+  if (list != 0 || !cull_strokes || glIsEnabled(GL_LINE_STIPPLE)) return false;
+  try {
     float width = 1;
     GLint vp[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, vp);
@@ -966,8 +967,11 @@ void mgral_opengl::lines_in_view(const strokes_record& r) {
         shown_first.push_back(q.first), shown_count.push_back(q.count);
       }
     }
+  } catch (const std::bad_alloc&) {
+    // No room for the pieces' list: every line is drawn.
+    return false;
   }
-  for (int c : shown_count) stroke_vertices_drawn += static_cast<std::size_t>(c);
+  return true;
 }
 
 void mgral_opengl::deleteStrokes(unsigned int id) {

@@ -179,9 +179,9 @@ class mgral_opengl : public mgral_toolkit {
   static constexpr int kPieceSegments = 64;
   // What of `r` a frame draws: the pieces whose box, widened by the line
   // width and its smoothing, meets the clip volume, neighbours of a line
-  // joined; every line when they are dashed and into a list being
-  // compiled. Into shown_first and shown_count.
-  void lines_in_view(const strokes_record& r);
+  // joined, into shown_first and shown_count; false when every line is to
+  // be drawn (dashed lines, a list being compiled).
+  bool lines_in_view(const strokes_record& r);
   std::vector<int> shown_first, shown_count;
   bool cull_strokes = true;
   std::size_t stroke_vertices_drawn = 0;
