@@ -322,7 +322,16 @@ class ProjectedGL : public ::testing::Test {
 };
 
 class ShadedProjections : public ProjectedGL, public ::testing::WithParamInterface<bool> {};
-class ShadedControls : public ProjectedGL {};
+class ShadedControls : public ProjectedGL {
+ protected:
+  // The field prepared and contoured into `lines`; the OpenGL toolkit the
+  // harness draws with, or null when the contouring failed.
+  static mgral_opengl* contoured(tagField& f, tag_isoline_layer& lines) {
+    prepare(f);
+    if (!do_isoline_analysis(f.grid, lines, f.ia)) return nullptr;
+    return dynamic_cast<mgral_opengl*>(mgral::_instance);
+  }
+};
 
 TEST_P(ShadedProjections, BandsCoverTheirPolygonsInEveryProjection) {
   const bool from_cells = GetParam();
@@ -432,10 +441,8 @@ const zoom kZooms[] = {{"all of it", kWidth / 2.0f, kHeight / 2.0f, 1e-5f},
 // zoomed view draws a small part of the vertices.
 TEST_F(ShadedControls, ShadesInViewAreTheBandsOfTheShadeList) {
   tagField f = smooth_global();
-  prepare(f);
   tag_isoline_layer lines;
-  ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
-  auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
+  mgral_opengl* tk = contoured(f, lines);
   ASSERT_NE(tk, nullptr);
   for (const tagView& v : kGlobalViews) {
     project(v, f.grid);
@@ -487,10 +494,8 @@ TEST_F(ShadedControls, ShadesInViewAreTheBandsOfTheShadeList) {
 // are all drawn.
 TEST_F(ShadedControls, StrokesInViewAreAllTheLinesGive) {
   tagField f = smooth_global();
-  prepare(f);
   tag_isoline_layer lines;
-  ASSERT_TRUE(do_isoline_analysis(f.grid, lines, f.ia));
-  auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
+  mgral_opengl* tk = contoured(f, lines);
   ASSERT_NE(tk, nullptr);
   for (const tagView& v : kGlobalViews) {
     project(v, f.grid);
