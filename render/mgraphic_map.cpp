@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <istream>
 #include <locale>
@@ -292,25 +291,17 @@ std::vector<std::vector<tag_mpoint>> land_polygons(const tavrix_map& map) {
 // version of how the polygons are made, to be raised when that changes.
 tag_polygon_source land_source(const tavrix_map& map) {
   constexpr uint32_t kLandPolygonsVersion = 1;
-  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
-  auto add = [&h](uint32_t v) {
-    for (int k = 0; k < 4; ++k) h = (h ^ ((v >> (8 * k)) & 0xffu)) * 0x100000001b3ull;
-  };
-  auto add_f = [&add](float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    add(u);
-  };
+  fnv64 h;
   tag_polygon_source s;
-  add(kLandPolygonsVersion);
+  h.add_u32(kLandPolygonsVersion);
   for (const tag_mapline& l : map.draw_lines) {
     if (!main_line(l)) continue;
-    add(l.closed ? 1u : 0u);
-    add(static_cast<uint32_t>(l.points.size()));
-    for (const tag_mappoint& p : l.points) add_f(p.x), add_f(p.y);
+    h.add_u32(l.closed ? 1u : 0u);
+    h.add_u32(static_cast<uint32_t>(l.points.size()));
+    for (const tag_mappoint& p : l.points) h.add_f32(p.x), h.add_f32(p.y);
     s.points += l.points.size();
   }
-  s.key = h;
+  s.key = h.h;
   s.make = [&map] { return land_polygons(map); };
   return s;
 }

@@ -36,24 +36,6 @@ constexpr uint64_t kMaxFileBytes = uint64_t(1) << 29;
 // Files of one name kept in the user's cache: one per projection tried.
 constexpr int kKeptFiles = 8;
 
-// FNV-1a, 64 bits.
-struct fnv64 {
-  uint64_t h = 0xcbf29ce484222325ull;
-  void add(const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  }
-  void add_u32(uint32_t v) {
-    const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    add(b, 4);
-  }
-  void add_f32(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    add_u32(u);
-  }
-};
-
 // One polygon's tessellation as the tessellator hands it out.
 struct tagTessRecord {
   struct primitive {

@@ -19,6 +19,7 @@
 // result is drawn by the caller. Any thread; the files of one name are
 // written by the GUI thread only.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,25 @@ bool write_tessellation_file(const std::string& path, uint64_t key, uint64_t poi
 // the few newest files of the name are kept. False when it could not be made.
 bool cached_tessellation(const char* name, const std::vector<std::vector<tag_mpoint>>& polygons,
                          tag_tessellation& out);
+
+// FNV-1a, 64 bits: the keys and checksums of the files, and the keys of
+// polygon sources.
+struct fnv64 {
+  uint64_t h = 0xcbf29ce484222325ull;
+  void add(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  }
+  void add_u32(uint32_t v) {
+    const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    add(b, 4);
+  }
+  void add_f32(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    add_u32(u);
+  }
+};
 
 // Polygons made from a source only when they have to be tessellated: the
 // source's own key (a hash of everything the polygons are made from, and of
