@@ -817,6 +817,10 @@ namespace {
 // projection; at whole multiples of it, so that two polygons along the same
 // edge divide it at the same points and meet without a hair between them.
 constexpr double kMaxEdgeDegrees = 1.0;
+// Coordinates (degrees) beyond this are no place on the earth, however many
+// turns a longitude is shifted by; within it the clipper's integers and the
+// edges' division stay small.
+constexpr double kWorldLimit = 1e4;
 
 void divide_long_edges(std::vector<tag_mpoint>& ring) {
   const std::size_t n = ring.size();
@@ -908,6 +912,12 @@ std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_ma
     for (uint32_t i = 0; i < s.count; ++i) {
       tag_mpoint p{polygons.x[s.first + i], polygons.y[s.first + i], 0};
       if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) {
+        ok = false;
+        break;
+      }
+      // A point with no place on the earth (out of range, infinite, not a
+      // number) leaves the polygon unshaded.
+      if (!(std::fabs(p.x) <= kWorldLimit && std::fabs(p.y) <= kWorldLimit)) {
         ok = false;
         break;
       }

@@ -442,6 +442,38 @@ TEST_F(Contour, ShadedPolygonAcrossTheClipMeridianIsSplitThere) {
   EXPECT_EQ(c.legend()[2].index, -1);
 }
 
+// A chart file's closed contour with a point of no place on the earth (a
+// number out of range, infinity, not a number) is left out of the shading;
+// the other polygons are shaded. It once made the polygon clipper throw, or
+// had a band edge of 10^13 degrees divided degree by degree.
+TEST_F(Contour, ShadedPolygonWithAPointOffTheEarthIsLeftOut) {
+  const double bad[] = {1e300, -1e300, HUGE_VAL, -HUGE_VAL, NAN, 1e11, 1e13};
+  for (const tvtest::MapView* view : {&tvtest::world_view, &tvtest::lambert_view}) {
+    for (const double b : bad) {
+      for (const bool in_x : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (view == &tvtest::world_view ? "world " : "lambert ") << b
+                                        << (in_x ? " as x" : " as y"));
+        open_view(*view);
+        const double x = in_x ? b : 110, y = in_x ? 30 : b;
+        mGraphicContourMap c(grid,
+                             layer_of({}, {shade(0, 1, {{100, 20}, {120, 20}, {x, y}}),
+                                           shade(1, 2, {{100, 30}, {120, 30}, {120, 40}})}),
+                             params(1, 0, 1, 0, 1, false, false), conv());
+        std::vector<mGraphicContour::shade_piece> pieces;
+        ASSERT_NO_THROW(pieces = c.shade_pieces());
+        size_t drawn = 0;
+        for (const auto& p : pieces) {
+          if (p.points.empty()) continue;
+          EXPECT_EQ(p.source, 1) << "only the polygon on the earth is shaded";
+          ++drawn;
+        }
+        EXPECT_EQ(drawn, 1u);
+        ASSERT_NO_THROW(c.Draw());
+      }
+    }
+  }
+}
+
 TEST_F(Contour, ProjectionChangeReclipsAtTheNewMeridian) {
   mGraphicContourMap c(grid, layer_of({line(3, false, {{-80, 0}, {-60, 0}})}), params(1, 0, 1, 0, 0), conv());
   EXPECT_EQ(c.drawn_lines().size(), 2u);
