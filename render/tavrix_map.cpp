@@ -130,6 +130,10 @@ int read_map_bin(const char* path, tavrix_map& map) {
     if (static_cast<size_t>(npoints) > map.max_points) map.max_points = static_cast<size_t>(npoints);
     map.geo_lines.push_back(std::move(line));
   }
+  // What the lines read so far draw is kept; the forecaster is told the map
+  // stops short of its file.
+  if (at != bytes.size())
+    std::fprintf(stderr, "Map file %s is damaged at byte %zu: only the lines before it are drawn.\n", path, at);
   return 0;
 }
 

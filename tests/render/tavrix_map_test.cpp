@@ -27,6 +27,9 @@ struct MapFileCase {
   const char* err;
 };
 
+constexpr const char* kDamagedAt121 =
+    "Map file %s is damaged at byte 121: only the lines before it are drawn.\n";
+
 class MapFiles : public ::testing::TestWithParam<MapFileCase> {};
 
 // Files made by tests/fixtures/mapline/make_fixtures.py.
@@ -35,7 +38,12 @@ TEST_P(MapFiles, Read) {
   tavrix_map map;
   tvtest::StderrCapture err;
   EXPECT_EQ(read_map_bin(mapline((std::string(k.name) + ".dll").c_str()).c_str(), map), k.result);
-  EXPECT_EQ(err.text(), k.err);
+  // A file damaged past its header keeps the lines before the damage and
+  // says where it stops; "%s" stands for the file's path.
+  std::string said = k.err;
+  if (const size_t at = said.find("%s"); at != std::string::npos)
+    said.replace(at, 2, mapline((std::string(k.name) + ".dll").c_str()));
+  EXPECT_EQ(err.text(), said);
   EXPECT_EQ(map.geo_lines.size(), k.lines);
   for (const tag_mapline& l : map.geo_lines) {
     EXPECT_GT(l.npoints, 0);
@@ -50,8 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MapFileCase{"bad_description", -1, 0, "Invalid map data.\n"},
                       MapFileCase{"bad_magic", -1, 0, "Invalid map data.\n"},
                       MapFileCase{"short_header", -1, 0, "Invalid map data.\n"},
-                      MapFileCase{"truncated", 0, 1, ""}, MapFileCase{"bad_count", 0, 1, ""},
-                      MapFileCase{"negative_count", 0, 1, ""}, MapFileCase{"zero_points", 0, 1, ""}),
+                      MapFileCase{"truncated", 0, 1, kDamagedAt121},
+                      MapFileCase{"bad_count", 0, 1, kDamagedAt121},
+                      MapFileCase{"negative_count", 0, 1, kDamagedAt121}, MapFileCase{"zero_points", 0, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapLine, MissingFile) {
