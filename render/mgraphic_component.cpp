@@ -129,8 +129,11 @@ int mGraphicComponent::computeDeviceDistanceSqr(float lon1, float lat1, float lo
   int p1x = 0, p1y = 0, p2x = 0, p2y = 0;
   image_to_window(x1, y1, &p1x, &p1y);
   image_to_window(x2, y2, &p2x, &p2y);
-  const long long dx = static_cast<long long>(p2x) - p1x, dy = static_cast<long long>(p2y) - p1y;
-  const long long d = dx * dx + dy * dy;
+  // Pixels of a point far beyond the window (the pole opposite a polar
+  // projection's centre) reach the ends of int: each square alone can
+  // exceed a long long, their sum is taken in double.
+  const double dx = static_cast<double>(p2x) - p1x, dy = static_cast<double>(p2y) - p1y;
+  const double d = dx * dx + dy * dy;
   return d > INT_MAX ? INT_MAX : static_cast<int>(d);
 }
 

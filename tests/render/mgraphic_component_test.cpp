@@ -1,5 +1,6 @@
 // The drawable component tree: ids, ownership, the composite's forwarding
 // and the class-wide drawing helpers (through the recording toolkit).
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -300,6 +301,21 @@ TEST(GraphicComponentHelpers, GeographicRangeRaisesTheRightEdgePastTheDateline) 
   EXPECT_NEAR(d, 100 * 85.0 / 800, 0.2);
   const int d2 = mGraphicComponent::computeDeviceDistanceSqr(120, 20, 130, 20);
   EXPECT_NEAR(std::sqrt(static_cast<double>(d2)), 10 * 800 / 85.0, 2);
+}
+
+// The pole opposite a polar map's centre lies at the ends of the window's
+// pixel range: the distance to it is the largest there is, not a sum that
+// overflows.
+TEST(GraphicComponentHelpers, DeviceDistanceToTheOppositePoleIsTheLargest) {
+  tvtest::RecordingScope rec;
+  ViewValues restore;
+  BaseProjection south(PROJ_POLAR_SOUTH, 110, -90);
+  ASSERT_GE(hMP, 0);
+  mgral::setupProjectionViewport(800, 600);
+  mGraphicComponent::scale = 1;
+  mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  EXPECT_EQ(mGraphicComponent::computeDeviceDistanceSqr(110, -90, 155, 90), INT_MAX);
+  EXPECT_EQ(mGraphicComponent::computeDeviceDistanceSqr(155, 90, 110, -90), INT_MAX);
 }
 
 }  // namespace
