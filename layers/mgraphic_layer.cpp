@@ -1,10 +1,19 @@
 #include "layers/mgraphic_layer.h"
 
+#include <atomic>
 #include <string>
 #include <utility>
 
-// Layers are not chart elements: they take no number of the element counter.
-mGraphicLayer::mGraphicLayer(std::string p) : mGraphicCompositeComponent(no_id), path(std::move(p)) {}
+namespace {
+
+std::atomic<unsigned long long> layers_made{0};
+
+}  // namespace
+
+// Layers are not chart elements: they take no number of the element
+// counter, a serial of their own instead.
+mGraphicLayer::mGraphicLayer(std::string p)
+    : mGraphicCompositeComponent(no_id), path(std::move(p)), serial(++layers_made) {}
 
 std::ostream& operator<<(std::ostream& os, const mGraphicLayer& layer) {
   if (layer.path.empty())

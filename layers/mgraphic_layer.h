@@ -16,6 +16,9 @@ class mGraphicLayer : public mGraphicCompositeComponent {
   std::string filename() override { return path; }
 
   std::string path;  // empty for layers not read from a file
+  // Tells this layer apart from every other made in this run, also from
+  // one made later where this one was freed.
+  const unsigned long long serial;
 };
 
 // The data-file path, or the component id when there is none; nothing

@@ -1,6 +1,7 @@
 #include "mgui2/mdraw_command.h"
 
 #include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_layer.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "render/mgraphic_component.h"
 
@@ -10,16 +11,39 @@ std::unique_ptr<mGraphicComponent> clone_of(const mGraphicComponent* c) {
   return std::unique_ptr<mGraphicComponent>(c ? c->Clone() : nullptr);
 }
 
+// Runs `step` with the command's chart as the list's drawing layer, the
+// drawing layer of the moment put back after; nothing when that chart is
+// no longer in the list.
+template <typename Step>
+void on_target(const mDrawCommand& c, Step&& step) {
+  graphicsLayerManager& list = *c.manager;
+  if (!c.target) return;
+  for (std::size_t i = 0; i < list.layers.size(); ++i) {
+    if (list.layers[i].layer != c.target || list.layers[i].layer->serial != c.target_serial) continue;
+    const int was = list.drawing_index;
+    list.drawing_index = static_cast<int>(i);
+    step();
+    list.drawing_index = was;
+    return;
+  }
+}
+
 }  // namespace
+
+mDrawCommand::mDrawCommand(graphicsLayerManager* manager)
+    : mCommand(true),
+      manager(manager),
+      target(manager->get_drawing_graphics()),
+      target_serial(target ? target->serial : 0) {}
 
 void mDrawCommand::Execute() {
   manager->set_highlight(nullptr);
-  redo();
+  on_target(*this, [this] { redo(); });
 }
 
 void mDrawCommand::UnExecute() {
   manager->set_highlight(nullptr);
-  undo();
+  on_target(*this, [this] { undo(); });
 }
 
 mDrawAddElementCommand::mDrawAddElementCommand(graphicsLayerManager* manager, mGraphicComponent* made)

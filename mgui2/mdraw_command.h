@@ -4,9 +4,10 @@
 // editing entry points, and keeps clones (snapshots) of what it touched;
 // undo and redo replay the edit from fresh clones of the snapshots, so a
 // command can be undone and redone any number of times. Elements are found
-// again by their ids, which clones keep; undo and redo act on the list's
-// drawing layer at the time they run. Undo and redo clear the highlight
-// first: the highlighted element may be the one they replace.
+// again by their ids, which clones keep; undo and redo act on the chart the
+// edit was made on, whichever chart is being drawn on when they run, and do
+// nothing once that chart has left the list. Undo and redo clear the
+// highlight first: the highlighted element may be the one they replace.
 //
 // A command whose constructor found or made no element has nothing to
 // replay: done() is false, and the rubberband client does not record it.
@@ -17,11 +18,15 @@
 
 class graphicsLayerManager;
 class mGraphicComponent;
+class mGraphicLayer;
 class mGraphicSynopticChart;
 
 class mDrawCommand : public mCommand {
  public:
-  explicit mDrawCommand(graphicsLayerManager* manager) : mCommand(true), manager(manager) {}
+  // The edit of a command that adds an element is made before this base is
+  // built, into a chart made for it if there was none; any other edit is
+  // made on the chart being drawn on when the command is made.
+  explicit mDrawCommand(graphicsLayerManager* manager);
 
   void Execute() final;
   void UnExecute() final;
@@ -29,6 +34,11 @@ class mDrawCommand : public mCommand {
   virtual bool done() const = 0;
 
   graphicsLayerManager* const manager;  // not owned
+  // The layer drawn on when the command was made (null when none was), by
+  // its address and serial: only ever compared with the list's layers, so
+  // never followed once freed.
+  const mGraphicLayer* const target;
+  const unsigned long long target_serial;
 
  protected:
   virtual void redo() = 0;

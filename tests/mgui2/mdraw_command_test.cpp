@@ -209,4 +209,64 @@ TEST_F(DrawCommands, ANewChartCannotBeUndoneNorWhatCameBeforeIt) {
   EXPECT_EQ(dynamic_cast<mGraphicSynopticChart*>(list.layers[0].layer)->getChildren().size(), 1u);
 }
 
+// Undo and redo act on the chart the edit was made on, whichever chart is
+// drawn on when they run; once that chart has left the list they change
+// nothing, also when a chart opened after it is the one drawn on.
+TEST_F(DrawCommands, UndoAndRedoActOnTheChartTheEditWasMadeOn) {
+  auto chart_with_one = [&] {
+    auto* c = new mGraphicSynopticChart();
+    list.add_graphic_layer(LAYER_SYNOPTIC_CHART, true, c);
+    list.add_graphic_element(101, 120, 40);  // not through the history
+    return c;
+  };
+  const struct {
+    const char* what;
+    bool edited_chart_gone;
+    std::function<void()> then;
+  } cases[] = {
+      {"another chart chosen to draw on", false, [&] { list.set_drawing_layer(1); }},
+      {"a chart opened", false, [&] { chart_with_one(); }},
+      {"the chart removed", true, [&] { list.remove_layer(0, false); }},
+      {"the chart removed and another opened", true,
+       [&] {
+         list.remove_layer(0, false);
+         chart_with_one();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (!list.layers.empty()) list.remove_layer(0, false);
+    commandManager steps;
+    mguiRubberbandClient edits{&list, nullptr, &steps};
+    auto* edited = new mGraphicSynopticChart();
+    list.add_graphic_layer(LAYER_SYNOPTIC_CHART, true, edited);
+    chart_with_one();
+    list.set_drawing_layer(0);
+    mGraphicComponent* symbol = edits.add_weather_symbol(112, 110, 30);
+    ASSERT_NE(symbol, nullptr);
+    const unsigned long id = symbol->id;
+    ASSERT_EQ(edited->getChildren().size(), 1u);
+    c.then();
+    auto* drawn_on = dynamic_cast<mGraphicSynopticChart*>(list.get_drawing_graphics());
+    ASSERT_NE(drawn_on, nullptr);
+    // A chart opened after the edited one was freed may be built where it
+    // was, at the same address.
+    if (!c.edited_chart_gone) ASSERT_NE(drawn_on, edited);
+    const std::size_t layers = list.layers.size();
+    for (int round = 0; round < 2; ++round) {
+      steps.undoCommand();
+      if (!c.edited_chart_gone) EXPECT_TRUE(edited->getChildren().empty());
+      EXPECT_EQ(drawn_on->getChildren().size(), 1u);
+      steps.redoCommand();
+      if (!c.edited_chart_gone) {
+        ASSERT_EQ(edited->getChildren().size(), 1u);
+        EXPECT_EQ(edited->getChildren()[0]->id, id);
+      }
+      EXPECT_EQ(drawn_on->getChildren().size(), 1u);
+      EXPECT_EQ(list.get_drawing_graphics(), drawn_on) << "the chart drawn on stays";
+      EXPECT_EQ(list.layers.size(), layers);
+    }
+  }
+}
+
 }  // namespace

@@ -299,6 +299,34 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   EXPECT_FALSE(drawn->modified);
 }
 
+// Undo and Redo from the window after another chart was opened change the
+// chart the symbol was drawn on, not the one opened.
+TEST_F(ChartCommandsGL, UndoAndRedoAfterAnotherChartWasOpenedChangeTheChartDrawnOn) {
+  open_window();
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));  // East Asia
+  pump(200);
+  action("&New")->trigger();
+  mGraphicSynopticChart* drawn = chart();
+  ASSERT_NE(drawn, nullptr);
+  tool(112);
+  click(112, 35);
+  ASSERT_EQ(drawn->getChildren().size(), 1u);
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("chart_layer/window_chart.txt").c_str()));
+  mGraphicSynopticChart* opened = chart();
+  ASSERT_NE(opened, drawn);
+  const size_t in_opened = opened->getChildren().size();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    action("Undo")->trigger();
+    EXPECT_TRUE(drawn->getChildren().empty());
+    EXPECT_EQ(opened->getChildren().size(), in_opened);
+    action("Redo")->trigger();
+    EXPECT_EQ(drawn->getChildren().size(), 1u);
+    EXPECT_EQ(opened->getChildren().size(), in_opened);
+    EXPECT_EQ(chart(), opened) << "the opened chart stays the one drawn on";
+  }
+}
+
 TEST_F(ChartCommandsGL, TheToolBoxShowsItsToolsAndThePanelOfTheIsolineTool) {
   open_window();
   action("Synoptic-scale Toolbox")->trigger();
