@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "data/geometry.h"
 #include "data/mcolor.h"
@@ -16,6 +17,10 @@ constexpr double kDegToRad = M_PI / 180.0;
 enum { kLines = 1, kLineStrip = 3, kPolygon = 9 };
 
 constexpr unsigned int kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00;
+
+// View pixels a patterned line may run (a thousand times around the world
+// at the deepest zoom); a longer one is drawn without its pattern.
+constexpr double kLongestPatternedLine = 1e10;
 
 void set_colour(unsigned int c) {
   float r, g, b, a;
@@ -111,6 +116,10 @@ struct path {
   std::vector<vec> p;
   mutable int cached_segment = 0;
   mutable double cached_before = 0;
+  // The length before each point, and where each segment enters and
+  // leaves g_box along the line (-1 when it stays outside); made by the
+  // first hidden_periods.
+  mutable std::vector<double> before_point, enters, leaves;
 
   double length() const {
     double l = 0;
@@ -172,6 +181,78 @@ struct path {
   }
 };
 
+// The stretch of segment a-b inside g_box, as fractions t0 <= t1 of the
+// segment (Liang-Barsky); false when none of it is.
+bool clip_to_box(vec a, vec b, double* t0, double* t1) {
+  *t0 = 0;
+  *t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - g_box.x0, g_box.x1 - a.x, a.y - g_box.y0, g_box.y1 - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double r = q[k] / p[k];
+    if (p[k] < 0)
+      *t0 = std::max(*t0, r);
+    else
+      *t1 = std::min(*t1, r);
+    if (*t0 > *t1) return false;
+  }
+  return true;
+}
+
+// How many of the symbols at d, d + period, d + 2 period, ..., each reaching
+// `reach` pixels on along the line, lie wholly on a stretch of the line
+// outside g_box before the line next comes into it: the pattern loops pass
+// over them in one step and keep their phase, so a long line at a high zoom
+// costs what it shows. 0 when the symbol at d may show (or there is no box);
+// infinity when nothing of the line from d on is in the box.
+double hidden_periods(const path& line, double d, double period, double reach) {
+  const int segments = static_cast<int>(line.p.size()) - 1;
+  if (!g_box.on || period <= 0 || segments < 1) return 0;
+  if (line.before_point.empty()) {
+    // The same sums as path::at, so that the lengths agree with it.
+    line.before_point.assign(1, 0.0);
+    for (int i = 0; i < segments; ++i) {
+      const double len = dist(line.p[i], line.p[i + 1]);
+      double t0, t1;
+      const bool in = clip_to_box(line.p[i], line.p[i + 1], &t0, &t1);
+      const double at = line.before_point.back();
+      line.enters.push_back(in ? at + t0 * len : -1);
+      line.leaves.push_back(in ? at + t1 * len : -1);
+      line.before_point.push_back(at + len);
+    }
+  }
+  const auto& at = line.before_point;
+  int i = static_cast<int>(std::upper_bound(at.begin(), at.end(), d) - at.begin()) - 1;
+  i = std::clamp(i, 0, segments - 1);
+  for (int j = i; j < segments; ++j) {
+    if (line.enters[j] < 0 || line.leaves[j] < d) continue;
+    const double next = std::max(line.enters[j], d);  // where the line is next in the box
+    return std::max(0.0, std::floor((next - reach - d) / period));
+  }
+  return std::numeric_limits<double>::infinity();
+}
+
+// How far, in pixels along the line, a double line's second line runs
+// ahead of or behind the first at worst, when its lengths are taken times
+// `stretch`: the greatest difference at the points the two have in common.
+// A hatch between them spans about that much more than the 10 pixels
+// between the lines; within the box's margin it cannot cross the view from
+// outside the box, and the hatches outside it may be passed over.
+double lines_apart(const path& line, const path& second, double stretch) {
+  double a = 0, b = 0, worst = 0;
+  for (size_t i = 1; i < line.p.size() && i < second.p.size(); ++i) {
+    a += dist(line.p[i - 1], line.p[i]);
+    b += dist(second.p[i - 1], second.p[i]);
+    worst = std::max(worst, std::fabs(b * stretch - a));
+  }
+  return worst;
+}
+
 void triangle(vec a, vec b, unsigned int colour) {
   set_colour(colour);
   const vec apex = moved(mid(a, b), dir(a, b) - 90, dist(a, b) / 2);
@@ -193,6 +274,8 @@ void front(const path& line, int code) {
   double d = (L - 120 * std::trunc(L / 120)) / 2;
   if (d + 60 > L) d = L - 60;
   for (; d <= L - 60; d += 180) {
+    d += 180 * hidden_periods(line, d, 180, 60);
+    if (!(d <= L - 60)) break;
     const vec a = line.at(d), b = line.at(d + 30), c = line.at(d + 60);
     switch (code) {
       case 142:
@@ -247,6 +330,8 @@ void ticks(const path& line, double size) {
   const double L = line.length();
   if (L <= 40) return;
   for (double d = 40; d < L; d += 40) {
+    d += 40 * hidden_periods(line, d, 40, 0);
+    if (!(d < L)) break;
     vec p;
     const int i = line.at(d, &p);
     draw(kLines, {p, moved(p, line.seg_dir(i) + 90, size)});
@@ -262,6 +347,8 @@ void markers(const path& line, const std::vector<tag_mpoint>& image, int code) {
   mgral::setLineWidth(2);
   const int shape = code == 216 ? 1 : code == 243 ? 4 : 0;
   for (double d = 0; d <= L - 40; d += 40) {
+    d += 40 * hidden_periods(line, d, 40, 0);
+    if (!(d <= L - 40)) break;
     vec p;
     int i = line.at(d, &p);
     double angle = 90;
@@ -283,6 +370,8 @@ void convergence(const path& line) {
   mgral::setLineWidth(2);
   double d = 0;
   do {
+    d += 60 * hidden_periods(line, d, 60, 60);
+    if (!(d + 30 <= L)) break;
     const vec a = line.at(d), b = line.at(d + 30), c = line.at(d + 60);
     const tag_mpoint ab = to_image(mid(a, b)), bc = to_image(mid(b, c));
     if (g_box.may_show({a, c})) {
@@ -304,6 +393,12 @@ void humped(const path& line) {
     int last = 0;
     vec end{};
     for (;;) {
+      // Humps out of view are passed over, but not the last one: the tail
+      // starts where it ends. It is the first that starts at L - 84 or
+      // later, as the test at the loop's end has it.
+      double to_last = std::max(0.0, std::ceil((L - 84 - b) / 42));
+      if (to_last > 0 && !(b + 42 * (to_last - 1) + 42 < L - 42)) to_last -= 1;
+      b += 42 * std::min(hidden_periods(line, b, 42, 42), to_last);
       const vec pa = line.at(b);
       last = line.at(b + 42, &end);
       const double theta = dir(pa, end);
@@ -340,7 +435,22 @@ void jet_core(const path& line, unsigned int own_colour) {
   mgral::setLineWidth(1);
   const double step2 = l2 / steps;
   vec p0 = line.at(0), q0 = second.at(0);
-  for (int k = 1;; ++k) {
+  // The second line's steps are the first's scaled to its length, so at the
+  // bends one runs ahead of the other; a line coiled so much that its
+  // hatches could cross the view from beyond the margin is hatched in full.
+  const bool may_skip = lines_apart(line, second, 6 / step2) <= 64;
+  for (long long k = 1;; ++k) {
+    // Hatches out of view along both lines are passed over, each line tried
+    // by its own lengths.
+    const double hidden = may_skip ? std::min(hidden_periods(line, 6.0 * (k - 1), 6, 6),
+                                              hidden_periods(second, step2 * (k - 1), step2, step2))
+                                   : 0;
+    if (hidden > 0) {
+      if (!std::isfinite(hidden)) break;
+      k += static_cast<long long>(hidden);
+      p0 = line.at(6.0 * (k - 1));
+      q0 = second.at(step2 * (k - 1));
+    }
     const double d1 = 6.0 * k;
     const vec p1 = line.at(d1), q1 = second.at(step2 * k);
     draw(kLines, {p0, q1, q0, p1});
@@ -474,6 +584,15 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
   g_box = view_box::of_viewport();
   path line;
   for (const tag_mpoint& p : image) line.p.push_back(to_view(p));
+  // A point near where the projection cannot reach (the pole opposite a
+  // polar projection's centre) lies some 1e20 pixels away: distances along
+  // the line lose their pixels there and a pattern stepped along it never
+  // ends. Such a line is drawn plain.
+  const double length = line.length();
+  if (!std::isfinite(length) || length > kLongestPatternedLine) {
+    plain();
+    return;
+  }
   const bool symbols = count >= 2;
   switch (code) {
     case 142:
@@ -506,7 +625,14 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
         draw(kLineStrip, second.p);
         if (code == 228) {
           const double L = line.length();
-          for (double d = 0; d < L; d += 30) draw(kLines, {line.at(d), second.at(d)});
+          // At the bends the second line runs ahead of or behind the first:
+          // as for the jet core's hatches.
+          const bool may_skip = lines_apart(line, second, 1) <= 64;
+          for (double d = 0; d < L; d += 30) {
+            if (may_skip)
+              d += 30 * std::min(hidden_periods(line, d, 30, 0), hidden_periods(second, d, 30, 0));
+            if (d < L) draw(kLines, {line.at(d), second.at(d)});
+          }
         }
       }
       break;
@@ -549,6 +675,12 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
         const double L = line.length();
         vec a = line.at(0);
         for (double d = 30; d <= L; d += 30) {
+          const double hidden = hidden_periods(line, d - 30, 30, 30);
+          if (hidden > 0) {
+            d += 30 * hidden;
+            if (!(d <= L)) break;
+            a = line.at(d - 30);
+          }
           const vec b = line.at(d);
           semicircle(b, a, colour, true);
           a = b;
@@ -561,7 +693,10 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
     case 244:
       if (symbols && line.length() >= 30) {
         const double L = line.length();
-        for (double d = 0; d <= L - 30; d += 45) triangle(line.at(d), line.at(d + 30), colour);
+        for (double d = 0; d <= L - 30; d += 45) {
+          d += 45 * hidden_periods(line, d, 45, 30);
+          if (d <= L - 30) triangle(line.at(d), line.at(d + 30), colour);
+        }
       }
       break;
     case 248:

@@ -372,6 +372,112 @@ TEST_F(Lines, LongPatternedLinesDrawNearTheViewportOnly) {
   for (const rec_item* it : c) EXPECT_LT(off_step(it->points[0].x, 40), 0.05) << it->points[0].x;
 }
 
+// The patterned codes, one or more for each way of stepping along a line.
+constexpr int kPatterned[] = {142, 145, 149, 205, 217, 228, 239, 240, 241, 244, 248};
+
+// At the deepest zoom a line that runs out of the view and back through it
+// is drawn in view as it is without culling (the same line with no viewport
+// to cull by), and only the symbols near the view are sent to the toolkit.
+TEST_F(Lines, PatternsAtTheDeepestZoomDrawInViewAsUnculled) {
+  constexpr float kScale = 51200;
+  mGraphicComponent::scale = kScale;
+  mGraphicComponent::offsetx = 400 - 600 * kScale;  // image (600, 300) at window (400, 300)
+  mGraphicComponent::offsety = 300 - 300 * kScale;
+  rec->setupModelView(mGraphicComponent::offsetx, mGraphicComponent::offsety, kScale, kScale);
+  // Through the view eastward, out of it for some 200 000 pixels and back
+  // on a slant, either through the view to end 25 000 pixels past it or
+  // ending in it: half a million pixels. Then a coil of 13 turns left of the
+  // view, unwinding into a line eastward through it: there the offset line
+  // of a double line or jet core runs hundreds of pixels ahead of the line
+  // itself, so that its rungs and hatches cross the view from outside it.
+  pts coil;
+  for (int i = 0; i <= 4000; ++i) {
+    const double t = i * 0.02, r = 0.0005 + 0.0000007 * i;
+    coil.push_back({float(599.98 + r * std::cos(t)), float(300 + r * std::sin(t))});
+  }
+  coil.push_back({603, 300});
+  const pts zigzags[] = {{{599, 300}, {603, 300}, {603, 300.5f}, {597, 299.5f}, {597.5f, 299.4f}},
+                         {{599, 300}, {603, 300}, {603, 300.5f}, {600.001f, 300}},
+                         coil};
+  // Recorded items whose bounding box meets the 800 x 600 viewport.
+  auto in_view = [&] {
+    std::vector<rec_item> out;
+    for (const rec_item& it : rec->items) {
+      if (it.points.empty()) continue;
+      float x0 = it.points[0].x, x1 = x0, y0 = it.points[0].y, y1 = y0;
+      for (const tag_mpoint& q : it.points) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+      }
+      if (x1 >= 0 && x0 <= 800 && y1 >= 0 && y0 <= 600) out.push_back(it);
+    }
+    return out;
+  };
+  for (const pts& zigzag : zigzags)
+    for (int code : kPatterned) {
+      SCOPED_TRACE(testing::Message() << "line " << &zigzag - zigzags << ", code " << code);
+      const mGraphicLinestrip l = line(code, zigzag);
+      rec->items.clear();
+      rec->setupProjectionViewport(0, 0);
+      mGraphicLinestrip(l).Draw();
+      const std::vector<rec_item> want = in_view();
+      const size_t unculled = rec->items.size();
+      rec->items.clear();
+      rec->setupProjectionViewport(800, 600);
+      mGraphicLinestrip(l).Draw();
+      const std::vector<rec_item> got = in_view();
+      EXPECT_GT(unculled, 1000u);
+      EXPECT_GE(want.size(), 3u);
+      // The view and its margin hold a few symbols more than the view itself.
+      EXPECT_LE(rec->items.size(), want.size() + want.size() / 2 + 8);
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].kind, want[k].kind);
+        EXPECT_EQ(got[k].primitive, want[k].primitive);
+        EXPECT_EQ(got[k].code, want[k].code);
+        ASSERT_EQ(got[k].points.size(), want[k].points.size()) << k;
+        for (size_t j = 0; j < got[k].points.size(); ++j) {
+          EXPECT_NEAR(got[k].points[j].x, want[k].points[j].x, 0.01) << k << " " << j;
+          EXPECT_NEAR(got[k].points[j].y, want[k].points[j].y, 0.01) << k << " " << j;
+        }
+      }
+    }
+}
+
+// A south polar map centred on 110E: the north pole, where the projection
+// cannot reach, lies some 1e20 pixels from the view.
+class LinesToTheOppositePole : public Lines {
+ protected:
+  void SetUp() override { open_view({{PROJ_POLAR_SOUTH, 110.0f, -90.0f, 150}, 400, 300, 0.1f, 800, 600}); }
+};
+
+// A patterned line from the view to the opposite pole is drawn, and only its
+// plain line or symbols near the view are sent to the toolkit: stepped along
+// the line, its pattern used to run on for ever once the distances passed the
+// pixel precision of a double.
+TEST_F(LinesToTheOppositePole, PatternedLineEndsAndDrawsNearTheViewOnly) {
+  const float lon[2] = {110, 110}, lat[2] = {-85, 90};
+  tag_mpoint far{0, 0, 0};
+  ASSERT_EQ(project_world2image(hMP, &far.x, &far.y, 1, lon[1], lat[1]), 0);
+  ASSERT_GT(std::hypot(far.x - 400, far.y - 300), 1e18);
+  for (int code : kPatterned) {
+    SCOPED_TRACE(code);
+    rec->items.clear();
+    mGraphicLinestrip(code, 2, lon, lat).Draw();
+    const auto drawn = rec->items;
+    EXPECT_LT(drawn.size(), 100u);
+    for (const rec_item& it : drawn) {
+      if (it.kind == rec_kind::geometry && it.primitive == 3) continue;  // the line itself
+      for (const tag_mpoint& q : it.points) {
+        EXPECT_GT(q.x, -200);
+        EXPECT_LT(q.x, 1000);
+        EXPECT_GT(q.y, -200);
+        EXPECT_LT(q.y, 800);
+      }
+    }
+  }
+}
+
 TEST_F(Lines, FewerThanTwoPointsDrawOnlyThePlainPart) {
   for (int code : {142, 146, 205, 228, 240, 241, 242, 244, 248}) {
     SCOPED_TRACE(code);
