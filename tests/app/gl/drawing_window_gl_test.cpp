@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -25,6 +27,7 @@
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "app/projection_dialog.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_synoptic_chart.h"
@@ -41,6 +44,7 @@
 #include "sounding/soundings_display_widget.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
+#include "tests/app/when_modal.h"
 #include "tests/support/render/gl_harness.h"
 
 namespace {
@@ -345,6 +349,30 @@ TEST_F(DrawingWindowGL, ThePromptKeepsTheBufferOnCancelAndCutsOnACharacter) {
     EXPECT_EQ(static_cast<unsigned char>(buffer[n - 1]), 0xEAu)
         << "ends on the trail byte of a whole character";
   }
+}
+
+// A warm front drawn through the north pole, then the map switched through
+// the projection dialog to the south-hemisphere view, where that pole lies
+// some 1e20 pixels out: the frame is drawn (it never came back before), the
+// front a plain line out of the view's centre.
+TEST_F(DrawingWindowGL, AFrontThroughThePoleOppositeAPolarMapIsDrawn) {
+  open_window();
+  window->fileNew();
+  const float lons[] = {60, 110, 160}, lats[] = {60, 90, 60};
+  ASSERT_NE(gl_man.add_graphic_element(142, 3, lons, lats), nullptr);
+  tvtest::when_modal<mapProjectionDialog>([](mapProjectionDialog* d) {
+    d->comboBox_projectionType->setCurrentIndex(3);  // South hemisphere
+    d->lineEdit_projectionLongitude->setText("110");
+    d->lineEdit_projectionLatitude->setText("-90");
+    d->buttonBox->button(QDialogButtonBox::Ok)->click();
+  });
+  window->optionMapproj();
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_POLAR_SOUTH);
+  window->viewHome();
+  window->view()->update();
+  pump(200);
+  const QImage img = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(kControls.Matches(img, "front_opposite_pole"));
 }
 
 }  // namespace
