@@ -1,5 +1,6 @@
 #include "data/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -103,6 +104,28 @@ int normalize_vector(float* v, int n) {
 
 double euclidist(double x1, double y1, double x2, double y2) {
   return std::sqrt((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2));
+}
+
+int clip_segment(double x1, double y1, double x2, double y2, double x0, double y0, double xe, double ye,
+                 double* t0, double* t1) {
+  double a = 0, b = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x1 - x0, xe - x1, y1 - y0, ye - y1};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return 0;
+      continue;
+    }
+    const double r = q[k] / p[k];
+    if (p[k] < 0)
+      a = std::max(a, r);
+    else
+      b = std::min(b, r);
+    if (a > b) return 0;
+  }
+  *t0 = a;
+  *t1 = b;
+  return 1;
 }
 
 double centre_angle(double xc, double yc, double x1, double y1, double x2, double y2) {

@@ -33,6 +33,11 @@ int normalize_vector(float* v, int n);
 
 double euclidist(double x1, double y1, double x2, double y2);
 
+// 1 and the stretch of segment 1-2 inside the box [x0, x1] x [y0, y1], as
+// fractions t0 <= t1 of the segment (Liang and Barsky), else 0.
+int clip_segment(double x1, double y1, double x2, double y2, double x0, double y0, double xe, double ye,
+                 double* t0, double* t1);
+
 // Angle in radians at (xc, yc) between the directions to the two points;
 // 0 when either direction has zero length.
 double centre_angle(double xc, double yc, double x1, double y1, double x2, double y2);

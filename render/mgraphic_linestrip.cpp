@@ -182,26 +182,9 @@ struct path {
 };
 
 // The stretch of segment a-b inside g_box, as fractions t0 <= t1 of the
-// segment (Liang-Barsky); false when none of it is.
+// segment; false when none of it is.
 bool clip_to_box(vec a, vec b, double* t0, double* t1) {
-  *t0 = 0;
-  *t1 = 1;
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x - g_box.x0, g_box.x1 - a.x, a.y - g_box.y0, g_box.y1 - a.y};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0) {
-      if (q[k] < 0) return false;
-      continue;
-    }
-    const double r = q[k] / p[k];
-    if (p[k] < 0)
-      *t0 = std::max(*t0, r);
-    else
-      *t1 = std::min(*t1, r);
-    if (*t0 > *t1) return false;
-  }
-  return true;
+  return clip_segment(a.x, a.y, b.x, b.y, g_box.x0, g_box.y0, g_box.x1, g_box.y1, t0, t1) != 0;
 }
 
 // How many of the symbols at d, d + period, d + 2 period, ..., each reaching

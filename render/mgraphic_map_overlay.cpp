@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/geometry.h"
 #include "data/view_util.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
@@ -103,20 +104,8 @@ struct view_box {
   // The part of the segment p-q inside (Liang and Barsky); false when none.
   bool clip(double& px, double& py, double& qx, double& qy) const {
     double t0 = 0, t1 = 1;
+    if (!clip_segment(px, py, qx, qy, x0, y0, x1, y1, &t0, &t1)) return false;
     const double dx = qx - px, dy = qy - py;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {px - x0, x1 - px, py - y0, y1 - py};
-    for (int k = 0; k < 4; ++k) {
-      if (p[k] == 0) {
-        if (q[k] < 0) return false;
-        continue;
-      }
-      const double r = q[k] / p[k];
-      if (p[k] < 0)
-        t0 = std::max(t0, r);
-      else
-        t1 = std::min(t1, r);
-      if (t0 > t1) return false;
-    }
     const double ax = px + t0 * dx, ay = py + t0 * dy;
     qx = px + t1 * dx, qy = py + t1 * dy;
     px = ax, py = ay;

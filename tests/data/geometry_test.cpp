@@ -245,4 +245,30 @@ TEST(Geometry, ConvolveRegionOnly) {
   EXPECT_EQ(h, before);
 }
 
+// The stretch of a segment inside the box [0, 10] x [0, 10].
+TEST(Geometry, SegmentClippedToABox) {
+  const struct {
+    const char* what;
+    double x1, y1, x2, y2;
+    int in;
+    double t0, t1;
+  } cases[] = {
+      {"wholly inside", 1, 1, 9, 9, 1, 0, 1},
+      {"across", -10, 5, 20, 5, 1, 1 / 3.0, 2 / 3.0},
+      {"in from a corner", -5, -5, 5, 5, 1, 0.5, 1},
+      {"outside", 11, 0, 20, 10, 0, 0, 0},
+      {"along an edge, outside", -5, -1, 15, -1, 0, 0, 0},
+      {"past a corner", -1, 0.5, 0.5, -1, 0, 0, 0},
+      {"a point inside", 3, 3, 3, 3, 1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double t0 = -1, t1 = -1;
+    ASSERT_EQ(clip_segment(c.x1, c.y1, c.x2, c.y2, 0, 0, 10, 10, &t0, &t1), c.in);
+    if (!c.in) continue;
+    EXPECT_NEAR(t0, c.t0, 1e-12);
+    EXPECT_NEAR(t1, c.t1, 1e-12);
+  }
+}
+
 }  // namespace
