@@ -33,7 +33,7 @@ int normalize_vector(float* v, int n);
 
 double euclidist(double x1, double y1, double x2, double y2);
 
-// 1 and the stretch of segment 1-2 inside the box [x0, x1] x [y0, y1], as
+// 1 and the stretch of segment 1-2 inside the box [x0, xe] x [y0, ye], as
 // fractions t0 <= t1 of the segment (Liang and Barsky), else 0.
 int clip_segment(double x1, double y1, double x2, double y2, double x0, double y0, double xe, double ye,
                  double* t0, double* t1);
