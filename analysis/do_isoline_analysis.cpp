@@ -28,6 +28,14 @@ struct Area {
   std::vector<double> sub;  // the extracted sub-grid, when one is needed
 };
 
+// A longitude-latitude grid round the whole earth whose last column is not
+// its first again (a model's 0 to 357.5 degrees at 2.5): the same test of
+// "global" as the diamond grid reader's, which adds that column itself.
+bool global_without_seam(const tavrix_data4& g) {
+  return g.dlon > 0 && g.nx >= 2 && g.nx < 2147483647 && double(g.nx) * g.dlon > 359.5 &&
+         double(g.nx - 1) * g.dlon < 360 - g.dlon / 2;
+}
+
 bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const double* values, Area& a) {
   if (g.smooth != 0) {
     a = Area{values, g.nx, g.ny, p.lon_start, p.lat_start, p.lon_interval, p.lat_interval, {}};
@@ -38,6 +46,23 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
       std::fabs(p.lat_start - g.lat1) < tol && std::fabs(p.lat_end - g.lat2) < tol &&
       std::fabs(p.lon_interval - g.dlon) < tol && std::fabs(p.lat_interval - g.dlat) < tol) {
     a = Area{values, g.nx, g.ny, g.lon1, g.lat1, g.dlon, g.dlat, {}};
+    if (global_without_seam(g)) {
+      // The first column again after the last: isolines and shades go on
+      // across the seam instead of leaving a gap one column wide.
+      try {
+        a.sub.resize(static_cast<size_t>(g.nx + 1) * g.ny);
+      } catch (const std::bad_alloc&) {
+        return true;
+      }
+      for (int r = 0; r < g.ny; ++r) {
+        const double* row = values + static_cast<size_t>(r) * g.nx;
+        double* out = a.sub.data() + static_cast<size_t>(r) * (g.nx + 1);
+        std::copy(row, row + g.nx, out);
+        out[g.nx] = row[0];
+      }
+      a.values = a.sub.data();
+      a.nx = g.nx + 1;
+    }
     return true;
   }
   const double s = g.dlat > 0 ? 1 : -1;

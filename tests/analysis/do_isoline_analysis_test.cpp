@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -394,6 +395,55 @@ TEST(IsolineAnalysis, ProjectedGridUsesParameterCoordinates) {
     for (const auto& n : l.points) {
       EXPECT_TRUE(n.x >= 0 && n.x <= 15 && n.y >= 0 && n.y <= 11) << n.x << "," << n.y;
     }
+}
+
+// A global grid without its 360th degree (a model's 0 to 357.5 at 2.5
+// degrees): the isolines and the shading go on across the seam, as if the
+// first column came again after the last; a grid that already repeats it, or
+// is not global, is traced as it is.
+TEST(IsolineAnalysis, GlobalGridsAreTracedAcrossTheSeam) {
+  struct Case {
+    int nx;
+    double dlon;
+    int traced_nx;
+  } const cases[] = {{144, 2.5, 145}, {1440, 0.25, 1441}, {360, 1, 361},
+                     {361, 1, 361}, {359, 1, 359}, {73, 5, 73}};
+  for (const Case& c : cases) {
+    // A high on the seam: its isolines cross from the last column to the first.
+    Picture field;
+    field.nx = c.nx;
+    field.ny = 13;
+    for (int j = 0; j < field.ny; ++j)
+      for (int i = 0; i < c.nx; ++i) {
+        const double lon = i * c.dlon * M_PI / 180, lat = (-60 + 10 * j) * M_PI / 180;
+        field.v.push_back(100 * std::exp(-2 * (1 - std::cos(lat) * std::cos(lon))));
+      }
+    const tavrix_data4 g = tvtest::record(field, 0, -60, c.dlon, 10);
+    isoline_analysis_param prm = matching(g);
+    prm.shade = true;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm)) << c.nx;
+    double east = -1e30;
+    for (const auto& l : out.lines)
+      for (const auto& n : l.points) east = std::max(east, double(n.x));
+    if (c.traced_nx > c.nx)
+      EXPECT_GT(east, g.lon2 + 0.01 * c.dlon) << c.nx;
+    else
+      EXPECT_LE(east, g.lon2) << c.nx;
+
+    isoline_shade_source src;
+    ASSERT_TRUE(isoline_shade_source_of(g, prm, src)) << c.nx;
+    ASSERT_EQ(src.nx, c.traced_nx) << c.nx;
+    EXPECT_EQ(src.ny, field.ny);
+    EXPECT_EQ(src.x0, 0);
+    EXPECT_EQ(src.dx, c.dlon);
+    for (int j = 0; j < src.ny; ++j) {
+      for (int i = 0; i < c.nx; ++i) ASSERT_EQ(src.values[j * src.nx + i], field.at(i, j)) << c.nx;
+      if (src.nx > c.nx) {
+        ASSERT_EQ(src.values[j * src.nx + c.nx], field.at(0, j)) << c.nx;
+      }
+    }
+  }
 }
 
 TEST(IsolineAnalysis, SmoothingWorksOnACopy) {

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScreen>
@@ -22,13 +25,16 @@
 #include "app/main_window.h"
 #include "data/diamond_grid.h"
 #include "data/grib2_reader.h"
+#include "dialogs/contour_dialog.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "dialogs/layer_option_dialogs.h"
 #include "layers/mgraphic_layer_cross_section.h"
 #include "layers/mgraphic_layer_stream.h"
 #include "layers/mgraphic_layer_universal_model.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "tests/app/gl/gui_application.h"
+#include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 
@@ -124,6 +130,54 @@ TEST_F(ModelWindowGL, GfsForecastShowsItsFiveHundredHectopascalHeight) {
       red += qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80;
     }
   EXPECT_GT(red, 0) << "the section line crosses the map at its middle";
+}
+
+// The forecaster shades the 500 hPa height of the global run (0 to 357.5
+// degrees) through its contour options: the bands go on across the last
+// 2.5 degrees before the Greenwich meridian. There the map itself showed
+// through, a stripe from pole to pole, before.
+TEST_F(ModelWindowGL, GfsForecastShadedHasNoGapAtTheGreenwichMeridian) {
+  ASSERT_TRUE(window->fileOpen(kGfs));
+  auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers[0].layer);
+  ASSERT_NE(model, nullptr);
+  const tagUniversalModelElement* hgt = model->model.FindModelElement(1, 100);
+  ASSERT_NE(hgt, nullptr);
+  int k500 = -1;
+  for (std::size_t k = 0; k < hgt->times[0].levels.size(); ++k)
+    if (hgt->times[0].levels[k] == 500) k500 = static_cast<int>(k);
+  ASSERT_GE(k500, 0);
+  window->view()->makeCurrent();
+  ASSERT_TRUE(model->CreateGraphicsLayer(model->model.MakeCommonIndex(1, 100, 0, k500), _upperair_oa_param,
+                                         unset_isoline_param()));
+  window->view()->doneCurrent();
+  gl_man.hide_layer(0, 0);
+  ASSERT_EQ(model->sublayers.layers.size(), 2u);
+  mGraphicLayer* height = model->sublayers.layers[1].layer;
+  {
+    tvtest::OnEachWindow<contourDialog> forecaster([&](contourDialog* d) {
+      d->checkBox_shadeIsoline->click();
+      d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    const tagOptionDialogHost host{[this] { window->updateWindow(); },
+                                   [this] { window->view()->makeCurrent(); },
+                                   [this] { window->view()->doneCurrent(); }};
+    EXPECT_EQ(exec_contour_dialog(height, window->layerManager(), host), QDialog::Accepted);
+  }
+  const QImage img = frame();
+  // At 1.25 W, halfway between the grid's last column and its first, the
+  // colour of the band 2.5 degrees to the east or to the west, at every
+  // latitude between the parallels of the net.
+  int samples = 0, banded = 0;
+  for (float lat = -54.5f; lat <= 54.5f; lat += 1.0f) {
+    if (std::fmod(std::fabs(lat) + 0.5f, 10.0f) < 1.0f) continue;
+    const QRgb seam = img.pixel(pixel_of(-1.25f, lat));
+    const QRgb west = img.pixel(pixel_of(-3.75f, lat)), east = img.pixel(pixel_of(1.25f, lat));
+    ++samples;
+    banded += seam == west || seam == east;
+  }
+  EXPECT_GE(banded, samples * 8 / 10) << banded << " of " << samples << " points on the seam shaded";
+  EXPECT_TRUE(
+      tvtest::MatchesControl(img, "model_layers/gfs_h500_shaded_window", 48, img.width() * img.height() / 100));
 }
 
 // A type-11 wind grid (500 hPa wind of the same run over Europe, written
