@@ -106,16 +106,18 @@ void mGraphicLayerEsriShape::create_shape_list() {
   mgral::endBatchList();
 }
 
+// As the base map's outlines: not through points the projection cannot
+// reach, nor along the cuts of a polygon.
 void mGraphicLayerEsriShape::draw_shape_lines() {
   std::vector<tag_mpoint> pts;
   for (const tag_mapline& l : map.draw_lines) {
     try {
-      pts.resize(l.points.size());
+      map_line_pieces(l, pts, [](bool closed, const std::vector<tag_mpoint>& p) {
+        mgral::drawGeometricObject(closed ? kLineLoop : kLineStrip, p.data(), static_cast<int>(p.size()));
+      });
     } catch (const std::bad_alloc&) {
       return;
     }
-    for (size_t k = 0; k < l.points.size(); ++k) pts[k] = {l.points[k].x, l.points[k].y, 0.0f};
-    mgral::drawGeometricObject(l.closed ? kLineLoop : kLineStrip, pts.data(), static_cast<int>(pts.size()));
   }
 }
 

@@ -86,44 +86,8 @@ void colour3(unsigned int c) {
   mgral::foregroundColor3f(((c >> 16) & 0xff) / 255.0f, ((c >> 8) & 0xff) / 255.0f, (c & 0xff) / 255.0f);
 }
 
-// The pieces a line is drawn in, each handed to `emit` (closed, points) in
-// one reused buffer of toolkit points. A line with points the projection
-// could not reach is drawn in the pieces between them: joined through their
-// stand-in positions it would run as a chord across the map (the far side
-// of an orthographic globe).
-template <class Emit>
-void line_pieces(const tag_mapline& l, std::vector<tag_mpoint>& buf, Emit emit) {
-  if (l.points.empty()) return;
-  const size_t n = l.points.size();
-  size_t first_gap = n;
-  for (size_t i = 0; i < n && first_gap == n; ++i)
-    if (l.points[i].z == kMapPointUnreached) first_gap = i;
-  if (first_gap == n) {
-    buf.resize(n);
-    for (size_t i = 0; i < n; ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
-    emit(l.closed != 0, buf);
-    return;
-  }
-  // The runs of reached points, from just after the first gap round (for a
-  // ring) or from the start (for an open line).
-  const size_t start = l.closed ? first_gap + 1 : 0;
-  buf.clear();
-  auto flush = [&] {
-    if (buf.size() >= 2) emit(false, buf);
-    buf.clear();
-  };
-  for (size_t k = 0; k < n; ++k) {
-    const tag_mappoint& p = l.points[(start + k) % n];
-    if (p.z == kMapPointUnreached)
-      flush();
-    else
-      buf.push_back({p.x, p.y, 0.0f});
-  }
-  flush();
-}
-
 void draw_line(const tag_mapline& l, std::vector<tag_mpoint>& buf) {
-  line_pieces(l, buf, [](bool closed, const std::vector<tag_mpoint>& pts) {
+  map_line_pieces(l, buf, [](bool closed, const std::vector<tag_mpoint>& pts) {
     mgral::drawGeometricObject(closed ? kLineLoop : kLineStrip, pts.data(), int(pts.size()));
   });
 }
@@ -175,7 +139,7 @@ unsigned int keep_lines(const std::vector<tag_mapline>& set, Pred pred) {
   std::vector<tag_mpoint> buf;
   for (const tag_mapline& l : set) {
     if (!pred(l)) continue;
-    line_pieces(l, buf, [&](bool closed, const std::vector<tag_mpoint>& pts) { lines.push_back({closed, pts}); });
+    map_line_pieces(l, buf, [&](bool closed, const std::vector<tag_mpoint>& pts) { lines.push_back({closed, pts}); });
   }
   return mgral::newStrokes(lines);
 }

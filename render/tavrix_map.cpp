@@ -230,6 +230,20 @@ int write_terrain_bin(const char* path, tavrix_terrain_map& grid) {
   return 0;
 }
 
+namespace {
+
+// The cuts a clipped point lies on (kMapPointOnClipMeridian and the rest):
+// the clipper moves longitudes by whole turns.
+float cut_flags(const tag_mpoint& p, float clip_lon) {
+  float z = 0.0f;
+  if (p.x == clip_lon || p.x == clip_lon + 360.0f || p.x == clip_lon - 360.0f) z += kMapPointOnClipMeridian;
+  if (std::fabs(std::fmod(p.x, 360.0f)) == 180.0f) z += kMapPointOnAntimeridian;
+  if (p.y == 90.0f || p.y == -90.0f) z += kMapPointAtPole;
+  return z;
+}
+
+}  // namespace
+
 void clip_map(tavrix_map& map, float clip_lon) {
   mclip clipper;
   clipper.setClipLon(clip_lon);
@@ -252,7 +266,7 @@ void clip_map(tavrix_map& map, float clip_lon) {
       d.country = g.country;
       d.region = g.region;
       d.points.reserve(parts[k].size());
-      for (const tag_mpoint& p : parts[k]) d.points.push_back({p.x, p.y, 0.0f});
+      for (const tag_mpoint& p : parts[k]) d.points.push_back({p.x, p.y, cut_flags(p, clip_lon)});
       d.npoints = static_cast<int>(d.points.size());
       if (d.points.size() > map.max_points) map.max_points = d.points.size();
       map.draw_lines.push_back(std::move(d));
@@ -276,25 +290,27 @@ class PointProjector {
     take(p, projected, x, y);
   }
   // The point's projection (x, y) when `projected`, else none.
+  // The cut flags of the point (clip_map's) are kept.
   void take(tag_mappoint& p, bool projected, float x, float y) {
+    const float cuts = static_cast<float>(static_cast<int>(p.z) & 14);
     if (projected) {
       if (!have_last_) {
-        for (tag_mappoint* q : pending_) *q = {x, y, kMapPointUnreached};
+        for (tag_mappoint* q : pending_) *q = {x, y, q->z};
         pending_.clear();
         have_last_ = true;
       }
       last_ = {x, y, 0.0f};
-      p = last_;
+      p = {x, y, cuts};
     } else if (have_last_) {
-      p = {last_.x, last_.y, kMapPointUnreached};
+      p = {last_.x, last_.y, kMapPointUnreached + cuts};
     } else {
-      p.z = kMapPointUnreached;
+      p.z = kMapPointUnreached + cuts;
       pending_.push_back(&p);
     }
   }
   // Points no projection reached at all collapse on 0, 0.
   void finish() {
-    for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, kMapPointUnreached};
+    for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, q->z};
     pending_.clear();
   }
 

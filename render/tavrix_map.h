@@ -7,17 +7,34 @@
 #include <vector>
 
 #include "data/owned_array.h"
+#include "render/mclip.h"
 
 struct tag_mappoint {
   float x;  // longitude (degrees) in geographic lines, image x in draw lines
   float y;  // latitude (degrees) or image y
-  float z;  // 0; in draw lines kMapPointUnreached for a point proj_map could not project
+  float z;  // 0; in draw lines the sum of the kMapPoint flags below that hold for the point
 };
 
 // The z of a draw-line point the projection cannot reach (beyond an
 // orthographic globe, a pole of the Mercator map): it holds a stand-in
 // position for fills, and outlines are not drawn through it.
 constexpr float kMapPointUnreached = 1.0f;
+// Added to the z of a draw-line point on a cut of its polygon, where the
+// outline is not coast: on the clip meridian (where clip_map joins a
+// polygon's crossings along it), on the 180 degree meridian or at a pole
+// (where the map files cut their polygons). Filled as any other point; an
+// outline is not stroked between two points of one cut.
+constexpr float kMapPointOnClipMeridian = 2.0f;
+constexpr float kMapPointOnAntimeridian = 4.0f;
+constexpr float kMapPointAtPole = 8.0f;
+
+inline bool map_point_unreached(const tag_mappoint& p) {
+  return (static_cast<int>(p.z) & 1) != 0;
+}
+// Whether the segment from a to b runs along a cut.
+inline bool map_points_on_one_cut(const tag_mappoint& a, const tag_mappoint& b) {
+  return (static_cast<int>(a.z) & static_cast<int>(b.z) & 14) != 0;
+}
 
 enum enum_mapline_kind {
   MAPLINE_COAST = 1,  // coastline or shapefile outline
@@ -41,6 +58,52 @@ struct tag_mapline {
   int region = 0;   // province number within the country, 0 for the outline
   std::vector<tag_mappoint> points;
 };
+
+// The pieces a line is drawn in, each handed to `emit` (closed, points) in
+// one reused buffer of toolkit points. A line with points the projection
+// could not reach is drawn in the pieces between them: joined through their
+// stand-in positions it would run as a chord across the map (the far side
+// of an orthographic globe). Nor is a line drawn along a cut of its
+// polygon (the clip meridian, 180 degrees, a pole: above).
+template <class Emit>
+void map_line_pieces(const tag_mapline& l, std::vector<tag_mpoint>& buf, Emit emit) {
+  if (l.points.empty()) return;
+  const size_t n = l.points.size();
+  // Segment i runs from point i to the next, the last of a ring back to 0.
+  auto drawn = [&](size_t i) {
+    const tag_mappoint &a = l.points[i], &b = l.points[(i + 1) % n];
+    return !map_point_unreached(a) && !map_point_unreached(b) && !map_points_on_one_cut(a, b);
+  };
+  const size_t segments = l.closed ? n : n - 1;
+  size_t first_gap = segments;
+  for (size_t i = 0; i < segments && first_gap == segments; ++i)
+    if (!drawn(i)) first_gap = i;
+  if (first_gap == segments && !(n == 1 && map_point_unreached(l.points[0]))) {
+    buf.resize(n);
+    for (size_t i = 0; i < n; ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
+    emit(l.closed != 0, buf);
+    return;
+  }
+  // The runs of drawn segments, from just after the first gap round (for a
+  // ring) or from the start (for an open line).
+  const size_t start = l.closed ? first_gap + 1 : 0;
+  buf.clear();
+  auto flush = [&] {
+    if (buf.size() >= 2) emit(false, buf);
+    buf.clear();
+  };
+  for (size_t k = 0; k < segments; ++k) {
+    const size_t s = (start + k) % n;
+    if (!drawn(s)) {
+      flush();
+      continue;
+    }
+    const tag_mappoint &a = l.points[s], &b = l.points[(s + 1) % n];
+    if (buf.empty()) buf.push_back({a.x, a.y, 0.0f});
+    buf.push_back({b.x, b.y, 0.0f});
+  }
+  flush();
+}
 
 struct tavrix_map {
   std::string path;

@@ -171,6 +171,36 @@ TEST_F(ShapeLayer, LinesAreCutAtTheMeridianOppositeTheCentre) {
   proj_param.ProjectionCenterLon = tvtest::world_view.param.ProjectionCenterLon;
 }
 
+// A polygon across the clip meridian is filled whole, and its outline
+// drawn without the join the clipper makes along that meridian (on a polar
+// map a straight line out of the pole).
+TEST_F(ShapeLayer, OutlinesLeaveOutTheJoinAlongTheClipMeridian) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_POLAR_NORTH, 400, 300, 110.0f, 90.0f, 0.06f);
+  const tavrixproj_param saved = proj_param;
+  proj_param = {PROJ_POLAR_NORTH, 110.0f, 90.0f, 150};
+  {
+    mGraphicLayerEsriShape layer("mem.shp", map_of({line({{-80, 50}, {-60, 50}, {-60, 60}, {-80, 60}}, true)}), 3);
+    layer.Draw();
+    float x50, y50, x60, y60;
+    ASSERT_EQ(project_world2image(hMP, &x50, &y50, 1, -70, 50), 0);
+    ASSERT_EQ(project_world2image(hMP, &x60, &y60, 1, -70, 60), 0);
+    auto at = [](const tag_mpoint& p, float x, float y) { return std::hypot(p.x - x, p.y - y) < 0.01; };
+    size_t segments = 0;
+    for (const auto* o : strokes()) {
+      const size_t n = o->points.size();
+      for (size_t k = 0; k + 1 < n + (o->primitive == 2 ? 1 : 0); ++k, ++segments) {
+        const tag_mpoint &a = o->points[k], &b = o->points[(k + 1) % n];
+        EXPECT_FALSE((at(a, x50, y50) && at(b, x60, y60)) || (at(a, x60, y60) && at(b, x50, y50)))
+            << "a stroke along 70W";
+      }
+    }
+    EXPECT_EQ(segments, 6u) << "the ring's own four sides, two of them cut in two";
+    ASSERT_EQ(rec->of(rec_kind::polygon).size(), 2u) << "both halves filled";
+  }
+  proj_param = saved;
+}
+
 TEST_F(ShapeLayer, SessionLineRoundTripsWithoutRebuilding) {
   mGraphicLayerEsriShape layer(tvtest::fixture("shapes/polygons.shp"));
   std::ostringstream out;

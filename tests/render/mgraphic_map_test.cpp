@@ -556,6 +556,63 @@ TEST_F(BaseMap, OutlinesAreNotJoinedAcrossTheGlobe) {
   EXPECT_EQ(pieces, 2u) << "the two pieces in front";
 }
 
+// An outline's cuts are not coast. Where a land polygon crosses the clip
+// meridian (70W on a map centred on 110E) the clipper joins its crossings
+// along the meridian, and the map files cut their polygons at 180 degrees
+// and close Antarctica along the south pole: filled, all of them, but no
+// stroke runs along those joins. On a polar map they stood as straight
+// lines out of the pole (along 70W through the Americas, along 180 in the
+// Ross Sea and through Chukotka).
+TEST_F(BaseMap, OutlinesAreNotStrokedAlongTheirCuts) {
+  // A coast across 70W, one cut at 180 with its other half beyond it, and
+  // Antarctica as the map files hold it: along 180 to the pole and back.
+  write(dir.file("map1.dll"),
+        {line(1, 1, 0, 0, {{-80, 50}, {-60, 50}, {-60, 60}, {-80, 60}}),
+         line(1, 1, 0, 0, {{170, 65}, {180, 65}, {180, 70}, {170, 70}}),
+         line(1, 1, 0, 0, {{-180, 65}, {-170, 65}, {-170, 70}, {-180, 70}}),
+         line(1, 1, 0, 0, {{-180, -78}, {-90, -75}, {0, -70}, {90, -68}, {180, -78}, {180, -90}, {-180, -90}})});
+  struct Case {
+    int type;
+    float lat;
+  } const cases[] = {{PROJ_POLAR_NORTH, 90}, {PROJ_POLAR_SOUTH, -90}, {PROJ_MERCATOR, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, 110.0f, c.lat, c.type == PROJ_MERCATOR ? 0.4f : 0.06f);
+    proj_param = {c.type, 110.0f, c.lat, 150};
+    rec->items.clear();
+    mGraphicMap map(0);
+    map.param.ShowLonLatGrid = false;
+    map.Draw();
+    // A stroke between two points of one cut: both on 70W, both on 180, or
+    // both at the pole.
+    auto on = [&](const tag_mpoint& a, std::initializer_list<std::pair<float, float>> cut) {
+      for (auto [lon, lat] : cut) {
+        const tag_mpoint q = pixel(lon, lat);
+        if (std::hypot(a.x - q.x, a.y - q.y) < 1.5) return true;  // whole pixels
+      }
+      return false;
+    };
+    size_t strokes_seen = 0;
+    for (const auto* it : strokes())
+      for (size_t k = 0; k + 1 < it->points.size() + (it->primitive == 2 ? 1 : 0); ++k) {
+        const tag_mpoint a = it->points[k], b = it->points[(k + 1) % it->points.size()];
+        ++strokes_seen;
+        EXPECT_FALSE(on(a, {{-70, 50}, {-70, 60}}) && on(b, {{-70, 50}, {-70, 60}}))
+            << "along 70W from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+        if (c.type != PROJ_POLAR_SOUTH) {
+          EXPECT_FALSE(on(a, {{180, 65}, {180, 70}}) && on(b, {{180, 65}, {180, 70}}))
+              << "along 180 from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+        }
+        if (c.type == PROJ_POLAR_SOUTH) {
+          EXPECT_FALSE(on(a, {{180, -78}, {180, -90}}) && on(b, {{180, -78}, {180, -90}}))
+              << "along 180 to the pole from " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+        }
+      }
+    EXPECT_GT(strokes_seen, 10u) << "the coasts themselves are drawn";
+  }
+}
+
 // Where latitude and longitude numbers meet (the parallels 0 and 60 carry
 // both) the latitude goes below the line, so "0 0" and "70W 60" no longer
 // read as one number; and no number is drawn over another.

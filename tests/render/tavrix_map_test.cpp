@@ -306,7 +306,8 @@ TEST(MapLine, ProjectionUnreachablePointsTakeLastPosition) {
   EXPECT_EQ(p[2].x, p[1].x);
   EXPECT_GT(p[3].x, 500.0f);
   // The stand-ins are marked, so that outlines are not drawn through them.
-  EXPECT_EQ(p[0].z, kMapPointUnreached);
+  EXPECT_TRUE(map_point_unreached(p[0]));
+  EXPECT_EQ(p[0].z, kMapPointUnreached + kMapPointOnClipMeridian + kMapPointOnAntimeridian);  // and on 180
   EXPECT_EQ(p[1].z, 0.0f);
   EXPECT_EQ(p[2].z, kMapPointUnreached);
   EXPECT_EQ(p[3].z, 0.0f);

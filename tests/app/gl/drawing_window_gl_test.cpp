@@ -354,7 +354,7 @@ TEST_F(DrawingWindowGL, ThePromptKeepsTheBufferOnCancelAndCutsOnACharacter) {
 // A warm front drawn through the north pole, then the map switched through
 // the projection dialog to the south-hemisphere view, where that pole lies
 // some 1e20 pixels out: the frame is drawn (it never came back before), the
-// front a plain line out of the view's centre.
+// front all beyond the view.
 TEST_F(DrawingWindowGL, AFrontThroughThePoleOppositeAPolarMapIsDrawn) {
   open_window();
   window->fileNew();
