@@ -314,8 +314,13 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   float lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
   project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y);
   project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y);
+  // The longitude difference the short way round (the two points may lie
+  // either side of 180 degrees), shrunk with the parallel; a degree of
+  // latitude keeps its length (at the pole of a polar map nothing but
+  // latitude changes).
   const double coslat = std::cos(lat1 * kDegToRad);
-  const double L = std::hypot(double(lon1) - lon2, double(lat1) - lat2) * kMetresPerDegree * coslat;
+  const double dlon = std::remainder(double(lon2) - lon1, 360.0);
+  const double L = std::hypot(dlon * coslat, double(lat2) - lat1) * kMetresPerDegree;
   int m = 0;
   const double S = round_scale(L, &m);
   scale_value = float(S);
@@ -326,10 +331,15 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
     std::swprintf(label, 32, L"%.0fkm", S * 0.001);
   else
     std::swprintf(label, 32, L"%.0fm", S);
+  // The bar measured along the parallel; near a pole, where that parallel
+  // is too small a circle for the bar's length, its share of the 120 pixels.
   int B = 0;
-  if (coslat > 1e-6) {
-    const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(lon1 + S / coslat / kMetresPerDegree), lat1);
+  const double along = coslat > 1e-6 ? S / coslat / kMetresPerDegree : INFINITY;
+  if (along < 90) {
+    const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(lon1 + along), lat1);
     B = int(std::lround(std::sqrt(d2)));
+  } else if (L > 0 && std::isfinite(L)) {
+    B = int(std::lround(120 * S / L));
   }
   const int right = x + w - 20;
   int top = y + h - 26;

@@ -259,6 +259,49 @@ TEST_F(BaseMap, ScaleBarSitsAboveInset) {
   EXPECT_NEAR(bar_top(), 600 - 26 - map.inset_height, 1.0f);
 }
 
+// The bar tells the ground length of its pixels wherever the view is: on a
+// polar map centred on its pole (where the spread of longitudes shrinks to
+// nothing and the bar read "0m"), and across the 180 degree meridian (where
+// 10 degrees of longitude were taken for 350).
+TEST_F(BaseMap, ScaleBarTellsTheGroundLengthAtThePolesAndAcross180) {
+  struct Case {
+    int type;
+    float lon, lat, scale;
+  } const cases[] = {{PROJ_MERCATOR, 110, 30, 0.1f},     {PROJ_POLAR_NORTH, 110, 90, 0.06f},
+                     {PROJ_POLAR_SOUTH, 110, -90, 0.06f}, {PROJ_MERCATOR, 180, 30, 0.1f},
+                     {PROJ_MERCATOR, -180, 30, 0.1f},    {PROJ_LAMBERT, 110, 30, 0.1f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 1000 + c.lon);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, c.lon, c.lat, c.scale);
+    proj_param = {c.type, c.lon, c.lat, 150};
+    rec->items.clear();
+    mGraphicMap map(0);
+    map.param.ShowLonLatGrid = false;
+    map.Draw();
+    // The ground length of 120 pixels from the view's centre, along the
+    // great circle.
+    float lon1, lat1, lon2, lat2;
+    tag_mpoint a{0, 0, 0}, b{0, 0, 0};
+    mGraphicComponent::convertCoordDev2Image(400, 300, &a.x, &a.y);
+    mGraphicComponent::convertCoordDev2Image(520, 300, &b.x, &b.y);
+    project_image2world(hMP, &lon1, &lat1, 1, a.x, a.y);
+    project_image2world(hMP, &lon2, &lat2, 1, b.x, b.y);
+    const double r = M_PI / 180, h = std::pow(std::sin((lat2 - lat1) * r / 2), 2) +
+                                        std::cos(lat1 * r) * std::cos(lat2 * r) * std::pow(std::sin((lon2 - lon1) * r / 2), 2);
+    const double ground = 2 * 6371000.0 * std::asin(std::sqrt(h));
+    // One significant digit: within half of it.
+    EXPECT_GT(map.scale_value, ground / 1.6);
+    EXPECT_LT(map.scale_value, ground * 1.6);
+    // The bar is as long as its length's share of the 120 pixels.
+    float bar = -1;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
+        bar = std::fabs(it->points[1].x - it->points[0].x);
+    EXPECT_NEAR(bar, 120 * map.scale_value / ground, 0.06 * 120 * map.scale_value / ground + 2);
+  }
+}
+
 TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
   mGraphicMap map(156);
   map.init_southsea();
