@@ -134,6 +134,10 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
   for (const tag_mapline& l : map.draw_lines) {
     // Open lines and parts of two points enclose nothing.
     if (!l.closed || l.points.size() <= 2 || l.points.size() > map.max_points) continue;
+    // A ring through a pole the map cannot reach (a land file's Antarctica
+    // on the north polar or the Lambert map) goes round the whole map: its
+    // fill would cover every sea. Mercator keeps such a ring in place.
+    if (proj_param.ProjectionType != PROJ_MERCATOR && map_line_through_unreached_pole(l)) continue;
     pts.clear();
     for (const tag_mappoint& p : l.points) pts.push_back({p.x, p.y, 0.0f});
     mgral::addTesselationPolygon(pts.data(), static_cast<int>(pts.size()));

@@ -59,6 +59,13 @@ struct tag_mapline {
   std::vector<tag_mappoint> points;
 };
 
+// Whether a draw line passes through a pole its projection cannot reach.
+inline bool map_line_through_unreached_pole(const tag_mapline& l) {
+  for (const tag_mappoint& p : l.points)
+    if ((static_cast<int>(p.z) & 9) == 9) return true;
+  return false;
+}
+
 // The pieces a line is drawn in, each handed to `emit` (closed, points) in
 // one reused buffer of toolkit points. A line with points the projection
 // could not reach is drawn in the pieces between them: joined through their

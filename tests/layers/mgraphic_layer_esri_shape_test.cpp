@@ -201,6 +201,46 @@ TEST_F(ShapeLayer, OutlinesLeaveOutTheJoinAlongTheClipMeridian) {
   proj_param = saved;
 }
 
+// A land file's Antarctica runs along the coast and back along the south
+// pole. On a map that cannot reach that pole (north polar, Lambert) the ring
+// goes round the whole map and its fill covered every sea; it is outlined
+// only there. Where the pole's stand-ins keep it in place (Mercator), and
+// on the south polar map, it is filled.
+TEST_F(ShapeLayer, ARingRoundThePoleTheMapCannotReachIsNotFilled) {
+  const tavrixproj_param saved = proj_param;
+  struct Case {
+    int type;
+    float lat;
+    int filled;  // 1: the box alone, 2: the ring too
+  } const cases[] = {{PROJ_POLAR_NORTH, 90, 1}, {PROJ_LAMBERT, 30, 1}, {PROJ_MERCATOR, 30, 2}, {PROJ_POLAR_SOUTH, -90, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, 110.0f, c.lat, 0.06f);
+    proj_param = {c.type, 110.0f, c.lat, 150};
+    rec->items.clear();
+    mGraphicLayerEsriShape layer(
+        "mem.shp",
+        map_of({line({{-180, -70}, {-90, -72}, {0, -69}, {90, -66}, {180, -70}, {180, -90}, {-180, -90}}, true),
+                line({{100, 30}, {120, 30}, {120, 40}, {100, 40}}, true)}),
+        3);
+    layer.Draw();
+    // Whether a filled ring or a stroke holds a point of the coast, or of the box.
+    auto holds = [&](rec_kind kind, float lon, float lat) {
+      float x, y;
+      if (project_world2image(hMP, &x, &y, 1, lon, lat) != 0) return false;
+      for (const auto* it : rec->of(kind))
+        for (const tag_mpoint& p : it->points)
+          if (std::abs(p.x - x) < 0.01f && std::abs(p.y - y) < 0.01f) return true;
+      return false;
+    };
+    EXPECT_EQ(holds(rec_kind::polygon, 0, -69), c.filled == 2);
+    EXPECT_TRUE(holds(rec_kind::polygon, 120, 40)) << "the box is filled";
+    EXPECT_TRUE(holds(rec_kind::geometry, 0, -69)) << "the coast is outlined";
+  }
+  proj_param = saved;
+}
+
 TEST_F(ShapeLayer, SessionLineRoundTripsWithoutRebuilding) {
   mGraphicLayerEsriShape layer(tvtest::fixture("shapes/polygons.shp"));
   std::ostringstream out;
