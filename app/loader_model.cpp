@@ -26,9 +26,12 @@ mGraphicLayerUniversalModel* current_model(const char* path, tagReadStatus* stat
 
 // The fields of a placed model layer that cannot be drawn, named with the
 // file for the status bar and the batch log.
-void note_undrawable(const char* path, const UniversalModel& model, tagReadStatus* status) {
+// A layer left without sub-layers because its first field cannot be read
+// says so too.
+void note_undrawable(const char* path, const mGraphicLayerUniversalModel& layer, tagReadStatus* status) {
   if (!status) return;
-  const std::string notice = undrawable_fields_notice(model);
+  std::string notice = undrawable_fields_notice(layer.model);
+  if (notice.empty()) notice = unread_first_field_notice(layer);
   if (!notice.empty()) status->notice = std::string(path) + ": " + notice + ".";
 }
 
@@ -63,7 +66,7 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
     if (interesting.empty()) first();
     for (int index : interesting) layer->CreateGraphicsLayer(index, oa, ia);
     gl_man.add_graphic_layer(kind, layer);
-    note_undrawable(path, layer->model, status);
+    note_undrawable(path, *layer, status);
     return true;
   }
   // The same elements, levels and times where the new file has them.
@@ -72,8 +75,7 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
     if (e.layer && layer->CreateGraphicsLayer(static_cast<int>(e.layer->id), oa, ia)) made = true;
   if (kind == UM_MODEL_GRADS && !made) first();
   gl_man.replace_graphic_layer(layer);
-  note_undrawable(path, static_cast<mGraphicLayerUniversalModel*>(gl_man.get_current_graphics())->model,
-                  status);
+  note_undrawable(path, *static_cast<mGraphicLayerUniversalModel*>(gl_man.get_current_graphics()), status);
   return true;
 }
 

@@ -106,16 +106,17 @@ bool mGraphicLayerModelBase::fetch_grid_data(tavrix_data4* grid) {
   // The reader fills a copy: the record keeps its index form until it
   // succeeded.
   tavrix_data4 filled = *grid;
+  tagReadStatus status;
   int r = -1;
   switch (model.modelType) {
     case UM_MODEL_NETCDF:
-      r = read_netcdf_direct(model.path, &filled);
+      r = read_netcdf_direct(model.path, &filled, &status);
       break;
     case UM_MODEL_GRIB1:
-      r = read_grib1_direct(model.path, &filled);
+      r = read_grib1_direct(model.path, &filled, &status);
       break;
     case UM_MODEL_GRIB2:
-      r = read_grib2_direct(model.path, &filled);
+      r = read_grib2_direct(model.path, &filled, &status);
       break;
     case UM_MODEL_GRADS: {
       // File index, byte offset (64 bits: data files pass 2 GB) and element id.
@@ -125,13 +126,21 @@ bool mGraphicLayerModelBase::fetch_grid_data(tavrix_data4* grid) {
         std::fputs("read_grads_direct error: the grid record does not name a field\n", stderr);
         return false;
       }
-      r = read_grads_direct(model.path, static_cast<long>(file), offset, static_cast<int>(element), &filled);
+      r = read_grads_direct(model.path, static_cast<long>(file), offset, static_cast<int>(element), &filled,
+                            &status);
       break;
     }
     default:
       return false;
   }
-  if (r != 0 || !filled.grid || !filled.grid->array) return false;
+  if (r != 0 || !filled.grid || !filled.grid->array) {
+    // "read_grib2_direct: the field ..." reads "the field ...".
+    std::string why = status.reason;
+    const std::size_t colon = why.find(": ");
+    if (why.rfind("read_", 0) == 0 && colon != std::string::npos && why.find(' ') > colon) why.erase(0, colon + 2);
+    fetch_failure = why.empty() ? "its values cannot be read." : why;
+    return false;
+  }
   const tavrix_data4 index_form = *grid;
   *grid = filled;
   note_values(grid, index_form, grid_size(filled));

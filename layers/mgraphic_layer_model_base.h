@@ -78,6 +78,10 @@ class mGraphicLayerModelBase : public mGraphicLayer {
   // file by the direct reader of its kind. False when it cannot (the reader
   // says why).
   bool fetch_grid_data(tavrix_data4* grid);
+  // Why the last grid fetch_grid_data could not fill failed, in the reader's
+  // words without its name ("the field has no regular grid of the record's
+  // size."); empty while every fetch succeeded.
+  std::string fetch_failure;
 
   // The derived grid a common index names, computed from the model's own
   // elements at its time and level into the derived grid record.

@@ -80,6 +80,15 @@ std::string undrawable_fields_notice(const UniversalModel& model) {
   return text;
 }
 
+std::string unread_first_field_notice(const mGraphicLayerUniversalModel& layer) {
+  if (!layer.sublayers.layers.empty() || layer.model.elements.empty() || layer.fetch_failure.empty())
+    return std::string();
+  const tagUniversalModelElement& e = layer.model.elements.front();
+  std::string text = field_name(e.name, e.levelTypeName) + " cannot be drawn: " + layer.fetch_failure;
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 void mGraphicLayerUniversalModel::Draw() {
   sublayers.draw_graphics(false);
 }

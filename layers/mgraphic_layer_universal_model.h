@@ -54,6 +54,10 @@ std::string undrawable_grid(const tagUniversalModelElement& element);
 // reasons, or empty when every field can be drawn. For the status bar and
 // the batch log.
 std::string undrawable_fields_notice(const UniversalModel& model);
+// When the layer has no sub-layer because the values of its first field
+// could not be read: that field named with why ("HGT @ Surface cannot be
+// drawn: ..."); else empty.
+std::string unread_first_field_notice(const mGraphicLayerUniversalModel& layer);
 
 // The session block: the nested list (see read_sublayer_list).
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerUniversalModel& layer);

@@ -217,6 +217,9 @@ TEST_F(LoadReasons, ModelFieldsOnGridsThatAreNotDrawnAreNamed) {
        "cannot be drawn: grid of representation type 50 (spherical harmonic coefficients)"},
       {"CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib",
        "cannot be drawn: grid of representation type 5 (polar stereographic)"},
+      // Listed as a longitude-latitude grid, its rows of unequal length:
+      // the values are not read, and the layer stays empty.
+      {"reduced_latlon_surface.grib2", "cannot be drawn: the field has no regular grid of the record's size."},
   };
   open_window();
   for (const Undrawable& r : rows) {
