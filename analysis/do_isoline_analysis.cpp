@@ -32,11 +32,14 @@ struct Area {
 // its first again (a model's 0 to 357.5 degrees at 2.5): the same test of
 // "global" as the diamond grid reader's, which adds that column itself.
 bool global_without_seam(const tavrix_data4& g) {
-  return g.dlon > 0 && g.nx >= 2 && g.nx < 2147483647 && double(g.nx) * g.dlon > 359.5 &&
+  return g.smooth == 0 && g.dlon > 0 && g.nx >= 2 && g.nx < 2147483647 && double(g.nx) * g.dlon > 359.5 &&
          double(g.nx - 1) * g.dlon < 360 - g.dlon / 2;
 }
 
-bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const double* values, Area& a) {
+// `close_seam`: a global grid without its 360th degree is given the first
+// column again after the last (for the shading, which fills cells).
+bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const double* values, Area& a,
+                 bool close_seam) {
   if (g.smooth != 0) {
     a = Area{values, g.nx, g.ny, p.lon_start, p.lat_start, p.lon_interval, p.lat_interval, {}};
     return true;
@@ -46,9 +49,9 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
       std::fabs(p.lat_start - g.lat1) < tol && std::fabs(p.lat_end - g.lat2) < tol &&
       std::fabs(p.lon_interval - g.dlon) < tol && std::fabs(p.lat_interval - g.dlat) < tol) {
     a = Area{values, g.nx, g.ny, g.lon1, g.lat1, g.dlon, g.dlat, {}};
-    if (global_without_seam(g)) {
-      // The first column again after the last: isolines and shades go on
-      // across the seam instead of leaving a gap one column wide.
+    if (close_seam && global_without_seam(g)) {
+      // The first column again after the last: the shades go on across the
+      // seam instead of leaving a gap one column wide.
       try {
         a.sub.resize(static_cast<size_t>(g.nx + 1) * g.ny);
       } catch (const std::bad_alloc&) {
@@ -98,6 +101,38 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
   a.dx = p.lon_interval;
   a.dy = p.lat_interval;
   return true;
+}
+
+// A builder that keeps no labels: the isolines of the seam strip are short
+// pieces of lines whose labels the grid's own pieces carry.
+class unlabelledContourBuilder : public isolineContourBuilder {
+ public:
+  void addLabel(const char*, double, double, double) override {}
+};
+
+// The isolines between the last column of a global grid without its 360th
+// degree and its first (the seam strip, two columns wide), appended to
+// `lines`: traced on a copy of those two columns only, so that a grid's
+// isolines cost no copy of the grid.
+void trace_seam(const tavrix_data4& g, const double* values, const std::vector<double>& levels, bool spline,
+                std::vector<tag_isoline>& lines) {
+  std::vector<double> strip;
+  try {
+    strip.resize(2 * static_cast<size_t>(g.ny));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (int r = 0; r < g.ny; ++r) {
+    strip[2 * r] = values[static_cast<size_t>(r) * g.nx + g.nx - 1];
+    strip[2 * r + 1] = values[static_cast<size_t>(r) * g.nx];
+  }
+  unlabelledContourBuilder builder;
+  isoline_analysis_gx tracer(&builder);
+  tracer.set_spline(spline);
+  if (tracer.create_isoline(strip.data(), 2, g.ny, g.lon1 + (g.nx - 1) * g.dlon, g.lat1, g.dlon, g.dlat, levels,
+                            TAVRIX_UNDEF))
+    for (tag_isoline& l : builder.getContour()->lines) lines.push_back(std::move(l));
+  builder.releaseContour();
 }
 
 bool build_levels(const isoline_analysis_param& p, std::vector<double>& levels) {
@@ -205,7 +240,7 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
       std::vector<int> colours(levels.size());
       for (size_t k = 0; k < colours.size(); ++k) colours[k] = static_cast<int>(k);
       Area sarea;
-      bool ok = choose_area(grid, param, values, sarea);
+      bool ok = choose_area(grid, param, values, sarea, true);
       if (ok) {
         double* v = const_cast<double*>(sarea.values);
         const int n = static_cast<int>(levels.size());
@@ -227,7 +262,7 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
 
   Area area;
   bool traced = false;
-  if (choose_area(grid, param, values, area)) {
+  if (choose_area(grid, param, values, area, false)) {
     // The tracers take a writable pointer but only read the values.
     traced = tracer.create_isoline(const_cast<double*>(area.values), area.nx, area.ny, area.x0, area.y0, area.dx,
                                    area.dy, levels, TAVRIX_UNDEF);
@@ -244,7 +279,10 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
   }
 
   tag_isoline_layer* collected = builder.getContour();
-  result.nlines = collected->nlines;
+  // Across the seam of a global grid, as the whole grid is traced.
+  if (area.values == values && area.nx == grid.nx && global_without_seam(grid))
+    trace_seam(grid, values, levels, param.spline_lines, collected->lines);
+  result.nlines = static_cast<int64_t>(collected->lines.size());
   result.lines = std::move(collected->lines);
   result.shades.clear();
   if (tag_isoline_layer* polygons = shade_builder.getContour()) result.shades = std::move(polygons->shades);
@@ -265,7 +303,7 @@ bool isoline_shade_source_of(const tavrix_data4& grid, const isoline_analysis_pa
     std::vector<double> smoothed;
     const double* values = traced_values(grid, param, smoothed);
     Area area;
-    if (!choose_area(grid, param, values, area)) return false;
+    if (!choose_area(grid, param, values, area, true)) return false;
     if (!area.sub.empty()) {
       source.own = std::move(area.sub);
     } else if (!smoothed.empty()) {
