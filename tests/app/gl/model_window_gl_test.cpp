@@ -7,9 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QScreen>
@@ -25,16 +22,14 @@
 #include "app/main_window.h"
 #include "data/diamond_grid.h"
 #include "data/grib2_reader.h"
-#include "dialogs/contour_dialog.h"
 #include "dialogs/graphlayer_dialog.h"
-#include "dialogs/layer_option_dialogs.h"
 #include "layers/mgraphic_layer_cross_section.h"
 #include "layers/mgraphic_layer_stream.h"
 #include "layers/mgraphic_layer_universal_model.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "tests/app/gl/gui_application.h"
-#include "tests/dialogs/dialog_test_env.h"
+#include "tests/app/gl/shade_options.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
 
@@ -80,6 +75,23 @@ class ModelWindowGL : public ::testing::Test {
                   int(std::lround(iy * viewer.scale + viewer.offsetY)));
   }
 
+  // The 500 hPa height of the run as a sub-layer of its own, the first
+  // sub-layer hidden.
+  void show_h500(mGraphicLayerUniversalModel* model) {
+    const tagUniversalModelElement* hgt = model->model.FindModelElement(1, 100);
+    ASSERT_NE(hgt, nullptr);
+    int k500 = -1;
+    for (std::size_t k = 0; k < hgt->times[0].levels.size(); ++k)
+      if (hgt->times[0].levels[k] == 500) k500 = static_cast<int>(k);
+    ASSERT_GE(k500, 0);
+    window->view()->makeCurrent();
+    ASSERT_TRUE(model->CreateGraphicsLayer(model->model.MakeCommonIndex(1, 100, 0, k500), _upperair_oa_param,
+                                           unset_isoline_param()));
+    window->view()->doneCurrent();
+    gl_man.hide_layer(0, 0);
+    ASSERT_EQ(model->sublayers.layers.size(), 2u);
+  }
+
   char cwd[4096] = {};
   std::string settings;
   std::unique_ptr<MainWindow> window;
@@ -95,18 +107,7 @@ TEST_F(ModelWindowGL, GfsForecastShowsItsFiveHundredHectopascalHeight) {
   ASSERT_EQ(model->sublayers.layers.size(), 1u) << "the first element";
 
   // The forecaster picks the 500 hPa height; the first sub-layer is hidden.
-  const tagUniversalModelElement* hgt = model->model.FindModelElement(1, 100);
-  ASSERT_NE(hgt, nullptr);
-  int k500 = -1;
-  for (std::size_t k = 0; k < hgt->times[0].levels.size(); ++k)
-    if (hgt->times[0].levels[k] == 500) k500 = static_cast<int>(k);
-  ASSERT_GE(k500, 0);
-  window->view()->makeCurrent();
-  ASSERT_TRUE(model->CreateGraphicsLayer(model->model.MakeCommonIndex(1, 100, 0, k500), _upperair_oa_param,
-                                         unset_isoline_param()));
-  window->view()->doneCurrent();
-  gl_man.hide_layer(0, 0);
-  ASSERT_EQ(model->sublayers.layers.size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(show_h500(model));
   EXPECT_EQ(model->sublayers.layers[1].layer->name(), "2011011012_120NCEP_500hPaHGT");
 
   // Contours and labels over the map: at most 1 % of the pixels may differ
@@ -140,29 +141,8 @@ TEST_F(ModelWindowGL, GfsForecastShadedHasNoGapAtTheGreenwichMeridian) {
   ASSERT_TRUE(window->fileOpen(kGfs));
   auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers[0].layer);
   ASSERT_NE(model, nullptr);
-  const tagUniversalModelElement* hgt = model->model.FindModelElement(1, 100);
-  ASSERT_NE(hgt, nullptr);
-  int k500 = -1;
-  for (std::size_t k = 0; k < hgt->times[0].levels.size(); ++k)
-    if (hgt->times[0].levels[k] == 500) k500 = static_cast<int>(k);
-  ASSERT_GE(k500, 0);
-  window->view()->makeCurrent();
-  ASSERT_TRUE(model->CreateGraphicsLayer(model->model.MakeCommonIndex(1, 100, 0, k500), _upperair_oa_param,
-                                         unset_isoline_param()));
-  window->view()->doneCurrent();
-  gl_man.hide_layer(0, 0);
-  ASSERT_EQ(model->sublayers.layers.size(), 2u);
-  mGraphicLayer* height = model->sublayers.layers[1].layer;
-  {
-    tvtest::OnEachWindow<contourDialog> forecaster([&](contourDialog* d) {
-      d->checkBox_shadeIsoline->click();
-      d->buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-    const tagOptionDialogHost host{[this] { window->updateWindow(); },
-                                   [this] { window->view()->makeCurrent(); },
-                                   [this] { window->view()->doneCurrent(); }};
-    EXPECT_EQ(exec_contour_dialog(height, window->layerManager(), host), QDialog::Accepted);
-  }
+  ASSERT_NO_FATAL_FAILURE(show_h500(model));
+  tvtest::shade_through_contour_options(model->sublayers.layers[1].layer, window.get());
   const QImage img = frame();
   // At 1.25 W, halfway between the grid's last column and its first, the
   // colour of the band 2.5 degrees to the east or to the west, at every

@@ -18,6 +18,7 @@
 #include "layers/mgraphic_layer_grid.h"
 #include "render/mgraphic_contour.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/gl/shade_options.h"
 #include "tests/app/when_modal.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/render/gl_harness.h"
@@ -69,16 +70,7 @@ TEST_F(ShadedWindowGL, DemoGridShadedInEveryProjection) {
   ASSERT_NE(grid, nullptr);
 
   // Properties: shade the isolines, OK.
-  {
-    tvtest::OnEachWindow<contourDialog> forecaster([&](contourDialog* d) {
-      d->checkBox_shadeIsoline->click();
-      d->buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-    const tagOptionDialogHost host{[this] { window->updateWindow(); },
-                                   [this] { window->view()->makeCurrent(); },
-                                   [this] { window->view()->doneCurrent(); }};
-    EXPECT_EQ(exec_contour_dialog(grid, window->layerManager(), host), QDialog::Accepted);
-  }
+  tvtest::shade_through_contour_options(grid, window.get());
   ASSERT_NE(grid->get_contour_param(1), nullptr);
   ASSERT_EQ(grid->get_contour_param(1)->shade, 1);
 
