@@ -8,6 +8,7 @@
 #include "data/mcolor.h"
 #include "data/view_util.h"
 #include "render/map_projection.h"
+#include "render/mclip.h"
 #include "render/mgral.h"
 
 namespace {
@@ -530,6 +531,36 @@ int mGraphicLinestrip::findPoint(const tag_mpoint* points, int count, float d, t
   return i;
 }
 
+// The line in the pieces it is drawn in, in longitude and latitude. On a
+// map whose edges are the meridian opposite its centre (all but the polar
+// and orthographic maps), a line across that meridian is cut there and each
+// piece drawn to the map's edge: joined, its segment would run the long way
+// across the whole map. A filled area is cut into closed pieces.
+std::vector<std::vector<tag_mpoint>> mGraphicLinestrip::geographic_pieces() const {
+  std::vector<std::vector<tag_mpoint>> pieces(1);
+  std::vector<tag_mpoint>& whole = pieces[0];
+  for (size_t i = 0; i < lon.size() && i < lat.size(); ++i) whole.push_back({lon[i], lat[i], 0});
+  const int type = proj_param.ProjectionType;
+  if (whole.size() < 2 || type == PROJ_POLAR_NORTH || type == PROJ_POLAR_SOUTH || type == PROJ_ORTHOGRAPHIC)
+    return pieces;
+  std::vector<tag_mpoint> wrapped = whole;
+  for (tag_mpoint& p : wrapped) {
+    if (!std::isfinite(p.x)) return pieces;
+    p.x = static_cast<float>(std::remainder(double(p.x), 360.0));
+  }
+  mclip clipper;
+  const float centre = proj_param.ProjectionCenterLon;
+  clipper.setClipLon(centre > 0 ? centre - 180.0f : centre + 180.0f);
+  if (code == 151) {
+    std::vector<tag_mpoint> parts[2];
+    if (clipper.clip(wrapped, parts, true) == 2) return {parts[0], parts[1]};
+    return pieces;
+  }
+  std::vector<std::vector<tag_mpoint>> parts;
+  if (clipper.split(wrapped, false, parts) > 0) return parts;
+  return pieces;
+}
+
 void mGraphicLinestrip::Draw() {
   if (theme == 1)
     set_colour(0xFF000000);
@@ -540,15 +571,19 @@ void mGraphicLinestrip::Draw() {
   if (dash != 0) mgral::setLineStyle(1, static_cast<unsigned short>(dash));
 
   // Points that cannot be projected (behind the globe, say) are left out.
-  std::vector<tag_mpoint> image;
-  image.reserve(lon.size());
-  for (size_t i = 0; i < lon.size() && i < lat.size(); ++i) {
-    tag_mpoint p{0, 0, 0};
-    if (project_world2image(hMP, &p.x, &p.y, 1, lon[i], lat[i]) == 0) image.push_back(p);
+  std::vector<tag_mpoint> image, first;
+  for (const std::vector<tag_mpoint>& piece : geographic_pieces()) {
+    image.clear();
+    for (const tag_mpoint& g : piece) {
+      tag_mpoint p{0, 0, 0};
+      if (project_world2image(hMP, &p.x, &p.y, 1, g.x, g.y) == 0) image.push_back(p);
+    }
+    if (image.empty()) continue;
+    if (first.empty()) first = image;
+    draw_style(image);
   }
-  if (!image.empty()) draw_style(image);
 
-  if (code == 148 && !image.empty()) drawString("35C", image[0].x, image[0].y, 0.5f, -0.2f, 0, 1.0f);
+  if (code == 148 && !first.empty()) drawString("35C", first[0].x, first[0].y, 0.5f, -0.2f, 0, 1.0f);
   mgral::setLineWidth(saved_width);
   mgral::setLineStyle(0, 0);
 }

@@ -52,5 +52,6 @@ class mGraphicLinestrip : public mGraphicComponent {
   int code;
 
  private:
+  std::vector<std::vector<tag_mpoint>> geographic_pieces() const;
   void draw_style(const std::vector<tag_mpoint>& image);
 };

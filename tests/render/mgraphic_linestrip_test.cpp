@@ -478,6 +478,49 @@ TEST_F(LinesToTheOppositePole, PatternedLineEndsAndDrawsNearTheViewOnly) {
   }
 }
 
+// A line across the meridian opposite the map's centre (a Pacific front
+// across 180 degrees on a map centred on 0) is drawn to the map's edge on
+// both sides, in pieces: joined, its segment ran the long way across the
+// whole map. On the polar map the meridian is no edge, and the line is
+// drawn whole.
+TEST_F(Lines, AcrossTheClipMeridianAreDrawnToTheMapEdgeOnBothSides) {
+  struct Case {
+    int type;
+    float centre_lat;
+    size_t pieces;
+  } const cases[] = {{PROJ_MERCATOR, 20, 2}, {PROJ_LAMBERT, 40, 2}, {PROJ_EQUIDISTANT, 0, 2},
+                     {PROJ_EQUAL_AREA, 0, 2}, {PROJ_POLAR_NORTH, 90, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, 0.0f, c.centre_lat, 0.02f);
+    proj_param = {c.type, 0.0f, c.centre_lat, 150};
+    const float lon[] = {150, 170, -170, -150}, lat[] = {60, 62, 63, 60};
+    for (int code : {142, 156}) {
+      SCOPED_TRACE(code);
+      rec->items.clear();
+      mGraphicLinestrip(code, 4, lon, lat).Draw();
+      // The plain line's pieces, and no stroke longer than the line's own
+      // 20-degree steps.
+      float step = 0;
+      {
+        float x0, y0, x1, y1;
+        ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, 150, 60), 0);
+        ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, 170, 62), 0);
+        step = std::hypot(x1 - x0, y1 - y0);
+      }
+      size_t pieces = 0;
+      for (const rec_item* it : strips()) {
+        ++pieces;
+        for (size_t k = 1; k < it->points.size(); ++k)
+          EXPECT_LT(std::hypot(it->points[k].x - it->points[k - 1].x, it->points[k].y - it->points[k - 1].y),
+                    2 * step);
+      }
+      EXPECT_EQ(pieces, c.pieces);
+    }
+  }
+}
+
 TEST_F(Lines, FewerThanTwoPointsDrawOnlyThePlainPart) {
   for (int code : {142, 146, 205, 228, 240, 241, 242, 244, 248}) {
     SCOPED_TRACE(code);
