@@ -10,6 +10,7 @@
 #include "render/map_projection.h"
 #include "render/mclip.h"
 #include "render/mgral.h"
+#include "render/tavrix_map.h"
 
 namespace {
 
@@ -549,8 +550,7 @@ std::vector<std::vector<tag_mpoint>> mGraphicLinestrip::geographic_pieces() cons
     p.x = static_cast<float>(std::remainder(double(p.x), 360.0));
   }
   mclip clipper;
-  const float centre = proj_param.ProjectionCenterLon;
-  clipper.setClipLon(centre > 0 ? centre - 180.0f : centre + 180.0f);
+  clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
   if (code == 151) {
     std::vector<tag_mpoint> parts[2];
     if (clipper.clip(wrapped, parts, true) == 2) return {parts[0], parts[1]};
