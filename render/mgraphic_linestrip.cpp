@@ -726,10 +726,23 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
   }
 }
 
+// Each segment runs the short way between its points, across 180 degrees
+// where that is shorter, as it is drawn; the point is taken in the turn of
+// longitudes nearest the segment (a moved line may hold longitudes beyond
+// 180).
 bool mGraphicLinestrip::PointOnObject(float x, float y, float t) const {
   const size_t count = std::min(lon.size(), lat.size());
-  for (size_t i = 0; i + 1 < count; ++i)
-    if (p2l(lon[i], lat[i], lon[i + 1], lat[i + 1], x, y, t)) return true;
+  for (size_t i = 0; i + 1 < count; ++i) {
+    const double a = lon[i];
+    const double b = a + std::remainder(double(lon[i + 1]) - a, 360.0);
+    const double middle = 0.5 * (a + b);
+    const double px = middle + std::remainder(double(x) - middle, 360.0);
+    if (!std::isfinite(b) || !std::isfinite(px)) {
+      if (p2l(lon[i], lat[i], lon[i + 1], lat[i + 1], x, y, t)) return true;
+      continue;
+    }
+    if (p2l(a, lat[i], b, lat[i + 1], px, y, t)) return true;
+  }
   return false;
 }
 

@@ -535,6 +535,36 @@ TEST_F(Lines, FewerThanTwoPointsDrawOnlyThePlainPart) {
   EXPECT_FALSE(empty.PointOnObject(0, 0, 1));
 }
 
+// A line across 180 degrees runs the short way across it, as it is drawn: a
+// point on its piece near 180 picks it, a point on the long way round the
+// globe (where no piece of it is drawn) does not. The same holds for a line
+// whose longitudes a move took beyond 180.
+TEST_F(Lines, PickedAlongTheShortWayAcross180) {
+  struct Row {
+    const char* name;
+    std::vector<float> lon;
+    float x, y;
+    bool hit;
+  } rows[] = {
+      {"at 180 between 179 and -179", {175, 179, -179, -175}, 180, 40, true},
+      {"at -180", {175, 179, -179, -175}, -180, 40, true},
+      {"at -179.5", {175, 179, -179, -175}, -179.5f, 40, true},
+      {"at 179.5", {175, 179, -179, -175}, 179.5f, 40, true},
+      {"at 0, the long way round", {175, 179, -179, -175}, 0, 40, false},
+      {"at -90, the long way round", {175, 179, -179, -175}, -90, 40, false},
+      {"off the line at 180", {175, 179, -179, -175}, 180, 41, false},
+      {"moved beyond 180, at -178", {175, 179, 181, 185}, -178, 40, true},
+      {"moved beyond 180, at 0", {175, 179, 181, 185}, 0, 40, false},
+      {"from -179 across 180 to 179", {-179, 179}, 179.8f, 40, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::vector<float> lat(r.lon.size(), 40.0f);
+    const mGraphicLinestrip l(145, int(r.lon.size()), r.lon.data(), lat.data());
+    EXPECT_EQ(l.PointOnObject(r.x, r.y, 0.1f), r.hit);
+  }
+}
+
 TEST_F(Lines, FindPoint) {
   const tag_mpoint p[3] = {{0, 0, 0}, {30, 0, 0}, {30, 40, 0}};
   struct Row {
