@@ -96,10 +96,23 @@ bool spline_line(std::vector<double>& x, std::vector<double>& y, std::vector<flo
   return true;
 }
 
+// The tools give longitudes from -180 to 180: consecutive points on both
+// sides of 180 degrees are joined the short way across it, as they were
+// drawn. The points are smoothed with each longitude taken within 180 degrees
+// of the one before, and the smoothed longitudes brought back to -180..180.
 bool smooth(int n, const float* lons, const float* lats, std::vector<float>& lon, std::vector<float>& lat) {
   if (n < 2 || !lons || !lats) return false;
   std::vector<double> x(lons, lons + n), y(lats, lats + n);
-  return spline_line(x, y, lon, lat);
+  bool unwrapped = false;
+  for (size_t k = 1; k < x.size(); ++k) {
+    if (!(std::fabs(x[k] - x[k - 1]) > 180.0) || !std::isfinite(x[k])) continue;
+    x[k] = x[k - 1] + std::remainder(x[k] - x[k - 1], 360.0);
+    unwrapped = true;
+  }
+  if (!spline_line(x, y, lon, lat)) return false;
+  if (unwrapped)
+    for (float& v : lon) v = static_cast<float>(std::remainder(double(v), 360.0));
+  return true;
 }
 
 // Reshaping a line by a redrawn stroke: the old line's points are kept up

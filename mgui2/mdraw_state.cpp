@@ -270,13 +270,21 @@ bool mDrawMultipointElement::paint_polyline(mguiRubberbandView* view) {
     ys.push_back(view->cursor_lat);
     if (view->isoline_preview != 0) {
       // The spline drops repeated points from its arguments: it gets copies.
+      // Points on both sides of 180 degrees are joined the short way across
+      // it, as the line the tool makes of them is.
       std::vector<double> sx = xs, sy = ys;
+      bool unwrapped = false;
+      for (size_t k = 1; k < sx.size(); ++k) {
+        if (!(std::fabs(sx[k] - sx[k - 1]) > 180.0) || !std::isfinite(sx[k])) continue;
+        sx[k] = sx[k - 1] + std::remainder(sx[k] - sx[k - 1], 360.0);
+        unwrapped = true;
+      }
       int count = 0;
       owned_array<double> smooth(spline(sx.data(), sy.data(), static_cast<int>(sx.size()), 3, &count));
       if (smooth && count >= 2) {
         std::vector<double> lons(static_cast<size_t>(count)), lats(static_cast<size_t>(count));
         for (int k = 0; k < count; ++k) {
-          lons[k] = smooth[2 * k];
+          lons[k] = unwrapped ? std::remainder(smooth[2 * k], 360.0) : smooth[2 * k];
           lats[k] = smooth[2 * k + 1];
         }
         paint_line(view, count, lons.data(), lats.data());

@@ -234,6 +234,40 @@ TEST_F(Editing, LinesAreSmoothedButCode235AndTakeTheirAttributes) {
   EXPECT_FLOAT_EQ(image->y1, 103.0f);
 }
 
+// Points clicked on both sides of 180 degrees (the tools give longitudes
+// from -180 to 180) make a line that runs the short way across it, as it was
+// drawn, not round the globe through 0: the line's east-west travel, step by
+// step the short way, is that of the clicks. Its longitudes stay from -180
+// to 180.
+TEST_F(Editing, ALineDrawnAcross180KeepsToTheShortWay) {
+  auto travel = [](const std::vector<float>& lon) {
+    double sum = 0;
+    for (size_t k = 0; k + 1 < lon.size(); ++k) sum += std::remainder(double(lon[k + 1]) - lon[k], 360.0);
+    return sum;
+  };
+  struct Row {
+    const char* name;
+    int code;
+    std::vector<float> lon, lat;
+  } rows[] = {
+      {"a cold front eastward", 145, {165, 175, -175, -165}, {40, 42, 41, 40}},
+      {"an isoline westward", 156, {-160, -178, 178, 160}, {35, 36, 36, 35}},
+      {"a line eastward round the pole", 141, {170, -100, -10, 80}, {85, 85, 85, 85}},
+      {"a line crossing no 180", 141, {100, 105, 110}, {30, 33, 31}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int n = int(r.lon.size());
+    mGraphicLinestrip* l = line_of(list.add_graphic_element(r.code, n, r.lon.data(), r.lat.data()));
+    ASSERT_NE(l, nullptr);
+    ASSERT_GT(l->n, n) << "smoothed";
+    EXPECT_FLOAT_EQ(l->lon.front(), r.lon.front());
+    EXPECT_FLOAT_EQ(l->lon.back(), r.lon.back());
+    EXPECT_NEAR(travel(l->lon), travel(r.lon), 1.0);
+    for (float v : l->lon) ASSERT_LE(std::fabs(v), 180.0f);
+  }
+}
+
 TEST_F(Editing, LabelsGoIntoTheHighlightedIsolineOnly) {
   const float lons[] = {100, 105, 110}, lats[] = {30, 33, 31};
   EXPECT_EQ(list.add_graphic_element(158, 105.0f, 33.0f, "5880"), nullptr) << "no isoline to hold it";

@@ -693,4 +693,28 @@ TEST_F(DrawingStates, PreviewsArePaintedInTheOverlayInTheRubberColour) {
   EXPECT_FALSE(view.draw_overlay());
 }
 
+// The smoothed preview of a line clicked on both sides of 180 degrees (on a
+// map centred on 110E, where 180 is no edge) runs the short way across it,
+// between the clicks, not round the globe through 0.
+TEST_F(DrawingStates, ASmoothedPreviewAcross180RunsTheShortWay) {
+  mgral::setupModelView(0, 0, 1, 1);
+  view.isoline_preview = 1;
+  view.changeDrawState(145);
+  EXPECT_TRUE(send(BUTTON_DOWN, 165, 30));
+  EXPECT_TRUE(send(BUTTON_DOWN, 178, 33));
+  EXPECT_FALSE(send(MOTION, -170, 31));
+  rec->items.clear();
+  ASSERT_TRUE(view.draw_overlay());
+  const auto preview = strokes();
+  ASSERT_EQ(preview.size(), 1u);
+  ASSERT_GT(preview[0]->points.size(), 3u);
+  float west, east, y;
+  ASSERT_EQ(project_world2image(hMP, &west, &y, 1, 165, 30), 0);
+  ASSERT_EQ(project_world2image(hMP, &east, &y, 1, -170, 31), 0);
+  for (const tag_mpoint& p : preview[0]->points) {
+    EXPECT_GE(p.x, west - 5);
+    EXPECT_LE(p.x, east + 5);
+  }
+}
+
 }  // namespace

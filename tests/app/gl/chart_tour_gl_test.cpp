@@ -1,0 +1,175 @@
+// A forecaster's chart across 180 degrees in the real main window on an X
+// display (run under xvfb-run): fronts drawn with the tool box across 180 on
+// the Lambert, Mercator, north polar and orthographic maps, each picked by
+// the pointer where it is drawn; the projection switched with the chart
+// open; the chart saved and opened again. Nothing drawn moves.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "app/gl_widget.h"
+#include "app/main_window.h"
+#include "app/projection_dialog.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "mgui2/mgui_rubberband_view.h"
+#include "mgui2/synopticscale_toolbox.h"
+#include "render/map_projection.h"
+#include "render/mgraphic_linestrip.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/gl/map_mouse.h"
+#include "tests/app/when_modal.h"
+#include "tests/support/render/gl_harness.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+// Thin lines and front symbols over the base map: llvmpipe's line
+// rasterisation may differ by a pixel at the edges.
+const tvtest::ControlSuite kControls{"drawing", 48, 0.005};
+
+using tvtest::pump;
+
+// East-west travel of a line, each step taken the short way.
+double travel(const std::vector<float>& lon) {
+  double sum = 0;
+  for (size_t k = 0; k + 1 < lon.size(); ++k) sum += std::remainder(double(lon[k + 1]) - lon[k], 360.0);
+  return sum;
+}
+
+class ChartTourGL : public tvtest::ChartWindowTest {
+ protected:
+  QAction* action(const char* text) {
+    for (QAction* a : window->findChildren<QAction*>())
+      if (a->text() == QLatin1String(text)) return a;
+    ADD_FAILURE() << "no action " << text;
+    return nullptr;
+  }
+  void tool(int code) {
+    window->toolBox()->findChild<QPushButton*>(kSynopticTools[code - 101].button)->click();
+  }
+  // Projection and Map: a projection about a centre, then the whole map.
+  void choose(int type, const char* lon, const char* lat) {
+    tvtest::when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
+      d->comboBox_projectionType->setCurrentIndex(type - 1);
+      d->lineEdit_projectionLongitude->setText(lon);
+      d->lineEdit_projectionLatitude->setText(lat);
+      d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    action("Projection and Map")->trigger();
+    window->viewHome();
+    pump(100);
+  }
+  mGraphicSynopticChart* chart() { return dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics()); }
+  // Whether the view shows a point in degrees.
+  bool shown(double lon, double lat) {
+    float ix, iy;
+    if (project_world2image(hMP, &ix, &iy, 1, float(lon), float(lat)) != 0) return false;
+    return window->view()->rect().contains(tvtest::map_point(lon, lat));
+  }
+  // The element the pointer highlights at a pixel, after a visit to the
+  // view's corner, which lies on no element.
+  mGraphicComponent* highlighted_at(QPoint p) {
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, p, Qt::NoButton);
+    return gl_man.highlighted;
+  }
+};
+
+TEST_F(ChartTourGL, FrontsAcross180StayWhereTheyAreDrawnPickedSwitchedAndReopened) {
+  open_window();
+  action("Synoptic-scale Toolbox")->trigger();
+  action("&New")->trigger();
+  ASSERT_NE(chart(), nullptr);
+  const struct {
+    const char* name;
+    int type;
+    const char* lon;
+    const char* lat;
+    float front_lat;  // each front a little further north
+  } maps[] = {{"Lambert", PROJ_LAMBERT, "170", "45", 30},
+              {"Mercator", PROJ_MERCATOR, "170", "20", 36},
+              {"north polar", PROJ_POLAR_NORTH, "170", "90", 78},
+              {"orthographic", PROJ_ORTHOGRAPHIC, "180", "45", 48}};
+  std::vector<mGraphicLinestrip*> fronts;
+  for (const auto& m : maps) {
+    SCOPED_TRACE(m.name);
+    choose(m.type, m.lon, m.lat);
+    ASSERT_EQ(proj_param.ProjectionType, m.type);
+    const float lat = m.front_lat;
+    const double clicks[][2] = {{165, lat}, {175, lat + 2}, {-175, lat + 1}, {-165, lat}};
+    tool(145);  // Cold Front
+    for (const auto& c : clicks) {
+      ASSERT_TRUE(shown(c[0], c[1])) << c[0] << " " << c[1];
+      tvtest::click_on_map(window->view(), c[0], c[1]);
+    }
+    tvtest::click_on_map(window->view(), clicks[3][0], clicks[3][1], Qt::RightButton);
+    pump(50);
+    ASSERT_EQ(chart()->getChildren().size(), fronts.size() + 1);
+    auto* front = dynamic_cast<mGraphicLinestrip*>(chart()->getChildren().back());
+    ASSERT_NE(front, nullptr);
+    fronts.push_back(front);
+    // The clicks' own 30 degrees eastward across 180, not round the globe.
+    EXPECT_NEAR(travel(front->lon), 30, 1.0);
+
+    // Picked on its drawn piece at 180, between the two points on either
+    // side of it; not on the long way round through 0.
+    tool(159);  // Cut/Move: the pointer highlights
+    size_t across = 0;
+    for (size_t k = 0; k + 1 < front->lon.size() && !across; ++k)
+      if (std::fabs(front->lon[k + 1] - front->lon[k]) > 180) across = k;
+    ASSERT_NE(across, 0u) << "the front's points cross 180";
+    const QPoint a = tvtest::map_point(front->lon[across], front->lat[across]);
+    const QPoint b = tvtest::map_point(front->lon[across + 1], front->lat[across + 1]);
+    EXPECT_EQ(highlighted_at((a + b) / 2), front);
+    if (shown(0, lat + 1)) {
+      EXPECT_EQ(highlighted_at(tvtest::map_point(0, lat + 1)), nullptr);
+    }
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+  }
+
+  // Switching the projection with the chart open moves no point.
+  std::vector<std::vector<float>> lons, lats;
+  for (const mGraphicLinestrip* f : fronts) {
+    lons.push_back(f->lon);
+    lats.push_back(f->lat);
+  }
+  choose(PROJ_LAMBERT, "170", "45");
+  tool(160);  // Roam
+  for (size_t i = 0; i < fronts.size(); ++i) {
+    EXPECT_EQ(fronts[i]->lon, lons[i]) << i;
+    EXPECT_EQ(fronts[i]->lat, lats[i]) << i;
+  }
+  window->view()->update();
+  pump(200);
+  const QImage img = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(kControls.Matches(img, "fronts_across_180_lambert"));
+
+  // Saved and opened again: the same points.
+  tvtest::TempDir dir;
+  const std::string saved = dir.file("across_180.txt");
+  ASSERT_EQ(chart()->synchronize_data(saved.c_str()), 1);
+  ASSERT_TRUE(window->fileOpen(saved.c_str()));
+  mGraphicSynopticChart* reopened = chart();
+  ASSERT_EQ(reopened->getChildren().size(), fronts.size());
+  for (size_t i = 0; i < fronts.size(); ++i) {
+    auto* f = dynamic_cast<mGraphicLinestrip*>(reopened->getChildren()[i]);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->lon.size(), lons[i].size());
+    for (size_t k = 0; k < f->lon.size(); ++k) {
+      EXPECT_NEAR(f->lon[k], lons[i][k], 1e-3) << i << " " << k;
+      EXPECT_NEAR(f->lat[k], lats[i][k], 1e-3) << i << " " << k;
+    }
+  }
+}
+
+}  // namespace
