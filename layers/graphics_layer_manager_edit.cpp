@@ -96,19 +96,26 @@ bool spline_line(std::vector<double>& x, std::vector<double>& y, std::vector<flo
   return true;
 }
 
-// The tools give longitudes from -180 to 180: consecutive points on both
-// sides of 180 degrees are joined the short way across it, as they were
-// drawn. The points are smoothed with each longitude taken within 180 degrees
-// of the one before, and the smoothed longitudes brought back to -180..180.
-bool smooth(int n, const float* lons, const float* lats, std::vector<float>& lon, std::vector<float>& lat) {
-  if (n < 2 || !lons || !lats) return false;
-  std::vector<double> x(lons, lons + n), y(lats, lats + n);
-  bool unwrapped = false;
+// Each longitude taken within 180 degrees of the one before, so that
+// consecutive points on both sides of 180 degrees are joined the short way
+// across it; true when one moved.
+bool unwrap_longitudes(std::vector<double>& x) {
+  bool moved = false;
   for (size_t k = 1; k < x.size(); ++k) {
     if (!(std::fabs(x[k] - x[k - 1]) > 180.0) || !std::isfinite(x[k])) continue;
     x[k] = x[k - 1] + std::remainder(x[k] - x[k - 1], 360.0);
-    unwrapped = true;
+    moved = true;
   }
+  return moved;
+}
+
+// The tools give longitudes from -180 to 180: points on both sides of 180
+// degrees are smoothed the short way across it, as they were drawn, and the
+// smoothed longitudes brought back to -180..180.
+bool smooth(int n, const float* lons, const float* lats, std::vector<float>& lon, std::vector<float>& lat) {
+  if (n < 2 || !lons || !lats) return false;
+  std::vector<double> x(lons, lons + n), y(lats, lats + n);
+  const bool unwrapped = unwrap_longitudes(x);
   if (!spline_line(x, y, lon, lat)) return false;
   if (unwrapped)
     for (float& v : lon) v = static_cast<float>(std::remainder(double(v), 360.0));
@@ -124,7 +131,28 @@ class line_reshape {
  public:
   line_reshape(const std::vector<float>& lon, const std::vector<float>& lat, int n, const float* slon,
                const float* slat)
-      : xl(lon.begin(), lon.end()), yl(lat.begin(), lat.end()), xs(slon, slon + n), ys(slat, slat + n) {}
+      : xl(lon.begin(), lon.end()), yl(lat.begin(), lat.end()), xs(slon, slon + n), ys(slat, slat + n) {
+    // Lines and strokes across 180 degrees are worked on the short way
+    // across it: each longitude within 180 degrees of the one before, the
+    // stroke in the turn of the line's point nearest its start. The new
+    // points are brought back to -180..180.
+    const bool line_moved = unwrap_longitudes(xl);
+    const bool stroke_moved = unwrap_longitudes(xs);
+    unwrapped = line_moved || stroke_moved;
+    size_t nearest = 0;
+    double best = HUGE_VAL;
+    for (size_t k = 0; !xs.empty() && k < xl.size(); ++k) {
+      const double d = std::hypot(std::remainder(xs[0] - xl[k], 360.0), ys[0] - yl[k]);
+      if (d < best) best = d, nearest = k;
+    }
+    if (best < HUGE_VAL) {
+      const double shift = xl[nearest] + std::remainder(xs[0] - xl[nearest], 360.0) - xs[0];
+      if (shift != 0 && std::isfinite(shift)) {
+        for (double& v : xs) v += shift;
+        unwrapped = true;
+      }
+    }
+  }
 
   // The new points; false, the line unchanged, when no new line is made.
   bool run(double tolerance, std::vector<float>& lon, std::vector<float>& lat) {
@@ -182,7 +210,10 @@ class line_reshape {
       stroke();
     }
 
-    return spline_line(px_, py_, lon, lat);
+    if (!spline_line(px_, py_, lon, lat)) return false;
+    if (unwrapped)
+      for (float& v : lon) v = static_cast<float>(std::remainder(double(v), 360.0));
+    return true;
   }
 
  private:
@@ -241,6 +272,7 @@ class line_reshape {
   std::vector<double> xl, yl, xs, ys;
   std::vector<double> px_, py_;
   int a = -1, b = -1;
+  bool unwrapped = false;
 };
 
 }  // namespace
@@ -538,10 +570,8 @@ bool graphicsLayerManager::modify_graphic_element(int n, const float* lons, cons
     for (size_t k = 0; k < parts.size();) {
       mGraphicComponent* c = parts[k];
       auto* label = c && c->name() == "text" ? dynamic_cast<mGraphicText*>(c) : nullptr;
-      bool near = !label;
-      for (int s = 0; label && !near && s + 1 < line->n; ++s)
-        near =
-            p2l(line->lon[s], line->lat[s], line->lon[s + 1], line->lat[s + 1], label->x, label->y, 1.0) != 0;
+      // The line's own test: its segments run the short way across 180.
+      const bool near = !label || line->PointOnObject(label->x, label->y, 1.0f);
       if (near) {
         ++k;
       } else {

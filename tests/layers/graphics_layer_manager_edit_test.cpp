@@ -57,6 +57,13 @@ mGraphicLinestrip* line_of(mGraphicComponent* c) {
   return iso ? dynamic_cast<mGraphicLinestrip*>(iso->getChildren().at(0)) : nullptr;
 }
 
+// A line's east-west travel, each step taken the short way.
+double travel(const std::vector<float>& lon) {
+  double sum = 0;
+  for (size_t k = 0; k + 1 < lon.size(); ++k) sum += std::remainder(double(lon[k + 1]) - lon[k], 360.0);
+  return sum;
+}
+
 // The element each operation must make of a code, by name; "" for none.
 std::string vector_element(int code) {
   return in(code, 102, 111) || code == 139 || code == 211 ? "wind" : "";
@@ -240,11 +247,6 @@ TEST_F(Editing, LinesAreSmoothedButCode235AndTakeTheirAttributes) {
 // step the short way, is that of the clicks. Its longitudes stay from -180
 // to 180.
 TEST_F(Editing, ALineDrawnAcross180KeepsToTheShortWay) {
-  auto travel = [](const std::vector<float>& lon) {
-    double sum = 0;
-    for (size_t k = 0; k + 1 < lon.size(); ++k) sum += std::remainder(double(lon[k + 1]) - lon[k], 360.0);
-    return sum;
-  };
   struct Row {
     const char* name;
     int code;
@@ -502,6 +504,14 @@ std::vector<std::pair<float, float>> circle() {
   return p;
 }
 
+// The same line from 170 E across 180 to 170 W, its longitudes from -180
+// to 180 as the tools give them.
+std::vector<std::pair<float, float>> straight_across_180() {
+  std::vector<std::pair<float, float>> p;
+  for (int k = 0; k <= 20; ++k) p.push_back({std::remainder(170.0f + float(k), 360.0f), 30.0f});
+  return p;
+}
+
 bool passes(const mGraphicLinestrip& l, float lon, float lat, float within) {
   for (int k = 0; k < l.n; ++k)
     if (std::fabs(l.lon[k] - lon) < within && std::fabs(l.lat[k] - lat) < within) return true;
@@ -581,6 +591,19 @@ TEST_F(Editing, ReshapingALineByARedrawnStroke) {
        {{114.35f, 27.5f}, {117, 30}, {114.7f, 31.7f}},
        "",
        closing_point_replaced},
+      {"across 180, the short way",
+       straight_across_180(),
+       {{175, 30.05f}, {178, 32}, {-178, 32}, {-175, 30.05f}},
+       "",
+       [](const mGraphicLinestrip& l) {
+         EXPECT_FLOAT_EQ(l.lon.front(), 170.0f);
+         EXPECT_FLOAT_EQ(l.lon.back(), -170.0f);
+         EXPECT_TRUE(passes(l, 172, 30, 1e-4f)) << "the head is kept";
+         EXPECT_TRUE(passes(l, -178, 32, 1e-4f));
+         EXPECT_TRUE(passes(l, -172, 30, 1e-4f)) << "the tail is kept";
+         EXPECT_NEAR(travel(l.lon), 20, 1e-3) << "not round the globe";
+         for (float v : l.lon) EXPECT_LE(std::fabs(v), 180.0f);
+       }},
       {"one point", straight(), {{105, 30}}, "", nullptr},
       {"nothing left but a point", {{100, 30}, {101, 30}}, {{100, 30}, {100, 30}, {100, 30}}, "", nullptr},
   };
@@ -630,6 +653,21 @@ TEST_F(Editing, ReshapedIsolineLosesTheLabelsLeftAwayFromIt) {
   EXPECT_EQ(iso->getChildren()[0]->name(), "linestrip");
   EXPECT_EQ(dynamic_cast<mGraphicText*>(iso->getChildren()[1])->text, "near");
   EXPECT_TRUE(drawing_chart(list)->modified);
+
+  // Across 180 a label by the line where it crosses stays when the line is
+  // redrawn elsewhere; one far from it, across 180 from it, goes.
+  list.set_highlight(nullptr);
+  lon.clear(), lat.clear();
+  for (auto [x, y] : straight_across_180()) lon.push_back(x), lat.push_back(y);
+  auto* across = new mGraphicIsoline(156, int(lon.size()), lon.data(), lat.data());
+  list.add_graphic_element(across);
+  for (auto [x, text] : std::vector<std::pair<float, const char*>>{{-179.9f, "at 180"}, {-171, "redrawn away"}})
+    across->Add(new mGraphicText(158, x, 30.5f, text));
+  list.set_highlight(across);
+  const float alon[] = {-176, -173, -170}, alat[] = {30.05f, 33, 36};
+  list.modify_graphic_element(3, alon, alat);
+  ASSERT_EQ(across->getChildren().size(), 2u);
+  EXPECT_EQ(dynamic_cast<mGraphicText*>(across->getChildren()[1])->text, "at 180");
 }
 
 }  // namespace

@@ -172,4 +172,105 @@ TEST_F(ChartTourGL, FrontsAcross180StayWhereTheyAreDrawnPickedSwitchedAndReopene
   }
 }
 
+// The front across 180 redrawn in part with the Modify tool across 180, then
+// dragged east with Cut/Move, each step undone and redone: the front keeps
+// its short way across 180 throughout and comes back point for point.
+TEST_F(ChartTourGL, AFrontAcross180RedrawnInPartMovedAndEveryStepUndoneAndRedone) {
+  open_window();
+  action("Synoptic-scale Toolbox")->trigger();
+  action("&New")->trigger();
+  choose(PROJ_LAMBERT, "170", "45");
+  tool(145);
+  for (const auto& c : {std::pair{165.0, 35.0}, {175.0, 37.0}, {-175.0, 36.0}, {-165.0, 35.0}})
+    tvtest::click_on_map(window->view(), c.first, c.second);
+  tvtest::click_on_map(window->view(), -165, 35, Qt::RightButton);
+  ASSERT_EQ(chart()->getChildren().size(), 1u);
+  auto* front = dynamic_cast<mGraphicLinestrip*>(chart()->getChildren()[0]);
+  ASSERT_NE(front, nullptr);
+  struct shape {
+    std::vector<float> lon, lat;
+  };
+  auto now = [&] { return shape{front->lon, front->lat}; };
+  auto same = [](const shape& a, const shape& b) { return a.lon == b.lon && a.lat == b.lat; };
+  const shape drawn = now();
+  // The front's own point nearest a longitude, where a stroke may start.
+  auto on_front = [&](float lon) {
+    size_t best = 0;
+    for (size_t k = 0; k < front->lon.size(); ++k)
+      if (std::fabs(std::remainder(front->lon[k] - lon, 360.0f)) <
+          std::fabs(std::remainder(front->lon[best] - lon, 360.0f)))
+        best = k;
+    return std::pair{double(front->lon[best]), double(front->lat[best])};
+  };
+
+  // Redrawn from 172E across 180 to 172W, two degrees further north.
+  tool(157);  // Modify
+  const auto from = on_front(172), to = on_front(-172);
+  tvtest::move_on_map(window->view(), from.first, from.second);
+  ASSERT_EQ(gl_man.highlighted, front);
+  for (const auto& c : {from, std::pair{178.0, 39.0}, std::pair{-178.0, 39.0}, to})
+    tvtest::click_on_map(window->view(), c.first, c.second);
+  tvtest::click_on_map(window->view(), to.first, to.second, Qt::RightButton);
+  pump(50);
+  const shape redrawn = now();
+  ASSERT_FALSE(same(redrawn, drawn)) << "the front was redrawn";
+  EXPECT_NEAR(travel(front->lon), 30, 1.0);
+  EXPECT_FLOAT_EQ(front->lon.front(), drawn.lon.front());
+  EXPECT_FLOAT_EQ(front->lon.back(), drawn.lon.back());
+  bool through = false;
+  for (size_t k = 0; k < front->lon.size(); ++k)
+    through |= std::fabs(std::remainder(front->lon[k] - 178.0f, 360.0f)) < 0.5f && std::fabs(front->lat[k] - 39) < 0.5f;
+  EXPECT_TRUE(through) << "through the stroke's 178E 39N";
+
+  // Dragged from its point at 180 forty pixels east.
+  tool(159);
+  const auto grip = on_front(180);
+  const QPoint press = tvtest::map_point(grip.first, grip.second), release = press + QPoint(40, 0);
+  tvtest::send_mouse(window->view(), QEvent::MouseMove, press, Qt::NoButton);
+  ASSERT_EQ(gl_man.highlighted, front);
+  tvtest::send_mouse(window->view(), QEvent::MouseButtonPress, press, Qt::LeftButton);
+  tvtest::send_mouse(window->view(), QEvent::MouseMove, press + QPoint(20, 0), Qt::NoButton);
+  tvtest::send_mouse(window->view(), QEvent::MouseMove, release, Qt::NoButton);
+  tvtest::send_mouse(window->view(), QEvent::MouseButtonRelease, release, Qt::LeftButton);
+  pump(50);
+  ASSERT_EQ(chart()->getChildren().size(), 1u);
+  front = dynamic_cast<mGraphicLinestrip*>(chart()->getChildren()[0]);
+  ASSERT_NE(front, nullptr);
+  const shape moved = now();
+  ASSERT_FALSE(same(moved, redrawn)) << "the front was moved";
+  EXPECT_NEAR(travel(front->lon), travel(redrawn.lon), 1e-3);
+  const float dlon = std::remainder(front->lon[0] - redrawn.lon[0], 360.0f);
+  EXPECT_GT(dlon, 0) << "eastward";
+  EXPECT_LT(dlon, 10);
+  // Picked where it is now drawn.
+  const QPoint grip_now = tvtest::map_point(grip.first + dlon, grip.second + (front->lat[0] - redrawn.lat[0]));
+  EXPECT_EQ(highlighted_at(grip_now), front);
+  tvtest::send_mouse(window->view(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+
+  // Undone step by step to the empty chart and redone to the moved front.
+  tool(160);
+  auto current = [&]() -> mGraphicLinestrip* {
+    return chart()->getChildren().empty() ? nullptr : dynamic_cast<mGraphicLinestrip*>(chart()->getChildren()[0]);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const shape* expected[] = {&redrawn, &drawn};
+    for (const shape* e : expected) {
+      action("Undo")->trigger();
+      front = current();
+      ASSERT_NE(front, nullptr);
+      EXPECT_TRUE(same(now(), *e));
+    }
+    action("Undo")->trigger();
+    EXPECT_EQ(current(), nullptr) << "the front undone";
+    const shape* again[] = {&drawn, &redrawn, &moved};
+    for (const shape* e : again) {
+      action("Redo")->trigger();
+      front = current();
+      ASSERT_NE(front, nullptr);
+      EXPECT_TRUE(same(now(), *e));
+    }
+  }
+}
+
 }  // namespace
