@@ -1,6 +1,7 @@
 #include "render/mgraphic_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/mcolor.h"
 #include "render/map_projection.h"
@@ -13,6 +14,14 @@ void set_colour(unsigned int c) {
   float r, g, b, a;
   mcolor_get_norm_component(c, r, g, b, a);
   mgral::foregroundColor4f(r, g, b, a);
+}
+
+// The pointer's longitude (from -180 to 180) in the turn nearest the
+// element's: an element by 180 degrees is drawn on both sides of it, and a
+// moved one may hold a longitude beyond 180.
+float same_turn(float pointer, float element) {
+  const double d = std::remainder(double(pointer) - element, 360.0);
+  return std::isfinite(d) ? static_cast<float>(element + d) : pointer;
 }
 
 }  // namespace
@@ -84,6 +93,7 @@ void mGraphicText::Draw() {
 }
 
 bool mGraphicText::PointOnObject(float px, float py, float t) const {
+  if (code != kWindowPixelCode) px = same_turn(px, x);
   const float len = static_cast<float>(text.size());
   return px >= x - 0.8f / scale - t && px <= x + 1.6f * len / scale + t && py >= y - 1.0f / scale - t &&
          py <= y + 1.0f / scale + t;

@@ -206,6 +206,33 @@ TEST_F(Primitives, PickBoxes) {
   EXPECT_FLOAT_EQ(east_south.north_delta, delta);
 }
 
+// A wind, a symbol or a text by 180 degrees whose box reaches across it is
+// picked on its side beyond 180, where it is drawn too, with the pointer's
+// longitude from -180 to 180; not on the far side of the globe. So is one
+// that a move took beyond 180.
+TEST_F(Primitives, PickBoxesAcross180) {
+  mGraphicComponent::scale = 2;
+  mGraphicWind wind(234, 179.8f, 30, 90, 10);  // 179.8 to 180.3
+  mGraphicWhetherSymbol symbol(101, 179.8f, 30);  // 179.3 to 180.3
+  mGraphicText text(160, 179, 30, "abcd");  // 178.6 to 182.2
+  mGraphicWhetherSymbol moved(101, 180.5f, 30);  // 180 to 181
+  struct Row {
+    const char* name;
+    const mGraphicComponent* e;
+    float x;
+    bool hit;
+  } rows[] = {
+      {"wind beyond 180", &wind, -179.8f, true},      {"wind far away", &wind, -0.2f, false},
+      {"symbol beyond 180", &symbol, -179.8f, true},  {"symbol at 180", &symbol, -180, true},
+      {"text beyond 180", &text, -178.5f, true},      {"text far away", &text, 0, false},
+      {"moved symbol", &moved, -179.5f, true},        {"moved symbol, before 180", &moved, 179.5f, false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.e->PointOnObject(r.x, 30, 0.1f), r.hit) << r.name;
+  // A text in window pixels is no longitude: pixel 500 is not 140 degrees.
+  const mGraphicText title(mGraphicText::kWindowPixelCode, 500, 30, "abcd");
+  EXPECT_FALSE(title.PointOnObject(140, 30, 0.1f));
+}
+
 TEST_F(Primitives, NothingDrawnOffTheMap) {
   ReleaseMP(hMP);
   hMP = -1;

@@ -134,7 +134,20 @@ TEST_F(ChartTourGL, FrontsAcross180StayWhereTheyAreDrawnPickedSwitchedAndReopene
     if (shown(0, lat + 1)) {
       EXPECT_EQ(highlighted_at(tvtest::map_point(0, lat + 1)), nullptr);
     }
+
+    // A rain symbol just west of 180 is picked three pixels off it either
+    // side, across 180 too.
+    tool(112);  // Light Rain
+    ASSERT_TRUE(shown(179.95, lat + 6));
+    tvtest::click_on_map(window->view(), 179.95, lat + 6);
+    mGraphicComponent* rain = chart()->getChildren().back();
+    ASSERT_NE(rain, front);
+    tool(159);
+    for (const QPoint off : {QPoint(3, 0), QPoint(-3, 0)})
+      EXPECT_EQ(highlighted_at(tvtest::map_point(179.95, lat + 6) + off), rain) << off.x();
     tvtest::send_mouse(window->view(), QEvent::MouseMove, QPoint(2, 2), Qt::NoButton);
+    action("Undo")->trigger();
+    ASSERT_EQ(chart()->getChildren().back(), front);
   }
 
   // Switching the projection with the chart open moves no point.
