@@ -570,17 +570,26 @@ void mGraphicLinestrip::Draw() {
   mgral::setLineWidth(static_cast<float>(width));
   if (dash != 0) mgral::setLineStyle(1, static_cast<unsigned short>(dash));
 
-  // Points that cannot be projected (behind the globe, say) are left out.
+  // Points that cannot be projected (behind the globe, say) are left out
+  // and break the line there: joined across them, a stroke would run
+  // straight across the map where the line is not. A filled area keeps its
+  // one outline.
   std::vector<tag_mpoint> image, first;
-  for (const std::vector<tag_mpoint>& piece : geographic_pieces()) {
-    image.clear();
-    for (const tag_mpoint& g : piece) {
-      tag_mpoint p{0, 0, 0};
-      if (project_world2image(hMP, &p.x, &p.y, 1, g.x, g.y) == 0) image.push_back(p);
-    }
-    if (image.empty()) continue;
+  auto flush = [&] {
+    if (image.empty()) return;
     if (first.empty()) first = image;
     draw_style(image);
+    image.clear();
+  };
+  for (const std::vector<tag_mpoint>& piece : geographic_pieces()) {
+    for (const tag_mpoint& g : piece) {
+      tag_mpoint p{0, 0, 0};
+      if (project_world2image(hMP, &p.x, &p.y, 1, g.x, g.y) == 0)
+        image.push_back(p);
+      else if (code != 151)
+        flush();
+    }
+    flush();
   }
 
   if (code == 148 && !first.empty()) drawString("35C", first[0].x, first[0].y, 0.5f, -0.2f, 0, 1.0f);

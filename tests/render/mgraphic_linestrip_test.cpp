@@ -521,6 +521,38 @@ TEST_F(Lines, AcrossTheClipMeridianAreDrawnToTheMapEdgeOnBothSides) {
   }
 }
 
+// A line that runs behind the globe of the orthographic map (a Pacific
+// front along 20N seen from above Europe) is drawn where it shows, in one
+// piece at each limb; the points it cannot show break it: joined across the
+// gap, a stroke ran straight across the face of the globe.
+TEST_F(Lines, BehindTheGlobeBreakTheLine) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 400, 300, 0.0f, 45.0f, 0.02f);
+  proj_param = {PROJ_ORTHOGRAPHIC, 0.0f, 45.0f, 150};
+  std::vector<float> lon, lat;
+  for (int k = 0; k <= 16; ++k) lon.push_back(std::remainder(100.0f + 10.0f * float(k), 360.0f)), lat.push_back(20);
+  // The longest step between two points the map shows one after the other.
+  float step = 0;
+  for (size_t k = 0; k + 1 < lon.size(); ++k) {
+    float x0, y0, x1, y1;
+    if (project_world2image(hMP, &x0, &y0, 1, lon[k], lat[k]) == 0 &&
+        project_world2image(hMP, &x1, &y1, 1, lon[k + 1], lat[k + 1]) == 0)
+      step = std::max(step, std::hypot(x1 - x0, y1 - y0));
+  }
+  ASSERT_GT(step, 0);
+  for (int code : {142, 156}) {
+    SCOPED_TRACE(code);
+    rec->items.clear();
+    mGraphicLinestrip(code, int(lon.size()), lon.data(), lat.data()).Draw();
+    const auto s = strips();
+    EXPECT_EQ(s.size(), 2u);
+    for (const rec_item* it : s)
+      for (size_t k = 1; k < it->points.size(); ++k)
+        EXPECT_LE(std::hypot(it->points[k].x - it->points[k - 1].x, it->points[k].y - it->points[k - 1].y),
+                  step * 1.01f);
+  }
+}
+
 TEST_F(Lines, FewerThanTwoPointsDrawOnlyThePlainPart) {
   for (int code : {142, 146, 205, 228, 240, 241, 242, 244, 248}) {
     SCOPED_TRACE(code);

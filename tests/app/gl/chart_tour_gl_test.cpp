@@ -286,4 +286,37 @@ TEST_F(ChartTourGL, AFrontAcross180RedrawnInPartMovedAndEveryStepUndoneAndRedone
   }
 }
 
+// A front across the Pacific, from 100E across 180 to 100W, drawn on the
+// Lambert map and seen on the orthographic map from above Europe, where most
+// of it lies behind the globe: only its ends show, at the globe's limbs, and
+// no stroke joins them across the face of the globe.
+TEST_F(ChartTourGL, AFrontBehindTheGlobeShowsOnlyWhereItIs) {
+  open_window();
+  action("Synoptic-scale Toolbox")->trigger();
+  action("&New")->trigger();
+  choose(PROJ_LAMBERT, "170", "45");
+  tool(145);
+  for (const auto& c : {std::pair{100.0, 20.0}, {140.0, 25.0}, {180.0, 25.0}, {-140.0, 25.0}, {-100.0, 20.0}})
+    tvtest::click_on_map(window->view(), c.first, c.second);
+  tvtest::click_on_map(window->view(), -100, 20, Qt::RightButton);
+  ASSERT_EQ(chart()->getChildren().size(), 1u);
+  choose(PROJ_ORTHOGRAPHIC, "0", "45");
+  tool(160);
+  window->view()->update();
+  pump(200);
+  const QImage img = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(kControls.Matches(img, "pacific_front_behind_the_globe"));
+  // The front's blue, line and triangles, nowhere on the middle of the
+  // globe, between the limbs at 90 degrees either side of its centre.
+  const int west = tvtest::map_point(-90, 20).x(), east = tvtest::map_point(90, 20).x();
+  ASSERT_LT(west + 100, east - 100);
+  int blue = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = west + 100; x < east - 100; ++x) {
+      const QRgb c = img.pixel(x, y);
+      blue += qBlue(c) > 200 && qRed(c) < 80 && qGreen(c) < 80;
+    }
+  EXPECT_EQ(blue, 0);
+}
+
 }  // namespace
