@@ -71,8 +71,11 @@ mGraphicComponent* find_for_removal(mGraphicComponent* root, unsigned long id) {
 }
 
 // The direction a wind barb takes from its drawn vector: 270 - the vector's
-// angle from the east, in 0 to 360 (360 itself kept).
+// angle from the east, in 0 to 360 (360 itself kept). A vector across 180
+// degrees points the short way across it, as it was drawn.
 float wind_direction(float lon1, float lat1, float lon2, float lat2) {
+  const double east = std::remainder(double(lon2) - lon1, 360.0);
+  if (std::isfinite(east)) lon2 = static_cast<float>(lon1 + east);
   double d = 270.0 - vector_dir(lon1, lat1, lon2, lat2);
   while (d > 360.0) d -= 360.0;
   while (d < 0.0) d += 360.0;

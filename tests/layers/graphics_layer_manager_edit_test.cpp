@@ -192,6 +192,19 @@ TEST_F(Editing, WindsPointFromTheirVector) {
   auto* w = dynamic_cast<mGraphicWind*>(list.add_graphic_element(234, 100.0f, 30.0f, 100.0f, 40.0f, 12.5f));
   EXPECT_FLOAT_EQ(w->direction, 180.0f);
   EXPECT_FLOAT_EQ(w->speed, 12.5f);
+
+  // A vector drawn across 180 degrees points the short way across it: from
+  // 179E two degrees east to 179W is a wind from the west.
+  const struct {
+    float lon1, lon2, direction;
+  } across[] = {{179, -179, 270}, {-179, 179, 90}, {179.5f, -179.5f, 270}};
+  for (const auto& r : across) {
+    w = dynamic_cast<mGraphicWind*>(list.add_graphic_element(105, r.lon1, 30.0f, r.lon2, 30.0f));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FLOAT_EQ(w->direction, r.direction) << r.lon1 << " to " << r.lon2;
+    w = dynamic_cast<mGraphicWind*>(list.add_graphic_element(234, r.lon1, 30.0f, r.lon2, 30.0f, 8.0f));
+    EXPECT_FLOAT_EQ(w->direction, r.direction) << r.lon1 << " to " << r.lon2 << ", with a speed";
+  }
 }
 
 TEST_F(Editing, LinesAreSmoothedButCode235AndTakeTheirAttributes) {

@@ -25,6 +25,7 @@
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_linestrip.h"
+#include "render/mgraphic_wind.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 #include "tests/app/when_modal.h"
@@ -206,6 +207,18 @@ TEST_F(ChartTourGL, AFrontAcross180RedrawnInPartMovedAndEveryStepUndoneAndRedone
   auto now = [&] { return shape{front->lon, front->lat}; };
   auto same = [](const shape& a, const shape& b) { return a.lon == b.lon && a.lat == b.lat; };
   const shape drawn = now();
+
+  // A wind drawn from 178E four degrees east to 178W blows from the west.
+  tool(104);  // wind scale 4
+  tvtest::click_on_map(window->view(), 178, 45);
+  tvtest::move_on_map(window->view(), 180, 45);
+  tvtest::click_on_map(window->view(), -178, 45);
+  ASSERT_EQ(chart()->getChildren().size(), 2u);
+  auto* wind = dynamic_cast<mGraphicWind*>(chart()->getChildren()[1]);
+  ASSERT_NE(wind, nullptr);
+  EXPECT_NEAR(wind->direction, 270, 3);
+  action("Undo")->trigger();
+  ASSERT_EQ(chart()->getChildren().size(), 1u);
   // The front's own point nearest a longitude, where a stroke may start.
   auto on_front = [&](float lon) {
     size_t best = 0;
