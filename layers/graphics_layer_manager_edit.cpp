@@ -14,6 +14,7 @@
 #include "layers/mgraphic_layer_cross_section.h"
 #include "layers/mgraphic_layer_model_base.h"
 #include "layers/mgraphic_synoptic_chart.h"
+#include "render/longitude_turn.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_isoline.h"
@@ -97,19 +98,6 @@ bool spline_line(std::vector<double>& x, std::vector<double>& y, std::vector<flo
     lat[k] = static_cast<float>(out.get()[2 * k + 1]);
   }
   return true;
-}
-
-// Each longitude taken within 180 degrees of the one before, so that
-// consecutive points on both sides of 180 degrees are joined the short way
-// across it; true when one moved.
-bool unwrap_longitudes(std::vector<double>& x) {
-  bool moved = false;
-  for (size_t k = 1; k < x.size(); ++k) {
-    if (!(std::fabs(x[k] - x[k - 1]) > 180.0) || !std::isfinite(x[k])) continue;
-    x[k] = x[k - 1] + std::remainder(x[k] - x[k - 1], 360.0);
-    moved = true;
-  }
-  return moved;
 }
 
 // The tools give longitudes from -180 to 180: points on both sides of 180

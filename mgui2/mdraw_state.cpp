@@ -14,6 +14,7 @@
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synoptic_tool_table.h"
+#include "render/longitude_turn.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
@@ -273,12 +274,7 @@ bool mDrawMultipointElement::paint_polyline(mguiRubberbandView* view) {
       // Points on both sides of 180 degrees are joined the short way across
       // it, as the line the tool makes of them is.
       std::vector<double> sx = xs, sy = ys;
-      bool unwrapped = false;
-      for (size_t k = 1; k < sx.size(); ++k) {
-        if (!(std::fabs(sx[k] - sx[k - 1]) > 180.0) || !std::isfinite(sx[k])) continue;
-        sx[k] = sx[k - 1] + std::remainder(sx[k] - sx[k - 1], 360.0);
-        unwrapped = true;
-      }
+      const bool unwrapped = unwrap_longitudes(sx);
       int count = 0;
       owned_array<double> smooth(spline(sx.data(), sy.data(), static_cast<int>(sx.size()), 3, &count));
       if (smooth && count >= 2) {

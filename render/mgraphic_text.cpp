@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/mcolor.h"
+#include "render/longitude_turn.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgral_opengl.h"
@@ -14,14 +15,6 @@ void set_colour(unsigned int c) {
   float r, g, b, a;
   mcolor_get_norm_component(c, r, g, b, a);
   mgral::foregroundColor4f(r, g, b, a);
-}
-
-// The pointer's longitude (from -180 to 180) in the turn nearest the
-// element's: an element by 180 degrees is drawn on both sides of it, and a
-// moved one may hold a longitude beyond 180.
-float same_turn(float pointer, float element) {
-  const double d = std::remainder(double(pointer) - element, 360.0);
-  return std::isfinite(d) ? static_cast<float>(element + d) : pointer;
 }
 
 }  // namespace
@@ -93,7 +86,7 @@ void mGraphicText::Draw() {
 }
 
 bool mGraphicText::PointOnObject(float px, float py, float t) const {
-  if (code != kWindowPixelCode) px = same_turn(px, x);
+  if (code != kWindowPixelCode) px = longitude_in_turn_of(px, x);
   const float len = static_cast<float>(text.size());
   return px >= x - 0.8f / scale - t && px <= x + 1.6f * len / scale + t && py >= y - 1.0f / scale - t &&
          py <= y + 1.0f / scale + t;

@@ -3,20 +3,10 @@
 #include <cmath>
 
 #include "data/mcolor.h"
+#include "render/longitude_turn.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
-namespace {
-
-// The pointer's longitude (from -180 to 180) in the turn nearest the
-// element's: an element by 180 degrees is drawn on both sides of it, and a
-// moved one may hold a longitude beyond 180.
-float same_turn(float pointer, float element) {
-  const double d = std::remainder(double(pointer) - element, 360.0);
-  return std::isfinite(d) ? static_cast<float>(element + d) : pointer;
-}
-
-}  // namespace
 
 mGraphicWhetherSymbol::mGraphicWhetherSymbol(int c, float x, float y, unsigned col)
     : code(c), lon(x), lat(y), colour(col) {}
@@ -45,7 +35,7 @@ void mGraphicWhetherSymbol::Draw() {
 }
 
 bool mGraphicWhetherSymbol::PointOnObject(float x, float y, float t) const {
-  x = same_turn(x, lon);
+  x = longitude_in_turn_of(x, lon);
   const float s = 0.5f * extent * size / scale;
   return x >= lon - s - t && x <= lon + s + t && y >= lat - s - t && y <= lat + s + t;
 }

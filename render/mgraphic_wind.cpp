@@ -3,20 +3,10 @@
 #include <cmath>
 
 #include "data/mcolor.h"
+#include "render/longitude_turn.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
-namespace {
-
-// The pointer's longitude (from -180 to 180) in the turn nearest the
-// element's: an element by 180 degrees is drawn on both sides of it, and a
-// moved one may hold a longitude beyond 180.
-float same_turn(float pointer, float element) {
-  const double d = std::remainder(double(pointer) - element, 360.0);
-  return std::isfinite(d) ? static_cast<float>(element + d) : pointer;
-}
-
-}  // namespace
 
 mGraphicWind::mGraphicWind(int c, float x, float y, float dir, float spd, unsigned col)
     : code(c),
@@ -46,7 +36,7 @@ void mGraphicWind::Draw() {
 }
 
 bool mGraphicWind::PointOnObject(float x, float y, float t) const {
-  x = same_turn(x, lon);
+  x = longitude_in_turn_of(x, lon);
   const float s = 0.5f * length * size / scale;
   float x0, x1, y0, y1;
   if (direction >= 0 && direction < 90) {
