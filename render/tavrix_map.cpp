@@ -276,11 +276,12 @@ void clip_map(tavrix_map& map, float clip_lon) {
 
 namespace {
 
-// Projects points in place. A point the projection cannot reach takes the
-// position of the last one projected before it; points before the first
-// reachable one take the first reachable position (the image origin of the
-// lines stays unknown to us otherwise). Such a point carries z 1
-// (kMapPointUnreached): its line's outline is not drawn through it.
+// Projects points in place, line by line. A point the projection cannot
+// reach takes the position of the last one of its line projected before it;
+// points before the line's first reachable one take that one's position
+// (the image origin of the lines stays unknown to us otherwise). Such a
+// point carries z 1 (kMapPointUnreached): its line's outline is not drawn
+// through it.
 class PointProjector {
  public:
   explicit PointProjector(int handle) : handle_(handle) {}
@@ -313,6 +314,12 @@ class PointProjector {
     for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, q->z};
     pending_.clear();
   }
+  // The points that follow are another line's: none of this one's
+  // positions stands in for them.
+  void next_line() {
+    finish();
+    have_last_ = false;
+  }
 
  private:
   int handle_;
@@ -330,18 +337,25 @@ void proj_map(tavrix_map& map, int handle) {
   std::vector<float> lon(kBlock), lat(kBlock), x(kBlock), y(kBlock);
   std::vector<unsigned char> ok(kBlock);
   std::vector<tag_mappoint*> block;
+  std::vector<unsigned char> starts;  // the point begins a line
   block.reserve(kBlock);
+  starts.reserve(kBlock);
   PointProjector pr(handle);
   auto flush = [&] {
     const size_t n = block.size();
     for (size_t i = 0; i < n; ++i) lon[i] = block[i]->x, lat[i] = block[i]->y;
     project_world2image_n(handle, x.data(), y.data(), ok.data(), 1, lon.data(), lat.data(), n);
-    for (size_t i = 0; i < n; ++i) pr.take(*block[i], ok[i] != 0, x[i], y[i]);
+    for (size_t i = 0; i < n; ++i) {
+      if (starts[i]) pr.next_line();
+      pr.take(*block[i], ok[i] != 0, x[i], y[i]);
+    }
     block.clear();
+    starts.clear();
   };
   for (tag_mapline& l : map.draw_lines)
-    for (tag_mappoint& p : l.points) {
-      block.push_back(&p);
+    for (size_t k = 0; k < l.points.size(); ++k) {
+      block.push_back(&l.points[k]);
+      starts.push_back(k == 0);
       if (block.size() == kBlock) flush();
     }
   flush();

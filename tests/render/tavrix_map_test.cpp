@@ -293,11 +293,21 @@ TEST(MapLine, ProjectionUnreachablePointsTakeLastPosition) {
   const int h = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 0.0f, 0.0f, 0.1f);
   ASSERT_GE(h, 0);
   tavrix_map map;
-  // The first and third points lie on the far side of the globe.
+  // The first and third points lie on the far side of the globe. So does
+  // the first point of a ring after it (the clipper begins a ring at its
+  // second point), which takes the ring's own first reachable position,
+  // not the line's last one: taken from the line before, a stand-in
+  // stretched the ring's fill across the globe.
   map.geo_lines.push_back(geo({{180, 0}, {0, 0}, {179, 1}, {10, 0}}, false));
+  map.geo_lines.push_back(geo({{60, 10}, {120, 10}, {60, 20}, {70, 20}, {60, 10}}, true));
   clip_map(map, 180.0f);
   proj_map(map, h);
-  ASSERT_EQ(map.draw_lines.size(), 1u);
+  ASSERT_EQ(map.draw_lines.size(), 2u);
+  const auto& ring = map.draw_lines[1].points;
+  ASSERT_EQ(ring.size(), 5u);
+  EXPECT_TRUE(map_point_unreached(ring[0]));
+  EXPECT_EQ(ring[0].x, ring[1].x);
+  EXPECT_EQ(ring[0].y, ring[1].y);
   const auto& p = map.draw_lines[0].points;
   ASSERT_EQ(p.size(), 4u);
   EXPECT_NEAR(p[1].x, 500.0f, 1e-3);
