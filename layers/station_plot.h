@@ -43,6 +43,16 @@ struct tag_station_range {
   }
 };
 
+// The longitude-latitude box of the view being drawn, within which the
+// station layers look for stations to plot: the box of
+// mGraphicComponent::getGeographicRange, widened where its five window
+// points cannot bound what the view shows. When one of them lies off the
+// map (the limb of an orthographic globe inside the window) the box is the
+// whole globe; when a pole projects inside the viewport, the box reaches
+// that pole and takes every longitude. Stations outside the window are
+// still left out by their projection (project_station).
+void station_view_box(float* west, float* east, float* south, float* north);
+
 // One station per cell of a grid anchored at the smallest longitude and
 // latitude of the data: column (lon - lon_min) / cell and row
 // (lat - lat_min) / cell, both truncated toward zero, inside the grid that
@@ -80,7 +90,7 @@ class mStationThinning {
             Plot plot) {
     if (stations.empty()) return;
     float west = 0, east = 0, south = 0, north = 0;
-    mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+    station_view_box(&west, &east, &south, &north);
     if (mGraphicComponent::apply_dynamic_content) {
       if (stale(desc)) {
         const float w = std::max(range.lon_min, west), e = std::min(range.lon_max, east);
