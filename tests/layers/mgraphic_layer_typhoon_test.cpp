@@ -175,8 +175,8 @@ class TyphoonCut : public tvtest::ProjectedViewTest, public ::testing::WithParam
 
 TEST_P(TyphoonCut, LinesAcrossTheMapsEdgeAreCutThere) {
   const CutCase& c = GetParam();
-  mGraphicLayerTyphoon layer("", track({point(c.lon0, c.lat, 0), point(c.lon1, c.lat + 1, 0),
-                                        point(c.lon0, c.lat + 2, 24)}));
+  mGraphicLayerTyphoon layer(
+      "", track({point(c.lon0, c.lat, 0), point(c.lon1, c.lat + 1, 0), point(c.lon0, c.lat + 2, 24)}));
   layer.param.show = TYPHOON_TRACK | TYPHOON_FORECAST;
   layer.Draw();
   // A degree is a few pixels on these maps: no piece may run across it.
@@ -197,12 +197,24 @@ TEST_P(TyphoonCut, LinesAcrossTheMapsEdgeAreCutThere) {
 
 const CutCase kCutCases[] = {
     {"Atlantic on the map about 110E", tvtest::world_view, -68.5f, -71.5f, 25, 2},
-    {"Pacific on the Mercator map about 0E", {{PROJ_MERCATOR, 0, 0, 120}, 500, 400, 0.02f, 1000, 800}, 178.5f,
-     -178.5f, 18, 2},
-    {"Pacific on the Lambert map about 0E", {{PROJ_LAMBERT, 0, 40, 120}, 500, 400, 0.02f, 1000, 800}, 178.5f,
-     -178.5f, 50, 2},
-    {"no edge on the polar map", {{PROJ_POLAR_NORTH, 0, 90, 120}, 500, 400, 0.02f, 1000, 800}, 178.5f,
-     -178.5f, 60, 1},
+    {"Pacific on the Mercator map about 0E",
+     {{PROJ_MERCATOR, 0, 0, 120}, 500, 400, 0.02f, 1000, 800},
+     178.5f,
+     -178.5f,
+     18,
+     2},
+    {"Pacific on the Lambert map about 0E",
+     {{PROJ_LAMBERT, 0, 40, 120}, 500, 400, 0.02f, 1000, 800},
+     178.5f,
+     -178.5f,
+     50,
+     2},
+    {"no edge on the polar map",
+     {{PROJ_POLAR_NORTH, 0, 90, 120}, 500, 400, 0.02f, 1000, 800},
+     178.5f,
+     -178.5f,
+     60,
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Maps, TyphoonCut, ::testing::ValuesIn(kCutCases),

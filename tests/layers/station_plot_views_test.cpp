@@ -30,13 +30,13 @@ struct station {
 
 // Beijing, either side of 180 degrees, near both poles, and the point
 // opposite the orthographic maps' centre (110E 35N).
-const std::vector<station> kStations = {{54511, 116.5, 39.5}, {91001, 179.5, 10},  {91002, -179.5, 12},
-                                        {89001, 10, 89},       {89003, 0, -89},     {89002, -70, -35}};
+const std::vector<station> kStations = {{54511, 116.5, 39.5}, {91001, 179.5, 10}, {91002, -179.5, 12},
+                                        {89001, 10, 89},      {89003, 0, -89},    {89002, -70, -35}};
 
 struct view_case {
   const char* name;
   tvtest::MapView view;
-  float zoom, lon, lat;  // the view zoomed about (lon, lat); zoom 0 keeps the view
+  float zoom, lon, lat;   // the view zoomed about (lon, lat); zoom 0 keeps the view
   std::vector<int> seen;  // the stations the view shows
 };
 
@@ -51,13 +51,29 @@ void PrintTo(const view_case& c, std::ostream* os) {
 }
 
 const view_case kViews[] = {
-    {"whole globe", {{PROJ_ORTHOGRAPHIC, 110, 35, 120}, 500, 400, 0.02f, 1000, 800}, 0, 0, 0,
+    {"whole globe",
+     {{PROJ_ORTHOGRAPHIC, 110, 35, 120}, 500, 400, 0.02f, 1000, 800},
+     0,
+     0,
+     0,
      {54511, 91001, 91002, 89001}},
-    {"limb of the globe", {{PROJ_ORTHOGRAPHIC, 110, 35, 120}, 500, 400, 0.02f, 1000, 800}, 8, 178, 8,
+    {"limb of the globe",
+     {{PROJ_ORTHOGRAPHIC, 110, 35, 120}, 500, 400, 0.02f, 1000, 800},
+     8,
+     178,
+     8,
      {91001, 91002}},
-    {"north pole in a polar view", {{PROJ_POLAR_NORTH, 110, 90, 120}, 500, 400, 0.1f, 1000, 800}, 0, 0, 0,
+    {"north pole in a polar view",
+     {{PROJ_POLAR_NORTH, 110, 90, 120}, 500, 400, 0.1f, 1000, 800},
+     0,
+     0,
+     0,
      {89001}},
-    {"south pole in a polar view", {{PROJ_POLAR_SOUTH, 110, -90, 120}, 500, 400, 0.1f, 1000, 800}, 0, 0, 0,
+    {"south pole in a polar view",
+     {{PROJ_POLAR_SOUTH, 110, -90, 120}, 500, 400, 0.1f, 1000, 800},
+     0,
+     0,
+     0,
      {89003}},
     {"north pole in a Lambert view", tvtest::lambert_view, 0.35f, 110, 60, {54511, 91001, 91002, 89001}},
 };
@@ -78,7 +94,8 @@ class StationViews : public tvtest::StationView, public ::testing::WithParamInte
         float ix = 0, iy = 0;
         if (project_world2image(hMP, &ix, &iy, 1, float(s.lon), float(s.lat)) != 0) continue;
         const tag_mpoint p = pixel(s.lon, s.lat);
-        if (std::fabs(it->points[0].x - p.x) < 0.5 && std::fabs(it->points[0].y - p.y) < 0.5) out.push_back(s.id);
+        if (std::fabs(it->points[0].x - p.x) < 0.5 && std::fabs(it->points[0].y - p.y) < 0.5)
+          out.push_back(s.id);
       }
     std::sort(out.begin(), out.end());
     return out;
