@@ -13,6 +13,7 @@
 #include "analysis/thermo_func.h"
 #include "data/mcolor.h"
 #include "layers/owned_values.h"
+#include "layers/station_plot.h"
 #include "layers/sublayer_contours.h"
 #include "render/map_projection.h"
 #include "render/mclip.h"
@@ -183,6 +184,10 @@ void mGraphicLayerStream::draw_points() {
     if (mGraphicComponent::scale != step_scale || desc != step_desc) {
       float west, east, south, north;
       mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+      // With a corner of the view off the map (an orthographic globe inside
+      // the window) the box has no south-west corner to measure at: the
+      // step is measured at the grid's own south-west point.
+      if (!view_corners_on_map()) west = static_cast<float>(data.lon1), south = static_cast<float>(data.lat1);
       const int d = mGraphicComponent::computeDeviceDistanceSqr(
           west, south, static_cast<float>(west + data.dlon), static_cast<float>(south + data.dlat));
       param.grid_step = grid_step_for_distance(d);

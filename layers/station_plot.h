@@ -52,6 +52,10 @@ struct tag_station_range {
 // that pole and takes every longitude. Stations outside the window are
 // still left out by their projection (project_station).
 void station_view_box(float* west, float* east, float* south, float* north);
+// Whether every window point that mGraphicComponent::getGeographicRange
+// takes its box from lies on the map (false, say, for an orthographic globe
+// whose limb lies inside the window).
+bool view_corners_on_map();
 
 // One station per cell of a grid anchored at the smallest longitude and
 // latitude of the data: column (lon - lon_min) / cell and row

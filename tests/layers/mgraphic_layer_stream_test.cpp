@@ -267,6 +267,27 @@ TEST_F(StreamLayerRegional, GridStepFollowsTheDeviceDistanceOfOneDiagonalStep) {
   EXPECT_NE(fine.param.grid_step, coarse.param.grid_step);
 }
 
+// The whole orthographic globe inside the window: no corner of the view lies
+// on the map to measure the grid step at, so it is measured at the grid's
+// own south-west point, and the barbs stand apart as on any other map.
+TEST_F(StreamLayer, GridStepOnAGlobeInsideTheWindowIsMeasuredOnTheGrid) {
+  TearDown();
+  open_view({{PROJ_ORTHOGRAPHIC, 110, 35, 120}, 500, 400, 0.02f, 1000, 800});
+  mGraphicComponent::apply_dynamic_content = true;
+  mGraphicLayerStream layer("", wind(61, 41, 100, 10, 1, constant(10), constant(0)), nullptr);
+  layer.Draw();
+  const int d = mGraphicComponent::computeDeviceDistanceSqr(100, 10, 101, 11);
+  ASSERT_GT(d, 0);
+  EXPECT_EQ(layer.param.grid_step, mGraphicLayerStream::grid_step_for_distance(d));
+  const auto drawn = barbs();
+  ASSERT_GE(drawn.size(), 4u);
+  for (size_t i = 0; i < drawn.size(); ++i)
+    for (size_t j = i + 1; j < drawn.size(); ++j)
+      EXPECT_GT(std::hypot(drawn[i]->points[0].x - drawn[j]->points[0].x,
+                           drawn[i]->points[0].y - drawn[j]->points[0].y),
+                30);
+}
+
 // Isotachs, divergence and vorticity of fields whose isolines lie where
 // they can be written down, between the grid points: speed lon - 99.5 m/s;
 // v = c (lat - 25.5)^2 and u = -c (lat - 25.5)^2 with c chosen so that both
