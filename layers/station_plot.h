@@ -88,7 +88,8 @@ class mStationThinning {
   // rebuilt when the view scale or the description differs from those of
   // its last rebuilding or when there is none; the cell is the distance
   // `pixels` window pixels span at the centre of the data range clipped to
-  // the visible box. Nothing is drawn for a layer without stations.
+  // the visible box, or at the map's centre when none can be measured there.
+  // Nothing is drawn for a layer without stations.
   template <typename Stations, typename Plot>
   void draw(const Stations& stations, const tag_station_range& range, int pixels, const char* desc,
             Plot plot) {
@@ -99,7 +100,13 @@ class mStationThinning {
       if (stale(desc)) {
         const float w = std::max(range.lon_min, west), e = std::min(range.lon_max, east);
         const float s = std::max(range.lat_min, south), n = std::min(range.lat_max, north);
-        const float cell = mGraphicComponent::computeWorldDistance((w + e) / 2, (s + n) / 2, pixels);
+        float cell = mGraphicComponent::computeWorldDistance((w + e) / 2, (s + n) / 2, pixels);
+        // That middle may lie where nothing can be measured (the far side of
+        // an orthographic globe): the cell is then measured at the map's
+        // centre.
+        if (!(std::isfinite(cell) && cell > 0))
+          cell = mGraphicComponent::computeWorldDistance(proj_param.ProjectionCenterLon,
+                                                         proj_param.ProjectionCenterLat, pixels);
         generate(stations, range.lon_min, range.lon_max, range.lat_min, range.lat_max, cell);
         remember(desc);
       }

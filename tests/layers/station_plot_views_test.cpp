@@ -148,6 +148,40 @@ TEST_P(StationViews, EveryStationTheViewShowsIsDrawnAndNoOther) {
   EXPECT_EQ(dots_drawn(), seen) << "station information dots";
 }
 
+// A world-wide network on the whole orthographic globe: the middle of its
+// stations (0E 0N) lies on the far side, where no cell can be measured, so
+// the cell is measured at the map's centre, and the plots are thinned as on
+// any other map rather than piled on each other.
+class GlobeThinning : public tvtest::StationView {
+ protected:
+  void SetUp() override {
+    open_view(kViews[0].view);
+    mGraphicComponent::apply_dynamic_content = true;
+  }
+};
+
+TEST_F(GlobeThinning, AWorldNetworkIsThinned) {
+  tavrix_data2 upper;
+  std::strcpy(upper.desc, "UPAR_500");
+  for (int lat = -85; lat <= 85; lat += 2)
+    for (int lon = -180; lon < 180; lon += 2) {
+      tavrixData2Record r;
+      r.lon = lon, r.lat = lat;
+      upper.stations.push_back(r);
+    }
+  upper.count = int(upper.stations.size());
+  mGraphicLayerUpperair dots("", upper);
+  dots.param.element_mask = UPPERAIR_STATION_DOT;
+  dots.Draw();
+  EXPECT_TRUE(dots.histogram().thinned());
+  const float cell = mGraphicComponent::computeWorldDistance(110, 35, 30);
+  ASSERT_GT(cell, 2);
+  // About one station a cell where the globe faces the window.
+  const auto drawn = rec->of(rec_kind::station);
+  EXPECT_GT(drawn.size(), 10u);
+  EXPECT_LT(drawn.size(), std::size_t(4 * 180 * 90 / (cell * cell)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, StationViews, ::testing::ValuesIn(kViews),
                          [](const ::testing::TestParamInfo<view_case>& i) {
                            std::string n = i.param.name;
