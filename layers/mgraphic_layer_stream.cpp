@@ -13,9 +13,12 @@
 #include "analysis/thermo_func.h"
 #include "data/mcolor.h"
 #include "layers/owned_values.h"
+#include "layers/station_plot.h"
 #include "layers/sublayer_contours.h"
 #include "render/map_projection.h"
+#include "render/mclip.h"
 #include "render/mgral.h"
+#include "render/tavrix_map.h"
 
 namespace {
 
@@ -100,13 +103,13 @@ void mGraphicLayerStream::create_streamline_list() {
 
 void mGraphicLayerStream::draw_streamline() {
   std::vector<tag_mpoint> points;
-  for (const tagSTREAMLINE& line : lines.lines) {
+  // A point the converter cannot place breaks the line there rather than
+  // joining its neighbours across the gap.
+  auto draw_piece = [&](const std::vector<tag_mpoint>& geo) {
     points.clear();
-    // A point the converter cannot place breaks the line there rather than
-    // joining its neighbours across the gap.
-    for (const tagSTREAMLINE_POINT& p : line.points) {
+    for (const tag_mpoint& g : geo) {
       float x, y;
-      if (converter->convert(static_cast<float>(p.x), static_cast<float>(p.y), &x, &y) != 0) {
+      if (converter->convert(g.x, g.y, &x, &y) != 0) {
         if (points.size() > 1) mgral::drawGeometricObject(3, points.data(), static_cast<int>(points.size()));
         points.clear();
         continue;
@@ -114,6 +117,35 @@ void mGraphicLayerStream::draw_streamline() {
       points.push_back({x, y, 0});
     }
     if (points.size() > 1) mgral::drawGeometricObject(3, points.data(), static_cast<int>(points.size()));
+  };
+  // On a map whose edges are the meridian opposite its centre (all but the
+  // polar and orthographic maps) a line across that meridian is cut there
+  // and each piece drawn to the map's edge: joined, it would run the long
+  // way across the whole map.
+  const int type = proj_param.ProjectionType;
+  const bool cut = converter == &map_converter && type != PROJ_POLAR_NORTH && type != PROJ_POLAR_SOUTH &&
+                   type != PROJ_ORTHOGRAPHIC;
+  mclip clipper;
+  if (cut) clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
+  std::vector<tag_mpoint> geo, wrapped;
+  std::vector<std::vector<tag_mpoint>> pieces;
+  for (const tagSTREAMLINE& line : lines.lines) {
+    geo.clear();
+    for (const tagSTREAMLINE_POINT& p : line.points)
+      geo.push_back({static_cast<float>(p.x), static_cast<float>(p.y), 0});
+    if (cut) {
+      wrapped = geo;
+      bool finite = true;
+      for (tag_mpoint& p : wrapped) {
+        finite = finite && std::isfinite(p.x);
+        p.x = static_cast<float>(std::remainder(double(p.x), 360.0));
+      }
+      if (finite && wrapped.size() > 1 && clipper.split(wrapped, false, pieces) > 0) {
+        for (const std::vector<tag_mpoint>& piece : pieces) draw_piece(piece);
+        continue;
+      }
+    }
+    draw_piece(geo);
   }
   // An open arrow head: two strokes 10 units long, 150 degrees either side
   // of the flow, at the downstream end of each arrow segment.
@@ -152,6 +184,10 @@ void mGraphicLayerStream::draw_points() {
     if (mGraphicComponent::scale != step_scale || desc != step_desc) {
       float west, east, south, north;
       mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+      // With a corner of the view off the map (an orthographic globe inside
+      // the window) the box has no south-west corner to measure at: the
+      // step is measured at the grid's own south-west point.
+      if (!view_corners_on_map()) west = static_cast<float>(data.lon1), south = static_cast<float>(data.lat1);
       const int d = mGraphicComponent::computeDeviceDistanceSqr(
           west, south, static_cast<float>(west + data.dlon), static_cast<float>(south + data.dlat));
       param.grid_step = grid_step_for_distance(d);

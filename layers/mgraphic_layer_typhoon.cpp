@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "layers/station_plot.h"
 #include "render/map_projection.h"
+#include "render/mclip.h"
 #include "render/mgral.h"
+#include "render/tavrix_map.h"
 
 namespace {
 
@@ -21,6 +24,37 @@ void set_color(uint32_t colour) {
 void line(float x0, float y0, float x1, float y1) {
   const tag_mpoint p[2] = {{x0, y0, 0}, {x1, y1, 0}};
   mgral::drawGeometricObject(1, p, 2);
+}
+
+// The line between two positions, (x0, y0) and (x1, y1) on the map. On a
+// map whose edges are the meridian opposite its centre (all but the polar
+// and orthographic maps) a line across that meridian is cut there and each
+// piece drawn to the map's edge: joined, it would run the long way across
+// the whole map.
+void track_line(float lon0, float lat0, float x0, float y0, float lon1, float lat1, float x1, float y1) {
+  const int type = proj_param.ProjectionType;
+  if (type == PROJ_POLAR_NORTH || type == PROJ_POLAR_SOUTH || type == PROJ_ORTHOGRAPHIC) {
+    line(x0, y0, x1, y1);
+    return;
+  }
+  const std::vector<tag_mpoint> wrapped = {
+      {static_cast<float>(std::remainder(double(lon0), 360.0)), lat0, 0},
+      {static_cast<float>(std::remainder(double(lon1), 360.0)), lat1, 0}};
+  mclip clipper;
+  clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
+  std::vector<std::vector<tag_mpoint>> pieces;
+  if (clipper.split(wrapped, false, pieces) == 0) {
+    line(x0, y0, x1, y1);
+    return;
+  }
+  for (const std::vector<tag_mpoint>& piece : pieces) {
+    std::vector<tag_mpoint> image;
+    for (const tag_mpoint& g : piece) {
+      tag_mpoint q{0, 0, 0};
+      if (project_world2image(hMP, &q.x, &q.y, 1, g.x, g.y) == 0) image.push_back(q);
+    }
+    if (image.size() >= 2) mgral::drawGeometricObject(1, image.data(), 2);
+  }
 }
 
 }  // namespace
@@ -70,7 +104,8 @@ void mGraphicLayerTyphoon::Draw() {
   const uint32_t show = param.show;
   char text[32];
   bool first = true;
-  float px = 0, py = 0;  // the previous position drawn
+  float px = 0, py = 0;      // the previous position drawn
+  float plon = 0, plat = 0;  // and where it lies
   for (const tavrixData7Record& p : data.stations) {
     if (p.forecastHours != 0) continue;  // forecast positions are not plotted
     float x = 0, y = 0;
@@ -91,7 +126,7 @@ void mGraphicLayerTyphoon::Draw() {
       }
     } else {
       set_color(param.track_color);
-      if (show & TYPHOON_TRACK) line(px, py, x, y);
+      if (show & TYPHOON_TRACK) track_line(plon, plat, px, py, p.lon, p.lat, x, y);
     }
     const struct {
       uint32_t bit;
@@ -113,6 +148,8 @@ void mGraphicLayerTyphoon::Draw() {
     }
     px = x;
     py = y;
+    plon = p.lon;
+    plat = p.lat;
     first = false;
   }
   if ((show & TYPHOON_FORECAST) && !first && !data.stations.empty()) {
@@ -121,7 +158,7 @@ void mGraphicLayerTyphoon::Draw() {
     if (project_station(last.lon, last.lat, &x, &y, false)) {
       set_color(param.forecast_color);
       mgral::setLineStyle(1, 3);
-      line(px, py, x, y);
+      track_line(plon, plat, px, py, last.lon, last.lat, x, y);
       mgral::setLineStyle(0, 0);
     }
   }

@@ -43,6 +43,20 @@ struct tag_station_range {
   }
 };
 
+// The longitude-latitude box of the view being drawn, within which the
+// station layers look for stations to plot: the box of
+// mGraphicComponent::getGeographicRange, widened where its five window
+// points cannot bound what the view shows. When one of them lies off the
+// map (the limb of an orthographic globe inside the window) the box is the
+// whole globe; when a pole projects inside the viewport, the box reaches
+// that pole and takes every longitude. Stations outside the window are
+// still left out by their projection (project_station).
+void station_view_box(float* west, float* east, float* south, float* north);
+// Whether every window point that mGraphicComponent::getGeographicRange
+// takes its box from lies on the map (false, say, for an orthographic globe
+// whose limb lies inside the window).
+bool view_corners_on_map();
+
 // One station per cell of a grid anchored at the smallest longitude and
 // latitude of the data: column (lon - lon_min) / cell and row
 // (lat - lat_min) / cell, both truncated toward zero, inside the grid that
@@ -74,18 +88,25 @@ class mStationThinning {
   // rebuilt when the view scale or the description differs from those of
   // its last rebuilding or when there is none; the cell is the distance
   // `pixels` window pixels span at the centre of the data range clipped to
-  // the visible box. Nothing is drawn for a layer without stations.
+  // the visible box, or at the map's centre when none can be measured there.
+  // Nothing is drawn for a layer without stations.
   template <typename Stations, typename Plot>
   void draw(const Stations& stations, const tag_station_range& range, int pixels, const char* desc,
             Plot plot) {
     if (stations.empty()) return;
     float west = 0, east = 0, south = 0, north = 0;
-    mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+    station_view_box(&west, &east, &south, &north);
     if (mGraphicComponent::apply_dynamic_content) {
       if (stale(desc)) {
         const float w = std::max(range.lon_min, west), e = std::min(range.lon_max, east);
         const float s = std::max(range.lat_min, south), n = std::min(range.lat_max, north);
-        const float cell = mGraphicComponent::computeWorldDistance((w + e) / 2, (s + n) / 2, pixels);
+        float cell = mGraphicComponent::computeWorldDistance((w + e) / 2, (s + n) / 2, pixels);
+        // That middle may lie where nothing can be measured (the far side of
+        // an orthographic globe): the cell is then measured at the map's
+        // centre.
+        if (!(std::isfinite(cell) && cell > 0))
+          cell = mGraphicComponent::computeWorldDistance(proj_param.ProjectionCenterLon,
+                                                         proj_param.ProjectionCenterLat, pixels);
         generate(stations, range.lon_min, range.lon_max, range.lat_min, range.lat_max, cell);
         remember(desc);
       }

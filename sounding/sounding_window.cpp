@@ -242,8 +242,11 @@ void SoundingWindow::createConnections() {
 void SoundingWindow::follow_current_tab() {
   if (!tlogp) return;
   const bool tlogp_tab = display->currentIndex() == 0;
-  if (((tlogp->show_flag & 1) != 0) != tlogp_tab)
-    tlogp->setShowFlag(tlogp_tab ? tlogp->show_flag | 1 : tlogp->show_flag & ~1);
+  int flag = tlogp_tab ? tlogp->show_flag | 1 : tlogp->show_flag & ~1;
+  // A physics tab with no curve chosen would show an empty grid, as when
+  // the tab is first shown.
+  if (display->currentIndex() == 1 && !(flag & kCurveBits)) flag |= kDefaultCurves;
+  if (flag != tlogp->show_flag) tlogp->setShowFlag(flag);
 }
 
 void SoundingWindow::setTlogpGraphics(mGraphicTlogp* d) {

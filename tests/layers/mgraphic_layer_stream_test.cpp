@@ -86,6 +86,38 @@ class StreamLayer : public tvtest::ProjectedViewTest {
   }
 };
 
+// A westerly across the meridian opposite the map's centre: its streamlines
+// are cut there and drawn to the map's two edges, never the long way across
+// the whole map, whether the grid's longitudes run through -70 (the map
+// about 110E) or past 180 (the Mercator map about 0E).
+TEST_F(StreamLayer, StreamlinesAcrossTheMapsEdgeAreCutThere) {
+  const struct {
+    const char* name;
+    tvtest::MapView view;
+    double lon1;
+  } cases[] = {{"map about 110E", tvtest::world_view, -80},
+               {"Mercator map about 0E", {{PROJ_MERCATOR, 0, 0, 120}, 500, 400, 0.02f, 1000, 800}, 170}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    open_view(c.view);
+    rec->items.clear();
+    mGraphicLayerStream west("", wind(21, 11, c.lon1, 20, 1, constant(10), constant(0)), nullptr);
+    west.param.display_mode = 0;
+    west.Draw();
+    int v[4];
+    rec->getViewport(v);
+    int pieces = 0;
+    for (const rec_item* s : strokes()) {
+      if (s->points.size() == 5) continue;  // an arrow head
+      ++pieces;
+      for (size_t k = 1; k < s->points.size(); ++k)
+        ASSERT_LT(std::fabs(s->points[k].x - s->points[k - 1].x), v[2] / 10.0f);
+    }
+    EXPECT_GT(pieces, west.streamlines().nlines) << "some lines are drawn in two pieces";
+  }
+}
+
 // The same over China, where the whole view lies on the globe.
 class StreamLayerRegional : public StreamLayer {
  protected:
@@ -233,6 +265,27 @@ TEST_F(StreamLayerRegional, GridStepFollowsTheDeviceDistanceOfOneDiagonalStep) {
     EXPECT_EQ(barbs().size(), std::size_t((w.nx + step - 1) / step) * ((w.ny + step - 1) / step));
   }
   EXPECT_NE(fine.param.grid_step, coarse.param.grid_step);
+}
+
+// The whole orthographic globe inside the window: no corner of the view lies
+// on the map to measure the grid step at, so it is measured at the grid's
+// own south-west point, and the barbs stand apart as on any other map.
+TEST_F(StreamLayer, GridStepOnAGlobeInsideTheWindowIsMeasuredOnTheGrid) {
+  TearDown();
+  open_view({{PROJ_ORTHOGRAPHIC, 110, 35, 120}, 500, 400, 0.02f, 1000, 800});
+  mGraphicComponent::apply_dynamic_content = true;
+  mGraphicLayerStream layer("", wind(61, 41, 100, 10, 1, constant(10), constant(0)), nullptr);
+  layer.Draw();
+  const int d = mGraphicComponent::computeDeviceDistanceSqr(100, 10, 101, 11);
+  ASSERT_GT(d, 0);
+  EXPECT_EQ(layer.param.grid_step, mGraphicLayerStream::grid_step_for_distance(d));
+  const auto drawn = barbs();
+  ASSERT_GE(drawn.size(), 4u);
+  for (size_t i = 0; i < drawn.size(); ++i)
+    for (size_t j = i + 1; j < drawn.size(); ++j)
+      EXPECT_GT(std::hypot(drawn[i]->points[0].x - drawn[j]->points[0].x,
+                           drawn[i]->points[0].y - drawn[j]->points[0].y),
+                30);
 }
 
 // Isotachs, divergence and vorticity of fields whose isolines lie where

@@ -6,8 +6,10 @@
 #include <geodesic.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "render/map_projection.h"
@@ -149,5 +151,78 @@ TEST_F(Typhoon, WindCirclesHaveTheirRadiusInKilometres) {
   none.Draw();
   EXPECT_TRUE(rec->of(rec_kind::geometry).empty());
 }
+
+// A track across the meridian opposite the map's centre and back, its
+// observed line and its dashed forecast segment each cut there and drawn to the map's two
+// edges, as in the Atlantic on the world map about 110E and in the Pacific
+// on the one about 0; on the polar map, which has no such edge, it is drawn
+// whole.
+struct CutCase {
+  const char* name;
+  tvtest::MapView view;
+  float lon0, lon1, lat;  // observed from lon0 to lon1, forecast back to lon0
+  int pieces;             // pieces of each of the two lines
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TyphoonCut : public tvtest::ProjectedViewTest, public ::testing::WithParamInterface<CutCase> {
+ protected:
+  void SetUp() override { open_view(GetParam().view); }
+};
+
+TEST_P(TyphoonCut, LinesAcrossTheMapsEdgeAreCutThere) {
+  const CutCase& c = GetParam();
+  mGraphicLayerTyphoon layer(
+      "", track({point(c.lon0, c.lat, 0), point(c.lon1, c.lat + 1, 0), point(c.lon0, c.lat + 2, 24)}));
+  layer.param.show = TYPHOON_TRACK | TYPHOON_FORECAST;
+  layer.Draw();
+  // A degree is a few pixels on these maps: no piece may run across it.
+  int v[4];
+  rec->getViewport(v);
+  for (bool dashed : {false, true}) {
+    SCOPED_TRACE(dashed ? "forecast" : "observed");
+    int pieces = 0;
+    for (const rec_item* it : rec->of(rec_kind::geometry)) {
+      if ((it->stipple_factor != 0) != dashed) continue;
+      ++pieces;
+      for (size_t k = 1; k < it->points.size(); ++k)
+        EXPECT_LT(std::fabs(it->points[k].x - it->points[k - 1].x), v[2] / 10.0f);
+    }
+    EXPECT_EQ(pieces, c.pieces);
+  }
+}
+
+const CutCase kCutCases[] = {
+    {"Atlantic on the map about 110E", tvtest::world_view, -68.5f, -71.5f, 25, 2},
+    {"Pacific on the Mercator map about 0E",
+     {{PROJ_MERCATOR, 0, 0, 120}, 500, 400, 0.02f, 1000, 800},
+     178.5f,
+     -178.5f,
+     18,
+     2},
+    {"Pacific on the Lambert map about 0E",
+     {{PROJ_LAMBERT, 0, 40, 120}, 500, 400, 0.02f, 1000, 800},
+     178.5f,
+     -178.5f,
+     50,
+     2},
+    {"no edge on the polar map",
+     {{PROJ_POLAR_NORTH, 0, 90, 120}, 500, 400, 0.02f, 1000, 800},
+     178.5f,
+     -178.5f,
+     60,
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Maps, TyphoonCut, ::testing::ValuesIn(kCutCases),
+                         [](const ::testing::TestParamInfo<CutCase>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
 
 }  // namespace

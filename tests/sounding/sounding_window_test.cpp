@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
@@ -216,6 +217,35 @@ TEST_F(SoundingWindowState, PointedAtAnotherDiagramOrNone) {
   EXPECT_EQ(w.stationList()->count(), 0);
   EXPECT_EQ(index_rows(w), 0);
   EXPECT_EQ(strata_rows(w), 0);
+}
+
+// A diagram the window is pointed at while the physics tab shows, one that
+// has no curve chosen (a sounding file opened next): the tab shows the
+// potential temperatures over their range, as when it is first shown, and
+// the options panel says so; a diagram with its own curves keeps them.
+TEST_F(SoundingWindowState, PhysicsTabShowsCurvesOfADiagramPointedAtLater) {
+  auto first = tvtest::fixture_diagram("diamond5/oun_2011052212.txt");
+  SoundingWindow w(first.get(), nullptr, nullptr);
+  w.displayWidget()->setCurrentIndex(1);
+  ASSERT_EQ(first->show_flag, 0x700);
+  auto second = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  ASSERT_EQ(second->show_flag, 1);
+  w.setTlogpGraphics(second.get());
+  EXPECT_EQ(second->show_flag, 0x700);
+  EXPECT_FLOAT_EQ(second->t_min, 0);
+  EXPECT_FLOAT_EQ(second->t_max, 100);
+  for (int e = 13; e <= 15; ++e) EXPECT_TRUE(second->param[e].show) << e;
+  auto* theta = w.optionsWidget()->findChildren<QGroupBox*>().value(1);
+  ASSERT_NE(theta, nullptr);
+  EXPECT_TRUE(theta->isChecked());
+
+  auto third = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  third->setShowFlag(0x10000);  // relative humidity, T-logP tab
+  w.setTlogpGraphics(third.get());
+  EXPECT_EQ(third->show_flag, 0x10000);
+  w.displayWidget()->setCurrentIndex(0);
+  w.setTlogpGraphics(first.get());
+  EXPECT_EQ(first->show_flag & 1, 1) << "the T-logP tab";
 }
 
 TEST_F(SoundingWindowState, FollowsTheSoundingLayers) {

@@ -1,0 +1,123 @@
+// Station files in the real main window on an X display (run under
+// xvfb-run), in views whose corners do not bound what they show: the
+// orthographic world map after "Default View", with the whole globe inside
+// the window, and the north polar map about the pole. A file of one station
+// of each kind that looks for its stations in the view is opened through
+// File > Open, and its station must be drawn where the map shows it: more
+// than 20 pixels within 30 of the station differ from the empty map by more
+// than 48 in a channel (plots are tens of pixels across; text rasterisation
+// varies between Mesa versions).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/projection_dialog.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "render/map_projection.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/when_modal.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::pump;
+
+class StationTourGL : public tvtest::MainWindowTest {
+ protected:
+  QAction* action(const char* text) {
+    for (QAction* a : window->findChildren<QAction*>())
+      if (a->text() == text) return a;
+    ADD_FAILURE() << "no action " << text;
+    return nullptr;
+  }
+  // Projection and Map: a projection about a centre, then Default View.
+  void choose(int type, const char* lon, const char* lat) {
+    tvtest::when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
+      d->comboBox_projectionType->setCurrentIndex(type - 1);
+      d->lineEdit_projectionLongitude->setText(lon);
+      d->lineEdit_projectionLatitude->setText(lat);
+      d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    QAction* a = action("Projection and Map");
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    window->viewHome();
+    pump(50);
+  }
+  QImage frame() {
+    window->view()->update();
+    pump(200);
+    return window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+  }
+  static QPoint pixel_of(float lon, float lat) {
+    float ix = 0, iy = 0;
+    EXPECT_EQ(project_world2image(hMP, &ix, &iy, 1, lon, lat), 0);
+    return {int(std::lround(ix * viewer.scale + viewer.offsetX)),
+            int(std::lround(iy * viewer.scale + viewer.offsetY))};
+  }
+  // Pixels within r of p where the two frames differ by more than 48 in a channel.
+  static int changed_near(const QImage& a, const QImage& b, QPoint p, int r) {
+    int n = 0;
+    for (int y = p.y() - r; y <= p.y() + r; ++y)
+      for (int x = p.x() - r; x <= p.x() + r; ++x) {
+        if (!a.rect().contains(x, y)) continue;
+        const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+        n += std::abs(qRed(u) - qRed(v)) > 48 || std::abs(qGreen(u) - qGreen(v)) > 48 ||
+             std::abs(qBlue(u) - qBlue(v)) > 48;
+      }
+    return n;
+  }
+};
+
+// One station of a kind that looks for its stations in the view, at a
+// longitude and latitude in whole degrees.
+std::string one_station(const std::string& kind, int lon, int lat) {
+  const std::string at = std::to_string(lon) + " " + std::to_string(lat);
+  if (kind == "surface")
+    return "diamond 1 SURF\n2024 3 15 12 1\n89001 " + at +
+           " 5 2 10 90 8 985 0.8 9999 9999 9999 9999 9999 9999 12 8 9999 15.5 9999 9999 0 0\n";
+  if (kind == "upper air")
+    return "diamond 2 UPAR 24 03 15 12 500 1\n89001 " + at + " 50 1 580 -10 2 270 15\n";
+  if (kind == "city forecast")
+    return "diamond 8 CITY 2024 3 15 8 24 1\n89001 " + at + " 31 1 2 3 25 15 7 4 2\n";
+  // Station information: degrees x 100 + minutes, latitude first.
+  return "diamond 17 STATIONS 1\n89001 " + std::to_string(lat * 100) + " " + std::to_string(lon * 100) +
+         " 31.3 1 0 Station\n";
+}
+
+TEST_F(StationTourGL, StationsAreDrawnOnTheWholeGlobeAndAtThePole) {
+  const struct {
+    const char* name;
+    int projection;
+    const char *lon, *lat;  // the map's centre
+    int station_lon, station_lat;
+  } views[] = {{"the whole globe", 7, "110", "35", 116, 40}, {"the north pole", 3, "110", "90", 10, 89}};
+  tvtest::TempDir dir;
+  open_window();
+  for (const auto& v : views)
+    for (const char* kind : {"surface", "upper air", "city forecast", "station information"}) {
+      SCOPED_TRACE(std::string(kind) + " on " + v.name);
+      const std::string path = dir.file("station.txt");
+      ASSERT_TRUE(tvtest::write_file(path, one_station(kind, v.station_lon, v.station_lat)));
+      choose(v.projection, v.lon, v.lat);
+      ASSERT_EQ(proj_param.ProjectionType, v.projection);
+      const QImage empty = frame();
+      ASSERT_TRUE(window->fileOpen(path.c_str()));
+      ASSERT_EQ(gl_man.layers.size(), 1u);
+      const QPoint p = pixel_of(float(v.station_lon), float(v.station_lat));
+      ASSERT_TRUE(empty.rect().contains(p));
+      EXPECT_GT(changed_near(empty, frame(), p, 30), 20) << "no plot at the station";
+      gl_man.remove_layer(0, false);
+    }
+}
+
+}  // namespace
