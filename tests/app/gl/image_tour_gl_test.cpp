@@ -1,7 +1,8 @@
-// Image layers in the main window on a real X display (run under
-// xvfb-run), as a forecaster moves them across the projections: an image
-// over the Pacific whose box is written from 160E to 160W shows on both
-// edges of a map that ends at 180 and in one piece on one centred there.
+// The main window on a real X display (run under xvfb-run) as a forecaster
+// uses it over the Pacific: an image whose box is written from 160E to
+// 160W shows on both edges of a map that ends at 180 and in one piece on
+// one centred there; "Zoom to Area" on a map across 180 offers the area
+// shown and takes it back.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,15 +11,20 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
 #include <string>
 
 #include "app/app_globals.h"
 #include "app/projection_dialog.h"
+#include "app/zoom_area_dialog.h"
+#include "data/view_util.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
+#include "render/mgral.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/when_modal.h"
 
@@ -101,6 +107,43 @@ TEST_F(ImageTour, MosaicAcross180ShowsOnBothSidesOfIt) {
     }
     for (float lon : {150.0f, 0.0f})
       if (pixel_of(after, lon, 52, &p)) EXPECT_EQ(after.pixel(p), before.pixel(p)) << "map at " << lon << " 52N";
+  }
+}
+
+// The area the dialog offers on a map about 180, OK'd as it stands, is
+// taken (no refusal) and keeps the map on 180.
+TEST_F(ImageTour, ZoomToAreaAcross180TakesTheAreaShown) {
+  open_window();
+  for (const int type : {PROJ_MERCATOR, PROJ_LAMBERT}) {
+    SCOPED_TRACE(type);
+    choose(type, "180", "40");
+    QString start, end;
+    bool refused = false;
+    QTimer watch;  // a refusal's message box, closed should it come up
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        refused = true;
+        box->accept();
+        if (auto* d = qobject_cast<zoomToAreaDialog*>(QApplication::activeModalWidget())) d->reject();
+      }
+    });
+    watch.start(10);
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      start = d->lineEdit_zoomLonStart->text();
+      end = d->lineEdit_zoomLonEnd->text();
+      d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    action("Zoom to Area")->trigger();
+    watch.stop();
+    EXPECT_FALSE(refused) << start.toStdString() << " to " << end.toStdString();
+    EXPECT_LT(start.toDouble(), 180.0);
+    EXPECT_GT(end.toDouble(), 180.0);
+    // The middle of the view still on 180.
+    float tx, ty, ix, iy, lon = 0, lat = 0;
+    mgral::convertCoordDev2Toolkit(window->view()->width() / 2, window->view()->height() / 2, &tx, &ty);
+    convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+    ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, ix, iy), 0);
+    EXPECT_NEAR(std::fabs(lon), 180.0f, 0.5f);
   }
 }
 
