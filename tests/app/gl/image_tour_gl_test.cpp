@@ -76,8 +76,8 @@ TEST_F(ImageTour, MosaicAcross180ShowsOnBothSidesOfIt) {
   const struct {
     int type;
     const char *lon, *lat;
-  } views[] = {{PROJ_MERCATOR, "0", "30"},     {PROJ_EQUIDISTANT, "0", "0"}, {PROJ_EQUAL_AREA, "0", "0"},
-               {PROJ_LAMBERT, "0", "50"},      {PROJ_MERCATOR, "180", "30"}, {PROJ_POLAR_NORTH, "180", "90"},
+  } views[] = {{PROJ_MERCATOR, "0", "30"},      {PROJ_EQUIDISTANT, "0", "0"}, {PROJ_EQUAL_AREA, "0", "0"},
+               {PROJ_LAMBERT, "0", "50"},       {PROJ_MERCATOR, "180", "30"}, {PROJ_POLAR_NORTH, "180", "90"},
                {PROJ_ORTHOGRAPHIC, "180", "50"}};
   const std::string path = tvtest::fixture("radar/layer_dateline.bin");
   for (const auto& v : views) {
@@ -106,7 +106,8 @@ TEST_F(ImageTour, MosaicAcross180ShowsOnBothSidesOfIt) {
       EXPECT_NE(after.pixel(p), before.pixel(p)) << "echo at " << lon << " 52N";
     }
     for (float lon : {150.0f, 0.0f})
-      if (pixel_of(after, lon, 52, &p)) EXPECT_EQ(after.pixel(p), before.pixel(p)) << "map at " << lon << " 52N";
+      if (pixel_of(after, lon, 52, &p))
+        EXPECT_EQ(after.pixel(p), before.pixel(p)) << "map at " << lon << " 52N";
   }
 }
 
