@@ -48,7 +48,12 @@ bool spans_a_tenth(float start, float end) {
 zoomToAreaDialog::zoomToAreaDialog(QRectF* area, QWidget* parent) : QDialog(parent), area(area) {
   setupUi(this);
   show_degrees(lineEdit_zoomLonStart, area->x());
-  show_degrees(lineEdit_zoomLonEnd, area->x() + area->width());
+  // A view across 180 degrees has its eastern edge, a longitude of -180 to
+  // 180, west of its western one: shown a turn further on, east of the
+  // start, the area reads as the map shows it and is taken as it stands.
+  double east = area->x() + area->width();
+  if (area->width() < 0 && std::isfinite(east)) east += 360.0 * std::ceil(-area->width() / 360.0);
+  show_degrees(lineEdit_zoomLonEnd, east);
   show_degrees(lineEdit_zoomLatStart, area->y() + area->height());
   show_degrees(lineEdit_zoomLatEnd, area->y());
 }

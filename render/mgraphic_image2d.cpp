@@ -273,12 +273,19 @@ void mGraphicImage2D::init() {
   const map_target target(hMP);
   if (mode == IMAGE_GEOGRAPHIC_BOX) {
     if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) return;
-    const double cols = std::max(1.0, std::floor((x1 - x0) / 1.0)) + 1;
+    // The box runs east from its western edge: an eastern edge written west
+    // of it (160E to 160W) lies across 180 degrees, a turn further on.
+    float east = x1;
+    if (east < x0 && x0 - east <= 720.0f) {
+      east += 360.0f * std::ceil((x0 - east) / 360.0f);
+      if (east <= x0) east += 360.0f;
+    }
+    const double cols = std::max(1.0, std::floor((east - x0) / 1.0)) + 1;
     const double rws = std::max(1.0, std::floor((y1 - y0) / 1.0));
     if (cols * rws > kMaxStripPoints) return;
     columns = int(cols);
     rows = int(rws);
-    lon_step = (x1 - x0) / float(columns - 1);
+    lon_step = (east - x0) / float(columns - 1);
     lat_step = (y1 - y0) / float(rows);
     // The longitudes of the columns; where the map is cut inside the box, a
     // column on each side of the cut (the cell between them is left out).
@@ -288,7 +295,7 @@ void mGraphicImage2D::init() {
     if (target.cut) {
       const double cut = target.lon0 + 180.0 + 360.0 * std::ceil((x0 - (target.lon0 + 180.0)) / 360.0);
       constexpr float kAside = 1e-4f;  // degrees either side of the cut
-      if (cut > x0 + kAside && cut < x1 - kAside) {
+      if (cut > x0 + kAside && cut < east - kAside) {
         const float c = float(cut);
         std::erase_if(lams, [&](const auto& l) { return std::fabs(l.first - c) <= kAside; });
         const auto at = std::find_if(lams.begin(), lams.end(), [&](const auto& l) { return l.first > c; });
@@ -301,7 +308,7 @@ void mGraphicImage2D::init() {
     for (int i = 0; i <= rows; ++i) {
       const float phi = y0 + i * lat_step;
       for (const auto& [lam, at] : lams)
-        grid.push_back(target.at(lam, phi, (at - x0) / (x1 - x0), (phi - y0) / (y1 - y0)));
+        grid.push_back(target.at(lam, phi, (at - x0) / (east - x0), (phi - y0) / (y1 - y0)));
     }
   } else if (mode == IMAGE_PER_POINT) {
     if (lon.empty()) return;

@@ -13,7 +13,7 @@
 #include "render/mgraphic_component.h"
 
 enum enum_image_placement {
-  IMAGE_GEOGRAPHIC_BOX = 1,  // x0..x1 longitude, y0..y1 latitude
+  IMAGE_GEOGRAPHIC_BOX = 1,  // x0..x1 longitude eastwards (x1 < x0: across 180), y0..y1 latitude
   IMAGE_PER_POINT = 2,       // a longitude and latitude for every grid point
   IMAGE_IMAGE_BOX = 3,       // a box in projected image coordinates
   IMAGE_WINDOW_BOX = 4,      // a box in window pixels

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <string>
 
 #include "app/zoom_area_dialog.h"
@@ -34,6 +35,43 @@ TEST_F(ZoomAreaDialog, ShowsTheAreaAsFourRanges) {
   QRectF third(1.0 / 3.0, 10.0, 1.0, -1.0);
   zoomToAreaDialog thirds(&third, nullptr);
   EXPECT_EQ(thirds.lineEdit_zoomLonStart->text(), "0.3333");
+}
+
+// A view across 180 degrees gives an area whose eastern edge, a longitude
+// of -180..180, lies west of its western one (150E to 150W): the dialog
+// shows the end a turn further on, east of the start, and OK on it as shown
+// takes the area from 150E 60 degrees east.
+TEST_F(ZoomAreaDialog, AreaAcross180IsShownEastOfItsStartAndTaken) {
+  struct Case {
+    QRectF shown;
+    const char* end;
+    double width;
+  } cases[] = {{{150, 50, -300, -20}, "210", 60}, {{25.345, 79.5385, -190.69, -106.77}, "194.655", 169.31}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.end);
+    QRectF area = c.shown;
+    zoomToAreaDialog dialog(&area, nullptr);
+    dialog.show();
+    EXPECT_EQ(dialog.lineEdit_zoomLonEnd->text(), c.end);
+    // A refusal's message box, closed should it come up (the timer ends
+    // with the case).
+    bool refused = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        refused = true;
+        box->accept();
+      }
+    });
+    watch.start(10);
+    dialog.buttonBox->button(QDialogButtonBox::Ok)->click();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_NEAR(area.x(), c.shown.x(), 1e-4);
+    EXPECT_NEAR(area.width(), c.width, 1e-3);
+    EXPECT_NEAR(area.y(), c.shown.y(), 1e-4);
+    EXPECT_NEAR(area.height(), c.shown.height(), 1e-3);
+  }
 }
 
 // Every field shows its whole value and every label its whole text: the

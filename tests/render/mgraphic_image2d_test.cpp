@@ -385,6 +385,34 @@ TEST_F(Image, GeographicBoxSplitsAtTheMapsCut) {
     for (size_t p = 0; p + 4 < v.size(); p += 2) EXPECT_LT(std::fabs(v[p + 4] - v[p]), 20.0f);
 }
 
+// A box across 180 degrees whose eastern edge is written as a western
+// longitude (160E to 160W) is the box from 160E to 200E: on a map centred
+// on 180 as on one that ends at 180 (drawn on both of its edges), and on a
+// polar map, where its cells bend with the parallels.
+TEST_F(Image, BoxWithItsEastEdgeWrittenWestOfItsWestEdgeCrosses180) {
+  auto px = rgba(4, 4);
+  for (int type : {PROJ_EQUIDISTANT, PROJ_MERCATOR, PROJ_POLAR_NORTH})
+    for (float lon0 : {0.0f, 180.0f, 110.0f}) {
+      SCOPED_TRACE(std::to_string(type) + " about " + std::to_string(lon0));
+      ReleaseMP(hMP);
+      hMP = GetMP(type, 400, 300, lon0, type == PROJ_POLAR_NORTH ? 70.0f : 0.0f, 0.1f);
+      ASSERT_GE(hMP, 0);
+      const mGraphicImage2D past(IMAGE_GEOGRAPHIC_BOX, 4, 4, px.data(), 160, 200, 40, 60);
+      const mGraphicImage2D written(IMAGE_GEOGRAPHIC_BOX, 4, 4, px.data(), 160, -160, 40, 60);
+      ASSERT_EQ(past.strip_vertices.size(), size_t(lon0 == 0.0f && type != PROJ_POLAR_NORTH ? 40 : 20));
+      EXPECT_EQ(written.columns, past.columns);
+      EXPECT_EQ(written.strip_columns, past.strip_columns);
+      ASSERT_EQ(written.strip_vertices.size(), past.strip_vertices.size());
+      for (size_t k = 0; k < past.strip_vertices.size(); ++k) {
+        ASSERT_EQ(written.strip_vertices[k].size(), past.strip_vertices[k].size());
+        for (size_t p = 0; p < past.strip_vertices[k].size(); ++p) {
+          EXPECT_NEAR(written.strip_vertices[k][p], past.strip_vertices[k][p], 0.01f) << k << " " << p;
+          EXPECT_NEAR(written.strip_texcoords[k][p], past.strip_texcoords[k][p], 1e-5f) << k << " " << p;
+        }
+      }
+    }
+}
+
 // Cells with a point the map cannot show (beyond an orthographic globe) are
 // left out: every point drawn is one the map puts on the globe.
 TEST_F(Image, CellsBeyondTheGlobeAreLeftOut) {
