@@ -57,12 +57,6 @@ size_t elements_in(const std::string& path) {
 
 class ChartCommandsGL : public tvtest::ChartWindowTest {
  protected:
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == QLatin1String(text)) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
   void click(double lon, double lat, Qt::MouseButton button = Qt::LeftButton) {
     tvtest::click_on_map(window->view(), lon, lat, button);
   }

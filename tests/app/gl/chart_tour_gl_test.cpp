@@ -49,26 +49,8 @@ double travel(const std::vector<float>& lon) {
 
 class ChartTourGL : public tvtest::ChartWindowTest {
  protected:
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == QLatin1String(text)) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
   void tool(int code) {
     window->toolBox()->findChild<QPushButton*>(kSynopticTools[code - 101].button)->click();
-  }
-  // Projection and Map: a projection about a centre, then the whole map.
-  void choose(int type, const char* lon, const char* lat) {
-    tvtest::when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
-      d->comboBox_projectionType->setCurrentIndex(type - 1);
-      d->lineEdit_projectionLongitude->setText(lon);
-      d->lineEdit_projectionLatitude->setText(lat);
-      d->buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-    action("Projection and Map")->trigger();
-    window->viewHome();
-    pump(100);
   }
   mGraphicSynopticChart* chart() { return dynamic_cast<mGraphicSynopticChart*>(gl_man.get_drawing_graphics()); }
   // Whether the view shows a point in degrees.
@@ -104,7 +86,7 @@ TEST_F(ChartTourGL, FrontsAcross180StayWhereTheyAreDrawnPickedSwitchedAndReopene
   std::vector<mGraphicLinestrip*> fronts;
   for (const auto& m : maps) {
     SCOPED_TRACE(m.name);
-    choose(m.type, m.lon, m.lat);
+    choose(m.type, m.lon, m.lat, 100);
     ASSERT_EQ(proj_param.ProjectionType, m.type);
     const float lat = m.front_lat;
     const double clicks[][2] = {{165, lat}, {175, lat + 2}, {-175, lat + 1}, {-165, lat}};
@@ -157,7 +139,7 @@ TEST_F(ChartTourGL, FrontsAcross180StayWhereTheyAreDrawnPickedSwitchedAndReopene
     lons.push_back(f->lon);
     lats.push_back(f->lat);
   }
-  choose(PROJ_LAMBERT, "170", "45");
+  choose(PROJ_LAMBERT, "170", "45", 100);
   tool(160);  // Roam
   for (size_t i = 0; i < fronts.size(); ++i) {
     EXPECT_EQ(fronts[i]->lon, lons[i]) << i;
@@ -193,7 +175,7 @@ TEST_F(ChartTourGL, AFrontAcross180RedrawnInPartMovedAndEveryStepUndoneAndRedone
   open_window();
   action("Synoptic-scale Toolbox")->trigger();
   action("&New")->trigger();
-  choose(PROJ_LAMBERT, "170", "45");
+  choose(PROJ_LAMBERT, "170", "45", 100);
   tool(145);
   for (const auto& c : {std::pair{165.0, 35.0}, {175.0, 37.0}, {-175.0, 36.0}, {-165.0, 35.0}})
     tvtest::click_on_map(window->view(), c.first, c.second);
@@ -307,13 +289,13 @@ TEST_F(ChartTourGL, AFrontBehindTheGlobeShowsOnlyWhereItIs) {
   open_window();
   action("Synoptic-scale Toolbox")->trigger();
   action("&New")->trigger();
-  choose(PROJ_LAMBERT, "170", "45");
+  choose(PROJ_LAMBERT, "170", "45", 100);
   tool(145);
   for (const auto& c : {std::pair{100.0, 20.0}, {140.0, 25.0}, {180.0, 25.0}, {-140.0, 25.0}, {-100.0, 20.0}})
     tvtest::click_on_map(window->view(), c.first, c.second);
   tvtest::click_on_map(window->view(), -100, 20, Qt::RightButton);
   ASSERT_EQ(chart()->getChildren().size(), 1u);
-  choose(PROJ_ORTHOGRAPHIC, "0", "45");
+  choose(PROJ_ORTHOGRAPHIC, "0", "45", 100);
   tool(160);
   window->view()->update();
   pump(200);

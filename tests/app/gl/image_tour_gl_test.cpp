@@ -34,29 +34,6 @@ using tvtest::pump;
 
 class ImageTour : public tvtest::MainWindowTest {
  protected:
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == text) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
-  QImage frame() {
-    window->view()->update();
-    pump(50);
-    return window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  }
-  // Projection and Map: a projection about a centre, then Default View.
-  void choose(int type, const char* lon, const char* lat) {
-    tvtest::when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
-      d->comboBox_projectionType->setCurrentIndex(type - 1);
-      d->lineEdit_projectionLongitude->setText(lon);
-      d->lineEdit_projectionLatitude->setText(lat);
-      d->buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-    action("Projection and Map")->trigger();
-    window->viewHome();
-    pump(50);
-  }
   // The window pixel where the view shows a point; false when the map
   // cannot show it or it lies outside the view.
   bool pixel_of(const QImage& img, float lon, float lat, QPoint* p) {

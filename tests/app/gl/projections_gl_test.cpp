@@ -41,30 +41,7 @@ class Projections : public tvtest::MainWindowTest {
     gMainWindowLayoutMan.LayoutView = 0;
     tvtest::MainWindowTest::TearDown();
   }
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == text) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
   QString status() { return window->statusBar()->currentMessage(); }
-  QImage frame() {
-    window->view()->update();
-    pump(50);
-    return window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  }
-  // Projection and Map: a projection about a centre, then Default View.
-  void choose(int type, const char* lon, const char* lat) {
-    tvtest::when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
-      d->comboBox_projectionType->setCurrentIndex(type - 1);
-      d->lineEdit_projectionLongitude->setText(lon);
-      d->lineEdit_projectionLatitude->setText(lat);
-      d->buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-    action("Projection and Map")->trigger();
-    window->viewHome();
-    pump(50);
-  }
   // The window pixel where the view shows a point, false when the map
   // cannot show it.
   bool pixel_of(float lon, float lat, int* px, int* py) {

@@ -37,12 +37,6 @@ using tvtest::pump;
 
 class ShadedWindowGL : public tvtest::MainWindowTest {
  protected:
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == text) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
   QImage half_frame() {
     window->view()->update();
     pump(200);

@@ -33,31 +33,6 @@ using tvtest::pump;
 
 class StationTourGL : public tvtest::MainWindowTest {
  protected:
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == text) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
-  // Projection and Map: a projection about a centre, then Default View.
-  void choose(int type, const char* lon, const char* lat) {
-    tvtest::when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
-      d->comboBox_projectionType->setCurrentIndex(type - 1);
-      d->lineEdit_projectionLongitude->setText(lon);
-      d->lineEdit_projectionLatitude->setText(lat);
-      d->buttonBox->button(QDialogButtonBox::Ok)->click();
-    });
-    QAction* a = action("Projection and Map");
-    ASSERT_NE(a, nullptr);
-    a->trigger();
-    window->viewHome();
-    pump(50);
-  }
-  QImage frame() {
-    window->view()->update();
-    pump(200);
-    return window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-  }
   static QPoint pixel_of(float lon, float lat) {
     float ix = 0, iy = 0;
     EXPECT_EQ(project_world2image(hMP, &ix, &iy, 1, lon, lat), 0);
@@ -110,12 +85,12 @@ TEST_F(StationTourGL, StationsAreDrawnOnTheWholeGlobeAndAtThePole) {
       ASSERT_TRUE(tvtest::write_file(path, one_station(kind, v.station_lon, v.station_lat)));
       choose(v.projection, v.lon, v.lat);
       ASSERT_EQ(proj_param.ProjectionType, v.projection);
-      const QImage empty = frame();
+      const QImage empty = frame(200);
       ASSERT_TRUE(window->fileOpen(path.c_str()));
       ASSERT_EQ(gl_man.layers.size(), 1u);
       const QPoint p = pixel_of(float(v.station_lon), float(v.station_lat));
       ASSERT_TRUE(empty.rect().contains(p));
-      EXPECT_GT(changed_near(empty, frame(), p, 30), 20) << "no plot at the station";
+      EXPECT_GT(changed_near(empty, frame(200), p, 30), 20) << "no plot at the station";
       gl_man.remove_layer(0, false);
     }
 }

@@ -144,12 +144,6 @@ class UserGuideGL : public tvtest::ChartWindowTest {
     html = QString::fromStdString(tvtest::read_file(tvtest::rundir(kUserGuideFile)));
     ASSERT_FALSE(html.isEmpty()) << "no " << kUserGuideFile << " in the run directory";
   }
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == QLatin1String(text)) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
   // Triggers the action and keeps what the modal window it opens shows; the
   // window is closed (cancelled) unless `work` closed it.
   void through_modal(const char* text, const std::function<void(QWidget*)>& work = {}) {

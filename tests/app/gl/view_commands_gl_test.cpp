@@ -71,12 +71,6 @@ class ViewCommands : public tvtest::MainWindowTest {
     window->view()->setFixedSize(800, 560);
     pump(300);
   }
-  QAction* action(const char* text) {
-    for (QAction* a : window->findChildren<QAction*>())
-      if (a->text() == text) return a;
-    ADD_FAILURE() << "no action " << text;
-    return nullptr;
-  }
   // Files of the ramp grid at tree/<dir>/<name>.
   std::string grid_files(const std::string& dir, std::initializer_list<const char*> names) {
     const std::string d = tree.file(dir);
