@@ -16,7 +16,6 @@
 #include "layers/station_plot.h"
 #include "layers/sublayer_contours.h"
 #include "render/map_projection.h"
-#include "render/mclip.h"
 #include "render/mgral.h"
 #include "render/tavrix_map.h"
 
@@ -122,28 +121,16 @@ void mGraphicLayerStream::draw_streamline() {
   // polar and orthographic maps) a line across that meridian is cut there
   // and each piece drawn to the map's edge: joined, it would run the long
   // way across the whole map.
-  const int type = proj_param.ProjectionType;
-  const bool cut = converter == &map_converter && type != PROJ_POLAR_NORTH && type != PROJ_POLAR_SOUTH &&
-                   type != PROJ_ORTHOGRAPHIC;
-  mclip clipper;
-  if (cut) clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
-  std::vector<tag_mpoint> geo, wrapped;
+  const bool cut = converter == &map_converter;
+  std::vector<tag_mpoint> geo;
   std::vector<std::vector<tag_mpoint>> pieces;
   for (const tagSTREAMLINE& line : lines.lines) {
     geo.clear();
     for (const tagSTREAMLINE_POINT& p : line.points)
       geo.push_back({static_cast<float>(p.x), static_cast<float>(p.y), 0});
-    if (cut) {
-      wrapped = geo;
-      bool finite = true;
-      for (tag_mpoint& p : wrapped) {
-        finite = finite && std::isfinite(p.x);
-        p.x = static_cast<float>(std::remainder(double(p.x), 360.0));
-      }
-      if (finite && wrapped.size() > 1 && clipper.split(wrapped, false, pieces) > 0) {
-        for (const std::vector<tag_mpoint>& piece : pieces) draw_piece(piece);
-        continue;
-      }
+    if (cut && split_at_map_edges(geo, pieces)) {
+      for (const std::vector<tag_mpoint>& piece : pieces) draw_piece(piece);
+      continue;
     }
     draw_piece(geo);
   }

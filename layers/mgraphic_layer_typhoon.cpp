@@ -8,7 +8,6 @@
 
 #include "layers/station_plot.h"
 #include "render/map_projection.h"
-#include "render/mclip.h"
 #include "render/mgral.h"
 #include "render/tavrix_map.h"
 
@@ -32,18 +31,8 @@ void line(float x0, float y0, float x1, float y1) {
 // piece drawn to the map's edge: joined, it would run the long way across
 // the whole map.
 void track_line(float lon0, float lat0, float x0, float y0, float lon1, float lat1, float x1, float y1) {
-  const int type = proj_param.ProjectionType;
-  if (type == PROJ_POLAR_NORTH || type == PROJ_POLAR_SOUTH || type == PROJ_ORTHOGRAPHIC) {
-    line(x0, y0, x1, y1);
-    return;
-  }
-  const std::vector<tag_mpoint> wrapped = {
-      {static_cast<float>(std::remainder(double(lon0), 360.0)), lat0, 0},
-      {static_cast<float>(std::remainder(double(lon1), 360.0)), lat1, 0}};
-  mclip clipper;
-  clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
   std::vector<std::vector<tag_mpoint>> pieces;
-  if (clipper.split(wrapped, false, pieces) == 0) {
+  if (!split_at_map_edges({{lon0, lat0, 0}, {lon1, lat1, 0}}, pieces)) {
     line(x0, y0, x1, y1);
     return;
   }

@@ -541,9 +541,11 @@ std::vector<std::vector<tag_mpoint>> mGraphicLinestrip::geographic_pieces() cons
   std::vector<std::vector<tag_mpoint>> pieces(1);
   std::vector<tag_mpoint>& whole = pieces[0];
   for (size_t i = 0; i < lon.size() && i < lat.size(); ++i) whole.push_back({lon[i], lat[i], 0});
-  const int type = proj_param.ProjectionType;
-  if (whole.size() < 2 || type == PROJ_POLAR_NORTH || type == PROJ_POLAR_SOUTH || type == PROJ_ORTHOGRAPHIC)
+  if (code != 151) {
+    split_at_map_edges(whole, pieces);
     return pieces;
+  }
+  if (whole.size() < 2 || !map_edges_on_clip_meridian(proj_param.ProjectionType)) return pieces;
   std::vector<tag_mpoint> wrapped = whole;
   for (tag_mpoint& p : wrapped) {
     if (!std::isfinite(p.x)) return pieces;
@@ -551,13 +553,8 @@ std::vector<std::vector<tag_mpoint>> mGraphicLinestrip::geographic_pieces() cons
   }
   mclip clipper;
   clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
-  if (code == 151) {
-    std::vector<tag_mpoint> parts[2];
-    if (clipper.clip(wrapped, parts, true) == 2) return {parts[0], parts[1]};
-    return pieces;
-  }
-  std::vector<std::vector<tag_mpoint>> parts;
-  if (clipper.split(wrapped, false, parts) > 0) return parts;
+  std::vector<tag_mpoint> parts[2];
+  if (clipper.clip(wrapped, parts, true) == 2) return {parts[0], parts[1]};
   return pieces;
 }
 

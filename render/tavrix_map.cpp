@@ -362,6 +362,21 @@ void proj_map(tavrix_map& map, int handle) {
   pr.finish();
 }
 
+bool split_at_map_edges(const std::vector<tag_mpoint>& line, std::vector<std::vector<tag_mpoint>>& pieces) {
+  if (line.size() < 2 || !map_edges_on_clip_meridian(proj_param.ProjectionType)) return false;
+  std::vector<tag_mpoint> wrapped = line;
+  for (tag_mpoint& p : wrapped) {
+    if (!std::isfinite(p.x)) return false;
+    p.x = static_cast<float>(std::remainder(double(p.x), 360.0));
+  }
+  mclip clipper;
+  clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
+  std::vector<std::vector<tag_mpoint>> parts;
+  if (clipper.split(wrapped, false, parts) <= 0) return false;
+  pieces = std::move(parts);
+  return true;
+}
+
 void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon, float dlat) {
   // Zero or negative steps never reach the end; steps so fine that the net
   // would hold millions of points are no better.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/owned_array.h"
+#include "render/map_projection.h"
 #include "render/mclip.h"
 
 struct tag_mappoint {
@@ -174,3 +175,19 @@ void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon
 inline float clip_lon_for(float center_lon) {
   return center_lon > 0 ? center_lon - 180.0f : center_lon + 180.0f;
 }
+
+// Whether a map of this projection has the meridian opposite its centre for
+// its edges (all but the polar and orthographic maps).
+inline bool map_edges_on_clip_meridian(int projection_type) {
+  return projection_type != PROJ_POLAR_NORTH && projection_type != PROJ_POLAR_SOUTH &&
+         projection_type != PROJ_ORTHOGRAPHIC;
+}
+
+// The pieces an open line in longitude and latitude is drawn in on the
+// current map (proj_param): on a map whose edges are the meridian opposite
+// its centre, a line across that meridian is cut there, each piece drawn to
+// the map's edge; joined, it would run the long way across the whole map.
+// The longitudes of the pieces are from -180 to 180. False, with `pieces`
+// left alone, when the line is drawn whole: on the other maps, with fewer
+// than two points or a longitude that is not finite.
+bool split_at_map_edges(const std::vector<tag_mpoint>& line, std::vector<std::vector<tag_mpoint>>& pieces);
