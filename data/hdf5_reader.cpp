@@ -1,5 +1,6 @@
 #include "data/hdf5_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -145,6 +146,26 @@ bool element_type_fits(hid_t file, hid_t ds) {
   return size > 0 && size <= file_size && members_inside(type.get());
 }
 
+// The library reads a chunked data set by the chunk size it stores: a chunk
+// wider than its data set can ever be (a damaged size) has it copy from
+// memory it has already freed.
+bool chunks_fit(hid_t ds, hid_t space) {
+  Handle dcpl(H5Dget_create_plist(ds), H5Pclose);
+  if (!dcpl.ok()) return false;
+  if (H5Pget_layout(dcpl.get()) != H5D_CHUNKED) return true;
+  constexpr int kMaxRank = 32;
+  const int rank = H5Sget_simple_extent_ndims(space);
+  if (rank <= 0 || rank > kMaxRank) return false;
+  hsize_t dims[kMaxRank], maxdims[kMaxRank], chunk[kMaxRank];
+  if (H5Sget_simple_extent_dims(space, dims, maxdims) != rank || H5Pget_chunk(dcpl.get(), rank, chunk) != rank)
+    return false;
+  for (int i = 0; i < rank; ++i) {
+    if (chunk[i] == 0) return false;
+    if (maxdims[i] != H5S_UNLIMITED && chunk[i] > std::max(dims[i], maxdims[i])) return false;
+  }
+  return true;
+}
+
 // Reads `count` elements of a dataset as `type`; the dataset must hold
 // exactly that many. `read_message` is printed with the dataset id when
 // the read itself fails.
@@ -167,6 +188,8 @@ bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void
                 static_cast<unsigned long long>(count));
   } else if (!element_type_fits(file, ds.get())) {
     read_reason(status, "the element type of data set %s is damaged", name);
+  } else if (!chunks_fit(ds.get(), space.get())) {
+    read_reason(status, "the chunks of data set %s are damaged", name);
   } else if (H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) >= 0) {
     return true;
   } else {
@@ -174,7 +197,6 @@ bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void
   }
   read_failure(status, read_message, id_of(ds));
   return false;
-  return true;
 }
 
 }  // namespace
