@@ -21,6 +21,7 @@
 #include "render/mgral.h"
 #include "render/mtext_boxes.h"
 #include "render/shade_cells.h"
+#include "render/view_box.h"
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicContourParam& p) {
   os << p.color_index << ' ' << p.color << ' ' << p.line_width << ' ' << p.dash << ' ' << p.shade << ' '
@@ -670,6 +671,19 @@ int grid_value_step(float cx, float cy, float dx, float dy) {
   return 1;
 }
 
+// Where the step between grid values is measured: the middle of the view's
+// box, or the projection centre when the middle lies where nothing can be
+// measured (the far side of an orthographic globe whose whole face the
+// view shows).
+void value_step_point(float west, float east, float south, float north, float* x, float* y) {
+  *x = (west + east) * 0.5f;
+  *y = (south + north) * 0.5f;
+  float px = 0, py = 0;
+  if (project_world2image(hMP, &px, &py, 1, *x, *y) == 0 && std::isfinite(px) && std::isfinite(py)) return;
+  *x = proj_param.ProjectionCenterLon;
+  *y = proj_param.ProjectionCenterLat;
+}
+
 void draw_value(CoordinateConverter* conv, double v, float x, float y) {
   if (v == TAVRIX_UNDEF) return;
   float ox = 0, oy = 0;
@@ -686,16 +700,18 @@ void mGraphicContour::drawGridField() {
   if (!converter || !grid.grid || !grid.grid->array || grid.nx <= 0 || grid.ny <= 0) return;
   set_line_color(0.5f);
   float lonmin, lonmax, latmin, latmax;
-  getGeographicRange(&lonmin, &lonmax, &latmin, &latmax);
-  const int k = std::max(1, grid_value_step((lonmin + lonmax) * 0.5f, (latmin + latmax) * 0.5f,
-                                            static_cast<float>(grid.dlon), static_cast<float>(grid.dlat)));
+  view_geographic_box(&lonmin, &lonmax, &latmin, &latmax);
+  float cx, cy;
+  value_step_point(lonmin, lonmax, latmin, latmax, &cx, &cy);
+  const int k =
+      std::max(1, grid_value_step(cx, cy, static_cast<float>(grid.dlon), static_cast<float>(grid.dlat)));
   const double* values = grid.grid->array;
   float lat = static_cast<float>(grid.lat1);
   for (int j = 0; j < grid.ny; j += k, lat += static_cast<float>(k * grid.dlat)) {
     if (lat < latmin || lat > latmax) continue;
     float lon = static_cast<float>(grid.lon1);
     for (int i = 0; i < grid.nx; i += k, lon += static_cast<float>(k * grid.dlon)) {
-      if (lon < lonmin || lon > lonmax) continue;
+      if (!longitude_in_box(lon, lonmin, lonmax)) continue;
       draw_value(converter, values[static_cast<std::size_t>(j) * grid.nx + i], lon, lat);
     }
   }
@@ -1204,10 +1220,10 @@ void mGraphicContourPreproject::drawGridField() {
   if (!grid_frame(&x0, &y0, &sx, &sy)) return;
   set_line_color(0.5f);
   float lonmin, lonmax, latmin, latmax;
-  getGeographicRange(&lonmin, &lonmax, &latmin, &latmax);
-  float cx = (lonmin + lonmax) * 0.5f;
+  view_geographic_box(&lonmin, &lonmax, &latmin, &latmax);
+  float cx, cy;
+  value_step_point(lonmin, lonmax, latmin, latmax, &cx, &cy);
   if (cx > 180.0f) cx -= 360.0f;
-  const float cy = (latmin + latmax) * 0.5f;
   // 8.993e-6 degrees of latitude per metre.
   const int k = std::max(1, grid_value_step(cx, cy, static_cast<float>(8.993e-6 * grid.dlon),
                                             static_cast<float>(8.993e-6 * grid.dlat)));

@@ -545,6 +545,68 @@ TEST_F(Contour, MapConverterReportsPointsItCannotProject) {
   EXPECT_EQ(strokes()[0]->points.size(), 2u);
 }
 
+// Grid values are drawn at every grid point the view shows: on the
+// orthographic world view, whose window corners lie off the globe (none was
+// drawn), west of 0 for a grid from 0 to 350 degrees on maps reaching past
+// it (those were left out), and up to a pole inside the view; thinned as
+// the view's scale asks, also when the middle of the view's box lies on the
+// far side of the globe.
+TEST_F(Contour, GridValuesAreDrawnWhereverTheViewShowsTheirPoints) {
+  const int nx = 36, ny = 17;  // 0E to 350E, 80S to 80N, every 10 degrees
+  auto* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+  for (int k = 0; k < nx * ny; ++k) v[k] = 5000 + k;
+  tavrix_data4 g;
+  g.nx = nx, g.ny = ny, g.dlon = 10, g.dlat = 10, g.lon1 = 0, g.lon2 = 350, g.lat1 = -80, g.lat2 = 80;
+  g.set_gridPtr(v);
+  struct tagCase {
+    const char* name;
+    tvtest::MapView view;
+    bool world;  // about 22 pixels between the grid's points, which thinning spaces out
+  };
+  const tagCase cases[] = {
+      {"orthographic world", {{PROJ_ORTHOGRAPHIC, 10.0f, 35.0f, 150}, 500, 400, 0.02f, 1000, 800}, true},
+      {"orthographic world about 180",
+       {{PROJ_ORTHOGRAPHIC, 180.0f, 20.0f, 150}, 500, 400, 0.02f, 1000, 800},
+       true},
+      {"equidistant world about 110E", tvtest::world_view, true},
+      {"lambert about 0", {{PROJ_LAMBERT, 0.0f, 45.0f, 150}, 400, 300, 0.1f, 800, 600}, false},
+      {"north polar", {{PROJ_POLAR_NORTH, 110.0f, 90.0f, 150}, 400, 300, 0.03f, 800, 600}, false},
+  };
+  for (const tagCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    TearDown();
+    open_view(t.view);
+    rec->items.clear();
+    tagGraphicContourParam p = params(1, 0, 0, 0, 0, true, false);
+    mGraphicContourMap c(g, layer_of({}), p, conv());
+    c.Draw();
+    // The grid points inside the viewport, and the values drawn there.
+    auto inside = [&](float x, float y) {
+      return x >= 2 && x <= t.view.width - 2 && y >= 2 && y <= t.view.height - 2;
+    };
+    std::size_t shown = 0, drawn = 0;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        float x = 0, y = 0;
+        if (project_world2image(hMP, &x, &y, 1, float(10 * i), float(-80 + 10 * j)) == 0 && inside(x, y))
+          ++shown;
+      }
+    for (const rec_item* it : rec->of(rec_kind::text))
+      if (inside(it->points[0].x, it->points[0].y)) ++drawn;
+    EXPECT_GT(shown, 20u);
+    EXPECT_EQ(drawn, shown);
+    if (!t.world) continue;
+    // Thinned to about one value per 90 pixels, measured where the view
+    // shows the map.
+    mGraphicComponent::apply_dynamic_content = true;
+    rec->items.clear();
+    c.Draw();
+    EXPECT_LT(rec->count(rec_kind::text), shown / 4 + 10);
+    EXPECT_GT(rec->count(rec_kind::text), 0u);
+    mGraphicComponent::apply_dynamic_content = false;
+  }
+}
+
 TEST(ContourParam, TextFormRoundTripsAndFlagsAreTrueOnlyForOne) {
   tagGraphicContourParam p = params(-1, 4278255360u, 3, 2, 5, true, false);
   std::ostringstream out;
@@ -597,6 +659,35 @@ TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
     // The label follows its line.
     ASSERT_EQ(rec->count(rec_kind::text), 1u);
     EXPECT_NEAR(rec->of(rec_kind::text)[0]->points[0].x, mx, 0.05);
+  }
+  ReleaseMP(source);
+}
+
+// A polar stereographic grid's values on the orthographic globe about 180,
+// whose whole face the view shows: thinned as the view's scale asks (every
+// value was drawn, the step measured on the far side of the globe).
+TEST_F(Contour, PreprojectedGridValuesOnTheWholeGlobeAreThinned) {
+  TearDown();
+  open_view({{PROJ_ORTHOGRAPHIC, 180.0f, 60.0f, 150}, 500, 400, 0.02f, 1000, 800});
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 180.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  {
+    const int nx = 41, ny = 41;  // 200 km apart (about 4 pixels), round the pole
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+    for (int k = 0; k < nx * ny; ++k) v[k] = k;
+    CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+    tavrix_data4 g;
+    g.nx = nx, g.ny = ny, g.dlon = 200000, g.dlat = 200000;
+    float x0 = 0, y0 = 0;
+    ASSERT_EQ(project_image2world(source, &x0, &y0, 0, -4000, -4000), 0);
+    g.lon1 = x0, g.lat1 = y0;
+    g.set_gridPtr(v);
+    mGraphicComponent::apply_dynamic_content = true;
+    mGraphicContourPreproject c(g, layer_of({}), params(1, 0, 0, 0, 0, true, false), &conv);
+    c.Draw();
+    mGraphicComponent::apply_dynamic_content = false;
+    EXPECT_GT(rec->count(rec_kind::text), 0u);
+    EXPECT_LT(rec->count(rec_kind::text), std::size_t(nx * ny / 10));
   }
   ReleaseMP(source);
 }
