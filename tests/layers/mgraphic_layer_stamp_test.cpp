@@ -216,8 +216,9 @@ TEST_F(StampLayer, ClosedContoursAreShadedTheShortWayBetweenTheirPoints) {
         const double turns = std::floor(lo / 360.0);
         lo -= 360 * turns, hi -= 360 * turns;
         covered += hi - lo;
-        if (t.east - t.west < 360)
+        if (t.east - t.west < 360) {
           EXPECT_TRUE(lo >= t.west - 1e-3 && hi <= t.east + 1e-3) << lo << " to " << hi;
+        }
       }
       EXPECT_NEAR(area, t.area, t.area * 1e-3);
       EXPECT_NEAR(covered, t.east - t.west, 1e-2) << "the polygon's longitudes, in one piece or two";
