@@ -911,6 +911,31 @@ ClipperLib::Path shown_region(double west) {
   }
 }
 
+// A polygon of the contour's own plane brought into longitude and latitude:
+// the projection gives its longitudes from -180 to 180, so each point is
+// taken the short way from the one before, as the edges run in that plane
+// (an edge of a polar plane turns by less than half a turn about the pole);
+// a polygon that goes round the pole there, by a whole turn of longitude in
+// all, is closed along the pole on its side. False when a point runs off
+// the earth.
+bool follow_round_trip(std::vector<tag_mpoint>& ring) {
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    ring[i].x = static_cast<float>(ring[i - 1].x + std::remainder(double(ring[i].x) - ring[i - 1].x, 360.0));
+    if (!(std::fabs(ring[i].x) <= kWorldLimit)) return false;
+  }
+  const double closing = std::remainder(double(ring.front().x) - ring.back().x, 360.0);
+  const double turn = ring.back().x + closing - ring.front().x;
+  if (!(std::fabs(turn) > 180.0)) return true;
+  double lat = 0;
+  for (const tag_mpoint& p : ring) lat += p.y;
+  const float pole = lat >= 0 ? 90.0f : -90.0f;
+  const float first = ring.front().x, end = static_cast<float>(first + turn);
+  ring.push_back({end, ring.front().y, 0});
+  ring.push_back({end, pole, 0});
+  ring.push_back({first, pole, 0});
+  return true;
+}
+
 }  // namespace
 
 std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_map to_world, point_map from_world) const {
@@ -939,6 +964,7 @@ std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_ma
       }
       world.push_back(p);
     }
+    if (ok && to_world && world.size() >= 3) ok = follow_round_trip(world);
     if (!ok || world.size() < 3) {
       pieces.push_back({static_cast<int>(k), {}});
       continue;

@@ -663,6 +663,73 @@ TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
   ReleaseMP(source);
 }
 
+// A polar stereographic grid's shaded polygons cover their own area, in
+// kilometres of the grid, on maps centred on either side of 180: one across
+// 180 degrees was filled round the rest of the globe, and one round the pole
+// was not filled at all, both read in the longitudes the projection gives
+// back (-180 to 180) as if their points ran the long way between them. One
+// with a point at the pole keeps to its side.
+TEST_F(Contour, PreprojectedPolygonsAcross180AndRoundThePoleCoverTheirArea) {
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 110.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  // A square of side `side` km about (cx, cy) km, a point every 20 km.
+  auto square = [](double cx, double cy, double side) {
+    tag_shade_isoline s;
+    s.color = 0, s.value = 1;
+    const int n = static_cast<int>(side / 20);
+    const double h = side / 2;
+    for (int k = 0; k < n; ++k) s.points.push_back({cx - h + 20 * k, cy - h, false});
+    for (int k = 0; k < n; ++k) s.points.push_back({cx + h, cy - h + 20 * k, false});
+    for (int k = 0; k < n; ++k) s.points.push_back({cx + h - 20 * k, cy + h, false});
+    for (int k = 0; k < n; ++k) s.points.push_back({cx - h, cy + h - 20 * k, false});
+    s.npoints = int64_t(s.points.size());
+    return s;
+  };
+  float ax = 0, ay = 0, bx = 0, by = 0, px = 0, py = 0;
+  ASSERT_EQ(project_world2image(source, &ax, &ay, 0, 180, 50), 0);
+  ASSERT_EQ(project_world2image(source, &bx, &by, 0, 110, 50), 0);
+  ASSERT_EQ(project_world2image(source, &px, &py, 0, 0, 90), 0);
+  struct tagCase {
+    const char* name;
+    tag_shade_isoline polygon;
+    double area;  // square kilometres
+  };
+  const tagCase cases[] = {
+      {"across 180", square(ax, ay, 400), 400.0 * 400},
+      {"round the pole", square(px, py, 2000), 2000.0 * 2000},
+      {"about 110E", square(bx, by, 400), 400.0 * 400},
+      // A band's edge along a grid row through the pole, a point at the pole.
+      {"with the pole on its edge", square(px, py + 500, 1000), 1000.0 * 1000},
+      {"with the pole on its other edge", square(px, py - 500, 1000), 1000.0 * 1000},
+      {"with the pole at its corner", square(px + 500, py + 500, 1000), 1000.0 * 1000},
+  };
+  for (const float lon0 : {110.0f, 180.0f, -170.0f, 0.0f}) {
+    tavrixproj_param view = tvtest::world_view.param;
+    view.ProjectionCenterLon = lon0;
+    TearDown();
+    open_view({view, 500, 400, 0.02f, 1000, 800});
+    CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+    tavrix_data4 g;  // the grid's origin at the pole, 1 km a step: indices are kilometres
+    g.lon1 = 0, g.lat1 = 90, g.dlon = 1000, g.dlat = 1000;
+    for (const tagCase& t : cases) {
+      SCOPED_TRACE(testing::Message() << t.name << ", centre " << lon0);
+      mGraphicContourPreproject c(g, layer_of({}, {t.polygon}), params(1, 0, 1, 0, 1, false, false), &conv);
+      double area = 0;
+      for (const mGraphicContour::shade_piece& p : c.shade_pieces()) {
+        double a = 0;
+        for (std::size_t i = 0; i < p.points.size(); ++i) {
+          const tag_mpoint& u = p.points[i];
+          const tag_mpoint& v = p.points[(i + 1) % p.points.size()];
+          a += double(u.x) * v.y - double(v.x) * u.y;
+        }
+        area += std::fabs(a) / 2;
+      }
+      EXPECT_NEAR(area, t.area, t.area * 0.01);
+    }
+  }
+  ReleaseMP(source);
+}
+
 // A polar stereographic grid's values on the orthographic globe about 180,
 // whose whole face the view shows: thinned as the view's scale asks (every
 // value was drawn, the step measured on the far side of the globe).
