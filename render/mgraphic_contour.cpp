@@ -815,7 +815,16 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
       px.clear(), py.clear();
       for (const tag_mpoint& q : part) {
         float x = q.x, y = q.y;
-        if (from_world && !from_world(this, q.x, q.y, &x, &y)) continue;
+        if (from_world) {
+          // A piece's end on the meridian is brought back through the
+          // contour's own coordinates a little short of it, so that it is
+          // drawn on its piece's side of the map and not across the map.
+          float lon = q.x;
+          const double d = offset_from(lon, lon0);
+          if (std::fabs(d) > 180.0 - kEdgeGap)
+            lon = static_cast<float>(lon0 + (d > 0 ? 1 : -1) * (180.0 - kEdgeGap));
+          if (!from_world(this, lon, q.y, &x, &y)) continue;
+        }
         px.push_back(x), py.push_back(y);
       }
       if (px.size() < 2) continue;

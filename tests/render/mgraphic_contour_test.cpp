@@ -730,6 +730,47 @@ TEST_F(Contour, PreprojectedPolygonsAcross180AndRoundThePoleCoverTheirArea) {
   ReleaseMP(source);
 }
 
+// A polar stereographic grid's isoline across the meridian opposite the
+// map's centre is cut there into pieces drawn at the map's two edges: the
+// ends of the pieces, brought back through kilometres of the grid, fell on
+// the far side of the meridian, and a piece was drawn across the whole map.
+TEST_F(Contour, PreprojectedLineAcrossTheCutMeridianIsDrawnAtTheMapsEdges) {
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 110.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  float ax = 0, ay = 0, bx = 0, by = 0;
+  ASSERT_EQ(project_world2image(source, &ax, &ay, 0, 170, 50), 0);
+  ASSERT_EQ(project_world2image(source, &bx, &by, 0, -170, 50), 0);
+  tag_isoline l;  // 170E to 170W at about 50N, a point every 10 km or so
+  l.value = 1;
+  for (int k = 0; k <= 150; ++k)
+    l.points.push_back({ax + (bx - ax) * k / 150.0, ay + (by - ay) * k / 150.0, false});
+  l.npoints = int64_t(l.points.size());
+  for (const int type : {PROJ_MERCATOR, PROJ_EQUIDISTANT}) {
+    for (const float lon0 : {0.0f, 180.0f, 110.0f}) {
+      SCOPED_TRACE(testing::Message() << "projection " << type << ", centre " << lon0);
+      tavrixproj_param view = tvtest::world_view.param;
+      view.ProjectionType = type;
+      view.ProjectionCenterLon = lon0;
+      TearDown();
+      open_view({view, 500, 400, 0.02f, 1000, 800});
+      rec->items.clear();
+      CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+      tavrix_data4 g;  // the grid's origin at the pole, 1 km a step: indices are kilometres
+      g.lon1 = 0, g.lat1 = 90, g.dlon = 1000, g.dlat = 1000;
+      mGraphicContourPreproject c(g, layer_of({l}), params(1, 0, 1, 0, 0), &conv);
+      c.Draw();
+      const auto s = strokes();
+      ASSERT_EQ(s.size(), lon0 == 0.0f ? 2u : 1u);
+      for (const rec_item* it : s) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const tag_mpoint& p : it->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        EXPECT_LT(hi - lo, 50) << "20 degrees are about 45 pixels";
+      }
+    }
+  }
+  ReleaseMP(source);
+}
+
 // A polar stereographic grid's values on the orthographic globe about 180,
 // whose whole face the view shows: thinned as the view's scale asks (every
 // value was drawn, the step measured on the far side of the globe).
