@@ -846,6 +846,9 @@ constexpr double kMaxEdgeDegrees = 1.0;
 // turns a longitude is shifted by; within it the clipper's integers and the
 // edges' division stay small.
 constexpr double kWorldLimit = 1e4;
+// At most this many parts to a polygon edge divided in the contour's own
+// plane.
+constexpr double kMaxOwnSteps = 1000;
 
 void divide_long_edges(std::vector<tag_mpoint>& ring) {
   const std::size_t n = ring.size();
@@ -947,7 +950,8 @@ bool follow_round_trip(std::vector<tag_mpoint>& ring) {
 
 }  // namespace
 
-std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_map to_world, point_map from_world) const {
+std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_map to_world, point_map from_world,
+                                                                        double own_step) const {
   // Polygons cut into the turn of longitudes around the projection centre,
   // each piece shifted by whole turns into it, so no band spans the map from
   // one edge to the other.
@@ -959,19 +963,26 @@ std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_ma
     std::vector<tag_mpoint> world;
     world.reserve(s.count);
     bool ok = true;
-    for (uint32_t i = 0; i < s.count; ++i) {
-      tag_mpoint p{polygons.x[s.first + i], polygons.y[s.first + i], 0};
-      if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) {
-        ok = false;
-        break;
-      }
+    auto take = [&](tag_mpoint p) {
+      if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) return ok = false;
       // A point with no place on the earth (out of range, infinite, not a
       // number) leaves the polygon unshaded.
-      if (!(std::fabs(p.x) <= kWorldLimit && std::fabs(p.y) <= kWorldLimit)) {
-        ok = false;
-        break;
-      }
+      if (!(std::fabs(p.x) <= kWorldLimit && std::fabs(p.y) <= kWorldLimit)) return ok = false;
       world.push_back(p);
+      return true;
+    };
+    for (uint32_t i = 0; i < s.count && ok; ++i) {
+      const tag_mpoint a{polygons.x[s.first + i], polygons.y[s.first + i], 0};
+      if (!take(a)) break;
+      if (!(own_step > 0)) continue;
+      // Divided in the contour's own plane, where the edge is straight.
+      const uint32_t next = s.first + (i + 1) % s.count;
+      const double dx = double(polygons.x[next]) - a.x, dy = double(polygons.y[next]) - a.y;
+      const double steps = std::ceil(std::hypot(dx, dy) / own_step);
+      if (!(steps > 1)) continue;
+      const int n = static_cast<int>(std::min(steps, kMaxOwnSteps));
+      for (int j = 1; j < n && ok; ++j)
+        take({static_cast<float>(a.x + dx * j / n), static_cast<float>(a.y + dy * j / n), 0});
     }
     if (ok && to_world && world.size() >= 3) ok = follow_round_trip(world);
     if (!ok || world.size() < 3) {
@@ -1195,7 +1206,11 @@ mGraphicContourPreproject::mGraphicContourPreproject(tavrix_data4 g, tag_isoline
 }
 
 std::vector<mGraphicContour::shade_piece> mGraphicContourPreproject::shade_pieces() const {
-  return split_shades(&km_to_world, &world_to_km);
+  // A band's edge is a straight line of the grid's plane: divided at the
+  // grid's step before it is taken into longitude and latitude, it follows
+  // that line there.
+  const double step = std::min(std::fabs(grid.dlon), std::fabs(grid.dlat)) * 0.001;
+  return split_shades(&km_to_world, &world_to_km, step);
 }
 
 bool mGraphicContourPreproject::km_to_world(const mGraphicContour* c, float x, float y, float* lon,

@@ -668,7 +668,8 @@ TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
 // 180 degrees was filled round the rest of the globe, and one round the pole
 // was not filled at all, both read in the longitudes the projection gives
 // back (-180 to 180) as if their points ran the long way between them. One
-// with a point at the pole keeps to its side.
+// with a point at the pole keeps to its side, and a band's long straight
+// edge stays straight in the grid's plane (it was bowed along a parallel).
 TEST_F(Contour, PreprojectedPolygonsAcross180AndRoundThePoleCoverTheirArea) {
   const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 110.0f, 60.0f, 1.0f);
   ASSERT_GE(source, 0);
@@ -682,6 +683,17 @@ TEST_F(Contour, PreprojectedPolygonsAcross180AndRoundThePoleCoverTheirArea) {
     for (int k = 0; k < n; ++k) s.points.push_back({cx + h, cy - h + 20 * k, false});
     for (int k = 0; k < n; ++k) s.points.push_back({cx + h - 20 * k, cy + h, false});
     for (int k = 0; k < n; ++k) s.points.push_back({cx - h, cy + h - 20 * k, false});
+    s.npoints = int64_t(s.points.size());
+    return s;
+  };
+  // A strip of a band, `width` km by `height` km about (cx, cy): its long
+  // edges are straight lines of the grid's plane given by their ends only.
+  auto strip = [](double cx, double cy, double width, double height) {
+    tag_shade_isoline s;
+    s.color = 0, s.value = 1;
+    const double w = width / 2, h = height / 2;
+    for (auto [x, y] : {std::pair{cx - w, cy - h}, {cx + w, cy - h}, {cx + w, cy + h}, {cx - w, cy + h}})
+      s.points.push_back({x, y, false});
     s.npoints = int64_t(s.points.size());
     return s;
   };
@@ -702,6 +714,7 @@ TEST_F(Contour, PreprojectedPolygonsAcross180AndRoundThePoleCoverTheirArea) {
       {"with the pole on its edge", square(px, py + 500, 1000), 1000.0 * 1000},
       {"with the pole on its other edge", square(px, py - 500, 1000), 1000.0 * 1000},
       {"with the pole at its corner", square(px + 500, py + 500, 1000), 1000.0 * 1000},
+      {"a band's strip of four corners", strip(bx, by, 3000, 150), 3000.0 * 150},
   };
   for (const float lon0 : {110.0f, 180.0f, -170.0f, 0.0f}) {
     tavrixproj_param view = tvtest::world_view.param;
@@ -714,17 +727,24 @@ TEST_F(Contour, PreprojectedPolygonsAcross180AndRoundThePoleCoverTheirArea) {
     for (const tagCase& t : cases) {
       SCOPED_TRACE(testing::Message() << t.name << ", centre " << lon0);
       mGraphicContourPreproject c(g, layer_of({}, {t.polygon}), params(1, 0, 1, 0, 1, false, false), &conv);
-      double area = 0;
+      double xlo = 1e9, xhi = -1e9, ylo = 1e9, yhi = -1e9;  // the polygon's box, km
+      for (const tag_isoline_node& n : t.polygon.points) {
+        xlo = std::min(xlo, n.x), xhi = std::max(xhi, n.x);
+        ylo = std::min(ylo, n.y), yhi = std::max(yhi, n.y);
+      }
+      double area = 0, outside = 0;
       for (const mGraphicContour::shade_piece& p : c.shade_pieces()) {
         double a = 0;
         for (std::size_t i = 0; i < p.points.size(); ++i) {
           const tag_mpoint& u = p.points[i];
           const tag_mpoint& v = p.points[(i + 1) % p.points.size()];
           a += double(u.x) * v.y - double(v.x) * u.y;
+          outside = std::max({outside, xlo - u.x, u.x - xhi, ylo - u.y, u.y - yhi});
         }
         area += std::fabs(a) / 2;
       }
       EXPECT_NEAR(area, t.area, t.area * 0.01);
+      EXPECT_LT(outside, 1.0) << "km beyond the polygon's box";
     }
   }
   ReleaseMP(source);
