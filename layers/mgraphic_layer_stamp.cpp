@@ -8,6 +8,29 @@
 #include "render/map_projection.h"
 #include "render/mgral.h"
 
+namespace {
+// A member's closed contours are shaded the way their outlines are drawn:
+// each point taken the short way round from the one before it, so that a
+// contour written 165, -175, -175, 165 is filled over the 20 degrees across
+// 180 between them and not round the rest of the globe. An edge of a whole
+// turn or more, or of exactly half of one, stays as written (a cap round a
+// pole written from -180 to 180 keeps its turn).
+tag_isoline_layer shaded_as_drawn(tag_isoline_layer member) {
+  for (tag_shade_isoline& s : member.shades) {
+    if (s.points.empty()) continue;
+    double shift = 0, before = s.points[0].x;
+    for (size_t i = 1; i < s.points.size(); ++i) {
+      const double x = s.points[i].x, d = x - before;
+      if (d > 180.0 && d < 360.0) shift -= 360.0;
+      if (d < -180.0 && d > -360.0) shift += 360.0;
+      before = x;
+      s.points[i].x = x + shift;
+    }
+  }
+  return member;
+}
+}  // namespace
+
 mGraphicLayerStamp::mGraphicLayerStamp(std::string p, tag_tavrix_data118 r)
     : mGraphicLayerContour(std::move(p)), data(std::move(r)), converter(hMP) {
   // The record's thumbnail slot belongs to whoever filled it, not to a copy.
@@ -35,7 +58,8 @@ void mGraphicLayerStamp::CreateContours() {
   const obj_analysis_param oa{};
 
   const size_t members = std::min(data.members.size(), size_t(std::max(0, data.nmembers)));
-  for (size_t m = 0; m < members; ++m) add_contour(1, grid, data.members[m], oa, ia, &converter);
+  for (size_t m = 0; m < members; ++m)
+    add_contour(1, grid, shaded_as_drawn(data.members[m]), oa, ia, &converter);
   for (size_t k = 0; k < contours.size(); ++k) contours[k].shown = int(k) == current_member ? 1 : 0;
 }
 

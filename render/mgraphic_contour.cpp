@@ -21,6 +21,7 @@
 #include "render/mgral.h"
 #include "render/mtext_boxes.h"
 #include "render/shade_cells.h"
+#include "render/view_box.h"
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicContourParam& p) {
   os << p.color_index << ' ' << p.color << ' ' << p.line_width << ' ' << p.dash << ' ' << p.shade << ' '
@@ -670,6 +671,19 @@ int grid_value_step(float cx, float cy, float dx, float dy) {
   return 1;
 }
 
+// Where the step between grid values is measured: the middle of the view's
+// box, or the projection centre when the middle lies where nothing can be
+// measured (the far side of an orthographic globe whose whole face the
+// view shows).
+void value_step_point(float west, float east, float south, float north, float* x, float* y) {
+  *x = (west + east) * 0.5f;
+  *y = (south + north) * 0.5f;
+  float px = 0, py = 0;
+  if (project_world2image(hMP, &px, &py, 1, *x, *y) == 0 && std::isfinite(px) && std::isfinite(py)) return;
+  *x = proj_param.ProjectionCenterLon;
+  *y = proj_param.ProjectionCenterLat;
+}
+
 void draw_value(CoordinateConverter* conv, double v, float x, float y) {
   if (v == TAVRIX_UNDEF) return;
   float ox = 0, oy = 0;
@@ -686,16 +700,18 @@ void mGraphicContour::drawGridField() {
   if (!converter || !grid.grid || !grid.grid->array || grid.nx <= 0 || grid.ny <= 0) return;
   set_line_color(0.5f);
   float lonmin, lonmax, latmin, latmax;
-  getGeographicRange(&lonmin, &lonmax, &latmin, &latmax);
-  const int k = std::max(1, grid_value_step((lonmin + lonmax) * 0.5f, (latmin + latmax) * 0.5f,
-                                            static_cast<float>(grid.dlon), static_cast<float>(grid.dlat)));
+  view_geographic_box(&lonmin, &lonmax, &latmin, &latmax);
+  float cx, cy;
+  value_step_point(lonmin, lonmax, latmin, latmax, &cx, &cy);
+  const int k =
+      std::max(1, grid_value_step(cx, cy, static_cast<float>(grid.dlon), static_cast<float>(grid.dlat)));
   const double* values = grid.grid->array;
   float lat = static_cast<float>(grid.lat1);
   for (int j = 0; j < grid.ny; j += k, lat += static_cast<float>(k * grid.dlat)) {
     if (lat < latmin || lat > latmax) continue;
     float lon = static_cast<float>(grid.lon1);
     for (int i = 0; i < grid.nx; i += k, lon += static_cast<float>(k * grid.dlon)) {
-      if (lon < lonmin || lon > lonmax) continue;
+      if (!longitude_in_box(lon, lonmin, lonmax)) continue;
       draw_value(converter, values[static_cast<std::size_t>(j) * grid.nx + i], lon, lat);
     }
   }
@@ -799,7 +815,16 @@ void mGraphicContour::split_at_meridian(point_map to_world, point_map from_world
       px.clear(), py.clear();
       for (const tag_mpoint& q : part) {
         float x = q.x, y = q.y;
-        if (from_world && !from_world(this, q.x, q.y, &x, &y)) continue;
+        if (from_world) {
+          // A piece's end on the meridian is brought back through the
+          // contour's own coordinates a little short of it, so that it is
+          // drawn on its piece's side of the map and not across the map.
+          float lon = q.x;
+          const double d = offset_from(lon, lon0);
+          if (std::fabs(d) > 180.0 - kEdgeGap)
+            lon = static_cast<float>(lon0 + (d > 0 ? 1 : -1) * (180.0 - kEdgeGap));
+          if (!from_world(this, lon, q.y, &x, &y)) continue;
+        }
         px.push_back(x), py.push_back(y);
       }
       if (px.size() < 2) continue;
@@ -821,6 +846,9 @@ constexpr double kMaxEdgeDegrees = 1.0;
 // turns a longitude is shifted by; within it the clipper's integers and the
 // edges' division stay small.
 constexpr double kWorldLimit = 1e4;
+// At most this many parts to a polygon edge divided in the contour's own
+// plane.
+constexpr double kMaxOwnSteps = 1000;
 
 void divide_long_edges(std::vector<tag_mpoint>& ring) {
   const std::size_t n = ring.size();
@@ -895,9 +923,35 @@ ClipperLib::Path shown_region(double west) {
   }
 }
 
+// A polygon of the contour's own plane brought into longitude and latitude:
+// the projection gives its longitudes from -180 to 180, so each point is
+// taken the short way from the one before, as the edges run in that plane
+// (an edge of a polar plane turns by less than half a turn about the pole);
+// a polygon that goes round the pole there, by a whole turn of longitude in
+// all, is closed along the pole on its side. False when a point runs off
+// the earth.
+bool follow_round_trip(std::vector<tag_mpoint>& ring) {
+  for (std::size_t i = 1; i < ring.size(); ++i) {
+    ring[i].x = static_cast<float>(ring[i - 1].x + std::remainder(double(ring[i].x) - ring[i - 1].x, 360.0));
+    if (!(std::fabs(ring[i].x) <= kWorldLimit)) return false;
+  }
+  const double closing = std::remainder(double(ring.front().x) - ring.back().x, 360.0);
+  const double turn = ring.back().x + closing - ring.front().x;
+  if (!(std::fabs(turn) > 180.0)) return true;
+  double lat = 0;
+  for (const tag_mpoint& p : ring) lat += p.y;
+  const float pole = lat >= 0 ? 90.0f : -90.0f;
+  const float first = ring.front().x, end = static_cast<float>(first + turn);
+  ring.push_back({end, ring.front().y, 0});
+  ring.push_back({end, pole, 0});
+  ring.push_back({first, pole, 0});
+  return true;
+}
+
 }  // namespace
 
-std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_map to_world, point_map from_world) const {
+std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_map to_world, point_map from_world,
+                                                                        double own_step) const {
   // Polygons cut into the turn of longitudes around the projection centre,
   // each piece shifted by whole turns into it, so no band spans the map from
   // one edge to the other.
@@ -909,20 +963,28 @@ std::vector<mGraphicContour::shade_piece> mGraphicContour::split_shades(point_ma
     std::vector<tag_mpoint> world;
     world.reserve(s.count);
     bool ok = true;
-    for (uint32_t i = 0; i < s.count; ++i) {
-      tag_mpoint p{polygons.x[s.first + i], polygons.y[s.first + i], 0};
-      if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) {
-        ok = false;
-        break;
-      }
+    auto take = [&](tag_mpoint p) {
+      if (to_world && !to_world(this, p.x, p.y, &p.x, &p.y)) return ok = false;
       // A point with no place on the earth (out of range, infinite, not a
       // number) leaves the polygon unshaded.
-      if (!(std::fabs(p.x) <= kWorldLimit && std::fabs(p.y) <= kWorldLimit)) {
-        ok = false;
-        break;
-      }
+      if (!(std::fabs(p.x) <= kWorldLimit && std::fabs(p.y) <= kWorldLimit)) return ok = false;
       world.push_back(p);
+      return true;
+    };
+    for (uint32_t i = 0; i < s.count && ok; ++i) {
+      const tag_mpoint a{polygons.x[s.first + i], polygons.y[s.first + i], 0};
+      if (!take(a)) break;
+      if (!(own_step > 0)) continue;
+      // Divided in the contour's own plane, where the edge is straight.
+      const uint32_t next = s.first + (i + 1) % s.count;
+      const double dx = double(polygons.x[next]) - a.x, dy = double(polygons.y[next]) - a.y;
+      const double steps = std::ceil(std::hypot(dx, dy) / own_step);
+      if (!(steps > 1)) continue;
+      const int n = static_cast<int>(std::min(steps, kMaxOwnSteps));
+      for (int j = 1; j < n && ok; ++j)
+        take({static_cast<float>(a.x + dx * j / n), static_cast<float>(a.y + dy * j / n), 0});
     }
+    if (ok && to_world && world.size() >= 3) ok = follow_round_trip(world);
     if (!ok || world.size() < 3) {
       pieces.push_back({static_cast<int>(k), {}});
       continue;
@@ -1144,7 +1206,11 @@ mGraphicContourPreproject::mGraphicContourPreproject(tavrix_data4 g, tag_isoline
 }
 
 std::vector<mGraphicContour::shade_piece> mGraphicContourPreproject::shade_pieces() const {
-  return split_shades(&km_to_world, &world_to_km);
+  // A band's edge is a straight line of the grid's plane: divided at the
+  // grid's step before it is taken into longitude and latitude, it follows
+  // that line there.
+  const double step = std::min(std::fabs(grid.dlon), std::fabs(grid.dlat)) * 0.001;
+  return split_shades(&km_to_world, &world_to_km, step);
 }
 
 bool mGraphicContourPreproject::km_to_world(const mGraphicContour* c, float x, float y, float* lon,
@@ -1204,10 +1270,10 @@ void mGraphicContourPreproject::drawGridField() {
   if (!grid_frame(&x0, &y0, &sx, &sy)) return;
   set_line_color(0.5f);
   float lonmin, lonmax, latmin, latmax;
-  getGeographicRange(&lonmin, &lonmax, &latmin, &latmax);
-  float cx = (lonmin + lonmax) * 0.5f;
+  view_geographic_box(&lonmin, &lonmax, &latmin, &latmax);
+  float cx, cy;
+  value_step_point(lonmin, lonmax, latmin, latmax, &cx, &cy);
   if (cx > 180.0f) cx -= 360.0f;
-  const float cy = (latmin + latmax) * 0.5f;
   // 8.993e-6 degrees of latitude per metre.
   const int k = std::max(1, grid_value_step(cx, cy, static_cast<float>(8.993e-6 * grid.dlon),
                                             static_cast<float>(8.993e-6 * grid.dlat)));

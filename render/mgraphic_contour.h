@@ -179,8 +179,10 @@ class mGraphicContour : public mGraphicComponent {
   using point_map = bool (*)(const mGraphicContour*, float, float, float*, float*);
   void split_at_meridian(point_map to_world, point_map from_world);
   // The polygons cut into the turn of longitudes around the projection
-  // centre, their edges divided so that no edge spans more than a degree.
-  std::vector<shade_piece> split_shades(point_map to_world, point_map from_world) const;
+  // centre, their edges divided so that no edge spans more than a degree;
+  // with `own_step` above 0, their edges are first divided in the contour's
+  // own coordinates into parts no longer than it.
+  std::vector<shade_piece> split_shades(point_map to_world, point_map from_world, double own_step = 0) const;
 
   // The contouring result as given: its lines and its shaded polygons, the
   // source of the shading and of every re-clip.

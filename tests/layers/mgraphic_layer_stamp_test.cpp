@@ -152,6 +152,82 @@ TEST_F(StampLayer, ThumbnailsTakeTheViewOnceThereAreAny) {
   EXPECT_FALSE(isolines().empty());
 }
 
+// A member's closed contour is shaded the way its outline is drawn, the
+// short way between its points: one written in -180..180 across 180 (165
+// to -175, as a file with the longitudes of the others shifted by 165
+// holds it) fills the same 20 degrees as the one written past 180, on maps
+// centred on either side of 180; it was filled round the rest of the globe,
+// its own square left empty. A cap round a pole along the seam (0 to 360 in
+// small steps) or along a whole turn in one edge keeps its whole turn.
+TEST_F(StampLayer, ClosedContoursAreShadedTheShortWayBetweenTheirPoints) {
+  struct tagCase {
+    const char* name;
+    std::vector<std::pair<double, double>> points;
+    double west, east, area;  // what its pieces cover: longitudes brought into 0..360, square degrees
+  };
+  std::vector<std::pair<double, double>> seam_cap;  // 60N to the pole, 10 degrees a step
+  for (int lon = 0; lon <= 360; lon += 10) seam_cap.push_back({double(lon), 60});
+  seam_cap.push_back({360, 90});
+  seam_cap.push_back({0, 90});
+  const tagCase cases[] = {
+      {"written across 180", {{165, 10}, {-175, 10}, {-175, 30}, {165, 30}}, 165, 185, 400},
+      {"written past 180", {{165, 10}, {185, 10}, {185, 30}, {165, 30}}, 165, 185, 400},
+      {"written from -175", {{-175, 30}, {165, 30}, {165, 10}, {-175, 10}}, 165, 185, 400},
+      {"cap along the seam", seam_cap, 0, 360, 360 * 30},
+      {"cap along a whole turn", {{-180, 60}, {180, 60}, {180, 90}, {-180, 90}}, 0, 360, 360 * 30},
+  };
+  tag_tavrix_data118 r = stamps(0, std::size(cases));
+  for (const tagCase& t : cases) {
+    tag_stamp_member m;
+    tag_isoline iso;
+    iso.value = 5880;
+    iso.closed = true;
+    tag_shade_isoline shade;
+    shade.color = 3;
+    shade.value = 5880;
+    for (auto [x, y] : t.points) iso.points.push_back({x, y, false}), shade.points.push_back({x, y, false});
+    iso.points.push_back(iso.points.front());
+    iso.npoints = int64_t(iso.points.size());
+    shade.npoints = int64_t(shade.points.size());
+    m.lines.push_back(iso), m.shades.push_back(shade);
+    m.nlines = m.nshades = 1;
+    r.members.push_back(m);
+  }
+  for (const float lon0 : {180.0f, 110.0f, -170.0f, 0.0f}) {
+    tavrixproj_param view = tvtest::world_view.param;
+    view.ProjectionCenterLon = lon0;
+    TearDown();
+    open_view({view, 500, 400, 0.02f, 1000, 800});
+    mGraphicLayerStamp layer("s.txt", r);
+    ASSERT_EQ(layer.contour_count, int(std::size(cases)));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      const tagCase& t = cases[k];
+      SCOPED_TRACE(testing::Message() << t.name << ", centre " << lon0);
+      double area = 0, covered = 0;
+      for (const mGraphicContour::shade_piece& p : layer.contours[k].contour->shade_pieces()) {
+        double a = 0, lo = 1e9, hi = -1e9;
+        for (std::size_t i = 0; i < p.points.size(); ++i) {
+          const tag_mpoint& u = p.points[i];
+          const tag_mpoint& v = p.points[(i + 1) % p.points.size()];
+          a += double(u.x) * v.y - double(v.x) * u.y;
+          lo = std::min(lo, double(u.x)), hi = std::max(hi, double(u.x));
+        }
+        area += std::fabs(a) / 2;
+        const double turns = std::floor(lo / 360.0);
+        lo -= 360 * turns, hi -= 360 * turns;
+        covered += hi - lo;
+        if (t.east - t.west < 360) {
+          EXPECT_TRUE(lo >= t.west - 1e-3 && hi <= t.east + 1e-3) << lo << " to " << hi;
+        }
+      }
+      EXPECT_NEAR(area, t.area, t.area * 1e-3);
+      EXPECT_NEAR(covered, t.east - t.west, 1e-2) << "the polygon's longitudes, in one piece or two";
+    }
+    // The record keeps the longitudes as the file wrote them.
+    EXPECT_EQ(layer.record().members[0].shades[0].points[1].x, -175);
+  }
+}
+
 TEST_F(StampLayer, FollowsAProjectionChange) {
   mGraphicLayerStamp layer("s.txt", stamps(1, 1));
   layer.Draw();

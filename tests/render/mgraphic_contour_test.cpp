@@ -545,6 +545,68 @@ TEST_F(Contour, MapConverterReportsPointsItCannotProject) {
   EXPECT_EQ(strokes()[0]->points.size(), 2u);
 }
 
+// Grid values are drawn at every grid point the view shows: on the
+// orthographic world view, whose window corners lie off the globe (none was
+// drawn), west of 0 for a grid from 0 to 350 degrees on maps reaching past
+// it (those were left out), and up to a pole inside the view; thinned as
+// the view's scale asks, also when the middle of the view's box lies on the
+// far side of the globe.
+TEST_F(Contour, GridValuesAreDrawnWhereverTheViewShowsTheirPoints) {
+  const int nx = 36, ny = 17;  // 0E to 350E, 80S to 80N, every 10 degrees
+  auto* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+  for (int k = 0; k < nx * ny; ++k) v[k] = 5000 + k;
+  tavrix_data4 g;
+  g.nx = nx, g.ny = ny, g.dlon = 10, g.dlat = 10, g.lon1 = 0, g.lon2 = 350, g.lat1 = -80, g.lat2 = 80;
+  g.set_gridPtr(v);
+  struct tagCase {
+    const char* name;
+    tvtest::MapView view;
+    bool world;  // about 22 pixels between the grid's points, which thinning spaces out
+  };
+  const tagCase cases[] = {
+      {"orthographic world", {{PROJ_ORTHOGRAPHIC, 10.0f, 35.0f, 150}, 500, 400, 0.02f, 1000, 800}, true},
+      {"orthographic world about 180",
+       {{PROJ_ORTHOGRAPHIC, 180.0f, 20.0f, 150}, 500, 400, 0.02f, 1000, 800},
+       true},
+      {"equidistant world about 110E", tvtest::world_view, true},
+      {"lambert about 0", {{PROJ_LAMBERT, 0.0f, 45.0f, 150}, 400, 300, 0.1f, 800, 600}, false},
+      {"north polar", {{PROJ_POLAR_NORTH, 110.0f, 90.0f, 150}, 400, 300, 0.03f, 800, 600}, false},
+  };
+  for (const tagCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    TearDown();
+    open_view(t.view);
+    rec->items.clear();
+    tagGraphicContourParam p = params(1, 0, 0, 0, 0, true, false);
+    mGraphicContourMap c(g, layer_of({}), p, conv());
+    c.Draw();
+    // The grid points inside the viewport, and the values drawn there.
+    auto inside = [&](float x, float y) {
+      return x >= 2 && x <= t.view.width - 2 && y >= 2 && y <= t.view.height - 2;
+    };
+    std::size_t shown = 0, drawn = 0;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        float x = 0, y = 0;
+        if (project_world2image(hMP, &x, &y, 1, float(10 * i), float(-80 + 10 * j)) == 0 && inside(x, y))
+          ++shown;
+      }
+    for (const rec_item* it : rec->of(rec_kind::text))
+      if (inside(it->points[0].x, it->points[0].y)) ++drawn;
+    EXPECT_GT(shown, 20u);
+    EXPECT_EQ(drawn, shown);
+    if (!t.world) continue;
+    // Thinned to about one value per 90 pixels, measured where the view
+    // shows the map.
+    mGraphicComponent::apply_dynamic_content = true;
+    rec->items.clear();
+    c.Draw();
+    EXPECT_LT(rec->count(rec_kind::text), shown / 4 + 10);
+    EXPECT_GT(rec->count(rec_kind::text), 0u);
+    mGraphicComponent::apply_dynamic_content = false;
+  }
+}
+
 TEST(ContourParam, TextFormRoundTripsAndFlagsAreTrueOnlyForOne) {
   tagGraphicContourParam p = params(-1, 4278255360u, 3, 2, 5, true, false);
   std::ostringstream out;
@@ -597,6 +659,163 @@ TEST_F(Contour, PreprojectedGridIndicesBecomeKilometresAndAreDrawnOnTheMap) {
     // The label follows its line.
     ASSERT_EQ(rec->count(rec_kind::text), 1u);
     EXPECT_NEAR(rec->of(rec_kind::text)[0]->points[0].x, mx, 0.05);
+  }
+  ReleaseMP(source);
+}
+
+// A polar stereographic grid's shaded polygons cover their own area, in
+// kilometres of the grid, on maps centred on either side of 180: one across
+// 180 degrees was filled round the rest of the globe, and one round the pole
+// was not filled at all, both read in the longitudes the projection gives
+// back (-180 to 180) as if their points ran the long way between them. One
+// with a point at the pole keeps to its side, and a band's long straight
+// edge stays straight in the grid's plane (it was bowed along a parallel).
+TEST_F(Contour, PreprojectedPolygonsAcross180AndRoundThePoleCoverTheirArea) {
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 110.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  // A square of side `side` km about (cx, cy) km, a point every 20 km.
+  auto square = [](double cx, double cy, double side) {
+    tag_shade_isoline s;
+    s.color = 0, s.value = 1;
+    const int n = static_cast<int>(side / 20);
+    const double h = side / 2;
+    for (int k = 0; k < n; ++k) s.points.push_back({cx - h + 20 * k, cy - h, false});
+    for (int k = 0; k < n; ++k) s.points.push_back({cx + h, cy - h + 20 * k, false});
+    for (int k = 0; k < n; ++k) s.points.push_back({cx + h - 20 * k, cy + h, false});
+    for (int k = 0; k < n; ++k) s.points.push_back({cx - h, cy + h - 20 * k, false});
+    s.npoints = int64_t(s.points.size());
+    return s;
+  };
+  // A strip of a band, `width` km by `height` km about (cx, cy): its long
+  // edges are straight lines of the grid's plane given by their ends only.
+  auto strip = [](double cx, double cy, double width, double height) {
+    tag_shade_isoline s;
+    s.color = 0, s.value = 1;
+    const double w = width / 2, h = height / 2;
+    for (auto [x, y] : {std::pair{cx - w, cy - h}, {cx + w, cy - h}, {cx + w, cy + h}, {cx - w, cy + h}})
+      s.points.push_back({x, y, false});
+    s.npoints = int64_t(s.points.size());
+    return s;
+  };
+  float ax = 0, ay = 0, bx = 0, by = 0, px = 0, py = 0;
+  ASSERT_EQ(project_world2image(source, &ax, &ay, 0, 180, 50), 0);
+  ASSERT_EQ(project_world2image(source, &bx, &by, 0, 110, 50), 0);
+  ASSERT_EQ(project_world2image(source, &px, &py, 0, 0, 90), 0);
+  struct tagCase {
+    const char* name;
+    tag_shade_isoline polygon;
+    double area;  // square kilometres
+  };
+  const tagCase cases[] = {
+      {"across 180", square(ax, ay, 400), 400.0 * 400},
+      {"round the pole", square(px, py, 2000), 2000.0 * 2000},
+      {"about 110E", square(bx, by, 400), 400.0 * 400},
+      // A band's edge along a grid row through the pole, a point at the pole.
+      {"with the pole on its edge", square(px, py + 500, 1000), 1000.0 * 1000},
+      {"with the pole on its other edge", square(px, py - 500, 1000), 1000.0 * 1000},
+      {"with the pole at its corner", square(px + 500, py + 500, 1000), 1000.0 * 1000},
+      {"a band's strip of four corners", strip(bx, by, 3000, 150), 3000.0 * 150},
+  };
+  for (const float lon0 : {110.0f, 180.0f, -170.0f, 0.0f}) {
+    tavrixproj_param view = tvtest::world_view.param;
+    view.ProjectionCenterLon = lon0;
+    TearDown();
+    open_view({view, 500, 400, 0.02f, 1000, 800});
+    CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+    tavrix_data4 g;  // the grid's origin at the pole, 1 km a step: indices are kilometres
+    g.lon1 = 0, g.lat1 = 90, g.dlon = 1000, g.dlat = 1000;
+    for (const tagCase& t : cases) {
+      SCOPED_TRACE(testing::Message() << t.name << ", centre " << lon0);
+      mGraphicContourPreproject c(g, layer_of({}, {t.polygon}), params(1, 0, 1, 0, 1, false, false), &conv);
+      double xlo = 1e9, xhi = -1e9, ylo = 1e9, yhi = -1e9;  // the polygon's box, km
+      for (const tag_isoline_node& n : t.polygon.points) {
+        xlo = std::min(xlo, n.x), xhi = std::max(xhi, n.x);
+        ylo = std::min(ylo, n.y), yhi = std::max(yhi, n.y);
+      }
+      double area = 0, outside = 0;
+      for (const mGraphicContour::shade_piece& p : c.shade_pieces()) {
+        double a = 0;
+        for (std::size_t i = 0; i < p.points.size(); ++i) {
+          const tag_mpoint& u = p.points[i];
+          const tag_mpoint& v = p.points[(i + 1) % p.points.size()];
+          a += double(u.x) * v.y - double(v.x) * u.y;
+          outside = std::max({outside, xlo - u.x, u.x - xhi, ylo - u.y, u.y - yhi});
+        }
+        area += std::fabs(a) / 2;
+      }
+      EXPECT_NEAR(area, t.area, t.area * 0.01);
+      EXPECT_LT(outside, 1.0) << "km beyond the polygon's box";
+    }
+  }
+  ReleaseMP(source);
+}
+
+// A polar stereographic grid's isoline across the meridian opposite the
+// map's centre is cut there into pieces drawn at the map's two edges: the
+// ends of the pieces, brought back through kilometres of the grid, fell on
+// the far side of the meridian, and a piece was drawn across the whole map.
+TEST_F(Contour, PreprojectedLineAcrossTheCutMeridianIsDrawnAtTheMapsEdges) {
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 110.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  float ax = 0, ay = 0, bx = 0, by = 0;
+  ASSERT_EQ(project_world2image(source, &ax, &ay, 0, 170, 50), 0);
+  ASSERT_EQ(project_world2image(source, &bx, &by, 0, -170, 50), 0);
+  tag_isoline l;  // 170E to 170W at about 50N, a point every 10 km or so
+  l.value = 1;
+  for (int k = 0; k <= 150; ++k)
+    l.points.push_back({ax + (bx - ax) * k / 150.0, ay + (by - ay) * k / 150.0, false});
+  l.npoints = int64_t(l.points.size());
+  for (const int type : {PROJ_MERCATOR, PROJ_EQUIDISTANT}) {
+    for (const float lon0 : {0.0f, 180.0f, 110.0f}) {
+      SCOPED_TRACE(testing::Message() << "projection " << type << ", centre " << lon0);
+      tavrixproj_param view = tvtest::world_view.param;
+      view.ProjectionType = type;
+      view.ProjectionCenterLon = lon0;
+      TearDown();
+      open_view({view, 500, 400, 0.02f, 1000, 800});
+      rec->items.clear();
+      CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+      tavrix_data4 g;  // the grid's origin at the pole, 1 km a step: indices are kilometres
+      g.lon1 = 0, g.lat1 = 90, g.dlon = 1000, g.dlat = 1000;
+      mGraphicContourPreproject c(g, layer_of({l}), params(1, 0, 1, 0, 0), &conv);
+      c.Draw();
+      const auto s = strokes();
+      ASSERT_EQ(s.size(), lon0 == 0.0f ? 2u : 1u);
+      for (const rec_item* it : s) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const tag_mpoint& p : it->points) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        EXPECT_LT(hi - lo, 50) << "20 degrees are about 45 pixels";
+      }
+    }
+  }
+  ReleaseMP(source);
+}
+
+// A polar stereographic grid's values on the orthographic globe about 180,
+// whose whole face the view shows: thinned as the view's scale asks (every
+// value was drawn, the step measured on the far side of the globe).
+TEST_F(Contour, PreprojectedGridValuesOnTheWholeGlobeAreThinned) {
+  TearDown();
+  open_view({{PROJ_ORTHOGRAPHIC, 180.0f, 60.0f, 150}, 500, 400, 0.02f, 1000, 800});
+  const int source = GetMP(PROJ_POLAR_NORTH, 0, 0, 180.0f, 60.0f, 1.0f);
+  ASSERT_GE(source, 0);
+  {
+    const int nx = 41, ny = 41;  // 200 km apart (about 4 pixels), round the pole
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+    for (int k = 0; k < nx * ny; ++k) v[k] = k;
+    CoordinateConverterPreproject conv(PROJ_POLAR_NORTH, hMP, source);
+    tavrix_data4 g;
+    g.nx = nx, g.ny = ny, g.dlon = 200000, g.dlat = 200000;
+    float x0 = 0, y0 = 0;
+    ASSERT_EQ(project_image2world(source, &x0, &y0, 0, -4000, -4000), 0);
+    g.lon1 = x0, g.lat1 = y0;
+    g.set_gridPtr(v);
+    mGraphicComponent::apply_dynamic_content = true;
+    mGraphicContourPreproject c(g, layer_of({}), params(1, 0, 0, 0, 0, true, false), &conv);
+    c.Draw();
+    mGraphicComponent::apply_dynamic_content = false;
+    EXPECT_GT(rec->count(rec_kind::text), 0u);
+    EXPECT_LT(rec->count(rec_kind::text), std::size_t(nx * ny / 10));
   }
   ReleaseMP(source);
 }
