@@ -49,7 +49,7 @@ void mGraphicLayerStationInfo::update_graph_param(mGraphicLayerStationInfo* sour
 
 void mGraphicLayerStationInfo::Draw() {
   float west = 0, east = 0, south = 0, north = 0;
-  station_view_box(&west, &east, &south, &north);
+  view_geographic_box(&west, &east, &south, &north);
   char text[32];
   for (std::size_t i = 0; i < data.stations.size(); ++i) {
     const tavrixData17Record& st = data.stations[i];

@@ -64,49 +64,8 @@ void mStationThinning::remember(const char* desc) {
   last_desc_ = desc;
 }
 
-bool view_corners_on_map() {
-  if (hMP < 0) return false;
-  int v[4] = {0, 0, 0, 0};
-  mgral::getViewport(v);
-  const int x = v[0], y = v[1], w = v[2], h = v[3];
-  // The window points the box is taken from.
-  const int points[5][2] = {{x, y}, {(x + w) / 2, y}, {w, y}, {x, h}, {w, h}};
-  for (const auto& p : points) {
-    float ix = 0, iy = 0, lon = 0, lat = 0;
-    mGraphicComponent::convertCoordDev2Image(p[0], p[1], &ix, &iy);
-    if (project_image2world(hMP, &lon, &lat, 1, ix, iy) != 0) return false;
-  }
-  return true;
-}
-
-void station_view_box(float* west, float* east, float* south, float* north) {
-  mGraphicComponent::getGeographicRange(west, east, south, north);
-  if (hMP < 0) return;
-  if (!view_corners_on_map()) {
-    *west = -180, *east = 180, *south = -90, *north = 90;
-    return;
-  }
-  int v[4] = {0, 0, 0, 0};
-  mgral::getViewport(v);
-  const int x = v[0], y = v[1], w = v[2], h = v[3];
-  for (const float pole : {90.0f, -90.0f}) {
-    float px = 0, py = 0;
-    if (!project_station(0, pole, &px, &py, false)) continue;
-    const float vx = px * mGraphicComponent::scale + mGraphicComponent::offsetx;
-    const float vy = py * mGraphicComponent::scale + mGraphicComponent::offsety;
-    if (!(vx >= x && vx <= x + w && vy >= y && vy <= y + h)) continue;
-    *west = -180, *east = 180;
-    if (pole > 0)
-      *north = 90;
-    else
-      *south = -90;
-  }
-}
-
 bool mStationThinning::lon_in_view(double lon, float west, float east) {
-  for (const double l : {lon, lon - 360.0, lon + 360.0})
-    if (l >= west && l <= east) return true;
-  return false;
+  return longitude_in_box(lon, west, east);
 }
 
 bool project_station(double lon, double lat, float* x, float* y, bool cull) {

@@ -22,6 +22,7 @@
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
+#include "render/view_box.h"
 
 // The longitude-latitude box of a layer's stations, as floats; with no
 // station it keeps its start values. Stations whose coordinates are not
@@ -43,19 +44,9 @@ struct tag_station_range {
   }
 };
 
-// The longitude-latitude box of the view being drawn, within which the
-// station layers look for stations to plot: the box of
-// mGraphicComponent::getGeographicRange, widened where its five window
-// points cannot bound what the view shows. When one of them lies off the
-// map (the limb of an orthographic globe inside the window) the box is the
-// whole globe; when a pole projects inside the viewport, the box reaches
-// that pole and takes every longitude. Stations outside the window are
+// The station layers look for stations to plot within the view's box
+// (view_geographic_box, render/view_box.h); stations outside the window are
 // still left out by their projection (project_station).
-void station_view_box(float* west, float* east, float* south, float* north);
-// Whether every window point that mGraphicComponent::getGeographicRange
-// takes its box from lies on the map (false, say, for an orthographic globe
-// whose limb lies inside the window).
-bool view_corners_on_map();
 
 // One station per cell of a grid anchored at the smallest longitude and
 // latitude of the data: column (lon - lon_min) / cell and row
@@ -95,7 +86,7 @@ class mStationThinning {
             Plot plot) {
     if (stations.empty()) return;
     float west = 0, east = 0, south = 0, north = 0;
-    station_view_box(&west, &east, &south, &north);
+    view_geographic_box(&west, &east, &south, &north);
     if (mGraphicComponent::apply_dynamic_content) {
       if (stale(desc)) {
         const float w = std::max(range.lon_min, west), e = std::min(range.lon_max, east);

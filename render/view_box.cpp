@@ -6,10 +6,8 @@
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
 
-namespace {
-// Whether every window point the box of getGeographicRange is taken from
-// lies on the map.
-bool corners_on_map() {
+bool view_corners_on_map() {
+  if (hMP < 0) return false;
   int v[4] = {0, 0, 0, 0};
   mgral::getViewport(v);
   const int x = v[0], y = v[1], w = v[2], h = v[3];
@@ -21,12 +19,11 @@ bool corners_on_map() {
   }
   return true;
 }
-}  // namespace
 
 void view_geographic_box(float* west, float* east, float* south, float* north) {
   mGraphicComponent::getGeographicRange(west, east, south, north);
   if (hMP < 0) return;
-  if (!corners_on_map()) {
+  if (!view_corners_on_map()) {
     *west = -180, *east = 180, *south = -90, *north = 90;
     return;
   }

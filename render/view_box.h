@@ -10,5 +10,10 @@
 // east, west of -180 or east of 180 where the view crosses 180.
 void view_geographic_box(float* west, float* east, float* south, float* north);
 
+// Whether every window point that mGraphicComponent::getGeographicRange
+// takes its box from lies on the map (false, say, for an orthographic globe
+// whose limb lies inside the window).
+bool view_corners_on_map();
+
 // Whether the longitude, in any turn, lies from west to east.
 bool longitude_in_box(double lon, float west, float east);
