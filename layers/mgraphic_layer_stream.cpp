@@ -128,7 +128,7 @@ void mGraphicLayerStream::draw_streamline() {
     geo.clear();
     for (const tagSTREAMLINE_POINT& p : line.points)
       geo.push_back({static_cast<float>(p.x), static_cast<float>(p.y), 0});
-    if (cut && split_at_map_edges(geo, pieces)) {
+    if (cut && split_at_map_edges(geo, false, pieces)) {
       for (const std::vector<tag_mpoint>& piece : pieces) draw_piece(piece);
       continue;
     }

@@ -32,7 +32,7 @@ void line(float x0, float y0, float x1, float y1) {
 // the whole map.
 void track_line(float lon0, float lat0, float x0, float y0, float lon1, float lat1, float x1, float y1) {
   std::vector<std::vector<tag_mpoint>> pieces;
-  if (!split_at_map_edges({{lon0, lat0, 0}, {lon1, lat1, 0}}, pieces)) {
+  if (!split_at_map_edges({{lon0, lat0, 0}, {lon1, lat1, 0}}, false, pieces)) {
     line(x0, y0, x1, y1);
     return;
   }

@@ -8,7 +8,6 @@
 #include "data/mcolor.h"
 #include "data/view_util.h"
 #include "render/map_projection.h"
-#include "render/mclip.h"
 #include "render/mgral.h"
 #include "render/tavrix_map.h"
 
@@ -541,20 +540,7 @@ std::vector<std::vector<tag_mpoint>> mGraphicLinestrip::geographic_pieces() cons
   std::vector<std::vector<tag_mpoint>> pieces(1);
   std::vector<tag_mpoint>& whole = pieces[0];
   for (size_t i = 0; i < lon.size() && i < lat.size(); ++i) whole.push_back({lon[i], lat[i], 0});
-  if (code != 151) {
-    split_at_map_edges(whole, pieces);
-    return pieces;
-  }
-  if (whole.size() < 2 || !map_edges_on_clip_meridian(proj_param.ProjectionType)) return pieces;
-  std::vector<tag_mpoint> wrapped = whole;
-  for (tag_mpoint& p : wrapped) {
-    if (!std::isfinite(p.x)) return pieces;
-    p.x = static_cast<float>(std::remainder(double(p.x), 360.0));
-  }
-  mclip clipper;
-  clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
-  std::vector<tag_mpoint> parts[2];
-  if (clipper.clip(wrapped, parts, true) == 2) return {parts[0], parts[1]};
+  split_at_map_edges(whole, code == 151, pieces);
   return pieces;
 }
 

@@ -362,7 +362,8 @@ void proj_map(tavrix_map& map, int handle) {
   pr.finish();
 }
 
-bool split_at_map_edges(const std::vector<tag_mpoint>& line, std::vector<std::vector<tag_mpoint>>& pieces) {
+bool split_at_map_edges(const std::vector<tag_mpoint>& line, bool closed,
+                        std::vector<std::vector<tag_mpoint>>& pieces) {
   if (line.size() < 2 || !map_edges_on_clip_meridian(proj_param.ProjectionType)) return false;
   std::vector<tag_mpoint> wrapped = line;
   for (tag_mpoint& p : wrapped) {
@@ -371,6 +372,12 @@ bool split_at_map_edges(const std::vector<tag_mpoint>& line, std::vector<std::ve
   }
   mclip clipper;
   clipper.setClipLon(clip_lon_for(proj_param.ProjectionCenterLon));
+  if (closed) {
+    std::vector<tag_mpoint> halves[2];
+    if (clipper.clip(wrapped, halves, true) != 2) return false;
+    pieces = {std::move(halves[0]), std::move(halves[1])};
+    return true;
+  }
   std::vector<std::vector<tag_mpoint>> parts;
   if (clipper.split(wrapped, false, parts) <= 0) return false;
   pieces = std::move(parts);

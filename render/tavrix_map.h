@@ -183,11 +183,13 @@ inline bool map_edges_on_clip_meridian(int projection_type) {
          projection_type != PROJ_ORTHOGRAPHIC;
 }
 
-// The pieces an open line in longitude and latitude is drawn in on the
-// current map (proj_param): on a map whose edges are the meridian opposite
-// its centre, a line across that meridian is cut there, each piece drawn to
-// the map's edge; joined, it would run the long way across the whole map.
-// The longitudes of the pieces are from -180 to 180. False, with `pieces`
-// left alone, when the line is drawn whole: on the other maps, with fewer
-// than two points or a longitude that is not finite.
-bool split_at_map_edges(const std::vector<tag_mpoint>& line, std::vector<std::vector<tag_mpoint>>& pieces);
+// The pieces a line in longitude and latitude is drawn in on the current
+// map (proj_param): on a map whose edges are the meridian opposite its
+// centre, a line across that meridian is cut there, each piece drawn to the
+// map's edge; joined, it would run the long way across the whole map. A
+// closed line (a filled area) is cut into its two closed halves. The
+// longitudes of the pieces are from -180 to 180. False, with `pieces` left
+// alone, when the line is drawn whole: on the other maps, with fewer than
+// two points, a longitude that is not finite, or no cut.
+bool split_at_map_edges(const std::vector<tag_mpoint>& line, bool closed,
+                        std::vector<std::vector<tag_mpoint>>& pieces);
