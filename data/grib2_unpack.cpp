@@ -569,6 +569,12 @@ bool aec_decode_samples(const unsigned char* in, size_t in_bytes, unsigned char*
   strm.block_size = block;
   strm.rsi = rsi;
   strm.flags = flags;
+  // libaec refuses the restricted coding of samples wider than 4 bits only
+  // after it has taken its state, which it then keeps: refused here first.
+  if (count != 0 && (flags & AEC_RESTRICTED) && nbits > 4) {
+    *rc = AEC_CONF_ERROR;
+    return false;
+  }
   *rc = count == 0 ? AEC_OK : aec_buffer_decode(&strm);
   return *rc == AEC_OK && strm.total_out == count * bytes;
 }

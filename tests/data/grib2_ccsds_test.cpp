@@ -214,4 +214,21 @@ TEST(Grib2CcsdsDamaged, DecodesAsTheWholeStreamOrFails) {
   }
 }
 
+// A restricted coding (for samples of at most 4 bits) of wider samples is
+// refused; libaec, asked to decode it, kept its state (found by the fuzz
+// target; the sanitizer suite reports the leak).
+TEST(Grib2CcsdsDamaged, RestrictedCodingOfWideSamplesIsRefused) {
+  const tagCcsdsCase c = {"restricted", 8, 32, 128, kGrib, 5000};
+  std::string m = message(c, samples(c.points, c.nbits, false));
+  ASSERT_FALSE(m.empty());
+  const size_t flags_at = 16 + 21 + 72 + 34 + 21;
+  ASSERT_EQ(static_cast<unsigned char>(m[flags_at]), kGrib);
+  m[flags_at] = static_cast<char>(kGrib | AEC_RESTRICTED);
+  tvtest::TempDir dir;
+  const std::string path = dir.file("restricted.grib2");
+  ASSERT_TRUE(tvtest::write_file(path, m));
+  tvtest::StderrCapture cap;
+  EXPECT_TRUE(decode(path).empty());
+}
+
 }  // namespace
