@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -32,6 +33,14 @@ QString describe_export_failure(const char* path) {
   const QFileInfo info(name);
   if (info.suffix().isEmpty())
     return QObject::tr("Cannot save the image %1: the name needs an extension such as .png.").arg(name);
+  // The writer's reasons, which it gives only on standard error: a type no
+  // writer makes, and a name already taken by a folder.
+  const QByteArray type = info.suffix().toLower().toLatin1();
+  if (type != "png" && !QImageWriter::supportedImageFormats().contains(type))
+    return QObject::tr("Cannot save the image %1: images of type %2 cannot be written; use .png or .jpg.")
+        .arg(name, info.suffix());
+  if (info.exists() && !info.isFile())
+    return QObject::tr("Cannot save the image %1: %2.").arg(name, system_reason(info.isDir() ? EISDIR : EINVAL));
   const QByteArray dir = QFile::encodeName(info.absolutePath());
   if (::access(dir.constData(), W_OK) != 0)
     return QObject::tr("Cannot save the image %1: %2.").arg(name, system_reason(errno));
