@@ -140,6 +140,17 @@ bool coordinate_entry(const nc_dataset& ds, const nc_variable& v, bool longitude
     const size_t n = std::max(xl, yl);
     e.first = v.get_var_value_as_double(0);
     e.last = v.get_var_value_as_double(n - 1);
+    // Evenly spaced longitudes written from -180 to 180 that cross the
+    // meridian of 180 degrees (170, 175, 180, -175, ...) go on past 180 in
+    // the direction of their first step.
+    if (longitude && n > 2) {
+      const double s = v.get_var_value_as_double(1) - e.first;
+      const double turns = std::round((e.first + s * static_cast<double>(n - 1) - e.last) / 360.0);
+      const double unwrapped = e.last + 360.0 * turns;
+      if (std::isfinite(s) && s != 0 && turns != 0 &&
+          std::fabs(unwrapped - (e.first + s * static_cast<double>(n - 1))) <= 0.5 * std::fabs(s))
+        e.last = unwrapped;
+    }
     e.step = n > 1 ? (e.last - e.first) / static_cast<double>(n - 1) : 0;
     return true;
   }
