@@ -221,6 +221,17 @@ TEST(NetcdfReader, LongitudesAcrossTheDateLineRunOnEastward) {
   const tavrix_data4 v = direct(path, g);
   EXPECT_DOUBLE_EQ(v.grid->array[3], 4);
   EXPECT_DOUBLE_EQ(v.grid->array[2 * 5 + 4], 15);
+
+  // Two-dimensional longitudes likewise, row by row: rows from 175 E to
+  // 170 W and from 174 E to 171 W span 174 E to 170 W (190).
+  const std::string wrf = fx("dateline_wrf.nc");
+  UniversalModel w;
+  ASSERT_EQ(read_netcdf(wrf.c_str(), w, true), 0);
+  const tavrix_data4& t = element(w, 40).times[0].grids[0];
+  EXPECT_STREQ(element(w, 40).name, "T");
+  EXPECT_DOUBLE_EQ(t.lon1, 174);
+  EXPECT_DOUBLE_EQ(t.lon2, 190);
+  EXPECT_DOUBLE_EQ(t.dlon, 16.0 / 3);
 }
 
 TEST(NetcdfReader, TimeUnits) {
