@@ -124,6 +124,17 @@ void update_range(bool firstOne, double a, double b, double& first, double& last
   }
 }
 
+// The last of a run of n longitudes that starts first, second: written from
+// -180 to 180 and across the meridian of 180 degrees (170, 175, 180, -175,
+// ...), the run goes on past 180 in the direction of its first step, a turn
+// at most. Any other run keeps its last value.
+double last_longitude_past_180(double first, double second, double last, size_t n) {
+  if (n < 3 || !std::isfinite(first) || !std::isfinite(second) || !std::isfinite(last)) return last;
+  if (second > first && last < first && last + 360.0 > first) return last + 360.0;
+  if (second < first && last > first && last - 360.0 < first) return last - 360.0;
+  return last;
+}
+
 bool coordinate_entry(const nc_dataset& ds, const nc_variable& v, bool longitude, bool lonFirst,
                       tagGRID_COORDINATE_INFO& e) {
   if (!v.get_var_address()) return false;
@@ -140,11 +151,14 @@ bool coordinate_entry(const nc_dataset& ds, const nc_variable& v, bool longitude
     const size_t n = std::max(xl, yl);
     e.first = v.get_var_value_as_double(0);
     e.last = v.get_var_value_as_double(n - 1);
+    if (longitude) e.last = last_longitude_past_180(e.first, v.get_var_value_as_double(n > 1 ? 1 : 0), e.last, n);
     e.step = n > 1 ? (e.last - e.first) / static_cast<double>(n - 1) : 0;
     return true;
   }
   if (longitude) {
-    for (size_t j = 0; j < yl; ++j) update_range(j == 0, at(0, j), at(xl - 1, j), e.first, e.last);
+    for (size_t j = 0; j < yl; ++j)
+      update_range(j == 0, at(0, j), last_longitude_past_180(at(0, j), at(1, j), at(xl - 1, j), xl), e.first,
+                   e.last);
     e.step = (e.last - e.first) / static_cast<double>(xl - 1);
   } else {
     for (size_t i = 0; i < xl; ++i) update_range(i == 0, at(i, 0), at(i, yl - 1), e.first, e.last);

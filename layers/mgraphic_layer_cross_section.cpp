@@ -40,13 +40,24 @@ void cell(double f, int n, int* index, double* fraction) {
 // when a corner that carries weight is. A corner of no weight (the position
 // lies on a grid point, or on the cell edge away from that corner) has no
 // say, missing or not: a missing one is taken as 0, which its weight drops.
-double sample(const double* v, int nx, int ny, double fx, double fy) {
+// `round`: the grid's columns go round the earth, its first column again
+// after its last.
+double sample(const double* v, int nx, int ny, double fx, double fy, bool round) {
   if (!usable(fx) || !usable(fy)) return TAVRIX_UNDEF;
-  int col, row;
+  int col, row, col1;
   double tx, ty;
-  cell(fx, nx, &col, &tx);
+  if (round) {
+    fx = std::fmod(fx, static_cast<double>(nx));
+    if (fx < 0) fx += nx;
+    col = std::min(static_cast<int>(std::floor(fx)), nx - 1);
+    tx = fx - col;
+    col1 = col + 1 < nx ? col + 1 : 0;
+  } else {
+    cell(fx, nx, &col, &tx);
+    col1 = std::min(col + 1, nx - 1);
+  }
   cell(fy, ny, &row, &ty);
-  const int col1 = std::min(col + 1, nx - 1), row1 = std::min(row + 1, ny - 1);
+  const int row1 = std::min(row + 1, ny - 1);
   const std::size_t r0 = static_cast<std::size_t>(row) * nx, r1 = static_cast<std::size_t>(row1) * nx;
   double v00 = v[r0 + col], v01 = v[r0 + col1], v10 = v[r1 + col], v11 = v[r1 + col1];
   const auto weigh = [](double& value, double weight) {
@@ -220,10 +231,14 @@ bool mGraphicLayerCrossSection::interpolate_crosssection(const tavrix_data4& gri
   const float dx = (x2 - x1) / static_cast<float>(samples - 1),
               dy = (y2 - y1) / static_cast<float>(samples - 1);
   const std::size_t points = static_cast<std::size_t>(grid.nx) * grid.ny;
+  // A longitude-latitude grid round the whole earth (0 to 357.5 degrees at
+  // 2.5, say): a line across its first meridian goes on in its first columns.
+  const bool round = grid.smooth == 0 && grid.dlon > 0 && grid.nx >= 2 && double(grid.nx) * grid.dlon > 359.5 &&
+                     double(grid.nx - 1) * grid.dlon < 360 - grid.dlon / 2;
   for (int i = 0; i < samples; ++i, lon += dx, lat += dy) {
     const double fx = (lon - grid.lon1) / grid.dlon, fy = (lat - grid.lat1) / grid.dlat;
     for (int c = 0; c < components; ++c)
-      out[c * plane + i] = sample(grid.grid->array + c * points, grid.nx, grid.ny, fx, fy);
+      out[c * plane + i] = sample(grid.grid->array + c * points, grid.nx, grid.ny, fx, fy, round);
   }
   return true;
 }

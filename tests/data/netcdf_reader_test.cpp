@@ -203,6 +203,37 @@ TEST(NetcdfReader, LongitudeFirstVariables) {
     for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 100 + 10 + r + 0.25 * c);
 }
 
+// A regional grid across 180 degrees whose longitudes are written from
+// -180 to 180 (170, 175, 180, -175, -170) runs 5 degrees eastward to 190,
+// not 85 degrees a column westward round the globe.
+TEST(NetcdfReader, LongitudesAcrossTheDateLineRunOnEastward) {
+  const std::string path = fx("dateline.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  const tavrix_data4& g = element(m, 40).times[0].grids[0];
+  EXPECT_EQ(g.nx, 5);
+  EXPECT_DOUBLE_EQ(g.lon1, 170);
+  EXPECT_DOUBLE_EQ(g.lon2, 190);
+  EXPECT_DOUBLE_EQ(g.dlon, 5);
+  EXPECT_DOUBLE_EQ(g.lat1, 50);
+  EXPECT_DOUBLE_EQ(g.dlat, -5);
+  // The values stay where the file has them: column 3 is 175 W.
+  const tavrix_data4 v = direct(path, g);
+  EXPECT_DOUBLE_EQ(v.grid->array[3], 4);
+  EXPECT_DOUBLE_EQ(v.grid->array[2 * 5 + 4], 15);
+
+  // Two-dimensional longitudes likewise, row by row: rows from 175 E to
+  // 170 W and from 174 E to 171 W span 174 E to 170 W (190).
+  const std::string wrf = fx("dateline_wrf.nc");
+  UniversalModel w;
+  ASSERT_EQ(read_netcdf(wrf.c_str(), w, true), 0);
+  const tavrix_data4& t = element(w, 40).times[0].grids[0];
+  EXPECT_STREQ(element(w, 40).name, "T");
+  EXPECT_DOUBLE_EQ(t.lon1, 174);
+  EXPECT_DOUBLE_EQ(t.lon2, 190);
+  EXPECT_DOUBLE_EQ(t.dlon, 16.0 / 3);
+}
+
 TEST(NetcdfReader, TimeUnits) {
   struct {
     const char* units;

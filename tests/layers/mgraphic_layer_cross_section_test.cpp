@@ -162,6 +162,26 @@ TEST_F(CrossSection, InterpolationGuards) {
   EXPECT_FALSE(mGraphicLayerCrossSection::interpolate_crosssection(flat, 251, 260, 11, 15, out, 17, 1, 17));
 }
 
+// A global grid from 0 to 357.5 degrees goes on round the earth: a line
+// across the Greenwich meridian is sampled east of it from the grid's first
+// columns, and between its last column and 360 degrees from both.
+TEST_F(CrossSection, AGlobalGridIsSampledRoundTheEarth) {
+  tavrix_data4 g;
+  g.nx = 144, g.ny = 5, g.lon1 = 0, g.lat1 = 60, g.dlon = 2.5, g.dlat = -2.5, g.lon2 = 357.5, g.lat2 = 50;
+  auto* v = static_cast<double*>(std::malloc(sizeof(double) * 144 * 5));
+  const auto f = [](double lon, double lat) { return 100 * std::cos(lon * M_PI / 180) + lat; };
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 144; ++i) v[j * 144 + i] = f(2.5 * i, 60 - 2.5 * j);
+  g.set_gridPtr(v);
+  double out[17];
+  // 10 W to 10 E along 55 N: samples every 1.25 degrees.
+  ASSERT_TRUE(mGraphicLayerCrossSection::interpolate_crosssection(g, -10, 10, 55, 55, out, 17, 1, 17));
+  for (int i = 0; i < 17; ++i) EXPECT_NEAR(out[i], f(-10 + 1.25 * i, 55), 0.05) << "sample " << i;
+  // From 20 E westward across the meridian to 20 W.
+  ASSERT_TRUE(mGraphicLayerCrossSection::interpolate_crosssection(g, 20, -20, 52, 52, out, 17, 1, 17));
+  for (int i = 0; i < 17; ++i) EXPECT_NEAR(out[i], f(20 - 2.5 * i, 52), 0.05) << "sample " << i;
+}
+
 TEST_F(CrossSection, IsolineValuesOfTheSectionRange) {
   struct row {
     double min, max;
