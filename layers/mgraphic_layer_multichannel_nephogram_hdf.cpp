@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "render/mgral_toolkit.h"
+
 namespace {
 
 // "HDF cloud image - ", GBK.
@@ -19,7 +21,7 @@ mGraphicLayerMultichannelNephogramHDF::mGraphicLayerMultichannelNephogramHDF(std
 }
 
 std::string mGraphicLayerMultichannelNephogramHDF::name() {
-  return (mGraphicComponent::use_chinese_charset ? kChineseTitle : "HDF Nephogram - ") + path;
+  return (mGraphicComponent::use_chinese_charset ? kChineseTitle : "HDF Nephogram - ") + mgral_file_name_text(path.c_str());
 }
 
 void mGraphicLayerMultichannelNephogramHDF::create_tex_images() {

@@ -11,6 +11,7 @@
 #include "data/text_fields.h"
 #include "data/time_util.h"
 #include "layers/mgraphic_synoptic_chart.h"
+#include "render/mgral_toolkit.h"
 #include "render/mgraphic_isoline.h"
 #include "render/mgraphic_linestrip.h"
 #include "render/mgraphic_text.h"
@@ -234,7 +235,7 @@ int mGraphicSynopticChart::synchronize_data(const char* to) {
   if (automatic)
     std::memcpy(out.desc, data.desc, sizeof out.desc);
   else
-    store_text(out.desc, target);
+    store_text(out.desc, mgral_file_name_text(target.c_str()));
   int year, month, day, hour, minute, second;
   mGetLocalTime(year, month, day, hour, minute, second);
   out.year = year;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QFile>
 #include <QString>
 #include <QTextCodec>
 
@@ -108,6 +109,13 @@ std::wstring mgral_decode_text(const char* text) {
   static QTextCodec* codec = QTextCodec::codecForName("GBK");
   const QString s = codec ? codec->toUnicode(text) : QString::fromLatin1(text);
   return s.toStdWString();
+}
+
+std::string mgral_file_name_text(const char* path) {
+  if (!path) return {};
+  static QTextCodec* codec = QTextCodec::codecForName("GBK");
+  const QString s = QFile::decodeName(path);
+  return codec ? codec->fromUnicode(s).toStdString() : s.toLatin1().toStdString();
 }
 
 void mgral_text_offset(int font, std::size_t columns, float dx, float dy, float scale, float* ox, float* oy) {

@@ -199,6 +199,10 @@ int mgral_texture_size(int n, int max, bool any_size);
 
 // A narrow text of the system (GBK) as a wide string.
 std::wstring mgral_decode_text(const char* text);
+// A file name, in the file system's encoding, as a narrow text of the system
+// (GBK), for a name that is shown or stored as text; characters GBK cannot
+// hold become "?".
+std::string mgral_file_name_text(const char* path);
 
 // Where drawString puts a text's origin relative to (x, y), in the caller's
 // units: offsets are in 8-pixel character cells across (dx < 0 counts whole

@@ -256,6 +256,8 @@ TEST_F(MultichannelLayers, HdfPixelsFollowTheirCoordinatesAndMissingOnesAreTrans
   ASSERT_EQ(layer.images.size(), 7u);
   EXPECT_EQ(layer.param.channels.size(), 7u);
   EXPECT_EQ(layer.name(), "HDF Nephogram - s.hdf");
+  mGraphicLayerMultichannelNephogramHDF chinese("\xE4\xBA\x91\xE5\x9B\xBE.hdf", h);  // "云图.hdf"
+  EXPECT_EQ(chinese.name(), "HDF Nephogram - \xD4\xC6\xCD\xBC.hdf") << "its file name as system text";
 
   // Row 0 of the image is row 0 of the data, drawn through row 0 of the
   // coordinates (31N): rows are not turned over.

@@ -351,6 +351,24 @@ TEST_F(ChartWrite, NewEmptyChartWritesEmptyListsUnderTheCurrentTime) {
   EXPECT_EQ(chart.name(), path);
 }
 
+// A chart takes its file's name for its description, which is system text
+// (GBK) in the file and wherever it is shown; the file name itself stays as
+// the file system spells it.
+TEST_F(ChartWrite, ANameInChineseWithBlanksIsTheDescriptionAsSystemText) {
+  mGraphicSynopticChart chart;
+  tvtest::TempDir dir;
+  const std::string folder = dir.file("\xE5\x9B\xBE \xE8\xA1\xA8");  // "图 表"
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/\xE5\x9C\xB0\xE9\x9D\xA2 \xE5\x9B\xBE.txt";  // "地面 图.txt"
+  ASSERT_EQ(chart.synchronize_data(path.c_str()), 1);
+  EXPECT_EQ(chart.filename(), path);
+  const std::string gbk = dir.file("\xCD\xBC \xB1\xED") + "/\xB5\xD8\xC3\xE6 \xCD\xBC.txt";
+  EXPECT_EQ(chart.name(), gbk);
+  tavrix_data14 rec;
+  ASSERT_EQ(read_datatype14(path.c_str(), rec), 0);
+  EXPECT_STREQ(rec.desc, gbk.c_str()) << "the file carries the description as system text";
+}
+
 // An automatic save writes the temporary file only when there is something
 // new since the last one, and never makes the chart look saved by the user.
 TEST_F(ChartWrite, AutomaticSaveKeepsTheChartUnsavedForTheUser) {
