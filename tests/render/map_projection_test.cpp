@@ -102,6 +102,15 @@ TEST(MapProjection, AntimeridianKeepsItsSide) {
   EXPECT_NEAR(east, 20037.508f, 0.01f);
   ASSERT_EQ(project_world2image(h, &east, &y, 0, -100.0f, 10.0f), 0) << "ordinary wrap: 210 degrees east";
   EXPECT_NEAR(east, 20037.508f * 150.0f / 180.0f, 0.01f);
+  // A centre of 180 degrees, east or west: the pieces run from 0 to 360,
+  // their first meridian the western edge and their last the eastern.
+  for (float centre : {180.0f, -180.0f}) {
+    const int c = hs.get(PROJ_EQUIDISTANT, centre, 0.0f);
+    ASSERT_EQ(project_world2image(c, &west, &y, 0, 0.0f, 10.0f), 0);
+    ASSERT_EQ(project_world2image(c, &east, &y, 0, 360.0f, 10.0f), 0);
+    EXPECT_NEAR(west, -20037.508f, 0.01f) << centre;
+    EXPECT_NEAR(east, 20037.508f, 0.01f) << centre;
+  }
 }
 
 TEST(MapProjection, CountryDefaults) {

@@ -1,0 +1,70 @@
+// The base map of the real main window under Xvfb as a forecaster moves it
+// about through the projection dialog: a centre on the 180 degree meridian
+// typed as west or as east gives the same map.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cmath>
+#include <string>
+
+#include "mgui2/mgui_navigate_view.h"
+#include "render/map_projection.h"
+#include "tests/app/gl/main_window_fixture.h"
+
+namespace {
+
+using tvtest::pump;
+
+class MapTour : public tvtest::MainWindowTest {
+ protected:
+  // The window with its view at 800 x 560.
+  void open_fixed_window() {
+    open_window();
+    window->view()->setFixedSize(800, 560);
+    pump(300);
+  }
+  // The colour the view shows at a point in degrees.
+  QRgb colour_at(const QImage& f, float lon, float lat) {
+    float ix, iy;
+    EXPECT_EQ(project_world2image(hMP, &ix, &iy, 1, lon, lat), 0);
+    const int x = int(std::lround(ix * viewer.scale + viewer.offsetX));
+    const int y = int(std::lround(iy * viewer.scale + viewer.offsetY));
+    EXPECT_TRUE(f.rect().contains(x, y)) << lon << ", " << lat;
+    return f.pixel(x, y) & 0xFFFFFF;
+  }
+};
+
+// Pixels whose channels differ by more than 48 (the glyphs of the labels
+// and antialiased lines vary so much between two drawings).
+int pixels_differing(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(q)) > 48 || std::abs(qGreen(p) - qGreen(q)) > 48 ||
+          std::abs(qBlue(p) - qBlue(q)) > 48)
+        ++n;
+    }
+  return n;
+}
+
+// 180 degrees west is 180 degrees east: the map about either is the same,
+// its land filled inside the coasts (the seas of the Pacific stay sea), in
+// every projection whose edges are the meridian opposite the centre.
+TEST_F(MapTour, CentreOnTheAntimeridianWestOrEastIsOneMap) {
+  open_fixed_window();
+  constexpr QRgb kSea = 0x99B3CC;  // the Modern theme's ocean
+  for (int type : {PROJ_LAMBERT, PROJ_MERCATOR, PROJ_EQUIDISTANT, PROJ_EQUAL_AREA}) {
+    SCOPED_TRACE("projection " + std::to_string(type));
+    choose(type, "180", "20");
+    const QImage east = frame(100);
+    choose(type, "-180", "20");
+    const QImage west = frame(100);
+    EXPECT_LT(pixels_differing(east, west), east.width() * east.height() / 200);
+    // Open sea of the North and South Pacific, away from the net's lines.
+    for (auto [lon, lat] : {std::pair{-155.0f, 25.0f}, {165.0f, 33.0f}, {-135.0f, 15.0f}, {-145.0f, -5.0f}})
+      EXPECT_EQ(colour_at(west, lon, lat), kSea) << lon << ", " << lat;
+  }
+}
+
+}  // namespace
