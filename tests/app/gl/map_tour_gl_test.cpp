@@ -1,9 +1,11 @@
 // The base map of the real main window under Xvfb as a forecaster moves it
 // about through the projection dialog: a centre on the 180 degree meridian
-// typed as west or as east gives the same map.
+// typed as west or as east gives the same map, and a projection the
+// dialog cannot make is named as it was typed.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QStatusBar>
 #include <cmath>
 #include <string>
 
@@ -23,6 +25,7 @@ class MapTour : public tvtest::MainWindowTest {
     window->view()->setFixedSize(800, 560);
     pump(300);
   }
+  QString status() { return window->statusBar()->currentMessage(); }
   // The colour the view shows at a point in degrees.
   QRgb colour_at(const QImage& f, float lon, float lat) {
     float ix, iy;
@@ -65,6 +68,19 @@ TEST_F(MapTour, CentreOnTheAntimeridianWestOrEastIsOneMap) {
     for (auto [lon, lat] : {std::pair{-155.0f, 25.0f}, {165.0f, 33.0f}, {-135.0f, 15.0f}, {-145.0f, -5.0f}})
       EXPECT_EQ(colour_at(west, lon, lat), kSea) << lon << ", " << lat;
   }
+}
+
+// A projection that cannot be made about the typed centre (Mercator is
+// never true at a pole) keeps the map as it was, and the status bar names
+// the projection as typed, not the one kept.
+TEST_F(MapTour, RefusedProjectionIsNamedAsTyped) {
+  open_fixed_window();
+  choose(PROJ_MERCATOR, "180", "0");
+  const tavrixproj_param kept = proj_param;
+  choose(PROJ_MERCATOR, "15", "90");
+  EXPECT_EQ(proj_param, kept);
+  EXPECT_TRUE(status().contains("Mercator projection about 15, 90 cannot be made")) << status().toStdString();
+  EXPECT_TRUE(status().contains("the previous projection is kept")) << status().toStdString();
 }
 
 }  // namespace
