@@ -401,6 +401,10 @@ int GetMP(int type, int x0, int y0, float lon0, float lat0, float scale) {
     std::fputs("Invalid projection type.\n", stderr);
     return -1;
   }
+  // PROJ takes a latitude of true scale only short of the poles, where a
+  // cylinder has width; the equidistant one lets 90 through by a rounding
+  // of its cosine and makes a map of no width, every line on its centre.
+  if (type == PROJ_EQUIDISTANT && !(std::fabs(lat0) < 90.0f)) return -1;
   PJ* pj = proj_create(proj_ctx(), text.c_str());
   if (!pj) return -1;
   pmp[free_slot] = tag_proj_handle{1, pj, type, lon0, lat0, scale, x0, y0};

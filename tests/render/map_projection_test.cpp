@@ -66,6 +66,20 @@ TEST(MapProjection, InvalidTypeIsReported) {
   }
 }
 
+// A cylindrical map true at a pole has no width (Mercator, equidistant):
+// refused, without a message, as PROJ refuses what it cannot make. True
+// just short of the pole it is still made, and so are the maps whose
+// second value is not a latitude of true scale, about a pole.
+TEST(MapProjection, CylindricalMapTrueAtAPoleIsRefused) {
+  Handles hs;
+  tvtest::StderrCapture err;
+  for (int type : {PROJ_MERCATOR, PROJ_EQUIDISTANT})
+    for (float lat : {90.0f, -90.0f}) EXPECT_EQ(hs.get(type, 0.0f, lat), -1) << type << " " << lat;
+  EXPECT_GE(hs.get(PROJ_EQUIDISTANT, 0.0f, 89.5f), 0);
+  for (int type : {PROJ_LAMBERT, PROJ_EQUAL_AREA, PROJ_ORTHOGRAPHIC}) EXPECT_GE(hs.get(type, 0.0f, 90.0f), 0) << type;
+  EXPECT_EQ(err.text(), "");
+}
+
 TEST(MapProjection, ScaledRoundTripAndUnreachablePoints) {
   Handles hs;
   for (int type = 1; type <= 7; ++type) {

@@ -70,17 +70,26 @@ TEST_F(MapTour, CentreOnTheAntimeridianWestOrEastIsOneMap) {
   }
 }
 
-// A projection that cannot be made about the typed centre (Mercator is
-// never true at a pole) keeps the map as it was, and the status bar names
-// the projection as typed, not the one kept.
+// A projection that cannot be made about the typed centre (a cylindrical
+// map true at a pole has no width) keeps the map as it was, and the status
+// bar names the projection as typed, not the one kept.
 TEST_F(MapTour, RefusedProjectionIsNamedAsTyped) {
   open_fixed_window();
   choose(PROJ_MERCATOR, "180", "0");
   const tavrixproj_param kept = proj_param;
-  choose(PROJ_MERCATOR, "15", "90");
-  EXPECT_EQ(proj_param, kept);
-  EXPECT_TRUE(status().contains("Mercator projection about 15, 90 cannot be made")) << status().toStdString();
-  EXPECT_TRUE(status().contains("the previous projection is kept")) << status().toStdString();
+  const QImage shown = frame(100);
+  const struct {
+    int type;
+    const char *lat, *said;
+  } refused[] = {{PROJ_MERCATOR, "90", "Mercator projection about 15, 90 cannot be made"},
+                 {PROJ_EQUIDISTANT, "-90", "equidistant cylindrical projection about 15, -90 cannot be made"}};
+  for (const auto& r : refused) {
+    choose(r.type, "15", r.lat);
+    EXPECT_EQ(proj_param, kept) << r.said;
+    EXPECT_TRUE(status().contains(r.said)) << status().toStdString();
+    EXPECT_TRUE(status().contains("the previous projection is kept")) << status().toStdString();
+    EXPECT_LT(pixels_differing(frame(100), shown), shown.width() * shown.height() / 200) << r.said;
+  }
 }
 
 }  // namespace
