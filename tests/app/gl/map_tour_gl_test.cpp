@@ -1,7 +1,8 @@
 // The base map of the real main window under Xvfb as a forecaster moves it
 // about through the projection dialog: a centre on the 180 degree meridian
-// typed as west or as east gives the same map, and a projection the
-// dialog cannot make is named as it was typed.
+// typed as west or as east gives the same map, a projection the dialog
+// cannot make is named as it was typed, and the globe fills its land up to
+// its edge.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -90,6 +91,23 @@ TEST_F(MapTour, RefusedProjectionIsNamedAsTyped) {
     EXPECT_TRUE(status().contains("the previous projection is kept")) << status().toStdString();
     EXPECT_LT(pixels_differing(frame(100), shown), shown.width() * shown.height() / 200) << r.said;
   }
+}
+
+// On the globe the land is filled up to the globe's edge and no further
+// round: a coast that runs on round the far side (Eurasia's from Greenland
+// to Norway, South America's) does not close across the seas in between.
+TEST_F(MapTour, GlobeFillsLandUpToItsEdgeOnly) {
+  open_fixed_window();
+  constexpr QRgb kSea = 0x99B3CC;
+  choose(PROJ_ORTHOGRAPHIC, "-100", "40");
+  const QImage f = frame(100);
+  // The open Atlantic, north and south, away from the net's lines.
+  for (auto [lon, lat] : {std::pair{-32.0f, 47.0f}, {-27.0f, 38.0f}, {-18.0f, 57.0f}, {-36.0f, 33.0f},
+                          {-25.0f, 3.0f}, {-33.0f, -6.0f}})
+    EXPECT_EQ(colour_at(f, lon, lat), kSea) << lon << ", " << lat;
+  // And the land still filled up to the edge: Spain, the Amazon, Greenland.
+  for (auto [lon, lat] : {std::pair{-4.0f, 39.0f}, {-62.0f, -4.0f}, {-42.0f, 73.0f}})
+    EXPECT_NE(colour_at(f, lon, lat), kSea) << lon << ", " << lat;
 }
 
 }  // namespace
