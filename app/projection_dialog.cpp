@@ -136,6 +136,7 @@ void mapProjectionDialog::applyChanges() {
       if (map_graph) map_graph->OnProjChange();
       gl_man.OnProjChange();
       if (new_country && view) view->restoreHomeView();
+      if (mainWindow) mainWindow->clearStatusFailure();
     } else {
       proj_param = before;
       projection_kept = true;

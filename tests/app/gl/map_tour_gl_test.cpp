@@ -73,7 +73,8 @@ TEST_F(MapTour, CentreOnTheAntimeridianWestOrEastIsOneMap) {
 
 // A projection that cannot be made about the typed centre (a cylindrical
 // map true at a pole has no width) keeps the map as it was, and the status
-// bar names the projection as typed, not the one kept.
+// bar names the projection as typed, not the one kept, until a projection
+// is made again.
 TEST_F(MapTour, RefusedProjectionIsNamedAsTyped) {
   open_fixed_window();
   choose(PROJ_MERCATOR, "180", "0");
@@ -91,6 +92,10 @@ TEST_F(MapTour, RefusedProjectionIsNamedAsTyped) {
     EXPECT_TRUE(status().contains("the previous projection is kept")) << status().toStdString();
     EXPECT_LT(pixels_differing(frame(100), shown), shown.width() * shown.height() / 200) << r.said;
   }
+  // The next projection made takes the refusal away.
+  choose(PROJ_EQUAL_AREA, "15", "0");
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_EQUAL_AREA);
+  EXPECT_FALSE(status().contains("cannot be made")) << status().toStdString();
 }
 
 // On the globe the land is filled up to the globe's edge and no further
