@@ -129,12 +129,15 @@ void mapProjectionDialog::applyChanges() {
       set_map_projection(code);
       if (map_graph) map_graph->SetGeographicRegion(code);
     }
+    // What was asked for, named if it cannot be made (a refused handle
+    // puts the projection it keeps back into proj_param).
+    refused = proj_param;
     if (get_proj_handle(0.25f)) {
       if (map_graph) map_graph->OnProjChange();
       gl_man.OnProjChange();
       if (new_country && view) view->restoreHomeView();
+      if (mainWindow) mainWindow->clearStatusFailure();
     } else {
-      refused = proj_param;
       proj_param = before;
       projection_kept = true;
     }

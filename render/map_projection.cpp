@@ -368,6 +368,17 @@ std::string projection_text(int type, float lon0, float lat0) {
   return text;
 }
 
+namespace {
+// The meridian a map is centred on, as its lines come to it: they are cut
+// at the meridian opposite the centre and run from there round to it again
+// (clip_lon_for), 0 to 360 degrees for a centre of 180 degrees, east or
+// west. A projection about -180 would put both ends of that range on its
+// eastern edge, so the map is made about 180, the same meridian.
+float map_centre_lon(float lon0) {
+  return lon0 == -180.0f ? 180.0f : lon0;
+}
+}  // namespace
+
 int GetMP(int type, int x0, int y0, float lon0, float lat0, float scale) {
   if (num_proj > kMaxProjections) return -1;
   for (int i = 0; i < kMaxProjections; ++i) {
@@ -385,15 +396,19 @@ int GetMP(int type, int x0, int y0, float lon0, float lat0, float scale) {
     }
   }
   if (free_slot < 0) return -1;
-  const std::string text = projection_text(type, lon0, lat0);
+  const std::string text = projection_text(type, map_centre_lon(lon0), lat0);
   if (text.empty()) {
     std::fputs("Invalid projection type.\n", stderr);
     return -1;
   }
+  // PROJ takes a latitude of true scale only short of the poles, where a
+  // cylinder has width; the equidistant one lets 90 through by a rounding
+  // of its cosine and makes a map of no width, every line on its centre.
+  if (type == PROJ_EQUIDISTANT && !(std::fabs(lat0) < 90.0f)) return -1;
   PJ* pj = proj_create(proj_ctx(), text.c_str());
   if (!pj) return -1;
   pmp[free_slot] = tag_proj_handle{1, pj, type, lon0, lat0, scale, x0, y0};
-  forms[free_slot] = make_form(type, lon0, lat0);
+  forms[free_slot] = make_form(type, map_centre_lon(lon0), lat0);
   ++num_proj;
   return free_slot;
 }
@@ -422,13 +437,14 @@ int project_world2image(int handle, float* x, float* y, int scaled, float lon, f
   // each meant for one edge of the map. PROJ wraps a longitude that lies a
   // rounding error beyond that meridian onto the other edge; keep the side
   // the point was given on, as the older library did.
-  double d = double(lon) - s.lon0;
+  const double centre = map_centre_lon(s.lon0);
+  double d = double(lon) - centre;
   if (d > 180.0 + 1e-9) d -= 360.0 * std::ceil((d - 180.0) / 360.0);
   if (d < -180.0 - 1e-9) d += 360.0 * std::ceil((-180.0 - d) / 360.0);
   constexpr double kEdge = 180.0 - 1e-7;
   if (d > kEdge) d = kEdge;
   if (d < -kEdge) d = -kEdge;
-  PJ_COORD c = proj_coord((s.lon0 + d) * kDegToRad, lat * kDegToRad, 0, 0);
+  PJ_COORD c = proj_coord((centre + d) * kDegToRad, lat * kDegToRad, 0, 0);
   proj_errno_reset(pj);
   c = proj_trans(pj, PJ_FWD, c);
   const double X = c.xy.x, Y = c.xy.y;

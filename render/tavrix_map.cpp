@@ -309,6 +309,12 @@ class PointProjector {
       pending_.push_back(&p);
     }
   }
+  // A stand-in found for an unreached point on its own (the globe's edge):
+  // marked unreached, it changes nothing of the positions kept above.
+  void stand_in(tag_mappoint& p, float x, float y) {
+    const float cuts = static_cast<float>(static_cast<int>(p.z) & 14);
+    p = {x, y, kMapPointUnreached + cuts};
+  }
   // Points no projection reached at all collapse on 0, 0.
   void finish() {
     for (tag_mappoint* q : pending_) *q = {0.0f, 0.0f, q->z};
@@ -330,6 +336,148 @@ class PointProjector {
 
 }  // namespace
 
+// On the orthographic map a ring's points beyond the globe's edge stand in
+// on the edge, each in its own direction from the centre (a little inside,
+// so the projection reaches it), and two of them far apart on the edge are
+// joined along it: a ring that runs round the far side is so filled up to
+// the edge and along it, as much of it as the globe shows. Standing in at
+// the last point shown, it closed across the globe with a chord, over the
+// seas between. Its long segments are first divided (the seam clip_map
+// closes it with along the meridian behind the centre among them), so that
+// it leaves the globe and comes back where the globe's edge cuts it.
+//
+// A ring round the point opposite the centre would go round the whole edge
+// so, and fill the globe with what lies behind it: such a ring, as an open
+// line or any line of another map, keeps the last point shown.
+
+// The direction from the centre of the orthographic map to a point, as an
+// azimuth in radians; false for the point opposite the centre. A point on
+// the meridian opposite the centre (where clip_map cuts a ring and joins it
+// again) lies a hair to the side of the map it was given for.
+bool edge_azimuth(const tag_proj_handle* s, float lon, float lat, double* az) {
+  if (!std::isfinite(lon) || !std::isfinite(lat)) return false;
+  constexpr double kRad = 0.017453292519943295;
+  const double centre = s->lon0 == -180.0f ? 180.0 : s->lon0;
+  double d = double(lon) - centre;
+  if (d > 180.0 + 1e-9 || d < -180.0 - 1e-9) d = std::remainder(d, 360.0);
+  d = std::clamp(d, -179.99, 179.99);
+  const double p0 = s->lat0 * kRad, p = lat * kRad, dl = d * kRad;
+  const double e = std::cos(p) * std::sin(dl);
+  const double n = std::cos(p0) * std::sin(p) - std::sin(p0) * std::cos(p) * std::cos(dl);
+  if (std::hypot(e, n) < 1e-9) return false;
+  *az = std::atan2(e, n);
+  return true;
+}
+
+// The image point on the globe's edge in a direction from the centre; the
+// ellipsoid's edge lies a little off the sphere's: nearer in when the
+// first is not reached.
+bool edge_point(const tag_proj_handle* s, int handle, double az, float* x, float* y) {
+  constexpr double kRad = 0.017453292519943295;
+  const double p0 = s->lat0 * kRad;
+  for (double deg : {89.9, 89.5, 89.0, 88.0}) {
+    const double d = deg * kRad;
+    const double q = std::asin(std::sin(p0) * std::cos(d) + std::cos(p0) * std::sin(d) * std::cos(az));
+    const double l = s->lon0 * kRad +
+                     std::atan2(std::sin(az) * std::sin(d) * std::cos(p0), std::cos(d) - std::sin(p0) * std::sin(q));
+    if (project_world2image(handle, x, y, 1, static_cast<float>(l / kRad), static_cast<float>(q / kRad)) == 0)
+      return true;
+  }
+  return false;
+}
+
+// Whether a line is such a ring (its longitudes and latitudes taken as a
+// plane polygon, as the map files draw their rings, the poles' among them).
+bool edge_ring(const tag_proj_handle* s, const tag_mapline& l) {
+  if (!s || s->type != PROJ_ORTHOGRAPHIC || !l.closed || l.points.size() < 3) return false;
+  const auto& r = l.points;
+  auto inside = [&r](double ax, double ay) {
+    bool in = false;
+    for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
+      if ((r[i].y > ay) != (r[j].y > ay) &&
+          ax < (double(r[j].x) - r[i].x) * (ay - r[i].y) / (double(r[j].y) - r[i].y) + r[i].x)
+        in = !in;
+    return in;
+  };
+  // The opposite point lies on the meridian clip_map cuts at, so on the
+  // seam of each half of a ring cut round it: a hair to either side of it,
+  // a turn on or back.
+  const double ax = double(s->lon0) + 180.0, ay = -s->lat0;
+  for (double turn : {-360.0, 0.0, 360.0})
+    for (double side : {-0.01, 0.01})
+      if (inside(ax + turn + side, ay)) return false;
+  return true;
+}
+
+// Whether the globe shows a point (on the sphere).
+bool on_near_side(const tag_proj_handle* s, const tag_mappoint& p) {
+  constexpr double kRad = 0.017453292519943295;
+  const double p0 = s->lat0 * kRad, q = p.y * kRad, dl = (double(p.x) - s->lon0) * kRad;
+  return std::sin(p0) * std::sin(q) + std::cos(p0) * std::cos(q) * std::cos(dl) >= 0.0;
+}
+
+// Divides the ring's segments longer than a degree that do not lie on the
+// globe's near side at both ends (those are drawn as ever); a point added
+// on a cut of the ring (both ends on it) is on that cut.
+void divide_ring(const tag_proj_handle* s, tag_mapline& l) {
+  const size_t n = l.points.size();
+  std::vector<tag_mappoint> out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const tag_mappoint a = l.points[i], b = l.points[(i + 1) % n];
+    out.push_back(a);
+    const double span = std::max(std::fabs(double(b.x) - a.x), std::fabs(double(b.y) - a.y));
+    if (!(span > 1.0) || span > 720.0 || (on_near_side(s, a) && on_near_side(s, b))) continue;
+    const int parts = static_cast<int>(std::ceil(span));
+    const float z = static_cast<float>(static_cast<int>(a.z) & static_cast<int>(b.z) & 14);
+    for (int k = 1; k < parts; ++k) {
+      const float t = static_cast<float>(k) / parts;
+      out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, z});
+    }
+  }
+  l.points = std::move(out);
+  l.npoints = static_cast<int>(l.points.size());
+}
+
+// Joins the ring's stand-ins far apart on the edge along it: the segment
+// between their points in degrees is divided until its stand-ins lie close.
+void follow_edge(const tag_proj_handle* s, int handle, const std::vector<tag_mappoint>& geo, tag_mapline& l) {
+  constexpr double kStep = 2.0 * 0.017453292519943295;
+  const size_t n = l.points.size();
+  // A ring the globe does not show at all has no part to fill: round its
+  // own stand-ins it would fill a part of the globe's edge.
+  if (std::all_of(l.points.begin(), l.points.end(), map_point_unreached)) {
+    for (tag_mappoint& p : l.points) p = {0.0f, 0.0f, p.z};
+    return;
+  }
+  std::vector<double> az(n);
+  std::vector<unsigned char> on_edge(n);
+  for (size_t i = 0; i < n; ++i)
+    on_edge[i] = map_point_unreached(l.points[i]) && edge_azimuth(s, geo[i].x, geo[i].y, &az[i]);
+  std::vector<tag_mappoint> out;
+  out.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(l.points[i]);
+    const size_t j = (i + 1) % n;
+    if (!on_edge[i] || !on_edge[j]) continue;
+    const double turn = std::fabs(std::remainder(az[j] - az[i], 2.0 * M_PI));
+    if (turn <= kStep) continue;
+    const int parts = std::min(180, static_cast<int>(std::ceil(turn / kStep)));
+    const float z = kMapPointUnreached + static_cast<float>(static_cast<int>(l.points[i].z) &
+                                                           static_cast<int>(l.points[j].z) & 14);
+    for (int k = 1; k < parts; ++k) {
+      const float t = static_cast<float>(k) / parts;
+      double a;
+      float x, y;
+      if (edge_azimuth(s, geo[i].x + (geo[j].x - geo[i].x) * t, geo[i].y + (geo[j].y - geo[i].y) * t, &a) &&
+          edge_point(s, handle, a, &x, &y))
+        out.push_back({x, y, z});
+    }
+  }
+  l.points = std::move(out);
+  l.npoints = static_cast<int>(l.points.size());
+}
+
 void proj_map(tavrix_map& map, int handle) {
   // Projected in blocks through the projection's own formula, then handed
   // on in order so that an unreachable point takes its place as above.
@@ -338,28 +486,52 @@ void proj_map(tavrix_map& map, int handle) {
   std::vector<unsigned char> ok(kBlock);
   std::vector<tag_mappoint*> block;
   std::vector<unsigned char> starts;  // the point begins a line
+  std::vector<unsigned char> edges;   // its line's points stand in on the globe's edge
   block.reserve(kBlock);
   starts.reserve(kBlock);
+  edges.reserve(kBlock);
   PointProjector pr(handle);
+  const tag_proj_handle* info = proj_handle_info(handle);
+  // The rings whose points stand in on the globe's edge, with their points
+  // in degrees, to be joined along it afterwards.
+  std::vector<std::pair<tag_mapline*, std::vector<tag_mappoint>>> rings;
   auto flush = [&] {
     const size_t n = block.size();
     for (size_t i = 0; i < n; ++i) lon[i] = block[i]->x, lat[i] = block[i]->y;
     project_world2image_n(handle, x.data(), y.data(), ok.data(), 1, lon.data(), lat.data(), n);
     for (size_t i = 0; i < n; ++i) {
       if (starts[i]) pr.next_line();
-      pr.take(*block[i], ok[i] != 0, x[i], y[i]);
+      double az;
+      float ex, ey;
+      if (!ok[i] && edges[i] && edge_azimuth(info, lon[i], lat[i], &az) && edge_point(info, handle, az, &ex, &ey))
+        pr.stand_in(*block[i], ex, ey);
+      else
+        pr.take(*block[i], ok[i] != 0, x[i], y[i]);
     }
     block.clear();
     starts.clear();
+    edges.clear();
   };
-  for (tag_mapline& l : map.draw_lines)
+  for (tag_mapline& l : map.draw_lines) {
+    const bool edge = edge_ring(info, l);
+    if (edge) {
+      divide_ring(info, l);
+      if (l.points.size() > map.max_points) map.max_points = l.points.size();
+      rings.emplace_back(&l, l.points);
+    }
     for (size_t k = 0; k < l.points.size(); ++k) {
       block.push_back(&l.points[k]);
       starts.push_back(k == 0);
+      edges.push_back(edge);
       if (block.size() == kBlock) flush();
     }
+  }
   flush();
   pr.finish();
+  for (auto& [l, geo] : rings) {
+    follow_edge(info, handle, geo, *l);
+    if (l->points.size() > map.max_points) map.max_points = l->points.size();
+  }
 }
 
 bool split_at_map_edges(const std::vector<tag_mpoint>& line, bool closed,

@@ -66,6 +66,20 @@ TEST(MapProjection, InvalidTypeIsReported) {
   }
 }
 
+// A cylindrical map true at a pole has no width (Mercator, equidistant):
+// refused, without a message, as PROJ refuses what it cannot make. True
+// just short of the pole it is still made, and so are the maps whose
+// second value is not a latitude of true scale, about a pole.
+TEST(MapProjection, CylindricalMapTrueAtAPoleIsRefused) {
+  Handles hs;
+  tvtest::StderrCapture err;
+  for (int type : {PROJ_MERCATOR, PROJ_EQUIDISTANT})
+    for (float lat : {90.0f, -90.0f}) EXPECT_EQ(hs.get(type, 0.0f, lat), -1) << type << " " << lat;
+  EXPECT_GE(hs.get(PROJ_EQUIDISTANT, 0.0f, 89.5f), 0);
+  for (int type : {PROJ_LAMBERT, PROJ_EQUAL_AREA, PROJ_ORTHOGRAPHIC}) EXPECT_GE(hs.get(type, 0.0f, 90.0f), 0) << type;
+  EXPECT_EQ(err.text(), "");
+}
+
 TEST(MapProjection, ScaledRoundTripAndUnreachablePoints) {
   Handles hs;
   for (int type = 1; type <= 7; ++type) {
@@ -102,6 +116,15 @@ TEST(MapProjection, AntimeridianKeepsItsSide) {
   EXPECT_NEAR(east, 20037.508f, 0.01f);
   ASSERT_EQ(project_world2image(h, &east, &y, 0, -100.0f, 10.0f), 0) << "ordinary wrap: 210 degrees east";
   EXPECT_NEAR(east, 20037.508f * 150.0f / 180.0f, 0.01f);
+  // A centre of 180 degrees, east or west: the pieces run from 0 to 360,
+  // their first meridian the western edge and their last the eastern.
+  for (float centre : {180.0f, -180.0f}) {
+    const int c = hs.get(PROJ_EQUIDISTANT, centre, 0.0f);
+    ASSERT_EQ(project_world2image(c, &west, &y, 0, 0.0f, 10.0f), 0);
+    ASSERT_EQ(project_world2image(c, &east, &y, 0, 360.0f, 10.0f), 0);
+    EXPECT_NEAR(west, -20037.508f, 0.01f) << centre;
+    EXPECT_NEAR(east, 20037.508f, 0.01f) << centre;
+  }
 }
 
 TEST(MapProjection, CountryDefaults) {

@@ -289,25 +289,56 @@ TEST(MapLine, LonLatNet) {
   }
 }
 
-TEST(MapLine, ProjectionUnreachablePointsTakeLastPosition) {
+// A ring the globe does not show at all fills nothing of it, whether it
+// lies behind to one side or round the point opposite the centre (which,
+// joined along the edge, would fill the whole globe).
+TEST(MapLine, RingBehindTheGlobeFillsNothing) {
   const int h = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 0.0f, 0.0f, 0.1f);
   ASSERT_GE(h, 0);
   tavrix_map map;
-  // The first and third points lie on the far side of the globe. So does
-  // the first point of a ring after it (the clipper begins a ring at its
-  // second point), which takes the ring's own first reachable position,
-  // not the line's last one: taken from the line before, a stand-in
-  // stretched the ring's fill across the globe.
+  map.geo_lines.push_back(geo({{120, 20}, {150, 20}, {150, 40}, {120, 40}, {120, 20}}, true));
+  map.geo_lines.push_back(geo({{170, -10}, {-170, -10}, {-170, 10}, {170, 10}, {170, -10}}, true));
+  clip_map(map, 180.0f);
+  proj_map(map, h);
+  ASSERT_EQ(map.draw_lines.size(), 3u) << "the ring round the opposite point cut in two";
+  for (const tag_mapline& l : map.draw_lines)
+    for (const tag_mappoint& q : l.points) {
+      EXPECT_TRUE(map_point_unreached(q));
+      EXPECT_EQ(q.x, l.points[0].x);
+      EXPECT_EQ(q.y, l.points[0].y);
+    }
+  ReleaseMP(h);
+}
+
+TEST(MapLine, ProjectionUnreachablePointsStandIn) {
+  const int h = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 0.0f, 0.0f, 0.1f);
+  ASSERT_GE(h, 0);
+  tavrix_map map;
+  // The first and third points of the open line lie on the far side of
+  // the globe: each takes the position of the last one shown before it
+  // (the first, shown none, the line's first one shown). A ring's points
+  // there stand in on the globe's edge instead, in their own directions
+  // from the centre, and are joined along it: the ring is filled as far as
+  // the globe shows it. The ring begins at its second point (the clipper
+  // begins a ring so), on the far side.
   map.geo_lines.push_back(geo({{180, 0}, {0, 0}, {179, 1}, {10, 0}}, false));
   map.geo_lines.push_back(geo({{60, 10}, {120, 10}, {60, 20}, {70, 20}, {60, 10}}, true));
   clip_map(map, 180.0f);
   proj_map(map, h);
   ASSERT_EQ(map.draw_lines.size(), 2u);
+  // The globe's edge: a radius of the equator, 6378.137 km, at 0.1 px/km.
+  auto on_edge = [](const tag_mappoint& q) { return std::hypot(q.x - 500.0, q.y - 400.0) > 636.0; };
   const auto& ring = map.draw_lines[1].points;
-  ASSERT_EQ(ring.size(), 5u);
+  ASSERT_GT(ring.size(), 5u) << "the segments to and from the far side divided";
   EXPECT_TRUE(map_point_unreached(ring[0]));
-  EXPECT_EQ(ring[0].x, ring[1].x);
-  EXPECT_EQ(ring[0].y, ring[1].y);
+  EXPECT_TRUE(on_edge(ring[0]));
+  // (120, 10) lies east and a little north of the centre.
+  EXPECT_NEAR(std::atan2(ring[0].x - 500.0, 400.0 - ring[0].y),
+              std::atan2(std::cos(10 * M_PI / 180) * std::sin(120 * M_PI / 180), std::sin(10 * M_PI / 180)), 0.01);
+  for (const tag_mappoint& q : ring) {
+    EXPECT_LT(std::hypot(q.x - 500.0, q.y - 400.0), 638.0) << "nothing beyond the globe";
+    if (map_point_unreached(q)) EXPECT_TRUE(on_edge(q)) << q.x << ", " << q.y;
+  }
   const auto& p = map.draw_lines[0].points;
   ASSERT_EQ(p.size(), 4u);
   EXPECT_NEAR(p[1].x, 500.0f, 1e-3);
