@@ -9,6 +9,7 @@
 #include <string>
 
 #include "layers/mgraphic_layer.h"
+#include "render/mgral_toolkit.h"
 #include "render/tavrix_map.h"
 
 struct tagGraphicEsriShapeParam {
@@ -44,7 +45,8 @@ class mGraphicLayerEsriShape : public mGraphicLayer {
   void OnProjChange() override;
   // Both lists made again.
   void GenBatchList() override;
-  std::string name() override { return map.description; }
+  // The file's name, as system text.
+  std::string name() override { return mgral_file_name_text(map.description.c_str()); }
 
   // Width, style and border colour take effect at the next Draw; a new fill
   // colour of a polygon file makes its polygon list again.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +73,20 @@ TEST_F(ShapeLayer, PolygonFileIsFilledUnderItsOutlines) {
   for (const tag_mpoint& p : polygons[0]->points)
     corner |= std::abs(p.x - x) < 0.01f && std::abs(p.y - y) < 0.01f;
   EXPECT_TRUE(corner);
+}
+
+// The layer is named after its file, shown as system text (GBK).
+TEST_F(ShapeLayer, AChineseFileNameIsTheNameAsSystemText) {
+  tvtest::TempDir dir;
+  const std::string stem = dir.file("\xE9\x99\x86\xE5\x9C\xB0");  // "陆地"
+  for (const char* ext : {".shp", ".shx"}) {
+    std::ifstream in(tvtest::fixture(std::string("shapes/polygons") + ext), std::ios::binary);
+    std::ofstream out(stem + ext, std::ios::binary);
+    out << in.rdbuf();
+  }
+  mGraphicLayerEsriShape layer(stem + ".shp");
+  EXPECT_EQ(layer.kind, 3);
+  EXPECT_EQ(layer.name(), "\xC2\xBD\xB5\xD8.shp");
 }
 
 TEST_F(ShapeLayer, OnlyClosedRingsOfMoreThanTwoPointsAreFilled) {
