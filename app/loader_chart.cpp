@@ -3,8 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include <QFile>
+
 #include "app/app_globals.h"
 #include "app/loaders.h"
+#include "app/system_text.h"
 #include "data/diamond_chart.h"
 #include "layers/mgraphic_synoptic_chart.h"
 
@@ -15,6 +18,12 @@ void report_unwritten(const mGraphicSynopticChart& chart, const char* path) {
   if (chart.unwritten > 0)
     std::fprintf(stderr, "%d chart element(s) have no code in a chart file and were not written to %s.\n",
                  chart.unwritten, path);
+}
+
+// The chart's name (system text) as the window's messages carry names: as
+// file names are spelt.
+std::string message_name(mGraphicSynopticChart& chart) {
+  return QFile::encodeName(decode_system_text(QByteArray::fromStdString(chart.name()))).toStdString();
 }
 
 }  // namespace
@@ -30,9 +39,10 @@ bool process_tavrix_datatype14(const char* path, bool add, tagReadStatus* status
       return false;
     }
     if (current->modified) {
-      read_reason(status, "the chart %s has edits that are not saved", current->name().c_str());
-      std::fprintf(stderr, "The chart %s has edits that are not saved; it is not replaced by %s.\n",
-                   current->name().c_str(), path);
+      const std::string name = message_name(*current);
+      read_reason(status, "the chart %s has edits that are not saved", name.c_str());
+      std::fprintf(stderr, "The chart %s has edits that are not saved; it is not replaced by %s.\n", name.c_str(),
+                   path);
       return false;
     }
   }
@@ -64,7 +74,7 @@ bool save_as_tavrix_file(const char* path, int* unwritten) {
 }
 
 std::string chart_journal_failure(mGraphicSynopticChart& chart, int error) {
-  return "the chart \"" + chart.name() + "\" cannot be written to its temporary file" +
+  return "the chart \"" + message_name(chart) + "\" cannot be written to its temporary file" +
          (chart.tmp_filename.empty() ? std::string() : " " + chart.tmp_filename) + ": " + std::strerror(error);
 }
 

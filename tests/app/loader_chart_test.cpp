@@ -4,6 +4,7 @@
 // automatic save write what they should and say what they could not.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -120,6 +121,20 @@ TEST_F(ChartLoader, SaveAsWritesTheDrawingChartAndTellsWhatItLeftOut) {
   EXPECT_FALSE(save_as_tavrix_file(dir.file("missing/saved.txt").c_str(), &unwritten));
   EXPECT_EQ(chart(0)->filename(), path);
   EXPECT_TRUE(chart(0)->modified);
+}
+
+// The chart's name is system text; the messages spell it as its file is named.
+TEST_F(ChartLoader, MessagesNameAChineseChartAsItsFileIsNamed) {
+  tvtest::TempDir dir;
+  tvtest::StderrCapture err;
+  ASSERT_TRUE(process_tavrix_datatype14(full.c_str(), true));
+  const std::string path = dir.file("\xE5\x9C\xB0\xE9\x9D\xA2.txt");  // "地面.txt"
+  ASSERT_TRUE(save_as_tavrix_file(path.c_str()));
+  ASSERT_NE(gl_man.add_graphic_element(124, 110.0f, 30.0f), nullptr);
+  tagReadStatus status;
+  EXPECT_FALSE(process_tavrix_datatype14(full.c_str(), false, &status));
+  EXPECT_NE(status.reason.find("the chart " + path + " has edits"), std::string::npos) << status.reason;
+  EXPECT_NE(chart_journal_failure(*chart(0), ENOSPC).find("the chart \"" + path + "\""), std::string::npos);
 }
 
 TEST_F(ChartLoader, AutomaticSaveWritesEveryEditedChart) {
