@@ -242,6 +242,22 @@ float cut_flags(const tag_mpoint& p, float clip_lon) {
   return z;
 }
 
+// A ring's edge along a pole (both ends at latitude 90, or both at -90)
+// runs, as the map files write it, the way its longitudes go: from 180 to
+// -180 it passes round the pole through every meridian, the clip meridian
+// among them. The clipper takes an edge the short way, and this one has no
+// short way; a ring round the pole (Antarctica) then crossed the clip
+// meridian only once, and its pieces were closed with chords across the
+// land. Points at most 90 degrees apart between the ends let the clipper see
+// the crossing; they lie at the pole like the ends.
+void along_pole(const tag_mappoint& a, const tag_mappoint& b, std::vector<tag_mpoint>& out) {
+  if (a.y != b.y || (a.y != 90.0f && a.y != -90.0f)) return;
+  const float span = b.x - a.x;
+  if (!(std::fabs(span) > 90.0f) || !(std::fabs(span) <= 360.0f)) return;
+  const int steps = static_cast<int>(std::ceil(std::fabs(span) / 90.0f));
+  for (int k = 1; k < steps; ++k) out.push_back({a.x + span * static_cast<float>(k) / steps, a.y, 0.0f});
+}
+
 }  // namespace
 
 void clip_map(tavrix_map& map, float clip_lon) {
@@ -253,7 +269,12 @@ void clip_map(tavrix_map& map, float clip_lon) {
   for (const tag_mapline& g : map.geo_lines) {
     if (g.points.empty()) continue;  // the clipper needs a point
     in.clear();
-    for (const tag_mappoint& p : g.points) in.push_back({p.x, p.y, 0.0f});
+    const size_t m = g.points.size();
+    for (size_t i = 0; i < m; ++i) {
+      const tag_mappoint& p = g.points[i];
+      in.push_back({p.x, p.y, 0.0f});
+      if (g.closed) along_pole(p, g.points[(i + 1) % m], in);
+    }
     const int n = clipper.clip(in, parts, g.closed != 0);
     for (int k = 0; k < n; ++k) {
       tag_mapline d;

@@ -252,6 +252,30 @@ TEST(MapLine, ClipKeepsAttributesAndSkipsEmptyLines) {
   EXPECT_EQ(map.draw_lines[2].closed, 1);
 }
 
+// A ring round a pole, written as the map files write Antarctica (along the
+// coast from -180 to 180, down the 180 meridian, along the pole back to
+// -180), is cut at the clip meridian into two halves, each closed along the
+// clip meridian down to the pole: no edge but a cut runs across the land.
+TEST(MapLine, RingRoundAPoleIsCutDownToThePole) {
+  for (float clip : {150.0f, -70.0f, 0.0f}) {
+    tavrix_map map;
+    map.geo_lines.push_back(
+        geo({{-180, -70}, {-90, -75}, {0, -68}, {90, -75}, {180, -70}, {180, -90}, {-180, -90}}, true));
+    clip_map(map, clip);
+    ASSERT_EQ(map.draw_lines.size(), 2u) << clip;
+    for (const tag_mapline& l : map.draw_lines) {
+      bool reaches_pole = false;
+      for (size_t i = 0; i < l.points.size(); ++i) {
+        const tag_mappoint &a = l.points[i], &b = l.points[(i + 1) % l.points.size()];
+        reaches_pole |= a.y == -90.0f && std::fabs(std::remainder(a.x - clip, 360.0f)) < 1e-3f;
+        EXPECT_TRUE(map_points_on_one_cut(a, b) || std::fabs(a.x - b.x) <= 90.0f)
+            << "clip " << clip << ": " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+      }
+      EXPECT_TRUE(reaches_pole) << clip;
+    }
+  }
+}
+
 // 37 meridians from the clip meridian round to it and 17 parallels, each
 // through points a degree apart (161 along a meridian from 80S to 80N, 361
 // along a parallel), the net's crossings among them; parallels are open.
@@ -337,7 +361,9 @@ TEST(MapLine, ProjectionUnreachablePointsStandIn) {
               std::atan2(std::cos(10 * M_PI / 180) * std::sin(120 * M_PI / 180), std::sin(10 * M_PI / 180)), 0.01);
   for (const tag_mappoint& q : ring) {
     EXPECT_LT(std::hypot(q.x - 500.0, q.y - 400.0), 638.0) << "nothing beyond the globe";
-    if (map_point_unreached(q)) EXPECT_TRUE(on_edge(q)) << q.x << ", " << q.y;
+    if (map_point_unreached(q)) {
+      EXPECT_TRUE(on_edge(q)) << q.x << ", " << q.y;
+    }
   }
   const auto& p = map.draw_lines[0].points;
   ASSERT_EQ(p.size(), 4u);
