@@ -39,6 +39,9 @@ size_t thinning_budget(int h) {
   return static_cast<size_t>(h / 8);
 }
 
+// Where the map files cut their polygons: the 180 degree meridian, a pole.
+bool on_cut(float x, float y) { return x == 180.0f || x == -180.0f || y == 90.0f || y == -90.0f; }
+
 void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool polygon) {
   tag_mapline line;
   line.value = 0;
@@ -61,7 +64,20 @@ void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool pol
     std::vector<float> kept;
     simplify_douglas_peucker_n(interior.data(), interior.size() / 2, thinning_budget(h), kept);
     line.points.push_back(vertex(first));
-    for (size_t k = 0; k + 1 < kept.size(); k += 2) line.points.push_back({kept[k], kept[k + 1], 0.0f});
+    // The kept points are the interior's in order. A polygon's points on
+    // its cuts (the 180 degree meridian, a pole) stay too: without one, the
+    // edge along the cut became a slanted edge of coast, stroked from the
+    // pole across the land.
+    size_t k = 0;
+    for (size_t i = 0; i + 1 < interior.size(); i += 2) {
+      const float x = interior[i], y = interior[i + 1];
+      if (k + 1 < kept.size() && kept[k] == x && kept[k + 1] == y) {
+        k += 2;
+      } else if (!(polygon && on_cut(x, y))) {
+        continue;
+      }
+      line.points.push_back({x, y, 0.0f});
+    }
     line.points.push_back(vertex(last));
   } else {
     for (int i = first; i <= last; ++i) line.points.push_back(vertex(i));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "render/dp_simplify.h"
 #include "render/tavrix_map.h"
@@ -118,6 +121,27 @@ TEST(Shape, LongRingIsThinned) {
       ++at;
     ASSERT_LT(at, want[0].size()) << "point " << i << " not in input order";
   }
+}
+
+// Thinned as any long ring, a ring round the pole keeps its points on the
+// cuts of its file (the 180 degree meridian, the pole): its edges along them
+// are not coast.
+TEST(Shape, ThinnedRingKeepsItsCuts) {
+  tavrix_map map;
+  int kind = 0;
+  ASSERT_EQ(read_shape(shape("pole_ring.shp").c_str(), map, kind), 0);
+  ASSERT_EQ(map.geo_lines.size(), 1u);
+  const auto& pts = map.geo_lines[0].points;
+  const auto want = shpdump_parts(shape("pole_ring.shp"));
+  ASSERT_EQ(want.size(), 1u);
+  ASSERT_EQ(want[0].size(), 116u);
+  EXPECT_LE(pts.size(), 1u + 29u + 5u + 1u) << "thinned, with five cut points more at most";
+  std::vector<std::pair<float, float>> cuts, kept;
+  for (const auto& [x, y] : want[0])
+    if (std::fabs(x) == 180 || std::fabs(y) == 90) cuts.emplace_back(float(x), float(y));
+  for (const tag_mappoint& p : pts)
+    if (std::fabs(p.x) == 180 || std::fabs(p.y) == 90) kept.emplace_back(p.x, p.y);
+  EXPECT_EQ(kept, cuts);
 }
 
 TEST(Shape, DamagedFilesFailCleanly) {
