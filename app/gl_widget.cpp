@@ -351,10 +351,12 @@ const char* image_extension(const char* path) {
 
 // Encodes and writes an image of the view; on failure the message says
 // why. Touches no GL and no widget, so it may run off the GUI thread.
-bool write_view_image(const QImage& image, const char* path, const char* type, std::string* message) {
+bool write_view_image(const QImage& image, const char* path, const char* type, std::string* message,
+                      std::string* reason = nullptr) {
   std::string why;
   if (write_image_file(image, path, type, &why)) return true;
   *message = "Fail to write image file " + std::string(path) + ": " + why + ".\n";
+  if (reason) *reason = why;
   return false;
 }
 
@@ -372,12 +374,12 @@ QImage GLWidget::grab_view(const char* path, const char** type) {
   return image;
 }
 
-bool GLWidget::saveScreenToFile(const char* path) {
+bool GLWidget::saveScreenToFile(const char* path, std::string* why) {
   const char* type = nullptr;
   const QImage image = grab_view(path, &type);
   if (image.isNull()) return false;
   std::string message;
-  if (write_view_image(image, path, type, &message)) return true;
+  if (write_view_image(image, path, type, &message, why)) return true;
   std::fputs(message.c_str(), stderr);
   return false;
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QOpenGLWidget>
 #include <functional>
+#include <string>
 #include <QRect>
 #include <QRectF>
 
@@ -48,8 +49,9 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   // The view copied to the clipboard.
   void copyScreenToClipboard();
   // The view written as an image whose type follows the extension of path;
-  // false, with a line on standard error, when it cannot be written.
-  bool saveScreenToFile(const char* path);
+  // false, with a line on standard error, when it cannot be written; `why`
+  // then holds the reason the writer met, when it met one.
+  bool saveScreenToFile(const char* path, std::string* why = nullptr);
   // As saveScreenToFile, in two steps: the view is taken now, and encoded
   // and written on a thread of its own; the wait handed back ends when the
   // file is written (true) or could not be (false, said on standard error

@@ -28,7 +28,7 @@ QString describe_load_failure(const char* path, const std::string& reason) {
   return QObject::tr("Cannot open %1: %2.").arg(name_of(path), why);
 }
 
-QString describe_export_failure(const char* path) {
+QString describe_export_failure(const char* path, const std::string& why) {
   const QString name = name_of(path);
   const QFileInfo info(name);
   if (info.suffix().isEmpty())
@@ -44,5 +44,7 @@ QString describe_export_failure(const char* path) {
   const QByteArray dir = QFile::encodeName(info.absolutePath());
   if (::access(dir.constData(), W_OK) != 0)
     return QObject::tr("Cannot save the image %1: %2.").arg(name, system_reason(errno));
+  // Else the writer's own reason, when it gave one (a full disk, say).
+  if (!why.empty()) return QObject::tr("Cannot save the image %1: %2.").arg(name, QString::fromLocal8Bit(why.c_str()));
   return QObject::tr("Cannot save the image %1: the file could not be written.").arg(name);
 }

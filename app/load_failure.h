@@ -8,4 +8,4 @@
 // (tagReadStatus); none given says so without guessing.
 QString describe_load_failure(const char* path, const std::string& reason);
 // "Cannot save the image <file>: <reason>."
-QString describe_export_failure(const char* path);
+QString describe_export_failure(const char* path, const std::string& why = std::string());

@@ -506,10 +506,11 @@ void MainWindow::fileExport() {
 
 bool MainWindow::fileExport(const char* path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool ok = glWidget->saveScreenToFile(path);
+  std::string why;
+  const bool ok = glWidget->saveScreenToFile(path, &why);
   QApplication::restoreOverrideCursor();
   if (!ok && path)
-    showStatusFailure(describe_export_failure(path));
+    showStatusFailure(describe_export_failure(path, why));
   else if (ok)
     clearStatusFailure();
   return ok;

@@ -2,7 +2,12 @@
 // forecaster types: the status bar must give the reason a save failed (the
 // one the writer met, not a guess), and a save that works writes the type
 // the extension names, whatever the letters of the name.
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <QByteArray>
 #include <QFile>
@@ -48,6 +53,28 @@ TEST_F(ImageExportTour, AFailedSaveSaysWhyInTheStatusBar) {
   EXPECT_FALSE(stat(dir.file("view.gif").c_str(), &st) == 0 && S_ISREG(st.st_mode));
   ASSERT_EQ(stat(dir.file("taken.png").c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "the folder stays";
+}
+
+// A write that fails on its way (a disk that fills; here a file-size limit)
+// is told with the writer's reason, and leaves no file behind.
+TEST_F(ImageExportTour, AWriteThatFailsMidwaySaysTheWritersReason) {
+  open_window();
+  tvtest::TempDir dir;
+  const std::string path = dir.file("view.png");
+  rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = window->fileExport(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(ok);
+  const QString text = status();
+  EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();
+  struct stat st {};
+  EXPECT_NE(stat(path.c_str(), &st), 0) << "nothing written";
 }
 
 TEST_F(ImageExportTour, NamesWithBlanksChineseAndCapitalsWriteTheirType) {
