@@ -82,9 +82,11 @@ TEST_F(ImageTour, MosaicAcross180ShowsOnBothSidesOfIt) {
       ASSERT_TRUE(pixel_of(after, lon, 52, &p)) << lon << " at " << p.x() << " " << p.y();
       EXPECT_NE(after.pixel(p), before.pixel(p)) << "echo at " << lon << " 52N";
     }
-    for (float lon : {150.0f, 0.0f})
-      if (pixel_of(after, lon, 52, &p))
+    for (float lon : {150.0f, 0.0f}) {
+      if (pixel_of(after, lon, 52, &p)) {
         EXPECT_EQ(after.pixel(p), before.pixel(p)) << "map at " << lon << " 52N";
+      }
+    }
   }
 }
 
