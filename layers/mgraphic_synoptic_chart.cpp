@@ -396,25 +396,31 @@ void mGraphicSynopticChart::update_isoline_attributes() {
   }
 }
 
+void mGraphicSynopticChart::take_chart_param(mGraphicComponent* c) const {
+  if (auto* w = child_as<mGraphicWind>(c, "wind")) {
+    w->colour = opaque(param.barb_colour);
+    w->size = param.barb_size * w->base_size;
+  } else if (auto* s = child_as<mGraphicWhetherSymbol>(c, "symbol")) {
+    s->size = param.symbol_size * s->base_size;
+  } else if (auto* t = child_as<mGraphicText>(c, "text"); t && t->code == 152) {
+    t->size = param.large_text != 0 ? 32 : 16;
+    t->colour = opaque(param.text_colour);
+  }
+}
+
 void mGraphicSynopticChart::update_wind_attributes() {
   for (mGraphicComponent* c : children)
-    if (auto* w = child_as<mGraphicWind>(c, "wind")) {
-      w->colour = opaque(param.barb_colour);
-      w->size = param.barb_size * w->base_size;
-    }
+    if (child_as<mGraphicWind>(c, "wind")) take_chart_param(c);
 }
 
 void mGraphicSynopticChart::update_symbol_attributes() {
   for (mGraphicComponent* c : children)
-    if (auto* s = child_as<mGraphicWhetherSymbol>(c, "symbol")) s->size = param.symbol_size * s->base_size;
+    if (child_as<mGraphicWhetherSymbol>(c, "symbol")) take_chart_param(c);
 }
 
 void mGraphicSynopticChart::update_text_attributes() {
   for (mGraphicComponent* c : children)
-    if (auto* t = child_as<mGraphicText>(c, "text"); t && t->code == 152) {
-      t->size = param.large_text != 0 ? 32 : 16;
-      t->colour = opaque(param.text_colour);
-    }
+    if (child_as<mGraphicText>(c, "text")) take_chart_param(c);
 }
 
 std::ostream& operator<<(std::ostream& os, const mGraphicSynopticChart& chart) {

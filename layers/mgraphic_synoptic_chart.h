@@ -111,6 +111,9 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // next start's restore.
   bool keep_tmp_file = false;
   tagSynopticChartParam param;
+  // The barb, symbol and text attributes of the chart's options given to
+  // one element, as the attribute updates give them to the children.
+  void take_chart_param(mGraphicComponent* c) const;
   bool modified = true;
   bool modified_since_autosave = true;
   int unwritten = 0;  // children left out by the last synchronize_data

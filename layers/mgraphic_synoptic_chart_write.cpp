@@ -11,6 +11,7 @@
 #include "data/text_fields.h"
 #include "data/time_util.h"
 #include "layers/mgraphic_synoptic_chart.h"
+#include "render/layout_manager.h"
 #include "render/mgral_toolkit.h"
 #include "render/mgraphic_isoline.h"
 #include "render/mgraphic_linestrip.h"
@@ -19,6 +20,14 @@
 #include "render/mgraphic_wind.h"
 
 namespace {
+
+// A chart text into a fixed field of the record: cut to the field, but
+// before a double-byte character that would not fit whole (chart texts are
+// GBK), so that a long Chinese label does not end in half a character.
+template <std::size_t N>
+void store_chart_text(char (&field)[N], const std::string& text) {
+  store_text(field, std::string_view(text.data(), layoutManager::gbk_cut_length(text.c_str(), N - 1)));
+}
 
 // Record codes of the tool codes 101 to 164 (table A) and 201 to 248
 // (table B); -1 where the file has none.
@@ -67,7 +76,7 @@ const mGraphicLinestrip* parts_of(mGraphicIsoline& iso, std::vector<tag_isoline_
       l.x = t->x;
       l.y = t->y;
       l.angle = 0;
-      store_text(l.text, t->text);  // at most 15 characters
+      store_chart_text(l.text, t->text);  // at most 15 bytes
       labels.push_back(l);
       value = std::strtod(t->text.c_str(), nullptr);
     }
@@ -181,7 +190,7 @@ void mGraphicSynopticChart::encode_children(tavrix_data14& out) {
         // read back as an empty text. The letters of 60-63 come from their
         // codes.
         if (code == 48) {
-          store_text(p.text, t->text);
+          store_chart_text(p.text, t->text);
           p.value = 1.0f;
         }
         out.pointSymbols.push_back(p);
@@ -191,7 +200,7 @@ void mGraphicSynopticChart::encode_children(tavrix_data14& out) {
           n.x = t->x;
           n.y = t->y;
           n.z = 0;
-          store_text(n.text, t->text);
+          store_chart_text(n.text, t->text);
           n.ival1 = static_cast<int>(strnlen(n.text, sizeof n.text));
           n.ival2 = 0;
           n.ival3 = 4;

@@ -28,13 +28,26 @@ void on_target(const mDrawCommand& c, Step&& step) {
   }
 }
 
+bool same_options(const tagSynopticChartParam& a, const tagSynopticChartParam& b) {
+  return a.barb_size == b.barb_size && a.symbol_size == b.symbol_size && a.large_text == b.large_text &&
+         a.barb_colour == b.barb_colour && a.text_colour == b.text_colour;
+}
+
 }  // namespace
 
 mDrawCommand::mDrawCommand(graphicsLayerManager* manager)
     : mCommand(true),
       manager(manager),
       target(manager->get_drawing_graphics()),
-      target_serial(target ? target->serial : 0) {}
+      target_serial(target ? target->serial : 0) {
+  if (const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(target)) options = chart->param;
+}
+
+void mDrawCommand::take_later_options(mGraphicComponent* put_back) const {
+  // Runs within on_target: the drawing layer is the command's own chart.
+  const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(manager->get_drawing_graphics());
+  if (chart && put_back && !same_options(chart->param, options)) chart->take_chart_param(put_back);
+}
 
 void mDrawCommand::Execute() {
   manager->set_highlight(nullptr);
@@ -46,11 +59,16 @@ void mDrawCommand::UnExecute() {
   on_target(*this, [this] { undo(); });
 }
 
-mDrawAddElementCommand::mDrawAddElementCommand(graphicsLayerManager* manager, mGraphicComponent* made)
-    : mDrawCommand(manager), snapshot(clone_of(made)), created(made) {}
+mDrawAddElementCommand::mDrawAddElementCommand(graphicsLayerManager* manager, mGraphicComponent* made,
+                                               bool take_options)
+    : mDrawCommand(manager), created(made) {
+  if (const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(target); chart && made && take_options)
+    chart->take_chart_param(made);
+  snapshot = clone_of(made);
+}
 
 void mDrawAddElementCommand::redo() {
-  if (snapshot) manager->add_graphic_element(snapshot->Clone());
+  if (snapshot) take_later_options(manager->add_graphic_element(snapshot->Clone()));
 }
 
 void mDrawAddElementCommand::undo() {
@@ -58,36 +76,36 @@ void mDrawAddElementCommand::undo() {
 }
 
 mDrawAddSymbolCommand::mDrawAddSymbolCommand(graphicsLayerManager* manager, int code, float lon, float lat)
-    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat)) {}
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat), true) {}
 
 mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* manager, int code, float lon1, float lat1,
                                              float lon2, float lat2)
-    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon1, lat1, lon2, lat2)) {}
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon1, lat1, lon2, lat2), true) {}
 
 mDrawAddVectorCommand::mDrawAddVectorCommand(graphicsLayerManager* manager, int code, float lon1, float lat1,
                                              float lon2, float lat2, float speed)
-    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon1, lat1, lon2, lat2, speed)) {}
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon1, lat1, lon2, lat2, speed), true) {}
 
 mDrawAddLinestripCommand::mDrawAddLinestripCommand(graphicsLayerManager* manager, int code, int n,
                                                    const float* lons, const float* lats)
-    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, n, lons, lats)) {}
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, n, lons, lats), false) {}
 
 mDrawAddLinestripCommand::mDrawAddLinestripCommand(graphicsLayerManager* manager, int code, int n,
                                                    const float* lons, const float* lats, unsigned colour,
                                                    int width, int style)
     : mDrawAddElementCommand(manager,
-                             manager->add_graphic_element(code, n, lons, lats, colour, width, style)) {}
+                             manager->add_graphic_element(code, n, lons, lats, colour, width, style), false) {}
 
 mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* manager, mGraphicComponent* container,
                                          int code, float lon, float lat, const char* text)
-    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat, text)) {
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat, text), true) {
   keep_container(container);
 }
 
 mDrawAddTextCommand::mDrawAddTextCommand(graphicsLayerManager* manager, mGraphicComponent* container,
                                          int code, float lon, float lat, const char* text, unsigned colour,
                                          int size)
-    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat, text, colour, size)) {
+    : mDrawAddElementCommand(manager, manager->add_graphic_element(code, lon, lat, text, colour, size), false) {
   keep_container(container);
 }
 
@@ -103,7 +121,7 @@ void mDrawAddTextCommand::redo() {
   if (container_snapshot)
     manager->add_graphic_element(container_snapshot->id, snapshot->Clone());
   else
-    manager->add_graphic_element(snapshot->Clone());
+    take_later_options(manager->add_graphic_element(snapshot->Clone()));
 }
 
 mDrawChangeCommand::mDrawChangeCommand(graphicsLayerManager* manager) : mDrawCommand(manager) {}
@@ -123,11 +141,17 @@ void mDrawChangeCommand::change(Change&& edit) {
 }
 
 void mDrawChangeCommand::redo() {
-  if (after) manager->replace_graphic_element(after->id, after->Clone());
+  if (!after) return;
+  mGraphicComponent* put_back = after->Clone();
+  manager->replace_graphic_element(after->id, put_back);
+  take_later_options(put_back);
 }
 
 void mDrawChangeCommand::undo() {
-  if (before) manager->replace_graphic_element(before->id, before->Clone());
+  if (!before) return;
+  mGraphicComponent* put_back = before->Clone();
+  manager->replace_graphic_element(before->id, put_back);
+  take_later_options(put_back);
 }
 
 mDrawModifyVectorCommand::mDrawModifyVectorCommand(graphicsLayerManager* manager, float lon1, float lat1,
@@ -163,7 +187,7 @@ void mDrawRemoveCommand::redo() {
 }
 
 void mDrawRemoveCommand::undo() {
-  if (snapshot) manager->add_graphic_element(snapshot->Clone());
+  if (snapshot) take_later_options(manager->add_graphic_element(snapshot->Clone()));
 }
 
 mNewGraphicsCommand::mNewGraphicsCommand(graphicsLayerManager* manager) : mCommand(false), manager(manager) {

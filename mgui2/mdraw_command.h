@@ -14,6 +14,7 @@
 // GUI thread only.
 #include <memory>
 
+#include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
 
 class graphicsLayerManager;
@@ -39,8 +40,15 @@ class mDrawCommand : public mCommand {
   // never followed once freed.
   const mGraphicLayer* const target;
   const unsigned long long target_serial;
+  // The options of that chart (barb, symbol and text attributes) when the
+  // command was made: its snapshots were taken under them.
+  tagSynopticChartParam options;
 
  protected:
+  // An element that undo or redo put back into the chart drawn on takes the
+  // chart's options when they changed since the command was made, as it
+  // would have had it stayed in the chart.
+  void take_later_options(mGraphicComponent* put_back) const;
   virtual void redo() = 0;
   virtual void undo() = 0;
 };
@@ -55,7 +63,9 @@ class mDrawAddElementCommand : public mDrawCommand {
   mGraphicComponent* created;  // owned by its chart; null when none was made
 
  protected:
-  mDrawAddElementCommand(graphicsLayerManager* manager, mGraphicComponent* created);
+  // With `take_options` the element made takes the options of the chart it
+  // was drawn on (it was made with the default attributes of its kind).
+  mDrawAddElementCommand(graphicsLayerManager* manager, mGraphicComponent* created, bool take_options);
   void redo() override;
   void undo() override;
 };

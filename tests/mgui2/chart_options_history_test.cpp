@@ -1,0 +1,116 @@
+// A chart's display options (barb colour and size, symbol size, text size
+// and colour) hold for every element on it: for those drawn after the
+// options were set, and for those that undo and redo put back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/diamond_chart.h"
+#include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_synoptic_chart.h"
+#include "mgui2/command_manager.h"
+#include "mgui2/mgui_client.h"
+#include "render/mgraphic_text.h"
+#include "render/mgraphic_whether_symbol.h"
+#include "render/mgraphic_wind.h"
+#include "tests/layers/chart_test_env.h"
+
+namespace {
+
+class ChartOptionsHistory : public tvtest::ChartTest {
+ protected:
+  mGraphicSynopticChart* chart() { return dynamic_cast<mGraphicSynopticChart*>(list.get_drawing_graphics()); }
+  // Every wind, symbol and code-152 text of the chart as the options say;
+  // the other texts as they were made.
+  void expect_options(const char* when) {
+    SCOPED_TRACE(when);
+    const tagSynopticChartParam& p = chart()->param;
+    int winds = 0, symbols = 0, texts = 0;
+    for (mGraphicComponent* c : chart()->getChildren()) {
+      if (auto* w = dynamic_cast<mGraphicWind*>(c)) {
+        ++winds;
+        EXPECT_EQ(w->colour, p.barb_colour);
+        EXPECT_FLOAT_EQ(w->size, p.barb_size * w->base_size);
+      } else if (auto* s = dynamic_cast<mGraphicWhetherSymbol*>(c)) {
+        ++symbols;
+        EXPECT_FLOAT_EQ(s->size, p.symbol_size * s->base_size);
+      } else if (auto* t = dynamic_cast<mGraphicText*>(c)) {
+        if (t->code == 152) {
+          ++texts;
+          EXPECT_EQ(t->colour, p.text_colour) << t->text;
+          EXPECT_EQ(t->size, 32u) << t->text;
+        } else {
+          EXPECT_EQ(t->colour, mGraphicText(t->code, 0, 0, "").colour) << t->text;
+        }
+      }
+    }
+    EXPECT_EQ(winds, 2);
+    EXPECT_EQ(symbols, 2);
+    EXPECT_EQ(texts, 2);
+  }
+
+  commandManager history;
+  mguiRubberbandClient client{&list, nullptr, &history};
+};
+
+TEST_F(ChartOptionsHistory, HoldForWhatIsDrawnAfterAndWhatUndoAndRedoPutBack) {
+  client.add_vector(105, 100, 30, 110, 30);
+  client.add_weather_symbol(112, 105, 35);
+  client.add_text_symbol(152, 105, 40, "\xBA\xAE\xB3\xB1");  // Chinese, GBK
+  mGraphicComponent* moved = client.add_weather_symbol(113, 90, 35);
+  ASSERT_NE(moved, nullptr);
+
+  tagSynopticChartParam p;
+  p.barb_size = 2.0f;
+  p.symbol_size = 4.0f;
+  p.large_text = 1;
+  p.barb_colour = 0xff0000ff;
+  p.text_colour = 0xff00ff00;
+  chart()->set_chart_param(p);
+
+  // Drawn after the options were set.
+  client.add_vector(105, 100, 20, 110, 20);
+  client.add_text_symbol(152, 105, 10, "new");
+  client.add_text_symbol(161, 95, 10, "G");
+  // Moved, and the move undone and redone: the element put back whole.
+  client.set_highlighted(moved);
+  client.move_highlighted(2, 1);
+  expect_options("drawn after");
+
+  // All the way back and all the way forward.
+  while (history.canUndo()) history.undoCommand();
+  EXPECT_TRUE(chart()->getChildren().empty());
+  while (history.canRedo()) history.redoCommand();
+  expect_options("redone");
+
+  // A removal undone.
+  client.set_highlighted(chart()->getChildren().front());
+  client.remove_highlighted();
+  history.undoCommand();
+  expect_options("removal undone");
+}
+
+// Options that did not change since a copy was made leave what undo puts
+// back as it was: a note of a chart file keeps its own colour and size.
+TEST_F(ChartOptionsHistory, LeaveANoteOfTheFileAsItWasWhenTheyDidNotChange) {
+  ASSERT_NE(list.add_graphic_element(152, 110, 35, "A", 0xff112233u, 24), nullptr);
+  const std::string path = home + "/note.txt";
+  ASSERT_EQ(chart()->synchronize_data(path.c_str()), 1);
+  tavrix_data14 record;
+  ASSERT_EQ(read_datatype14(path.c_str(), record), 0);
+  list.add_graphic_layer(LAYER_SYNOPTIC_CHART, true, new mGraphicSynopticChart(path.c_str(), record));
+  ASSERT_EQ(chart()->getChildren().size(), 1u);
+
+  for (int k = 0; k < 2; ++k) {
+    client.set_highlighted(chart()->getChildren().front());
+    client.remove_highlighted();
+    history.undoCommand();
+    ASSERT_EQ(chart()->getChildren().size(), 1u);
+    auto* note = dynamic_cast<mGraphicText*>(chart()->getChildren().front());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->colour, 0xff112233u);
+    EXPECT_EQ(note->size, 24u);
+  }
+}
+
+}  // namespace
