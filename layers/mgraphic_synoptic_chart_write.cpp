@@ -244,7 +244,7 @@ int mGraphicSynopticChart::synchronize_data(const char* to) {
   if (automatic)
     std::memcpy(out.desc, data.desc, sizeof out.desc);
   else
-    store_text(out.desc, mgral_file_name_text(target.c_str()));
+    store_chart_text(out.desc, mgral_file_name_text(target.c_str()));
   int year, month, day, hour, minute, second;
   mGetLocalTime(year, month, day, hour, minute, second);
   out.year = year;
