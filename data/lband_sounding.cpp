@@ -122,6 +122,13 @@ int to_level_value(float v) {
   return static_cast<int>(v);
 }
 
+// A height of the file (metres) as the type-5 levels hold heights
+// (decametres), truncated as the other values are.
+int height_value(float metres) {
+  if (metres == LBAND_MISSING) return 9999;
+  return to_level_value(metres / 10.0f);
+}
+
 int dew_point(float humidity, float temperature) {
   const double td = convert_t2td(humidity, temperature);
   return td == 9999 ? 9999 : to_level_value(static_cast<float>(td));
@@ -306,11 +313,11 @@ int convert_lbandsoundings2data5(const LBandSoundings& soundings, tag_tavrix_dat
       tag_tlogp_observe o;
       if (soundings.mode == 1) {
         const LBandSoundingsSecondElement& s = e.second;
-        o = {to_level_value(s.pressure), to_level_value(s.height), to_level_value(s.temperature),
+        o = {to_level_value(s.pressure), height_value(s.height), to_level_value(s.temperature),
              dew_point(s.humidity, s.temperature), to_level_value(s.windDirection), to_level_value(s.windSpeed)};
       } else {
         const LBandSoundingsMinuteElement& m = e.minute;
-        o = {to_level_value(m.pressure), to_level_value(m.height), to_level_value(m.temperature),
+        o = {to_level_value(m.pressure), height_value(m.height), to_level_value(m.temperature),
              dew_point(m.humidity, m.temperature), to_level_value(m.windDirection), to_level_value(m.windSpeed)};
       }
       st.levels.push_back(o);
