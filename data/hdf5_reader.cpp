@@ -166,6 +166,20 @@ bool chunks_fit(hid_t ds, hid_t space) {
   return true;
 }
 
+// The library copies a compact data set's values straight from the bytes
+// its layout message holds: a damaged message holding fewer bytes than the
+// data set's values has it copy from memory it never allocated.
+bool compact_fits(hid_t ds, hid_t space) {
+  Handle dcpl(H5Dget_create_plist(ds), H5Pclose);
+  if (!dcpl.ok()) return false;
+  if (H5Pget_layout(dcpl.get()) != H5D_COMPACT) return true;
+  Handle type(H5Dget_type(ds), H5Tclose);
+  if (!type.ok()) return false;
+  const hssize_t points = H5Sget_simple_extent_npoints(space);
+  const size_t size = H5Tget_size(type.get());
+  return points >= 0 && size > 0 && H5Dget_storage_size(ds) == hsize_t(points) * size;
+}
+
 // Reads `count` elements of a dataset as `type`; the dataset must hold
 // exactly that many. `read_message` is printed with the dataset id when
 // the read itself fails.
@@ -190,6 +204,8 @@ bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void
     read_reason(status, "the element type of data set %s is damaged", name);
   } else if (!chunks_fit(ds.get(), space.get())) {
     read_reason(status, "the chunks of data set %s are damaged", name);
+  } else if (!compact_fits(ds.get(), space.get())) {
+    read_reason(status, "the compact values of data set %s do not match its shape", name);
   } else if (H5Dread(ds.get(), type, H5S_ALL, H5S_ALL, H5P_DEFAULT, out) >= 0) {
     return true;
   } else {
@@ -302,7 +318,7 @@ int read_hdf5(const char* path, HDF5_DATA& data, tagReadStatus* status) {
     unsigned char info[kInfoSize] = {};
     herr_t read = -1;
     if (type.ok() && H5Sget_simple_extent_npoints(space.get()) == 1 &&
-        element_type_fits(file.get(), ds.get()))
+        element_type_fits(file.get(), ds.get()) && compact_fits(ds.get(), space.get()))
       read = H5Dread(ds.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, info);
     if (read < 0) {
       read_reason(status, "data set NomFileInfo does not read as the file information of this product");
