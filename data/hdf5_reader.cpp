@@ -9,6 +9,7 @@
 #include <hdf5.h>
 
 #include "data/data_file.h"
+#include "data/hdf5_chunks.h"
 #include "data/owned_array.h"
 
 namespace {
@@ -202,7 +203,7 @@ bool read_elements(hid_t file, const char* name, hid_t type, hsize_t count, void
                 static_cast<unsigned long long>(count));
   } else if (!element_type_fits(file, ds.get())) {
     read_reason(status, "the element type of data set %s is damaged", name);
-  } else if (!chunks_fit(ds.get(), space.get())) {
+  } else if (!chunks_fit(ds.get(), space.get()) || !hdf5_chunks_sound(ds.get())) {
     read_reason(status, "the chunks of data set %s are damaged", name);
   } else if (!compact_fits(ds.get(), space.get())) {
     read_reason(status, "the compact values of data set %s do not match its shape", name);
@@ -318,7 +319,8 @@ int read_hdf5(const char* path, HDF5_DATA& data, tagReadStatus* status) {
     unsigned char info[kInfoSize] = {};
     herr_t read = -1;
     if (type.ok() && H5Sget_simple_extent_npoints(space.get()) == 1 &&
-        element_type_fits(file.get(), ds.get()) && compact_fits(ds.get(), space.get()))
+        element_type_fits(file.get(), ds.get()) && compact_fits(ds.get(), space.get()) &&
+        hdf5_chunks_sound(ds.get()))
       read = H5Dread(ds.get(), type.get(), H5S_ALL, H5S_ALL, H5P_DEFAULT, info);
     if (read < 0) {
       read_reason(status, "data set NomFileInfo does not read as the file information of this product");

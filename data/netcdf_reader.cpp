@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "data/child_read.h"
+#include "data/hdf5_chunks.h"
 #include "data/netcdf_internal.h"
 #include "data/owned_array.h"
 #include "data/value_range.h"
@@ -391,6 +393,33 @@ int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vecto
 // The slice of one time step and level of variable `v` into `grid`
 // (nx x ny values, row after row, 9999 where missing), with its contour
 // defaults for element `element`. 0 or -1.
+// Whether the stored chunks a read of (start, count) touches are sound, for
+// a variable of a netCDF-4 file (an HDF5 data set of the library's open
+// file); the library reads them as its chunk index says. Other files, and a
+// variable the HDF5 file does not name so, are read as they are.
+bool chunks_sound(int ncid, const nc_variable& v, const size_t* start, const size_t* count) {
+  int format = 0;
+  if (nc_inq_format(ncid, &format) != NC_NOERR ||
+      (format != NC_FORMAT_NETCDF4 && format != NC_FORMAT_NETCDF4_CLASSIC))
+    return true;
+  size_t length = 0;
+  if (nc_inq_path(ncid, &length, nullptr) != NC_NOERR) return true;
+  std::string path(length, '\0');
+  if (nc_inq_path(ncid, nullptr, path.data()) != NC_NOERR) return true;
+  const std::vector<hid_t> files = hdf5_files_of(path.c_str());
+  if (files.empty()) return true;
+  hid_t ds = -1;
+  H5E_BEGIN_TRY { ds = H5Dopen2(files.front(), v.name.c_str(), H5P_DEFAULT); }
+  H5E_END_TRY;
+  if (ds < 0) return true;
+  std::vector<hsize_t> at(start, start + v.ndims), n(count, count + v.ndims);
+  bool sound = false;
+  H5E_BEGIN_TRY { sound = hdf5_chunks_sound(ds, at.data(), n.data()); }
+  H5E_END_TRY;
+  H5Dclose(ds);
+  return sound;
+}
+
 int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>& lengths, int recordDim,
                size_t t, size_t k, bool lonFirst, int element, tavrix_data4& grid) {
   size_t start[NC_MAX_DIMS_TVUE], count[NC_MAX_DIMS_TVUE];
@@ -419,6 +448,10 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
   owned_block raw = size ? allocate_block(total * size) : nullptr;
   if (size && !raw) {
     std::fputs("read_netcdf_direct(): memory allocation error.\n", stderr);
+    return -1;
+  }
+  if (!chunks_sound(ncid, v, start, count)) {
+    std::fprintf(stderr, "read_netcdf_direct(): the chunks of variable %s are damaged.\n", v.name.c_str());
     return -1;
   }
   int st = -1;

@@ -98,6 +98,19 @@ TEST(Hdf5Reader, MissingFileFailsWithItsPath) {
   EXPECT_EQ(err.text(), "H5Fopen fails: could not open file: /nonexistent/a.h5\n");
 }
 
+// Damaged chunk indexes the library would trust, each said for what it is
+// before the library reads: a chunk stored larger than the file (it would
+// allocate gigabytes for it) and a chunk wider than its data set.
+TEST(Hdf5Reader, DamagedChunksAreNamedBeforeTheRead) {
+  for (const char* name : {"huge_chunk.h5", "oversized_chunk.h5"}) {
+    HDF5_DATA data;
+    tagReadStatus status;
+    tvtest::StderrCapture err;
+    EXPECT_EQ(read_hdf5(tvtest::fixture(std::string("hdf5/") + name).c_str(), data, &status), -1) << name;
+    EXPECT_EQ(status.reason, "the chunks of data set NOMChannelIR1 are damaged") << name;
+  }
+}
+
 TEST(Hdf5Reader, CopiesShareChannelsAndCopyTables) {
   HDF5_DATA a;
   auto* v = static_cast<float*>(std::malloc(2 * sizeof(float)));

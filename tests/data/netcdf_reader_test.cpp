@@ -387,6 +387,25 @@ TEST(NetcdfReader, BadFilesFailCleanly) {
   EXPECT_NE(text.find("nc_get_vara_type error: "), std::string::npos);
 }
 
+// A chunk whose stored size in the file's chunk index is damaged (shorter
+// than a chunk) is refused before the library copies a chunk's bytes out of
+// it; the other grids of the file still read.
+TEST(NetcdfReader, ADamagedChunkIsRefusedBeforeItIsRead) {
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(fx("short_chunk.nc").c_str(), m, true), 0);
+  tvtest::StderrCapture cap;
+  int read = 0, refused = 0;
+  for (const auto& e : m.elements)
+    for (const auto& t : e.times)
+      for (const auto& g : t.grids) {
+        tavrix_data4 c = g;
+        (read_netcdf_direct(fx("short_chunk.nc").c_str(), &c) == 0 ? read : refused) += 1;
+      }
+  EXPECT_EQ(refused, 2) << "both levels of the damaged time step";
+  EXPECT_GT(read, 0);
+  EXPECT_NE(cap.text().find("the chunks of variable t are damaged"), std::string::npos) << cap.text();
+}
+
 // The generic reader keeps the structure and, outside index mode, every value.
 TEST(NetcdfReader, GenericDataset) {
   nc_dataset ds;
