@@ -1,9 +1,5 @@
 // fuzz-seeds: hdf4
-#include <fcntl.h>
-#include <pthread.h>
-#include <sanitizer/common_interface_defs.h>
 
-#include <csignal>
 #include <cstdint>
 
 #include "data/hdf4_reader.h"
@@ -11,22 +7,13 @@
 
 namespace {
 
-// The reader runs the library in a child process, where a crash on a
-// damaged file is the contained, expected outcome: the child dies quietly
-// instead of reporting a finding (and writing a report file) of its own.
-void quiet_child() {
-  __sanitizer_set_death_callback(nullptr);
-  static int devnull = open("/dev/null", O_WRONLY);
-  __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t{devnull}));
-  for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) std::signal(s, SIG_DFL);
-}
-
-const int registered = pthread_atfork(nullptr, nullptr, quiet_child);
+// A reader's child process that dies on a damaged file dies quietly.
+const bool quiet = tvfuzz::quiet_children();
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  (void)registered;
+  (void)quiet;
   tvfuzz::silence_stderr();
   const char* path = tvfuzz::write_input(data, size, "input.hdf");
   HDF4_DATA product;

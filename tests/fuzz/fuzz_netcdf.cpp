@@ -1,11 +1,7 @@
 // fuzz-seeds: netcdf
 // The NetCDF reader as the program uses it: the index-only scan, then the
 // direct reader on the grids it entered.
-#include <fcntl.h>
-#include <pthread.h>
-#include <sanitizer/common_interface_defs.h>
 
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,22 +14,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libhdf5_seri
 
 namespace {
 
-// The reader reads a netCDF-4 file's index in a child process, where the
-// library's crash on a damaged file is the contained, expected outcome: the
-// child dies quietly instead of writing a report file of its own.
-void quiet_child() {
-  __sanitizer_set_death_callback(nullptr);
-  static int devnull = open("/dev/null", O_WRONLY);
-  __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t{devnull}));
-  for (int s : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE}) std::signal(s, SIG_DFL);
-}
-
-const int registered = pthread_atfork(nullptr, nullptr, quiet_child);
+// A reader's child process that dies on a damaged file dies quietly.
+const bool quiet = tvfuzz::quiet_children();
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  (void)registered;
+  (void)quiet;
   tvfuzz::silence_stderr();
   const char* path = tvfuzz::write_input(data, size, "input.nc");
   UniversalModel model;
