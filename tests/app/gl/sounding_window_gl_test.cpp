@@ -436,4 +436,34 @@ TEST_F(SoundingWindowGL, BatchRunsOpenNoSoundingWindow) {
   window->setBatchMode(false);
 }
 
+// Closing the window only hides it: the next sounding opened shows it again,
+// whatever tab was current, with both diagrams drawn as before and the tables
+// filled.
+TEST_F(SoundingWindowGL, ClosedWindowComesBackWithTheNextSounding) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  SoundingsDisplayWidget* display = w->displayWidget();
+  const QImage before = drawn(display->tlogpWidget());
+
+  for (int tab : {0, 1, 2}) {
+    SCOPED_TRACE(tab);
+    display->setCurrentIndex(tab);
+    pump(100);
+    EXPECT_TRUE(w->close());
+    pump(100);
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(open_sounding("diamond5/oun_2011052212.txt"), w) << "one window, shown again";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->tlogpGraphics(), current_diagram());
+    EXPECT_EQ(display->currentIndex(), tab);
+    EXPECT_EQ(current_diagram()->show_flag & 1, tab == 0 ? 1 : 0);
+    EXPECT_EQ(display->stratumWidget()->model()->rowCount(), 67 + 9);
+    EXPECT_EQ(w->physicsEstimationTable()->pageModel(0)->rowCount(), 4);
+    display->setCurrentIndex(0);
+    pump(100);
+    EXPECT_EQ(drawn(display->tlogpWidget()), before);
+  }
+}
+
 }  // namespace
