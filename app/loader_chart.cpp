@@ -4,12 +4,13 @@
 #include <string>
 
 #include <QFile>
+#include <QString>
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
-#include "app/system_text.h"
 #include "data/diamond_chart.h"
 #include "layers/mgraphic_synoptic_chart.h"
+#include "render/mgral_toolkit.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void report_unwritten(const mGraphicSynopticChart& chart, const char* path) {
 // The chart's name (system text) as the window's messages carry names: as
 // file names are spelt.
 std::string message_name(mGraphicSynopticChart& chart) {
-  return QFile::encodeName(decode_system_text(QByteArray::fromStdString(chart.name()))).toStdString();
+  return QFile::encodeName(QString::fromStdWString(mgral_decode_text(chart.name().c_str()))).toStdString();
 }
 
 }  // namespace

@@ -67,14 +67,14 @@ inline bool map_line_through_unreached_pole(const tag_mapline& l) {
   return false;
 }
 
-// The pieces a line is drawn in, each handed to `emit` (closed, points) in
+// The pieces a line is drawn in, each handed to `piece` (closed, points) in
 // one reused buffer of toolkit points. A line with points the projection
 // could not reach is drawn in the pieces between them: joined through their
 // stand-in positions it would run as a chord across the map (the far side
 // of an orthographic globe). Nor is a line drawn along a cut of its
 // polygon (the clip meridian, 180 degrees, a pole: above).
-template <class Emit>
-void map_line_pieces(const tag_mapline& l, std::vector<tag_mpoint>& buf, Emit emit) {
+template <class Piece>
+void map_line_pieces(const tag_mapline& l, std::vector<tag_mpoint>& buf, Piece piece) {
   if (l.points.empty()) return;
   const size_t n = l.points.size();
   // Segment i runs from point i to the next, the last of a ring back to 0.
@@ -89,7 +89,7 @@ void map_line_pieces(const tag_mapline& l, std::vector<tag_mpoint>& buf, Emit em
   if (first_gap == segments && !(n == 1 && map_point_unreached(l.points[0]))) {
     buf.resize(n);
     for (size_t i = 0; i < n; ++i) buf[i] = {l.points[i].x, l.points[i].y, 0.0f};
-    emit(l.closed != 0, buf);
+    piece(l.closed != 0, buf);
     return;
   }
   // The runs of drawn segments, from just after the first gap round (for a
@@ -97,7 +97,7 @@ void map_line_pieces(const tag_mapline& l, std::vector<tag_mpoint>& buf, Emit em
   const size_t start = l.closed ? first_gap + 1 : 0;
   buf.clear();
   auto flush = [&] {
-    if (buf.size() >= 2) emit(false, buf);
+    if (buf.size() >= 2) piece(false, buf);
     buf.clear();
   };
   for (size_t k = 0; k < segments; ++k) {
