@@ -461,7 +461,8 @@ void divide_ring(const tag_proj_handle* s, tag_mapline& l) {
 }
 
 // Joins the ring's stand-ins far apart on the edge along it: the segment
-// between their points in degrees is divided until its stand-ins lie close.
+// between their points in degrees is divided to find which way round the
+// edge it runs, and the edge is followed that way in short steps.
 void follow_edge(const tag_proj_handle* s, int handle, const std::vector<tag_mappoint>& geo, tag_mapline& l) {
   constexpr double kStep = 2.0 * 0.017453292519943295;
   const size_t n = l.points.size();
@@ -486,13 +487,25 @@ void follow_edge(const tag_proj_handle* s, int handle, const std::vector<tag_map
     const int parts = std::min(180, static_cast<int>(std::ceil(turn / kStep)));
     const float z = kMapPointUnreached + static_cast<float>(static_cast<int>(l.points[i].z) &
                                                            static_cast<int>(l.points[j].z) & 14);
-    for (int k = 1; k < parts; ++k) {
+    // The way round comes from the points between in degrees; the edge
+    // between two of them is then followed in steps of at most kStep, as
+    // their directions can lie far apart where the segment passes close to
+    // the point opposite the centre.
+    double from = az[i];
+    for (int k = 1; k <= parts; ++k) {
       const float t = static_cast<float>(k) / parts;
-      double a;
-      float x, y;
-      if (edge_azimuth(s, geo[i].x + (geo[j].x - geo[i].x) * t, geo[i].y + (geo[j].y - geo[i].y) * t, &a) &&
-          edge_point(s, handle, a, &x, &y))
-        out.push_back({x, y, z});
+      double to = az[j];
+      if (k < parts && !edge_azimuth(s, geo[i].x + (geo[j].x - geo[i].x) * t,
+                                     geo[i].y + (geo[j].y - geo[i].y) * t, &to))
+        continue;
+      const double step = std::remainder(to - from, 2.0 * M_PI);
+      const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(step) / kStep)));
+      for (int m = 1; m <= steps; ++m) {
+        if (k == parts && m == steps) break;  // point j itself
+        float x, y;
+        if (edge_point(s, handle, from + step * m / steps, &x, &y)) out.push_back({x, y, z});
+      }
+      from = to;
     }
   }
   l.points = std::move(out);

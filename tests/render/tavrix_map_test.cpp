@@ -398,4 +398,34 @@ TEST(MapLine, ProjectionUnreachablePointsStandIn) {
   ReleaseMP(h);
 }
 
+// Where a ring's cut along the meridian behind the centre runs past the
+// point opposite the centre, its direction from the centre turns half round
+// within a hundredth of a degree. Its stand-ins are still joined along the
+// globe's edge, never by chords across the globe (which filled wedges of
+// land out over the seas beside Alaska on a globe about 105 E, 35 N).
+TEST(MapLine, CutPastTheOppositePointFollowsTheEdge) {
+  const int h = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 0.0f, 0.0f, 0.1f);
+  ASSERT_GE(h, 0);
+  tavrix_map map;
+  // A thin band from the near side round to the cut at 180, with a spike
+  // down the cut past the opposite point (180, 0) and back: the clipper
+  // leaves such spikes where it joins a ring's crossings along its meridian.
+  map.draw_lines.push_back(geo({{60, 40}, {180, 40}, {180, -40}, {180, 38}, {60, 38}}, true));
+  for (tag_mappoint& q : map.draw_lines[0].points)
+    if (q.x == 180) q.z = kMapPointOnClipMeridian;
+  proj_map(map, h);
+  const auto& ring = map.draw_lines[0].points;
+  const size_t n = ring.size();
+  int on_edge = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const tag_mappoint &a = ring[i], &b = ring[(i + 1) % n];
+    if (!map_point_unreached(a) || !map_point_unreached(b)) continue;
+    ++on_edge;
+    EXPECT_GT(std::hypot((a.x + b.x) / 2 - 500.0, (a.y + b.y) / 2 - 400.0), 635.0)
+        << "chord from " << a.x << ", " << a.y << " to " << b.x << ", " << b.y;
+  }
+  EXPECT_GT(on_edge, 90) << "the half turn round the edge and back";
+  ReleaseMP(h);
+}
+
 }  // namespace
