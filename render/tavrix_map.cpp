@@ -367,9 +367,10 @@ class PointProjector {
 // closes it with along the meridian behind the centre among them), so that
 // it leaves the globe and comes back where the globe's edge cuts it.
 //
-// A ring round the point opposite the centre would go round the whole edge
-// so, and fill the globe with what lies behind it: such a ring, as an open
-// line or any line of another map, keeps the last point shown.
+// A ring round the point opposite the centre is no exception: clip_map cuts
+// it along the meridian behind the centre, which runs through that point,
+// and each half lies to one side of the centre. An open line, as any line
+// of another map, keeps the last point shown.
 
 // The direction from the centre of the orthographic map to a point, as an
 // azimuth in radians; false for the point opposite the centre. A point on
@@ -407,27 +408,9 @@ bool edge_point(const tag_proj_handle* s, int handle, double az, float* x, float
   return false;
 }
 
-// Whether a line is such a ring (its longitudes and latitudes taken as a
-// plane polygon, as the map files draw their rings, the poles' among them).
+// Whether a line is such a ring.
 bool edge_ring(const tag_proj_handle* s, const tag_mapline& l) {
-  if (!s || s->type != PROJ_ORTHOGRAPHIC || !l.closed || l.points.size() < 3) return false;
-  const auto& r = l.points;
-  auto inside = [&r](double ax, double ay) {
-    bool in = false;
-    for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++)
-      if ((r[i].y > ay) != (r[j].y > ay) &&
-          ax < (double(r[j].x) - r[i].x) * (ay - r[i].y) / (double(r[j].y) - r[i].y) + r[i].x)
-        in = !in;
-    return in;
-  };
-  // The opposite point lies on the meridian clip_map cuts at, so on the
-  // seam of each half of a ring cut round it: a hair to either side of it,
-  // a turn on or back.
-  const double ax = double(s->lon0) + 180.0, ay = -s->lat0;
-  for (double turn : {-360.0, 0.0, 360.0})
-    for (double side : {-0.01, 0.01})
-      if (inside(ax + turn + side, ay)) return false;
-  return true;
+  return s && s->type == PROJ_ORTHOGRAPHIC && l.closed && l.points.size() >= 3;
 }
 
 // Whether the globe shows a point (on the sphere).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "render/map_projection.h"
+#include "render/tessellation_cache.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -395,6 +397,60 @@ TEST(MapLine, ProjectionUnreachablePointsStandIn) {
   EXPECT_GE(meridians, 5);
   EXPECT_LE(meridians, 7);
   EXPECT_EQ(parallels, 9) << "each parallel's near half";
+  ReleaseMP(h);
+}
+
+// Whether a fill of the closed draw lines covers an image point.
+bool filled_at(const tavrix_map& map, float x, float y) {
+  std::vector<std::vector<tag_mpoint>> polygons;
+  for (const tag_mapline& l : map.draw_lines) {
+    if (!l.closed) continue;
+    polygons.emplace_back();
+    for (const tag_mappoint& q : l.points) polygons.back().push_back({q.x, q.y, 0.0f});
+  }
+  tag_tessellation t;
+  EXPECT_TRUE(tessellate_polygons(polygons, t));
+  auto in_triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+    auto side = [&](uint32_t p, uint32_t q) {
+      return (t.xy[2 * q] - t.xy[2 * p]) * (y - t.xy[2 * p + 1]) - (t.xy[2 * q + 1] - t.xy[2 * p + 1]) * (x - t.xy[2 * p]);
+    };
+    const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+    return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+  };
+  for (const tag_tessellation::piece& p : t.pieces)
+    for (uint32_t k = 2; k < p.count; ++k) {
+      const uint32_t v = p.first + k;
+      if ((p.type == GL_TRIANGLES && k % 3 == 2 && in_triangle(v - 2, v - 1, v)) ||
+          (p.type == GL_TRIANGLE_STRIP && in_triangle(v - 2, v - 1, v)) ||
+          (p.type == GL_TRIANGLE_FAN && in_triangle(p.first, v - 1, v)))
+        return true;
+    }
+  return false;
+}
+
+// A ring round the point opposite the centre is filled as far as the globe
+// shows it, up to the edge, as any other ring: held to the last point shown,
+// its halves closed with chords over what the globe shows of them (Africa
+// on a globe about 30 W, 60 S, whose ring goes on round Asia).
+TEST(MapLine, RingRoundTheOppositePointFilledToTheEdge) {
+  const int h = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 0.0f, 0.0f, 0.1f);
+  ASSERT_GE(h, 0);
+  tavrix_map map;
+  // A band from 60 E round to 60 W, cut at 180 as the map files cut it.
+  map.geo_lines.push_back(geo({{60, -30}, {180, -30}, {180, 30}, {60, 30}, {60, -30}}, true));
+  map.geo_lines.push_back(geo({{-180, -30}, {-60, -30}, {-60, 30}, {-180, 30}, {-180, -30}}, true));
+  clip_map(map, 180.0f);
+  proj_map(map, h);
+  float x, y;
+  struct At {
+    float lon, lat;
+    bool land;
+  };
+  for (const At& a : {At{75, 0, true}, At{-75, 0, true}, At{85, 25, true}, At{-65, -25, true}, At{0, 0, false},
+                      At{45, 0, false}, At{-45, 10, false}, At{75, 40, false}, At{-75, -40, false}}) {
+    ASSERT_EQ(project_world2image(h, &x, &y, 1, a.lon, a.lat), 0);
+    EXPECT_EQ(filled_at(map, x, y), a.land) << a.lon << ", " << a.lat;
+  }
   ReleaseMP(h);
 }
 
