@@ -1,0 +1,72 @@
+// The application shell on the real main window under Xvfb, as a forecaster
+// meets it: what the status bar says after a time step moved a layer to a
+// file that changed the map.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QStatusBar>
+#include <string>
+
+#include "app/app_globals.h"
+#include "app/main_window.h"
+#include "layers/graphics_layer_manager.h"
+#include "render/map_projection.h"
+#include "tests/app/gl/main_window_fixture.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+using tvtest::pump;
+
+class ShellTour : public tvtest::MainWindowTest {
+ protected:
+  void TearDown() override {
+    MainWindowTest::TearDown();
+    init_global_vars();
+  }
+  QString status() { return window->statusBar()->currentMessage(); }
+  // The fixture image at tree/<name>.
+  std::string image(const char* fixture, const char* name) {
+    const std::string path = tree.file(name);
+    EXPECT_TRUE(tvtest::write_file(path, tvtest::read_file(tvtest::fixture(fixture))));
+    return path;
+  }
+  void step(const char* command) {
+    tvtest::StderrCapture quiet;
+    action(command)->trigger();
+    pump(50);
+  }
+
+  tvtest::TempDir tree;
+};
+
+// Satellite images in time order, the first polar stereographic and the
+// next in Mercator: each step switches the map to the image's projection
+// and the status bar tells the projection of the image now shown, not the
+// one the open switched to.
+TEST_F(ShellTour, AStepToAnImageInAnotherProjectionSaysWhichTheMapIsIn) {
+  const std::string polar = image("awx/layer_polar_image.awx", "24011508.awx");
+  const std::string mercator = image("awx/coast_mercator.awx", "24011514.awx");
+  open_window();
+  {
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(window->fileOpen(polar.c_str()));
+  }
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_POLAR_NORTH);
+  EXPECT_TRUE(status().contains("polar stereographic north")) << status().toStdString();
+  gl_man.layers.back().selected = true;
+
+  step("Next Time Instance");
+  EXPECT_EQ(gl_man.get_layer_filename(0), mercator);
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
+  EXPECT_TRUE(status().contains("Mercator")) << status().toStdString();
+  EXPECT_FALSE(status().contains("polar")) << status().toStdString();
+
+  step("Previous Time Instance");
+  EXPECT_EQ(gl_man.get_layer_filename(0), polar);
+  EXPECT_EQ(proj_param.ProjectionType, PROJ_POLAR_NORTH);
+  EXPECT_TRUE(status().contains("polar stereographic north")) << status().toStdString();
+  EXPECT_FALSE(status().contains("Mercator")) << status().toStdString();
+}
+
+}  // namespace
