@@ -33,6 +33,7 @@
 #include "app/page_layout_dialog.h"
 #include "app/preference_dialog.h"
 #include "app/projection_dialog.h"
+#include "app/run_directory.h"
 #include "app/settings.h"
 #include "app/system_text.h"
 #include "app/termination.h"
@@ -79,6 +80,8 @@ MainWindow::MainWindow(bool batch) : batchMode(batch) {
   mGraphicComponent::use_chinese_charset = QLocale::system().language() == QLocale::Chinese;
   initGlobalVars();
 
+  if (!batch) noteMissingRunDirectoryFiles();
+
   setWindowTitle(tr("Tarnvue"));
   setWindowIcon(QIcon(":/images/tvue.png"));
 
@@ -116,6 +119,20 @@ MainWindow::~MainWindow() {
   delete loggingTimer;
   delete autoSaveTimer;
   delete animationTimer;
+}
+
+void MainWindow::noteMissingRunDirectoryFiles() {
+  const std::vector<std::string> missing =
+      missing_run_directory_files(appWorkingDir[0] ? appWorkingDir : ".");
+  if (missing.empty()) return;
+  constexpr size_t kNamed = 3;
+  QStringList names;
+  for (size_t i = 0; i < missing.size() && i < kNamed; ++i) names << QString::fromStdString(missing[i]);
+  QString list = names.join(QLatin1String(", "));
+  if (missing.size() > kNamed) list = tr("%1 and %2 more").arg(list).arg(missing.size() - kNamed);
+  showStatusFailure(tr("Start tvue in the run directory the build made: %1 lacks %2, which the base map, "
+                       "its colours, the texts or Help need.")
+                        .arg(QFile::decodeName(appWorkingDir[0] ? appWorkingDir : "."), list));
 }
 
 void MainWindow::initGlobalVars() {

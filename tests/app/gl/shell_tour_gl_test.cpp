@@ -1,7 +1,9 @@
 // The application shell on the real main window under Xvfb, as a forecaster
 // meets it: what the status bar says after a time step moved a layer to a
-// file that changed the map.
+// file that changed the map, and when the program was started outside its
+// run directory.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QStatusBar>
@@ -67,6 +69,27 @@ TEST_F(ShellTour, AStepToAnImageInAnotherProjectionSaysWhichTheMapIsIn) {
   EXPECT_EQ(proj_param.ProjectionType, PROJ_POLAR_NORTH);
   EXPECT_TRUE(status().contains("polar stereographic north")) << status().toStdString();
   EXPECT_FALSE(status().contains("Mercator")) << status().toStdString();
+}
+
+// Started from another directory (a launcher that does not set it), the
+// window has no base map, palettes or font to draw with: it says so, and
+// where to start it, not only on standard error.
+TEST_F(ShellTour, StartedOutsideItsRunDirectoryTheWindowSaysWhatIsMissing) {
+  tvtest::TempDir elsewhere;
+  ASSERT_EQ(chdir(elsewhere.path().c_str()), 0);
+  {
+    tvtest::StderrCapture quiet;
+    open_window();
+  }
+  const QString said = status();
+  window.reset();
+  ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
+  EXPECT_TRUE(said.contains(QString::fromStdString(elsewhere.path()))) << said.toStdString();
+  EXPECT_TRUE(said.contains("I-00.dll") && said.contains("more")) << said.toStdString();
+  EXPECT_TRUE(said.startsWith("Start tvue in the run directory")) << said.toStdString();
+
+  open_window();
+  EXPECT_EQ(status(), QString()) << "nothing is missing in the run directory";
 }
 
 }  // namespace
