@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "app/settings.h"
 #include "app/system_text.h"
 #include "app/termination.h"
+#include "data/data_file.h"
 #include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "mgui2/synopticscale_toolbox.h"
@@ -360,7 +362,10 @@ void MainWindow::optionShowDataMenu() {
   showDataMenu = !showDataMenu;
   clearMenuBar();
   createMenus();
-  if (showDataMenu) createDataSourceMenus();
+  if (showDataMenu)
+    createDataSourceMenus();
+  else
+    clearStatusFailure();
   showDataMenuAct->setChecked(showDataMenu);
 }
 
@@ -378,9 +383,22 @@ void MainWindow::createDataSourceMenus() {
   if (appWorkingDir[0]) path = std::string(appWorkingDir) + "/" + path;
   struct stat st;
   std::ifstream in;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) in.open(path, std::ios::binary);
+  int error = 0;
+  if (::stat(path.c_str(), &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;  // a directory or a FIFO is no menu file
+  } else {
+    errno = 0;
+    in.open(path, std::ios::binary);
+    error = errno ? errno : EACCES;
+  }
   if (!in.is_open()) {
     std::fputs("Fail to open file tavrixDataMenu.txt.\n", stderr);
+    // The mark is set as asked; the window says why no menu came.
+    showStatusFailure(
+        tr("No data menus: %1 cannot be opened: %2.")
+            .arg(QFile::decodeName(path.c_str()), QString::fromLocal8Bit(data_file_error(error))));
     return;
   }
   const std::vector<tagDataMenuItem> items = read_data_source_menu(in);

@@ -1,12 +1,13 @@
 // The application shell on the real main window under Xvfb, as a forecaster
 // meets it: what the status bar says after a time step moved a layer to a
-// file that changed the map, and when the program was started outside its
-// run directory.
+// file that changed the map, when the program was started outside its run
+// directory, and when the data-source menus have no file to be built from.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QStatusBar>
+#include <cstring>
 #include <string>
 
 #include "app/app_globals.h"
@@ -90,6 +91,26 @@ TEST_F(ShellTour, StartedOutsideItsRunDirectoryTheWindowSaysWhatIsMissing) {
 
   open_window();
   EXPECT_EQ(status(), QString()) << "nothing is missing in the run directory";
+}
+
+// "Show Data Menu" without a menu file in the start directory: the mark is
+// set as the menus are asked for, and the status bar says why none came.
+TEST_F(ShellTour, DataMenusWithoutTheirFileSayWhy) {
+  tvtest::TempDir start;
+  open_window();
+  std::strcpy(appWorkingDir, start.path().c_str());
+  QAction* toggle = action("Show Data Menu");
+  {
+    tvtest::StderrCapture err;
+    toggle->trigger();
+    EXPECT_EQ(err.text(), "Fail to open file tavrixDataMenu.txt.\n");
+  }
+  EXPECT_TRUE(toggle->isChecked());
+  EXPECT_TRUE(status().contains(QString::fromStdString(start.file("tavrixDataMenu.txt"))))
+      << status().toStdString();
+  EXPECT_TRUE(status().contains("No such file or directory")) << status().toStdString();
+  toggle->trigger();
+  EXPECT_EQ(status(), QString()) << "turned off, the reason goes";
 }
 
 }  // namespace
