@@ -76,8 +76,8 @@ bool process_tavrix_file(const char* path, bool add, tagReadStatus* status) {
     return made;
   }
   if (kind == FILE_KIND_COMBINATION_LIST) {
-    const bool made = process_tavrix_datatype10(path);
-    if (!made && status) status->reason = "the combination list cannot be read";
+    const bool made = process_tavrix_datatype10(path, status);
+    if (!made && status && status->reason.empty()) status->reason = "the combination list cannot be read";
     return made;
   }
   // A kind whose files may be of another format after all: its loader, then

@@ -2,6 +2,9 @@
 // suffix, and the newest matching file of every directory is opened as a
 // layer of its own, appended to gl_man. Directories written for other
 // systems with the drive "Z:" are taken under the data-source directory.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "app/app_globals.h"
 #include "app/file_kind.h"
 #include "app/loaders.h"
+#include "data/data_file.h"
 #include "data/diamond_station.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
@@ -86,10 +90,11 @@ std::string suffix_filter(const char* suffix) {
 
 }  // namespace
 
-bool process_tavrix_datatype10(const char* path) {
+bool process_tavrix_datatype10(const char* path, tagReadStatus* status) {
   if (!path) return false;
   if (list_depth >= kMaxListDepth) {
     std::fprintf(stderr, "Combination list %s skipped: nested too deep.\n", path);
+    if (status) status->reason = "it is a combination list nested too deep to be opened";
     return false;
   }
   list_walk own;
@@ -106,6 +111,7 @@ bool process_tavrix_datatype10(const char* path) {
   if (walk->expanded.count(real)) {
     if (walk->skipped.insert(real).second)
       std::fprintf(stderr, "Combination list %s skipped: opened once already.\n", path);
+    if (status) status->reason = "it is a combination list opened once already";
     return false;
   }
   walk->expanded.insert(real);
@@ -116,6 +122,9 @@ bool process_tavrix_datatype10(const char* path) {
   const depth_guard nested;
   // "NoSuffix" sets no filter of its own: the previous entry's stays.
   std::string filter = "*";
+  // The entries that brought no layer, and what the loaders told of the
+  // files that were opened.
+  std::vector<std::string> unopened, told;
   for (const tavrixData10Record& entry : list.entries) {
     if (walk->files >= kMaxListFiles) {
       if (!walk->capped)
@@ -130,8 +139,34 @@ bool process_tavrix_datatype10(const char* path) {
     std::vector<std::string> names;
     // The file names of these directories carry their time: the last in
     // name order is the newest.
-    if (!list_matching_files(dir, filter, names) || names.empty()) continue;
-    process_tavrix_file((dir + names.back()).c_str(), true);
+    if (!list_matching_files(dir, filter, names)) {
+      struct stat st;
+      const bool there = ::stat(dir.c_str(), &st) == 0;
+      unopened.push_back(dir + ": " + (there ? "the folder cannot be listed" : data_file_error(errno)));
+      continue;
+    }
+    if (names.empty()) {
+      unopened.push_back(dir + " holds no file matching " + filter);
+      continue;
+    }
+    const std::string file = dir + names.back();
+    tagReadStatus loaded;
+    if (!process_tavrix_file(file.c_str(), true, &loaded))
+      unopened.push_back(file + ": " +
+                         (loaded.reason.empty() ? "it could not be made into a layer" : loaded.reason));
+    else if (!loaded.notice.empty())
+      told.push_back(loaded.notice);
+  }
+  if (status) {
+    std::string notice;
+    if (!unopened.empty()) {
+      notice = std::to_string(unopened.size()) + " of the " + std::to_string(list.entries.size()) +
+               " entries of " + path + " opened nothing:";
+      for (size_t i = 0; i < unopened.size(); ++i) notice += (i ? "; " : " ") + unopened[i];
+      notice += ".";
+    }
+    for (const std::string& t : told) notice += (notice.empty() ? "" : " ") + t;
+    status->notice = notice;
   }
   return true;
 }

@@ -90,7 +90,10 @@ bool process_tavrix_datatype11(const char* path, bool add, tagReadStatus* status
 bool process_tavrix_datatype5(const char* path, bool add, tagReadStatus* status = nullptr);
 
 // Combination lists take no add flag: their entries are always appended.
-bool process_tavrix_datatype10(const char* path);
+// With `status`, the entries that brought no layer (no matching file, a
+// folder that cannot be listed, a newest file that does not read) and what
+// the loaders told of the others are its notice.
+bool process_tavrix_datatype10(const char* path, tagReadStatus* status = nullptr);
 
 // The shapefile loader and the fallback chain tried for unrecognised files.
 bool process_esri_shape(const char* path, bool add, tagReadStatus* status = nullptr);

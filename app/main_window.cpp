@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -33,9 +34,11 @@
 #include "app/page_layout_dialog.h"
 #include "app/preference_dialog.h"
 #include "app/projection_dialog.h"
+#include "app/run_directory.h"
 #include "app/settings.h"
 #include "app/system_text.h"
 #include "app/termination.h"
+#include "data/data_file.h"
 #include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "mgui2/synopticscale_toolbox.h"
@@ -79,6 +82,8 @@ MainWindow::MainWindow(bool batch) : batchMode(batch) {
   mGraphicComponent::use_chinese_charset = QLocale::system().language() == QLocale::Chinese;
   initGlobalVars();
 
+  if (!batch) noteMissingRunDirectoryFiles();
+
   setWindowTitle(tr("Tarnvue"));
   setWindowIcon(QIcon(":/images/tvue.png"));
 
@@ -116,6 +121,20 @@ MainWindow::~MainWindow() {
   delete loggingTimer;
   delete autoSaveTimer;
   delete animationTimer;
+}
+
+void MainWindow::noteMissingRunDirectoryFiles() {
+  const std::vector<std::string> missing =
+      missing_run_directory_files(appWorkingDir[0] ? appWorkingDir : ".");
+  if (missing.empty()) return;
+  constexpr size_t kNamed = 3;
+  QStringList names;
+  for (size_t i = 0; i < missing.size() && i < kNamed; ++i) names << QString::fromStdString(missing[i]);
+  QString list = names.join(QLatin1String(", "));
+  if (missing.size() > kNamed) list = tr("%1 and %2 more").arg(list).arg(missing.size() - kNamed);
+  showStatusFailure(tr("Start tvue in the run directory the build made: %1 lacks %2, which the base map, "
+                       "its colours, the texts or Help need.")
+                        .arg(QFile::decodeName(appWorkingDir[0] ? appWorkingDir : "."), list));
 }
 
 void MainWindow::initGlobalVars() {
@@ -343,7 +362,10 @@ void MainWindow::optionShowDataMenu() {
   showDataMenu = !showDataMenu;
   clearMenuBar();
   createMenus();
-  if (showDataMenu) createDataSourceMenus();
+  if (showDataMenu)
+    createDataSourceMenus();
+  else
+    clearStatusFailure();
   showDataMenuAct->setChecked(showDataMenu);
 }
 
@@ -361,9 +383,22 @@ void MainWindow::createDataSourceMenus() {
   if (appWorkingDir[0]) path = std::string(appWorkingDir) + "/" + path;
   struct stat st;
   std::ifstream in;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) in.open(path, std::ios::binary);
+  int error = 0;
+  if (::stat(path.c_str(), &st) != 0) {
+    error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;  // a directory or a FIFO is no menu file
+  } else {
+    errno = 0;
+    in.open(path, std::ios::binary);
+    error = errno ? errno : EACCES;
+  }
   if (!in.is_open()) {
     std::fputs("Fail to open file tavrixDataMenu.txt.\n", stderr);
+    // The mark is set as asked; the window says why no menu came.
+    showStatusFailure(
+        tr("No data menus: %1 cannot be opened: %2.")
+            .arg(QFile::decodeName(path.c_str()), QString::fromLocal8Bit(data_file_error(error))));
     return;
   }
   const std::vector<tagDataMenuItem> items = read_data_source_menu(in);

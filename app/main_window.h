@@ -201,6 +201,10 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   // Tells the forecaster, once each way, when crash recovery stops (why)
   // and when it works again: the status bar and a box that does not block.
   void noteRecoveryHealth();
+  // The files of the start directory the view draws with (base map,
+  // palettes, font, guide) that are not there: the status bar names them
+  // and says where the program is started from.
+  void noteMissingRunDirectoryFiles();
   // A file name from the save dialog as the file system's bytes; empty when
   // cancelled or too long to hold.
   QByteArray askChartPath();

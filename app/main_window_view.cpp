@@ -53,7 +53,10 @@ void MainWindow::showNavigationReport(const tagNavigationReport& report) {
   if (!report.selected)
     showStatusFailure(tr("No layer is selected: select the layers to step in the Graph Layer Manager."));
   else if (!report.unstepped.isEmpty())
-    showStatusFailure(report.unstepped.join(QLatin1Char(' ')));
+    showStatusFailure((report.unstepped + report.notices).join(QLatin1Char(' ')));
+  else if (!report.notices.isEmpty())
+    // In place of what the last open said: the map has changed since.
+    showStatusText(report.notices.join(QLatin1Char(' ')));
   else
     clearStatusFailure();
 }

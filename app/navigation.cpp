@@ -186,14 +186,17 @@ tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at
       // The loader refuses what cannot take the layer's place (a file of
       // another kind, a chart whose edits would go) and says why.
       tagReadStatus status;
-      if (process_tavrix_file(to.file.c_str(), false, &status))
+      if (process_tavrix_file(to.file.c_str(), false, &status)) {
         ++report.stepped;
-      else
+        if (!status.notice.empty())
+          report.notices << QFile::decodeName(QByteArray::fromStdString(status.notice));
+      } else {
         report.unstepped << tr("%1 is not stepped to %2: %3.")
                                 .arg(name_of(name), name_of(to.file),
                                      status.reason.empty()
                                          ? tr("the file could not be made into a layer")
                                          : QFile::decodeName(QByteArray::fromStdString(status.reason)));
+      }
     } else if (mGraphicLayerUniversalModel* model = model_with_selected_sublayer(i)) {
       report.selected = true;
       mGraphicLayerUniversalModel::tagStepCount steps;

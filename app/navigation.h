@@ -27,6 +27,9 @@ struct tagNavigationReport {
   // stepped to, no data file to step from, or the loader's reason for a
   // file it refused (of another kind, or for a chart with unsaved edits).
   QStringList unstepped;
+  // What the loaders told of the files stepped to, one line each: an image
+  // that switched the map to its own projection says which it is now.
+  QStringList notices;
 };
 
 // One level up (the neighbouring directory of the next lower number: for

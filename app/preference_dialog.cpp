@@ -30,7 +30,13 @@ void preferenceDialog::on_pushButton_dataDir_clicked() {
 }
 
 void preferenceDialog::accept() {
-  const QByteArray dir = QFile::encodeName(lineEdit_dataDir->text());
+  // A field showing the stored directory keeps its bytes: a name not in the
+  // file-name encoding is shown with replacement characters, which are no
+  // directory.
+  const bool dir_untouched =
+      lineEdit_dataDir->text() == QFile::decodeName(gAppPreferences.dataSourceDirectory);
+  const QByteArray dir = dir_untouched ? QByteArray(gAppPreferences.dataSourceDirectory)
+                                       : QFile::encodeName(lineEdit_dataDir->text());
   if (dir.size() >= kAppPathSize) {
     QMessageBox::warning(
         this, windowTitle(),

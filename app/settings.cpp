@@ -504,6 +504,11 @@ std::string settings_link_target(const std::string& path) {
 
 bool save_app_data(const char* path) {
   if (!path) return false;
+  // The view builds no name when HOME is not set (or too long for one).
+  if (!*path) {
+    std::fputs("The settings are not saved: no settings file could be named under HOME.\n", stderr);
+    return false;
+  }
   std::ostringstream out;
   out.imbue(std::locale::classic());
   out << "RenderToolkit " << render_toolkit << '\n'

@@ -120,6 +120,27 @@ TEST_F(AppDialogs, APeriodWithoutItsItemIsKept) {
   EXPECT_EQ(gAppPreferences.AnimationPeriod, 7);
 }
 
+// A directory whose name is not in the file-name encoding (written on a
+// system that named files in GBK) cannot be shown as it is; OK without
+// touching the field keeps its bytes rather than the replacement characters
+// the field shows.
+TEST_F(AppDialogs, AnUntouchedDirectoryKeepsItsBytes) {
+  const std::string gbk = "/mnt/\xca\xfd\xbe\xdd";
+  set_preferences({false, 0, false, 2, gbk});
+  {
+    preferenceDialog dialog(nullptr);
+    dialog.checkBox_showLayerTitle->setChecked(true);
+    dialog.accept();
+  }
+  expect_preferences({false, 0, true, 2, gbk});
+  {
+    preferenceDialog dialog(nullptr);
+    dialog.lineEdit_dataDir->setText("/data/sources");
+    dialog.accept();
+  }
+  EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/data/sources") << "an edited field is stored";
+}
+
 TEST_F(AppDialogs, TheDirectoryButtonStartsInTheStoredDirectory) {
   tvtest::TempDir stored, chosen;
   set_preferences({false, 0, false, 2, stored.path()});

@@ -136,6 +136,39 @@ TEST_F(CombinationList, EntriesWithoutAFileAreSkipped) {
   EXPECT_EQ(gl_man.layers.size(), 1u);
 }
 
+// Opened as the window opens it, a list tells with its result which entries
+// brought no layer and why: a folder without a matching file, one that is
+// not there, a newest file that does not read.
+TEST_F(CombinationList, EntriesThatOpenNothingAreToldWithTheList) {
+  dir("empty");
+  grids("full", {"24013108.000"});
+  ASSERT_TRUE(tvtest::write_file(dir("broken") + "24013108.000", "diamond 4 cut\n2024 1 31 8\n"));
+  const std::string path = list(tree.file("set.lst"), {{tree.file("empty"), "000"},
+                                                       {tree.file("missing"), "000"},
+                                                       {tree.file("broken"), "000"},
+                                                       {tree.file("full"), "000"}});
+  tagReadStatus status;
+  {
+    tvtest::StderrCapture quiet;
+    EXPECT_TRUE(process_tavrix_file(path.c_str(), true, &status));
+  }
+  EXPECT_EQ(opened(), std::vector<std::string>{tree.file("full") + "/24013108.000"});
+  for (const std::string& told :
+       {tree.file("empty") + "/ holds no file matching *000",
+        tree.file("missing") + "/: No such file or directory", tree.file("broken") + "/24013108.000: "})
+    EXPECT_NE(status.notice.find(told), std::string::npos) << told << " in: " << status.notice;
+  EXPECT_EQ(status.notice.find(tree.file("full")), std::string::npos) << status.notice;
+
+  // A list whose entries all open says nothing.
+  const std::string whole = list(tree.file("whole.lst"), {{tree.file("full"), "000"}});
+  tagReadStatus quiet_status;
+  {
+    tvtest::StderrCapture quiet;
+    EXPECT_TRUE(process_tavrix_file(whole.c_str(), true, &quiet_status));
+  }
+  EXPECT_EQ(quiet_status.notice, "");
+}
+
 // A list whose newest file is a list opens that list's files too. Each list
 // is opened once for the list the user opened: one that names itself, or a
 // list already opened through another, is passed over with a line naming
@@ -151,8 +184,8 @@ TEST_F(CombinationList, ListsInListsAreOpenedOnce) {
   gl_man.remove_layer(0, false);
 
   const std::string self_dir = dir("self");
-  const std::string self =
-      list(self_dir + "self.lst", {{tree.file("grids"), "000"}, {tree.file("self"), ".lst"}, {self_dir, ".lst"}});
+  const std::string self = list(
+      self_dir + "self.lst", {{tree.file("grids"), "000"}, {tree.file("self"), ".lst"}, {self_dir, ".lst"}});
   {
     tvtest::StderrCapture err;
     EXPECT_TRUE(process_tavrix_file(self.c_str(), true));
@@ -177,7 +210,8 @@ TEST_F(CombinationList, ListsInListsAreOpenedOnce) {
   tvtest::StderrCapture err;
   EXPECT_TRUE(process_tavrix_file(first.c_str(), true));
   EXPECT_EQ(gl_man.layers.size(), 8u) << "one grid for each of the eight lists opened";
-  EXPECT_NE(err.text().find("Combination list " + tree.file("chain/8/") + "24013108.lst skipped: nested too deep.\n"),
+  EXPECT_NE(err.text().find("Combination list " + tree.file("chain/8/") +
+                            "24013108.lst skipped: nested too deep.\n"),
             std::string::npos);
 }
 
@@ -190,10 +224,13 @@ TEST_F(CombinationList, AListNamingItsOwnFolderEndsPromptly) {
   std::vector<std::pair<std::string, std::string>> entries(6, {tree.file("oa"), ".zht"});
   const std::string self = list(oa + "zht-h500.zht", entries);
   std::string err;
-  const int status = tvtest::status_in_child(20, [&] {
-    const bool ok = process_tavrix_file(self.c_str(), true);
-    return ok && gl_man.layers.empty() ? 0 : 1;
-  }, &err);
+  const int status = tvtest::status_in_child(
+      20,
+      [&] {
+        const bool ok = process_tavrix_file(self.c_str(), true);
+        return ok && gl_man.layers.empty() ? 0 : 1;
+      },
+      &err);
   EXPECT_EQ(status, 0) << "-1: still opening after 20 s";
   const std::string line = "Combination list " + self + " skipped: opened once already.\n";
   EXPECT_NE(err.find(line), std::string::npos) << err.substr(0, 2000);
@@ -212,7 +249,8 @@ TEST_F(CombinationList, TheFilesOfOneListAreCapped) {
   EXPECT_TRUE(process_tavrix_file(outer.c_str(), true));
   EXPECT_EQ(gl_man.layers.size(), 63u) << "the inner list and 63 grids";
   const std::string said = err.text();
-  const std::string line = "Combination list " + outer + " names more than 64 files; the rest are not opened.\n";
+  const std::string line =
+      "Combination list " + outer + " names more than 64 files; the rest are not opened.\n";
   EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_EQ(said.find(line), said.rfind(line)) << "said once";
 }

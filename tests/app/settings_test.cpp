@@ -394,6 +394,14 @@ TEST_F(Settings, FailedSavesAreSaid) {
   EXPECT_STREQ(target, "/dev/null");
 }
 
+// Without HOME the view names no settings file: the save says that, not
+// the failure of a write to a file with no name.
+TEST_F(Settings, NoSettingsFileNamedIsSaidSo) {
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(save_app_data(""));
+  EXPECT_EQ(err.text(), "The settings are not saved: no settings file could be named under HOME.\n");
+}
+
 TEST_F(Settings, FailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(tvtest::write_file(path(), "old\n"));
   EXPECT_FALSE(save_app_data(dir.file("no/such/dir/tvconfig.ini").c_str()));
