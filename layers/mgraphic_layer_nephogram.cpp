@@ -154,6 +154,20 @@ bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, f
   return false;
 }
 
+tag_image_frame nephogram_frame_across(const tag_image_frame& frame, float lon0, float lon1) {
+  if (frame.type != PROJ_LAMBERT && frame.type != PROJ_MERCATOR && frame.type != PROJ_EQUAL_AREA)
+    return frame;
+  if (!std::isfinite(lon0) || !std::isfinite(lon1)) return frame;
+  // Degrees east of the frame's centre, within half a turn.
+  auto from_centre = [&](double lon) { return std::remainder(lon - double(frame.lon0), 360.0); };
+  const double a = from_centre(lon0), b = from_centre(lon1);
+  if (std::fabs(a - b) <= 180.0) return frame;
+  tag_image_frame turned = frame;
+  const double mid = double(lon0) + std::remainder(double(lon1) - double(lon0), 360.0) / 2;
+  turned.lon0 = float(std::remainder(mid, 360.0));
+  return turned;
+}
+
 tag_image_frame nephogram_native_frame(int code, int kind) {
   // Codes outside the table would be reported by get_projection_type; such a
   // file is placed by its degrees, as one without a projection.

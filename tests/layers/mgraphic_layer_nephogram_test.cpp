@@ -4,6 +4,7 @@
 // and the session line, and records whose rasters cannot be shown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -197,6 +198,38 @@ TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
   expect_box(g.image.get(), IMAGE_GEOGRAPHIC_BOX, 70, 140, 10, 60);
   ASSERT_NE(g.image, nullptr);
   EXPECT_EQ(source_of(g.image->pixels, 2, 0, 1).index, 255);
+}
+
+// A frame that ends at the meridian opposite its centre is turned about the
+// middle of an image whose edges lie on either side of that meridian, the
+// short way between them; other images and frames that do not end there
+// are left as they are.
+TEST_F(ImageLayers, FramesAreTurnedAboutAnImageAcrossTheirEdge) {
+  const struct {
+    int type;
+    float centre, west, east, turned;
+  } cases[] = {
+      {PROJ_MERCATOR, 180, -25, 15, -5},     {PROJ_MERCATOR, 180, 15, -25, -5},
+      {PROJ_LAMBERT, 0, 170, -170, 180},     {PROJ_EQUAL_AREA, -170, -25, 15, -5},
+      {PROJ_MERCATOR, 0, -25, 15, 0},        {PROJ_MERCATOR, 180, 150, -170, 180},
+      {PROJ_POLAR_NORTH, 180, -25, 15, 180}, {PROJ_ORTHOGRAPHIC, 180, -25, 15, 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " about " + std::to_string(c.centre) + ": " +
+                 std::to_string(c.west) + " to " + std::to_string(c.east));
+    tag_image_frame f;
+    f.type = c.type;
+    f.lon0 = c.centre;
+    f.lat0 = 30;
+    f.scale = 0.25f;
+    f.x0 = 640;
+    f.y0 = 480;
+    const tag_image_frame t = nephogram_frame_across(f, c.west, c.east);
+    EXPECT_NEAR(std::remainder(t.lon0 - c.turned, 360.0f), 0, 1e-4);
+    tag_image_frame rest = t;
+    rest.lon0 = f.lon0;
+    EXPECT_EQ(rest, f) << "only the centre longitude is turned";
+  }
 }
 
 TEST_F(ImageLayers, AwxStationWindsAreColouredByLevel) {
