@@ -232,6 +232,36 @@ TEST_F(ImageLayers, FramesAreTurnedAboutAnImageAcrossTheirEdge) {
   }
 }
 
+// An AWX image runs east from its western longitude to its eastern one, in
+// its projection turned about its own middle where the map's centre would
+// cut it: wider than half a turn, across 180, and round the whole globe.
+TEST_F(ImageLayers, AwxImagesRunEastFromTheirWesternEdge) {
+  const std::vector<float> v(6, 1.0f);
+  const struct {
+    short west, east;  // hundredths of a degree
+    float centre, width;
+  } cases[] = {
+      // The map is centred on 110E, cut at 70W.
+      {7000, 13500, 110, 65},  {-2500, 1500, 110, 40},   {16000, -16000, 110, 40},
+      {-9000, -5000, -70, 40}, {-10000, 15000, 25, 250}, {-18000, 18000, 0, 360},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.west) + " to " + std::to_string(c.east));
+    AWX_DATA a = awx_image(1, 2, 3, 2, v);
+    a.head2[14] = c.west;
+    a.head2[15] = c.east;
+    tvtest::StderrCapture err;  // the projection note
+    mGraphicLayerNephogramAWX layer("a.awx", a);
+    ASSERT_NE(layer.image, nullptr);
+    EXPECT_EQ(layer.native_frame.type, PROJ_MERCATOR);
+    EXPECT_NEAR(std::remainder(layer.native_frame.lon0 - c.centre, 360.0f), 0, 1e-3);
+    // Mercator: x is the equatorial radius times the longitude from the
+    // centre.
+    const double across = 6378.137 * c.width * M_PI / 180 * layer.native_frame.scale;
+    EXPECT_NEAR(layer.image->x1 - layer.image->x0, across, across * 1e-3);
+  }
+}
+
 TEST_F(ImageLayers, AwxStationWindsAreColouredByLevel) {
   AWX_DATA s;
   s.category = 4;
