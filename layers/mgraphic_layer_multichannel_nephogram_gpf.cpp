@@ -78,6 +78,7 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramGPF::create_one_tex_image(int
   const float lon80 = data.header_float(kLon80), lat84 = data.header_float(kLat84);
   const float lon72 = data.header_float(kLon72), lat68 = data.header_float(kLat68);
   if (native_frame.type != 0) {
+    native_frame = nephogram_frame_across(native_frame, lon80, lon72);
     float x0, y0, x1, y1;
     if (!nephogram_frame_box(native_frame, lon80, lat84, lon72, lat68, &x0, &y0, &x1, &y1)) {
       unplaced = true;

@@ -154,6 +154,41 @@ bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, f
   return false;
 }
 
+namespace {
+
+bool cut_frame(const tag_image_frame& frame) {
+  return frame.type == PROJ_LAMBERT || frame.type == PROJ_MERCATOR || frame.type == PROJ_EQUAL_AREA;
+}
+
+// The frame about `mid` degrees east.
+tag_image_frame turned_about(const tag_image_frame& frame, double mid) {
+  tag_image_frame turned = frame;
+  turned.lon0 = float(std::remainder(mid, 360.0));
+  return turned;
+}
+
+}  // namespace
+
+tag_image_frame nephogram_frame_across(const tag_image_frame& frame, float lon0, float lon1) {
+  if (!cut_frame(frame) || !std::isfinite(lon0) || !std::isfinite(lon1)) return frame;
+  // Degrees east of the frame's centre, within half a turn.
+  auto from_centre = [&](double lon) { return std::remainder(lon - double(frame.lon0), 360.0); };
+  const double a = from_centre(lon0), b = from_centre(lon1);
+  if (std::fabs(a - b) <= 180.0) return frame;
+  return turned_about(frame, double(lon0) + std::remainder(double(lon1) - double(lon0), 360.0) / 2);
+}
+
+tag_image_frame nephogram_frame_eastward(const tag_image_frame& frame, float west, float east) {
+  if (!cut_frame(frame) || !std::isfinite(west) || !std::isfinite(east)) return frame;
+  // The extent east of the western edge: more than nothing, a whole turn at
+  // most (edges on one meridian, as -180 and 180, go round the globe).
+  double extent = std::fmod(double(east) - double(west), 360.0);
+  if (extent <= 0) extent += 360.0;
+  const double start = std::remainder(double(west) - double(frame.lon0), 360.0);
+  if (start + extent <= 180.0 + 1e-6) return frame;
+  return turned_about(frame, double(west) + extent / 2);
+}
+
 tag_image_frame nephogram_native_frame(int code, int kind) {
   // Codes outside the table would be reported by get_projection_type; such a
   // file is placed by its degrees, as one without a projection.

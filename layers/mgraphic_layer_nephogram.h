@@ -119,6 +119,21 @@ std::string nephogram_field_text(const char* field, std::size_t width);
 bool nephogram_frame_box(const tag_image_frame& frame, float lon0, float lat0, float lon1, float lat1,
                          float* x0, float* y0, float* x1, float* y1);
 
+// The frame turned about the image's middle when its two edge longitudes
+// (lon0, lon1, in either order, less than half a turn apart) lie on either
+// side of the meridian opposite the frame's centre, where a conic or
+// cylindrical frame ends: there the box would run the long way round,
+// across the whole map. Any other frame is returned as it is.
+tag_image_frame nephogram_frame_across(const tag_image_frame& frame, float lon0, float lon1);
+
+// The same for an image that runs east from its western longitude to its
+// eastern one (an eastern edge written west of the western one lies a turn
+// further on; both on one meridian, the image goes round the globe): turned
+// about its middle when, seen from the frame's centre, it reaches past the
+// meridian opposite it. Wider than half a turn, the image then has the
+// frame's middle, where the edges of the box lie the right way round.
+tag_image_frame nephogram_frame_eastward(const tag_image_frame& frame, float west, float east);
+
 // The frame a satellite image's pixels lie in, from the projection code of
 // its file (kind 101 AWX, 102 GPF): that projection about the map's centre
 // (image_frame_for). An image on a longitude-latitude grid (equidistant

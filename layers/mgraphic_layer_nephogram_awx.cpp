@@ -195,6 +195,7 @@ void mGraphicLayerNephogramAWX::create_tex_image() {
   }
 
   if (image_product && native_frame.type != 0) {
+    native_frame = nephogram_frame_eastward(native_frame, degrees(h[14]), degrees(h[15]));
     float x0, y0, x1, y1;
     if (!nephogram_frame_box(native_frame, degrees(h[14]), degrees(h[13]), degrees(h[15]), degrees(h[12]),
                              &x0, &y0, &x1, &y1)) {

@@ -40,6 +40,7 @@ void mGraphicLayerNephogramDiamond::create_tex_image() {
   // The box is symmetric about the centre: the corner and its mirror image,
   // in the image's own projection.
   float x0, y0, xc, yc;
+  native_frame = nephogram_frame_across(native_frame, data.cornerLon, 2 * data.centreLon - data.cornerLon);
   if (!nephogram_frame_box(native_frame, data.cornerLon, data.cornerLat, data.centreLon, data.centreLat, &x0,
                            &y0, &xc, &yc)) {
     unplaced = true;

@@ -4,6 +4,7 @@
 // and the session line, and records whose rasters cannot be shown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -197,6 +198,68 @@ TEST_F(ImageLayers, AwxPlacementFollowsTheProjectionAndProduct) {
   expect_box(g.image.get(), IMAGE_GEOGRAPHIC_BOX, 70, 140, 10, 60);
   ASSERT_NE(g.image, nullptr);
   EXPECT_EQ(source_of(g.image->pixels, 2, 0, 1).index, 255);
+}
+
+// A frame that ends at the meridian opposite its centre is turned about the
+// middle of an image whose edges lie on either side of that meridian, the
+// short way between them; other images and frames that do not end there
+// are left as they are.
+TEST_F(ImageLayers, FramesAreTurnedAboutAnImageAcrossTheirEdge) {
+  const struct {
+    int type;
+    float centre, west, east, turned;
+  } cases[] = {
+      {PROJ_MERCATOR, 180, -25, 15, -5},     {PROJ_MERCATOR, 180, 15, -25, -5},
+      {PROJ_LAMBERT, 0, 170, -170, 180},     {PROJ_EQUAL_AREA, -170, -25, 15, -5},
+      {PROJ_MERCATOR, 0, -25, 15, 0},        {PROJ_MERCATOR, 180, 150, -170, 180},
+      {PROJ_POLAR_NORTH, 180, -25, 15, 180}, {PROJ_ORTHOGRAPHIC, 180, -25, 15, 180},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " about " + std::to_string(c.centre) + ": " +
+                 std::to_string(c.west) + " to " + std::to_string(c.east));
+    tag_image_frame f;
+    f.type = c.type;
+    f.lon0 = c.centre;
+    f.lat0 = 30;
+    f.scale = 0.25f;
+    f.x0 = 640;
+    f.y0 = 480;
+    const tag_image_frame t = nephogram_frame_across(f, c.west, c.east);
+    EXPECT_NEAR(std::remainder(t.lon0 - c.turned, 360.0f), 0, 1e-4);
+    tag_image_frame rest = t;
+    rest.lon0 = f.lon0;
+    EXPECT_EQ(rest, f) << "only the centre longitude is turned";
+  }
+}
+
+// An AWX image runs east from its western longitude to its eastern one, in
+// its projection turned about its own middle where the map's centre would
+// cut it: wider than half a turn, across 180, and round the whole globe.
+TEST_F(ImageLayers, AwxImagesRunEastFromTheirWesternEdge) {
+  const std::vector<float> v(6, 1.0f);
+  const struct {
+    short west, east;  // hundredths of a degree
+    float centre, width;
+  } cases[] = {
+      // The map is centred on 110E, cut at 70W.
+      {7000, 13500, 110, 65},  {-2500, 1500, 110, 40},   {16000, -16000, 110, 40},
+      {-9000, -5000, -70, 40}, {-10000, 15000, 25, 250}, {-18000, 18000, 0, 360},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.west) + " to " + std::to_string(c.east));
+    AWX_DATA a = awx_image(1, 2, 3, 2, v);
+    a.head2[14] = c.west;
+    a.head2[15] = c.east;
+    tvtest::StderrCapture err;  // the projection note
+    mGraphicLayerNephogramAWX layer("a.awx", a);
+    ASSERT_NE(layer.image, nullptr);
+    EXPECT_EQ(layer.native_frame.type, PROJ_MERCATOR);
+    EXPECT_NEAR(std::remainder(layer.native_frame.lon0 - c.centre, 360.0f), 0, 1e-3);
+    // Mercator: x is the equatorial radius times the longitude from the
+    // centre.
+    const double across = 6378.137 * c.width * M_PI / 180 * layer.native_frame.scale;
+    EXPECT_NEAR(layer.image->x1 - layer.image->x0, across, across * 1e-3);
+  }
 }
 
 TEST_F(ImageLayers, AwxStationWindsAreColouredByLevel) {
