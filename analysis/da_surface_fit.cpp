@@ -313,6 +313,16 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     return nullptr;
   };
   if (!work || !result) return out_of_memory();
+  // Stations of one value without a first guess: the flat field of that
+  // value meets every station and has no roughness, so it is the minimum
+  // itself. The minimiser would stop a rounding error short of it, and an
+  // isoline at that value would trace the rounding.
+  bool flat = !_first_guess;
+  for (size_t k = 5; flat && k < inside.size(); k += 3) flat = inside[k] == inside[2];
+  if (flat) {
+    std::fill(result.get(), result.get() + n, inside[2]);
+    return result.release();
+  }
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i)
       work[static_cast<size_t>(i) * ny + j] =

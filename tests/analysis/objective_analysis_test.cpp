@@ -266,3 +266,27 @@ TEST(ObjectiveAnalysis, FirstGuessFromBackgroundModel) {
   ASSERT_TRUE(none.ok) << none.err;
   EXPECT_GT(std::fabs(none.grid.grid->array[0] - expected(70, 10)), 1);
 }
+
+// Stations that all report one value leave a flat field, whichever scheme
+// analyses them (here on the station layer's default grid), and a flat
+// field has no isolines: a level at that value traces nothing, where a
+// field left a little off flat would be drawn as loops and wiggles.
+TEST(ObjectiveAnalysis, EqualValuesGiveAFlatFieldWithoutIsolines) {
+  tavrix_data3 s = stations_of({{1, 80, 20, 12}, {2, 95, 20, 12}, {3, 110, 20, 12}, {4, 125, 20, 12},
+                                {5, 80, 40, 12}, {6, 95, 40, 12}, {7, 110, 40, 12}, {8, 125, 40, 12},
+                                {9, 100, 30, 12}, {10, 115, 30, 12}, {11, 90, 50, 12}, {12, 135, 50, 12}});
+  s.ncontours = 3;
+  s.contours[0] = 8;
+  s.contours[1] = 12;
+  s.contours[2] = 16;
+  for (int algorithm : {1, 5}) {
+    SCOPED_TRACE(algorithm);
+    const Result r = analyse(s, area(70, 140, 15, 55, 0.5, algorithm), 4);
+    ASSERT_EQ(r.grid.nx, 141);
+    ASSERT_EQ(r.grid.ny, 81);
+    double worst = 0;
+    for (int k = 0; k < 141 * 81; ++k) worst = std::fmax(worst, std::fabs(r.grid.grid->array[k] - 12));
+    EXPECT_LT(worst, 1e-9);
+    EXPECT_EQ(r.layer.nlines, 0);
+  }
+}
