@@ -88,6 +88,24 @@ bool valid(double v) {
   return v != tavrix_data3::undef && std::isfinite(v);
 }
 
+// Rounds the analysed values to ten significant digits of the largest of
+// them. A scheme's weighted means of equal values come out a rounding error
+// above or below the value itself, so a level at a value the stations
+// report (a plateau of Barnes weights about a station, a flat field) would
+// be traced through that noise as loops and wiggles; rounded, such values
+// are the level itself. Ten digits are far below what any element is
+// observed to.
+void round_analysed_values(double* grid, size_t n) {
+  double largest = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (valid(grid[k])) largest = std::fmax(largest, std::fabs(grid[k]));
+  if (!(largest > 0)) return;
+  const double scale = std::pow(10.0, 10 - std::floor(std::log10(largest)));
+  if (!std::isfinite(scale) || !std::isfinite(largest * scale)) return;
+  for (size_t k = 0; k < n; ++k)
+    if (valid(grid[k])) grid[k] = std::nearbyint(grid[k] * scale) / scale;
+}
+
 }  // namespace
 
 double grid_lin_interpolate(double lower_left, double lower_right, double upper_right, double upper_left,
@@ -310,6 +328,7 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   first_guess.reset();
   scheme.reset();
   if (!result) return false;
+  round_analysed_values(result.get(), npoints);
 
   if (!ia.is_set) {
     ia.is_set = true;

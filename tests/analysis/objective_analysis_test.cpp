@@ -290,3 +290,39 @@ TEST(ObjectiveAnalysis, EqualValuesGiveAFlatFieldWithoutIsolines) {
     EXPECT_EQ(r.layer.nlines, 0);
   }
 }
+
+// The Barnes weights are so narrow that the field about a station is a
+// plateau of its value, up to rounding. A level at a value the stations
+// report is then the plateau itself, traced along its edge: a few lines,
+// not hundreds of loops through the rounding.
+TEST(ObjectiveAnalysis, ALevelAtAStationValueIsNotTracedThroughRounding) {
+  struct Case {
+    const char* name;
+    tavrix_data3 stations;
+    std::vector<double> levels;
+  };
+  const Case cases[] = {
+      {"equal values",
+       stations_of({{1, 80, 20, 12}, {2, 95, 20, 12}, {3, 110, 20, 12}, {4, 125, 20, 12}, {5, 80, 40, 12},
+                    {6, 95, 40, 12}, {7, 110, 40, 12}, {8, 125, 40, 12}, {9, 100, 30, 12}, {10, 115, 30, 12},
+                    {11, 90, 50, 12}, {12, 135, 50, 12}}),
+       {8, 12, 16}},
+      {"two stations", stations_of({{1, 110, 30, 12}, {2, 120, 35, 20}}), {12, 16, 20}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.stations.ncontours = static_cast<int>(c.levels.size());
+    for (size_t k = 0; k < c.levels.size(); ++k) c.stations.contours[k] = c.levels[k];
+    const Result r = analyse(c.stations, area(70, 140, 15, 55, 0.5, 2), 4);
+    ASSERT_TRUE(r.ok) << r.err;
+    int off_by_rounding = 0;
+    for (int k = 0; k < r.grid.nx * r.grid.ny; ++k)
+      for (double level : c.levels) {
+        const double v = r.grid.grid->array[k];
+        off_by_rounding += v != level && std::fabs(v - level) < 1e-9;
+      }
+    EXPECT_EQ(off_by_rounding, 0);
+    EXPECT_GT(r.layer.nlines, 0);
+    EXPECT_LE(r.layer.nlines, 10);
+  }
+}
