@@ -326,3 +326,26 @@ TEST(ObjectiveAnalysis, ALevelAtAStationValueIsNotTracedThroughRounding) {
     EXPECT_LE(r.layer.nlines, 10);
   }
 }
+
+// An analysis area past 180 takes the stations given west of it at their
+// place in its own longitudes, whichever scheme analyses them: stations at
+// 179.3 W and 176.8 W give the grid they give written as 180.7 and 183.2 E
+// (to the great-circle distance's rounding: its degree is not exactly
+// pi / 180, so the two longitudes are not quite the same angle).
+TEST(ObjectiveAnalysis, StationsWestOf180CountInAnAreaPastIt) {
+  const tavrix_data3 given = stations_of({{1, 178.8, 25.2, 10}, {2, -179.3, 25.7, 20}, {3, -176.8, 30.3, 16},
+                                          {4, 170.2, 22.1, 12}, {5, 175.4, 31.6, 14}, {6, -172.6, 20.9, 18}});
+  const tavrix_data3 in_range = stations_of({{1, 178.8, 25.2, 10}, {2, 180.7, 25.7, 20}, {3, 183.2, 30.3, 16},
+                                             {4, 170.2, 22.1, 12}, {5, 175.4, 31.6, 14}, {6, 187.4, 20.9, 18}});
+  for (int algorithm : {1, 2, 5}) {
+    SCOPED_TRACE(algorithm);
+    const Result a = analyse(given, area(160, 200, 15, 35, 0.5, algorithm), 2);
+    const Result b = analyse(in_range, area(160, 200, 15, 35, 0.5, algorithm), 2);
+    ASSERT_TRUE(a.ok) << a.err;
+    ASSERT_TRUE(b.ok) << b.err;
+    double worst = 0;
+    for (int k = 0; k < a.grid.nx * a.grid.ny; ++k)
+      worst = std::fmax(worst, std::fabs(a.grid.grid->array[k] - b.grid.grid->array[k]));
+    EXPECT_LT(worst, 1e-4);
+  }
+}
