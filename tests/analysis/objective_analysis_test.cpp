@@ -349,3 +349,39 @@ TEST(ObjectiveAnalysis, StationsWestOf180CountInAnAreaPastIt) {
     EXPECT_LT(worst, 1e-4);
   }
 }
+
+// A global model grid counts its longitudes from 0 to 350 E; an analysis
+// area about 0 (20 W to 20 E) finds its western points at 340 to 355 E of
+// it, not at the model's western edge.
+TEST(ObjectiveAnalysis, FirstGuessOfAnAreaAbout0FromAGlobalModel) {
+  tvtest::TempDir dir;
+  const std::string root = dir.path() + "/data";
+  for (const char* d : {"", "/upper", "/upper/500", "/t639", "/t639/temper", "/t639/temper/500"})
+    ::mkdir((root + d).c_str(), 0700);
+  tavrix_data4 model;
+  model.lon1 = 0;
+  model.lon2 = 350;
+  model.dlon = 10;
+  model.lat1 = 10;
+  model.lat2 = 50;
+  model.dlat = 10;
+  model.nx = 36;
+  model.ny = 5;
+  double* v = static_cast<double*>(std::malloc(36 * 5 * sizeof(double)));
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 36; ++i) v[j * 36 + i] = 1000 + i + j / 10.0;
+  model.set_gridPtr(v);
+  ASSERT_EQ(write_datatype4((root + "/t639/temper/500/12071508.012").c_str(), model), 0);
+
+  // 1001.2 at 10 E 30 N, as the model has it.
+  const tavrix_data3 s = stations_of({{1, 10, 30, 1001.2}});
+  obj_analysis_param oa = area(-20, 20, 10, 50, 10, 1);
+  oa.background_model = 1;
+  const Result r = analyse(s, oa, 2, 2, (root + "/upper/500/12071520.000").c_str());
+  ASSERT_TRUE(r.ok) << r.err;
+  ASSERT_EQ(r.grid.nx, 5);
+  const double west[] = {1034, 1035, 1000, 1001, 1002};  // -20, -10, 0, 10, 20
+  for (int j = 0; j < r.grid.ny; ++j)
+    for (int i = 0; i < 5; ++i)
+      EXPECT_NEAR(r.grid.grid->array[j * 5 + i], west[i] + j / 10.0, 1e-6) << i << "," << j;
+}
