@@ -134,13 +134,15 @@ void daBase::qualityControl(unsigned short* flags, int nsta, tagDAPARAM* param) 
       if (!(v < vk)) is_min = false;
       if (!(v > vk)) is_max = false;
       smallest = std::fmin(smallest, std::fabs(v - vk));
-      const double lk = _sta_lon[k], bk = _sta_lat[k];
+      // East or west by the shorter way round: a buddy at 179.5 W lies
+      // east of a station at 179.5 E.
+      const double east = std::remainder(_sta_lon[k] - lon, 360.0), bk = _sta_lat[k];
       int q;
-      if (lk >= lon && bk > lat)
+      if (east >= 0 && bk > lat)
         q = 0;
-      else if (lk > lon && bk <= lat)
+      else if (east > 0 && bk <= lat)
         q = 1;
-      else if (lk <= lon && bk < lat)
+      else if (east <= 0 && bk < lat)
         q = 2;
       else
         q = 3;

@@ -414,7 +414,14 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
 
   for (int pass = 1; pass <= 5; ++pass) {
     for (int k : used) {
-      const double slon = _sta_lon[k], slat = _sta_lat[k];
+      // The longitude in the area's own range, as the Cressman schemes place
+      // a station: an area past 180 holds the stations of 179.5 W.
+      double slon = _sta_lon[k];
+      if (slon < lon_start)
+        slon += 360;
+      else if (slon > lon_end)
+        slon -= 360;
+      const double slat = _sta_lat[k];
       if (slon > lon_start && slon < lon_end && slat > lat_start && slat < lat_end) {
         const double x = (slon - lon_start) / dlon, y = (slat - lat_start) / dlat;
         int ix = static_cast<int>(x), iy = static_cast<int>(y);

@@ -289,12 +289,20 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     triplets.reserve(3 * static_cast<size_t>(taken));
     for (int k = 0; k < taken && _sta_lon && _sta_lat && _sta_value; ++k) {
       if (_sta_value[k] == undef) continue;
-      triplets.insert(triplets.end(), {_sta_lon[k], _sta_lat[k], _sta_value[k]});
-      const double x = (_sta_lon[k] - lon_start) / dlon, y = (_sta_lat[k] - lat_start) / dlat;
+      // The longitude in the area's own range, as the Cressman schemes place
+      // a station: an area past 180 (160 to 200) holds the stations of
+      // 179.5 W, one about 0 (-20 to 20) those of 350 E.
+      double lon = _sta_lon[k];
+      if (lon < lon_start)
+        lon += 360;
+      else if (lon > lon_end)
+        lon -= 360;
+      triplets.insert(triplets.end(), {lon, _sta_lat[k], _sta_value[k]});
+      const double x = (lon - lon_start) / dlon, y = (_sta_lat[k] - lat_start) / dlat;
       if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
         const int ig = static_cast<int>(x), jg = static_cast<int>(y);
         if (ig >= 0 && ig < nx - 1 && jg >= 0 && jg < ny - 1 && std::isfinite(_sta_value[k]))
-          inside.insert(inside.end(), {_sta_lon[k], _sta_lat[k], _sta_value[k]});
+          inside.insert(inside.end(), {lon, _sta_lat[k], _sta_value[k]});
       }
     }
   } catch (const std::bad_alloc&) {
@@ -313,6 +321,16 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     return nullptr;
   };
   if (!work || !result) return out_of_memory();
+  // Stations of one value without a first guess: the flat field of that
+  // value meets every station and has no roughness, so it is the minimum
+  // itself. The minimiser would stop a rounding error short of it, and an
+  // isoline at that value would trace the rounding.
+  bool flat = !_first_guess;
+  for (size_t k = 5; flat && k < inside.size(); k += 3) flat = inside[k] == inside[2];
+  if (flat) {
+    std::fill(result.get(), result.get() + n, inside[2]);
+    return result.release();
+  }
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i)
       work[static_cast<size_t>(i) * ny + j] =

@@ -40,8 +40,10 @@ int two_digits(const char* s) {
   return (s[0] - '0') * 10 + (s[1] - '0');
 }
 
-// First-guess values of the analysis grid from the model grid; points
-// outside the model area take the value of the nearest model edge.
+// First-guess values of the analysis grid from the model grid; a point is
+// looked for a turn of the globe east or west too (an area about 0 in a
+// model of 0 to 360 E, one past 180 in a model of 180 W to 180 E), and
+// points outside the model area take the value of the nearest model edge.
 bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double lon_start, double lat_start,
                              double interval, double* out) {
   if (!model.grid || !model.grid->array || model.nx < 1 || model.ny < 1 || model.dlon == 0 || model.dlat == 0)
@@ -56,7 +58,12 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
   const double latlo = std::fmin(lat1, lat2), lathi = std::fmax(lat1, lat2);
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
-      double lon = std::fmin(std::fmax(lon_start + i * interval, lonlo), lonhi);
+      double lon = lon_start + i * interval;
+      if (lon < lonlo && lon + 360 <= lonhi)
+        lon += 360;
+      else if (lon > lonhi && lon - 360 >= lonlo)
+        lon -= 360;
+      lon = std::fmin(std::fmax(lon, lonlo), lonhi);
       double lat = std::fmin(std::fmax(lat_start + j * interval, latlo), lathi);
       int row = 0, col = 0;
       double fx = 0, fy = 0;
@@ -86,6 +93,24 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
 // "nan" in a station file) counts as missing too.
 bool valid(double v) {
   return v != tavrix_data3::undef && std::isfinite(v);
+}
+
+// Rounds the analysed values to ten significant digits of the largest of
+// them. A scheme's weighted means of equal values come out a rounding error
+// above or below the value itself, so a level at a value the stations
+// report (a plateau of Barnes weights about a station, a flat field) would
+// be traced through that noise as loops and wiggles; rounded, such values
+// are the level itself. Ten digits are far below what any element is
+// observed to.
+void round_analysed_values(double* grid, size_t n) {
+  double largest = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (valid(grid[k])) largest = std::fmax(largest, std::fabs(grid[k]));
+  if (!(largest > 0)) return;
+  const double scale = std::pow(10.0, 10 - std::floor(std::log10(largest)));
+  if (!std::isfinite(scale) || !std::isfinite(largest * scale)) return;
+  for (size_t k = 0; k < n; ++k)
+    if (valid(grid[k])) grid[k] = std::nearbyint(grid[k] * scale) / scale;
 }
 
 }  // namespace
@@ -310,6 +335,7 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   first_guess.reset();
   scheme.reset();
   if (!result) return false;
+  round_analysed_values(result.get(), npoints);
 
   if (!ia.is_set) {
     ia.is_set = true;

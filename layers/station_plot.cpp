@@ -54,6 +54,13 @@ void mStationThinning::finish() {
   }
 }
 
+float mStationThinning::cell_at(float lon, float lat, int pixels) {
+  const float d = mGraphicComponent::computeWorldDistance(lon, lat, pixels);
+  if (!(d > 180)) return d;
+  const float west = mGraphicComponent::computeWorldDistance(lon, lat, -pixels);
+  return std::isfinite(west) && west > 0 && west < d ? west : d;
+}
+
 bool mStationThinning::stale(const char* desc) const {
   return !built_ || selected_.empty() || mGraphicComponent::scale != last_scale_ || last_desc_ != desc;
 }

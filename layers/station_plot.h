@@ -91,13 +91,16 @@ class mStationThinning {
       if (stale(desc)) {
         const float w = std::max(range.lon_min, west), e = std::min(range.lon_max, east);
         const float s = std::max(range.lat_min, south), n = std::min(range.lat_max, north);
-        float cell = mGraphicComponent::computeWorldDistance((w + e) / 2, (s + n) / 2, pixels);
+        // A network about 180 whose eastern stations are given west of it
+        // has its middle across 180, not at 0 E.
+        float middle = (w + e) / 2;
+        if (range.lon_max - range.lon_min > 180) middle_across_180(stations, &middle);
+        float cell = cell_at(middle, (s + n) / 2, pixels);
         // That middle may lie where nothing can be measured (the far side of
         // an orthographic globe): the cell is then measured at the map's
         // centre.
         if (!(std::isfinite(cell) && cell > 0))
-          cell = mGraphicComponent::computeWorldDistance(proj_param.ProjectionCenterLon,
-                                                         proj_param.ProjectionCenterLat, pixels);
+          cell = cell_at(proj_param.ProjectionCenterLon, proj_param.ProjectionCenterLat, pixels);
         generate(stations, range.lon_min, range.lon_max, range.lat_min, range.lat_max, cell);
         remember(desc);
       }
@@ -132,6 +135,27 @@ class mStationThinning {
     int64_t row, col;
     int station;
   };
+  // The middle of the stations' longitudes across 180, when every station
+  // lies within 90 degrees of 180; false, with `lon` left alone, otherwise.
+  template <typename Stations>
+  static bool middle_across_180(const Stations& stations, float* lon) {
+    double lo = 360, hi = 0;
+    for (const auto& st : stations) {
+      const double l = st.lon;
+      if (!std::isfinite(l) || !std::isfinite(double(st.lat))) continue;
+      if (!(std::fabs(std::remainder(l - 180, 360.0)) < 90)) return false;
+      const double east = l < 0 ? l + 360 : l;
+      lo = std::min(lo, east);
+      hi = std::max(hi, east);
+    }
+    if (!(lo <= hi)) return false;
+    *lon = static_cast<float>(std::remainder((lo + hi) / 2, 360.0));
+    return true;
+  }
+  // The distance `pixels` window pixels span at (lon, lat)
+  // (computeWorldDistance); a step across 180, which that distance counts
+  // as nearly a turn of the globe, is measured westward instead.
+  static float cell_at(float lon, float lat, int pixels);
   void begin(float lon_min, float lon_max, float lat_min, float lat_max, float cell);
   void place(double lon, double lat, int station);
   void finish();

@@ -96,24 +96,33 @@ TEST(AnalysisBase, BuddyCheckRejectsOutliersAndListsExtrema) {
                         {"9 above", 509, 1, {4}},
                         {"9 below", 491, 1, {-4}},
                         {"inside the range", 500.5, 1, {}}};
-  for (const Case& c : cases) {
-    Stations s(
-        {{1, 111, 41, 500}, {2, 111, 39, 501}, {3, 109, 39, 499}, {4, 109, 41, 500}, {5, 110, 40, c.centre}});
-    // The outer stations' own check does not matter here except for the one
-    // being examined: each has the centre and its two buddies near.
-    s.m[3 * 5 + 4] = c.centre;
-    Probe p;
-    p.initDataPointers(s.n, kKinds, s.m.data(), 0, nullptr, nullptr);
-    std::vector<unsigned short> flags(s.n, 7);
-    tagDAPARAM param{1, 500, false};
-    testing::internal::CaptureStdout();
-    p.qualityControl(flags.data(), s.n, &param);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(flags[4], c.flag) << c.name;
-    std::vector<int> centre_extrema;
-    for (int e : p.extrema())
-      if (e == 4 || e == -4) centre_extrema.push_back(e);
-    EXPECT_EQ(centre_extrema, c.extrema) << c.name;
+  // Around 110 E, and around 180 with the eastern buddies given west of
+  // it (181 as -179): the quadrants are those of the longitudes' difference.
+  for (double at : {110.0, 180.0}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(at);
+      auto lon = [at](double d) { return at + d > 180 ? at + d - 360 : at + d; };
+      Stations s({{1, lon(1), 41, 500},
+                  {2, lon(1), 39, 501},
+                  {3, lon(-1), 39, 499},
+                  {4, lon(-1), 41, 500},
+                  {5, lon(0), 40, c.centre}});
+      // The outer stations' own check does not matter here except for the one
+      // being examined: each has the centre and its two buddies near.
+      s.m[3 * 5 + 4] = c.centre;
+      Probe p;
+      p.initDataPointers(s.n, kKinds, s.m.data(), 0, nullptr, nullptr);
+      std::vector<unsigned short> flags(s.n, 7);
+      tagDAPARAM param{1, 500, false};
+      testing::internal::CaptureStdout();
+      p.qualityControl(flags.data(), s.n, &param);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(flags[4], c.flag) << c.name;
+      std::vector<int> centre_extrema;
+      for (int e : p.extrema())
+        if (e == 4 || e == -4) centre_extrema.push_back(e);
+      EXPECT_EQ(centre_extrema, c.extrema) << c.name;
+    }
   }
 }
 

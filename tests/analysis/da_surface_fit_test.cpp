@@ -111,6 +111,34 @@ TEST(SurfaceFit, StationsOutsideOrBeyondTheLimitAreIgnored) {
   std::free(b);
 }
 
+// A station's longitude counts in the analysis area's own range, as with
+// the Cressman schemes: a station at 179.5 W is fitted at 180.5 on an area
+// from 160 to 200 E, one at 350 E at 10 W on an area from 20 W to 20 E.
+TEST(SurfaceFit, StationsAcrossTheAreasMeridianCountInItsRange) {
+  const struct {
+    const char* name;
+    double lon0, lon1;
+    std::vector<double> given, in_range;
+  } cases[] = {
+      {"past 180", 160, 200, {179.5, 25, 10, -179.5, 25, 20, -176, 30, 16, 170, 22, 12},
+       {179.5, 25, 10, 180.5, 25, 20, 184, 30, 16, 170, 22, 12}},
+      {"about 0", -20, 20, {350, 25, 10, 5, 25, 20, 355, 30, 16, -15, 22, 12},
+       {-10, 25, 10, 5, 25, 20, -5, 30, 16, -15, 22, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double* a = fit(4, c.given, 41, 11, c.lon0, c.lon1, 15, 35);
+    double* b = fit(4, c.in_range, 41, 11, c.lon0, c.lon1, 15, 35);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    double worst = 0;
+    for (int k = 0; k < 41 * 11; ++k) worst = std::fmax(worst, std::fabs(a[k] - b[k]));
+    EXPECT_EQ(worst, 0);
+    std::free(a);
+    std::free(b);
+  }
+}
+
 // The lattice of the station-value fixture lies on the plane
 // 1.25 (lon - 100) + (lat - 25) * 2 / 3: the plane has no second
 // differences and meets every station, so it is the fit's one minimum (cost

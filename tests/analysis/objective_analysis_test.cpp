@@ -266,3 +266,122 @@ TEST(ObjectiveAnalysis, FirstGuessFromBackgroundModel) {
   ASSERT_TRUE(none.ok) << none.err;
   EXPECT_GT(std::fabs(none.grid.grid->array[0] - expected(70, 10)), 1);
 }
+
+// Stations that all report one value leave a flat field, whichever scheme
+// analyses them (here on the station layer's default grid), and a flat
+// field has no isolines: a level at that value traces nothing, where a
+// field left a little off flat would be drawn as loops and wiggles.
+TEST(ObjectiveAnalysis, EqualValuesGiveAFlatFieldWithoutIsolines) {
+  tavrix_data3 s = stations_of({{1, 80, 20, 12}, {2, 95, 20, 12}, {3, 110, 20, 12}, {4, 125, 20, 12},
+                                {5, 80, 40, 12}, {6, 95, 40, 12}, {7, 110, 40, 12}, {8, 125, 40, 12},
+                                {9, 100, 30, 12}, {10, 115, 30, 12}, {11, 90, 50, 12}, {12, 135, 50, 12}});
+  s.ncontours = 3;
+  s.contours[0] = 8;
+  s.contours[1] = 12;
+  s.contours[2] = 16;
+  for (int algorithm : {1, 5}) {
+    SCOPED_TRACE(algorithm);
+    const Result r = analyse(s, area(70, 140, 15, 55, 0.5, algorithm), 4);
+    ASSERT_EQ(r.grid.nx, 141);
+    ASSERT_EQ(r.grid.ny, 81);
+    double worst = 0;
+    for (int k = 0; k < 141 * 81; ++k) worst = std::fmax(worst, std::fabs(r.grid.grid->array[k] - 12));
+    EXPECT_LT(worst, 1e-9);
+    EXPECT_EQ(r.layer.nlines, 0);
+  }
+}
+
+// The Barnes weights are so narrow that the field about a station is a
+// plateau of its value, up to rounding. A level at a value the stations
+// report is then the plateau itself, traced along its edge: a few lines,
+// not hundreds of loops through the rounding.
+TEST(ObjectiveAnalysis, ALevelAtAStationValueIsNotTracedThroughRounding) {
+  struct Case {
+    const char* name;
+    tavrix_data3 stations;
+    std::vector<double> levels;
+  };
+  const Case cases[] = {
+      {"equal values",
+       stations_of({{1, 80, 20, 12}, {2, 95, 20, 12}, {3, 110, 20, 12}, {4, 125, 20, 12}, {5, 80, 40, 12},
+                    {6, 95, 40, 12}, {7, 110, 40, 12}, {8, 125, 40, 12}, {9, 100, 30, 12}, {10, 115, 30, 12},
+                    {11, 90, 50, 12}, {12, 135, 50, 12}}),
+       {8, 12, 16}},
+      {"two stations", stations_of({{1, 110, 30, 12}, {2, 120, 35, 20}}), {12, 16, 20}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.stations.ncontours = static_cast<int>(c.levels.size());
+    for (size_t k = 0; k < c.levels.size(); ++k) c.stations.contours[k] = c.levels[k];
+    const Result r = analyse(c.stations, area(70, 140, 15, 55, 0.5, 2), 4);
+    ASSERT_TRUE(r.ok) << r.err;
+    int off_by_rounding = 0;
+    for (int k = 0; k < r.grid.nx * r.grid.ny; ++k)
+      for (double level : c.levels) {
+        const double v = r.grid.grid->array[k];
+        off_by_rounding += v != level && std::fabs(v - level) < 1e-9;
+      }
+    EXPECT_EQ(off_by_rounding, 0);
+    EXPECT_GT(r.layer.nlines, 0);
+    EXPECT_LE(r.layer.nlines, 10);
+  }
+}
+
+// An analysis area past 180 takes the stations given west of it at their
+// place in its own longitudes, whichever scheme analyses them: stations at
+// 179.3 W and 176.8 W give the grid they give written as 180.7 and 183.2 E
+// (to the great-circle distance's rounding: its degree is not exactly
+// pi / 180, so the two longitudes are not quite the same angle).
+TEST(ObjectiveAnalysis, StationsWestOf180CountInAnAreaPastIt) {
+  const tavrix_data3 given = stations_of({{1, 178.8, 25.2, 10}, {2, -179.3, 25.7, 20}, {3, -176.8, 30.3, 16},
+                                          {4, 170.2, 22.1, 12}, {5, 175.4, 31.6, 14}, {6, -172.6, 20.9, 18}});
+  const tavrix_data3 in_range = stations_of({{1, 178.8, 25.2, 10}, {2, 180.7, 25.7, 20}, {3, 183.2, 30.3, 16},
+                                             {4, 170.2, 22.1, 12}, {5, 175.4, 31.6, 14}, {6, 187.4, 20.9, 18}});
+  for (int algorithm : {1, 2, 5}) {
+    SCOPED_TRACE(algorithm);
+    const Result a = analyse(given, area(160, 200, 15, 35, 0.5, algorithm), 2);
+    const Result b = analyse(in_range, area(160, 200, 15, 35, 0.5, algorithm), 2);
+    ASSERT_TRUE(a.ok) << a.err;
+    ASSERT_TRUE(b.ok) << b.err;
+    double worst = 0;
+    for (int k = 0; k < a.grid.nx * a.grid.ny; ++k)
+      worst = std::fmax(worst, std::fabs(a.grid.grid->array[k] - b.grid.grid->array[k]));
+    EXPECT_LT(worst, 1e-4);
+  }
+}
+
+// A global model grid counts its longitudes from 0 to 350 E; an analysis
+// area about 0 (20 W to 20 E) finds its western points at 340 to 355 E of
+// it, not at the model's western edge.
+TEST(ObjectiveAnalysis, FirstGuessOfAnAreaAbout0FromAGlobalModel) {
+  tvtest::TempDir dir;
+  const std::string root = dir.path() + "/data";
+  for (const char* d : {"", "/upper", "/upper/500", "/t639", "/t639/temper", "/t639/temper/500"})
+    ::mkdir((root + d).c_str(), 0700);
+  tavrix_data4 model;
+  model.lon1 = 0;
+  model.lon2 = 350;
+  model.dlon = 10;
+  model.lat1 = 10;
+  model.lat2 = 50;
+  model.dlat = 10;
+  model.nx = 36;
+  model.ny = 5;
+  double* v = static_cast<double*>(std::malloc(36 * 5 * sizeof(double)));
+  for (int j = 0; j < 5; ++j)
+    for (int i = 0; i < 36; ++i) v[j * 36 + i] = 1000 + i + j / 10.0;
+  model.set_gridPtr(v);
+  ASSERT_EQ(write_datatype4((root + "/t639/temper/500/12071508.012").c_str(), model), 0);
+
+  // 1001.2 at 10 E 30 N, as the model has it.
+  const tavrix_data3 s = stations_of({{1, 10, 30, 1001.2}});
+  obj_analysis_param oa = area(-20, 20, 10, 50, 10, 1);
+  oa.background_model = 1;
+  const Result r = analyse(s, oa, 2, 2, (root + "/upper/500/12071520.000").c_str());
+  ASSERT_TRUE(r.ok) << r.err;
+  ASSERT_EQ(r.grid.nx, 5);
+  const double west[] = {1034, 1035, 1000, 1001, 1002};  // -20, -10, 0, 10, 20
+  for (int j = 0; j < r.grid.ny; ++j)
+    for (int i = 0; i < 5; ++i)
+      EXPECT_NEAR(r.grid.grid->array[j * 5 + i], west[i] + j / 10.0, 1e-6) << i << "," << j;
+}

@@ -182,6 +182,48 @@ TEST_F(GlobeThinning, AWorldNetworkIsThinned) {
   EXPECT_LT(drawn.size(), std::size_t(4 * 180 * 90 / (cell * cell)));
 }
 
+// A network about 180, its eastern stations given west of 180, on globes
+// that face it: the middle of its longitudes (0 E) is nowhere near it, on
+// the far side or at the limb, and a cell measured at the globe's centre on
+// 180 must not count the step across 180 as a turn of the globe. The plots
+// are thinned as those of the same network 60 degrees further west.
+TEST_F(GlobeThinning, ANetworkAbout180IsThinnedAtItsOwnScale) {
+  auto network = [](double shift) {
+    tavrix_data2 upper;
+    std::strcpy(upper.desc, "UPAR_500");
+    for (int lat = 14; lat <= 46; lat += 4)
+      for (int lon = 160; lon <= 200; lon += 4) {
+        tavrixData2Record r;
+        r.lon = std::remainder(lon + shift, 360.0), r.lat = lat;
+        upper.stations.push_back(r);
+      }
+    upper.count = int(upper.stations.size());
+    return upper;
+  };
+  auto drawn = [this](const tavrix_data2& upper, float lon, float lat) {
+    open_view({{PROJ_ORTHOGRAPHIC, lon, lat, 120}, 500, 400, 0.02f, 1000, 800});
+    mGraphicComponent::apply_dynamic_content = true;
+    rec->items.clear();
+    mGraphicLayerUpperair dots("", upper);
+    dots.param.element_mask = UPPERAIR_STATION_DOT;
+    dots.Draw();
+    EXPECT_TRUE(dots.histogram().thinned());
+    return rec->of(rec_kind::station).size();
+  };
+  const std::size_t west = drawn(network(-60), 120, 20);
+  ASSERT_GT(west, 8u);
+  const struct {
+    const char* name;
+    float lon, lat;
+  } globes[] = {{"centred on 180", 180, 20}, {"centred on 110 E", 110, 35}};
+  for (const auto& g : globes) {
+    SCOPED_TRACE(g.name);
+    const std::size_t n = drawn(network(0), g.lon, g.lat);
+    EXPECT_GE(n, west / 2);
+    EXPECT_LE(n, west * 2);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, StationViews, ::testing::ValuesIn(kViews),
                          [](const ::testing::TestParamInfo<view_case>& i) {
                            std::string n = i.param.name;
