@@ -1,8 +1,11 @@
 // The main window on a real X display (run under xvfb-run) as a forecaster
 // uses it over the Pacific: an image whose box is written from 160E to
 // 160W shows on both edges of a map that ends at 180 and in one piece on
-// one centred there; "Zoom to Area" on a map across 180 offers the area
-// shown and takes it back.
+// one centred there; a satellite image in a projection of its own (Mercator,
+// here over 25W..15E) whose corners lie on either side of the meridian
+// opposite the map's centre is drawn where it lies, not stretched the long
+// way round the globe across the map; "Zoom to Area" on a map across 180
+// offers the area shown and takes it back.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -125,6 +128,58 @@ TEST_F(ImageTour, ZoomToAreaAcross180TakesTheAreaShown) {
     ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, ix, iy), 0);
     EXPECT_NEAR(std::fabs(lon), 180.0f, 0.5f);
   }
+}
+
+// Each view, zoomed out, with the image shown and hidden: the Pacific
+// (150E, 180, 150W), far from the image, keeps its map; where the view
+// shows the image's own area (10W 30N at one edge of the Pacific maps, 5E
+// 20N at the other), the image is drawn.
+TEST_F(ImageTour, ImageAcrossTheMapsEdgeStaysInItsBox) {
+  open_window();
+  const struct {
+    int type;
+    const char *lon, *lat;
+  } views[] = {{PROJ_MERCATOR, "180", "20"},
+               {PROJ_LAMBERT, "180", "40"},
+               {PROJ_EQUAL_AREA, "180", "0"},
+               {PROJ_ORTHOGRAPHIC, "180", "40"},
+               {PROJ_MERCATOR, "-70", "20"}};
+  const std::string path = tvtest::fixture("awx/coast_mercator.awx");
+  int inside_seen = 0;
+  for (const auto& v : views) {
+    SCOPED_TRACE(std::to_string(v.type) + " about " + v.lon + " " + v.lat);
+    while (!gl_man.layers.empty()) gl_man.remove_layer(0, false);
+    choose(v.type, v.lon, v.lat);
+    QImage before;
+    {
+      tvtest::StderrCapture quiet;  // the projection note
+      ASSERT_TRUE(window->fileOpen(path.c_str()));
+    }
+    // The image opens in its own projection; the view is then put back,
+    // zoomed out until the whole map is in view.
+    choose(v.type, v.lon, v.lat);
+    for (int notch = 0; notch < 3; ++notch) {
+      const QPointF middle(window->view()->width() / 2.0, window->view()->height() / 2.0);
+      QWheelEvent wheel(middle, window->view()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(window->view(), &wheel);
+    }
+    const QImage after = frame();
+    // The same view without the image.
+    gl_man.hide_layer(0);
+    before = frame();
+    gl_man.show_layer(0);
+    QPoint p;
+    for (float lon : {150.0f, 180.0f, -150.0f})
+      if (pixel_of(after, lon, 30, &p))
+        EXPECT_EQ(after.pixel(p), before.pixel(p)) << "map at " << lon << " 30N";
+    for (const auto& [lon, lat] : {std::pair{-10.0f, 30.0f}, std::pair{5.0f, 20.0f}})
+      if (pixel_of(after, lon, lat, &p)) {
+        ++inside_seen;
+        EXPECT_NE(after.pixel(p), before.pixel(p)) << "image at " << lon << " " << lat;
+      }
+  }
+  EXPECT_GT(inside_seen, 0) << "no view showed the image's area";
 }
 
 }  // namespace
