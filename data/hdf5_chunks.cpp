@@ -27,8 +27,22 @@ bool hdf5_chunks_sound(hid_t ds, const hsize_t* start, const hsize_t* count) {
   std::vector<hsize_t> chunk(static_cast<size_t>(rank));
   const bool shaped = H5Pget_chunk(dcpl, rank, chunk.data()) == rank;
   const int filters = H5Pget_nfilters(dcpl);
+  // The filters that can change a chunk's size (all but the byte shuffle),
+  // one bit each at its place in the pipeline, as a chunk's filter mask
+  // marks the filters skipped for it.
+  unsigned resizing = 0;
+  bool listed = filters >= 0 && filters <= H5Z_MAX_NFILTERS;
+  for (int i = 0; listed && i < filters; ++i) {
+    unsigned flags = 0;
+    size_t values = 0;
+    const H5Z_filter_t id = H5Pget_filter2(dcpl, unsigned(i), &flags, &values, nullptr, 0, nullptr, nullptr);
+    if (id < 0)
+      listed = false;
+    else if (id != H5Z_FILTER_SHUFFLE)
+      resizing |= 1u << i;
+  }
   H5Pclose(dcpl);
-  if (!shaped || filters < 0) return false;
+  if (!shaped || !listed) return false;
 
   const hid_t type = H5Dget_type(ds);
   const size_t size = type < 0 ? 0 : H5Tget_size(type);
@@ -62,7 +76,9 @@ bool hdf5_chunks_sound(hid_t ds, const hsize_t* start, const hsize_t* count) {
     if (H5Dget_chunk_info_by_coord(ds, offset.data(), &mask, &addr, &stored) < 0) return false;
     if (addr != HADDR_UNDEF) {
       if (addr > file_size || stored > file_size - addr) return false;
-      if (filters == 0 && stored != chunk_bytes) return false;
+      // A chunk stored with every resizing filter skipped (none on the data
+      // set, or a mask that says so) is read as it lies.
+      if ((resizing & ~mask) == 0 && stored != chunk_bytes) return false;
     }
     // The next chunk of the block, the last dimension fastest.
     for (int i = rank - 1; i >= 0; --i) {

@@ -100,14 +100,24 @@ TEST(Hdf5Reader, MissingFileFailsWithItsPath) {
 
 // Damaged chunk indexes the library would trust, each said for what it is
 // before the library reads: a chunk stored larger than the file (it would
-// allocate gigabytes for it) and a chunk wider than its data set.
+// allocate gigabytes for it), a chunk wider than its data set, and a
+// compressed chunk whose filter mask says it is stored uncompressed (the
+// library would copy a whole chunk's bytes out of its few stored ones).
 TEST(Hdf5Reader, DamagedChunksAreNamedBeforeTheRead) {
-  for (const char* name : {"huge_chunk.h5", "oversized_chunk.h5"}) {
+  const struct {
+    const char* name;
+    const char* data_set;
+  } cases[] = {
+      {"huge_chunk.h5", "NOMChannelIR1"},
+      {"oversized_chunk.h5", "NOMChannelIR1"},
+      {"skipped_filters.h5", "NOMChannelIR2"},
+  };
+  for (const auto& c : cases) {
     HDF5_DATA data;
     tagReadStatus status;
     tvtest::StderrCapture err;
-    EXPECT_EQ(read_hdf5(tvtest::fixture(std::string("hdf5/") + name).c_str(), data, &status), -1) << name;
-    EXPECT_EQ(status.reason, "the chunks of data set NOMChannelIR1 are damaged") << name;
+    EXPECT_EQ(read_hdf5(tvtest::fixture(std::string("hdf5/") + c.name).c_str(), data, &status), -1) << c.name;
+    EXPECT_EQ(status.reason, std::string("the chunks of data set ") + c.data_set + " are damaged") << c.name;
   }
 }
 
