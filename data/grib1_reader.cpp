@@ -282,7 +282,13 @@ void fill_header(const gb1_message& m, tavrix_data4& g) {
     } else {
       g.lon2 = sm3(gds + 20) / 1000.0;
       g.lat2 = sm3(gds + 17) / 1000.0;
-      dlon = g.nx > 1 ? (g.lon2 - g.lon1) / (g.nx - 1) : 0;
+      // The row runs the way the scanning mode says: one whose last
+      // longitude is numbered below its first (or above, westward) crosses
+      // the meridian where longitudes restart.
+      double span = g.lon2 - g.lon1;
+      if (!(scan & 0x80) && span < 0) span += 360;
+      if ((scan & 0x80) && span > 0) span -= 360;
+      dlon = g.nx > 1 ? span / (g.nx - 1) : 0;
       dlat = g.ny > 1 ? (g.lat2 - g.lat1) / (g.ny - 1) : 0;
     }
     g.dlon = dlon;

@@ -153,6 +153,66 @@ TEST(Grib1Reader, ForecastHours) {
   }
 }
 
+// Grid geometry from the GDS corners, the resolution flag and the scanning
+// mode, on a patched copy of one message (12 x 7 points, 5 degrees).
+TEST(Grib1Reader, GridGeometry) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);
+  const auto u3 = [&](size_t at) {
+    return (static_cast<unsigned char>(msg[at]) << 16) | (static_cast<unsigned char>(msg[at + 1]) << 8) |
+           static_cast<unsigned char>(msg[at + 2]);
+  };
+  const size_t gds = 8 + u3(8);
+  const struct {
+    const char* name;
+    bool given;
+    int scan;
+    long la1, lo1, la2, lo2;  // millidegrees
+    double lon1, lon2, dlon, lat1, lat2, dlat;
+  } cases[] = {
+      {"given, north first", true, 0x00, 60000, 70000, 30000, 125000, 70, 125, 5, 60, 30, -5},
+      {"given, south first", true, 0x40, 30000, 70000, 60000, 125000, 70, 125, 5, 30, 60, 5},
+      {"given, west from the first", true, 0x80, 60000, 125000, 30000, 70000, 125, 70, -5, 60, 30, -5},
+      {"corners only", false, 0x00, 60000, 70000, 30000, 125000, 70, 125, 5, 60, 30, -5},
+      {"corners only, south first", false, 0x40, -30000, 70000, 0, 125000, 70, 125, 5, -30, 0, 5},
+      // A row that crosses the meridian where longitudes restart.
+      {"corners only, across 0E", false, 0x00, 60000, 350000, 30000, 45000, 350, 45, 5, 60, 30, -5},
+      {"corners only, across 0E westward", false, 0x80, 60000, 45000, 30000, 350000, 45, 350, -5, 60, 30, -5},
+      {"corners only, across 180", false, 0x00, 60000, 160000, 30000, -145000, 160, -145, 5, 60, 30, -5},
+  };
+  const auto put3 = [](std::string& s, size_t at, long v) {
+    const unsigned long m = static_cast<unsigned long>(v < 0 ? -v : v) | (v < 0 ? 0x800000ul : 0);
+    s[at] = static_cast<char>(m >> 16);
+    s[at + 1] = static_cast<char>(m >> 8);
+    s[at + 2] = static_cast<char>(m);
+  };
+  tvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string one = msg;
+    put3(one, gds + 10, c.la1);
+    put3(one, gds + 13, c.lo1);
+    put3(one, gds + 17, c.la2);
+    put3(one, gds + 20, c.lo2);
+    if (!c.given) {
+      one[gds + 16] = 0;
+      for (size_t i = 23; i < 27; ++i) one[gds + i] = static_cast<char>(0xff);
+    }
+    one[gds + 27] = static_cast<char>(c.scan);
+    ASSERT_TRUE(tvtest::write_file(dir.file("g.grib1"), one));
+    UniversalModel m;
+    ASSERT_EQ(read_grib1(dir.file("g.grib1").c_str(), m, true), 0);
+    const tavrix_data4& g = m.elements[0].times[0].grids[0];
+    EXPECT_DOUBLE_EQ(g.lon1, c.lon1);
+    EXPECT_DOUBLE_EQ(g.lon2, c.lon2);
+    EXPECT_DOUBLE_EQ(g.dlon, c.dlon);
+    EXPECT_DOUBLE_EQ(g.lat1, c.lat1);
+    EXPECT_DOUBLE_EQ(g.lat2, c.lat2);
+    EXPECT_DOUBLE_EQ(g.dlat, c.dlat);
+  }
+}
+
 struct FailCase {
   const char* name;
   std::string path;
