@@ -203,6 +203,15 @@ int forecast_hours(const unsigned char* pds) {
     case 0: return p / 60;
     case 1: return p;
     case 2: return p * 24;
+    // Steps of 3, 6 and 12 hours, of a quarter and a half hour, and of a
+    // second: taken as hours, a run in 6-hour steps got forecast and valid
+    // times a sixth of their own.
+    case 10: return p * 3;
+    case 11: return p * 6;
+    case 12: return p * 12;
+    case 13: return p * 15 / 60;
+    case 14: return p * 30 / 60;
+    case 254: return p / 3600;
     default:
       std::fprintf(stderr, "Unreasonalbe forcast time period (unit=%d).\n", unit);
       return p;

@@ -132,7 +132,10 @@ TEST(Grib1Reader, ForecastHours) {
   } cases[] = {
       {1, 24, 0, 0, 24, "_024"},   {0, 90, 0, 0, 1, "_001"},  {1, 1, 8, 10, 264, "_264"},
       {2, 2, 0, 0, 48, "_048"},    {1, 6, 12, 4, 12, "_012"}, {1, 6, 0, 7, -6, "_00-6"},
-      {10, 2, 0, 0, 2, "_002"},
+      {10, 2, 0, 0, 6, "_006"},    {11, 2, 0, 0, 12, "_012"}, {12, 2, 0, 0, 24, "_024"},
+      {13, 8, 0, 0, 2, "_002"},    {14, 6, 0, 0, 3, "_003"},  {254, 28, 32, 10, 2, "_002"},
+      // A month, a year: no whole hours; kept as they stand, with a word.
+      {4, 2, 0, 0, 2, "_002"},
   };
   tvtest::TempDir dir;
   for (const auto& c : cases) {
@@ -149,7 +152,7 @@ TEST(Grib1Reader, ForecastHours) {
     const tavrix_data4& g = m.elements[0].times[0].grids[0];
     EXPECT_EQ(g.aging, c.hours);
     EXPECT_NE(std::strstr(g.desc, c.text), nullptr) << g.desc;
-    EXPECT_EQ(cap.text(), c.unit > 2 ? "Unreasonalbe forcast time period (unit=10).\n" : "");
+    EXPECT_EQ(cap.text(), c.unit == 4 ? "Unreasonalbe forcast time period (unit=4).\n" : "");
   }
 }
 
