@@ -144,7 +144,11 @@ bool build_levels(const isoline_analysis_param& p, std::vector<double>& levels) 
   if (!std::isfinite(p.value_interval) || p.value_interval == 0) return false;
   const double span = (p.value_end - p.value_start) / p.value_interval;
   if (!std::isfinite(span) || span + 1 > static_cast<double>(max_levels)) return false;
-  const long long n = static_cast<long long>(span);  // towards zero
+  long long n = static_cast<long long>(span);  // towards zero
+  // A quotient a rounding error short of a whole number (0.6 / 0.2) is that
+  // number: the end the interval reaches keeps its level.
+  const double whole = std::round(span);
+  if (std::fabs(span - whole) <= 1e-9 * std::fmax(1.0, std::fabs(span))) n = static_cast<long long>(whole);
   double v = p.value_start;
   for (long long k = 0; k < n + 1; ++k, v += p.value_interval) levels.push_back(v);
   return true;

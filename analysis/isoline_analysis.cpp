@@ -456,7 +456,7 @@ void isoline_analysis_gx::gxclab(double v) {
   // Every line of a level carries the same text: it is formatted once.
   if (!label_ready_ || std::memcmp(&label_value_, &v, sizeof v) != 0) {
     if (static_cast<double>(static_cast<long long>(v)) == v && std::fabs(v) < 1e15)
-      std::snprintf(label_text_, sizeof label_text_, "%d", static_cast<int>(v));
+      std::snprintf(label_text_, sizeof label_text_, "%lld", static_cast<long long>(v));
     else
       std::snprintf(label_text_, sizeof label_text_, "%.1f", v);
     label_value_ = v;

@@ -124,6 +124,10 @@ void streamline_analysis_gx::trace(int direction, double seed_x, double seed_y,
                                    std::vector<unsigned char>& occupied, int f) {
   const int fnx = nx_ * f, fny = ny_ * f;
   const double step = 0.5 / f;
+  // u and v blow east and north: on a grid whose columns run westward or
+  // whose rows run southward (a negative spacing) the grid index moves the
+  // other way.
+  const double sx = dx_ < 0 ? -1 : 1, sy = dy_ < 0 ? -1 : 1;
   points_.clear();
   points_.push_back({seed_x * dx_ + x0_, seed_y * dy_ + y0_});
 
@@ -146,8 +150,8 @@ void streamline_analysis_gx::trace(int direction, double seed_x, double seed_y,
         (1 - fy) * ((1 - fx) * v_[k00] + fx * v_[k10]) + fy * ((1 - fx) * v_[k01] + fx * v_[k11]);
     if (std::fabs(uu) < kCalm && std::fabs(vv) < kCalm) break;
     const double w = std::fabs(uu) > std::fabs(vv) ? std::fabs(uu) : std::fabs(vv);
-    X += direction * step * uu / w;
-    Y += direction * step * vv / w;
+    X += direction * step * uu / w * sx;
+    Y += direction * step * vv / w * sy;
 
     // Truncation as for the seeds: a position just below 0 still lies in
     // the first cell, and the edge test above ends the line there.

@@ -91,6 +91,31 @@ TEST(IsolineAnalysis, TripletLevels) {
     EXPECT_EQ(line_values(out), want) << c.name;
     EXPECT_EQ(out.nlines, static_cast<int64_t>(out.lines.size()));
   }
+  // An end that the interval reaches exactly keeps its level, although in
+  // binary the quotient falls a rounding error short of the whole number.
+  struct {
+    double start, interval, end;
+    size_t count;
+  } decimal[] = {
+      {1, 0.1, 1.7, 8},    // 6.999999999999999 steps
+      {0.6, 0.2, 1.2, 4},  // 2.9999999999999996
+      {5, 0.1, 5.3, 4},    // 2.9999999999999982
+      {1, 0.05, 1.15, 4},  // 2.9999999999999982
+      {2, 0.2, 2.6, 4},    // 3.0000000000000004
+      {1, 0.1, 1.25, 3},   // 2.5: truncated as before
+  };
+  for (const auto& c : decimal) {
+    isoline_analysis_param prm = matching(g);
+    prm.value_start = c.start;
+    prm.value_interval = c.interval;
+    prm.value_end = c.end;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm)) << c.start << " to " << c.end << " by " << c.interval;
+    const std::vector<double> got = line_values(out);
+    ASSERT_EQ(got.size(), c.count) << c.start << " to " << c.end << " by " << c.interval;
+    EXPECT_NEAR(got.front(), c.start, 1e-12);
+    EXPECT_NEAR(got.back(), c.start + (c.count - 1) * c.interval, 1e-12);
+  }
 }
 
 TEST(IsolineAnalysis, FailuresLeaveResultUntouched) {

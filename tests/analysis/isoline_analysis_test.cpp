@@ -218,13 +218,16 @@ TEST(IsolineTrace, LabelsAtStartAndEveryFortyUnits) {
   Picture p;
   p.nx = 11;
   p.ny = 2;
-  p.v.assign(22, -10);
-  for (int i = 0; i < 11; ++i) p.v[11 + i] = 25;
   struct {
     double value;
     const char* text;
-  } cases[] = {{12, "12"}, {12.5, "12.5"}, {-3.25, "-3.2"}};
+  } cases[] = {{12, "12"}, {12.5, "12.5"}, {-3.25, "-3.2"},
+               // whole numbers beyond the range of an int
+               {3e9, "3000000000"}, {-5e12, "-5000000000000"}};
   for (const auto& c : cases) {
+    // The rows lie 22 below and 13 above the value, as -10 and 25 around 12.
+    p.v.assign(22, c.value - 22);
+    for (int i = 0; i < 11; ++i) p.v[11 + i] = c.value + 13;
     isolineContourBuilder b;
     isoline_analysis_gx gx(&b);
     gx.set_spline(false);

@@ -122,6 +122,41 @@ TEST(Streamline, ArrowSpacingAndDirection) {
   }
 }
 
+// The wind blows in world coordinates whatever the order in which the rows
+// (or columns) are stored: a grid whose rows run from north to south (dy < 0)
+// gives lines and arrows along the flow, as one stored northward does.
+TEST(Streamline, LinesFollowTheWindWhateverTheGridOrder) {
+  struct Case {
+    const char* name;
+    double dx, dy, u, v;
+  };
+  const Case cases[] = {
+      {"rows northward, southerly", 1, 1, 0, 10},
+      {"rows southward, southerly", 1, -1, 0, 10},
+      {"rows southward, northerly", 1, -1, 0, -10},
+      {"rows southward, south-westerly", 1, -1, 7, 7},
+      {"columns westward, westerly", -1, 1, 10, 0},
+  };
+  for (const Case& c : cases) {
+    const Field f(12, 12, c.u, c.v);
+    const tagSTREAMLINE_LAYER layer = trace(f, 2, 100, 50, c.dx, c.dy);
+    ASSERT_GE(layer.nlines, 2) << c.name;
+    ASSERT_GT(layer.narrows, 0) << c.name;
+    size_t steps = 0;
+    for (size_t l = 0; l < layer.lines.size(); l += 2) {  // forward half-lines
+      const tagSTREAMLINE& line = layer.lines[l];
+      for (size_t k = 0; k + 1 < line.points.size(); ++k, ++steps) {
+        const double along = (line.points[k + 1].x - line.points[k].x) * c.u +
+                             (line.points[k + 1].y - line.points[k].y) * c.v;
+        ASSERT_GT(along, 0) << c.name << ", line " << l << ", step " << k;
+      }
+    }
+    EXPECT_GT(steps, 0u) << c.name;
+    for (const tagSTREAMLINE_ARROW& a : layer.arrows)
+      EXPECT_GT((a.x1 - a.x0) * c.u + (a.y1 - a.y0) * c.v, 0) << c.name;
+  }
+}
+
 // Solid-body rotation about the centre: lines turn counter-clockwise. The
 // field is linear, so the interpolated wind is exact and each step is
 // perpendicular to the radius: r^2 grows by s^2 (u^2 + v^2) / max(|u|,|v|)^2,
