@@ -26,6 +26,15 @@ double lerp_known(double x, double x0, double x1, double b0, double b1) {
   return b0 + (b1 - b0) * (x - x0) / (x1 - x0);
 }
 
+// A wind direction, the shorter way round: between 350 and 10 degrees lies
+// the north (360), not the south. Directions half a turn apart or less are
+// interpolated as any other value.
+double lerp_direction(double x, double x0, double x1, double d0, double d1) {
+  if (!known(d0) || !known(d1) || std::fabs(d1 - d0) <= 180) return lerp_known(x, x0, x1, d0, d1);
+  const double d = lerp_known(x, x0, x1, d0, d0 + std::remainder(d1 - d0, 360.0));
+  return d > 360 ? d - 360 : d <= 0 ? d + 360 : d;
+}
+
 }  // namespace
 
 extern "C" {
@@ -290,7 +299,7 @@ void interpolate_layer(tag_physics_layer* out, const tag_physics_layer* profile,
       out->h = by_p ? lerp_known(x, x0, x1, a.h, b.h) : x;
       out->T = lerp_known(x, x0, x1, a.T, b.T);
       out->Td = lerp_known(x, x0, x1, a.Td, b.Td);
-      out->wind_dir = lerp_known(x, x0, x1, a.wind_dir, b.wind_dir);
+      out->wind_dir = lerp_direction(x, x0, x1, a.wind_dir, b.wind_dir);
       out->wind_speed = lerp_known(x, x0, x1, a.wind_speed, b.wind_speed);
       return;
     }

@@ -161,6 +161,25 @@ tag_physics_layer level(double p, double h, double t, double td, double dir = 99
   return r;
 }
 
+// A wind direction between two records is taken the shorter way round:
+// between 350 and 10 degrees the wind is northerly, not southerly.
+TEST(ThermoFunc, WindDirectionBetweenRecordsTurnsTheShortWay) {
+  const struct {
+    double below, above, at_p, dir;
+  } cases[] = {{350, 10, 900, 360}, {340, 20, 950, 350}, {10, 350, 950, 5},
+               {180, 200, 900, 190}, {90, 270, 900, 180}, {20, 300, 950, 360}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.below) + " to " + std::to_string(c.above));
+    std::vector<tag_physics_layer> pr = {level(1000, 10, 20, 15, c.below, 5), level(800, 200, 8, 2, c.above, 9)};
+    tag_physics_layer out;
+    interpolate_layer_at_p(&out, pr.data(), 2, c.at_p);
+    ASSERT_TRUE(out.valid);
+    EXPECT_NEAR(out.wind_dir, c.dir, 1e-9);
+    interpolate_layer_at_z(&out, pr.data(), 2, 10 + 190 * (1000 - c.at_p) / 200);
+    EXPECT_NEAR(out.wind_dir, c.dir, 1e-9);
+  }
+}
+
 TEST(ThermoFunc, ProfileLookups) {
   std::vector<tag_physics_layer> pr = {
       level(1000, 10, 20, 15, 180, 5), level(925, 80, 9999, 9999, 190, 7),  // no temperature: invalid
