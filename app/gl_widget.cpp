@@ -491,7 +491,12 @@ void GLWidget::do_mouse(QMouseEvent* event) {
   e.wx = p.x();
   e.wy = p.y();
   e.wy_float = static_cast<float>(p.y());
+  const float scale = viewer.scale, x = viewer.offsetX, y = viewer.offsetY;
   dispatch(e);
+  // A pan or zoom moved the map under the pointer: the readout, taken before
+  // the move, names what lies under it now.
+  if (!thumbnailMode && (viewer.scale != scale || viewer.offsetX != x || viewer.offsetY != y))
+    show_position(p);
 }
 
 void GLWidget::dispatch(const mgui_event& e) {
