@@ -514,7 +514,10 @@ void GLWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
   // Fine-stepping wheels and touch pads report fractions of the usual
   // 120-eighths notch; each whole notch is one zoom step.
-  wheelRemainder += event->angleDelta().y();
+  // With Alt held the window system reports the notch sideways; it is the
+  // same notch.
+  const QPoint delta = event->angleDelta();
+  wheelRemainder += delta.y() != 0 ? delta.y() : delta.x();
   const QPoint p = event->position().toPoint();
   while (wheelRemainder >= 120 || wheelRemainder <= -120) {
     const bool away = wheelRemainder > 0;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QString>
+#include <QWheelEvent>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,6 +88,28 @@ TEST_F(NavigateTour, ReadoutFollowsTheMapAGestureMoved) {
         EXPECT_EQ(place(window->pointerPosition().toStdString()), place(before));
       }
     }
+  }
+}
+
+// A wheel notch zooms whatever modifier is held; with Alt held the window
+// system turns the notch into a sideways one.
+TEST_F(NavigateTour, WheelNotchZoomsWithAnyModifier) {
+  open_window();
+  struct notch {
+    Qt::KeyboardModifiers modifiers;
+    QPoint delta;
+    float factor;
+  };
+  for (const notch& n :
+       {notch{Qt::NoModifier, {0, 120}, 1.2f}, notch{Qt::ControlModifier, {0, -120}, 1 / 1.2f},
+        notch{Qt::AltModifier, {120, 0}, 1.2f}, notch{Qt::AltModifier, {-120, 0}, 1 / 1.2f}}) {
+    SCOPED_TRACE(n.delta.x() + n.delta.y());
+    const QPoint at = window->view()->rect().center();
+    const float s0 = viewer.scale;
+    QWheelEvent e(QPointF(at), QPointF(window->view()->mapToGlobal(at)), QPoint(), n.delta, Qt::NoButton,
+                  n.modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->view(), &e);
+    EXPECT_NEAR(viewer.scale, s0 * n.factor, 1e-4f * s0);
   }
 }
 
