@@ -491,7 +491,12 @@ void GLWidget::do_mouse(QMouseEvent* event) {
   e.wx = p.x();
   e.wy = p.y();
   e.wy_float = static_cast<float>(p.y());
+  const float scale = viewer.scale, x = viewer.offsetX, y = viewer.offsetY;
   dispatch(e);
+  // A pan or zoom moved the map under the pointer: the readout, taken before
+  // the move, names what lies under it now.
+  if (!thumbnailMode && (viewer.scale != scale || viewer.offsetX != x || viewer.offsetY != y))
+    show_position(p);
 }
 
 void GLWidget::dispatch(const mgui_event& e) {
@@ -509,7 +514,10 @@ void GLWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
   // Fine-stepping wheels and touch pads report fractions of the usual
   // 120-eighths notch; each whole notch is one zoom step.
-  wheelRemainder += event->angleDelta().y();
+  // With Alt held the window system reports the notch sideways; it is the
+  // same notch.
+  const QPoint delta = event->angleDelta();
+  wheelRemainder += delta.y() != 0 ? delta.y() : delta.x();
   const QPoint p = event->position().toPoint();
   while (wheelRemainder >= 120 || wheelRemainder <= -120) {
     const bool away = wheelRemainder > 0;

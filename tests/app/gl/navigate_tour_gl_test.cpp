@@ -1,0 +1,116 @@
+// Moving about the map of the real main window under Xvfb with the mouse:
+// the position readout of the status bar names what lies under the pointer
+// once a gesture has moved the map beneath it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QString>
+#include <QWheelEvent>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/gl_widget.h"
+#include "app/main_window.h"
+#include "mgui2/mgui_navigate_view.h"
+#include "render/map_projection.h"
+#include "render/mgral.h"
+#include "tests/app/gl/main_window_fixture.h"
+
+namespace {
+
+using tvtest::pump;
+
+class NavigateTour : public tvtest::MainWindowTest {
+ protected:
+  void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+    QWidget* view = window->view();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent e(type, QPointF(p), QPointF(view->mapToGlobal(p)), button, held, modifiers);
+    QApplication::sendEvent(view, &e);
+  }
+  // The readout for a window pixel through the view as it is now.
+  static std::string readout(QPoint p) {
+    float tx, ty, ix, iy, lon, lat;
+    mgral::convertCoordDev2Toolkit(p.x(), p.y(), &tx, &ty);
+    ix = (tx - viewer.offsetX) / viewer.scale;
+    iy = (ty - viewer.offsetY) / viewer.scale;
+    char text[128];
+    if (project_image2world(hMP, &lon, &lat, 1, ix, iy) != 0) return {};
+    std::snprintf(text, sizeof text, "(x = %d, y = %d), (lon = %.1f, lat = %.1f)", p.x(), p.y(), lon, lat);
+    return text;
+  }
+  static std::string place(const std::string& text) { return text.substr(text.find("(lon")); }
+};
+
+// A drag pans or zooms the map under a pointer that comes to rest: the
+// readout names the place under it in the view the drag left, in the
+// globe about the 180 degree meridian and on the map about the pole alike. A pan
+// keeps the place that was under the press under the pointer.
+TEST_F(NavigateTour, ReadoutFollowsTheMapAGestureMoved) {
+  open_window();
+  struct gesture {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+    QPoint from, to;  // from the view's centre
+  };
+  const std::vector<gesture> gestures = {
+      {"pan", Qt::LeftButton, Qt::NoModifier, {-100, 0}, {60, 30}},
+      {"pan across the meridian", Qt::LeftButton, Qt::NoModifier, {40, -20}, {-120, 10}},
+      {"drag zoom", Qt::MiddleButton, Qt::NoModifier, {30, 60}, {30, -60}},
+      {"zoom box", Qt::RightButton, Qt::ControlModifier, {-90, -60}, {60, 40}},
+  };
+  struct map {
+    int type;
+    const char *lon, *lat;
+  };
+  for (const map& m : {map{7, "180", "0"}, map{3, "180", "90"}}) {
+    choose(m.type, m.lon, m.lat, 100);
+    for (const gesture& g : gestures) {
+      SCOPED_TRACE(std::string(g.what) + " in projection " + std::to_string(m.type));
+      const QPoint c = window->view()->rect().center();
+      const QPoint from = c + g.from, to = c + g.to;
+      send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoModifier);
+      const std::string before = window->pointerPosition().toStdString();
+      ASSERT_EQ(before, readout(from));
+      const float s0 = viewer.scale, x0 = viewer.offsetX;
+      send(QEvent::MouseButtonPress, from, g.button, g.modifiers);
+      send(QEvent::MouseMove, to, Qt::NoButton, g.modifiers);
+      send(QEvent::MouseButtonRelease, to, g.button, g.modifiers);
+      pump(50);
+      ASSERT_TRUE(viewer.scale != s0 || viewer.offsetX != x0) << "the gesture moved nothing";
+      const std::string now = readout(to);
+      ASSERT_FALSE(now.empty()) << "off the map";
+      EXPECT_EQ(window->pointerPosition().toStdString(), now);
+      if (g.button == Qt::LeftButton) {
+        EXPECT_EQ(place(window->pointerPosition().toStdString()), place(before));
+      }
+    }
+  }
+}
+
+// A wheel notch zooms whatever modifier is held; with Alt held the window
+// system turns the notch into a sideways one.
+TEST_F(NavigateTour, WheelNotchZoomsWithAnyModifier) {
+  open_window();
+  struct notch {
+    Qt::KeyboardModifiers modifiers;
+    QPoint delta;
+    float factor;
+  };
+  for (const notch& n :
+       {notch{Qt::NoModifier, {0, 120}, 1.2f}, notch{Qt::ControlModifier, {0, -120}, 1 / 1.2f},
+        notch{Qt::AltModifier, {120, 0}, 1.2f}, notch{Qt::AltModifier, {-120, 0}, 1 / 1.2f}}) {
+    SCOPED_TRACE(n.delta.x() + n.delta.y());
+    const QPoint at = window->view()->rect().center();
+    const float s0 = viewer.scale;
+    QWheelEvent e(QPointF(at), QPointF(window->view()->mapToGlobal(at)), QPoint(), n.delta, Qt::NoButton,
+                  n.modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->view(), &e);
+    EXPECT_NEAR(viewer.scale, s0 * n.factor, 1e-4f * s0);
+  }
+}
+
+}  // namespace
