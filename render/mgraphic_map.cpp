@@ -421,8 +421,6 @@ void mGraphicMap::load_country_maps() {
 }
 
 void mGraphicMap::delete_lists() {
-  if (list_ocean) mgral::deleteBatchLists(list_ocean, 1);
-  list_ocean = 0;
   for (unsigned int* id : {&list_main, &list_country, &list_province, &list_county, &list_river, &list_net})
     forget_strokes(*id);
   if (land_fill) mgral::deleteFill(land_fill);
@@ -447,13 +445,6 @@ void mGraphicMap::record_country_lists() {
 void mGraphicMap::create_batch_list() {
   delete_lists();
   list_main = keep_lines(main_map.draw_lines, main_line);
-  list_ocean = record([] {
-    tag_mpoint q[4];
-    const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
-    for (int k = 0; k < 4; ++k)
-      convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
-    mgral::drawGeometricObject(kQuads, q, 4);
-  });
   record_country_lists();
   list_net = keep_lines(main_map.grid_lines, any_line);
 }
@@ -623,13 +614,14 @@ void mGraphicMap::Draw() {
 void mGraphicMap::DrawShadeMap() {
   if (!loaded_) return;
   set_colour(2);
-  replay(list_ocean, [] {
-    tag_mpoint q[4];
-    const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
-    for (int k = 0; k < 4; ++k)
-      convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
-    mgral::drawGeometricObject(kQuads, q, 4);
-  });
+  // The sea: a quadrilateral far beyond the window, drawn anew for each
+  // frame. Kept in a display list it held the view of the moment the list
+  // was made, and after a projection chosen deep in a zoom, Default View
+  // left it a small patch of sea in a white map.
+  tag_mpoint q[4];
+  const int corners[4][2] = {{-100000, -100000}, {100000, -100000}, {100000, 100000}, {-100000, 100000}};
+  for (int k = 0; k < 4; ++k) convertCoordDev2Image(corners[k][0], corners[k][1], &q[k].x, &q[k].y), q[k].z = 0;
+  mgral::drawGeometricObject(kQuads, q, 4);
   if (theme != 2) return;
   set_colour(0);
   // Made on first use (only the Modern theme fills the land). Its

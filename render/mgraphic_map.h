@@ -89,9 +89,8 @@ class mGraphicMap : public mGraphicComponent {
   tagGraphicMapParam param;
   unsigned int colour_table[3][9];
 
-  // The ocean's display list and the lines' strokes (mgral::newStrokes);
-  // 0 when none.
-  unsigned int list_main = 0, list_ocean = 0, list_country = 0, list_province = 0, list_county = 0,
+  // The lines' strokes (mgral::newStrokes); 0 when none.
+  unsigned int list_main = 0, list_country = 0, list_province = 0, list_county = 0,
                list_river = 0, list_net = 0;
   // The land, kept by the toolkit (mgral::newFill); 0 when none.
   unsigned int land_fill = 0;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWheelEvent>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ class NavigateTour : public tvtest::MainWindowTest {
     return text;
   }
   static std::string place(const std::string& text) { return text.substr(text.find("(lon")); }
+  // Wheel notches at the view's centre: in when positive, out when negative.
+  void notches(int n) {
+    const QPoint at = window->view()->rect().center();
+    for (int k = 0; k < std::abs(n); ++k) {
+      QWheelEvent e(QPointF(at), QPointF(window->view()->mapToGlobal(at)), QPoint(), QPoint(0, n > 0 ? 120 : -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(window->view(), &e);
+    }
+  }
 };
 
 // A drag pans or zooms the map under a pointer that comes to rest: the
@@ -111,6 +121,23 @@ TEST_F(NavigateTour, WheelNotchZoomsWithAnyModifier) {
     QApplication::sendEvent(window->view(), &e);
     EXPECT_NEAR(viewer.scale, s0 * n.factor, 1e-4f * s0);
   }
+}
+
+// The sea fills the whole view whatever the view was when the map was last
+// made: after a projection is chosen deep in a zoom, and Default View and a
+// zoom out follow, the corners of the view are sea, not a small patch of it
+// about the place the zoom had reached.
+TEST_F(NavigateTour, TheSeaFillsTheViewAfterAZoomAndAProjectionChange) {
+  open_window();
+  choose(7, "180", "0", 100);
+  notches(40);
+  choose(2, "0", "20", 100);
+  notches(-4);
+  const QImage f = frame(100);
+  const QRgb sea = f.pixel(f.width() / 2, 3);  // above the map, at the top of the view
+  for (const QPoint p : {QPoint(3, 3), QPoint(f.width() - 4, 3), QPoint(3, f.height() - 4)})
+    EXPECT_EQ(f.pixel(p) & 0xffffff, sea & 0xffffff) << p.x() << ", " << p.y();
+  EXPECT_NE(sea & 0xffffff, 0xffffffu) << "the sea is not drawn at the top of the view";
 }
 
 }  // namespace
