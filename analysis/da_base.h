@@ -50,6 +50,13 @@ class daBase {
   static double sphereDist(double lon1, double lat1, double lon2, double lat2);
   static double sphereDistSqr(double lon1, double lat1, double lon2, double lat2);
 
+  // A station's longitude in an analysis area's own range, a turn on or
+  // back: an area past 180 (160 to 200) holds the stations of 179.5 W, one
+  // about 0 (-20 to 20) those of 350 E.
+  static double lonInArea(double lon, double lon_start, double lon_end) {
+    return lon < lon_start ? lon + 360 : lon > lon_end ? lon - 360 : lon;
+  }
+
   // Buddy check: flags[k] 1 to use station k, 0 to reject it; refills
   // _extrema with the credible extrema (index for a maximum, minus the index
   // for a minimum).

@@ -41,11 +41,7 @@ void daCressman::place(Placement& p, double undef, const unsigned short* use) co
   if (!_sta_lon || !_sta_lat || !_sta_value) return;
   const double dlon = (_lon_end - _lon_start) / (_nx - 1), dlat = (_lat_end - _lat_start) / (_ny - 1);
   for (int k = 0; k < n; ++k) {
-    double lon = _sta_lon[k];
-    if (lon < _lon_start)
-      lon += 360;
-    else if (lon > _lon_end)
-      lon -= 360;
+    const double lon = lonInArea(_sta_lon[k], _lon_start, _lon_end);
     const double x = (lon - _lon_start) / dlon, y = (_sta_lat[k] - _lat_start) / dlat;
     p.x[k] = x;
     p.y[k] = y;
@@ -414,13 +410,7 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
 
   for (int pass = 1; pass <= 5; ++pass) {
     for (int k : used) {
-      // The longitude in the area's own range, as the Cressman schemes place
-      // a station: an area past 180 holds the stations of 179.5 W.
-      double slon = _sta_lon[k];
-      if (slon < lon_start)
-        slon += 360;
-      else if (slon > lon_end)
-        slon -= 360;
+      const double slon = lonInArea(_sta_lon[k], lon_start, lon_end);
       const double slat = _sta_lat[k];
       if (slon > lon_start && slon < lon_end && slat > lat_start && slat < lat_end) {
         const double x = (slon - lon_start) / dlon, y = (slat - lat_start) / dlat;

@@ -289,14 +289,7 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     triplets.reserve(3 * static_cast<size_t>(taken));
     for (int k = 0; k < taken && _sta_lon && _sta_lat && _sta_value; ++k) {
       if (_sta_value[k] == undef) continue;
-      // The longitude in the area's own range, as the Cressman schemes place
-      // a station: an area past 180 (160 to 200) holds the stations of
-      // 179.5 W, one about 0 (-20 to 20) those of 350 E.
-      double lon = _sta_lon[k];
-      if (lon < lon_start)
-        lon += 360;
-      else if (lon > lon_end)
-        lon -= 360;
+      const double lon = lonInArea(_sta_lon[k], lon_start, lon_end);
       triplets.insert(triplets.end(), {lon, _sta_lat[k], _sta_value[k]});
       const double x = (lon - lon_start) / dlon, y = (_sta_lat[k] - lat_start) / dlat;
       if (std::fabs(x) < 1e9 && std::fabs(y) < 1e9) {
