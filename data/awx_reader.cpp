@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -338,9 +339,15 @@ int read_awx(const char* path, AWX_DATA& awx, tagReadStatus* status) {
   }
   if (s != Step::ok) return fail(s);
   // What the headers announce is all a valid file holds: one far longer is
-  // not what its headers say.
-  const uint64_t used = in.position();
-  if (in.size - used > used + kSlackBytes) {
+  // not what its headers say. Products of categories 2 and 5 are read
+  // without their data, which their data records still announce.
+  uint64_t used = in.position();
+  if (awx.category == 2 || awx.category == 5) {
+    const int64_t records = int64_t{awx.head_records} + awx.data_records;
+    if (awx.record_length > 0 && records > 0)
+      used = std::max(used, uint64_t(awx.record_length) * uint64_t(records));
+  }
+  if (in.size > used && in.size - used > used + kSlackBytes) {
     read_failure(status, "File %s holds %llu bytes, far more than the %llu its headers announce.\n", path,
                  static_cast<unsigned long long>(in.size), static_cast<unsigned long long>(used));
     return -1;

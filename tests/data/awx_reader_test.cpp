@@ -104,6 +104,48 @@ TEST(AwxReader, MissingFileFailsWithItsPath) {
   EXPECT_EQ(err.text(), "Fail to open file /nonexistent/a.awx.\n");
 }
 
+// Products of categories 2 and 5 are read without their data, but their data
+// records are part of the file: a file as long as its records announce is
+// read, one far longer is still refused.
+TEST(AwxReader, ProductsReadWithoutDataMayHoldTheirDataRecords) {
+  struct Case {
+    const char* fixture;
+    bool big;
+    short data_records;
+    size_t data_bytes;
+    int result;
+  };
+  // The fixtures' record length is 168 bytes, one header record.
+  const Case cases[] = {
+      {"category2.awx", false, 500, 500 * 168, 0},
+      {"category5.awx", true, 500, 500 * 168, 0},
+      {"category2.awx", false, 3, 500 * 168, -1},
+  };
+  tvtest::TempDir dir;
+  for (const Case& c : cases) {
+    std::string bytes = tvtest::read_file(tvtest::fixture(std::string("awx/") + c.fixture));
+    ASSERT_EQ(bytes.size(), 168u);
+    const unsigned hi = static_cast<unsigned short>(c.data_records) >> 8;
+    const unsigned lo = static_cast<unsigned short>(c.data_records) & 0xff;
+    bytes[24] = char(c.big ? hi : lo);
+    bytes[25] = char(c.big ? lo : hi);
+    bytes.append(c.data_bytes, '\x55');
+    const std::string path = dir.file("with_data.awx");
+    ASSERT_TRUE(tvtest::write_file(path, bytes));
+    AWX_DATA awx;
+    tvtest::StderrCapture err;
+    EXPECT_EQ(read_awx(path.c_str(), awx), c.result) << c.fixture << " " << c.data_records;
+    const std::string text = err.text();
+    if (c.result == 0) {
+      EXPECT_EQ(text, "") << c.fixture;
+      EXPECT_EQ(awx.get_data(), nullptr);
+      EXPECT_TRUE(awx.winds.empty());
+    } else {
+      EXPECT_NE(text.find("far more than"), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(AwxReader, CopiesShareValuesAndDuplicateBlocks) {
   AWX_DATA a;
   auto* v = static_cast<float*>(std::malloc(2 * sizeof(float)));
