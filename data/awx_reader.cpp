@@ -339,10 +339,10 @@ int read_awx(const char* path, AWX_DATA& awx, tagReadStatus* status) {
   }
   if (s != Step::ok) return fail(s);
   // What the headers announce is all a valid file holds: one far longer is
-  // not what its headers say. Products of categories 2 and 5 are read
-  // without their data, which their data records still announce.
+  // not what its headers say. Products read without their data (categories
+  // 2 and 5, station element 1) still announce it by their data records.
   uint64_t used = in.position();
-  if (awx.category == 2 || awx.category == 5) {
+  if (awx.category == 2 || awx.category == 5 || (awx.category == 4 && awx.station_element() == 1)) {
     const int64_t records = int64_t{awx.head_records} + awx.data_records;
     if (awx.record_length > 0 && records > 0)
       used = std::max(used, uint64_t(awx.record_length) * uint64_t(records));

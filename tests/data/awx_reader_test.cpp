@@ -104,32 +104,38 @@ TEST(AwxReader, MissingFileFailsWithItsPath) {
   EXPECT_EQ(err.text(), "Fail to open file /nonexistent/a.awx.\n");
 }
 
-// Products of categories 2 and 5 are read without their data, but their data
-// records are part of the file: a file as long as its records announce is
-// read, one far longer is still refused.
+// Products read without their data (categories 2 and 5, station element 1)
+// may still carry their data records: a file as long as its records announce
+// is read, one far longer is still refused.
 TEST(AwxReader, ProductsReadWithoutDataMayHoldTheirDataRecords) {
   struct Case {
     const char* fixture;
     bool big;
     short data_records;
-    size_t data_bytes;
+    int appended_records;
     int result;
   };
-  // The fixtures' record length is 168 bytes, one header record.
   const Case cases[] = {
-      {"category2.awx", false, 500, 500 * 168, 0},
-      {"category5.awx", true, 500, 500 * 168, 0},
-      {"category2.awx", false, 3, 500 * 168, -1},
+      {"category2.awx", false, 500, 500, 0},
+      {"category5.awx", true, 500, 500, 0},
+      {"station_element1.awx", true, 500, 500, 0},
+      {"category2.awx", false, 3, 500, -1},
   };
   tvtest::TempDir dir;
   for (const Case& c : cases) {
     std::string bytes = tvtest::read_file(tvtest::fixture(std::string("awx/") + c.fixture));
-    ASSERT_EQ(bytes.size(), 168u);
-    const unsigned hi = static_cast<unsigned short>(c.data_records) >> 8;
-    const unsigned lo = static_cast<unsigned short>(c.data_records) & 0xff;
-    bytes[24] = char(c.big ? hi : lo);
-    bytes[25] = char(c.big ? lo : hi);
-    bytes.append(c.data_bytes, '\x55');
+    ASSERT_GE(bytes.size(), 40u);
+    auto word = [&](size_t at) {
+      const unsigned a = static_cast<unsigned char>(bytes[at]), b = static_cast<unsigned char>(bytes[at + 1]);
+      return c.big ? a << 8 | b : b << 8 | a;
+    };
+    // One header record: the record length is the headers' whole length.
+    const unsigned record_length = word(20);
+    ASSERT_EQ(record_length, bytes.size());
+    const unsigned records = static_cast<unsigned short>(c.data_records);
+    bytes[24] = char(c.big ? records >> 8 : records & 0xff);
+    bytes[25] = char(c.big ? records & 0xff : records >> 8);
+    bytes.append(size_t(c.appended_records) * record_length, '\x55');
     const std::string path = dir.file("with_data.awx");
     ASSERT_TRUE(tvtest::write_file(path, bytes));
     AWX_DATA awx;
