@@ -1,5 +1,6 @@
 #include "layers/mgraphic_layer_stationinfo.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -33,7 +34,8 @@ void mGraphicLayerStationInfo::set_current_stataion_id(int number) {
 void mGraphicLayerStationInfo::update_current_stataion(float lon, float lat) {
   double best = 0.1;
   for (std::size_t i = 0; i < data.stations.size(); ++i) {
-    const double dlon = decode_degrees_minutes(data.stations[i].lonDM) - lon;
+    // The longitudes' difference the short way round: across 180 too.
+    const double dlon = std::remainder(decode_degrees_minutes(data.stations[i].lonDM) - lon, 360.0);
     const double dlat = decode_degrees_minutes(data.stations[i].latDM) - lat;
     const double d = dlon * dlon + dlat * dlat;
     if (d < best) {

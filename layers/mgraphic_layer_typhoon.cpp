@@ -79,13 +79,18 @@ std::string mGraphicLayerTyphoon::name() {
 float mGraphicLayerTyphoon::circle_radius(float lon, float lat, float x, float y, float km) {
   if (!(km > 0) || !std::isfinite(km)) return 0;
   // The radius is the distance to the point that far due north: a circle of
-  // that many kilometres where the map is conformal.
-  const double north = lat + 1000.0 * km / kMetresPerDegreeLat;
-  if (!(north <= 90)) return 0;
-  float nx = 0, ny = 0;
-  if (project_world2image(hMP, &nx, &ny, 1, lon, static_cast<float>(north)) != 0) return 0;
-  const float r = std::hypot(nx - x, ny - y);
-  return std::isfinite(r) ? r : 0;
+  // that many kilometres where the map is conformal. Near the pole, or near
+  // the globe's edge, that point lies beyond the pole or out of sight; the
+  // point that far due south measures the circle there.
+  const double d = 1000.0 * km / kMetresPerDegreeLat;
+  for (const double at : {lat + d, lat - d}) {
+    if (!(at <= 90 && at >= -90)) continue;
+    float nx = 0, ny = 0;
+    if (project_world2image(hMP, &nx, &ny, 1, lon, static_cast<float>(at)) != 0) continue;
+    const float r = std::hypot(nx - x, ny - y);
+    if (std::isfinite(r) && r > 0) return r;
+  }
+  return 0;
 }
 
 void mGraphicLayerTyphoon::Draw() {
@@ -93,12 +98,20 @@ void mGraphicLayerTyphoon::Draw() {
   const uint32_t show = param.show;
   char text[32];
   bool first = true;
+  // The previous observed position was drawn: a position the map cannot
+  // show (beyond the globe's edge, or no place on the earth) ends the track
+  // line there, which would otherwise join the positions on either side of
+  // it straight across the globe.
+  bool joined = false;
   float px = 0, py = 0;      // the previous position drawn
   float plon = 0, plat = 0;  // and where it lies
   for (const tavrixData7Record& p : data.stations) {
     if (p.forecastHours != 0) continue;  // forecast positions are not plotted
     float x = 0, y = 0;
-    if (!project_station(p.lon, p.lat, &x, &y, false)) continue;
+    if (!project_station(p.lon, p.lat, &x, &y, false)) {
+      joined = false;
+      continue;
+    }
     set_color(param.position_color);
     if (show & TYPHOON_DOTS) mgral::drawGeometricShape(0, x, y, 0.2f, scale, 0);
     if (first) {
@@ -115,7 +128,7 @@ void mGraphicLayerTyphoon::Draw() {
       }
     } else {
       set_color(param.track_color);
-      if (show & TYPHOON_TRACK) track_line(plon, plat, px, py, p.lon, p.lat, x, y);
+      if ((show & TYPHOON_TRACK) && joined) track_line(plon, plat, px, py, p.lon, p.lat, x, y);
     }
     const struct {
       uint32_t bit;
@@ -140,8 +153,9 @@ void mGraphicLayerTyphoon::Draw() {
     plon = p.lon;
     plat = p.lat;
     first = false;
+    joined = true;
   }
-  if ((show & TYPHOON_FORECAST) && !first && !data.stations.empty()) {
+  if ((show & TYPHOON_FORECAST) && joined && !data.stations.empty()) {
     const tavrixData7Record& last = data.stations.back();
     float x = 0, y = 0;
     if (project_station(last.lon, last.lat, &x, &y, false)) {

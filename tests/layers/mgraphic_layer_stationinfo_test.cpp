@@ -47,6 +47,15 @@ TEST(StationInfo, CurrentStationByNumberOrNearestPoint) {
   EXPECT_EQ(layer.current_station(), 1);
   layer.update_current_stataion(116.4667f + 0.2f, 39.9f);
   EXPECT_EQ(layer.current_station(), 0);
+  // A station just east of 180 is as near to a point just west of it.
+  for (const int lon : {17955, -17955}) {
+    SCOPED_TRACE(lon);
+    tavrix_data17 d = stations();
+    d.stations[0].lonDM = lon;
+    mGraphicLayerStationInfo across("", d);
+    across.update_current_stataion(lon > 0 ? -179.9f : 179.9f, 39.9f);  // 0.18 degrees away
+    EXPECT_EQ(across.current_station(), 0);
+  }
 }
 
 class StationInfoView : public tvtest::StationView {};

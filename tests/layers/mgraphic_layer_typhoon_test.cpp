@@ -51,6 +51,11 @@ std::vector<tavrixData7Record> five_and_three() {
 class Typhoon : public tvtest::ProjectedViewTest {
  protected:
   void SetUp() override { open_view(tvtest::lambert_view); }
+  // The test goes on in another view.
+  void reopen(const tvtest::MapView& view) {
+    ProjectedViewTest::TearDown();
+    open_view(view);
+  }
   std::vector<const rec_item*> lines(bool dashed) const {
     std::vector<const rec_item*> out;
     for (const rec_item* it : rec->of(rec_kind::geometry))
@@ -150,6 +155,93 @@ TEST_F(Typhoon, WindCirclesHaveTheirRadiusInKilometres) {
   none.param.show = TYPHOON_CIRCLE7 | TYPHOON_CIRCLE10;
   none.Draw();
   EXPECT_TRUE(rec->of(rec_kind::geometry).empty());
+}
+
+// A position the map cannot show (beyond the globe's edge, or with no
+// place on the earth) ends the track line there: joined to the next one
+// shown, the line would run across the globe where the track never was.
+// The dashed forecast segment starts only at a last observed position that
+// is shown.
+struct HiddenCase {
+  const char* name;
+  std::vector<tavrixData7Record> points;
+  std::size_t solid, dashed;
+};
+
+TEST_F(Typhoon, PositionsNotShownBreakTheTrack) {
+  reopen({{PROJ_ORTHOGRAPHIC, 90, 0, 120}, 500, 400, 0.02f, 1000, 800});
+  const HiddenCase cases[] = {
+      {"behind the globe between two shown",
+       {point(150, 10, 0), point(170, 10, 0), point(-170, 20, 0), point(170, 30, 0), point(160, 35, 0),
+        point(150, 40, 24)},
+       2,
+       1},
+      {"the last observed one behind the globe",
+       {point(150, 10, 0), point(170, 20, 0), point(-170, 30, 0), point(170, 40, 24)},
+       1,
+       0},
+      {"a position with no place between two shown",
+       {point(150, 10, 0), point(9999, 9999, 0), point(160, 20, 0), point(165, 25, 24)},
+       0,
+       1},
+      {"all shown", {point(150, 10, 0), point(160, 20, 0), point(165, 25, 24)}, 1, 1},
+  };
+  for (const HiddenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    rec->items.clear();
+    mGraphicLayerTyphoon layer("", track(c.points));
+    layer.param.show = TYPHOON_TRACK | TYPHOON_FORECAST | TYPHOON_NAME;
+    layer.Draw();
+    EXPECT_EQ(lines(false).size(), c.solid);
+    EXPECT_EQ(lines(true).size(), c.dashed);
+    // Every line runs between two neighbouring positions, a few degrees apart.
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      EXPECT_LT(std::hypot(it->points[1].x - it->points[0].x, it->points[1].y - it->points[0].y), 60);
+    EXPECT_EQ(rec->count(rec_kind::text), 1u);
+  }
+}
+
+// Near a pole, or near the globe's edge, the point due north that measures
+// a circle lies beyond the pole or out of sight: the circle is measured to
+// the south instead, and still drawn.
+TEST_F(Typhoon, WindCirclesNearThePoleAndTheGlobesEdge) {
+  geod_geodesic wgs84;
+  geod_init(&wgs84, 6378137, 1 / 298.257223563);
+  const struct {
+    const char* name;
+    tvtest::MapView view;
+    float lon, lat, km;
+    bool geodesic;  // the ring is that far on the earth all round
+  } cases[] = {
+      {"near the north pole", {{PROJ_POLAR_NORTH, 110, 90, 120}, 500, 400, 0.02f, 1000, 800}, 150, 87, 500, true},
+      {"at the north pole's edge", {{PROJ_POLAR_NORTH, 110, 90, 120}, 500, 400, 0.02f, 1000, 800}, 30, 89.5f, 300,
+       true},
+      {"near the south pole", {{PROJ_POLAR_SOUTH, 110, -90, 120}, 500, 400, 0.02f, 1000, 800}, 150, -88, 400, true},
+      {"near the globe's northern edge", {{PROJ_ORTHOGRAPHIC, 110, -40, 120}, 500, 400, 0.02f, 1000, 800}, 110, 48,
+       400, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reopen(c.view);
+    rec->items.clear();
+    mGraphicLayerTyphoon layer("", track({point(c.lon, c.lat, 0, c.km)}));
+    layer.param.show = TYPHOON_CIRCLE7;
+    layer.Draw();
+    std::vector<const rec_item*> rings;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 2) rings.push_back(it);
+    ASSERT_EQ(rings.size(), 1u);
+    ASSERT_EQ(rings[0]->points.size(), 36u);
+    if (!c.geodesic) continue;
+    for (int i : {0, 9, 18, 27}) {
+      float lon = 0, lat = 0;
+      const tag_mpoint& q = rings[0]->points[i];
+      ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, q.x, q.y), 0);
+      double metres = 0, a1 = 0, a2 = 0;
+      geod_inverse(&wgs84, c.lat, c.lon, lat, lon, &metres, &a1, &a2);
+      EXPECT_NEAR(metres / 1000, c.km, 0.03 * c.km) << "ring point " << i;
+    }
+  }
 }
 
 // A track across the meridian opposite the map's centre and back, its
