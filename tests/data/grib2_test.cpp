@@ -158,6 +158,53 @@ TEST(Grib2Reader, EveryPackingGivesTheSameValues) {
   }
 }
 
+// Complex packing of a constant field with no groups and no data (as
+// some encoders write a field that is the same everywhere): every value is
+// the reference value, with and without spatial differencing.
+TEST(Grib2Reader, ConstantComplexFieldsHoldTheirReferenceValue) {
+  const std::string path = fx("constant_complex.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto grids = all_grids(m);
+  ASSERT_EQ(grids.size(), 2u);
+  for (const tavrix_data4* g : grids) {
+    SCOPED_TRACE(g->desc);
+    tvtest::StderrCapture cap;
+    tavrix_data4 c = *g;
+    ASSERT_EQ(read_grib2_direct(path.c_str(), &c), 0) << cap.text();
+    for (int i = 0; i < c.nx * c.ny; ++i) EXPECT_NEAR(c.grid->array[i], 250 - 273.15, 1e-4) << i;
+  }
+}
+
+// Every scanning mode puts each value at its point: the record's rows run
+// from lat1 by dlat, its columns from lon1 by dlon, whatever order the file
+// wrote them in (the fixture's value at a point is lat + lon / 200).
+TEST(Grib2Reader, ScanningModesPlaceEveryValueAtItsPoint) {
+  const std::string path = fx("scanning_modes.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto* rh = m.FindModelElement(14, 100);
+  ASSERT_NE(rh, nullptr);
+  const struct {
+    int level, mode;
+  } cases[] = {{1000, 0x00}, {925, 0x40}, {850, 0x80}, {700, 0xC0},
+               {600, 0x10},  {500, 0x20}, {400, 0x30}, {300, 0x60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("scanning mode " + std::to_string(c.mode));
+    tavrix_data4* g = m.FindGridField(14, 100, 2010, 1, 15, 18, 0, c.level);
+    ASSERT_NE(g, nullptr);
+    tavrix_data4 copy = *g;
+    ASSERT_EQ(read_grib2_direct(path.c_str(), &copy), 0);
+    ASSERT_EQ(copy.nx, 12);
+    ASSERT_EQ(copy.ny, 7);
+    for (int j = 0; j < copy.ny; ++j)
+      for (int i = 0; i < copy.nx; ++i) {
+        const double lat = copy.lat1 + j * copy.dlat, lon = copy.lon1 + i * copy.dlon;
+        ASSERT_NEAR(copy.grid->array[j * copy.nx + i], lat + lon / 200, 0.01) << "row " << j << " column " << i;
+      }
+  }
+}
+
 // A packing we cannot decode is skipped with its template named; a file
 // read with values behaves the same and keeps the other fields.
 TEST(Grib2Reader, UndecodablePackingIsSkipped) {
