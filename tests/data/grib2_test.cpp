@@ -125,6 +125,28 @@ TEST(Grib2Reader, TimesLevelsAndNames) {
   EXPECT_GT(d.grid->array[0], 200);
 }
 
+// Level types the level table does not name keep their numbered levels
+// apart (depths below sea level, soil levels): none is lost as a duplicate.
+TEST(Grib2Reader, UnnamedLevelTypesKeepTheirLevels) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("numbered_levels.grib2").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text().find("duplicate"), std::string::npos) << cap.text();
+  const struct {
+    int levelType;
+    std::vector<int> levels;
+    const char* name;
+  } cases[] = {{160, {5, 15}, "UnknownLevel(160)"}, {151, {1, 2}, "UnknownLevel(151)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* e = m.FindModelElement(2, c.levelType);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->levelTypeName, c.name);
+    EXPECT_STREQ(e->levelUnit, "UnknownLevelUnit");
+    EXPECT_EQ(e->times[0].levels, c.levels);
+  }
+}
+
 // Packings that keep the values of the simple one (within its precision)
 // decode to them; the bit-mapped copies have 9999 at the four masked points.
 // The complex packings (whose encoder changes some values) are checked point
