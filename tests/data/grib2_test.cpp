@@ -180,6 +180,24 @@ TEST(Grib2Reader, EveryPackingGivesTheSameValues) {
   }
 }
 
+// A field whose bit-map section says "previously defined" (254) takes the
+// bit map of the field before it in the message, also when the direct
+// reader goes to it alone.
+TEST(Grib2Reader, BitMapDefinedBeforeAppliesToTheNextField) {
+  const std::string path = fx("bitmap_reused.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto* u = m.FindModelElement(5, 100);
+  ASSERT_NE(u, nullptr);
+  tavrix_data4 g = u->times[0].grids[0];
+  EXPECT_EQ(g.interval, 2);
+  ASSERT_EQ(read_grib2_direct(path.c_str(), &g), 0);
+  for (int i = 0; i < g.nx * g.ny; ++i) {
+    const bool hole = i == 5 || i == 17 || i == 40 || i == 83;
+    EXPECT_EQ(g.grid->array[i] == TAVRIX_UNDEF, hole) << i;
+  }
+}
+
 // Complex packing of a constant field with no groups and no data (as
 // some encoders write a field that is the same everywhere): every value is
 // the reference value, with and without spatial differencing.
