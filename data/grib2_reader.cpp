@@ -250,15 +250,32 @@ void grib2_contour_levels(const std::vector<float>& in, int row, int id, int lev
   gb2_contour_defaults(row, id, level, mn, mx, g);
 }
 
-// With scanning-mode flag 0x10 every second row runs the other way; the
-// record's rows all run in the direction of dlon.
-void grib2_straighten_rows(std::vector<float>& v, int nx, int ny, int scan) {
-  if (!(scan & 0x10) || nx <= 1 || ny <= 1 || v.size() != static_cast<size_t>(nx) * static_cast<size_t>(ny))
-    return;
-  for (int j = 1; j < ny; j += 2) {
-    auto row = v.begin() + static_cast<long>(j) * nx;
-    std::reverse(row, row + nx);
+// With scanning-mode flag 0x10 every second row runs the other way; with
+// 0x20 the points run along the columns (ny to a column), and with both
+// every second column runs the other way. The record's rows all run in the
+// direction of dlon, one after the other in the direction of dlat.
+bool grib2_straighten_rows(std::vector<float>& v, int nx, int ny, int scan) {
+  if (!(scan & 0x30) || nx <= 1 || ny <= 1 || v.size() != static_cast<size_t>(nx) * static_cast<size_t>(ny))
+    return true;
+  const size_t line = static_cast<size_t>((scan & 0x20) ? ny : nx);
+  const size_t lines = v.size() / line;
+  if (scan & 0x10)
+    for (size_t k = 1; k < lines; k += 2) {
+      auto first = v.begin() + static_cast<long>(k * line);
+      std::reverse(first, first + static_cast<long>(line));
+    }
+  if (!(scan & 0x20)) return true;
+  std::vector<float> rows;
+  try {
+    rows.resize(v.size());
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+  const size_t cols = static_cast<size_t>(nx), height = static_cast<size_t>(ny);
+  for (size_t i = 0; i < cols; ++i)
+    for (size_t j = 0; j < height; ++j) rows[j * cols + i] = v[i * height + j];
+  v.swap(rows);
+  return true;
 }
 
 namespace {
@@ -454,7 +471,10 @@ int read_grib2_common(int mode, FILE* file, grib2_scan_state& st, int* tableRow,
       read_reason(st.status, "message %ld, field %d cannot be decoded", st.msgCount, st.fieldNum);
       return rc == 2 ? 2 : 4;
     }
-    grib2_straighten_rows(st.values, st.nx, st.ny, st.scan);
+    if (!grib2_straighten_rows(st.values, st.nx, st.ny, st.scan)) {
+      read_failure(st.status, "read_grib2: memory allocation error.\n");
+      return 2;
+    }
   }
 
   char name[32];
@@ -624,7 +644,10 @@ int read_grib2_direct(const char* path, tavrix_data4* grid, tagReadStatus* statu
   int scan = 0, row = -1;
   const int rc = read_grib2_field(path, *grid, values, &scan, &row, status);
   if (rc) return rc;
-  grib2_straighten_rows(values, grid->nx, grid->ny, scan);
+  if (!grib2_straighten_rows(values, grid->nx, grid->ny, scan)) {
+    read_failure(status, "read_grib2_direct: memory allocation error.\n");
+    return 2;
+  }
   const int id = row >= 0 ? GB2NcepImportTable[row].id : -1;
   tavrix_data4 filled = *grid;
   double* converted = convert_values(values, row, id, grid->level, filled);

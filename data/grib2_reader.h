@@ -73,9 +73,12 @@ const char* grib2_grid_template_name(int gdt);
 
 // The steps of read_grib2_direct after the unpacking (grib2_scanner::
 // unpk_grib), for callers that keep their buffers from one field to the next.
-// Turns back every second row of a field whose scanning mode says rows
-// alternate (flag 0x10).
-void grib2_straighten_rows(std::vector<float>& values, int nx, int ny, int scan);
+// Puts the values of a field in the record's order, rows of nx points one
+// after the other: turns back every second row where the scanning mode
+// says rows alternate (flag 0x10), and turns columns into rows where points
+// run along the columns (flag 0x20, every second column turned back with
+// 0x10). False when there is no memory for that.
+bool grib2_straighten_rows(std::vector<float>& values, int nx, int ny, int scan);
 // Unpacked values of element `id` (GB2NcepImportTable) in display units
 // into `out` (values.size() doubles), 9999 where missing.
 void grib2_display_values(const std::vector<float>& values, int id, double* out);

@@ -300,7 +300,14 @@ int grib2_scanner::f_lev(const sections& sec) {
     case 107: case 20:                              // K
       shown = v1;
       break;
-    default: return 0;  // surfaces without a number
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 101:
+      return 0;  // surfaces without a number
+    default:
+      // Numbered levels of other types (depths below sea level, soil and
+      // model levels) as they are; a type whose surface has no number
+      // carries none (missing, above).
+      shown = v1;
+      break;
   }
   if (!std::isfinite(shown) || std::fabs(shown) > 2e9) return 0;
   return static_cast<int>(std::trunc(shown));

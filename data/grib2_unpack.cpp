@@ -238,7 +238,16 @@ int grib2_scanner::unpk_complex(const sections& sec, std::vector<float>& data) {
   const unsigned char* bm = bitmap_for(sec);
   if (ndpts != present_points(bm, data.size())) return fail("does not match the grid");
   if (nbits > 32 || widthBits > 32 || lengthBits > 32 || missingMode > 2) return fail("has a bad header");
-  if (ngroups > ndpts || (ngroups == 0 && ndpts > 0)) return fail("has a bad group count");
+  if (ngroups > ndpts) return fail("has a bad group count");
+  if (ngroups == 0) {
+    // A constant field: no groups and no data (not even the first values of
+    // spatial differencing), every value the reference value.
+    std::vector<float> packed;
+    std::vector<float>& out = bm ? packed : data;
+    out.assign(ndpts, y(0));
+    if (bm) apply_bitmap(sec, packed.data(), data);
+    return 0;
+  }
 
   bit_reader bits(s7 + 5, s7 + sec_len(s7));
   // Spatial differencing: the first values and the minimum of the differences.

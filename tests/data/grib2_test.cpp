@@ -125,6 +125,28 @@ TEST(Grib2Reader, TimesLevelsAndNames) {
   EXPECT_GT(d.grid->array[0], 200);
 }
 
+// Level types the level table does not name keep their numbered levels
+// apart (depths below sea level, soil levels): none is lost as a duplicate.
+TEST(Grib2Reader, UnnamedLevelTypesKeepTheirLevels) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("numbered_levels.grib2").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text().find("duplicate"), std::string::npos) << cap.text();
+  const struct {
+    int levelType;
+    std::vector<int> levels;
+    const char* name;
+  } cases[] = {{160, {5, 15}, "UnknownLevel(160)"}, {151, {1, 2}, "UnknownLevel(151)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* e = m.FindModelElement(2, c.levelType);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->levelTypeName, c.name);
+    EXPECT_STREQ(e->levelUnit, "UnknownLevelUnit");
+    EXPECT_EQ(e->times[0].levels, c.levels);
+  }
+}
+
 // Packings that keep the values of the simple one (within its precision)
 // decode to them; the bit-mapped copies have 9999 at the four masked points.
 // The complex packings (whose encoder changes some values) are checked point
@@ -155,6 +177,71 @@ TEST(Grib2Reader, EveryPackingGivesTheSameValues) {
       else
         EXPECT_NEAR(v[i], masked_ref[i], 0.02) << i;
     }
+  }
+}
+
+// A field whose bit-map section says "previously defined" (254) takes the
+// bit map of the field before it in the message, also when the direct
+// reader goes to it alone.
+TEST(Grib2Reader, BitMapDefinedBeforeAppliesToTheNextField) {
+  const std::string path = fx("bitmap_reused.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto* u = m.FindModelElement(5, 100);
+  ASSERT_NE(u, nullptr);
+  tavrix_data4 g = u->times[0].grids[0];
+  EXPECT_EQ(g.interval, 2);
+  ASSERT_EQ(read_grib2_direct(path.c_str(), &g), 0);
+  for (int i = 0; i < g.nx * g.ny; ++i) {
+    const bool hole = i == 5 || i == 17 || i == 40 || i == 83;
+    EXPECT_EQ(g.grid->array[i] == TAVRIX_UNDEF, hole) << i;
+  }
+}
+
+// Complex packing of a constant field with no groups and no data (as
+// some encoders write a field that is the same everywhere): every value is
+// the reference value, with and without spatial differencing.
+TEST(Grib2Reader, ConstantComplexFieldsHoldTheirReferenceValue) {
+  const std::string path = fx("constant_complex.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto grids = all_grids(m);
+  ASSERT_EQ(grids.size(), 2u);
+  for (const tavrix_data4* g : grids) {
+    SCOPED_TRACE(g->desc);
+    tvtest::StderrCapture cap;
+    tavrix_data4 c = *g;
+    ASSERT_EQ(read_grib2_direct(path.c_str(), &c), 0) << cap.text();
+    for (int i = 0; i < c.nx * c.ny; ++i) EXPECT_NEAR(c.grid->array[i], 250 - 273.15, 1e-4) << i;
+  }
+}
+
+// Every scanning mode puts each value at its point: the record's rows run
+// from lat1 by dlat, its columns from lon1 by dlon, whatever order the file
+// wrote them in (the fixture's value at a point is lat + lon / 200).
+TEST(Grib2Reader, ScanningModesPlaceEveryValueAtItsPoint) {
+  const std::string path = fx("scanning_modes.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto* rh = m.FindModelElement(14, 100);
+  ASSERT_NE(rh, nullptr);
+  const struct {
+    int level, mode;
+  } cases[] = {{1000, 0x00}, {925, 0x40}, {850, 0x80}, {700, 0xC0},
+               {600, 0x10},  {500, 0x20}, {400, 0x30}, {300, 0x60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("scanning mode " + std::to_string(c.mode));
+    tavrix_data4* g = m.FindGridField(14, 100, 2010, 1, 15, 18, 0, c.level);
+    ASSERT_NE(g, nullptr);
+    tavrix_data4 copy = *g;
+    ASSERT_EQ(read_grib2_direct(path.c_str(), &copy), 0);
+    ASSERT_EQ(copy.nx, 12);
+    ASSERT_EQ(copy.ny, 7);
+    for (int j = 0; j < copy.ny; ++j)
+      for (int i = 0; i < copy.nx; ++i) {
+        const double lat = copy.lat1 + j * copy.dlat, lon = copy.lon1 + i * copy.dlon;
+        ASSERT_NEAR(copy.grid->array[j * copy.nx + i], lat + lon / 200, 0.01) << "row " << j << " column " << i;
+      }
   }
 }
 
