@@ -1,10 +1,60 @@
 #include "render/view_box.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
+
+namespace {
+
+// The corners bound the latitudes a view shows only where the parallels
+// run straight across it. A pole beyond one edge of a polar or Lambert map
+// comes nearest that edge between its corners, at the foot of the
+// perpendicular from the pole's image, and on a globe the parallels and
+// meridians bend: the window's edges are walked, with the feet of both
+// poles, and the box widened to every latitude (and, where the box does
+// not already take every longitude, every longitude) found on them.
+void widen_along_edges(float* west, float* east, float* south, float* north) {
+  int v[4] = {0, 0, 0, 0};
+  mgral::getViewport(v);
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  mGraphicComponent::convertCoordDev2Image(v[0], v[1], &x0, &y0);
+  mGraphicComponent::convertCoordDev2Image(v[2], v[3], &x1, &y1);
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+  const bool every_longitude = *east - *west >= 360;
+  const float middle = (*west + *east) / 2;
+  auto take = [&](float ix, float iy) {
+    float lon = 0, lat = 0;
+    if (project_image2world(hMP, &lon, &lat, 1, ix, iy) != 0 || !std::isfinite(lon) || !std::isfinite(lat))
+      return;
+    if (lat < *south) *south = lat;
+    if (lat > *north) *north = lat;
+    if (every_longitude) return;
+    lon = middle + std::remainder(lon - middle, 360.0f);
+    if (lon < *west) *west = lon;
+    if (lon > *east) *east = lon;
+  };
+  constexpr int kSteps = 32;
+  for (int k = 0; k <= kSteps; ++k) {
+    const float t = float(k) / kSteps;
+    const float ix = x0 + (x1 - x0) * t, iy = y0 + (y1 - y0) * t;
+    take(ix, y0), take(ix, y1), take(x0, iy), take(x1, iy);
+  }
+  const float lo_x = std::min(x0, x1), hi_x = std::max(x0, x1);
+  const float lo_y = std::min(y0, y1), hi_y = std::max(y0, y1);
+  for (const float pole : {90.0f, -90.0f}) {
+    float px = 0, py = 0;
+    if (project_world2image(hMP, &px, &py, 1, 0.0f, pole) != 0 || !std::isfinite(px) || !std::isfinite(py))
+      continue;
+    const float fx = std::clamp(px, lo_x, hi_x), fy = std::clamp(py, lo_y, hi_y);
+    take(fx, y0), take(fx, y1), take(x0, fy), take(x1, fy);
+  }
+  if (*east - *west > 360) *west = -180, *east = 180;
+}
+
+}  // namespace
 
 bool view_corners_on_map() {
   if (hMP < 0) return false;
@@ -43,6 +93,7 @@ void view_geographic_box(float* west, float* east, float* south, float* north) {
     else
       *south = -90;
   }
+  widen_along_edges(west, east, south, north);
 }
 
 bool longitude_in_box(double lon, float west, float east) {

@@ -1,7 +1,8 @@
 // Station layers in views whose corners do not bound what the view shows:
 // the whole globe of an orthographic map inside the window (every corner
 // off the globe), its limb across the window, and a pole inside a polar or
-// Lambert view (the corners' latitudes stop short of it). Every station
+// Lambert view (the corners' latitudes stop short of it), and a polar view
+// beside the pole, whose edge comes nearer the pole than its corners. Every station
 // that projects inside the window is drawn, thinned or not, and a station
 // on the far side of the globe never is.
 #include <gtest/gtest.h>
@@ -28,10 +29,12 @@ struct station {
   double lon, lat;
 };
 
-// Beijing, either side of 180 degrees, near both poles, and the point
-// opposite the orthographic maps' centre (110E 35N).
+// Beijing, either side of 180 degrees, near both poles, the point opposite
+// the orthographic maps' centre (110E 35N), and a station nearer the south
+// pole than any corner of a polar view beside the pole.
 const std::vector<station> kStations = {{54511, 116.5, 39.5}, {91001, 179.5, 10}, {91002, -179.5, 12},
-                                        {89001, 10, 89},      {89003, 0, -89},    {89002, -70, -35}};
+                                        {89001, 10, 89},      {89003, 0, -89},    {89002, -70, -35},
+                                        {89004, 110, -70}};
 
 struct view_case {
   const char* name;
@@ -74,7 +77,13 @@ const view_case kViews[] = {
      0,
      0,
      0,
-     {89003}},
+     {89003, 89004}},
+    {"beside the south pole in a polar view",
+     {{PROJ_POLAR_SOUTH, 110, -90, 120}, 500, 400, 0.1f, 1000, 800},
+     1.5f,
+     110,
+     -50,
+     {89004}},
     {"north pole in a Lambert view", tvtest::lambert_view, 0.35f, 110, 60, {54511, 91001, 91002, 89001}},
 };
 
