@@ -15,9 +15,9 @@
 #include <QMouseEvent>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -408,6 +408,50 @@ TEST_F(ModelLayer, NavigationStepsTheSelectedSubLayersInPlace) {
   EXPECT_EQ(ids()[0], index(*layer, 1, kIsobaric, 0, 0));
 }
 
+// Each valid time has levels of its own: a step in time keeps the level's
+// value, whatever its place among the levels of the new time, and leaves a
+// sub-layer whose level the new time lacks where it is.
+TEST_F(ModelLayer, StepsInTimeKeepTheLevelByItsValue) {
+  UniversalModel m = build_model(default_elements());
+  for (tagUniversalModelElement& e : m.elements) {
+    if (e.id != 1 || e.levelType != kIsobaric) continue;
+    tagUniversalModelTemporalData& three_hours = e.times[1];
+    ASSERT_EQ(three_hours.levels.front(), 100);
+    three_hours.levels.erase(three_hours.levels.begin());
+    three_hours.grids.erase(three_hours.grids.begin());
+    three_hours.nlevels = static_cast<int>(three_hours.levels.size());
+  }
+  auto layer = layer_of(m);
+  constexpr int k100 = 0, k1000 = 8;
+  for (int k : {k500, k1000, k100}) ASSERT_TRUE(create(*layer, index(*layer, 1, kIsobaric, 0, k)));
+  graphicsLayerManager& subs = layer->sublayers;
+  for (tag_graphics_layer& e : subs.layers) e.selected = true;
+  const auto levels = [&] {
+    std::vector<int> out;
+    for (const tag_graphics_layer& e : subs.layers)
+      out.push_back(dynamic_cast<mGraphicLayerGrid&>(*e.layer).record().level);
+    return out;
+  };
+  const auto times = [&] {
+    std::vector<int> out;
+    for (const tag_graphics_layer& e : subs.layers) {
+      int id = 0, lt = 0, t = 0, k = 0;
+      layer->model.InterpretCommonIndex(static_cast<int>(e.layer->id), id, lt, t, k);
+      out.push_back(t);
+    }
+    return out;
+  };
+  ASSERT_TRUE(layer->NavigateInTime(true, 0));
+  EXPECT_EQ(levels(), (std::vector<int>{500, 1000, 100}));
+  EXPECT_EQ(times(), (std::vector<int>{1, 1, 0})) << "3 h on there is no 100 hPa";
+  ASSERT_TRUE(layer->NavigateInTime(true, 21));
+  EXPECT_EQ(levels(), (std::vector<int>{500, 1000, 100}));
+  EXPECT_EQ(times(), (std::vector<int>{2, 2, 0}));
+  ASSERT_TRUE(layer->NavigateInTime(false, 21));
+  EXPECT_EQ(levels(), (std::vector<int>{500, 1000, 100}));
+  EXPECT_EQ(times(), (std::vector<int>{1, 1, 0}));
+}
+
 TEST_F(ModelLayer, PreprojectedGridsTakeTheirOwnProjectionOrAreRefused) {
   struct row {
     const char* name;
