@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/grid_diag.h"
 #include "data/time_util.h"
@@ -511,6 +513,23 @@ bool mGraphicLayerModelBase::stacked(int id, int lt, const field_time& t, int le
   if (!out) {
     out_of_memory();
     return false;
+  }
+  // The PV of the southern hemisphere is negative: its surfaces are sought
+  // by their magnitude there, as the target is given.
+  std::vector<std::vector<double>> magnitude;
+  if (id == 29) {
+    try {
+      magnitude.resize(pv.size());
+      for (std::size_t l = 0; l < pv.size(); ++l) {
+        magnitude[l].assign(pv[l], pv[l] + points_of(*g));
+        for (double& x : magnitude[l])
+          if (x != tavrix_data4::undef) x = std::fabs(x);
+        pv[l] = magnitude[l].data();
+      }
+    } catch (const std::bad_alloc&) {
+      out_of_memory();
+      return false;
+    }
   }
   double lo = DBL_MAX, hi = -DBL_MAX;
   const int n = static_cast<int>(levels.size());

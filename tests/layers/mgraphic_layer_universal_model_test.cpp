@@ -211,6 +211,40 @@ TEST_F(ModelLayer, DerivedValuesMatchTheAnalyticFields) {
   EXPECT_FALSE(create(*layer, index(*layer, 36, kIsobaric, 1, k500)));
 }
 
+// The potential vorticity of the southern hemisphere is negative: the
+// height of a PV surface is found there from its magnitude, so that the
+// model mirrored across the equator (v and so the vorticity and PV turned
+// over) gives the same heights at the mirrored points.
+TEST_F(ModelLayer, HeightOfAPvSurfaceInBothHemispheres) {
+  std::vector<tvtest::model_element> south = default_elements();
+  for (tvtest::model_element& e : south) {
+    const tvtest::model_field f = e.f;
+    const double sign = e.id == 6 ? -1 : 1;
+    e.f = [f, sign](double lon, double lat, int p, int s) { return sign * f(lon, -lat, p, s); };
+  }
+  tvtest::model_grid mirrored;
+  mirrored.lat1 = -(mirrored.lat1 + (mirrored.ny - 1) * mirrored.d);
+  auto north_layer = layer_of(build_model(default_elements()));
+  auto south_layer = layer_of(build_model(south, mirrored));
+  constexpr int kPvSurface = 117;
+  for (int k : {0, 1}) {
+    SCOPED_TRACE(k == 0 ? "1.5 PVU" : "2 PVU");
+    const int ci = index(*north_layer, 29, kPvSurface, 0, k);
+    ASSERT_TRUE(create(*north_layer, ci));
+    ASSERT_TRUE(create(*south_layer, ci));
+    mGraphicLayer* n = north_layer->find_sublayer(ci);
+    mGraphicLayer* s = south_layer->find_sublayer(ci);
+    int found = 0;
+    for (int j = 0; j < 7; ++j)
+      for (int i = 0; i < 9; ++i) {
+        const double v = value_of(n, i, j);
+        if (v != tavrix_data4::undef) ++found;
+        EXPECT_NEAR(value_of(s, i, 6 - j), v, 1e-6) << "point " << i << ", " << j;
+      }
+    EXPECT_GT(found, 0) << "the surface lies within the model's levels";
+  }
+}
+
 // The default contours of derived grids: fixed steps in the element's own
 // unit, the general rule where a fixed step would give no level.
 TEST_F(ModelLayer, DerivedGridsTakeTheContoursOfTheirElements) {
