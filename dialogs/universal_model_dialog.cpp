@@ -334,7 +334,7 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
   int id = 0, lt = 0, listed_time = 0, k = 0;
   model.InterpretCommonIndex(stored_index(currentElementIndex), id, lt, listed_time, k);
   std::vector<int> requests;
-  QStringList failed;
+  QStringList failed, missing;
   for (const QListWidgetItem* time : listWidget_times->selectedItems())
     for (const QListWidgetItem* row : listWidget_levels->selectedItems()) {
       const int t = time->data(Qt::UserRole).toInt();
@@ -345,7 +345,7 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
         requests.push_back(model.MakeCommonIndex(e->id, e->levelType, t, at));
       } else {
         const tagUniversalModelTemporalData& d = e->times[static_cast<std::size_t>(t)];
-        failed << time_text(d.year, d.month, d.day, d.hour, d.minute) + ", " + level_text(level, *e);
+        missing << time_text(d.year, d.month, d.day, d.hour, d.minute) + ", " + level_text(level, *e);
       }
     }
   {
@@ -362,11 +362,14 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
   }
   updateLayersList();
   link.host().repaint();
+  QStringList why;
+  if (!missing.isEmpty())
+    why << tr("%1 has no such level at these times; no layer was made for them:\n%2")
+               .arg(element_text(*e), missing.join('\n'));
   if (!failed.isEmpty())
-    QMessageBox::warning(
-        this, windowTitle(),
-        tr("%1 could not be read or contoured at these times and levels; no layer was made for them:\n%2")
-            .arg(element_text(*e), failed.join('\n')));
+    why << tr("%1 could not be read or contoured at these times and levels; no layer was made for them:\n%2")
+               .arg(element_text(*e), failed.join('\n'));
+  if (!why.isEmpty()) QMessageBox::warning(this, windowTitle(), why.join("\n\n"));
 }
 
 void universalModelDialog::on_pushButton_exportLayer_clicked() {

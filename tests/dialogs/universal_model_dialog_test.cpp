@@ -292,6 +292,8 @@ TEST_F(ModelDialog, LevelsAreChosenByTheirValueAtEveryTime) {
   ASSERT_EQ(layer.sublayers.layers.size(), 3u);
   EXPECT_EQ(layer.sublayers.layers.back().layer->name(), "2010011500_024_500hPaHGT");
   ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_NE(warnings.texts[0].find("has no such level at these times"), std::string::npos)
+      << warnings.texts[0];
   EXPECT_NE(warnings.texts[0].find("2010-01-16_00:00:00, 100 "), std::string::npos) << warnings.texts[0];
 
   // Opened on a sub-layer at the last time, the list marks the level it shows.
