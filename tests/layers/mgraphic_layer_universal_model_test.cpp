@@ -245,6 +245,54 @@ TEST_F(ModelLayer, HeightOfAPvSurfaceInBothHemispheres) {
   }
 }
 
+// A grid round the whole earth has no edge in longitude: its first and last
+// columns are neighbours, and the fields derived from differences are the
+// same there as they are where the grid starts half a turn further on.
+TEST_F(ModelLayer, DerivedFieldsGoOnAcrossTheFirstMeridianOfAGlobalGrid) {
+  const double deg = 0.017453292519943;
+  const std::vector<tvtest::model_element> round_the_earth = {
+      {2,
+       "TMP",
+       100,
+       [=](double lon, double lat, int p, int) {
+         return -0.05 * (1000 - p) + 8 * std::cos(lon * deg) - 0.4 * lat;
+       },
+       {}},
+      {5,
+       "UGRD",
+       100,
+       [=](double lon, double lat, int, int) { return 12 + 6 * std::sin(2 * lon * deg) + 0.2 * lat; },
+       {}},
+      {6, "VGRD", 100, [=](double lon, double, int, int) { return 9 * std::sin(lon * deg); }, {}},
+      {14,
+       "RH",
+       100,
+       [=](double lon, double, int p, int) { return 50 + 0.02 * p + 20 * std::cos(lon * deg); },
+       {}},
+  };
+  tvtest::model_grid from_greenwich;
+  from_greenwich.nx = 144, from_greenwich.d = 2.5, from_greenwich.lon1 = 0;
+  from_greenwich.levels = {300, 400, 500, 700, 850};
+  from_greenwich.steps = {0};
+  tvtest::model_grid from_dateline = from_greenwich;
+  from_dateline.lon1 = 180;
+  auto a = layer_of(build_model(round_the_earth, from_greenwich));
+  auto b = layer_of(build_model(round_the_earth, from_dateline));
+  constexpr int k500 = 2;
+  for (int id : {15, 16, 17, 18, 19, 25, 27}) {
+    SCOPED_TRACE(id);
+    const int ci = index(*a, id, kIsobaric, 0, k500);
+    ASSERT_TRUE(create(*a, ci));
+    ASSERT_TRUE(create(*b, ci));
+    for (int j = 0; j < 7; ++j)
+      for (int i : {0, 1, 142, 143}) {
+        const double at_edge = value_of(a->find_sublayer(ci), i, j);
+        const double inside = value_of(b->find_sublayer(ci), (i + 72) % 144, j);
+        EXPECT_NEAR(at_edge, inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
+      }
+  }
+}
+
 // The default contours of derived grids: fixed steps in the element's own
 // unit, the general rule where a fixed step would give no level.
 TEST_F(ModelLayer, DerivedGridsTakeTheContoursOfTheirElements) {
