@@ -54,6 +54,26 @@ int stored_index(const QModelIndex& index) {
   return index.data(Qt::UserRole).toInt();
 }
 
+// The place of a level value among the levels of time t of the element; -1
+// when that time has no such level. Each valid time has its own levels, so a
+// level keeps its value, not its place, from one time to another.
+int level_index_at(const tagUniversalModelElement& e, int t, int level) {
+  if (t < 0 || t >= static_cast<int>(e.times.size())) return -1;
+  const std::vector<int>& levels = e.times[static_cast<std::size_t>(t)].levels;
+  for (std::size_t k = 0; k < levels.size(); ++k)
+    if (levels[k] == level) return static_cast<int>(k);
+  return -1;
+}
+
+// The level value at place k of time t; false when there is none.
+bool level_at(const tagUniversalModelElement& e, int t, int k, int* level) {
+  if (t < 0 || t >= static_cast<int>(e.times.size())) return false;
+  const std::vector<int>& levels = e.times[static_cast<std::size_t>(t)].levels;
+  if (k < 0 || k >= static_cast<int>(levels.size())) return false;
+  *level = levels[static_cast<std::size_t>(k)];
+  return true;
+}
+
 void mark_not_drawable(QStandardItem* item, const QString& reason) {
   item->setText(QObject::tr("%1 (not drawable: %2)").arg(item->text(), reason));
   item->setToolTip(item->text());
@@ -195,13 +215,22 @@ void universalModelDialog::setTreeViewSelection() {
 }
 
 void universalModelDialog::selectShownRows(QListWidget* list, const tagUniversalModelElement& element,
-                                           bool part) {
+                                           bool part, int shown_time) {
   int row = 0;
   for (const tag_graphics_layer& e : subLayers()) {
     if (!e.layer) continue;
     int id = 0, lt = 0, t = 0, k = 0;
     modelLayer->model.InterpretCommonIndex(static_cast<int>(e.layer->id), id, lt, t, k);
-    if (id == element.id && lt == element.levelType) row = part ? t : k;
+    if (id != element.id || lt != element.levelType) continue;
+    if (part) {
+      row = t;
+      continue;
+    }
+    // The row of the level the sub-layer shows among the levels listed.
+    int level = 0;
+    if (!level_at(element, t, k, &level)) continue;
+    const int listed = level_index_at(element, shown_time, level);
+    if (listed >= 0) row = listed;
   }
   if (row >= list->count()) row = 0;
   list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
@@ -220,7 +249,7 @@ void universalModelDialog::updateTimesList(const QModelIndex& index) {
             new QListWidgetItem(time_text(d.year, d.month, d.day, d.hour, d.minute), listWidget_times);
         row->setData(Qt::UserRole, static_cast<int>(t));
       }
-      selectShownRows(listWidget_times, *e, true);
+      selectShownRows(listWidget_times, *e, true, 0);
     }
   }
   updateCreateButton();
@@ -242,7 +271,7 @@ void universalModelDialog::updateLevelsList(const QModelIndex& index) {
         auto* row = new QListWidgetItem(level_text(d->levels[level], *e), listWidget_levels);
         row->setData(Qt::UserRole, static_cast<int>(level));
       }
-      selectShownRows(listWidget_levels, *e, false);
+      selectShownRows(listWidget_levels, *e, false, t);
     }
   }
   updateCreateButton();
@@ -301,12 +330,24 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
   const tagUniversalModelElement* e = elementOf(currentElementIndex);
   if (!e) return;
   const UniversalModel& model = layer->model;
+  // The levels listed are those of the time the item names.
+  int id = 0, lt = 0, listed_time = 0, k = 0;
+  model.InterpretCommonIndex(stored_index(currentElementIndex), id, lt, listed_time, k);
   std::vector<int> requests;
+  QStringList failed, missing;
   for (const QListWidgetItem* time : listWidget_times->selectedItems())
-    for (const QListWidgetItem* level : listWidget_levels->selectedItems())
-      requests.push_back(model.MakeCommonIndex(e->id, e->levelType, time->data(Qt::UserRole).toInt(),
-                                               level->data(Qt::UserRole).toInt()));
-  QStringList failed;
+    for (const QListWidgetItem* row : listWidget_levels->selectedItems()) {
+      const int t = time->data(Qt::UserRole).toInt();
+      int level = 0;
+      if (!level_at(*e, listed_time, row->data(Qt::UserRole).toInt(), &level)) continue;
+      const int at = level_index_at(*e, t, level);
+      if (at >= 0) {
+        requests.push_back(model.MakeCommonIndex(e->id, e->levelType, t, at));
+      } else {
+        const tagUniversalModelTemporalData& d = e->times[static_cast<std::size_t>(t)];
+        missing << time_text(d.year, d.month, d.day, d.hour, d.minute) + ", " + level_text(level, *e);
+      }
+    }
   {
     const tagOptionDialogHost::change_scope context(link.host());
     setCursor(Qt::WaitCursor);
@@ -321,11 +362,14 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
   }
   updateLayersList();
   link.host().repaint();
+  QStringList why;
+  if (!missing.isEmpty())
+    why << tr("%1 has no such level at these times; no layer was made for them:\n%2")
+               .arg(element_text(*e), missing.join('\n'));
   if (!failed.isEmpty())
-    QMessageBox::warning(
-        this, windowTitle(),
-        tr("%1 could not be read or contoured at these times and levels; no layer was made for them:\n%2")
-            .arg(element_text(*e), failed.join('\n')));
+    why << tr("%1 could not be read or contoured at these times and levels; no layer was made for them:\n%2")
+               .arg(element_text(*e), failed.join('\n'));
+  if (!why.isEmpty()) QMessageBox::warning(this, windowTitle(), why.join("\n\n"));
 }
 
 void universalModelDialog::on_pushButton_exportLayer_clicked() {

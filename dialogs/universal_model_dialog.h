@@ -64,9 +64,10 @@ class universalModelDialog : public QDialog, public Ui::universalModelDialog {
   mGraphicLayerUniversalModel* relocate();
   void updateCreateButton();
   // Marks the rows of the list (row r carries index r) that the sub-layers
-  // of the element show: `part` picks the time (true) or level index of a
-  // sub-layer's common index.
-  void selectShownRows(QListWidget* list, const tagUniversalModelElement& element, bool part);
+  // of the element show: `part` picks the time (true) or the level of a
+  // sub-layer's common index, the level found by its value among those of
+  // `shown_time`, the time whose levels the list holds.
+  void selectShownRows(QListWidget* list, const tagUniversalModelElement& element, bool part, int shown_time);
 
   mGraphicLayerUniversalModel* modelLayer;  // not owned
   mOptionDialogLink link;

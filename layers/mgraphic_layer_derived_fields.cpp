@@ -1,13 +1,16 @@
 // The derived grid fields of the model layers: each is computed on demand
 // from the model's own elements at one time and level into the placeholder
 // record AddDerivedGridField made for it, with a label and default contours.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "analysis/grid_diag.h"
 #include "data/time_util.h"
@@ -107,6 +110,37 @@ void out_of_memory() {
   std::fputs("Memory allocation error in mGraphicLayerModelBase::ComputeGridField().\n", stderr);
 }
 
+// A longitude-latitude grid round the whole earth (0 to 357.5 degrees at
+// 2.5, say): its first column follows its last.
+bool round_the_earth(const tavrix_data4& g) {
+  return g.smooth == 0 && g.dlon > 0 && g.nx >= 2 && double(g.nx) * g.dlon > 359.5 &&
+         double(g.nx - 1) * g.dlon < 360 - g.dlon / 2;
+}
+
+// Columns a grid round the earth is widened by on either side, so that the
+// differences at its first and last columns (and the differences of
+// differences, as vorticity advection takes) reach across its first meridian
+// as they do everywhere else.
+constexpr int kWrap = 2;
+
+// The grid widened by kWrap columns either side, its values going on round
+// the earth; an empty record when memory ran out.
+tavrix_data4 widened(const tavrix_data4& g) {
+  tavrix_data4 w = g;
+  const int nx = g.nx + 2 * kWrap;
+  owned_values v = allocate_values(static_cast<std::size_t>(nx) * g.ny);
+  if (!v) return tavrix_data4();
+  for (int j = 0; j < g.ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      v.get()[static_cast<std::size_t>(j) * nx + i] =
+          g.grid->array[static_cast<std::size_t>(j) * g.nx + (i - kWrap + g.nx) % g.nx];
+  w.nx = nx;
+  w.lon1 = g.lon1 - kWrap * g.dlon;
+  w.lon2 = g.lon2 + kWrap * g.dlon;
+  w.set_gridPtr(v.release());
+  return w;
+}
+
 }  // namespace
 
 bool mGraphicLayerModelBase::gather(const std::vector<grid_ref>& refs, std::vector<tavrix_data4*>& out) {
@@ -170,7 +204,37 @@ bool mGraphicLayerModelBase::derive(const derivation& d) {
     return false;
   }
   double lo = DBL_MAX, hi = -DBL_MAX;
-  if (d.compute(out.get(), &lo, &hi, in, g) != 0) return false;
+  if (d.geometric && d.components == 1 && round_the_earth(g)) {
+    // Computed on the grid widened round the earth, then cut back.
+    std::vector<tavrix_data4> wide;
+    std::vector<tavrix_data4*> wide_in;
+    wide.reserve(in.size());
+    for (const tavrix_data4* input : in) {
+      wide.push_back(widened(*input));
+      if (!wide.back().grid) {
+        out_of_memory();
+        return false;
+      }
+    }
+    for (tavrix_data4& w : wide) wide_in.push_back(&w);
+    const tavrix_data4& wg = wide.back();
+    owned_values wide_out = allocate_values(points_of(wg));
+    if (!wide_out) {
+      out_of_memory();
+      return false;
+    }
+    if (d.compute(wide_out.get(), &lo, &hi, wide_in, wg) != 0) return false;
+    lo = DBL_MAX, hi = -DBL_MAX;
+    for (int j = 0; j < g.ny; ++j)
+      for (int i = 0; i < g.nx; ++i) {
+        const double x = wide_out.get()[static_cast<std::size_t>(j) * wg.nx + i + kWrap];
+        out.get()[static_cast<std::size_t>(j) * g.nx + i] = x;
+        if (x == tavrix_data4::undef) continue;
+        lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+  } else if (d.compute(out.get(), &lo, &hi, in, g) != 0) {
+    return false;
+  }
   tavrix_data4* r = store(d.id, d.lt, d.t, d.level, g, std::move(out), n, d.label, d.cut_after_underscore);
   if (!r) return false;
   set_contours(*r, d.rule, d.id, d.level, lo, hi);
@@ -511,6 +575,23 @@ bool mGraphicLayerModelBase::stacked(int id, int lt, const field_time& t, int le
   if (!out) {
     out_of_memory();
     return false;
+  }
+  // The PV of the southern hemisphere is negative: its surfaces are sought
+  // by their magnitude there, as the target is given.
+  std::vector<std::vector<double>> magnitude;
+  if (id == 29) {
+    try {
+      magnitude.resize(pv.size());
+      for (std::size_t l = 0; l < pv.size(); ++l) {
+        magnitude[l].assign(pv[l], pv[l] + points_of(*g));
+        for (double& x : magnitude[l])
+          if (x != tavrix_data4::undef) x = std::fabs(x);
+        pv[l] = magnitude[l].data();
+      }
+    } catch (const std::bad_alloc&) {
+      out_of_memory();
+      return false;
+    }
   }
   double lo = DBL_MAX, hi = -DBL_MAX;
   const int n = static_cast<int>(levels.size());

@@ -1,5 +1,6 @@
 #include "layers/mgraphic_layer_universal_model.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,12 +180,23 @@ bool mGraphicLayerUniversalModel::NavigateInLevel(bool up, tagStepCount* count) 
 bool mGraphicLayerUniversalModel::NavigateInTime(bool forward, int hours, tagStepCount* count) {
   return navigate(
       [&](int id, int lt, int t, int k) {
+        // Each valid time has levels of its own: the sub-layer keeps its
+        // level's value, found again among those of the new time (which
+        // the time is looked for with, as any level will do there).
+        const tagUniversalModelElement* e = model.FindModelElement(id, lt);
+        if (!e || t < 0 || t >= static_cast<int>(e->times.size())) return -1;
+        const std::vector<int>& from = e->times[static_cast<std::size_t>(t)].levels;
+        if (k < 0 || k >= static_cast<int>(from.size())) return -1;
         int time;
         if (hours != 0)
-          time = model.FindTimeIndexAtRelativeInterval(id, lt, t, k, forward ? hours : -hours);
+          time = model.FindTimeIndexAtRelativeInterval(id, lt, t, 0, forward ? hours : -hours);
         else
-          time = forward ? model.FindNextTimeIndex(id, lt, t, k) : model.FindPreviousTimeIndex(id, lt, t, k);
-        return time < 0 ? -1 : model.MakeCommonIndex(id, lt, time, k);
+          time = forward ? model.FindNextTimeIndex(id, lt, t, 0) : model.FindPreviousTimeIndex(id, lt, t, 0);
+        if (time < 0 || time >= static_cast<int>(e->times.size())) return -1;
+        const std::vector<int>& to = e->times[static_cast<std::size_t>(time)].levels;
+        const auto at = std::find(to.begin(), to.end(), from[static_cast<std::size_t>(k)]);
+        if (at == to.end()) return -1;
+        return model.MakeCommonIndex(id, lt, time, static_cast<int>(at - to.begin()));
       },
       count);
 }

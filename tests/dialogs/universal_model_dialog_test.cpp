@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -259,6 +260,49 @@ TEST_F(LinkedModelDialog, CreateGraphicsMakesEachChosenTimeAndLevelTimeMajorAndN
 
   d.listWidget_levels->clearSelection();
   EXPECT_FALSE(d.pushButton_createLayer->isEnabled());
+}
+
+// A run whose last valid time lacks the 100 hPa height: the level chosen in
+// the list is made at each chosen time by its value, not by its place in
+// that time's levels; a time without it is named in the warning. A sub-layer
+// of that time marks the row of the level it shows.
+TEST_F(ModelDialog, LevelsAreChosenByTheirValueAtEveryTime) {
+  UniversalModel m = tvtest::build_model(tvtest::default_elements());
+  auto height = std::find_if(m.elements.begin(), m.elements.end(),
+                             [](const auto& e) { return e.id == kHeight && e.levelType == kIsobaric; });
+  ASSERT_NE(height, m.elements.end());
+  tagUniversalModelTemporalData& last = height->times[2];
+  ASSERT_EQ(last.levels.front(), 100);
+  last.levels.erase(last.levels.begin());
+  last.grids.erase(last.grids.begin());
+  last.nlevels = static_cast<int>(last.levels.size());
+  const int k500 = 4, k500_last = 3, k850_last = 5;
+
+  RecordingModel layer("model.grib2", m);
+  universalModelDialog d(&layer, nullptr);
+  d.on_treeView_gridFields_clicked(element_row(d, m, kHeight, kIsobaric));
+  ASSERT_EQ(d.listWidget_levels->count(), 9);
+  select_rows(d.listWidget_times, {0, 2});
+  select_rows(d.listWidget_levels, {0, k500});
+  tvtest::WarningCatcher warnings;
+  d.pushButton_createLayer->click();
+  EXPECT_EQ(layer.asked, (std::vector<int>{m.MakeCommonIndex(kHeight, kIsobaric, 0, 0),
+                                           m.MakeCommonIndex(kHeight, kIsobaric, 0, k500),
+                                           m.MakeCommonIndex(kHeight, kIsobaric, 2, k500_last)}));
+  ASSERT_EQ(layer.sublayers.layers.size(), 3u);
+  EXPECT_EQ(layer.sublayers.layers.back().layer->name(), "2010011500_024_500hPaHGT");
+  ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_NE(warnings.texts[0].find("has no such level at these times"), std::string::npos)
+      << warnings.texts[0];
+  EXPECT_NE(warnings.texts[0].find("2010-01-16_00:00:00, 100 "), std::string::npos) << warnings.texts[0];
+
+  // Opened on a sub-layer at the last time, the list marks the level it shows.
+  mGraphicLayerUniversalModel shown("model.grib2", m);
+  ASSERT_TRUE(shown.CreateGraphicsLayer(m.MakeCommonIndex(kHeight, kIsobaric, 2, k850_last), {},
+                                        unset_isoline_param()));
+  universalModelDialog opened(&shown, nullptr);
+  EXPECT_EQ(selected_texts(opened.listWidget_times), (std::vector<std::string>{"2010-01-16_00:00:00"}));
+  EXPECT_EQ(selected_texts(opened.listWidget_levels), (std::vector<std::string>{"850 "}));
 }
 
 // A file cut short after it was indexed: the fields that cannot be read are

@@ -211,6 +211,88 @@ TEST_F(ModelLayer, DerivedValuesMatchTheAnalyticFields) {
   EXPECT_FALSE(create(*layer, index(*layer, 36, kIsobaric, 1, k500)));
 }
 
+// The potential vorticity of the southern hemisphere is negative: the
+// height of a PV surface is found there from its magnitude, so that the
+// model mirrored across the equator (v and so the vorticity and PV turned
+// over) gives the same heights at the mirrored points.
+TEST_F(ModelLayer, HeightOfAPvSurfaceInBothHemispheres) {
+  std::vector<tvtest::model_element> south = default_elements();
+  for (tvtest::model_element& e : south) {
+    const tvtest::model_field f = e.f;
+    const double sign = e.id == 6 ? -1 : 1;
+    e.f = [f, sign](double lon, double lat, int p, int s) { return sign * f(lon, -lat, p, s); };
+  }
+  tvtest::model_grid mirrored;
+  mirrored.lat1 = -(mirrored.lat1 + (mirrored.ny - 1) * mirrored.d);
+  auto north_layer = layer_of(build_model(default_elements()));
+  auto south_layer = layer_of(build_model(south, mirrored));
+  constexpr int kPvSurface = 117;
+  for (int k : {0, 1}) {
+    SCOPED_TRACE(k == 0 ? "1.5 PVU" : "2 PVU");
+    const int ci = index(*north_layer, 29, kPvSurface, 0, k);
+    ASSERT_TRUE(create(*north_layer, ci));
+    ASSERT_TRUE(create(*south_layer, ci));
+    mGraphicLayer* n = north_layer->find_sublayer(ci);
+    mGraphicLayer* s = south_layer->find_sublayer(ci);
+    int found = 0;
+    for (int j = 0; j < 7; ++j)
+      for (int i = 0; i < 9; ++i) {
+        const double v = value_of(n, i, j);
+        if (v != tavrix_data4::undef) ++found;
+        EXPECT_NEAR(value_of(s, i, 6 - j), v, 1e-6) << "point " << i << ", " << j;
+      }
+    EXPECT_GT(found, 0) << "the surface lies within the model's levels";
+  }
+}
+
+// A grid round the whole earth has no edge in longitude: its first and last
+// columns are neighbours, and the fields derived from differences are the
+// same there as they are where the grid starts half a turn further on.
+TEST_F(ModelLayer, DerivedFieldsGoOnAcrossTheFirstMeridianOfAGlobalGrid) {
+  const double deg = 0.017453292519943;
+  const std::vector<tvtest::model_element> round_the_earth = {
+      {2,
+       "TMP",
+       100,
+       [=](double lon, double lat, int p, int) {
+         return -0.05 * (1000 - p) + 8 * std::cos(lon * deg) - 0.4 * lat;
+       },
+       {}},
+      {5,
+       "UGRD",
+       100,
+       [=](double lon, double lat, int, int) { return 12 + 6 * std::sin(2 * lon * deg) + 0.2 * lat; },
+       {}},
+      {6, "VGRD", 100, [=](double lon, double, int, int) { return 9 * std::sin(lon * deg); }, {}},
+      {14,
+       "RH",
+       100,
+       [=](double lon, double, int p, int) { return 50 + 0.02 * p + 20 * std::cos(lon * deg); },
+       {}},
+  };
+  tvtest::model_grid from_greenwich;
+  from_greenwich.nx = 144, from_greenwich.d = 2.5, from_greenwich.lon1 = 0;
+  from_greenwich.levels = {300, 400, 500, 700, 850};
+  from_greenwich.steps = {0};
+  tvtest::model_grid from_dateline = from_greenwich;
+  from_dateline.lon1 = 180;
+  auto a = layer_of(build_model(round_the_earth, from_greenwich));
+  auto b = layer_of(build_model(round_the_earth, from_dateline));
+  constexpr int k500 = 2;
+  for (int id : {15, 16, 17, 18, 19, 25, 27}) {
+    SCOPED_TRACE(id);
+    const int ci = index(*a, id, kIsobaric, 0, k500);
+    ASSERT_TRUE(create(*a, ci));
+    ASSERT_TRUE(create(*b, ci));
+    for (int j = 0; j < 7; ++j)
+      for (int i : {0, 1, 142, 143}) {
+        const double at_edge = value_of(a->find_sublayer(ci), i, j);
+        const double inside = value_of(b->find_sublayer(ci), (i + 72) % 144, j);
+        EXPECT_NEAR(at_edge, inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
+      }
+  }
+}
+
 // The default contours of derived grids: fixed steps in the element's own
 // unit, the general rule where a fixed step would give no level.
 TEST_F(ModelLayer, DerivedGridsTakeTheContoursOfTheirElements) {
@@ -406,6 +488,50 @@ TEST_F(ModelLayer, NavigationStepsTheSelectedSubLayersInPlace) {
   subs.layers[1].selected = subs.layers[2].selected = false;
   for (int i = 0; i < 8; ++i) ASSERT_TRUE(layer->NavigateInLevel(true));
   EXPECT_EQ(ids()[0], index(*layer, 1, kIsobaric, 0, 0));
+}
+
+// Each valid time has levels of its own: a step in time keeps the level's
+// value, whatever its place among the levels of the new time, and leaves a
+// sub-layer whose level the new time lacks where it is.
+TEST_F(ModelLayer, StepsInTimeKeepTheLevelByItsValue) {
+  UniversalModel m = build_model(default_elements());
+  for (tagUniversalModelElement& e : m.elements) {
+    if (e.id != 1 || e.levelType != kIsobaric) continue;
+    tagUniversalModelTemporalData& three_hours = e.times[1];
+    ASSERT_EQ(three_hours.levels.front(), 100);
+    three_hours.levels.erase(three_hours.levels.begin());
+    three_hours.grids.erase(three_hours.grids.begin());
+    three_hours.nlevels = static_cast<int>(three_hours.levels.size());
+  }
+  auto layer = layer_of(m);
+  constexpr int k100 = 0, k1000 = 8;
+  for (int k : {k500, k1000, k100}) ASSERT_TRUE(create(*layer, index(*layer, 1, kIsobaric, 0, k)));
+  graphicsLayerManager& subs = layer->sublayers;
+  for (tag_graphics_layer& e : subs.layers) e.selected = true;
+  const auto levels = [&] {
+    std::vector<int> out;
+    for (const tag_graphics_layer& e : subs.layers)
+      out.push_back(dynamic_cast<mGraphicLayerGrid&>(*e.layer).record().level);
+    return out;
+  };
+  const auto times = [&] {
+    std::vector<int> out;
+    for (const tag_graphics_layer& e : subs.layers) {
+      int id = 0, lt = 0, t = 0, k = 0;
+      layer->model.InterpretCommonIndex(static_cast<int>(e.layer->id), id, lt, t, k);
+      out.push_back(t);
+    }
+    return out;
+  };
+  ASSERT_TRUE(layer->NavigateInTime(true, 0));
+  EXPECT_EQ(levels(), (std::vector<int>{500, 1000, 100}));
+  EXPECT_EQ(times(), (std::vector<int>{1, 1, 0})) << "3 h on there is no 100 hPa";
+  ASSERT_TRUE(layer->NavigateInTime(true, 21));
+  EXPECT_EQ(levels(), (std::vector<int>{500, 1000, 100}));
+  EXPECT_EQ(times(), (std::vector<int>{2, 2, 0}));
+  ASSERT_TRUE(layer->NavigateInTime(false, 21));
+  EXPECT_EQ(levels(), (std::vector<int>{500, 1000, 100}));
+  EXPECT_EQ(times(), (std::vector<int>{1, 1, 0}));
 }
 
 TEST_F(ModelLayer, PreprojectedGridsTakeTheirOwnProjectionOrAreRefused) {
