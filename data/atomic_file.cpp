@@ -67,6 +67,25 @@ void sync_directory(const std::string& dir) {
 
 }  // namespace
 
+std::string mAtomicFile::link_target(const std::string& path) {
+  std::string at = path;
+  // As the kernel does, at most 40 links in a row.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string next(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(at.c_str(), next.data(), next.size());
+    if (n <= 0 || static_cast<size_t>(n) >= next.size()) return at;
+    next.resize(static_cast<size_t>(n));
+    if (next[0] != '/') {
+      const size_t slash = at.rfind('/');
+      if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+    }
+    at = next;
+  }
+  return at;
+}
+
 mAtomicFile::~mAtomicFile() {
   discard();
 }

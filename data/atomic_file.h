@@ -33,6 +33,11 @@ class mAtomicFile {
   bool commit();
   // Abandons the save: the temporary is removed, the target untouched.
   void discard();
+  // The file a chain of symbolic links at `path` ends at (`path` itself when
+  // it is no link; a dangling link's target, which a save then makes): a
+  // save of a file the user opened through a link writes the file it names,
+  // and the link stays.
+  static std::string link_target(const std::string& path);
   // The permission bits the saved file gets in place of the old target's
   // (0600 for a file of the user's alone); kept for later saves.
   void set_mode(unsigned mode) { mode_ = static_cast<int>(mode & 07777); }

@@ -1,5 +1,7 @@
 #include "data/diamond_chart.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -397,12 +399,21 @@ class ChartOut {
   void isoline(const tag_isolinex& l) {
     printf("%d %zu\n", l.attribute, l.points.size());
     points(l.points);
-    if (l.labels.empty()) {
+    label_part(l.labels);
+  }
+
+  // "NoLabel 0", or the first label's text, the label count and the label
+  // positions. A text that reads "NoLabel" is written with its first letter
+  // escaped: as the bare word it would say that no positions follow.
+  void label_part(const std::vector<tag_isoline_label>& labels) {
+    if (labels.empty()) {
       printf("NoLabel 0\n");
-    } else {
-      printf("%s %zu\n", encode_text(l.labels[0].text, sizeof l.labels[0].text).c_str(), l.labels.size());
-      points(l.labels);
+      return;
     }
+    std::string token = encode_text(labels[0].text, sizeof labels[0].text);
+    if (token == "NoLabel") token = "%4EoLabel";
+    printf("%s %zu\n", token.c_str(), labels.size());
+    points(labels);
   }
 
  private:
@@ -413,8 +424,17 @@ class ChartOut {
 }  // namespace
 
 int write_datatype14(const char* path, const tavrix_data14& chart) {
+  // A chart opened through a link is saved into the file the link names; a
+  // name that ends at no regular file (a directory, a device) is refused.
+  const std::string target = mAtomicFile::link_target(path ? path : "");
+  struct stat st {};
   mAtomicFile file;
-  if (!file.open(path)) {
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    std::fprintf(stderr, "Fail to open file %s.\n", path);
+    return -1;
+  }
+  if (!file.open(target.c_str())) {
     std::fprintf(stderr, "Fail to open file %s.\n", path);
     return -1;
   }
@@ -464,12 +484,7 @@ int write_datatype14(const char* path, const tavrix_data14& chart) {
                int((s.colour >> 8) & 0xff), int(s.colour & 0xff), style_to_file(s.style), s.attribute);
     out.printf("%zu\n", s.points.size());
     out.points(s.points);
-    if (s.labels.empty()) {
-      out.printf("NoLabel 0\n");
-    } else {
-      out.printf("%s %zu\n", encode_text(s.labels[0].text, sizeof s.labels[0].text).c_str(), s.labels.size());
-      out.points(s.labels);
-    }
+    out.label_part(s.labels);
   }
   if (!out.ok()) return -1;  // the temporary goes with `file`
   return file.commit() ? 0 : -1;

@@ -5,12 +5,15 @@
 // Both are text files of sections, each opened by a keyword line. Readers
 // return 0 or -1 with their messages on standard error. The type-14 writer
 // saves through a temporary and a rename: charts are autosaved, and a failed
-// save must leave the last good file whole.
+// save must leave the last good file whole. A chart saved through a
+// symbolic link is written into the file the link names.
 //
 // Texts are single tokens in the file. So that any text survives a save, the
 // writer writes a blank, a tab, a line end or a '%' inside a text as '%'
 // and two hex digits ("%20" for a blank), and an empty text as "%00"; the
-// readers turn every '%' followed by two hex digits back into its byte.
+// readers turn every '%' followed by two hex digits back into its byte. A
+// label that reads "NoLabel" is written "%4EoLabel", so that it is not
+// taken for the word that says a line has no labels.
 #include <cstdint>
 #include <vector>
 

@@ -360,7 +360,12 @@ void mGraphicSynopticChart::set_contour_param(int element, const tagGraphicConto
 int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int mask) {
   const int count = mGraphicLayerContour::update_graph_param(source, mask);
   update_isoline_attributes();
-  if (auto* chart = dynamic_cast<mGraphicSynopticChart*>(source)) push_chart_param(chart->param);
+  // Only another chart has display settings to hand over. A chart refreshed
+  // by itself (a restore, which does not keep them) leaves its elements as
+  // they are: pushing its own settings again would give every note the
+  // chart's text colour and size in place of those its file holds.
+  auto* chart = dynamic_cast<mGraphicSynopticChart*>(source);
+  if (chart && chart != this) push_chart_param(chart->param);
   return count;
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/fixture_cases.h"
 #include "tests/support/test_env.h"
@@ -180,9 +182,17 @@ TEST(Chart14, EveryTextSurvivesASave) {
   label.x = 2, label.y = 3;
   std::strcpy(label.text, "high 1");
   line.labels = {label};
-  c.lines = {line};
+  // A label that reads "NoLabel", the file's word for a line without labels,
+  // keeps its positions, and the lines after it stay whole.
+  tag_isolinex word_label = line;
+  std::strcpy(word_label.labels[0].text, "NoLabel");
+  c.lines = {line, word_label, line};
   c.nlines = 7;
   c.npointSymbols = c.ntextSymbols = 1;
+  tag_linesymbolex coloured;
+  coloured.points = line.points;
+  coloured.labels = word_label.labels;
+  c.lineSymbolsEx = {coloured, coloured};
 
   tvtest::TempDir dir;
   const std::string out = dir.file("chart.txt");
@@ -202,9 +212,20 @@ TEST(Chart14, EveryTextSurvivesASave) {
   EXPECT_EQ(back.textSymbols[0].colour, 0xff102030u);
   EXPECT_STREQ(back.textSymbols[1].text, "");
   EXPECT_STREQ(back.textSymbols[1].text2, "");
-  ASSERT_EQ(back.nlines, 1);
-  ASSERT_EQ(back.lines[0].labels.size(), 1u);
+  ASSERT_EQ(back.nlines, 3);
+  for (const tag_isolinex& l : back.lines) {
+    ASSERT_EQ(l.points.size(), 2u);
+    ASSERT_EQ(l.labels.size(), 1u);
+  }
   EXPECT_STREQ(back.lines[0].labels[0].text, "high 1");
+  EXPECT_STREQ(back.lines[1].labels[0].text, "NoLabel");
+  EXPECT_EQ(back.lines[1].value, 0);
+  EXPECT_STREQ(back.lines[2].labels[0].text, "high 1");
+  ASSERT_EQ(back.nlineSymbolsEx, 2);
+  for (const tag_linesymbolex& s : back.lineSymbolsEx) {
+    ASSERT_EQ(s.labels.size(), 1u);
+    EXPECT_STREQ(s.labels[0].text, "NoLabel");
+  }
 }
 
 // Points are written in ten columns without a separator: coordinates of a
@@ -234,6 +255,40 @@ TEST(Chart14, FailedSaveReportsAndKeepsNothingHalfWritten) {
   tvtest::StderrCapture err;
   EXPECT_EQ(write_datatype14(missing.c_str(), c), -1);
   EXPECT_EQ(err.text(), "Fail to open file " + missing + ".\n");
+}
+
+// A chart opened through a symbolic link (a "latest" link to the chart of
+// the hour, a relative one, a chain) is saved into the file the link names;
+// the link stays a link.
+TEST(Chart14, SaveThroughALinkWritesTheFileItNames) {
+  tvtest::TempDir dir;
+  const std::string real = dir.file("chart_2027010108.txt");
+  const std::string link = dir.file("latest.txt");
+  const std::string chain = dir.file("today.txt");
+  ASSERT_EQ(::symlink("chart_2027010108.txt", link.c_str()), 0);
+  ASSERT_EQ(::symlink(link.c_str(), chain.c_str()), 0);
+  tavrix_data14 c;
+  for (const std::string* via : {&link, &chain}) {
+    SCOPED_TRACE(*via);
+    ++c.hour;
+    ASSERT_EQ(write_datatype14(via->c_str(), c), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat(chain.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    tavrix_data14 back;
+    ASSERT_EQ(read_datatype14(real.c_str(), back), 0);
+    EXPECT_EQ(back.hour, c.hour);
+  }
+  // A link to a directory is refused, and the directory stays.
+  const std::string to_dir = dir.file("to_dir.txt");
+  ASSERT_EQ(::symlink(dir.path().c_str(), to_dir.c_str()), 0);
+  tvtest::StderrCapture err;
+  EXPECT_EQ(write_datatype14(to_dir.c_str(), c), -1);
+  struct stat st {};
+  ASSERT_EQ(::lstat(to_dir.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST(Chart14, RecordCopiesAreDeepAndClearEmptiesAll) {

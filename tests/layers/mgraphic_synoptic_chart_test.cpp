@@ -354,12 +354,23 @@ TEST_F(Chart, SessionBlockRoundTrips) {
   tag_isolinex line;
   line.points = nodes({{100, 30}, {110, 31}});
   rec.lines = {line};
+  // Its notes keep the colour and size their file gave them: the chart's
+  // display settings are not part of the block, and a refresh by itself
+  // has none to hand over.
+  rec.textSymbols = {note(48, 110, 35, "Cold", 0xff0000ff, 24)};
+  rec.pointSymbols = {point(33, 112, 30, 12, "0")};
   mGraphicSynopticChart restored("r.txt", rec);
+  const unsigned wind_colour = dynamic_cast<mGraphicWind*>(kids(restored)[2])->colour;
   std::istringstream block(out.str());
   ASSERT_TRUE(restored.read_contour_block(block));
   restored.update_graph_param(&restored, 2);
   EXPECT_EQ(restored.contour_count, 1);
   EXPECT_EQ(line_of(kids(restored)[0])->width, 3);
+  auto* cold = dynamic_cast<mGraphicText*>(kids(restored)[1]);
+  ASSERT_NE(cold, nullptr);
+  EXPECT_EQ(cold->colour, 0xff0000ffu);
+  EXPECT_EQ(cold->size, 24u);
+  EXPECT_EQ(dynamic_cast<mGraphicWind*>(kids(restored)[2])->colour, wind_colour);
 
   // The stream-in operator reads nothing.
   std::istringstream untouched("word");
