@@ -477,31 +477,6 @@ bool load_app_data(const char* path, bool projection_only) {
   return true;
 }
 
-namespace {
-
-// The file a chain of symbolic links ends at (the path itself when it is no
-// link); a dangling link's target too, which the save then makes.
-std::string settings_link_target(const std::string& path) {
-  std::string at = path;
-  // As the kernel does, at most 40 links in a row.
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    std::string next(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-    const ssize_t n = ::readlink(at.c_str(), next.data(), next.size());
-    if (n <= 0 || static_cast<size_t>(n) >= next.size()) return at;
-    next.resize(static_cast<size_t>(n));
-    if (next[0] != '/') {
-      const size_t slash = at.rfind('/');
-      if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;
-    }
-    at = next;
-  }
-  return at;
-}
-
-}  // namespace
-
 bool save_app_data(const char* path) {
   if (!path) return false;
   // The view builds no name when HOME is not set (or too long for one).
@@ -530,7 +505,7 @@ bool save_app_data(const char* path) {
   // beside the file it names, which is replaced atomically, and the link
   // stays. A name that is no regular file in the end (a link to /dev/null
   // that keeps the defaults, a directory) is left as it is.
-  const std::string target = settings_link_target(path);
+  const std::string target = mAtomicFile::link_target(path);
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
