@@ -1,5 +1,7 @@
 #include "render/mgral_resource.h"
 
+#include <algorithm>
+
 #include "render/symbol_interpreter.h"
 #include "render/symbol_tables.h"
 
@@ -79,15 +81,23 @@ void mgral_wind_barb_parts(int i, int* pennants, int* barbs, int* halves) {
 }
 
 std::vector<tag_mpoint> mgral_wind_barb_segments(int pennants, int barbs, int halves) {
-  std::vector<tag_mpoint> s = {{0, 0, 0}, {0, 100, 0}};
+  // The feathers run down from the tip of a 100-unit shaft; where more of
+  // them than it holds would run on past the station (a jet's strong
+  // winds), the shaft is made longer by as much, so that the lowest one
+  // starts at the station.
+  const int feathers = std::max(barbs, 0) + std::max(halves, 0);
+  const float first_feather = pennants <= 0 ? 100.0f : 100.0f - 20.0f * pennants - 20.0f;
+  const float lowest = feathers > 0 ? first_feather - 20.0f * (feathers - 1) : 0.0f;
+  const float top = 100.0f + std::max(0.0f, -lowest);
+  std::vector<tag_mpoint> s = {{0, 0, 0}, {0, top, 0}};
   for (int j = 0; j < pennants; ++j) {
-    const float y = 100.0f - 20.0f * j;
+    const float y = top - 20.0f * j;
     s.push_back({0, y, 0});
     s.push_back({36, y, 0});
     s.push_back({36, y, 0});
     s.push_back({0, y - 20, 0});
   }
-  float y = pennants <= 0 ? 100.0f : 100.0f - 20.0f * pennants - 20.0f;
+  float y = first_feather + (top - 100.0f);
   for (int j = 0; j < barbs; ++j, y -= 20) {
     s.push_back({0, y, 0});
     s.push_back({36, y + 20, 0});

@@ -19,6 +19,7 @@
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/mgral_toolkit.h"
 #include "render/mtext_boxes.h"
 #include "render/shade_cells.h"
 #include "render/view_box.h"
@@ -630,9 +631,14 @@ void mGraphicContour::drawColorbar(LEGEND_STYLE style) {
     tag_mpoint at;
     float dx = 0, dy = 0;
     if (style <= 1) {
-      at = image_point(cx, cy);
       dx = -0.5f, dy = -0.5f;
       std::snprintf(text, sizeof text, "%s", a);
+      // Centred on the cell's left edge; but a raster text that starts left
+      // of the window is not drawn at all, and the first cell lies 10
+      // pixels from it: such a value starts at the window's edge instead.
+      float ox = 0, oy = 0;
+      mgral_text_offset(mgral::getFont(), std::strlen(text), dx, dy, 1.0f, &ox, &oy);
+      at = image_point(std::max(cx, static_cast<int>(std::ceil(-ox))), cy);
     } else if (style <= 3) {
       at = image_point(cx + cw, cy + ch);
       dx = 0.5f;

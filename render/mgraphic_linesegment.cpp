@@ -55,9 +55,21 @@ void mGraphicLinesegment::draw_line() const {
   mgral::drawGeometricObject(3, p, 2);
 }
 
+mGraphicLinesegment::map_key mGraphicLinesegment::current_map() {
+  map_key k;
+  k.handle = hMP;
+  if (const tag_proj_handle* h = proj_handle_info(hMP)) {
+    k.type = h->type;
+    k.lon0 = h->lon0, k.lat0 = h->lat0, k.scale = h->scale;
+    k.x0 = h->x0, k.y0 = h->y0;
+  }
+  return k;
+}
+
 void mGraphicLinesegment::create_symbol_list() {
   // Without a toolkit Draw projects the ends directly.
   if (mgral::_instance == nullptr) return;
+  recorded_on = current_map();
   list = mgral::newBatchList();
   if (list == 0) return;
   draw_line();
@@ -83,7 +95,7 @@ void mGraphicLinesegment::Draw() {
   const float saved = mgral::getLineWidth();
   mgral::setLineWidth(static_cast<float>(width));
   if (dash != 0) mgral::setLineStyle(1, static_cast<unsigned short>(dash));
-  if (list != 0)
+  if (list != 0 && recorded_on == current_map())
     mgral::executeBatchList(list);
   else
     draw_line();

@@ -1,8 +1,9 @@
 #pragma once
 // A straight line between two geographic points; code 170 is the
 // cross-section line, which shows the coordinates of its ends. The projected
-// line is kept in a display list, rebuilt when the ends move or the owner
-// asks (recreate_symbol_list, GenBatchList).
+// line is kept in a display list, rebuilt when the ends move, the projection
+// changes or the owner asks (recreate_symbol_list, GenBatchList); drawn on a
+// map other than the one its list was recorded on, it is drawn directly.
 #include <iosfwd>
 #include <string>
 
@@ -20,7 +21,7 @@ class mGraphicLinesegment : public mGraphicComponent {
 
   mGraphicComponent* Clone() const override { return new mGraphicLinesegment(*this); }
   void Draw() override;
-  void OnProjChange() override {}
+  void OnProjChange() override { recreate_symbol_list(); }
   void GenBatchList() override { recreate_symbol_list(); }
   unsigned int color() override { return colour; }
   std::string name() override { return "linesegment"; }
@@ -42,8 +43,21 @@ class mGraphicLinesegment : public mGraphicComponent {
   unsigned int list = 0;  // display list, 0 none
 
  private:
+  // The base map a list was recorded on: its handle and what the handle
+  // held then (a handle freed and taken again may hold another map).
+  struct map_key {
+    int handle = -1;
+    int type = 0;
+    float lon0 = 0, lat0 = 0, scale = 0;
+    int x0 = 0, y0 = 0;
+    bool operator==(const map_key&) const = default;
+  };
+  static map_key current_map();
+
   void delete_symbol_list();
   void draw_line() const;
+
+  map_key recorded_on;
 };
 
 // One line: "linesegment" code x1 y1 x2 y2 colour width dash, then an end of

@@ -592,8 +592,14 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
     return;
   }
   g_box = view_box::of_viewport();
+  // A point given twice in a row has no direction of its own: the pattern
+  // takes the line through it once, so that no symbol, offset or head of
+  // it turns to the east there.
   path line;
-  for (const tag_mpoint& p : image) line.p.push_back(to_view(p));
+  for (const tag_mpoint& p : image) {
+    const vec v = to_view(p);
+    if (line.p.empty() || v.x != line.p.back().x || v.y != line.p.back().y) line.p.push_back(v);
+  }
   // A point near where the projection cannot reach (the pole opposite a
   // polar projection's centre) lies some 1e20 pixels away: distances along
   // the line lose their pixels there and a pattern stepped along it never
@@ -603,7 +609,7 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
     plain();
     return;
   }
-  const bool symbols = count >= 2;
+  const bool symbols = line.p.size() >= 2;
   switch (code) {
     case 142:
     case 143:

@@ -23,6 +23,7 @@ mGraphicWind::mGraphicWind(int c, float x, float y, float dir, float spd)
 void mGraphicWind::Draw() {
   float x = 0, y = 0;
   if (project_world2image(hMP, &x, &y, 1, lon, lat) != 0) return;
+  north_delta = compute_wind_delta(lon, lat);
   float r, g, b, a;
   mcolor_get_norm_component(highlighted ? highlight_color : colour, r, g, b, a);
   mgral::foregroundColor4f(r, g, b, a);

@@ -34,5 +34,8 @@ class mGraphicWind : public mGraphicComponent {
   float size = 0.2f;
   float base_size = 0.2f;  // line width while drawing is size / base_size
   float length = 10.0f;    // extent used by picking
-  float north_delta = 0;   // degrees, compute_wind_delta at (lon, lat)
+  // Degrees, compute_wind_delta at (lon, lat); taken again at each draw, so
+  // that a barb keeps pointing along the map's local north after a switch
+  // of projection, a move, or an undo that brings back an older copy.
+  float north_delta = 0;
 };

@@ -207,6 +207,35 @@ TEST(MgralHelpers, WindBarbGeometry) {
   EXPECT_EQ(seg(s26, 4), (std::vector<float>{0, 40, 20, 50}));
 }
 
+// Every feather of every barb hangs on the shaft, between the station and
+// the tip: a jet's 70 has more feathers than 100 units of shaft hold below
+// its pennants, and the shaft grows instead of the feathers running on past
+// the station. Barbs whose feathers fit keep the 100-unit shaft.
+TEST(MgralHelpers, WindBarbFeathersStayOnTheShaft) {
+  struct Row {
+    int speed;
+    float top;  // where the shaft ends, 100 above the station where all fit
+  } rows[] = {{2, 100}, {8, 100}, {36, 100}, {38, 120}, {47, 100}, {48, 100},
+              {50, 100}, {52, 100}, {56, 120}, {58, 140}, {70, 120}, {79, 160}};
+  for (const Row& r : rows) {
+    int p = 0, b = 0, h = 0;
+    mgral_wind_barb_parts(r.speed, &p, &b, &h);
+    const auto s = mgral_wind_barb_segments(p, b, h);
+    ASSERT_EQ(s.size(), 2u + 4u * p + 2u * (b + h)) << r.speed;
+    EXPECT_EQ(s[0].y, 0) << r.speed;
+    EXPECT_EQ(s[1].y, r.top) << r.speed;
+    for (std::size_t i = 2; i < s.size(); ++i) {
+      EXPECT_GE(s[i].y, 0) << r.speed << " point " << i;
+      EXPECT_LE(s[i].y, r.top + 20) << r.speed << " point " << i;  // a barb slants 20 up
+    }
+    // The first pennant, or else the first barb, starts at the tip.
+    if (p + b + h > 0) {
+      EXPECT_EQ(s[2].x, 0) << r.speed;
+      EXPECT_EQ(s[2].y, r.top) << r.speed;
+    }
+  }
+}
+
 TEST(MgralHelpers, TextOffsetsInCharacterCells) {
   struct {
     const char* name;

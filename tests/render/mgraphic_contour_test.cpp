@@ -328,6 +328,32 @@ TEST_F(Contour, ColourBarWithoutLayoutIsAStripAlongTheBottom) {
   EXPECT_TRUE(rec->items.empty());
 }
 
+// A raster text whose origin lies left of the window is not drawn at all:
+// the first class of a bar 10 pixels from the edge keeps its value in view,
+// as far right as it needs; the others stay centred on their cells' edges.
+TEST_F(Contour, ColourBarLabelsStartInsideTheWindow) {
+  mGraphicContourMap c(grid,
+                       layer_of({}, {shade(0, 5840, {{100, 0}, {101, 0}, {101, 1}}),
+                                     shade(1, 5880, {{100, 0}, {101, 0}, {101, 1}}),
+                                     shade(2, -20, {{100, 0}, {101, 0}, {101, 1}})}),
+                       params(1, 0, 1, 0, 1), conv());
+  for (float scale : {1.0f, 2.0f}) {
+    mGraphicComponent::scale = scale;
+    rec->setupModelView(0, 0, scale, scale);
+    rec->items.clear();
+    c.drawColorbar(0);
+    const auto labels = rec->of(rec_kind::text);
+    ASSERT_EQ(labels.size(), 3u);
+    // "5840" is 4 cells of 8 pixels: centred on x 10 it would start at -6.
+    EXPECT_EQ(labels[0]->text, L"5840");
+    EXPECT_NEAR(labels[0]->points[0].x, 0, 1e-3) << scale;
+    EXPECT_EQ(labels[1]->text, L"5880");
+    EXPECT_NEAR(labels[1]->points[0].x, 10 + 800 / 3 - 16, 1e-3) << scale;
+    EXPECT_EQ(labels[2]->text, L"-20");
+    EXPECT_NEAR(labels[2]->points[0].x, 10 + 2 * (800 / 3) - 12, 1e-3) << scale;
+  }
+}
+
 TEST_F(Contour, ColourBarBlocksInPageViewReadAsRanges) {
   layoutManager page;
   page.LayoutView = 1;

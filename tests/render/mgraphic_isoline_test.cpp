@@ -159,6 +159,40 @@ TEST_F(Elements, LineSegmentFollowsItsEnds) {
   EXPECT_EQ(rec->list_errors, 0);
 }
 
+// After a switch of projection the line runs between its ends on the new
+// map, where its end texts go, whether or not its owner passes the change
+// on; its list is recorded again on the change.
+TEST_F(Elements, LineSegmentFollowsAProjectionChange) {
+  mGraphicLinesegment cross(170, 100, 30, 120, 40);
+  mGraphicLinesegment told(171, 100, 30, 120, 40);
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_POLAR_NORTH, 400, 300, 110.0f, 90.0f, 0.1f);
+  told.OnProjChange();
+  const tag_mpoint a = project(100, 30), b = project(120, 40);
+  for (mGraphicLinesegment* s : {&cross, &told}) {
+    rec->items.clear();
+    s->Draw();
+    const auto strips = geometry(3);
+    ASSERT_EQ(strips.size(), 1u) << s->code;
+    ASSERT_EQ(strips[0]->points.size(), 2u) << s->code;
+    EXPECT_NEAR(strips[0]->points[0].x, a.x, 1e-3) << s->code;
+    EXPECT_NEAR(strips[0]->points[0].y, a.y, 1e-3) << s->code;
+    EXPECT_NEAR(strips[0]->points[1].x, b.x, 1e-3) << s->code;
+    EXPECT_NEAR(strips[0]->points[1].y, b.y, 1e-3) << s->code;
+  }
+  rec->items.clear();
+  cross.Draw();
+  ASSERT_EQ(rec->of(rec_kind::text).size(), 2u);
+  EXPECT_NEAR(rec->of(rec_kind::text)[0]->points[0].x, a.x, 1e-3);
+  ASSERT_NE(told.list, 0u);
+  rec->items.clear();
+  told.Draw();
+  ASSERT_EQ(geometry(3).size(), 1u);
+  ASSERT_EQ(geometry(3)[0]->lists.size(), 1u) << "the list recorded on the change is replayed";
+  EXPECT_EQ(geometry(3)[0]->lists[0], told.list);
+  EXPECT_EQ(rec->list_errors, 0);
+}
+
 TEST_F(Elements, CanvasOutlineAndMask) {
   mGraphicCanvas canvas;
   EXPECT_EQ(canvas.id, 0u);

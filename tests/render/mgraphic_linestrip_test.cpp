@@ -228,6 +228,40 @@ TEST_F(Lines, ArrowsWithAndWithoutBand) {
   EXPECT_NEAR(p[0]->points[2].y, 290, kTol);
 }
 
+// A point given twice (a chart may repeat one) has no direction of its own:
+// the patterns follow the line through it, as if it were given once.
+TEST_F(Lines, RepeatedPointsDoNotTurnThePatterns) {
+  // Northward arrow whose last point is repeated: its head points north.
+  line(236, {{200, 300}, {200, 200}, {200, 200}}).Draw();
+  auto p = polygons();
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_NEAR(p[0]->points[1].x, 200, kTol);
+  EXPECT_NEAR(p[0]->points[1].y, 175, kTol);
+
+  // Northward double line through a repeated middle point: its second line
+  // keeps 8 pixels to the west all along.
+  rec->items.clear();
+  line(147, {{200, 300}, {200, 250}, {200, 250}, {200, 200}}).Draw();
+  auto s = strips();
+  ASSERT_EQ(s.size(), 2u);
+  for (const tag_mpoint& q : s[1]->points) EXPECT_NEAR(q.x, 192, kTol);
+
+  // Framed bars from a repeated first point lie along the line.
+  rec->items.clear();
+  line(243, {{100, 300}, {100, 300}, {200, 300}}).Draw();
+  const auto bars = rec->of(rec_kind::shape);
+  ASSERT_FALSE(bars.empty());
+  EXPECT_NEAR(bars[0]->angle, -90, kTol);
+
+  // A line of one point given twice draws its plain part only.
+  for (int code : {146, 147, 205, 236, 243, 248}) {
+    rec->items.clear();
+    line(code, {{150, 300}, {150, 300}}).Draw();
+    EXPECT_TRUE(polygons().empty()) << code;
+    EXPECT_TRUE(rec->of(rec_kind::shape).empty()) << code;
+  }
+}
+
 TEST_F(Lines, DoubleLinesTicksAndHooks) {
   east(147, 100).Draw();
   auto s = strips();

@@ -134,6 +134,50 @@ TEST_F(Primitives, WindBySpeedOrByCode) {
   EXPECT_EQ(by_speed.name(), "wind");
 }
 
+// A barb made on one map and drawn after the forecaster switched to another
+// leans with the new map's north: a northerly west of a Lambert map's centre
+// meridian, or off the centre of a polar map, points at the pole.
+TEST_F(Primitives, WindFollowsLocalNorthAfterAProjectionChange) {
+  struct Row {
+    const char* name;
+    int type;
+    float lon, lat;
+  } rows[] = {{"Lambert, 30 degrees west of its centre", PROJ_LAMBERT, 80, 40},
+              {"north polar, 90 degrees east of its centre", PROJ_POLAR_NORTH, 200, 60}};
+  for (const Row& r : rows) {
+    ReleaseMP(hMP);
+    hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110, 0, 0.02f);
+    mGraphicWind wind(234, r.lon, r.lat, 10, 12);
+    ASSERT_NEAR(wind.north_delta, 0, 1e-3) << r.name;
+    ReleaseMP(hMP);
+    hMP = GetMP(r.type, 400, 300, 110, r.type == PROJ_LAMBERT ? 36.0f : 90.0f, 0.1f);
+    const float north = mGraphicComponent::compute_wind_delta(r.lon, r.lat);
+    ASSERT_GT(std::fabs(north), 10) << r.name;
+    wind.OnProjChange();
+    rec->items.clear();
+    wind.Draw();
+    const auto w = rec->of(rec_kind::wind);
+    ASSERT_EQ(w.size(), 1u) << r.name;
+    EXPECT_NEAR(w[0]->angle, 10 + north, 1e-3) << r.name;
+  }
+  // So does one moved there from the centre meridian, and an undo's older
+  // copy brought back after the switch.
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, 110, 0, 0.02f);
+  mGraphicWind moved(234, 230, 60, 10, 12);
+  const std::unique_ptr<mGraphicComponent> older(moved.Clone());
+  moved.OffsetPosition(-30, 0, 0);
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_POLAR_NORTH, 400, 300, 110, 90, 0.1f);
+  rec->items.clear();
+  moved.Draw();
+  older->Draw();
+  const auto w = rec->of(rec_kind::wind);
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_NEAR(w[0]->angle, 10 + mGraphicComponent::compute_wind_delta(200, 60), 1e-3);
+  EXPECT_NEAR(w[1]->angle, 10 + mGraphicComponent::compute_wind_delta(230, 60), 1e-3);
+}
+
 TEST_F(Primitives, WeatherSymbolColours) {
   struct Row {
     int code;
