@@ -53,8 +53,12 @@ void mGraphicComponent::OffsetPosition(float, float, float) {
 float mGraphicComponent::compute_wind_delta(float lon, float lat) {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (project_world2image(hMP, &x0, &y0, 1, lon, lat) != 0) return 0;
-  if (project_world2image(hMP, &x1, &y1, 1, lon, lat + 1) != 0) return 0;
-  return static_cast<float>(-std::atan2(x0 - x1, y0 - y1) * kRadToDeg);
+  if (lat + 1 <= 90 && project_world2image(hMP, &x1, &y1, 1, lon, lat + 1) == 0)
+    return static_cast<float>(-std::atan2(x0 - x1, y0 - y1) * kRadToDeg);
+  // Within a degree of the north pole the point a degree north lies past it
+  // and projects nowhere: north is then the way from the point a degree south.
+  if (project_world2image(hMP, &x1, &y1, 1, lon, lat - 1) != 0) return 0;
+  return static_cast<float>(-std::atan2(x1 - x0, y1 - y0) * kRadToDeg);
 }
 
 void mGraphicComponent::drawVectorArrow(float length, float direction, float x, float y) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -273,6 +274,24 @@ TEST(GraphicComponentHelpers, WindDeltaFollowsConvergingMeridians) {
   const float east = mGraphicComponent::compute_wind_delta(130, 40);
   EXPECT_LT(east, -1);
   EXPECT_NEAR(mGraphicComponent::compute_wind_delta(90, 40), -east, 1e-2);
+}
+
+// Within a degree of the pole the point a degree north is past it: local
+// north is found from the point a degree south, and on a polar map centred
+// on 110E it is the direction from the point to the pole, as a degree
+// further from the pole.
+TEST(GraphicComponentHelpers, WindDeltaNearThePole) {
+  for (const auto& [type, lat0] : {std::pair{PROJ_POLAR_NORTH, 90.0f}, std::pair{PROJ_POLAR_SOUTH, -90.0f}}) {
+    BaseProjection polar(type, 110, lat0);
+    ASSERT_GE(hMP, 0);
+    const float sign = lat0 > 0 ? 1.0f : -1.0f;
+    for (const float lon : {200.0f, 20.0f, 150.0f}) {
+      SCOPED_TRACE(lon);
+      const float further = mGraphicComponent::compute_wind_delta(lon, sign * 88.5f);
+      EXPECT_GT(std::fabs(further), 1) << "the meridian leans on this map";
+      EXPECT_NEAR(mGraphicComponent::compute_wind_delta(lon, sign * 89.5f), further, 0.01);
+    }
+  }
 }
 
 TEST(GraphicComponentHelpers, GeographicRangeRaisesTheRightEdgePastTheDateline) {
