@@ -468,11 +468,26 @@ int project_image2world(int handle, float* lon, float* lat, int scaled, float x,
     X = (x - s.x0) / s.scale;
     Y = (s.y0 - y) / s.scale;
   }
+  // Points off the map have no place, though the inverse formulas give one:
+  // the gap of the Lambert cone behind its pole holds longitudes more than
+  // 180 degrees from the centre, which would wrap onto another place.
+  const tag_forward_form& f = forms[handle];
+  if (s.type == PROJ_LAMBERT && f.n != 0.0) {
+    const double sign = f.n < 0 ? -1.0 : 1.0;
+    const double u = sign * X, v = sign * (f.rho0 - double(Y));
+    // At the apex (the pole) within rounding the angle has no meaning.
+    if (std::hypot(u, v) > 1e-2 && std::fabs(std::atan2(u, v)) > std::fabs(f.n) * 3.141592653589793 + 1e-6)
+      return 1;
+  }
   PJ_COORD c = proj_coord(X, Y, 0, 0);
   proj_errno_reset(pj);
   c = proj_trans(pj, PJ_INV, c);
-  const double l = c.lp.lam, p = c.lp.phi;
+  double l = c.lp.lam, p = c.lp.phi;
   if (!std::isfinite(l) || !std::isfinite(p)) return 1;
+  // Beyond an equidistant map's poles the latitude passes 90 degrees; the
+  // poles themselves come back within rounding.
+  if (std::fabs(p) > kHalfPi + 1e-6) return 1;
+  if (std::fabs(p) > kHalfPi) p = std::copysign(kHalfPi, p);
   *lon = static_cast<float>(l * kRadToDeg);
   *lat = static_cast<float>(p * kRadToDeg);
   return 0;

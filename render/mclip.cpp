@@ -56,6 +56,9 @@ float crossing_lat(const tag_mpoint& a, const tag_mpoint& b, float c) {
   // The segment runs the short way across 180: unwrap its west end.
   const double lo2 = lo + 360.0;
   const double c2 = c < 0.0f ? c + 360.0 : c;
+  // From 180 degrees to -180 (or back) the segment has no width in
+  // longitude: it meets the meridian at its end lying on it, 180.
+  if (hi - lo2 == 0.0) return east.y;
   return static_cast<float>(w.y + (east.y - w.y) * (c2 - lo2) / (hi - lo2));
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "layers/mgraphic_layer_upperair.h"
+#include "render/view_box.h"
 #include "tests/layers/station_view.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(Thinning, PlottedStationsStandAboutOneCellApartAtEveryZoom) {
     // Lattice steps that do not divide the cell, over the view.
     const double step = cell / 8.37;
     float west, east, south, north;
-    mGraphicComponent::getGeographicRange(&west, &east, &south, &north);
+    view_geographic_box(&west, &east, &south, &north);
     const double w = std::max(west, 60.0f), e = std::min(east, 170.0f);
     const double s = std::max(south, 0.0f), n = std::min(north, 60.0f);
     std::vector<point> st;

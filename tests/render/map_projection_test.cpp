@@ -103,6 +103,43 @@ TEST(MapProjection, ScaledRoundTripAndUnreachablePoints) {
   EXPECT_EQ(project_image2world(ortho, &x, &y, 0, 1e6f, 1e6f), 1);
 }
 
+// A point off the map has no place: above or below an equidistant map's
+// poles the inverse formula gives latitudes beyond 90 degrees, and in the
+// gap of the Lambert cone behind its pole a longitude more than 180 degrees
+// from the centre that wraps onto a place drawn elsewhere. Points just on
+// the map, at its poles and by its cut, still come back.
+TEST(MapProjection, InverseRefusesPointsOffTheMap) {
+  Handles hs;
+  const int eqc = hs.get(PROJ_EQUIDISTANT, 110.0f, 30.0f);
+  const int lcc = hs.get(PROJ_LAMBERT, 110.0f, 36.0f);
+  ASSERT_GE(eqc, 0);
+  ASSERT_GE(lcc, 0);
+  float pole_x = 0, pole_y = 0, x = 0, y = 0;
+  ASSERT_EQ(project_world2image(lcc, &pole_x, &pole_y, 0, 110.0f, 90.0f), 0);
+  struct Off {
+    int h;
+    float x, y;
+  } off[] = {{eqc, 0, 15000},          {eqc, 0, -20000},         {eqc, 5000, 10019.0f},
+             {lcc, 0, pole_y + 3000},  {lcc, 1000, pole_y + 3000}, {lcc, -2000, pole_y + 2000}};
+  for (const Off& k : off) {
+    float lon = -1, lat = -1;
+    EXPECT_EQ(project_image2world(k.h, &lon, &lat, 0, k.x, k.y), 1) << k.h << " at " << k.x << "," << k.y;
+    EXPECT_EQ(lon, -1);
+    EXPECT_EQ(lat, -1);
+  }
+  struct On {
+    int h;
+    float lon, lat;
+  } on[] = {{eqc, 110, 90}, {eqc, -70, -90}, {eqc, 20, 89.9f}, {lcc, 110, 90}, {lcc, -70.1f, 0}, {lcc, -69.9f, 45}};
+  for (const On& k : on) {
+    float lon = 0, lat = 0;
+    ASSERT_EQ(project_world2image(k.h, &x, &y, 0, k.lon, k.lat), 0);
+    ASSERT_EQ(project_image2world(k.h, &lon, &lat, 0, x, y), 0) << k.h << " at " << k.lon << "," << k.lat;
+    EXPECT_NEAR(lat, k.lat, 1e-3);
+    if (std::fabs(k.lat) < 90) EXPECT_NEAR(std::remainder(lon - k.lon, 360.0f), 0.0f, 1e-3);
+  }
+}
+
 // Points on the meridian opposite the centre keep the edge they were given
 // for: the clipper shifts the eastern piece's points to centre + 180.
 TEST(MapProjection, AntimeridianKeepsItsSide) {

@@ -78,7 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                  pts({{270, 0}, {290, 5}, {290, 25}, {270, 30}}),
                  pts({{-70, 5}, {-50, 10}, {-50, 20}, {-70, 25}})},
         ClipCase{"short_way_over_dateline_positive_clip", 178, false, pts({{-175, 0}, {175, 10}}), 2,
-                 pts({{-175, 0}, {-182, 7}}), pts({{178, 7}, {175, 10}})}),
+                 pts({{-175, 0}, {-182, 7}}), pts({{178, 7}, {175, 10}})},
+        // An outline running along 180 degrees from its eastern to its
+        // western side (as a polar cap's does): the segment between the two
+        // sides has no width and meets the meridian at its end on it.
+        ClipCase{"along_dateline_east_to_west_side", 180, false,
+                 pts({{170, -80}, {180, -85}, {-180, -88}, {-170, -80}}), 2,
+                 pts({{170, -80}, {180, -85}, {180, -85}}), pts({{-180, -85}, {-180, -88}, {-170, -80}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Mclip, RefusesLongitudeOutOfRange) {
