@@ -272,7 +272,9 @@ int mGraphicLayerStream::derived_field(int id, double* out, double* lo, double* 
   if (id == 8) return compute_field_isotachs(out, lo, hi, u, v, scale, data.nx, data.ny);
   if (id != 16 && id != 17) return 1;
   const auto form = id == 16 ? compute_field_div : compute_field_vor;
-  if (!u || !v || !grid_round_the_earth(data.dlon, data.nx))
+  // Only a map layer's grid is one of longitudes: a cross section's columns
+  // are its samples.
+  if (!u || !v || converter != &map_converter || !grid_round_the_earth(data.dlon, data.nx))
     return form(out, lo, hi, u, v, data.lat1, data.dlat, data.lon1, data.dlon, scale, data.nx, data.ny);
   // A grid round the earth: formed on the grid widened by a column either
   // side, so that its first and last columns take centred differences

@@ -364,6 +364,15 @@ TEST_F(StreamLayer, DivergenceAndVorticityGoOnAcrossTheFirstMeridianOfAGlobalGri
   double lo, hi;
   ASSERT_EQ(regional.derived_field(16, r.data(), &lo, &hi), 0);
   EXPECT_NEAR(r[5], 1 / (std::cos(deg) * 111196.84650673404) / 1e-5, 1e-6);
+  // Nor does the grid of a cross section go round the earth, whatever its
+  // sample count: 360 samples one unit apart keep their edges.
+  CoordinateConverterTlogp section;
+  section.refpressure = 300, section.xscale = 20, section.yscale = 100;
+  section.ytable = {300, 500, 850};
+  mGraphicLayerStream on_section("", wind(360, 3, 100, 0, 1, square, constant(0)), &section);
+  std::vector<double> s(360 * 3);
+  ASSERT_EQ(on_section.derived_field(16, s.data(), &lo, &hi), 0);
+  EXPECT_NEAR(s[360], 1 / (std::cos(deg) * 111196.84650673404) / 1e-5, 1e-6);
 }
 
 TEST_F(StreamLayer, IsotachLevelsComeFromTheIntervalOrTheElementsDefaults) {
