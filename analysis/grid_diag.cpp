@@ -181,6 +181,20 @@ int wind_field(double* out, double* min, double* max, const double* u, const dou
 
 }  // namespace
 
+bool grid_round_the_earth(double dlon, int nx) {
+  return dlon > 0 && nx >= 2 && double(nx) * dlon > 359.5 && double(nx - 1) * dlon < 360 - dlon / 2;
+}
+
+bool grid_widened_round_the_earth(const double* values, int nx, int ny, int wrap, std::vector<double>& out) {
+  if (!values || nx < 1 || ny < 1 || wrap < 0) return false;
+  const int wide = nx + 2 * wrap;
+  if (!scratch(out, points(wide, ny))) return false;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < wide; ++i)
+      out[static_cast<size_t>(j) * wide + i] = values[static_cast<size_t>(j) * nx + ((i - wrap) % nx + nx) % nx];
+  return true;
+}
+
 int compute_field_vor(double* out, double* min, double* max, const double* u, const double* v, double lat1,
                       double dlat, double /*lon1*/, double dlon, double scale, int nx, int ny) {
   return wind_field(out, min, max, u, v, lat1, dlat, dlon, scale, nx, ny,

@@ -8,6 +8,8 @@
 // missing or the arguments cannot give a field. A point whose inputs (or any
 // point of its difference stencil) are 9999 gets 9999 and stays out of the
 // minimum and maximum. Results are multiplied by `scale` unless said otherwise.
+#include <vector>
+
 #include "analysis/tlogp_physics.h"
 
 // Display unit of each derived grid element id; a layer scales a derived field by 1 / unit.
@@ -55,6 +57,18 @@ int compute_field_cape(double* out, double* min, double* max, const double* cons
                        const double* levels, int nlevels, int nx, int ny);
 
 #undef TVUE_GRID_ARGS
+
+// Whether a longitude-latitude grid of nx columns dlon degrees apart goes
+// round the whole earth (0 to 357.5 degrees at 2.5, say): its first column
+// then follows its last, and the differences at its first and last columns
+// reach across to each other as they do everywhere else.
+bool grid_round_the_earth(double dlon, int nx);
+
+// The nx x ny values (row by row) of a grid round the earth widened by
+// `wrap` columns on either side, going on round the earth: column i of `out`
+// ((nx + 2 wrap) x ny values) is column (i - wrap) mod nx of `values`. False
+// when memory ran out.
+bool grid_widened_round_the_earth(const double* values, int nx, int ny, int wrap, std::vector<double>& out);
 
 // The CAPE of a profile with the same answer as CAPE() of the sounding
 // indices, by searches that skip what the parcel bounds rule out.

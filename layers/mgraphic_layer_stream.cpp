@@ -1,10 +1,12 @@
 #include "layers/mgraphic_layer_stream.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -263,11 +265,51 @@ std::string mGraphicLayerStream::name() {
   return std::string(data.desc, strnlen(data.desc, sizeof data.desc));
 }
 
+int mGraphicLayerStream::derived_field(int id, double* out, double* lo, double* hi) const {
+  const double* u = values_of(data.gridU);
+  const double* v = values_of(data.gridV);
+  const double scale = 1.0 / tavrix_physics_unit[id];
+  if (id == 8) return compute_field_isotachs(out, lo, hi, u, v, scale, data.nx, data.ny);
+  if (id != 16 && id != 17) return 1;
+  const auto form = id == 16 ? compute_field_div : compute_field_vor;
+  // Only a map layer's grid is one of longitudes: a cross section's columns
+  // are its samples.
+  if (!u || !v || converter != &map_converter || !grid_round_the_earth(data.dlon, data.nx))
+    return form(out, lo, hi, u, v, data.lat1, data.dlat, data.lon1, data.dlon, scale, data.nx, data.ny);
+  // A grid round the earth: formed on the grid widened by a column either
+  // side, so that its first and last columns take centred differences
+  // across the first meridian, then cut back.
+  constexpr int kWrap = 1;
+  const int wide = data.nx + 2 * kWrap;
+  std::vector<double> wu, wv, field;
+  if (!grid_widened_round_the_earth(u, data.nx, data.ny, kWrap, wu) ||
+      !grid_widened_round_the_earth(v, data.nx, data.ny, kWrap, wv)) {
+    std::fputs("Memory allocation error in mGraphicLayerStream::ComputeIsoline().\n", stderr);
+    return 1;
+  }
+  try {
+    field.resize(wu.size());
+  } catch (const std::bad_alloc&) {
+    std::fputs("Memory allocation error in mGraphicLayerStream::ComputeIsoline().\n", stderr);
+    return 1;
+  }
+  if (form(field.data(), lo, hi, wu.data(), wv.data(), data.lat1, data.dlat, data.lon1 - kWrap * data.dlon,
+           data.dlon, scale, wide, data.ny) != 0)
+    return 1;
+  *lo = DBL_MAX, *hi = -DBL_MAX;
+  for (int j = 0; j < data.ny; ++j)
+    for (int i = 0; i < data.nx; ++i) {
+      const double x = field[static_cast<std::size_t>(j) * wide + i + kWrap];
+      out[static_cast<std::size_t>(j) * data.nx + i] = x;
+      if (x == tavrix_data4::undef) continue;
+      *lo = std::min(*lo, x), *hi = std::max(*hi, x);
+    }
+  return 0;
+}
+
 bool mGraphicLayerStream::ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) {
   const std::vector<int> elements = contour_elements(*this, element);
   if (elements.empty()) return false;
-  const double* u = values_of(data.gridU);
-  const double* v = values_of(data.gridV);
   const std::size_t n =
       static_cast<std::size_t>(std::max(data.nx, 0)) * static_cast<std::size_t>(std::max(data.ny, 0));
 
@@ -285,16 +327,7 @@ bool mGraphicLayerStream::ComputeIsoline(int element, obj_analysis_param oa, iso
       return false;
     }
     double lo = 0, hi = 0;
-    const double scale = 1.0 / tavrix_physics_unit[id];
-    int failed;
-    if (id == 8)
-      failed = compute_field_isotachs(out.get(), &lo, &hi, u, v, scale, data.nx, data.ny);
-    else if (id == 16)
-      failed = compute_field_div(out.get(), &lo, &hi, u, v, data.lat1, data.dlat, data.lon1, data.dlon, scale,
-                                 data.nx, data.ny);
-    else
-      failed = compute_field_vor(out.get(), &lo, &hi, u, v, data.lat1, data.dlat, data.lon1, data.dlon, scale,
-                                 data.nx, data.ny);
+    const int failed = derived_field(id, out.get(), &lo, &hi);
     // A field without a single value has no levels to draw.
     if (failed || !(lo <= hi)) {
       ok = false;

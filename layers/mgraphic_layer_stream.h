@@ -58,6 +58,11 @@ class mGraphicLayerStream : public mGraphicLayerContour {
   void draw_streamline();
   void create_streamline_list();
 
+  // The field of element 8 (wind speed), 16 (divergence) or 17 (vorticity)
+  // in its display unit into `out` (nx x ny values), with its smallest and
+  // largest value; non-zero when it cannot be formed.
+  int derived_field(int element, double* out, double* lo, double* hi) const;
+
   // The grid step Draw takes for barbs and arrows, from the squared device
   // distance of one diagonal grid step.
   static int grid_step_for_distance(int distance_sqr);

@@ -201,6 +201,31 @@ TEST(GridDiag, MoistureFluxAndThermodynamicFields) {
   EXPECT_NEAR(o[0], q(850, -20) * 1000, 1e-12);
 }
 
+// Which grids go round the earth, and how one is widened across its first
+// meridian.
+TEST(GridDiag, GridsRoundTheEarthAreWidenedAcrossTheirFirstMeridian) {
+  struct row {
+    double dlon;
+    int nx;
+    bool round;
+  } rows[] = {
+      {2.5, 144, true},    // 0 to 357.5
+      {1, 360, true},      // 0 to 359
+      {2.5, 145, false},   // 0 to 360: the first meridian twice
+      {2.5, 143, false},   // 0 to 355: a gap of two steps
+      {0.25, 281, false},  // a regional grid of 70 degrees
+      {-2.5, 144, false},  // columns running westward
+      {360, 1, false},
+  };
+  for (const row& r : rows) EXPECT_EQ(grid_round_the_earth(r.dlon, r.nx), r.round) << r.dlon << " x " << r.nx;
+
+  const double values[] = {0, 1, 2, 3, 10, 11, 12, 13};  // 4 columns, 2 rows
+  std::vector<double> wide;
+  ASSERT_TRUE(grid_widened_round_the_earth(values, 4, 2, 2, wide));
+  EXPECT_EQ(wide, (std::vector<double>{2, 3, 0, 1, 2, 3, 0, 1, 12, 13, 10, 11, 12, 13, 10, 11}));
+  EXPECT_FALSE(grid_widened_round_the_earth(nullptr, 4, 2, 2, wide));
+}
+
 TEST(GridDiag, PotentialVorticityAndItsSurfaces) {
   Grid g{3, 3, 45, 1, 0, 1};
   std::vector<double> u(g.n(), 0), v(g.n(), 0), t1(g.n(), -50), t2(g.n(), -40), out(g.n());

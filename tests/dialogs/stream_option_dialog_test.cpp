@@ -108,6 +108,20 @@ TEST_F(StreamDialog, StreamlinePageGoesBackAndOnlyADensityChangeRetraces) {
     EXPECT_EQ(retraces(err.text()), 0);
   }
   EXPECT_EQ(p.display_mode, 0);
+
+  // Cancel writes nothing and traces nothing; what Apply wrote stays.
+  d->comboBox_streamlineDensity->setCurrentText("1");
+  d->comboBox_graphicsType->setCurrentText("Wind vector arrows");
+  d->lineEdit_windVelocityThreshold->setText("7");
+  {
+    tvtest::StderrCapture err;
+    click(*d, QDialogButtonBox::Cancel);
+    EXPECT_EQ(retraces(err.text()), 0);
+  }
+  EXPECT_EQ(p.density, 4);
+  EXPECT_EQ(p.display_mode, 0);
+  EXPECT_EQ(p.speed_threshold, 0.0);
+  EXPECT_EQ(view.repaints, 2);
 }
 
 TEST_F(StreamDialog, ASkipBelowOneIsRefusedAndNothingIsWritten) {

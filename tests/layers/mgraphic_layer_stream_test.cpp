@@ -332,6 +332,49 @@ TEST_F(StreamLayer, DerivedFieldsAreContouredWhereTheyTakeTheirValues) {
   }
 }
 
+// A grid round the whole earth has no edge in longitude: the divergence
+// and vorticity at its first and last columns are those of the same points
+// on a grid that starts half a turn further on.
+TEST_F(StreamLayer, DivergenceAndVorticityGoOnAcrossTheFirstMeridianOfAGlobalGrid) {
+  const double deg = 0.017453292519943;
+  const field u = [=](double lon, double lat) { return 12 + 6 * std::sin(2 * lon * deg) + 0.2 * lat; };
+  const field v = [=](double lon, double lat) { return 9 * std::sin(lon * deg) - 0.1 * lat; };
+  mGraphicLayerStream from_greenwich("", wind(144, 9, 0, 30, 2.5, u, v), nullptr);
+  mGraphicLayerStream from_dateline("", wind(144, 9, 180, 30, 2.5, u, v), nullptr);
+  std::vector<double> a(144 * 9), b(144 * 9);
+  for (int id : {16, 17}) {
+    SCOPED_TRACE(id);
+    double lo_a, hi_a, lo_b, hi_b;
+    ASSERT_EQ(from_greenwich.derived_field(id, a.data(), &lo_a, &hi_a), 0);
+    ASSERT_EQ(from_dateline.derived_field(id, b.data(), &lo_b, &hi_b), 0);
+    for (int j = 0; j < 9; ++j)
+      for (int i : {0, 1, 142, 143}) {
+        const double inside = b[j * 144 + (i + 72) % 144];
+        EXPECT_NEAR(a[j * 144 + i], inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
+      }
+    EXPECT_NEAR(lo_a, lo_b, 1e-9 * (1 + std::fabs(lo_b)));
+    EXPECT_NEAR(hi_a, hi_b, 1e-9 * (1 + std::fabs(hi_b)));
+  }
+  // A regional grid keeps its one-sided differences at its edges: u growing
+  // eastward as the square of the column gives a divergence at the first
+  // column from its first two columns only.
+  const field square = [](double lon, double) { return (lon - 100) * (lon - 100); };
+  mGraphicLayerStream regional("", wind(5, 3, 100, 0, 1, square, constant(0)), nullptr);
+  std::vector<double> r(5 * 3);
+  double lo, hi;
+  ASSERT_EQ(regional.derived_field(16, r.data(), &lo, &hi), 0);
+  EXPECT_NEAR(r[5], 1 / (std::cos(deg) * 111196.84650673404) / 1e-5, 1e-6);
+  // Nor does the grid of a cross section go round the earth, whatever its
+  // sample count: 360 samples one unit apart keep their edges.
+  CoordinateConverterTlogp section;
+  section.refpressure = 300, section.xscale = 20, section.yscale = 100;
+  section.ytable = {300, 500, 850};
+  mGraphicLayerStream on_section("", wind(360, 3, 100, 0, 1, square, constant(0)), &section);
+  std::vector<double> s(360 * 3);
+  ASSERT_EQ(on_section.derived_field(16, s.data(), &lo, &hi), 0);
+  EXPECT_NEAR(s[360], 1 / (std::cos(deg) * 111196.84650673404) / 1e-5, 1e-6);
+}
+
 TEST_F(StreamLayer, IsotachLevelsComeFromTheIntervalOrTheElementsDefaults) {
   // Speeds from 0.5 to 17.3: interval 2 gives 2 to 16.
   mGraphicLayerStream layer(
