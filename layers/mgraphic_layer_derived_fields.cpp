@@ -113,8 +113,7 @@ void out_of_memory() {
 // A longitude-latitude grid round the whole earth (0 to 357.5 degrees at
 // 2.5, say): its first column follows its last.
 bool round_the_earth(const tavrix_data4& g) {
-  return g.smooth == 0 && g.dlon > 0 && g.nx >= 2 && double(g.nx) * g.dlon > 359.5 &&
-         double(g.nx - 1) * g.dlon < 360 - g.dlon / 2;
+  return g.smooth == 0 && grid_round_the_earth(g.dlon, g.nx);
 }
 
 // Columns a grid round the earth is widened by on either side, so that the
