@@ -1,6 +1,8 @@
 #include "app/batch_export.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -283,6 +285,29 @@ bool usable_folder(const char* key, const char* path) {
   return false;
 }
 
+// Opens the log for appending, as fopen's "a" does, but never waits: a FIFO
+// that nobody reads would hold the run at the open for ever, deaf to a
+// SIGTERM. Such a FIFO fails at once with ENXIO; one with a reader, a device
+// or a file is written as usual.
+FILE* open_log_file(const char* path) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  const int flags = ::fcntl(fd, F_GETFL);
+  FILE* f = flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "a") : nullptr;
+  if (!f) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return f;
+}
+
+const char* log_open_error(const char* path, int err) {
+  struct stat st;
+  if (err == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) return "no process reads the FIFO";
+  return std::strerror(err);
+}
+
 }  // namespace
 
 namespace {
@@ -379,10 +404,10 @@ int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_cl
     std::fputs("tvued: read error for configuration file.\n", stderr);
     return 1;
   }
-  fp_log = log_filename[0] ? std::fopen(log_filename, "a") : nullptr;
+  fp_log = log_filename[0] ? open_log_file(log_filename) : nullptr;
   if (!fp_log) {
     std::fprintf(stderr, "tvued: fail to open log file %s: %s.\n", log_filename,
-                 log_filename[0] ? std::strerror(errno) : "no log_file in the configuration");
+                 log_filename[0] ? log_open_error(log_filename, errno) : "no log_file in the configuration");
     return 1;
   }
   // Without its folders the run would only write charts of the map alone,

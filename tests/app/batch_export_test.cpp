@@ -556,3 +556,44 @@ TEST_F(BatchTest, FoldersThatCannotBeUsedAreConfigurationErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A log file that is a FIFO: with nobody reading it, the run cannot log and
+// fails at once, saying why, where opening it would wait for a reader for
+// ever (a SIGTERM too); with a reader, the lines go to the reader.
+TEST_F(BatchTest, ALogFifoWithoutAReaderFailsAtOnce) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), img = dir.file("img"), fifo = dir.file("batch.fifo");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(img.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string cfg = dir.file("batch.cfg");
+  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + img + "\nlog_file=" + fifo +
+                                          "\nverbose=1\n"));
+  std::string err;
+  const int status = tvtest::status_in_child(10, [&] {
+    Recorder rec;
+    const int s = tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 17, 0));
+    return s == 1 && rec.calls.empty() ? 0 : 2;
+  }, &err);
+  EXPECT_EQ(status, 0) << "(-1: blocked) " << err;
+  EXPECT_EQ(err, "tvued: fail to open log file " + fifo + ": no process reads the FIFO.\n");
+
+  // A reader at the other end takes the lines.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    Recorder rec;
+    tvtest::StderrCapture cap;
+    EXPECT_EQ(tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 17, 0)), 0) << cap.text();
+  }
+  char buf[4096];
+  const ssize_t n = read(reader, buf, sizeof buf);
+  close(reader);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buf, n).rfind("tvued info: open file " + oa + "/zht-h000.zht\n", 0), 0u)
+      << std::string(buf, n);
+}
+
+}  // namespace
