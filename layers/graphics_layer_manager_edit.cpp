@@ -266,6 +266,30 @@ class line_reshape {
   bool unwrapped = false;
 };
 
+// The lowest and highest latitudes of an element's geographic points, its
+// children's included; window-pixel elements have none.
+void latitude_span(const mGraphicComponent* c, float& lowest, float& highest) {
+  auto take = [&](float lat) {
+    lowest = std::min(lowest, lat);
+    highest = std::max(highest, lat);
+  };
+  if (auto* l = dynamic_cast<const mGraphicLinestrip*>(c)) {
+    for (float lat : l->lat) take(lat);
+  } else if (auto* s = dynamic_cast<const mGraphicWhetherSymbol*>(c)) {
+    take(s->lat);
+  } else if (auto* w = dynamic_cast<const mGraphicWind*>(c)) {
+    take(w->lat);
+  } else if (auto* t = dynamic_cast<const mGraphicText*>(c)) {
+    if (t->code != mGraphicText::kWindowPixelCode) take(t->y);
+  } else if (auto* g = dynamic_cast<const mGraphicLinesegment*>(c)) {
+    take(g->y1);
+    take(g->y2);
+  } else if (auto* composite = dynamic_cast<const mGraphicCompositeComponent*>(c)) {
+    for (const mGraphicComponent* child : composite->getChildren())
+      if (child) latitude_span(child, lowest, highest);
+  }
+}
+
 }  // namespace
 
 bool graphicsLayerManager::holds(const mGraphicComponent* root, const mGraphicComponent* element) {
@@ -576,6 +600,12 @@ bool graphicsLayerManager::modify_graphic_element(int n, const float* lons, cons
 
 void graphicsLayerManager::move_graphic_element(float dlon, float dlat) {
   if (!highlighted) return;
+  // Towards a pole the element goes as far as the pole: a latitude beyond
+  // it is no place on the map, where it could be neither drawn nor picked.
+  float lowest = HUGE_VALF, highest = -HUGE_VALF;
+  latitude_span(highlighted, lowest, highest);
+  if (dlat > 0 && highest <= 90.0f && highest + dlat > 90.0f) dlat = 90.0f - highest;
+  if (dlat < 0 && lowest >= -90.0f && lowest + dlat < -90.0f) dlat = -90.0f - lowest;
   highlighted->OffsetPosition(dlon, dlat, 0);
   note_edit(highlighted);
 }

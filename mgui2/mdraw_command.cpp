@@ -28,6 +28,13 @@ void on_target(const mDrawCommand& c, Step&& step) {
   }
 }
 
+// No element highlighted afterwards, nor any part of the one that was: an
+// isoline picked by the pointer carries the highlight in its line and labels.
+void clear_highlight(graphicsLayerManager& list) {
+  if (list.highlighted) list.highlighted->set_highlight_status(false);
+  list.set_highlight(nullptr);
+}
+
 bool same_options(const tagSynopticChartParam& a, const tagSynopticChartParam& b) {
   return a.barb_size == b.barb_size && a.symbol_size == b.symbol_size && a.large_text == b.large_text &&
          a.barb_colour == b.barb_colour && a.text_colour == b.text_colour;
@@ -50,12 +57,12 @@ void mDrawCommand::take_later_options(mGraphicComponent* put_back) const {
 }
 
 void mDrawCommand::Execute() {
-  manager->set_highlight(nullptr);
+  clear_highlight(*manager);
   on_target(*this, [this] { redo(); });
 }
 
 void mDrawCommand::UnExecute() {
-  manager->set_highlight(nullptr);
+  clear_highlight(*manager);
   on_target(*this, [this] { undo(); });
 }
 

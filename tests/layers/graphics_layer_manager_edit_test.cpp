@@ -498,6 +498,44 @@ TEST_F(Editing, MovingAndModifyingTheHighlightedElement) {
   EXPECT_FLOAT_EQ(seg->y2, 32.0f);
 }
 
+// A move towards a pole takes the element as far as the pole and no further:
+// beyond it there is no place on the map to draw it or to pick it again.
+TEST_F(Editing, AMoveStopsAtThePole) {
+  const float lon[] = {100, 104, 108, 112}, north[] = {80, 84, 86, 88}, south[] = {-80, -84, -86, -88};
+  const struct {
+    const char* what;
+    std::function<mGraphicComponent*()> make;
+    float dlat, highest, lowest;  // the element's latitudes after the move
+  } cases[] = {
+      {"a symbol", [&] { return list.add_graphic_element(124, 110.0f, 89.5f); }, 2.0f, 90.0f, 90.0f},
+      {"a wind", [&] { return list.add_graphic_element(105, 110.0f, -89.0f, 111.0f, -89.0f); }, -3.0f, -90.0f,
+       -90.0f},
+      {"a text", [&] { return list.add_graphic_element(152, 110.0f, 88.0f, "Note"); }, 5.0f, 90.0f, 90.0f},
+      {"a line", [&] { return list.add_graphic_element(235, 4, lon, north); }, 5.0f, 90.0f, 82.0f},
+      {"a line to the south", [&] { return list.add_graphic_element(235, 4, lon, south); }, -5.0f, -82.0f,
+       -90.0f},
+      {"a line moved away from the pole", [&] { return list.add_graphic_element(235, 4, lon, north); }, -5.0f,
+       83.0f, 75.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mGraphicComponent* e = c.make();
+    ASSERT_NE(e, nullptr);
+    list.set_highlight(e);
+    list.move_graphic_element(1.0f, c.dlat);
+    std::vector<float> lats;
+    if (auto* s = dynamic_cast<mGraphicWhetherSymbol*>(e)) lats = {s->lat};
+    if (auto* w = dynamic_cast<mGraphicWind*>(e)) lats = {w->lat};
+    if (auto* t = dynamic_cast<mGraphicText*>(e)) lats = {t->y};
+    if (mGraphicLinestrip* l = line_of(e)) lats = l->lat;
+    ASSERT_FALSE(lats.empty());
+    EXPECT_FLOAT_EQ(*std::max_element(lats.begin(), lats.end()), c.highest);
+    EXPECT_FLOAT_EQ(*std::min_element(lats.begin(), lats.end()), c.lowest);
+    // The element keeps its shape and goes the whole way east.
+    if (mGraphicLinestrip* l = line_of(e)) EXPECT_FLOAT_EQ(l->lon[0], 101.0f);
+  }
+}
+
 // A line from 100 E to 120 E along 30 N, one point a degree (so that the
 // thinning of the old line keeps every point), drawn eastwards.
 std::vector<std::pair<float, float>> straight() {

@@ -87,6 +87,46 @@ TEST_F(DrawCommands, ALabelIsRedoneIntoTheIsolineItWasMadeIn) {
   EXPECT_EQ(children().back()->name(), "text");
 }
 
+// Whether any part of an element would be drawn highlighted.
+bool shows_highlight(const mGraphicComponent* c) {
+  if (c->highlighted) return true;
+  if (const auto* g = dynamic_cast<const mGraphicCompositeComponent*>(c))
+    for (const mGraphicComponent* part : g->getChildren())
+      if (part && shows_highlight(part)) return true;
+  return false;
+}
+
+// The highlight that undo and redo clear leaves nothing of the element
+// drawn in the highlight colour, also when the pointer picked an isoline
+// (whose line and labels carry the highlight).
+TEST_F(DrawCommands, UndoAndRedoLeaveNothingDrawnHighlighted) {
+  mGraphicComponent* iso = isoline();
+  ASSERT_NE(iso, nullptr);
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } cases[] = {
+      {"a label put into the picked isoline", [&] { client.add_text_symbol(158, 104, 31, "5880"); }},
+      {"a symbol drawn elsewhere", [&] { client.add_weather_symbol(112, 90, 20); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool redo : {false, true}) {
+      ASSERT_TRUE(list.update_highlight(104, 31)) << "the pointer over the isoline";
+      ASSERT_EQ(list.highlighted, iso);
+      if (!redo) {
+        c.edit();
+        history.undoCommand();
+      } else {
+        history.redoCommand();
+      }
+      EXPECT_EQ(list.highlighted, nullptr);
+      for (mGraphicComponent* e : children()) EXPECT_FALSE(shows_highlight(e)) << e->name();
+    }
+    history.undoCommand();
+  }
+}
+
 TEST_F(DrawCommands, UndoingARemovalAppendsTheElementAtTheEnd) {
   mGraphicComponent* first = client.add_weather_symbol(112, 100, 30);
   client.add_weather_symbol(113, 105, 30);
