@@ -79,8 +79,11 @@ void mGraphicLayerStation::draw_one_station(int index) {
   char text[64];
 
   const float v = static_cast<float>(st.value);
-  const bool passes =
-      !param.threshold_on || (param.threshold_above ? v >= param.threshold : v < param.threshold);
+  // The value is a float here: the threshold is compared as one too, or a
+  // value equal to it (0.7 against 0.7) would fall on either side by the
+  // float's rounding.
+  const float threshold = static_cast<float>(param.threshold);
+  const bool passes = !param.threshold_on || (param.threshold_above ? v >= threshold : v < threshold);
   if ((mask & STATION_VALUE) && st.value != tavrix_data3::undef && std::isfinite(v) && passes) {
     if (v < 0.1f && amount_level(data.level)) {
       std::snprintf(text, sizeof text, "T");  // a trace

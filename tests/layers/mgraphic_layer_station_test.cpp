@@ -51,13 +51,18 @@ TEST_F(Station, ThresholdFiltersTheValuesOnly) {
     bool above;
     double value;
     bool written;
-  } cases[] = {{true, 25, true}, {true, 24.9, false}, {false, 24.9, true}, {false, 25, false}};
+    double threshold;
+  } cases[] = {{true, 25, true, 25},     {true, 24.9, false, 25},  {false, 24.9, true, 25},
+               {false, 25, false, 25},   {true, 0.7, true, 0.7},   {false, 0.7, false, 0.7},
+               {true, 25.3, true, 25.3}, {false, 25.3, false, 25.3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
+    // A value equal to the threshold is at the threshold whether or not a
+    // float holds it exactly.
     auto layer = layer_of(850, {{54511, 115, 35, 0, c.value}});
     layer->param.threshold_on = true;
     layer->param.threshold_above = c.above;
-    layer->param.threshold = 25;
+    layer->param.threshold = c.threshold;
     EXPECT_EQ(!value_text(*layer).empty(), c.written);
     // The number and the dot are drawn all the same.
     rec->items.clear();
