@@ -1,6 +1,7 @@
 // ESRI shapefile geometry into a map-line set, through shapelib.
 #include <shapefil.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +43,19 @@ size_t thinning_budget(int h) {
 // Where the map files cut their polygons: the 180 degree meridian, a pole.
 bool on_cut(float x, float y) { return x == 180.0f || x == -180.0f || y == 90.0f || y == -90.0f; }
 
+// A polygon's latitude as read. Some world land files write their pole a
+// little short of it (-89.998926): taken as it stands, the ring round the
+// pole lost its edge along the pole to the thinning, the cut at the clip
+// meridian closed it across the map, and its fill covered the world on the
+// maps that cannot reach that pole. Within a hundredth of a degree (about a
+// kilometre) a polygon's latitude is the pole's.
+float polygon_latitude(double y) {
+  constexpr double kPoleTolerance = 0.01;
+  if (std::fabs(y - 90.0) < kPoleTolerance) return 90.0f;
+  if (std::fabs(y + 90.0) < kPoleTolerance) return -90.0f;
+  return static_cast<float>(y);
+}
+
 void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool polygon) {
   tag_mapline line;
   line.value = 0;
@@ -51,15 +65,16 @@ void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool pol
   line.closed = polygon ? 1 : 0;
   line.pattern = 0xffff;
   const int h = last - first + 1;
-  auto vertex = [s](int i) {
-    return tag_mappoint{static_cast<float>(s->padfX[i]), static_cast<float>(s->padfY[i]), 0.0f};
+  auto y_of = [s, polygon](int i) {
+    return polygon ? polygon_latitude(s->padfY[i]) : static_cast<float>(s->padfY[i]);
   };
+  auto vertex = [s, &y_of](int i) { return tag_mappoint{static_cast<float>(s->padfX[i]), y_of(i), 0.0f}; };
   if (h > 50) {
     std::vector<float> interior;
     interior.reserve(static_cast<size_t>(h - 2) * 2);
     for (int i = first + 1; i < last; ++i) {
       interior.push_back(static_cast<float>(s->padfX[i]));
-      interior.push_back(static_cast<float>(s->padfY[i]));
+      interior.push_back(y_of(i));
     }
     std::vector<float> kept;
     simplify_douglas_peucker_n(interior.data(), interior.size() / 2, thinning_budget(h), kept);

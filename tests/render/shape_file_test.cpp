@@ -125,23 +125,34 @@ TEST(Shape, LongRingIsThinned) {
 
 // Thinned as any long ring, a ring round the pole keeps its points on the
 // cuts of its file (the 180 degree meridian, the pole): its edges along them
-// are not coast.
+// are not coast. A file whose pole is written a little short of it (a
+// thousandth of a degree) has its points there read at the pole.
 TEST(Shape, ThinnedRingKeepsItsCuts) {
-  tavrix_map map;
-  int kind = 0;
-  ASSERT_EQ(read_shape(shape("pole_ring.shp").c_str(), map, kind), 0);
-  ASSERT_EQ(map.geo_lines.size(), 1u);
-  const auto& pts = map.geo_lines[0].points;
-  const auto want = shpdump_parts(shape("pole_ring.shp"));
-  ASSERT_EQ(want.size(), 1u);
-  ASSERT_EQ(want[0].size(), 116u);
-  EXPECT_LE(pts.size(), 1u + 29u + 5u + 1u) << "thinned, with five cut points more at most";
-  std::vector<std::pair<float, float>> cuts, kept;
-  for (const auto& [x, y] : want[0])
-    if (std::fabs(x) == 180 || std::fabs(y) == 90) cuts.emplace_back(float(x), float(y));
-  for (const tag_mappoint& p : pts)
-    if (std::fabs(p.x) == 180 || std::fabs(p.y) == 90) kept.emplace_back(p.x, p.y);
-  EXPECT_EQ(kept, cuts);
+  struct Row {
+    const char* name;
+    size_t vertices, cuts;  // in the file; its vertices on a cut
+  } const rows[] = {{"pole_ring.shp", 116, 7}, {"pole_ring_short.shp", 179, 70}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tavrix_map map;
+    int kind = 0;
+    ASSERT_EQ(read_shape(shape(r.name).c_str(), map, kind), 0);
+    ASSERT_EQ(map.geo_lines.size(), 1u);
+    const auto& pts = map.geo_lines[0].points;
+    const auto want = shpdump_parts(shape(r.name));
+    ASSERT_EQ(want.size(), 1u);
+    ASSERT_EQ(want[0].size(), r.vertices);
+    EXPECT_LE(pts.size(), 1u + r.vertices / 4 + r.cuts + 1u) << "thinned, with its cut points more";
+    std::vector<std::pair<float, float>> cuts, kept;
+    for (auto [x, y] : want[0]) {
+      if (std::fabs(std::fabs(y) - 90) < 0.01) y = y > 0 ? 90 : -90;
+      if (std::fabs(x) == 180 || std::fabs(y) == 90) cuts.emplace_back(float(x), float(y));
+    }
+    for (const tag_mappoint& p : pts)
+      if (std::fabs(p.x) == 180 || std::fabs(p.y) == 90) kept.emplace_back(p.x, p.y);
+    EXPECT_EQ(cuts.size(), r.cuts);
+    EXPECT_EQ(kept, cuts);
+  }
 }
 
 TEST(Shape, DamagedFilesFailCleanly) {
