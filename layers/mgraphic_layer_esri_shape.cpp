@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr int kPoints = 0;     // GL_POINTS
 constexpr int kLineLoop = 2;   // GL_LINE_LOOP
 constexpr int kLineStrip = 3;  // GL_LINE_STRIP
 
@@ -110,6 +111,23 @@ void mGraphicLayerEsriShape::create_shape_list() {
 // reach, nor along the cuts of a polygon.
 void mGraphicLayerEsriShape::draw_shape_lines() {
   std::vector<tag_mpoint> pts;
+  if (kind == 1) {
+    // A points file's lines hold its points (a multipoint's all of them in
+    // one line): each is drawn as a point where the projection reaches it.
+    // As a line strip a single point drew nothing, and a multipoint's
+    // points were joined into a line that is in no file.
+    for (const tag_mapline& l : map.draw_lines) {
+      try {
+        pts.clear();
+        for (const tag_mappoint& p : l.points)
+          if (!map_point_unreached(p)) pts.push_back({p.x, p.y, 0.0f});
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+      if (!pts.empty()) mgral::drawGeometricObject(kPoints, pts.data(), static_cast<int>(pts.size()));
+    }
+    return;
+  }
   for (const tag_mapline& l : map.draw_lines) {
     try {
       map_line_pieces(l, pts, [](bool closed, const std::vector<tag_mpoint>& p) {

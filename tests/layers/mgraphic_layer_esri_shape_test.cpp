@@ -256,6 +256,35 @@ TEST_F(ShapeLayer, ARingRoundThePoleTheMapCannotReachIsNotFilled) {
   proj_param = saved;
 }
 
+// A points file draws its points where they are, a multipoint's points
+// each on its own: not as line strips, which drew nothing for one point
+// and joined a multipoint's points into a line.
+TEST_F(ShapeLayer, PointFilesDrawTheirPoints) {
+  const struct {
+    const char* file;
+    std::vector<std::pair<float, float>> points;
+  } cases[] = {{"shapes/points.shp", {{116.4f, 39.9f}, {-0.1f, 51.5f}}},
+               {"shapes/multipoint.shp", {{100, 10}, {110, 20}, {120, 30}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    rec->items.clear();
+    mGraphicLayerEsriShape layer(tvtest::fixture(c.file));
+    ASSERT_EQ(layer.kind, 1);
+    layer.Draw();
+    EXPECT_TRUE(strokes().empty());
+    std::vector<tag_mpoint> drawn;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 0) drawn.insert(drawn.end(), it->points.begin(), it->points.end());
+    ASSERT_EQ(drawn.size(), c.points.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      float x, y;
+      ASSERT_EQ(project_world2image(hMP, &x, &y, 1, c.points[i].first, c.points[i].second), 0);
+      EXPECT_NEAR(drawn[i].x, x, 1e-3f);
+      EXPECT_NEAR(drawn[i].y, y, 1e-3f);
+    }
+  }
+}
+
 TEST_F(ShapeLayer, SessionLineRoundTripsWithoutRebuilding) {
   mGraphicLayerEsriShape layer(tvtest::fixture("shapes/polygons.shp"));
   std::ostringstream out;
