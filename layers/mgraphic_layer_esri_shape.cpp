@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kPoints = 0;     // GL_POINTS
-constexpr int kLineLoop = 2;   // GL_LINE_LOOP
 constexpr int kLineStrip = 3;  // GL_LINE_STRIP
 
 void set_color(unsigned int c) {
@@ -128,10 +127,22 @@ void mGraphicLayerEsriShape::draw_shape_lines() {
     }
     return;
   }
+  // A closed piece is drawn as a line strip that ends on its first point.
+  // Recorded as a line loop into the display list, a long ring was broken
+  // where the list's store of points filled up, and the piece before the
+  // break closed with a chord from the ring's first point (seen across
+  // Greenland with a 1:10m land file).
+  std::vector<tag_mpoint> ring;
   for (const tag_mapline& l : map.draw_lines) {
     try {
-      map_line_pieces(l, pts, [](bool closed, const std::vector<tag_mpoint>& p) {
-        mgral::drawGeometricObject(closed ? kLineLoop : kLineStrip, p.data(), static_cast<int>(p.size()));
+      map_line_pieces(l, pts, [&ring](bool closed, const std::vector<tag_mpoint>& p) {
+        if (!closed || p.size() < 2) {
+          mgral::drawGeometricObject(kLineStrip, p.data(), static_cast<int>(p.size()));
+          return;
+        }
+        ring.assign(p.begin(), p.end());
+        ring.push_back(p.front());
+        mgral::drawGeometricObject(kLineStrip, ring.data(), static_cast<int>(ring.size()));
       });
     } catch (const std::bad_alloc&) {
       return;

@@ -59,7 +59,12 @@ TEST_F(ShapeLayer, PolygonFileIsFilledUnderItsOutlines) {
   EXPECT_LT(polygons.back(), outlines.front()) << "the fill lies under the outlines";
   EXPECT_EQ(tvtest::rgb(polygons[0]), 0xbe4444u);
   for (const auto* o : outlines) {
-    EXPECT_EQ(o->primitive, 2) << "closed rings are line loops";
+    // A ring is stroked round to its first point (a line strip: as a line
+    // loop, the toolkit's list broke long rings with a chord).
+    EXPECT_EQ(o->primitive, 3);
+    ASSERT_GE(o->points.size(), 4u);
+    EXPECT_EQ(o->points.front().x, o->points.back().x) << "closed rings end on their first point";
+    EXPECT_EQ(o->points.front().y, o->points.back().y);
     EXPECT_EQ(tvtest::rgb(o), 0xffc000u);
     EXPECT_EQ(o->line_width, 1.0f);
     EXPECT_EQ(o->stipple_factor, 0);
@@ -99,8 +104,10 @@ TEST_F(ShapeLayer, OnlyClosedRingsOfMoreThanTwoPointsAreFilled) {
   EXPECT_EQ(rec->count(rec_kind::polygon), 1u);
   const auto outlines = strokes();
   ASSERT_EQ(outlines.size(), 3u) << "every line is outlined";
-  EXPECT_EQ(outlines[1]->primitive, 2);
-  EXPECT_EQ(outlines[2]->primitive, 3) << "an open line is a line strip";
+  ASSERT_EQ(outlines[1]->points.size(), 3u) << "the closed ring of two points, round to its first";
+  EXPECT_EQ(outlines[1]->points[2].x, outlines[1]->points[0].x);
+  ASSERT_EQ(outlines[2]->points.size(), 3u) << "the open line, not closed";
+  EXPECT_NE(outlines[2]->points[2].x, outlines[2]->points[0].x);
 
   // An arc file is outlined only, whatever the fill switch says.
   rec->items.clear();

@@ -1,13 +1,15 @@
 // Shapefiles in the real main window under Xvfb as a forecaster opens them
 // from File > Open and moves the map about: the fill of their polygons in
-// every projection, sampled at points of the view.
+// every projection, sampled at points of the view, and their outlines.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
+#include "layers/mgraphic_layer_esri_shape.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "tests/app/gl/main_window_fixture.h"
@@ -68,6 +70,65 @@ TEST_F(ShapeTour, ARingRoundThePoleWrittenShortOfItFillsOnlyItsLand) {
     for (const Probe& p : v.probes)
       EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
   }
+}
+
+// Outlines of many long rings, as a detailed land file has them (the
+// Greenland of a 1:10m file is a ring of some two thousand points, over a
+// hundred and seventy thousand points into the list): every ring is drawn
+// round its edge only. Recorded as line loops, the toolkit's list broke a
+// loop where its store of points filled up, and closed the piece before the
+// break with a chord from the ring's first point.
+TEST_F(ShapeTour, LongRingsInOneListAreOutlinedAlongTheirEdgesOnly) {
+  open_fixed_window();
+  choose(PROJ_EQUIDISTANT, "0", "0", 200);
+  window->view()->makeCurrent();
+  // Ten rows of ten circles of radius 4 degrees over 70 W to 70 E, 45 S to
+  // 40 N, each of 2000 points.
+  constexpr int kRows = 10, kPoints = 2000;
+  constexpr float kRadius = 4;
+  tavrix_map map;
+  map.description = "rings";
+  std::vector<std::pair<float, float>> centres;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kRows; ++c) {
+      const float cx = -63.0f + 14.0f * c, cy = -40.0f + 8.5f * r;
+      centres.emplace_back(cx, cy);
+      tag_mapline l;
+      l.kind = MAPLINE_COAST;
+      l.closed = 1;
+      for (int i = 0; i < kPoints; ++i) {
+        const double a = 6.283185307179586 * i / kPoints;
+        l.points.push_back({float(cx + kRadius * std::cos(a)), float(cy + kRadius * std::sin(a)), 0});
+      }
+      l.npoints = kPoints;
+      map.max_points = kPoints;
+      map.geo_lines.push_back(std::move(l));
+    }
+  auto* layer = new mGraphicLayerEsriShape("rings.shp", map, 3);
+  layer->param.fill = 0;
+  gl_man.add_graphic_layer(LAYER_ESRI_SHAPE, true, layer);
+  const QImage with = frame(300);
+  gl_man.layers[0].visible = false;
+  const QImage without = frame(300);
+  // Inside each ring, off its edge, the map is as it is without the layer.
+  int inside = 0;
+  for (auto [cx, cy] : centres)
+    for (float dy = -2.5f; dy <= 2.5f; dy += 0.125f)
+      for (float dx = -2.5f; dx <= 2.5f; dx += 0.125f) {
+        if (dx * dx + dy * dy > 2.5f * 2.5f) continue;
+        const QRgb a = colour_at(with, cx + dx, cy + dy), b = colour_at(without, cx + dx, cy + dy);
+        if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
+            std::abs(qBlue(a) - qBlue(b)) > 48)
+          ++inside;
+      }
+  EXPECT_EQ(inside, 0) << "pixels of outline inside the rings";
+  // And the edges are drawn.
+  int edge = 0;
+  for (auto [cx, cy] : centres)
+    if (colour_at(with, cx + kRadius, cy) != colour_at(without, cx + kRadius, cy) ||
+        colour_at(with, cx, cy + kRadius) != colour_at(without, cx, cy + kRadius))
+      ++edge;
+  EXPECT_GT(edge, kRows * kRows / 2);
 }
 
 }  // namespace
