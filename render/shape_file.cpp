@@ -56,7 +56,8 @@ float polygon_latitude(double y) {
   return static_cast<float>(y);
 }
 
-void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool polygon) {
+// A part of shape `shape` (counted from 1).
+void add_part(tavrix_map& map, const SHPObject* s, int shape, int first, int last, bool polygon) {
   tag_mapline line;
   line.value = 0;
   line.kind = 1;
@@ -64,6 +65,9 @@ void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool pol
   line.width = 1;
   line.closed = polygon ? 1 : 0;
   line.pattern = 0xffff;
+  // The rings of one polygon shape carry its number, so that its holes are
+  // filled with it, as holes (the shape layer).
+  line.region = polygon ? shape : 0;
   const int h = last - first + 1;
   auto y_of = [s, polygon](int i) {
     return polygon ? polygon_latitude(s->padfY[i]) : static_cast<float>(s->padfY[i]);
@@ -142,7 +146,7 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
     }
     if (s->nSHPType != SHPT_NULL && s->nSHPType == type && s->nParts >= 0 && s->nVertices > 0) {
       if (s->nParts == 0) {
-        add_part(map, s, 0, s->nVertices - 1, polygon);
+        add_part(map, s, i + 1, 0, s->nVertices - 1, polygon);
       } else {
         for (int j = 0; j < s->nParts; ++j) {
           const int first = s->panPartStart[j];
@@ -150,7 +154,7 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
           // Part starts out of order or out of range describe no
           // vertices; skip the part rather than read past the arrays.
           if (first < 0 || last >= s->nVertices || last < first) continue;
-          add_part(map, s, first, last, polygon);
+          add_part(map, s, i + 1, first, last, polygon);
         }
       }
     }

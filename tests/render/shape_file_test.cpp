@@ -51,6 +51,7 @@ struct ShapeCase {
   int kind;
   size_t lines;
   bool closed;
+  std::vector<int> regions;  // of the lines: a polygon's rings carry its shape's number
 };
 
 class ShapeFiles : public ::testing::TestWithParam<ShapeCase> {};
@@ -75,6 +76,7 @@ TEST_P(ShapeFiles, MatchShpdump) {
     EXPECT_EQ(l.closed, k.closed ? 1 : 0);
     EXPECT_EQ(l.kind, 1);
     EXPECT_EQ(l.colour, 0x808080u);
+    EXPECT_EQ(l.region, k.regions.at(i)) << k.name << " line " << i;
     EXPECT_EQ(size_t(l.npoints), l.points.size());
     for (size_t j = 0; j < want[i].size(); ++j) {
       EXPECT_FLOAT_EQ(l.points[j].x, float(want[i][j].first)) << k.name << " line " << i;
@@ -92,11 +94,12 @@ TEST_P(ShapeFiles, MatchShpdump) {
   EXPECT_EQ(map.max_points, k.closed ? largest : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shape, ShapeFiles,
-                         ::testing::Values(ShapeCase{"polygons", 3, 3,
-                                                     true},  // two rings, null shape, open ring
-                                           ShapeCase{"arcs", 2, 3, false}, ShapeCase{"points", 1, 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shape, ShapeFiles,
+    ::testing::Values(ShapeCase{"polygons", 3, 3, true, {1, 1, 3}},  // two rings, null shape, open ring
+                      ShapeCase{"holes", 3, 6, true, {1, 1, 2, 3, 3, 3}},
+                      ShapeCase{"arcs", 2, 3, false, {0, 0, 0}}, ShapeCase{"points", 1, 2, false, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shape, LongRingIsThinned) {
   tavrix_map map;

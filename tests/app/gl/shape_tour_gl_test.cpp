@@ -61,13 +61,42 @@ TEST_F(ShapeTour, ARingRoundThePoleWrittenShortOfItFillsOnlyItsLand) {
       {PROJ_LAMBERT, "110", "30", {{155, 35, false}, {115, 25, false}, {65, 45, false}}},
       {PROJ_POLAR_NORTH, "180", "90", {{95, 82, false}, {135, 85, false}, {-135, 85, false}}},
       {PROJ_POLAR_SOUTH, "0", "-90", {{5, -85, true}, {175, -85, true}, {-175, -85, true}, {-95, -85, true}}},
-      {PROJ_ORTHOGRAPHIC, "0", "-90", {{5, -85, true}, {175, -85, true}, {-175, -85, true}, {-95, -85, true}}},
+      {PROJ_ORTHOGRAPHIC,
+       "0",
+       "-90",
+       {{5, -85, true}, {175, -85, true}, {-175, -85, true}, {-95, -85, true}}},
   };
   for (const auto& v : views) {
     SCOPED_TRACE(std::string("projection ") + std::to_string(v.type) + " about " + v.lon + ", " + v.lat);
     choose(v.type, v.lon, v.lat, 200);
     const QImage f = frame(200);
     for (const Probe& p : v.probes)
+      EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
+  }
+}
+
+// A shape's holes are left empty, and an island in a hole is filled again,
+// on every map: the lake of a square, a second part's lake, and the island
+// in the first lake (a shape of its own).
+TEST_F(ShapeTour, HolesOfAShapeAreNotFilled) {
+  open_fixed_window();
+  window->view()->makeCurrent();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/holes.shp").c_str()));
+  const struct {
+    float lon, lat;
+    bool filled;
+  } probes[] = {{2, 2, true},        {18, 17, true}, {9, 11, true},  {35, 5, true},
+                {51.5f, 1.5f, true}, {58, 8, true},  {6, 13, false}, {13, 6, false},
+                {14, 14, false},     {55, 5, false}, {45, 5, false}};
+  const struct {
+    int type;
+    const char *lon, *lat;
+  } views[] = {{PROJ_EQUIDISTANT, "0", "0"}, {PROJ_ORTHOGRAPHIC, "30", "10"}, {PROJ_MERCATOR, "30", "0"}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(std::string("projection ") + std::to_string(v.type) + " about " + v.lon + ", " + v.lat);
+    choose(v.type, v.lon, v.lat, 200);
+    const QImage f = frame(200);
+    for (const auto& p : probes)
       EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
   }
 }
