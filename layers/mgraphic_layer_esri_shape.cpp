@@ -92,6 +92,32 @@ void mGraphicLayerEsriShape::delete_lists() {
 
 void mGraphicLayerEsriShape::clip_project() {
   clip_map(map, clip_lon_for(proj_param.ProjectionCenterLon));
+  // A polygon's ring round a pole the map cannot reach (the south pole of
+  // the north polar and Lambert maps, the north pole of the south polar
+  // map) runs along that pole from meridian to meridian. Its points there
+  // are taken half a degree short of the pole, far beyond the map's edges,
+  // so that the ring encloses what it does on the globe: a land file's
+  // Antarctica lies beyond its coast, out of the north polar map, and a
+  // world ocean file's sea, a ring round the north pole, fills the south
+  // polar map up to its edges. At the pole itself the points could not be
+  // projected, and such a ring was left unfilled. The edge along the pole
+  // is still not outlined (clip_map marked it). Mercator and the globe
+  // place such points themselves.
+  if (kind == 3 && proj_param.ProjectionType != PROJ_MERCATOR &&
+      proj_param.ProjectionType != PROJ_ORTHOGRAPHIC)
+    for (const float pole : {90.0f, -90.0f}) {
+      // Asked as proj_map asks it.
+      float x = 0, y = 0;
+      const float lon = 0.0f;
+      unsigned char reached = 0;
+      project_world2image_n(hMP, &x, &y, &reached, 1, &lon, &pole, 1);
+      if (reached) continue;
+      const float short_of = pole > 0 ? 89.5f : -89.5f;
+      for (tag_mapline& l : map.draw_lines)
+        if (l.closed)
+          for (tag_mappoint& q : l.points)
+            if (q.y == pole) q.y = short_of;
+    }
   proj_map(map, hMP);
 }
 

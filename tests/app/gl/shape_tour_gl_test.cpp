@@ -75,6 +75,40 @@ TEST_F(ShapeTour, ARingRoundThePoleWrittenShortOfItFillsOnlyItsLand) {
   }
 }
 
+// The sea of a world ocean file is one ring round the north pole, along
+// the coasts of the south: the maps that cannot reach the north pole fill
+// it up to their edges (it was left out there, as a land file's ring round
+// a pole is), and no map fills the land inside its coast.
+TEST_F(ShapeTour, ASeaRoundThePoleTheMapCannotReachIsFilledToTheMapsEdge) {
+  open_fixed_window();
+  window->view()->makeCurrent();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/sea_ring.shp").c_str()));
+  struct Probe {
+    float lon, lat;
+    bool filled;
+  };
+  const struct {
+    int type;
+    const char *lon, *lat;
+    std::vector<Probe> probes;
+  } views[] = {
+      {PROJ_POLAR_SOUTH,
+       "0",
+       "-90",
+       {{95, -77, true}, {-95, -77, true}, {95, -86, false}, {175, -86, false}}},
+      {PROJ_POLAR_SOUTH, "180", "-90", {{95, -77, true}, {-95, -77, true}, {5, -86, false}}},
+      {PROJ_LAMBERT, "110", "30", {{155, 35, true}, {115, 25, true}, {65, 45, true}}},
+      {PROJ_POLAR_NORTH, "180", "90", {{95, 82, true}, {135, 85, true}, {-135, 85, true}}},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(std::string("projection ") + std::to_string(v.type) + " about " + v.lon + ", " + v.lat);
+    choose(v.type, v.lon, v.lat, 200);
+    const QImage f = frame(200);
+    for (const Probe& p : v.probes)
+      EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
+  }
+}
+
 // A shape's holes are left empty, and an island in a hole is filled again,
 // on every map: the lake of a square, a second part's lake, and the island
 // in the first lake (a shape of its own).
