@@ -199,7 +199,7 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
   // A shape's holes (the reader numbers the rings of each shape; clip_map
   // may cut a ring in two) are left empty: filled each on its own, the
   // outer ring covered them. A hole runs the other way round from the
-  // shape's first ring; it is joined into the outer ring that holds it, as
+  // shape's largest ring; it is joined into the outer ring that holds it, as
   // a visit from that ring's nearest point there and back, and the join,
   // run both ways, adds nothing to the fill (the toolkit fills one contour
   // at a time). A hole that no ring of its shape holds is not filled.
@@ -224,6 +224,7 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
     return in;
   };
   std::vector<size_t> outers, holes;
+  std::vector<double> areas;
   std::vector<std::vector<std::pair<size_t, size_t>>> visits;  // per outer: (its point, the hole)
   for (size_t i = 0; i < lines.size();) {
     size_t end = i + 1;
@@ -232,13 +233,23 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
     try {
       outers.clear();
       holes.clear();
+      // The largest ring is an outer one, whichever way round the file
+      // writes its outer rings and in whatever order.
+      areas.clear();
       double sense = 0;
       for (size_t k = i; k < end; ++k) {
         if (!fillable(lines[k])) continue;
-        const double a = area2(lines[k].points);
-        if (sense == 0) sense = a;
-        (a * sense < 0 ? holes : outers).push_back(k);
+        outers.push_back(k);
+        areas.push_back(area2(lines[k].points));
+        if (std::fabs(areas.back()) > std::fabs(sense)) sense = areas.back();
       }
+      size_t kept = 0;
+      for (size_t n = 0; n < outers.size(); ++n)
+        if (areas[n] * sense < 0)
+          holes.push_back(outers[n]);
+        else
+          outers[kept++] = outers[n];
+      outers.resize(kept);
       visits.assign(outers.size(), {});
       for (size_t h : holes) {
         const tag_mappoint& at = lines[h].points.front();

@@ -97,7 +97,7 @@ TEST_P(ShapeFiles, MatchShpdump) {
 INSTANTIATE_TEST_SUITE_P(
     Shape, ShapeFiles,
     ::testing::Values(ShapeCase{"polygons", 3, 3, true, {1, 1, 3}},  // two rings, null shape, open ring
-                      ShapeCase{"holes", 3, 6, true, {1, 1, 2, 3, 3, 3}},
+                      ShapeCase{"holes", 3, 8, true, {1, 1, 2, 3, 3, 3, 4, 4}},
                       ShapeCase{"arcs", 2, 3, false, {0, 0, 0}}, ShapeCase{"points", 1, 2, false, {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -110,8 +110,8 @@ TEST_F(ShapeTour, ASeaRoundThePoleTheMapCannotReachIsFilledToTheMapsEdge) {
 }
 
 // A shape's holes are left empty, and an island in a hole is filled again,
-// on every map: the lake of a square, a second part's lake, and the island
-// in the first lake (a shape of its own).
+// on every map: the lake of a square, a second part's lake, a lake written
+// before its square, and the island in the first lake (a shape of its own).
 TEST_F(ShapeTour, HolesOfAShapeAreNotFilled) {
   open_fixed_window();
   window->view()->makeCurrent();
@@ -119,9 +119,9 @@ TEST_F(ShapeTour, HolesOfAShapeAreNotFilled) {
   const struct {
     float lon, lat;
     bool filled;
-  } probes[] = {{2, 2, true},        {18, 17, true}, {9, 11, true},  {35, 5, true},
-                {51.5f, 1.5f, true}, {58, 8, true},  {6, 13, false}, {13, 6, false},
-                {14, 14, false},     {55, 5, false}, {45, 5, false}};
+  } probes[] = {{2, 2, true},   {18, 17, true},      {9, 11, true},  {35, 5, true},   {51.5f, 1.5f, true},
+                {58, 8, true},  {6, 13, false},      {13, 6, false}, {14, 14, false}, {55, 5, false},
+                {45, 5, false}, {71.5f, 1.5f, true}, {75, 5, false}};
   const struct {
     int type;
     const char *lon, *lat;
