@@ -1,5 +1,7 @@
 #include "layers/mgraphic_layer_esri_shape.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -11,7 +13,7 @@
 
 namespace {
 
-constexpr int kLineLoop = 2;   // GL_LINE_LOOP
+constexpr int kPoints = 0;     // GL_POINTS
 constexpr int kLineStrip = 3;  // GL_LINE_STRIP
 
 void set_color(unsigned int c) {
@@ -90,6 +92,32 @@ void mGraphicLayerEsriShape::delete_lists() {
 
 void mGraphicLayerEsriShape::clip_project() {
   clip_map(map, clip_lon_for(proj_param.ProjectionCenterLon));
+  // A polygon's ring round a pole the map cannot reach (the south pole of
+  // the north polar and Lambert maps, the north pole of the south polar
+  // map) runs along that pole from meridian to meridian. Its points there
+  // are taken half a degree short of the pole, far beyond the map's edges,
+  // so that the ring encloses what it does on the globe: a land file's
+  // Antarctica lies beyond its coast, out of the north polar map, and a
+  // world ocean file's sea, a ring round the north pole, fills the south
+  // polar map up to its edges. At the pole itself the points could not be
+  // projected, and such a ring was left unfilled. The edge along the pole
+  // is still not outlined (clip_map marked it). Mercator and the globe
+  // place such points themselves.
+  if (kind == 3 && proj_param.ProjectionType != PROJ_MERCATOR &&
+      proj_param.ProjectionType != PROJ_ORTHOGRAPHIC)
+    for (const float pole : {90.0f, -90.0f}) {
+      // Asked as proj_map asks it.
+      float x = 0, y = 0;
+      const float lon = 0.0f;
+      unsigned char reached = 0;
+      project_world2image_n(hMP, &x, &y, &reached, 1, &lon, &pole, 1);
+      if (reached) continue;
+      const float short_of = pole > 0 ? 89.5f : -89.5f;
+      for (tag_mapline& l : map.draw_lines)
+        if (l.closed)
+          for (tag_mappoint& q : l.points)
+            if (q.y == pole) q.y = short_of;
+    }
   proj_map(map, hMP);
 }
 
@@ -110,10 +138,39 @@ void mGraphicLayerEsriShape::create_shape_list() {
 // reach, nor along the cuts of a polygon.
 void mGraphicLayerEsriShape::draw_shape_lines() {
   std::vector<tag_mpoint> pts;
+  if (kind == 1) {
+    // A points file's lines hold its points (a multipoint's all of them in
+    // one line): each is drawn as a point where the projection reaches it.
+    // As a line strip a single point drew nothing, and a multipoint's
+    // points were joined into a line that is in no file.
+    for (const tag_mapline& l : map.draw_lines) {
+      try {
+        pts.clear();
+        for (const tag_mappoint& p : l.points)
+          if (!map_point_unreached(p)) pts.push_back({p.x, p.y, 0.0f});
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+      if (!pts.empty()) mgral::drawGeometricObject(kPoints, pts.data(), static_cast<int>(pts.size()));
+    }
+    return;
+  }
+  // A closed piece is drawn as a line strip that ends on its first point.
+  // Recorded as a line loop into the display list, a long ring was broken
+  // where the list's store of points filled up, and the piece before the
+  // break closed with a chord from the ring's first point (seen across
+  // Greenland with a 1:10m land file).
+  std::vector<tag_mpoint> ring;
   for (const tag_mapline& l : map.draw_lines) {
     try {
-      map_line_pieces(l, pts, [](bool closed, const std::vector<tag_mpoint>& p) {
-        mgral::drawGeometricObject(closed ? kLineLoop : kLineStrip, p.data(), static_cast<int>(p.size()));
+      map_line_pieces(l, pts, [&ring](bool closed, const std::vector<tag_mpoint>& p) {
+        if (!closed || p.size() < 2) {
+          mgral::drawGeometricObject(kLineStrip, p.data(), static_cast<int>(p.size()));
+          return;
+        }
+        ring.assign(p.begin(), p.end());
+        ring.push_back(p.front());
+        mgral::drawGeometricObject(kLineStrip, ring.data(), static_cast<int>(ring.size()));
       });
     } catch (const std::bad_alloc&) {
       return;
@@ -129,18 +186,116 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
     std::fputs("In mGraphicLayerEsriShape::draw_shape_polygons(): memory allocation error.\n", stderr);
     return;
   }
-  set_color(param.fill_color);
-  mgral::newTesselation();
-  for (const tag_mapline& l : map.draw_lines) {
+  auto fillable = [this](const tag_mapline& l) {
     // Open lines and parts of two points enclose nothing.
-    if (!l.closed || l.points.size() <= 2 || l.points.size() > map.max_points) continue;
+    if (!l.closed || l.points.size() <= 2 || l.points.size() > map.max_points) return false;
     // A ring through a pole the map cannot reach (a land file's Antarctica
     // on the north polar or the Lambert map) goes round the whole map: its
     // fill would cover every sea. Mercator keeps such a ring in place.
-    if (proj_param.ProjectionType != PROJ_MERCATOR && map_line_through_unreached_pole(l)) continue;
-    pts.clear();
-    for (const tag_mappoint& p : l.points) pts.push_back({p.x, p.y, 0.0f});
-    mgral::addTesselationPolygon(pts.data(), static_cast<int>(pts.size()));
+    return proj_param.ProjectionType == PROJ_MERCATOR || !map_line_through_unreached_pole(l);
+  };
+  set_color(param.fill_color);
+  mgral::newTesselation();
+  // A shape's holes (the reader numbers the rings of each shape; clip_map
+  // may cut a ring in two) are left empty: filled each on its own, the
+  // outer ring covered them. A hole runs the other way round from the
+  // shape's largest ring; it is joined into the outer ring that holds it, as
+  // a visit from that ring's nearest point there and back, and the join,
+  // run both ways, adds nothing to the fill (the toolkit fills one contour
+  // at a time). A hole that no ring of its shape holds is not filled.
+  const std::vector<tag_mapline>& lines = map.draw_lines;
+  auto area2 = [](const std::vector<tag_mappoint>& r) {
+    double a = 0;
+    for (size_t k = 0; k < r.size(); ++k) {
+      const tag_mappoint &p = r[k], &q = r[(k + 1) % r.size()];
+      a += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return a;
+  };
+  auto holds = [](const std::vector<tag_mappoint>& r, float x, float y) {
+    float x0 = r[0].x, x1 = x0, y0 = r[0].y, y1 = y0;
+    for (const tag_mappoint& p : r)
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+    bool in = false;
+    for (size_t k = 0, j = r.size() - 1; k < r.size(); j = k++)
+      if ((r[k].y > y) != (r[j].y > y) && x < (r[j].x - r[k].x) * (y - r[k].y) / (r[j].y - r[k].y) + r[k].x)
+        in = !in;
+    return in;
+  };
+  std::vector<size_t> outers, holes;
+  std::vector<double> areas;
+  std::vector<std::vector<std::pair<size_t, size_t>>> visits;  // per outer: (its point, the hole)
+  for (size_t i = 0; i < lines.size();) {
+    size_t end = i + 1;
+    if (lines[i].region != 0)
+      while (end < lines.size() && lines[end].region == lines[i].region) ++end;
+    try {
+      outers.clear();
+      holes.clear();
+      // The largest ring is an outer one, whichever way round the file
+      // writes its outer rings and in whatever order.
+      areas.clear();
+      double sense = 0;
+      for (size_t k = i; k < end; ++k) {
+        if (!fillable(lines[k])) continue;
+        outers.push_back(k);
+        areas.push_back(area2(lines[k].points));
+        if (std::fabs(areas.back()) > std::fabs(sense)) sense = areas.back();
+      }
+      size_t kept = 0;
+      for (size_t n = 0; n < outers.size(); ++n)
+        if (areas[n] * sense < 0)
+          holes.push_back(outers[n]);
+        else
+          outers[kept++] = outers[n];
+      outers.resize(kept);
+      visits.assign(outers.size(), {});
+      for (size_t h : holes) {
+        const tag_mappoint& at = lines[h].points.front();
+        for (size_t o = 0; o < outers.size(); ++o) {
+          const std::vector<tag_mappoint>& r = lines[outers[o]].points;
+          if (!holds(r, at.x, at.y)) continue;
+          size_t nearest = 0;
+          double best = INFINITY;
+          for (size_t k = 0; k < r.size(); ++k) {
+            const double d = std::hypot(double(r[k].x) - at.x, double(r[k].y) - at.y);
+            if (d < best) best = d, nearest = k;
+          }
+          visits[o].push_back({nearest, h});
+          break;
+        }
+      }
+      for (size_t o = 0; o < outers.size(); ++o) {
+        const std::vector<tag_mappoint>& r = lines[outers[o]].points;
+        std::sort(visits[o].begin(), visits[o].end());
+        pts.clear();
+        size_t next = 0;
+        for (size_t k = 0; k < r.size(); ++k) {
+          pts.push_back({r[k].x, r[k].y, 0.0f});
+          for (; next < visits[o].size() && visits[o][next].first == k; ++next) {
+            // Round the hole from its point nearest to this one.
+            const std::vector<tag_mappoint>& hole = lines[visits[o][next].second].points;
+            size_t from = 0;
+            double best = INFINITY;
+            for (size_t j = 0; j < hole.size(); ++j) {
+              const double d = std::hypot(double(hole[j].x) - r[k].x, double(hole[j].y) - r[k].y);
+              if (d < best) best = d, from = j;
+            }
+            for (size_t j = 0; j <= hole.size(); ++j) {
+              const tag_mappoint& p = hole[(from + j) % hole.size()];
+              pts.push_back({p.x, p.y, 0.0f});
+            }
+            pts.push_back({r[k].x, r[k].y, 0.0f});
+          }
+        }
+        mgral::addTesselationPolygon(pts.data(), static_cast<int>(pts.size()));
+      }
+    } catch (const std::bad_alloc&) {
+      std::fputs("In mGraphicLayerEsriShape::draw_shape_polygons(): memory allocation error.\n", stderr);
+      break;
+    }
+    i = end;
   }
   mgral::endTesselation();
 }

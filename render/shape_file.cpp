@@ -1,6 +1,7 @@
 // ESRI shapefile geometry into a map-line set, through shapelib.
 #include <shapefil.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -42,7 +43,21 @@ size_t thinning_budget(int h) {
 // Where the map files cut their polygons: the 180 degree meridian, a pole.
 bool on_cut(float x, float y) { return x == 180.0f || x == -180.0f || y == 90.0f || y == -90.0f; }
 
-void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool polygon) {
+// A polygon's latitude as read. Some world land files write their pole a
+// little short of it (-89.998926): taken as it stands, the ring round the
+// pole lost its edge along the pole to the thinning, the cut at the clip
+// meridian closed it across the map, and its fill covered the world on the
+// maps that cannot reach that pole. Within a hundredth of a degree (about a
+// kilometre) a polygon's latitude is the pole's.
+float polygon_latitude(double y) {
+  constexpr double kPoleTolerance = 0.01;
+  if (std::fabs(y - 90.0) < kPoleTolerance) return 90.0f;
+  if (std::fabs(y + 90.0) < kPoleTolerance) return -90.0f;
+  return static_cast<float>(y);
+}
+
+// A part of shape `shape` (counted from 1).
+void add_part(tavrix_map& map, const SHPObject* s, int shape, int first, int last, bool polygon) {
   tag_mapline line;
   line.value = 0;
   line.kind = 1;
@@ -50,16 +65,20 @@ void add_part(tavrix_map& map, const SHPObject* s, int first, int last, bool pol
   line.width = 1;
   line.closed = polygon ? 1 : 0;
   line.pattern = 0xffff;
+  // The rings of one polygon shape carry its number, so that its holes are
+  // filled with it, as holes (the shape layer).
+  line.region = polygon ? shape : 0;
   const int h = last - first + 1;
-  auto vertex = [s](int i) {
-    return tag_mappoint{static_cast<float>(s->padfX[i]), static_cast<float>(s->padfY[i]), 0.0f};
+  auto y_of = [s, polygon](int i) {
+    return polygon ? polygon_latitude(s->padfY[i]) : static_cast<float>(s->padfY[i]);
   };
+  auto vertex = [s, &y_of](int i) { return tag_mappoint{static_cast<float>(s->padfX[i]), y_of(i), 0.0f}; };
   if (h > 50) {
     std::vector<float> interior;
     interior.reserve(static_cast<size_t>(h - 2) * 2);
     for (int i = first + 1; i < last; ++i) {
       interior.push_back(static_cast<float>(s->padfX[i]));
-      interior.push_back(static_cast<float>(s->padfY[i]));
+      interior.push_back(y_of(i));
     }
     std::vector<float> kept;
     simplify_douglas_peucker_n(interior.data(), interior.size() / 2, thinning_budget(h), kept);
@@ -127,7 +146,7 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
     }
     if (s->nSHPType != SHPT_NULL && s->nSHPType == type && s->nParts >= 0 && s->nVertices > 0) {
       if (s->nParts == 0) {
-        add_part(map, s, 0, s->nVertices - 1, polygon);
+        add_part(map, s, i + 1, 0, s->nVertices - 1, polygon);
       } else {
         for (int j = 0; j < s->nParts; ++j) {
           const int first = s->panPartStart[j];
@@ -135,7 +154,7 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
           // Part starts out of order or out of range describe no
           // vertices; skip the part rather than read past the arrays.
           if (first < 0 || last >= s->nVertices || last < first) continue;
-          add_part(map, s, first, last, polygon);
+          add_part(map, s, i + 1, first, last, polygon);
         }
       }
     }

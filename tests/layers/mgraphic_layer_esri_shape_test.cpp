@@ -59,7 +59,12 @@ TEST_F(ShapeLayer, PolygonFileIsFilledUnderItsOutlines) {
   EXPECT_LT(polygons.back(), outlines.front()) << "the fill lies under the outlines";
   EXPECT_EQ(tvtest::rgb(polygons[0]), 0xbe4444u);
   for (const auto* o : outlines) {
-    EXPECT_EQ(o->primitive, 2) << "closed rings are line loops";
+    // A ring is stroked round to its first point (a line strip: as a line
+    // loop, the toolkit's list broke long rings with a chord).
+    EXPECT_EQ(o->primitive, 3);
+    ASSERT_GE(o->points.size(), 4u);
+    EXPECT_EQ(o->points.front().x, o->points.back().x) << "closed rings end on their first point";
+    EXPECT_EQ(o->points.front().y, o->points.back().y);
     EXPECT_EQ(tvtest::rgb(o), 0xffc000u);
     EXPECT_EQ(o->line_width, 1.0f);
     EXPECT_EQ(o->stipple_factor, 0);
@@ -99,8 +104,10 @@ TEST_F(ShapeLayer, OnlyClosedRingsOfMoreThanTwoPointsAreFilled) {
   EXPECT_EQ(rec->count(rec_kind::polygon), 1u);
   const auto outlines = strokes();
   ASSERT_EQ(outlines.size(), 3u) << "every line is outlined";
-  EXPECT_EQ(outlines[1]->primitive, 2);
-  EXPECT_EQ(outlines[2]->primitive, 3) << "an open line is a line strip";
+  ASSERT_EQ(outlines[1]->points.size(), 3u) << "the closed ring of two points, round to its first";
+  EXPECT_EQ(outlines[1]->points[2].x, outlines[1]->points[0].x);
+  ASSERT_EQ(outlines[2]->points.size(), 3u) << "the open line, not closed";
+  EXPECT_NE(outlines[2]->points[2].x, outlines[2]->points[0].x);
 
   // An arc file is outlined only, whatever the fill switch says.
   rec->items.clear();
@@ -217,17 +224,18 @@ TEST_F(ShapeLayer, OutlinesLeaveOutTheJoinAlongTheClipMeridian) {
 }
 
 // A land file's Antarctica runs along the coast and back along the south
-// pole. On a map that cannot reach that pole (north polar, Lambert) the ring
-// goes round the whole map and its fill covered every sea; it is outlined
-// only there. Where the pole's stand-ins keep it in place (Mercator), and
-// on the south polar map, it is filled.
-TEST_F(ShapeLayer, ARingRoundThePoleTheMapCannotReachIsNotFilled) {
+// pole. On a map that cannot reach that pole (north polar, Lambert) its fill
+// covered every sea when the pole's points were joined as they came; there
+// the ring's points at the pole are placed far beyond the map, and the ring
+// fills the land beyond its coast only. Where the pole's stand-ins keep it
+// in place (Mercator), and on the south polar map, it holds the pole.
+TEST_F(ShapeLayer, ARingRoundThePoleTheMapCannotReachFillsNoSea) {
   const tavrixproj_param saved = proj_param;
   struct Case {
     int type;
     float lat;
-    int filled;  // 1: the box alone, 2: the ring too
-  } const cases[] = {{PROJ_POLAR_NORTH, 90, 1}, {PROJ_LAMBERT, 30, 1}, {PROJ_MERCATOR, 30, 2}, {PROJ_POLAR_SOUTH, -90, 2}};
+  } const cases[] = {
+      {PROJ_POLAR_NORTH, 90}, {PROJ_LAMBERT, 30}, {PROJ_MERCATOR, 30}, {PROJ_POLAR_SOUTH, -90}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     ReleaseMP(hMP);
@@ -240,20 +248,78 @@ TEST_F(ShapeLayer, ARingRoundThePoleTheMapCannotReachIsNotFilled) {
                 line({{100, 30}, {120, 30}, {120, 40}, {100, 40}}, true)}),
         3);
     layer.Draw();
-    // Whether a filled ring or a stroke holds a point of the coast, or of the box.
-    auto holds = [&](rec_kind kind, float lon, float lat) {
-      float x, y;
-      if (project_world2image(hMP, &x, &y, 1, lon, lat) != 0) return false;
-      for (const auto* it : rec->of(kind))
-        for (const tag_mpoint& p : it->points)
-          if (std::abs(p.x - x) < 0.01f && std::abs(p.y - y) < 0.01f) return true;
-      return false;
+    auto image = [](float lon, float lat) {
+      tag_mpoint p{0, 0, 0};
+      EXPECT_EQ(project_world2image(hMP, &p.x, &p.y, 1, lon, lat), 0);
+      return p;
     };
-    EXPECT_EQ(holds(rec_kind::polygon, 0, -69), c.filled == 2);
-    EXPECT_TRUE(holds(rec_kind::polygon, 120, 40)) << "the box is filled";
-    EXPECT_TRUE(holds(rec_kind::geometry, 0, -69)) << "the coast is outlined";
+    // The filled ring that holds a point of the coast, or of the box.
+    auto ring_of = [&](float lon, float lat) -> const tvtest::rec_item* {
+      const tag_mpoint q = image(lon, lat);
+      for (const auto* it : rec->of(rec_kind::polygon))
+        for (const tag_mpoint& p : it->points)
+          if (std::abs(p.x - q.x) < 0.01f && std::abs(p.y - q.y) < 0.01f) return it;
+      return nullptr;
+    };
+    // Whether a point lies inside a recorded ring (crossings).
+    auto inside = [&](const tvtest::rec_item* it, float lon, float lat) {
+      const tag_mpoint q = image(lon, lat);
+      const auto& r = it->points;
+      bool in = false;
+      for (size_t k = 0, j = r.size() - 1; k < r.size(); j = k++)
+        if ((r[k].y > q.y) != (r[j].y > q.y) &&
+            q.x < (r[j].x - r[k].x) * (q.y - r[k].y) / (r[j].y - r[k].y) + r[k].x)
+          in = !in;
+      return in;
+    };
+    EXPECT_NE(ring_of(120, 40), nullptr) << "the box is filled";
+    EXPECT_TRUE([&] {
+      const tag_mpoint q = image(0, -69);
+      for (const auto* it : rec->of(rec_kind::geometry))
+        for (const tag_mpoint& p : it->points)
+          if (std::abs(p.x - q.x) < 0.01f && std::abs(p.y - q.y) < 0.01f) return true;
+      return false;
+    }()) << "the coast is outlined";
+    const tvtest::rec_item* antarctica = ring_of(0, -69);
+    ASSERT_NE(antarctica, nullptr) << "the ring is filled";
+    // Neither the sea nor the box lies in it; the land beyond the coast does
+    // (Mercator keeps its pole's points on the coast's last ones).
+    for (auto [lon, lat] : {std::pair{110.0f, 35.0f}, {60.0f, 0.0f}, {150.0f, -30.0f}, {0.0f, -40.0f}})
+      EXPECT_FALSE(inside(antarctica, lon, lat)) << lon << ", " << lat;
+    if (c.type != PROJ_MERCATOR) {
+      EXPECT_TRUE(inside(antarctica, 0, -80));
+    }
   }
   proj_param = saved;
+}
+
+// A points file draws its points where they are, a multipoint's points
+// each on its own: not as line strips, which drew nothing for one point
+// and joined a multipoint's points into a line.
+TEST_F(ShapeLayer, PointFilesDrawTheirPoints) {
+  const struct {
+    const char* file;
+    std::vector<std::pair<float, float>> points;
+  } cases[] = {{"shapes/points.shp", {{116.4f, 39.9f}, {-0.1f, 51.5f}}},
+               {"shapes/multipoint.shp", {{100, 10}, {110, 20}, {120, 30}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    rec->items.clear();
+    mGraphicLayerEsriShape layer(tvtest::fixture(c.file));
+    ASSERT_EQ(layer.kind, 1);
+    layer.Draw();
+    EXPECT_TRUE(strokes().empty());
+    std::vector<tag_mpoint> drawn;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 0) drawn.insert(drawn.end(), it->points.begin(), it->points.end());
+    ASSERT_EQ(drawn.size(), c.points.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      float x, y;
+      ASSERT_EQ(project_world2image(hMP, &x, &y, 1, c.points[i].first, c.points[i].second), 0);
+      EXPECT_NEAR(drawn[i].x, x, 1e-3f);
+      EXPECT_NEAR(drawn[i].y, y, 1e-3f);
+    }
+  }
 }
 
 TEST_F(ShapeLayer, SessionLineRoundTripsWithoutRebuilding) {

@@ -51,6 +51,7 @@ struct ShapeCase {
   int kind;
   size_t lines;
   bool closed;
+  std::vector<int> regions;  // of the lines: a polygon's rings carry its shape's number
 };
 
 class ShapeFiles : public ::testing::TestWithParam<ShapeCase> {};
@@ -75,6 +76,7 @@ TEST_P(ShapeFiles, MatchShpdump) {
     EXPECT_EQ(l.closed, k.closed ? 1 : 0);
     EXPECT_EQ(l.kind, 1);
     EXPECT_EQ(l.colour, 0x808080u);
+    EXPECT_EQ(l.region, k.regions.at(i)) << k.name << " line " << i;
     EXPECT_EQ(size_t(l.npoints), l.points.size());
     for (size_t j = 0; j < want[i].size(); ++j) {
       EXPECT_FLOAT_EQ(l.points[j].x, float(want[i][j].first)) << k.name << " line " << i;
@@ -92,11 +94,12 @@ TEST_P(ShapeFiles, MatchShpdump) {
   EXPECT_EQ(map.max_points, k.closed ? largest : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shape, ShapeFiles,
-                         ::testing::Values(ShapeCase{"polygons", 3, 3,
-                                                     true},  // two rings, null shape, open ring
-                                           ShapeCase{"arcs", 2, 3, false}, ShapeCase{"points", 1, 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Shape, ShapeFiles,
+    ::testing::Values(ShapeCase{"polygons", 3, 3, true, {1, 1, 3}},  // two rings, null shape, open ring
+                      ShapeCase{"holes", 3, 8, true, {1, 1, 2, 3, 3, 3, 4, 4}},
+                      ShapeCase{"arcs", 2, 3, false, {0, 0, 0}}, ShapeCase{"points", 1, 2, false, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shape, LongRingIsThinned) {
   tavrix_map map;
@@ -125,23 +128,34 @@ TEST(Shape, LongRingIsThinned) {
 
 // Thinned as any long ring, a ring round the pole keeps its points on the
 // cuts of its file (the 180 degree meridian, the pole): its edges along them
-// are not coast.
+// are not coast. A file whose pole is written a little short of it (a
+// thousandth of a degree) has its points there read at the pole.
 TEST(Shape, ThinnedRingKeepsItsCuts) {
-  tavrix_map map;
-  int kind = 0;
-  ASSERT_EQ(read_shape(shape("pole_ring.shp").c_str(), map, kind), 0);
-  ASSERT_EQ(map.geo_lines.size(), 1u);
-  const auto& pts = map.geo_lines[0].points;
-  const auto want = shpdump_parts(shape("pole_ring.shp"));
-  ASSERT_EQ(want.size(), 1u);
-  ASSERT_EQ(want[0].size(), 116u);
-  EXPECT_LE(pts.size(), 1u + 29u + 5u + 1u) << "thinned, with five cut points more at most";
-  std::vector<std::pair<float, float>> cuts, kept;
-  for (const auto& [x, y] : want[0])
-    if (std::fabs(x) == 180 || std::fabs(y) == 90) cuts.emplace_back(float(x), float(y));
-  for (const tag_mappoint& p : pts)
-    if (std::fabs(p.x) == 180 || std::fabs(p.y) == 90) kept.emplace_back(p.x, p.y);
-  EXPECT_EQ(kept, cuts);
+  struct Row {
+    const char* name;
+    size_t vertices, cuts;  // in the file; its vertices on a cut
+  } const rows[] = {{"pole_ring.shp", 116, 7}, {"pole_ring_short.shp", 179, 70}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tavrix_map map;
+    int kind = 0;
+    ASSERT_EQ(read_shape(shape(r.name).c_str(), map, kind), 0);
+    ASSERT_EQ(map.geo_lines.size(), 1u);
+    const auto& pts = map.geo_lines[0].points;
+    const auto want = shpdump_parts(shape(r.name));
+    ASSERT_EQ(want.size(), 1u);
+    ASSERT_EQ(want[0].size(), r.vertices);
+    EXPECT_LE(pts.size(), 1u + r.vertices / 4 + r.cuts + 1u) << "thinned, with its cut points more";
+    std::vector<std::pair<float, float>> cuts, kept;
+    for (auto [x, y] : want[0]) {
+      if (std::fabs(std::fabs(y) - 90) < 0.01) y = y > 0 ? 90 : -90;
+      if (std::fabs(x) == 180 || std::fabs(y) == 90) cuts.emplace_back(float(x), float(y));
+    }
+    for (const tag_mappoint& p : pts)
+      if (std::fabs(p.x) == 180 || std::fabs(p.y) == 90) kept.emplace_back(p.x, p.y);
+    EXPECT_EQ(cuts.size(), r.cuts);
+    EXPECT_EQ(kept, cuts);
+  }
 }
 
 TEST(Shape, DamagedFilesFailCleanly) {
