@@ -21,6 +21,18 @@ using tvtest::pump;
 
 constexpr QRgb kFill = 0xBE4444;  // a shape layer's fill colour as loaded
 
+// A point of a view and whether the shape's fill covers it there.
+struct Probe {
+  float lon, lat;
+  bool filled;
+};
+// A projection about a centre, and the points looked at in it.
+struct ProbedView {
+  int type;
+  const char *lon, *lat;
+  std::vector<Probe> probes;
+};
+
 class ShapeTour : public tvtest::MainWindowTest {
  protected:
   // The window with its view at 800 x 560.
@@ -38,6 +50,16 @@ class ShapeTour : public tvtest::MainWindowTest {
     EXPECT_TRUE(f.rect().contains(x, y)) << lon << ", " << lat << " at " << x << ", " << y;
     return f.rect().contains(x, y) ? f.pixel(x, y) & 0xFFFFFF : 0;
   }
+  // Each view chosen in turn, and the fill looked for at each of its points.
+  void expect_fills(const std::vector<ProbedView>& views) {
+    for (const ProbedView& v : views) {
+      SCOPED_TRACE(std::string("projection ") + std::to_string(v.type) + " about " + v.lon + ", " + v.lat);
+      choose(v.type, v.lon, v.lat, 200);
+      const QImage f = frame(200);
+      for (const Probe& p : v.probes)
+        EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
+    }
+  }
 };
 
 // A land file's ring round the south pole whose pole is written a thousandth
@@ -49,15 +71,7 @@ TEST_F(ShapeTour, ARingRoundThePoleWrittenShortOfItFillsOnlyItsLand) {
   open_fixed_window();
   window->view()->makeCurrent();
   ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/pole_ring_short.shp").c_str()));
-  struct Probe {
-    float lon, lat;
-    bool filled;
-  };
-  const struct {
-    int type;
-    const char *lon, *lat;
-    std::vector<Probe> probes;
-  } views[] = {
+  expect_fills({
       {PROJ_LAMBERT, "110", "30", {{155, 35, false}, {115, 25, false}, {65, 45, false}}},
       {PROJ_POLAR_NORTH, "180", "90", {{95, 82, false}, {135, 85, false}, {-135, 85, false}}},
       {PROJ_POLAR_SOUTH, "0", "-90", {{5, -85, true}, {175, -85, true}, {-175, -85, true}, {-95, -85, true}}},
@@ -65,14 +79,7 @@ TEST_F(ShapeTour, ARingRoundThePoleWrittenShortOfItFillsOnlyItsLand) {
        "0",
        "-90",
        {{5, -85, true}, {175, -85, true}, {-175, -85, true}, {-95, -85, true}}},
-  };
-  for (const auto& v : views) {
-    SCOPED_TRACE(std::string("projection ") + std::to_string(v.type) + " about " + v.lon + ", " + v.lat);
-    choose(v.type, v.lon, v.lat, 200);
-    const QImage f = frame(200);
-    for (const Probe& p : v.probes)
-      EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
-  }
+  });
 }
 
 // The sea of a world ocean file is one ring round the north pole, along
@@ -83,15 +90,7 @@ TEST_F(ShapeTour, ASeaRoundThePoleTheMapCannotReachIsFilledToTheMapsEdge) {
   open_fixed_window();
   window->view()->makeCurrent();
   ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/sea_ring.shp").c_str()));
-  struct Probe {
-    float lon, lat;
-    bool filled;
-  };
-  const struct {
-    int type;
-    const char *lon, *lat;
-    std::vector<Probe> probes;
-  } views[] = {
+  expect_fills({
       {PROJ_POLAR_SOUTH,
        "0",
        "-90",
@@ -99,14 +98,7 @@ TEST_F(ShapeTour, ASeaRoundThePoleTheMapCannotReachIsFilledToTheMapsEdge) {
       {PROJ_POLAR_SOUTH, "180", "-90", {{95, -77, true}, {-95, -77, true}, {5, -86, false}}},
       {PROJ_LAMBERT, "110", "30", {{155, 35, true}, {115, 25, true}, {65, 45, true}}},
       {PROJ_POLAR_NORTH, "180", "90", {{95, 82, true}, {135, 85, true}, {-135, 85, true}}},
-  };
-  for (const auto& v : views) {
-    SCOPED_TRACE(std::string("projection ") + std::to_string(v.type) + " about " + v.lon + ", " + v.lat);
-    choose(v.type, v.lon, v.lat, 200);
-    const QImage f = frame(200);
-    for (const Probe& p : v.probes)
-      EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
-  }
+  });
 }
 
 // A shape's holes are left empty, and an island in a hole is filled again,
@@ -116,23 +108,13 @@ TEST_F(ShapeTour, HolesOfAShapeAreNotFilled) {
   open_fixed_window();
   window->view()->makeCurrent();
   ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/holes.shp").c_str()));
-  const struct {
-    float lon, lat;
-    bool filled;
-  } probes[] = {{2, 2, true},   {18, 17, true},      {9, 11, true},  {35, 5, true},   {51.5f, 1.5f, true},
-                {58, 8, true},  {6, 13, false},      {13, 6, false}, {14, 14, false}, {55, 5, false},
-                {45, 5, false}, {71.5f, 1.5f, true}, {75, 5, false}};
-  const struct {
-    int type;
-    const char *lon, *lat;
-  } views[] = {{PROJ_EQUIDISTANT, "0", "0"}, {PROJ_ORTHOGRAPHIC, "30", "10"}, {PROJ_MERCATOR, "30", "0"}};
-  for (const auto& v : views) {
-    SCOPED_TRACE(std::string("projection ") + std::to_string(v.type) + " about " + v.lon + ", " + v.lat);
-    choose(v.type, v.lon, v.lat, 200);
-    const QImage f = frame(200);
-    for (const auto& p : probes)
-      EXPECT_EQ(colour_at(f, p.lon, p.lat) == kFill, p.filled) << p.lon << ", " << p.lat;
-  }
+  const std::vector<Probe> probes = {{2, 2, true},        {18, 17, true}, {9, 11, true},  {35, 5, true},
+                                     {51.5f, 1.5f, true}, {58, 8, true},  {6, 13, false}, {13, 6, false},
+                                     {14, 14, false},     {55, 5, false}, {45, 5, false}, {71.5f, 1.5f, true},
+                                     {75, 5, false}};
+  expect_fills({{PROJ_EQUIDISTANT, "0", "0", probes},
+                {PROJ_ORTHOGRAPHIC, "30", "10", probes},
+                {PROJ_MERCATOR, "30", "0", probes}});
 }
 
 // Outlines of many long rings, as a detailed land file has them (the
