@@ -351,8 +351,10 @@ bool mGraphicTlogp::setMinTemp(float t) {
 
 bool mGraphicTlogp::setUpperPressure(float p) {
   if (!take_range(p_min_lower, p, "setUpperPressure", "hPa")) return false;
-  // The upper scale keeps its bottom and spans the main scale's ln-p height.
-  p_min_upper = static_cast<float>(p_max_upper / std::exp(double(height) / gridspace_y));
+  // The upper scale keeps its bottom and spans the main scale's ln-p height
+  // (height / gridspace_y), taken from the main scale's bounds: a plot of no
+  // height, in a widget squashed to its margins, would make it 0 / 0.
+  p_min_upper = static_cast<float>(double(p_max_upper) * p_min_lower / p_max_lower);
   std::fprintf(stderr, "p_min_upper = %.1f\n", double(p_min_upper));
   return true;
 }
@@ -360,7 +362,7 @@ bool mGraphicTlogp::setUpperPressure(float p) {
 bool mGraphicTlogp::setLowerPressure(float p) {
   if (!take_range(p_max_lower, p, "setLowerPressure", "hPa")) return false;
   // The upper scale keeps its top.
-  p_max_upper = static_cast<float>(p_min_upper * std::exp(double(height) / gridspace_y));
+  p_max_upper = static_cast<float>(double(p_min_upper) * p_max_lower / p_min_lower);
   std::fprintf(stderr, "p_max_upper = %.1f\n", double(p_max_upper));
   return true;
 }

@@ -222,6 +222,20 @@ TEST_F(Tlogp, PressureSettersKeepTheFoldedScaleAligned) {
   EXPECT_NEAR(d.p_max_upper, d.p_min_upper * 1000.0 / 200, 1e-2);
   EXPECT_TRUE(d.setUpperPressure(100));
   EXPECT_FLOAT_EQ(d.gridspace_y, static_cast<float>(406 / std::log(1000.0 / 100)));
+
+  // A widget squashed to its margins leaves a plot of no height: the folded
+  // scale still follows the main one, and the diagram takes ranges again
+  // once the widget has grown.
+  mGraphicTlogp squashed(real_sounding());
+  squashed.setSize(540, 28);
+  ASSERT_EQ(squashed.height, 0);
+  EXPECT_TRUE(squashed.setUpperPressure(300));
+  EXPECT_NEAR(squashed.p_min_upper, 220.0 * 300 / 1060, 1e-3);
+  EXPECT_TRUE(squashed.setLowerPressure(1000));
+  EXPECT_NEAR(squashed.p_max_upper, squashed.p_min_upper * 1000.0 / 300, 1e-2);
+  squashed.setSize(540, 450);
+  EXPECT_TRUE(squashed.setUpperPressure(200));
+  EXPECT_TRUE(squashed.setMaxTemp(30));
 }
 
 // A bound that is not finite, or would turn the scales over or off the
