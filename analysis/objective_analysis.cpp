@@ -89,6 +89,17 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
   return true;
 }
 
+// The number of whole intervals in an extent, truncated; a quotient a
+// rounding error short of a whole number is that number (70.2 to 140.2 by
+// 0.1 divides to 699.9999999999998), else the grid would lose its last
+// column and the scheme stretch the rest over the area.
+double whole_intervals(double extent, double interval) {
+  const double q = extent / interval;
+  const double n = std::round(q);
+  if (std::isfinite(q) && std::fabs(q - n) <= 1e-9 * std::fmax(1.0, std::fabs(n))) return n;
+  return std::trunc(q);
+}
+
 // A value that is not the missing value; a number that is not finite (a
 // "nan" in a station file) counts as missing too.
 bool valid(double v) {
@@ -256,8 +267,8 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   }
   // An empty or reversed area gives a grid of one column or row at most,
   // which the scheme refuses with its own message.
-  double fnx = std::trunc((oa.lon_end - oa.lon_start) / interval) + 1;
-  double fny = std::trunc((oa.lat_end - oa.lat_start) / interval) + 1;
+  double fnx = whole_intervals(oa.lon_end - oa.lon_start, interval) + 1;
+  double fny = whole_intervals(oa.lat_end - oa.lat_start, interval) + 1;
   if (!(fnx >= 1)) fnx = 1;
   if (!(fny >= 1)) fny = 1;
   if (!(fnx * fny <= 1e8)) {

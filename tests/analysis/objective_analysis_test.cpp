@@ -185,6 +185,39 @@ TEST(ObjectiveAnalysis, GridGeometryAndStationContours) {
   EXPECT_GT(r.layer.nlines, 0);
 }
 
+// The grid has a column for every whole interval of the area and a row for
+// every whole interval of latitude, also where the quotient of a decimal
+// area by the interval falls a rounding error short of the whole number
+// (70.2 to 140.2 by 0.1 is 699.9999999999998); grid point (i, j) lies at
+// lon1 + i dlon, lat1 + j dlat, where the Barnes scheme gives each of two
+// nearby stations on grid points its own value exactly.
+TEST(ObjectiveAnalysis, GridHasAColumnForEveryWholeInterval) {
+  struct Case {
+    double lon0, lon1, lat0, lat1, interval;
+    int nx, ny;
+    int si, sj;  // the grid point of the first station
+  };
+  const Case cases[] = {
+      {70, 140, 15, 55, 0.5, 141, 81, 60, 30},
+      {70.2, 140.2, 20, 50.3, 0.1, 701, 304, 300, 100},
+      {72.3, 135.7, 15, 55.3, 0.1, 635, 404, 50, 2},
+  };
+  for (const Case& c : cases) {
+    const double lon = c.lon0 + c.si * c.interval, lat = c.lat0 + c.sj * c.interval;
+    const tavrix_data3 s = stations_of({{1, lon, lat, 3}, {2, lon + 3 * c.interval, lat, 6}});
+    const Result r = analyse(s, area(c.lon0, c.lon1, c.lat0, c.lat1, c.interval, 2), 1);
+    ASSERT_TRUE(r.ok) << c.lon0 << " " << r.err;
+    EXPECT_EQ(r.grid.nx, c.nx) << c.lon0;
+    EXPECT_EQ(r.grid.ny, c.ny) << c.lon0;
+    EXPECT_EQ(r.grid.lon2, c.lon1);
+    EXPECT_EQ(r.grid.dlon, c.interval);
+    ASSERT_GT(r.grid.nx, c.si + 3);
+    ASSERT_GT(r.grid.ny, c.sj);
+    EXPECT_NEAR(r.grid.grid->array[c.sj * r.grid.nx + c.si], 3, 1e-9) << c.lon0;
+    EXPECT_NEAR(r.grid.grid->array[c.sj * r.grid.nx + c.si + 3], 6, 1e-9) << c.lon0;
+  }
+}
+
 // Failures leave the caller's records as they were.
 TEST(ObjectiveAnalysis, FailuresLeaveRecordsUntouched) {
   struct Case {
