@@ -55,7 +55,12 @@ void mGraphicLayerMultichannelNephogram::OnPaletteChanged(int channel) {
 }
 
 void mGraphicLayerMultichannelNephogram::update_graph_param(mGraphicLayerMultichannelNephogram* source) {
-  if (source && source != this) set_param(source->param);
+  if (!source || source == this) return;
+  // A shown channel this file has no image slot for would leave the layer
+  // blank: its own shown channel stays.
+  tagGraphicMultichannelNephogramParam p = source->param;
+  if (p.current < 0 || p.current >= static_cast<int>(images.size())) p.current = param.current;
+  set_param(p);
 }
 
 void mGraphicLayerMultichannelNephogram::set_param(const tagGraphicMultichannelNephogramParam& p) {

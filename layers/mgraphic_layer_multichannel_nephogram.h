@@ -50,7 +50,8 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
   // Takes the palette entries and shown channel of p, and rebuilds the
   // images of the channels whose palette that changed.
   void set_param(const tagGraphicMultichannelNephogramParam& p);
-  // set_param with the source's parameters (none from itself).
+  // set_param with the source's parameters (none from itself); a shown
+  // channel without an image slot here keeps this layer's own.
   void update_graph_param(mGraphicLayerMultichannelNephogram* source);
 
   // One image per channel, appended to `images`; a channel without an entry

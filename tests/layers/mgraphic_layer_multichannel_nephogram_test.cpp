@@ -182,6 +182,18 @@ TEST_F(MultichannelLayers, AReplacementTakesThePalettesAndDrawsWithThem) {
   EXPECT_EQ(layer.images[0].get(), unchanged) << "same palette: not rebuilt";
   EXPECT_EQ(source_of(layer.images[1]->pixels, 3, 0, 0).palette, 121) << "rebuilt with the palette taken";
   EXPECT_EQ(source_of(layer.images[2]->pixels, 3, 0, 0).palette, 0) << "a channel without an entry";
+
+  // A shown channel the next file does not have: that file's own channel
+  // stays shown and is drawn, with the palettes taken.
+  mGraphicLayerMultichannelNephogramGPF wider("c.gpf", gpf({1, 2, 3}, 3, 2));
+  wider.param.channels[0] = {1, 3};
+  wider.param.current = 2;
+  mGraphicLayerMultichannelNephogramGPF narrower("d.gpf", gpf({1, 2}, 3, 2));
+  narrower.update_graph_param(&wider);
+  EXPECT_EQ(narrower.param.current, 0);
+  EXPECT_EQ(source_of(narrower.images[0]->pixels, 3, 0, 0).palette, 43);
+  narrower.Draw();
+  EXPECT_EQ(rec->count(rec_kind::texture), 1u) << "the shown channel is drawn";
 }
 
 TEST_F(MultichannelLayers, ChannelsNotReadHaveNoImage) {
