@@ -76,6 +76,15 @@ bool process_tavrix_file(const char* path, bool add, tagReadStatus* status) {
     return made;
   }
   if (kind == FILE_KIND_COMBINATION_LIST) {
+    // A list makes no layer of its own but appends one for each of its
+    // entries: it cannot take the current layer's place.
+    if (!add) {
+      std::fprintf(stderr, "%s is a combination list; it cannot take the current layer's place.\n", path);
+      if (status)
+        status->reason = "it is a combination list, which opens its files as new layers, and cannot take "
+                         "the current layer's place";
+      return false;
+    }
     const bool made = process_tavrix_datatype10(path, status);
     if (!made && status && status->reason.empty()) status->reason = "the combination list cannot be read";
     return made;

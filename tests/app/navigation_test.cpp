@@ -278,6 +278,24 @@ TEST_F(Navigation, AFileOfAnotherKindIsRefusedWithTheLoadersReason) {
   EXPECT_EQ(gl_man.layers[0].kind, LAYER_GRID);
 }
 
+// The next file of the directory is a combination list: it cannot take the
+// layer's place, so the layer stays, nothing is appended (an animation would
+// append the list's files at every tick), and the line says why.
+TEST_F(Navigation, ACombinationListIsNoStepTarget) {
+  grid_file("mixed/a.000");
+  grid_file("grids/24013108.000");
+  ASSERT_TRUE(tvtest::write_file(tree.file("mixed/b.lst"), "diamond 10 1\n" + tree.file("grids") + " .000 0\n"));
+  gAppPreferences.AnimationInterval = 0;
+  open_selected(tree.file("mixed/a.000"));
+  tvtest::StderrCapture quiet;
+  const tagNavigationReport r = navigate_in_time(true);
+  EXPECT_EQ(r.stepped, 0);
+  ASSERT_EQ(gl_man.layers.size(), 1u) << "nothing appended";
+  EXPECT_EQ(gl_man.get_layer_filename(0), tree.file("mixed/a.000"));
+  ASSERT_EQ(r.unstepped.size(), 1);
+  EXPECT_TRUE(r.unstepped[0].contains("b.lst: it is a combination list")) << r.unstepped[0].toStdString();
+}
+
 // A chart whose edits are not saved is not stepped: its edits would go
 // with the chart replaced.
 TEST_F(Navigation, AChartWithUnsavedEditsStays) {
