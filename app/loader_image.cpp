@@ -212,15 +212,9 @@ bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
   }
   make_view_current();
   if (!place(new mGraphicLayerEsriShape(path, map, kind), 111, add, false)) return false;
-  // The shape layer draws lines and polygons only: a file of points, of
-  // another shape type, without shapes or of null shapes only opens as a
-  // layer that shows nothing, and the forecaster is told.
-  if (!status) return true;
-  if (kind == 1)
-    status->notice =
-        std::string(path) +
-        " holds points; the shape layer draws lines and polygons only, so nothing of it is shown.";
-  else if (kind == 0 || map.geo_lines.empty())
-    status->notice = std::string(path) + " holds no lines or polygons to draw, so nothing of it is shown.";
+  // A file of another shape type, without shapes or of null shapes only
+  // opens as a layer that shows nothing, and the forecaster is told.
+  if (status && (kind == 0 || map.geo_lines.empty()))
+    status->notice = std::string(path) + " holds no lines, polygons or points to draw, so nothing of it is shown.";
   return true;
 }

@@ -356,31 +356,26 @@ TEST_F(MainWindowGL, FileThatMakesNoLayerAddsNothing) {
   EXPECT_EQ(std::string(here), tvtest::rundir("").substr(0, std::string(here).size()));
 }
 
-// A shapefile of points, one without shapes and one of null shapes only
-// open as shape layers that draw nothing: the status bar says that nothing
-// of them is shown. One of lines says nothing.
-TEST_F(MainWindowGL, APointShapefileIsSaidToShowNothing) {
+// A shapefile without shapes and one of null shapes only open as shape
+// layers that draw nothing: the status bar says that nothing of them is
+// shown. One of lines and one of points, which draw, say nothing.
+TEST_F(MainWindowGL, AShapefileWithNothingToDrawIsSaidToShowNothing) {
   open_window();
   tvtest::StderrCapture quiet;
-  struct Case {
-    const char* fixture;
-    const char* said;
-  } cases[] = {
-      {"shapes/points.shp", "points.shp holds points"},
-      {"shapes/empty.shp", "empty.shp holds no lines or polygons"},
-      {"shapes/nulls.shp", "nulls.shp holds no lines or polygons"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    ASSERT_TRUE(window->fileOpen(tvtest::fixture(c.fixture).c_str()));
+  for (const char* fixture : {"shapes/empty.shp", "shapes/nulls.shp"}) {
+    SCOPED_TRACE(fixture);
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture(fixture).c_str()));
     const QString said = window->statusBar()->currentMessage();
-    EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
-    EXPECT_TRUE(said.contains("nothing of it is shown")) << said.toStdString();
+    EXPECT_TRUE(said.contains("holds no lines, polygons or points to draw, so nothing of it is shown"))
+        << said.toStdString();
     window->statusBar()->clearMessage();
   }
-  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/arcs.shp").c_str()));
-  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
-      << window->statusBar()->currentMessage().toStdString();
+  for (const char* fixture : {"shapes/arcs.shp", "shapes/points.shp"}) {
+    SCOPED_TRACE(fixture);
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture(fixture).c_str()));
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
+        << window->statusBar()->currentMessage().toStdString();
+  }
 }
 
 // The exported file is the view as it is on the screen: its size, upright,
