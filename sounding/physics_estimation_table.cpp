@@ -218,5 +218,9 @@ void PhysicsEstimationTable::update() {
                    translated(description));
     }
     views[p]->setModel(models[p]);
+    // A page in view when its rows change keeps the column widths of its
+    // earlier rows unless told: the name and the value are measured again.
+    views[p]->resizeColumnToContents(0);
+    views[p]->resizeColumnToContents(1);
   }
 }

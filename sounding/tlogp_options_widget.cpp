@@ -314,6 +314,11 @@ void TlogpOptionsWidget::onTreeWidgetItemClicked(QTreeWidgetItem* item, int colu
   const bool show = item->checkState(column) == Qt::Checked;
   tlogp->param[kTreeElements[index]].show = show;
   if (index == 5) tlogp->param[TLOGP_STRAT_T].show = show;
+  // The grid has a box of its own on the "Coordinate" page.
+  if (index == 0) {
+    const QSignalBlocker blocked(checkBox_coordShowGrid);
+    checkBox_coordShowGrid->setChecked(show);
+  }
   repaint_all_tabs();
 }
 
@@ -453,6 +458,12 @@ void TlogpOptionsWidget::on_checkBox_coordFoldOrdinate_toggled(bool checked) {
 void TlogpOptionsWidget::on_checkBox_coordShowGrid_toggled(bool checked) {
   if (!tlogp) return;
   tlogp->param[TLOGP_GRID].show = checked;
+  // The "Coordinate" mark shows the grid too: a later click on its text
+  // writes what it shows.
+  {
+    const QSignalBlocker blocked(treeWidget);
+    treeWidget->topLevelItem(0)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+  }
   repaint_diagram_tab();
 }
 

@@ -162,6 +162,28 @@ TEST_F(IndexTable, ColumnsFitTheirValues) {
   }
 }
 
+// A table shown with short values (or none) widens its value column when a
+// later update brings longer ones: no value is cut to "...".
+TEST_F(IndexTable, ColumnsWidenForTheValuesOfALaterUpdate) {
+  for (double& v : indices().value) v = 9999;
+  PhysicsEstimationTable t(d.get(), nullptr);
+  t.resize(180, 400);
+  t.update();
+  t.show();
+  QApplication::processEvents();
+  for (double& v : indices().value) v = -2036.47;
+  t.update();
+  for (int p = 0; p < PhysicsEstimationTable::kPages; ++p) {
+    SCOPED_TRACE(p);
+    t.setCurrentIndex(p);
+    QApplication::processEvents();
+    QTableView* v = t.pageView(p);
+    ASSERT_GT(t.pageModel(p)->rowCount(), 0);
+    for (int r = 0; r < t.pageModel(p)->rowCount(); ++r)
+      EXPECT_LE(v->sizeHintForIndex(t.pageModel(p)->index(r, 1)).width(), v->columnWidth(1)) << r;
+  }
+}
+
 TEST_F(IndexTable, EmptyWithoutTheCurrentStationsEntry) {
   for (double& v : indices().value) v = 9999;
   PhysicsEstimationTable t(d.get(), nullptr);

@@ -151,6 +151,15 @@ TEST_F(OptionsPanel, ListsAndMarksWriteTheirElements) {
   EXPECT_TRUE(d->foldOrdinate);
   find<QCheckBox>(p, "checkBox_coordShowGrid")->setChecked(true);
   EXPECT_TRUE(d->param[TLOGP_GRID].show);
+  // "Show Grid" and the "Coordinate" mark are one choice: each shows what
+  // the other set, so a click on the item's text keeps the grid.
+  EXPECT_EQ(tree_item(p, 0)->checkState(0), Qt::Checked);
+  emit tree->itemClicked(tree_item(p, 0), 0);
+  EXPECT_TRUE(d->param[TLOGP_GRID].show);
+  tree_item(p, 0)->setCheckState(0, Qt::Unchecked);
+  emit tree->itemClicked(tree_item(p, 0), 0);
+  EXPECT_FALSE(d->param[TLOGP_GRID].show);
+  EXPECT_FALSE(find<QCheckBox>(p, "checkBox_coordShowGrid")->isChecked());
 }
 
 TEST_F(OptionsPanel, CurveFamiliesShowOneAtATime) {
