@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
@@ -55,6 +56,10 @@ bool load(int kind, const char* path, bool add, tagReadStatus* status, const cha
   if (read(path, record, status) != 0) return read_failed(path, what, status);
   auto* layer = new Layer(path, record);
   if (add) analyse(*layer);
+  // A list of no stations opens as a layer that shows nothing, and the
+  // forecaster is told.
+  if (status && record.stations.empty())
+    status->notice = std::string(path) + " is a " + what + " file with nothing in it, so nothing of it is shown.";
   return place(kind, layer, add, page_layout);
 }
 

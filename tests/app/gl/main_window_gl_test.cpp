@@ -378,6 +378,37 @@ TEST_F(MainWindowGL, AShapefileWithNothingToDrawIsSaidToShowNothing) {
   }
 }
 
+// Station lists of no stations open as layers that draw nothing: the
+// status bar says that nothing of them is shown.
+TEST_F(MainWindowGL, AStationListOfNoStationsIsSaidToShowNothing) {
+  open_window();
+  tvtest::StderrCapture quiet;
+  tvtest::TempDir dir;
+  const struct {
+    const char *name, *text, *what;
+  } cases[] = {
+      {"surface.000", "diamond 1 SURF_24031512\n2024 3 15 12 0\n", "surface observation"},
+      {"upper.000", "diamond 2 UPAR_500 24 03 15 12 500 0\n", "upper-air observation"},
+      {"track.000", "diamond 7 TRACK MAWAR 2302 3 0\n", "typhoon track"},
+      {"city.000", "diamond 8 CITY 2024 3 15 8 24 0\n", "city forecast"},
+      {"stations.000", "diamond 17 STATIONS 0\n", "station information"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    ASSERT_TRUE(tvtest::write_file(path, c.text));
+    ASSERT_TRUE(window->fileOpen(path.c_str()));
+    const QString said = window->statusBar()->currentMessage();
+    EXPECT_TRUE(said.contains(QString::fromStdString(path + " is a " + c.what +
+                                                     " file with nothing in it, so nothing of it is shown")))
+        << said.toStdString();
+    window->statusBar()->clearMessage();
+  }
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond_station/t17_two.txt").c_str()));
+  EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty())
+      << window->statusBar()->currentMessage().toStdString();
+}
+
 // The exported file is the view as it is on the screen: its size, upright,
 // with the colours read back from the frame buffer.
 TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {
