@@ -1,4 +1,8 @@
 // fuzz-seeds: grib1
+// fuzz-seeds-files: /usr/share/eccodes/samples/*grib1.tmpl /usr/share/eccodes/samples/GRIB1.tmpl
+// fuzz-seeds-files: /usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib1
+// fuzz-seeds-files: /usr/share/doc/python-grib-doc/examples/CMC_reg_WIND_ISBL_300_ps60km_2010052400_P012.grib
+// fuzz-seeds-files: /usr/share/doc/python-grib-doc/examples/spherical_pressure_level.grib1
 // The GRIB1 reader as the program uses it: the index-only scan, then the
 // direct reader on the grids it entered.
 #include <cstddef>

@@ -1,4 +1,7 @@
 // fuzz-seeds: grib2
+// fuzz-seeds-files: /usr/share/eccodes/samples/*grib2.tmpl /usr/share/eccodes/samples/GRIB2.tmpl
+// fuzz-seeds-files: /usr/share/doc/python-grib-doc/examples/regular_latlon_surface.grib2
+// fuzz-seeds-files: /usr/share/doc/python-grib-doc/examples/no-radius-shapeOfEarth-7.grb2
 // The GRIB2 reader as the program uses it: the index-only scan, then the
 // direct reader on the grids it entered.
 #include <cstddef>

@@ -2,6 +2,7 @@
 // index that shapelib needs is rebuilt from the record headers the input
 // claims, so damaged record contents reach the geometry decoding.
 // fuzz-seeds: shapes
+// fuzz-seeds-files: /usr/share/magics/110m/*.shp
 #include <cstring>
 #include <string>
 
