@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
@@ -125,7 +126,16 @@ bool load(const char* path, bool add, tagReadStatus* status, int kind, const cha
       return false;
     }
   }
-  return place(layer, kind, add, page_layout);
+  place(layer, kind, add, page_layout);
+  // A GPF file of no channels opens as a layer that shows nothing (after
+  // the projection switch it names), and the forecaster is told.
+  if constexpr (std::is_same_v<Record, GPF_DATA>) {
+    if (status && record.channels.empty()) {
+      const std::string said = std::string(path) + " is a GPF file with no channels in it, so nothing of it is shown.";
+      status->notice = status->notice.empty() ? said : status->notice + " " + said;
+    }
+  }
+  return true;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The sounding loaders: a type-5 file, or an L-band file converted to the
 // same record, becomes a sounding layer of gl_man (kind 5 for both).
 #include <cstdio>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
@@ -34,6 +35,10 @@ bool process_tavrix_datatype5(const char* path, bool add, tagReadStatus* status)
   tag_tavrix_data5 record;
   if (read_datatype5(path, record, status) != 0) return false;
   place_sounding_layer(path, record, add);
+  // A file of no soundings opens as a layer that shows nothing, and the
+  // forecaster is told; stations without levels are still marked.
+  if (status && record.stations.empty())
+    status->notice = std::string(path) + " is a sounding file with no soundings in it, so nothing of it is shown.";
   return true;
 }
 

@@ -409,6 +409,36 @@ TEST_F(MainWindowGL, AStationListOfNoStationsIsSaidToShowNothing) {
       << window->statusBar()->currentMessage().toStdString();
 }
 
+// A sounding file of no soundings and a GPF file of no channels open as
+// layers that draw nothing: the status bar says so. A sounding file whose
+// stations have no levels still marks its stations, and is not spoken of.
+TEST_F(MainWindowGL, SoundingsAndImagesWithNothingInThemAreSaidToShowNothing) {
+  open_window();
+  tvtest::StderrCapture quiet;
+  tvtest::TempDir dir;
+  const std::string no_soundings = dir.file("soundings.000"), no_levels = dir.file("bare.000");
+  ASSERT_TRUE(tvtest::write_file(no_soundings, "diamond 5 TLOGP 2024 3 15 12 0\n"));
+  ASSERT_TRUE(tvtest::write_file(no_levels, "diamond 5 TLOGP 2024 3 15 12 1\n54511 116.47 39.80 31 0\n"));
+  const struct {
+    std::string path;
+    const char* said;  // nullptr: nothing is said
+  } cases[] = {
+      {no_soundings, " is a sounding file with no soundings in it, so nothing of it is shown"},
+      {tvtest::fixture("gpf/no_channels.gpf"), " is a GPF file with no channels in it, so nothing of it is shown"},
+      {no_levels, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    window->statusBar()->clearMessage();
+    ASSERT_TRUE(window->fileOpen(c.path.c_str()));
+    const QString said = window->statusBar()->currentMessage();
+    if (c.said)
+      EXPECT_TRUE(said.contains(QString::fromStdString(c.path + c.said))) << said.toStdString();
+    else
+      EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+  }
+}
+
 // The exported file is the view as it is on the screen: its size, upright,
 // with the colours read back from the frame buffer.
 TEST_F(MainWindowGL, ExportWritesAnUprightImageOfTheView) {
