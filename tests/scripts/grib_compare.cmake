@@ -16,7 +16,8 @@ set(grib2_files
   ${examples}/safrica.grib2
   ${examples}/dspr.temp.bin
   ${examples}/flux.grb
-  ${examples}/no-radius-shapeOfEarth-7.grb2)
+  ${examples}/no-radius-shapeOfEarth-7.grb2
+  ${examples}/ds.waveh.bin)
 file(GLOB grib2_fixtures ${fixtures}/grib2/packing_*.grib2 ${fixtures}/grib2/bitmap_*.grib2)
 list(FILTER grib2_fixtures EXCLUDE REGEX "second_order")
 list(APPEND grib2_files ${grib2_fixtures} ${fixtures}/grib2/multi_field.grib2 ${fixtures}/grib2/mixed.grib2)
@@ -37,5 +38,20 @@ foreach(edition 1 2)
       COMMAND $<TARGET_FILE:grib_compare> ${grib_get_data} ${edition} ${f})
   endforeach()
 endforeach()
-# The 307 messages of the GFS forecast take long under the sanitizers.
-set_tests_properties(grib_compare.gfs.t12z.pgrbf120.2p5deg.grib2 PROPERTIES LABELS "unit;slow")
+# The 307 messages of the GFS forecast take long under the sanitizers; the
+# 21 wave-height fields of 4.5 million points take about a minute even here.
+set_tests_properties(grib_compare.gfs.t12z.pgrbf120.2p5deg.grib2 grib_compare.ds.waveh.bin
+  PROPERTIES LABELS "unit;slow")
+
+# A field grib_get_data decodes and our direct reader refuses (a reduced grid
+# after a regular one) must count as a difference, not as agreement.
+set(refused_file ${CMAKE_CURRENT_BINARY_DIR}/grib_compare_refused.grib2)
+tvue_tool_test(grib_compare.refused_field_differs
+  NEEDS ${grib_get_data}=libeccodes-tools
+        ${examples}/regular_latlon_surface.grib2=python-grib-doc
+        ${examples}/reduced_latlon_surface.grib2=python-grib-doc
+  COMMAND sh -c "cat \"$1\" \"$2\" > \"$3\" && ! \"$4\" \"$5\" 2 \"$3\""
+          sh ${examples}/regular_latlon_surface.grib2 ${examples}/reduced_latlon_surface.grib2
+          ${refused_file} $<TARGET_FILE:grib_compare> ${grib_get_data})
+set_tests_properties(grib_compare.refused_field_differs PROPERTIES
+  PASS_REGULAR_EXPRESSION "refused it.*1 fields compared, 1 differ")

@@ -4,8 +4,9 @@
 //
 // Every grid our reader enters is filled by the direct reader, its values
 // turned back into the file's units, and compared with the values that
-// grib_get_data prints for the same field. Exits 0 when at least one field
-// was compared and all agree.
+// grib_get_data prints for the same field; a field grib_get_data decodes
+// and the direct reader refuses counts as a difference. Exits 0 when at
+// least one field was compared and all agree.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -135,15 +136,27 @@ int main(int argc, char** argv) {
       for (const auto& g : t.grids) {
         tavrix_data4 c = g;
         const int drc = edition == 1 ? read_grib1_direct(path, &c) : read_grib2_direct(path, &c);
-        if (drc != 0) continue;  // grids without regular rows cannot be filled
         const int field = edition == 1 ? 1 : static_cast<int>(g.interval);
         const auto it = order.find({static_cast<long>(g.start), field});
-        if (it == order.end() || it->second >= static_cast<int>(peer.size())) {
+        const std::vector<double>* peerField =
+            it == order.end() || it->second >= static_cast<int>(peer.size()) ? nullptr
+                                                                             : &peer[static_cast<size_t>(it->second)];
+        if (drc != 0) {
+          // A field grib_get_data decodes and our direct reader refuses is a
+          // difference, not a skip.
+          if (peerField && !peerField->empty()) {
+            std::fprintf(stderr, "%s: %s: our direct reader refused it (%d), grib_get_data decodes %zu points\n",
+                         path, g.desc, drc, peerField->size());
+            ++bad;
+          }
+          continue;
+        }
+        if (!peerField) {
           std::fprintf(stderr, "%s: %s: no peer field\n", path, g.desc);
           ++bad;
           continue;
         }
-        const std::vector<double>& ref = peer[static_cast<size_t>(it->second)];
+        const std::vector<double>& ref = *peerField;
         const size_t n = static_cast<size_t>(c.nx) * static_cast<size_t>(c.ny);
         if (ref.size() != n) {
           std::fprintf(stderr, "%s: %s: %zu points, grib_get_data %zu\n", path, g.desc, n, ref.size());
