@@ -127,12 +127,11 @@ constexpr int kWrap = 2;
 tavrix_data4 widened(const tavrix_data4& g) {
   tavrix_data4 w = g;
   const int nx = g.nx + 2 * kWrap;
-  owned_values v = allocate_values(static_cast<std::size_t>(nx) * g.ny);
+  std::vector<double> wide;
+  if (!grid_widened_round_the_earth(g.grid->array, g.nx, g.ny, kWrap, wide)) return tavrix_data4();
+  owned_values v = allocate_values(wide.size());
   if (!v) return tavrix_data4();
-  for (int j = 0; j < g.ny; ++j)
-    for (int i = 0; i < nx; ++i)
-      v.get()[static_cast<std::size_t>(j) * nx + i] =
-          g.grid->array[static_cast<std::size_t>(j) * g.nx + (i - kWrap + g.nx) % g.nx];
+  std::copy(wide.begin(), wide.end(), v.get());
   w.nx = nx;
   w.lon1 = g.lon1 - kWrap * g.dlon;
   w.lon2 = g.lon2 + kWrap * g.dlon;
