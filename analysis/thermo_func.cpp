@@ -106,9 +106,16 @@ double theta_se(double p, double t, double td) {
 }
 
 // Moist (pseudo-)adiabat, Holton 2004, ch. 2: the saturated parcel temperature at p with the given
-// theta_se_s.
+// theta_se_s. Where E(t) reaches p (above 6.112 hPa for 0 degC) no saturated air of
+// that temperature exists and theta_se_s cannot be formed; such a temperature lies
+// above every moist adiabat.
 double t_wet_adiabat(double p, double th_se) {
-  return thermo_bisect([p](double t) { return theta_se_s(p, t); }, th_se);
+  return thermo_bisect(
+      [p](double t) {
+        const double f = theta_se_s(p, t);
+        return std::isnan(f) ? HUGE_VAL : f;
+      },
+      th_se);
 }
 
 // Dew point of a specific humidity: e = q p / (eps + (1 - eps) q), then E(t) = e by bisection.

@@ -121,6 +121,19 @@ TEST(ThermoFunc, RoundTrips) {
   EXPECT_GT(Tw(900, 15, 5), 5);
 }
 
+// Where the saturation vapour pressure reaches the pressure (E(0) = 6.112 hPa)
+// no saturated air exists at that temperature, so it lies above every moist
+// adiabat. The moist adiabat of 60 degC near the stratopause is colder than
+// the search reaches: its dry part alone, 333.15 K (p / 1000)^0.286, is 107 K
+// at 10 hPa and 73 K at 5 hPa, so the bisection ends at its cold end, -100 degC.
+TEST(ThermoFunc, MoistAdiabatAtTheTopOfHighSoundings) {
+  for (double pr : {10.0, 7.0, 6.0, 5.0, 3.0, 1.0}) {
+    SCOPED_TRACE(testing::Message() << "p " << pr);
+    EXPECT_NEAR(t_wet_adiabat(pr, 60), -100, 0.05);
+    EXPECT_NEAR(t_lift2p(1000, 30, 20, pr), -100, 0.05);
+  }
+}
+
 TEST(ThermoFunc, EnergiesUseMetres) {
   // 100 dam of height adds g 1000 m = 9810 J/kg.
   EXPECT_NEAR(Esd(0, 100) - Esd(0, 0), 9810, 1e-9);

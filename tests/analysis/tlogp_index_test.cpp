@@ -93,6 +93,13 @@ TEST(TlogpIndex, NoFreeConvectionWithoutAWarmParcel) {
                 PI_LFC_T, PI_ELC_P, PI_ELC_T})
     EXPECT_EQ(c[s], 9999) << tlogp_index_names[s];
   EXPECT_NE(c[PI_LCL_P], 9999);
+
+  // The same air observed up to 3 hPa, the upper stratosphere at -40 to
+  // -35 degC: no level there is warm enough for a parcel either.
+  Obs high = cold;
+  high.insert(high.end(), {{10, 3100, -45, -80, 90, 3}, {5, 3600, -40, -80, 90, 3}, {3, 3900, -35, -80, 90, 3}});
+  Computed h(high);
+  for (int s : {PI_CAPE, PI_CIN, PI_Wm, PI_LFC_P, PI_ELC_P}) EXPECT_EQ(h[s], 9999) << tlogp_index_names[s];
 }
 
 // The Weisman & Klemp (1982, Mon. Wea. Rev. 110, 504, eqs. 1-2) sounding with
