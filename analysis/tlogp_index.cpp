@@ -224,10 +224,15 @@ double Teffer(const tag_physics_layer*, int) {
   return U;
 }
 
-// Difference of the dry total-energy temperature between 800 and 850 hPa.
+// Difference of the dry total-energy temperature between 800 and 850 hPa;
+// no humidity takes part, so the dew points may be missing.
 double sigma_D(const tag_physics_layer* profile, int count) {
   tag_physics_layer a, b;
-  if (!layer_at_p_hv(profile, count, 800, a) || !layer_at_p_hv(profile, count, 850, b)) return U;
+  auto dry_known = [&](double p, tag_physics_layer& r) {
+    interpolate_layer_at_p(&r, profile, count, p);
+    return r.valid && known(r.T) && known(r.h) && known(r.wind_speed);
+  };
+  if (!dry_known(800, a) || !dry_known(850, b)) return U;
   double d800 = a.T + G * 10.0 * a.h / CP + a.wind_speed * a.wind_speed / (2 * CP);
   double d850 = b.T + G * 10.0 * b.h / CP + b.wind_speed * b.wind_speed / (2 * CP);
   return d800 - d850;

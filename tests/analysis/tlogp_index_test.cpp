@@ -84,6 +84,19 @@ TEST(TlogpIndex, MissingLevelsGiveMissingIndices) {
   EXPECT_EQ(h[PI_BLI], 1000);
 }
 
+// D = T + g z / cp + V^2 / (2 cp) holds no humidity: D800 (a third of the
+// way from 850 to 700 hPa: 14.6667 degC, 202 dam, 10.6667 m/s) = 34.4439937
+// less D850 (18 degC, 148 dam, 10 m/s) = 32.4985978, with or without the
+// 850 hPa dew point.
+TEST(TlogpIndex, DryEnergyDifferenceNeedsNoDewPoint) {
+  Obs no_td = hand;
+  no_td[2][3] = 9999;
+  for (const Obs& o : {hand, no_td}) {
+    Computed c(o);
+    EXPECT_NEAR(c[PI_Wd_D], 1.9453959484, 5e-10);
+  }
+}
+
 TEST(TlogpIndex, NoFreeConvectionWithoutAWarmParcel) {
   // Dry, strongly stable (isothermal) air: the lifted parcel never catches up.
   Obs cold = {{1000, 11, 0, -30, 90, 3}, {850, 140, 0, -30, 90, 3}, {700, 290, 0, -30, 90, 3},
