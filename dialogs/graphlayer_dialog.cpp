@@ -104,6 +104,12 @@ GraphlayerDialog::GraphlayerDialog(QWidget* parent, std::unique_ptr<layerManager
   treeView_graphicsLayers->setExpandsOnDoubleClick(false);
   treeView_graphicsLayers->setContextMenuPolicy(Qt::CustomContextMenu);
   createContextMenu();
+  // A box toggled without a click (the space key on the current row) is
+  // followed as a click on it is: no box may say other than the list does.
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex&, const QList<int>& roles) {
+            if (roles.contains(Qt::CheckStateRole)) followCheckBox(first);
+          });
   services_->layers().add_observer(this);
 }
 
@@ -492,6 +498,16 @@ void GraphlayerDialog::on_treeView_graphicsLayers_clicked(const QModelIndex& ind
   // The rows stay, with their selection; their colours and icons follow
   // what the list now shows (hiding a chart may move the edit icon).
   restyleRows();
+}
+
+void GraphlayerDialog::followCheckBox(const QModelIndex& index) {
+  int layer = 0, sub = 0;
+  if (!getLayerIndicesFromModelIndex(index, layer, sub)) return;
+  const tag_graphics_layer* e = entryOf(layer, sub);
+  if (!e || !e->layer) return;
+  // The rows' own restyling sets the boxes to what the list holds.
+  if ((index.data(Qt::CheckStateRole).toInt() == Qt::Checked) == e->visible) return;
+  on_treeView_graphicsLayers_clicked(index);
 }
 
 void GraphlayerDialog::on_treeView_graphicsLayers_doubleClicked(const QModelIndex& index) {

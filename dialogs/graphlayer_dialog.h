@@ -112,6 +112,9 @@ class GraphlayerDialog : public QDialog, public Ui_GraphlayerDialog, public grap
   // The rows' colours, check boxes and icons again from the list, in place,
   // keeping the selection; the rows stand for the same entries.
   void restyleRows();
+  // The row's check box changed: when it no longer says what the list
+  // holds, its layer is shown or hidden as by a click on the box.
+  void followCheckBox(const QModelIndex& index);
   void styleItem(QStandardItem* item, const tag_graphics_layer& entry, bool drawing) const;
   // The entry of a row: entry `layer` of the list, or entry sub - 1 of its
   // own list; null when there is none.

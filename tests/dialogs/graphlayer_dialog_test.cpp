@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItem>
@@ -752,6 +753,43 @@ TEST_F(LayerWindow, CheckBoxShowsAndHidesWithoutRebuildingTheTree) {
   EXPECT_TRUE(tree()->selectionModel()->isSelected(row(2 * kSub)->index())) << "the selection stays";
   EXPECT_TRUE(list.layers[kChart].selected);
   EXPECT_EQ(window->refreshes(), refreshes);
+}
+
+// The keyboard toggles the current row's box too (space): the layer follows
+// the box as it does after a click, so no box says a layer is hidden that
+// is still drawn, or shown that is not.
+TEST_F(LayerWindow, CheckBoxToggledFromTheKeyboardShowsAndHidesTheLayer) {
+  window->show();
+  window->activateWindow();
+  tree()->setFocus();
+  pump(50);
+  const int refreshes = window->refreshes();
+  struct step {
+    int packed;
+    bool visible_after;
+  };
+  auto visible = [&](int packed) {
+    const int sub = packed % kSub;
+    return sub == 0 ? list.layers[packed / kSub].visible
+                    : list.nested(packed / kSub)->layers[sub - 1].visible;
+  };
+  for (const step& s : {step{kSurface * kSub, false}, step{kSurface * kSub, true},
+                        step{kSounding * kSub, true}, step{kModel * kSub + 2, false}}) {
+    changes.told = 0;
+    tree()->setCurrentIndex(row(s.packed)->index());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(tree(), &press);
+    QApplication::sendEvent(tree(), &release);
+    pump(20);
+    EXPECT_EQ(row(s.packed)->checkState() == Qt::Checked, s.visible_after) << s.packed;
+    EXPECT_EQ(visible(s.packed), s.visible_after) << s.packed;
+    EXPECT_EQ(changes.told, 1) << s.packed << ": the view repaints";
+    EXPECT_EQ(row(s.packed)->foreground().color() == QColor(0x80, 0x80, 0x80), !s.visible_after) << s.packed;
+  }
+  EXPECT_TRUE(list.layers[kModel].visible);
+  EXPECT_EQ(services->logs, 0);
+  EXPECT_EQ(window->refreshes(), refreshes) << "the rows stay";
 }
 
 // Selecting a model row selects its sub-layers in the list; the selection
