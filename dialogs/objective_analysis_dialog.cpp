@@ -59,12 +59,14 @@ void objectiveAnalysisDialog::on_lineEdit_latEnd_editingFinished() {
   work.lat_end = read_double_field(lineEdit_latEnd);
 }
 
+// A number the list has no item for leaves the box without a current item
+// (index -1); the number itself is kept.
 void objectiveAnalysisDialog::on_comboBox_oaAlgorithm_currentIndexChanged(int index) {
-  work.algorithm = index;
+  if (index >= 0) work.algorithm = index;
 }
 
 void objectiveAnalysisDialog::on_comboBox_backgroundModel_currentIndexChanged(int index) {
-  work.background_model = index;
+  if (index >= 0) work.background_model = index;
 }
 
 void objectiveAnalysisDialog::on_checkBox_smoothField_clicked() {

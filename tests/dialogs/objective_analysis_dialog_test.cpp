@@ -78,6 +78,27 @@ TEST_F(ObjectiveAnalysisDialog, EditsReachTheRecordOnlyAtOk) {
   EXPECT_EQ(record.algorithm, 4);
 }
 
+// A scheme or model number the lists have no item for, as a session file may
+// carry it: the combo boxes show no item, and OK without a choice there keeps
+// the number; choosing an item stores its index.
+TEST_F(ObjectiveAnalysisDialog, NumbersWithoutAnItemSurviveOk) {
+  record.algorithm = 9;
+  record.background_model = 7;
+  {
+    objectiveAnalysisDialog d(&record, nullptr);
+    EXPECT_EQ(d.comboBox_oaAlgorithm->currentIndex(), -1);
+    EXPECT_EQ(d.comboBox_backgroundModel->currentIndex(), -1);
+    ok(d);
+  }
+  EXPECT_EQ(record.algorithm, 9);
+  EXPECT_EQ(record.background_model, 7);
+  objectiveAnalysisDialog d(&record, nullptr);
+  d.comboBox_oaAlgorithm->setCurrentText("Barnes");
+  ok(d);
+  EXPECT_EQ(record.algorithm, 2);
+  EXPECT_EQ(record.background_model, 7);
+}
+
 TEST_F(ObjectiveAnalysisDialog, GridsTheAnalysisCannotRunOnAreRefusedAndTheDialogStaysOpen) {
   const struct {
     QLineEdit* Ui_objectiveAnalysisDialog::*field;
