@@ -129,6 +129,12 @@ bool layoutManager::resolve(int packed, layout_layer_source** list, int* positio
   return true;
 }
 
+bool layoutManager::resolve_shown(int packed, layout_layer_source** list, int* position) const {
+  if (!resolve(packed, list, position) || !(*list)->layer_visible(*position)) return false;
+  // A sub-layer is drawn only while its model layer is shown as well.
+  return packed % kPackedSub == 0 || layers->layer_visible(packed / kPackedSub);
+}
+
 void layoutManager::SetTitleGraphicsLayerIndex(int layer, int sub) {
   TitleLayerIndex = layer * kPackedSub + sub;
   UseGraphLayerTitle = TitleLayerIndex >= 0;
@@ -186,7 +192,7 @@ void layoutManager::DrawTitle() {
   if (UseGraphLayerTitle) {
     layout_layer_source* list = nullptr;
     int position = 0;
-    if (!resolve(TitleLayerIndex, &list, &position) || !list->layer_visible(position)) return;
+    if (!resolve_shown(TitleLayerIndex, &list, &position)) return;
     draw_text(list->layer_name(position).c_str(), r.x + r.w / 2, r.y + 3 * r.h / 4, 32,
               GRAPHICS_TEXT_ALIGN_CENTER);
     return;
@@ -199,7 +205,7 @@ void layoutManager::DrawTitle() {
 void layoutManager::DrawLegend() {
   layout_layer_source* list = nullptr;
   int position = 0;
-  if (!resolve(LegendLayerIndex, &list, &position) || !list->layer_visible(position)) return;
+  if (!resolve_shown(LegendLayerIndex, &list, &position)) return;
   const int count = list->contour_count(position);
   for (int k = 0; k < count; ++k) {
     if (!list->contour_shown(position, k) || !list->contour_shaded(position, k)) continue;

@@ -105,6 +105,9 @@ class layoutManager {
   void layout_page();
   // The list and position an index names, or false when it names none.
   bool resolve(int packed, layout_layer_source** list, int* position) const;
+  // As resolve, and only when the layer is on the map: visible, and for a
+  // sub-layer its model layer visible too.
+  bool resolve_shown(int packed, layout_layer_source** list, int* position) const;
   int renumber(int packed) const;
   static void set_text(char* field, const char* text);
   static char* get_text(const char* field, char* buffer);

@@ -57,6 +57,21 @@ TEST(ImageFile, WrittenImagesReadBackAsThePicture) {
   EXPECT_EQ(entries(dir.path()).size(), 2u) << "no temporaries are left";
 }
 
+// A name that is a symbolic link (a "latest" image pointing into a shared
+// folder) keeps the link: the file it points to receives the new picture.
+TEST(ImageFile, AnImageWrittenThroughALinkReachesTheLinkedFile) {
+  tvtest::TempDir dir;
+  fs::create_directory(dir.file("shared"));
+  const std::string linked = dir.file("shared/latest.png"), link = dir.file("latest.png");
+  ASSERT_TRUE(tvtest::write_file(linked, "the image saved before"));
+  fs::create_symlink("shared/latest.png", link);
+  std::string why;
+  ASSERT_TRUE(write_image_file(test_picture(), link.c_str(), "png", &why)) << why;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(QImage(QString::fromStdString(linked)).convertToFormat(QImage::Format_RGB32), test_picture());
+  EXPECT_EQ(entries(dir.file("shared")), std::vector<std::string>{"latest.png"});
+}
+
 // Each way a write fails: the old file stays whole, nothing is left beside
 // it, and the reason is the encoder's or the system's.
 TEST(ImageFile, AFailedWriteKeepsTheOldFile) {

@@ -374,6 +374,25 @@ TEST_F(Layout, DrawLegend) {
   l.DrawLegend();
 }
 
+// A sub-layer is on the map only while its model layer is shown too: with
+// the model hidden, the page neither titles it nor draws its colour bar.
+TEST_F(Layout, SubLayerOfAHiddenModelTitlesNorLegendsThePage) {
+  l.SetWindowRect(0, 0, 1000, 800);
+  subs.list[0].contours = {{true, true}};
+  l.SetTitleGraphicsLayerIndex(3 * 65536 + 1);
+  l.LegendLayerIndex = 3 * 65536 + 1;
+  for (bool model_shown : {true, false}) {
+    SCOPED_TRACE(model_shown);
+    layers.list[3].visible = model_shown;
+    rec->items.clear();
+    subs.colorbars.clear();
+    l.DrawTitle();
+    l.DrawLegend();
+    EXPECT_EQ(texts().size(), model_shown ? 1u : 0u);
+    EXPECT_EQ(subs.colorbars.size(), model_shown ? 1u : 0u);
+  }
+}
+
 TEST_F(Layout, AxisCaptions) {
   l.SetWindowRect(0, 0, 1000, 800);  // canvas (50, 120, 800, 640)
   l.SetAbscissaText("longitude");
