@@ -311,9 +311,13 @@ void UniversalModel::AddGridField(int id, const char* name, const char* longname
                                   const char* levelTypeName, const char* levelUnit, int marker, const char* unit,
                                   int year, int month, int day, int hour, int minute, const tavrix_data4& grid) {
   if (!name) name = "";
+  // Compared as the element keeps it: a name longer than the field is kept
+  // cut short, and its later grids belong to the element it began.
+  char kept[sizeof tagUniversalModelElement::name];
+  um_copy_text(kept, sizeof kept, name);
   tagUniversalModelElement* el = nullptr;
   for (auto& e : elements) {
-    if (e.id == id && e.levelType == levelType && std::strcmp(e.name, name) == 0) {
+    if (e.id == id && e.levelType == levelType && std::strcmp(e.name, kept) == 0) {
       el = &e;
       break;
     }

@@ -28,6 +28,8 @@ constexpr int kGroupRole = Qt::UserRole + 1;
 // Fields no sub-layer can show carry why in this role; they are shown, but
 // disabled, so that they are never offered for Create Graphics.
 constexpr int kNotDrawableRole = Qt::UserRole + 2;
+// Rows of the levels list carry the level value they show beside its place.
+constexpr int kLevelValueRole = Qt::UserRole + 3;
 constexpr int kDerivedIcon = 3;
 constexpr unsigned kHiddenColor = 0xff808080;
 
@@ -62,6 +64,16 @@ int level_index_at(const tagUniversalModelElement& e, int t, int level) {
   const std::vector<int>& levels = e.times[static_cast<std::size_t>(t)].levels;
   for (std::size_t k = 0; k < levels.size(); ++k)
     if (levels[k] == level) return static_cast<int>(k);
+  return -1;
+}
+
+// The valid time of the element that a row of the times list shows; -1 when
+// the element has no such time.
+int time_index_of(const tagUniversalModelElement& e, const QString& shown) {
+  for (std::size_t t = 0; t < e.times.size(); ++t) {
+    const tagUniversalModelTemporalData& d = e.times[t];
+    if (time_text(d.year, d.month, d.day, d.hour, d.minute) == shown) return static_cast<int>(t);
+  }
   return -1;
 }
 
@@ -270,6 +282,7 @@ void universalModelDialog::updateLevelsList(const QModelIndex& index) {
       for (std::size_t level = 0; level < d->levels.size(); ++level) {
         auto* row = new QListWidgetItem(level_text(d->levels[level], *e), listWidget_levels);
         row->setData(Qt::UserRole, static_cast<int>(level));
+        row->setData(kLevelValueRole, d->levels[level]);
       }
       selectShownRows(listWidget_levels, *e, false, t);
     }
@@ -330,24 +343,22 @@ void universalModelDialog::on_pushButton_createLayer_clicked() {
   const tagUniversalModelElement* e = elementOf(currentElementIndex);
   if (!e) return;
   const UniversalModel& model = layer->model;
-  // The levels listed are those of the time the item names.
-  int id = 0, lt = 0, listed_time = 0, k = 0;
-  model.InterpretCommonIndex(stored_index(currentElementIndex), id, lt, listed_time, k);
+  // The time and the level of a row are found again by what the row shows:
+  // a model put in the layer's place meanwhile may hold other times and
+  // levels, or the same in other places.
   std::vector<int> requests;
   QStringList failed, missing;
-  for (const QListWidgetItem* time : listWidget_times->selectedItems())
+  for (const QListWidgetItem* time : listWidget_times->selectedItems()) {
+    const int t = time_index_of(*e, time->text());
     for (const QListWidgetItem* row : listWidget_levels->selectedItems()) {
-      const int t = time->data(Qt::UserRole).toInt();
-      int level = 0;
-      if (!level_at(*e, listed_time, row->data(Qt::UserRole).toInt(), &level)) continue;
+      const int level = row->data(kLevelValueRole).toInt();
       const int at = level_index_at(*e, t, level);
-      if (at >= 0) {
+      if (at >= 0)
         requests.push_back(model.MakeCommonIndex(e->id, e->levelType, t, at));
-      } else {
-        const tagUniversalModelTemporalData& d = e->times[static_cast<std::size_t>(t)];
-        missing << time_text(d.year, d.month, d.day, d.hour, d.minute) + ", " + level_text(level, *e);
-      }
+      else
+        missing << time->text() + ", " + level_text(level, *e);
     }
+  }
   {
     const tagOptionDialogHost::change_scope context(link.host());
     setCursor(Qt::WaitCursor);

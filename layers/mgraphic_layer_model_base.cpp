@@ -139,6 +139,7 @@ bool mGraphicLayerModelBase::fetch_grid_data(tavrix_data4* grid) {
     const std::size_t colon = why.find(": ");
     if (why.rfind("read_", 0) == 0 && colon != std::string::npos && why.find(' ') > colon) why.erase(0, colon + 2);
     fetch_failure = why.empty() ? "its values cannot be read." : why;
+    ++fetch_failures;
     return false;
   }
   const tavrix_data4 index_form = *grid;

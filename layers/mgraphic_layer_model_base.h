@@ -82,6 +82,10 @@ class mGraphicLayerModelBase : public mGraphicLayer {
   // words without its name ("the field has no regular grid of the record's
   // size."); empty while every fetch succeeded.
   std::string fetch_failure;
+  // How many fetches failed so far, and "name @ level type" of the field
+  // whose sub-layer the last of them kept from being made.
+  unsigned long fetch_failures = 0;
+  std::string fetch_failure_field;
 
   // The derived grid a common index names, computed from the model's own
   // elements at its time and level into the derived grid record.

@@ -85,7 +85,9 @@ std::string unread_first_field_notice(const mGraphicLayerUniversalModel& layer) 
   if (!layer.sublayers.layers.empty() || layer.model.elements.empty() || layer.fetch_failure.empty())
     return std::string();
   const tagUniversalModelElement& e = layer.model.elements.front();
-  std::string text = field_name(e.name, e.levelTypeName) + " cannot be drawn: " + layer.fetch_failure;
+  const std::string field =
+      layer.fetch_failure_field.empty() ? field_name(e.name, e.levelTypeName) : layer.fetch_failure_field;
+  std::string text = field + " cannot be drawn: " + layer.fetch_failure;
   if (text.back() == '.') text.pop_back();
   return text;
 }
@@ -116,7 +118,13 @@ bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int common_index, obj_anal
     place_sublayer(kind, layer, common_index);
     return true;
   };
+  const unsigned long failures = fetch_failures;
   const bool made = build();
+  // A grid that could not be read (an input of a derived one included) is
+  // said under the name of the field asked for.
+  if (!made && fetch_failures != failures)
+    if (const tagUniversalModelElement* element = model.FindModelElement(common_index))
+      fetch_failure_field = field_name(element->name, element->levelTypeName);
   release_unused_values();
   return made;
 }

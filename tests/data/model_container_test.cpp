@@ -82,6 +82,23 @@ TEST(ModelContainer, ElementsAreToldApartByNameButFoundByIdAndLevelType) {
   EXPECT_EQ(m.FindModelElement(0, 100), nullptr);
 }
 
+// A name longer than the element's name field (NetCDF variable names often
+// are) is kept cut short: its later grids still join the element it began.
+TEST(ModelContainer, NameLongerThanItsFieldStaysOneElement) {
+  UniversalModel m;
+  const char* name = "surface_downwelling_shortwave_flux_in_air";
+  for (int h : {0, 6})
+    for (int lev : {0, 1, 2}) add(m, 40, name, lev, 104, 15, h, h * 10 + lev);
+  add(m, 41, "surface_downwelling_shortwave_flux_in_air_x", 0, 104, 15, 0);
+  ASSERT_EQ(m.elements.size(), 2u);
+  const auto& e = m.elements[0];
+  EXPECT_EQ(std::string(e.name), std::string(name).substr(0, sizeof e.name - 1));
+  ASSERT_EQ(e.times.size(), 2u);
+  EXPECT_EQ(e.times[1].levels, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(m.FindGridField(40, 104, 1, 2)->start, 62);
+  EXPECT_EQ(m.elements[1].id, 41);
+}
+
 struct LayoutCase {
   const char* name;
   int elements, times, levels;

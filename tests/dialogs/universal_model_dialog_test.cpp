@@ -262,6 +262,43 @@ TEST_F(LinkedModelDialog, CreateGraphicsMakesEachChosenTimeAndLevelTimeMajorAndN
   EXPECT_FALSE(d.pushButton_createLayer->isEnabled());
 }
 
+// The layer is replaced, while times and levels are chosen, by a run whose
+// height holds the first and the last valid time only, the first without
+// 100 hPa: each chosen time and level is made where the new run holds it,
+// by what its row shows, and the one it lacks is named in the warning.
+TEST_F(LinkedModelDialog, ChoicesReachAReplacingRunByTheTimesAndLevelsShown) {
+  universalModelDialog& d = *dialog;
+  d.show();
+  select_rows(d.listWidget_times, {0, 2});
+  select_rows(d.listWidget_levels, {0, 1});  // 100 and 200 hPa
+  UniversalModel other = m;
+  for (tagUniversalModelElement& e : other.elements)
+    if (e.id == kHeight && e.levelType == kIsobaric) {
+      e.times = {e.times.front(), e.times.back()};
+      e.ntimes = 2;
+      tagUniversalModelTemporalData& first = e.times.front();
+      ASSERT_EQ(first.levels.front(), 100);
+      first.levels.erase(first.levels.begin());
+      first.grids.erase(first.grids.begin());
+      first.nlevels = static_cast<int>(first.levels.size());
+    }
+  auto* second = new RecordingModel("model.grib2", other);
+  services.list.current_index = 0;
+  services.list.replace_graphic_layer(second);
+  tvtest::WarningCatcher warnings;
+  d.pushButton_createLayer->click();
+  EXPECT_EQ(second->asked, (std::vector<int>{other.MakeCommonIndex(kHeight, kIsobaric, 0, 0),
+                                             other.MakeCommonIndex(kHeight, kIsobaric, 1, 0),
+                                             other.MakeCommonIndex(kHeight, kIsobaric, 1, 1)}));
+  ASSERT_EQ(second->sublayers.layers.size(), 3u);
+  EXPECT_EQ(second->sublayers.layers[0].layer->name(), "2010011500_000_200hPaHGT");
+  EXPECT_EQ(second->sublayers.layers[1].layer->name(), "2010011500_024_100hPaHGT");
+  ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_NE(warnings.texts[0].find("has no such level at these times"), std::string::npos)
+      << warnings.texts[0];
+  EXPECT_NE(warnings.texts[0].find("2010-01-15_00:00:00, 100 "), std::string::npos) << warnings.texts[0];
+}
+
 // A run whose last valid time lacks the 100 hPa height: the level chosen in
 // the list is made at each chosen time by its value, not by its place in
 // that time's levels; a time without it is named in the warning. A sub-layer

@@ -112,6 +112,9 @@ TEST_F(ModelLayer, GridWhoseValuesCannotBeReadMakesNoSubLayer) {
   EXPECT_FALSE(create(*layer, index(*layer, 1, kIsobaric, 0, k500)));
   EXPECT_TRUE(layer->sublayers.layers.empty());
   EXPECT_FALSE(err.text().empty());
+  // The layer left empty names the field it tried, not the model's first.
+  const std::string notice = unread_first_field_notice(*layer);
+  EXPECT_EQ(notice.rfind("HGT @ ", 0), 0u) << notice;
 }
 
 // Every derived element is made and labelled: its description up to the
