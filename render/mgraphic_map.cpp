@@ -390,7 +390,7 @@ void mGraphicMap::init(int country) {
   clip_map(main_map, c);
   proj_map(main_map, hMP);
   param.init(country);
-  create_lonlat_lines(main_map, hMP, c, 10.0f, 10.0f);
+  build_net(10.0f, 10.0f);
   load_country_maps();
   if (param.ShowWorldBorder) {
     world_border_tried_ = true;
@@ -599,6 +599,7 @@ void mGraphicMap::Draw() {
          [this] { draw_lines(country_map, [](const tag_mapline& l) { return l.kind == MAPLINE_RIVER; }); });
 
   if (param.ShowLonLatGrid) {
+    follow_grid_interval();
     set_colour(1);
     replay_strokes(list_net, [this] {
       std::vector<tag_mpoint> buf;
@@ -705,7 +706,7 @@ void mGraphicMap::OnProjChange() {
     clip_map(*m, c);
     proj_map(*m, hMP);
   }
-  create_lonlat_lines(main_map, hMP, c, param.GridLonInterval, param.GridLatInterval);
+  build_net(param.GridLonInterval, param.GridLatInterval);
   create_batch_list();
   delete terrain_image;
   terrain_image = nullptr;
@@ -720,7 +721,22 @@ void mGraphicMap::SetGridInterval(float dlon, float dlat) {
   param.GridLonInterval = dlon;
   param.GridLatInterval = dlat;
   if (!loaded_) return;
+  build_net(dlon, dlat);
+  forget_strokes(list_net);
+  list_net = keep_lines(main_map.grid_lines, any_line);
+}
+
+void mGraphicMap::build_net(float dlon, float dlat) {
   create_lonlat_lines(main_map, hMP, clip_lon(), dlon, dlat);
+  net_dlon_ = dlon;
+  net_dlat_ = dlat;
+}
+
+void mGraphicMap::follow_grid_interval() {
+  const float dlon = param.GridLonInterval, dlat = param.GridLatInterval;
+  if (!loaded_ || (dlon == net_dlon_ && dlat == net_dlat_)) return;
+  if (!(std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0)) return;
+  build_net(dlon, dlat);
   forget_strokes(list_net);
   list_net = keep_lines(main_map.grid_lines, any_line);
 }

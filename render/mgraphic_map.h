@@ -147,6 +147,12 @@ class mGraphicMap : public mGraphicComponent {
   // The world borders and the terrain are read on first use; a file that
   // cannot be read is tried once, so a frame never repeats its message.
   bool world_border_tried_ = false, terrain_tried_ = false;
+  // The steps the net was last built with. The options are also written
+  // directly (the settings file read at start); the net follows them at the
+  // next drawing.
+  float net_dlon_ = 10.0f, net_dlat_ = 10.0f;
+  void build_net(float dlon, float dlat);
+  void follow_grid_interval();
 };
 
 extern mGraphicMap* map_graph;

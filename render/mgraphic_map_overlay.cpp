@@ -283,6 +283,7 @@ float mGraphicMap::latitude_number_meridian() const {
 
 void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bottom) {
   if (!param.ShowLonLatGrid || !loaded_) return;
+  follow_grid_interval();
   colour3(0xFF000000);
   const tag_mpoint b0 = window_point(int(left), int(bottom)), b1 = window_point(int(right), int(bottom));
   const tag_mpoint l0 = window_point(int(left), int(top)), l1 = window_point(int(left), int(bottom));

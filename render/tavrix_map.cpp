@@ -242,6 +242,10 @@ float cut_flags(const tag_mpoint& p, float clip_lon) {
   return z;
 }
 
+bool at_pole(const tag_mappoint& p) {
+  return p.y == 90.0f || p.y == -90.0f;
+}
+
 // A ring's edge along a pole (both ends at latitude 90, or both at -90)
 // runs, as the map files write it, the way its longitudes go: from 180 to
 // -180 it passes round the pole through every meridian, the clip meridian
@@ -250,10 +254,16 @@ float cut_flags(const tag_mpoint& p, float clip_lon) {
 // meridian only once, and its pieces were closed with chords across the
 // land. Points at most 90 degrees apart between the ends let the clipper see
 // the crossing; they lie at the pole like the ends.
-void along_pole(const tag_mappoint& a, const tag_mappoint& b, std::vector<tag_mpoint>& out) {
+//
+// A ring whose steps, each taken the short way, already come back round
+// (`round_pole` false) has its run along the pole written in such steps, one
+// of them across 180 degrees and wrapped (170 to -170): such an edge is
+// taken the short way, as it is meant.
+void along_pole(const tag_mappoint& a, const tag_mappoint& b, bool round_pole, std::vector<tag_mpoint>& out) {
   if (a.y != b.y || (a.y != 90.0f && a.y != -90.0f)) return;
   const float span = b.x - a.x;
   if (!(std::fabs(span) > 90.0f) || !(std::fabs(span) <= 360.0f)) return;
+  if (!round_pole && std::fabs(span) > 180.0f) return;
   const int steps = static_cast<int>(std::ceil(std::fabs(span) / 90.0f));
   for (int k = 1; k < steps; ++k) out.push_back({a.x + span * static_cast<float>(k) / steps, a.y, 0.0f});
 }
@@ -270,10 +280,25 @@ void clip_map(tavrix_map& map, float clip_lon) {
     if (g.points.empty()) continue;  // the clipper needs a point
     in.clear();
     const size_t m = g.points.size();
+    // Whether the ring, each step taken the short way, winds round a pole.
+    double turn = 0;
+    for (size_t i = 0; g.closed && i < m; ++i)
+      turn += std::remainder(double(g.points[(i + 1) % m].x) - g.points[i].x, 360.0);
+    const bool round_pole = std::fabs(turn) > 180.0;
     for (size_t i = 0; i < m; ++i) {
       const tag_mappoint& p = g.points[i];
-      in.push_back({p.x, p.y, 0.0f});
-      if (g.closed) along_pole(p, g.points[(i + 1) % m], in);
+      const tag_mappoint& next = g.points[(i + 1) % m];
+      const tag_mappoint& prev = g.points[(i + m - 1) % m];
+      // A ring's edge between a point off the pole and the pole is where
+      // the map files closed it along the pole (Antarctica), not a coast or
+      // border: that point is marked at the pole too, and the edge runs
+      // down its own meridian first, so the clipper cuts it nowhere but
+      // along the pole.
+      const bool to_pole = g.closed && !at_pole(p) && (at_pole(next) || at_pole(prev));
+      in.push_back({p.x, p.y, to_pole ? kMapPointAtPole : 0.0f});
+      if (to_pole && at_pole(next) && next.x != p.x) in.push_back({p.x, next.y, 0.0f});
+      if (g.closed && at_pole(p) && !at_pole(next) && next.x != p.x) in.push_back({next.x, p.y, 0.0f});
+      if (g.closed) along_pole(p, next, round_pole, in);
     }
     const int n = clipper.clip(in, parts, g.closed != 0);
     for (int k = 0; k < n; ++k) {
@@ -287,7 +312,11 @@ void clip_map(tavrix_map& map, float clip_lon) {
       d.country = g.country;
       d.region = g.region;
       d.points.reserve(parts[k].size());
-      for (const tag_mpoint& p : parts[k]) d.points.push_back({p.x, p.y, cut_flags(p, clip_lon)});
+      for (const tag_mpoint& p : parts[k]) {
+        float z = cut_flags(p, clip_lon);
+        if (p.z == kMapPointAtPole && !(static_cast<int>(z) & 8)) z += kMapPointAtPole;
+        d.points.push_back({p.x, p.y, z});
+      }
       d.npoints = static_cast<int>(d.points.size());
       if (d.points.size() > map.max_points) map.max_points = d.points.size();
       map.draw_lines.push_back(std::move(d));

@@ -278,6 +278,51 @@ TEST(MapLine, RingRoundAPoleIsCutDownToThePole) {
   }
 }
 
+// The world borders close Antarctica where their chart's ring starts, a
+// hair east of 0 degrees: from the coast down to the pole, along the pole
+// and back up a hair west of it. Those two edges are the file's cut, not a
+// border: filled, but not stroked, whatever the clip meridian (also one
+// that passes between them); the coast itself is stroked all round. Their
+// run along the pole steps across 180 degrees as the files wrap it (170 to
+// -170): the short way, not back round the pole.
+TEST(MapLine, RingClosedAlongAPoleAwayFrom180IsNotStrokedToThePole) {
+  // Westward along the coast from a hair west of 0 round to a hair east of
+  // it, then eastward along the pole.
+  auto wrap = [](float lon) { return std::remainder(lon, 360.0f); };
+  tag_mapline ring = geo({}, true);
+  for (int k = 0; k < 36; ++k) ring.points.push_back({wrap(-0.005f - 10.0f * k), k % 2 ? -75.0f : -69.0f, 0});
+  ring.points.push_back({0.017f, -68.93f, 0});
+  for (int k = 0; k <= 36; ++k) ring.points.push_back({wrap(-0.005f + 10.0f * k), -90.0f, 0});
+  ring.npoints = int(ring.points.size());
+  for (float clip : {180.0f, 0.0f, -70.0f, 100.0f, 0.01f}) {
+    tavrix_map map;
+    map.geo_lines.push_back(ring);
+    clip_map(map, clip);
+    double coast = 0;
+    std::vector<tag_mpoint> buf;
+    for (const tag_mapline& l : map.draw_lines)
+      map_line_pieces(l, buf, [&](bool closed, const std::vector<tag_mpoint>& pts) {
+        for (size_t i = 0; i + 1 < pts.size() + (closed ? 1 : 0); ++i) {
+          const tag_mpoint &a = pts[i], &b = pts[(i + 1) % pts.size()];
+          EXPECT_TRUE(a.y > -80.0f && b.y > -80.0f)
+              << "clip " << clip << ": stroked " << a.x << "," << a.y << " to " << b.x << "," << b.y;
+          coast += std::fabs(std::remainder(double(b.x) - a.x, 360.0));
+        }
+      });
+    EXPECT_NEAR(coast, 360.0, 0.5) << "clip " << clip << ": the coast all round";
+    // And filled as the land it holds, down to the pole (about 360 x 18
+    // square degrees), in pieces that do not overlap.
+    double area = 0;
+    for (const tag_mapline& l : map.draw_lines) {
+      double a = 0;
+      for (size_t i = 0, j = l.points.size() - 1; i < l.points.size(); j = i++)
+        a += double(l.points[j].x) * l.points[i].y - double(l.points[i].x) * l.points[j].y;
+      area += std::fabs(a) / 2;
+    }
+    EXPECT_NEAR(area, 360.0 * 18.0, 30.0) << "clip " << clip;
+  }
+}
+
 // 37 meridians from the clip meridian round to it and 17 parallels, each
 // through points a degree apart (161 along a meridian from 80S to 80N, 361
 // along a parallel), the net's crossings among them; parallels are open.
