@@ -7,7 +7,11 @@ only; nothing of it is linked into the program.
 Layout: int32 ncols, int32 nrows, float32 xllcorner, yllcorner, cellsize,
 NODATA_value, then nrows x ncols float32 heights in metres, first row
 northernmost, each row west to east; little-endian. The grid is turned to run
-from 180W to 180E (the 180E column repeats the first).
+from 180W to 180E (the 180E column repeats the first). Cells the same run's
+land-sea mask calls water and whose height is within 50 m of 0 are at 0 m:
+the model's smoothed orography ripples a few metres either side of 0 over the
+oceans, which the terrain classes split at 0 into a checker of two colours.
+Water higher or lower than that (lakes up in the mountains) keeps its height.
 
 usage: make_basemap.py OUTPUT [GRIB2 FILE]; exits nonzero when the data cannot
 be read, so the build can fall back to a placeholder."""
@@ -15,10 +19,12 @@ import os
 import struct
 import sys
 
+# Heights of water cells within this of 0 m are the orography's ripple.
+SEA_RIPPLE = 50.0
 SOURCE = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2"
 
 
-def orography(path):
+def surface_field(path, short_name):
     import eccodes
 
     with open(path, "rb") as f:
@@ -27,7 +33,7 @@ def orography(path):
             if g is None:
                 return None
             try:
-                if eccodes.codes_get(g, "shortName") == "orog" and eccodes.codes_get(g, "typeOfLevel") == "surface":
+                if eccodes.codes_get(g, "shortName") == short_name and eccodes.codes_get(g, "typeOfLevel") == "surface":
                     ni = eccodes.codes_get(g, "Ni")
                     nj = eccodes.codes_get(g, "Nj")
                     grid = dict(
@@ -51,19 +57,24 @@ def main():
     out = sys.argv[1]
     src = sys.argv[2] if len(sys.argv) > 2 else SOURCE
     try:
-        g = orography(src)
+        g = surface_field(src, "orog")
+        mask = surface_field(src, "lsm")
     except Exception as e:  # no eccodes, unreadable file
         sys.stderr.write("make_basemap.py: cannot read %s: %s\n" % (src, e))
         return 1
-    if not g:
-        sys.stderr.write("make_basemap.py: no surface orography in %s\n" % src)
+    if not g or not mask:
+        sys.stderr.write("make_basemap.py: no surface orography and land-sea mask in %s\n" % src)
         return 1
     ni, nj, d = g["ni"], g["nj"], g["dlon"]
     # Only a global grid from 0E in equal steps can be turned to start at 180W.
     if g["lon0"] != 0 or abs(ni * d - 360) > 1e-6 or abs(g["dlat"] - d) > 1e-6 or len(g["values"]) != ni * nj:
         sys.stderr.write("make_basemap.py: unexpected grid in %s\n" % src)
         return 1
-    rows = [g["values"][j * ni:(j + 1) * ni] for j in range(nj)]
+    if any(mask[k] != g[k] for k in ("ni", "nj", "lat0", "lon0", "dlon", "dlat", "south_first")):
+        sys.stderr.write("make_basemap.py: the land-sea mask is on another grid in %s\n" % src)
+        return 1
+    heights = [0.0 if m < 0.5 and abs(h) <= SEA_RIPPLE else h for h, m in zip(g["values"], mask["values"])]
+    rows = [heights[j * ni:(j + 1) * ni] for j in range(nj)]
     if g["south_first"]:
         rows.reverse()
     half = ni // 2

@@ -380,6 +380,65 @@ TEST(DirListFailures, DirectoryThatCannotBeOpenedFailsCleanly) {
 
 // Results handed out in 260-byte buffers never overflow them (AddressSanitizer
 // watches the exact-size heap buffers).
+// Blanks and Chinese letters (UTF-8) in the directories and the file names are
+// ordinary bytes: listed, matched, sorted by strcmp and stepped like any other.
+TEST(DirListNames, BlanksAndChineseLettersInPathsAndNames) {
+  tvtest::TempDir tmp;
+  const std::string data = tmp.path() + "/雷达 资料/";
+  fs::create_directories(data + "500");
+  fs::create_directories(data + "850 hPa");
+  fs::create_directories(data + "700");
+  const std::string dir = data + "500/";
+  const std::vector<std::string> files = {"09071508.024", "a b.024", "x.txt",
+                                          "\xe4\xb8\xad\xe6\x96\x87 1.024",
+                                          "\xe9\x9b\xa8.024"};  // 中文 1.024, 雨.024
+  for (const std::string& f : files) touch(dir + f);
+  mFileSystem lister;
+  ASSERT_TRUE(lister.setWorkingDir(dir.c_str()));
+  lister.setFileFilter("*.024");
+  // strcmp order: digits, then Latin letters, then the UTF-8 lead bytes of 中 (E4) and 雨 (E9).
+  EXPECT_EQ(list(lister, SORT_BY_NAME),
+            (std::vector<std::string>{"09071508.024", "a b.024", files[3], files[4]}));
+  lister.setFileFilter("* *");
+  EXPECT_EQ(list(lister, SORT_BY_NAME), (std::vector<std::string>{"a b.024", files[3]}));
+
+  // No filter here: every file, in strcmp order.
+  struct Row {
+    std::string from;
+    int offset;
+    std::string expected;  // empty: no neighbour
+  } rows[] = {
+      {"a b.024", 1, "x.txt"},
+      {"x.txt", 1, files[3]},
+      {files[4], -1, files[3]},
+      {files[4], 1, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.from);
+    tvtest::StderrCapture err;
+    char* got = lister.getNeighborFile((dir + r.from).c_str(), r.offset, SORT_BY_NAME);
+    if (r.expected.empty()) {
+      EXPECT_EQ(got, nullptr);
+    } else {
+      ASSERT_NE(got, nullptr);
+      EXPECT_EQ(std::string(got), dir + r.expected);
+    }
+    std::free(got);
+  }
+  // "850 hPa" has the numeric value 850.
+  StdoutCapture out;
+  char* level = lister.getNeighborDir((dir + files[4]).c_str(), 1, SORT_BY_NAME);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(std::string(level), data + "700/" + files[4]);
+  char* next = lister.getNeighborDir(level, 1, SORT_BY_NAME);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(std::string(next), data + "850 hPa/" + files[4]);
+  std::free(level);
+  std::free(next);
+  char name[MFS_PATH_SIZE];
+  EXPECT_STREQ(lister.getFileName(name, (dir + files[3]).c_str()), files[3].c_str());
+}
+
 TEST(DirListLongNames, ResultsNeverOverflowPathBuffers) {
   tvtest::TempDir tmp;
   const std::string dir = tmp.path() + "/";

@@ -115,8 +115,23 @@ TEST(BaseMapFiles, ProvinceFilesAndTerrain) {
   EXPECT_EQ(t.xllcorner + t.cellsize * (t.ncols - 1), 180.0f);
 }
 
+// The first value grib_get prints for a field of the GFS run at a point.
+double grib_value_at(const char* grib, const char* short_name, float lat, float lon) {
+  char cmd[512];
+  std::snprintf(cmd, sizeof cmd, "grib_get -w shortName=%s,typeOfLevel=surface -l %g,%g,1 %s", short_name, lat,
+                lon < 0 ? lon + 360 : lon, grib);
+  FILE* f = popen(cmd, "r");
+  if (!f) return NAN;
+  double v = NAN;
+  if (std::fscanf(f, "%lf", &v) != 1) v = NAN;
+  pclose(f);
+  return v;
+}
+
 // The terrain grid against ecCodes' own reading of the GFS orography it was
-// made from: the height at grid points, by latitude and longitude.
+// made from: the height at grid points, by latitude and longitude. Water
+// (the run's land-sea mask) within 50 m of sea level is at 0 m, where the
+// model's orography ripples round 0; higher lakes keep their height.
 TEST(BaseMapFiles, TerrainMatchesTheGribTool) {
   const char* grib = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2";
   if (std::system("command -v grib_get >/dev/null") != 0)
@@ -124,23 +139,28 @@ TEST(BaseMapFiles, TerrainMatchesTheGribTool) {
   tavrix_terrain_map t;
   ASSERT_EQ(read_terrain_bin(tvtest::rundir("terrain.dll").c_str(), t), 0);
   ASSERT_EQ(t.ncols, 145) << "not the GFS grid: was terrain.dll made as a placeholder?";
+  auto height = [&t](float lat, float lon) {
+    const int row = int(std::lround((t.yllcorner + t.cellsize * (t.nrows - 1) - lat) / t.cellsize));
+    const int col = int(std::lround((lon - t.xllcorner) / t.cellsize));
+    return t.data[row * t.ncols + col];
+  };
   struct Point {
     float lat, lon;
-  } points[] = {{30, 90}, {-10, -60}, {47.5f, 10}, {0, 0}, {-80, 180}, {65, -40}};
+    bool water;
+  } points[] = {{30, 90, false},     {-10, -60, false},    {47.5f, 10, false},  {-80, 180, false},
+                {72.5f, -40, false},   {0, 0, true},         {17.5f, -102.5f, true},  // ripple +10 m off Mexico
+                {42.5f, 77.5f, true}};                                               // a lake at 1396 m
   for (const Point& p : points) {
-    char cmd[512];
-    std::snprintf(cmd, sizeof cmd, "grib_get -w shortName=orog -l %g,%g,1 %s", p.lat,
-                  p.lon < 0 ? p.lon + 360 : p.lon, grib);
-    FILE* f = popen(cmd, "r");
-    ASSERT_NE(f, nullptr);
-    double want = 0;
-    const int got = std::fscanf(f, "%lf", &want);
-    pclose(f);
-    ASSERT_EQ(got, 1) << cmd;
-    const int row = int(std::lround((t.yllcorner + t.cellsize * (t.nrows - 1) - p.lat) / t.cellsize));
-    const int col = int(std::lround((p.lon - t.xllcorner) / t.cellsize));
-    EXPECT_NEAR(t.data[row * t.ncols + col], want, 0.05) << p.lat << "," << p.lon;
+    const double orog = grib_value_at(grib, "orog", p.lat, p.lon);
+    const double lsm = grib_value_at(grib, "lsm", p.lat, p.lon);
+    ASSERT_FALSE(std::isnan(orog) || std::isnan(lsm)) << p.lat << "," << p.lon;
+    ASSERT_EQ(lsm < 0.5, p.water) << p.lat << "," << p.lon;
+    const double want = p.water && std::fabs(orog) <= 50 ? 0.0 : orog;
+    EXPECT_NEAR(height(p.lat, p.lon), want, 0.05) << p.lat << "," << p.lon;
   }
+  // The open Pacific is one terrain class, not a checker of the ripple's two.
+  for (float lat = -30; lat <= 15; lat += t.cellsize)
+    for (float lon = -170; lon <= -120; lon += t.cellsize) EXPECT_EQ(height(lat, lon), 0.0f) << lat << "," << lon;
 }
 
 }  // namespace
