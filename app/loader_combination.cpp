@@ -125,11 +125,15 @@ bool process_tavrix_datatype10(const char* path, tagReadStatus* status) {
   // The entries that brought no layer, and what the loaders told of the
   // files that were opened.
   std::vector<std::string> unopened, told;
+  // Said once, by the list whose entry met the cap.
+  std::string cap_said;
   for (const tavrixData10Record& entry : list.entries) {
     if (walk->files >= kMaxListFiles) {
-      if (!walk->capped)
-        std::fprintf(stderr, "Combination list %s names more than %d files; the rest are not opened.\n",
-                     walk->outermost.c_str(), kMaxListFiles);
+      if (!walk->capped) {
+        cap_said = "Combination list " + walk->outermost + " names more than " +
+                   std::to_string(kMaxListFiles) + " files; the rest are not opened.";
+        std::fprintf(stderr, "%s\n", cap_said.c_str());
+      }
       walk->capped = true;
       break;
     }
@@ -166,6 +170,7 @@ bool process_tavrix_datatype10(const char* path, tagReadStatus* status) {
       notice += ".";
     }
     for (const std::string& t : told) notice += (notice.empty() ? "" : " ") + t;
+    if (!cap_said.empty()) notice += (notice.empty() ? "" : " ") + cap_said;
     status->notice = notice;
   }
   return true;

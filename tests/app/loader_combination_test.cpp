@@ -246,13 +246,17 @@ TEST_F(CombinationList, TheFilesOfOneListAreCapped) {
   entries.insert(entries.begin(), {tree.file("inner"), ".lst"});
   const std::string outer = list(tree.file("outer.lst"), entries);
   tvtest::StderrCapture err;
-  EXPECT_TRUE(process_tavrix_file(outer.c_str(), true));
+  tagReadStatus status;
+  EXPECT_TRUE(process_tavrix_file(outer.c_str(), true, &status));
   EXPECT_EQ(gl_man.layers.size(), 63u) << "the inner list and 63 grids";
   const std::string said = err.text();
   const std::string line =
-      "Combination list " + outer + " names more than 64 files; the rest are not opened.\n";
-  EXPECT_NE(said.find(line), std::string::npos) << said;
+      "Combination list " + outer + " names more than 64 files; the rest are not opened.";
+  EXPECT_NE(said.find(line + "\n"), std::string::npos) << said;
   EXPECT_EQ(said.find(line), said.rfind(line)) << "said once";
+  // The window is told too, once, with what the list opened.
+  EXPECT_NE(status.notice.find(line), std::string::npos) << status.notice;
+  EXPECT_EQ(status.notice.find(line), status.notice.rfind(line)) << status.notice;
 }
 
 // Directories composed from the data-source directory have no length cap.
