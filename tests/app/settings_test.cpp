@@ -12,6 +12,7 @@
 #include "app/app_globals.h"
 #include "app/settings.h"
 #include "app/update_settings.h"
+#include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_component.h"
 #include "tests/support/test_env.h"
@@ -442,4 +443,44 @@ TEST_F(Settings, ALinkedSettingsFileIsWrittenThroughItsLinks) {
   ASSERT_TRUE(save_app_data(dir.file("dangling.ini").c_str()));
   ASSERT_EQ(::stat(made.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A settings file carried through a system that ends its lines with CR LF
+// reads back as it was written.
+TEST_F(Settings, CrLfLineEndsReadAsWritten) {
+  ox = 7.5f;
+  scale = 2.5f;
+  preview = 1;
+  mGraphicComponent::theme = 1;
+  gAppPreferences.AnimationPeriod = 4;
+  gAppPreferences.AnimationInterval = 12;
+  std::strcpy(gAppPreferences.dataSourceDirectory, "/data/sources");
+  gMainWindowLayoutMan.SetPrimaryTitle("500 hPa");
+  gUpdateCheckSettings.host = "updates.example.org";
+  gUpdateCheckSettings.port = 8080;
+  ASSERT_TRUE(save_app_data(path().c_str()));
+  std::string text;
+  for (char c : tvtest::read_file(path())) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  ASSERT_TRUE(tvtest::write_file(path(), text));
+
+  init_global_vars();
+  ox = scale = 1;
+  preview = 0;
+  mGraphicComponent::theme = 0;
+  gMainWindowLayoutMan.SetPrimaryTitle("");
+  gUpdateCheckSettings = tagUpdateCheckSettings{};
+  tvtest::StderrCapture err;
+  ASSERT_TRUE(load_app_data(path().c_str(), false));
+  EXPECT_EQ(err.text(), "");
+  EXPECT_FLOAT_EQ(ox, 7.5f);
+  EXPECT_FLOAT_EQ(scale, 2.5f);
+  EXPECT_EQ(preview, 1);
+  EXPECT_EQ(mGraphicComponent::theme, 1);
+  EXPECT_EQ(gAppPreferences.AnimationPeriod, 4);
+  EXPECT_EQ(gAppPreferences.AnimationInterval, 12);
+  EXPECT_STREQ(gAppPreferences.dataSourceDirectory, "/data/sources");
+  char title[layoutManager::kTextSize];
+  EXPECT_STREQ(gMainWindowLayoutMan.GetPrimaryTitle(title), "500 hPa");
+  EXPECT_EQ(gUpdateCheckSettings.host, "updates.example.org");
+  EXPECT_EQ(gUpdateCheckSettings.port, 8080);
 }
