@@ -563,17 +563,30 @@ bool mGraphicImage2D::PointOnObject(float x, float y, float) const {
   const mFrameProjection own(mode == IMAGE_IMAGE_BOX ? frame : tag_image_frame{});
   const float cx[4] = {X0, X1, X1, X0}, cy[4] = {Y0, Y0, Y1, Y1};
   float lo_lon = 180, hi_lon = -180, lo_lat = 90, hi_lat = -90;
+  // Each corner's longitude is taken within half a turn of the one before
+  // it: a box across 180 degrees (170E, 170W) spans 170..190, not the long
+  // way round from 170W to 170E.
+  bool first = true;
+  double previous = 0;
   for (int k = 0; k < 4; ++k) {
     float lo = 0, la = 0;
     const int failed = own.ok() ? own.image2world(&lo, &la, cx[k], cy[k])
                                 : project_image2world(hMP, &lo, &la, 1, cx[k], cy[k]);
-    if (failed != 0) continue;
-    lo_lon = std::min(lo_lon, lo);
-    hi_lon = std::max(hi_lon, lo);
+    if (failed != 0 || !std::isfinite(lo) || !std::isfinite(la)) continue;
+    double l = lo;
+    if (!first) l = previous + relative_lon(l, previous);
+    first = false;
+    previous = l;
+    lo_lon = std::min(lo_lon, float(l));
+    hi_lon = std::max(hi_lon, float(l));
     lo_lat = std::min(lo_lat, la);
     hi_lat = std::max(hi_lat, la);
   }
-  return lo_lon <= x && x <= hi_lon && lo_lat <= y && y <= hi_lat;
+  if (!(lo_lat <= y && y <= hi_lat) || !std::isfinite(x)) return false;
+  if (hi_lon - lo_lon >= 360.0f) return true;  // the corners go round a pole
+  // The point's longitude on the turn that starts at the box's western edge.
+  const double east_of_west = std::fmod(std::fmod(double(x) - lo_lon, 360.0) + 360.0, 360.0);
+  return float(lo_lon + east_of_west) <= hi_lon;
 }
 
 void mGraphicImage2D::OffsetPosition(float dx, float dy, float) {

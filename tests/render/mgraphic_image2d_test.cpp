@@ -126,6 +126,35 @@ TEST_F(Image, PickingAndMoving) {
   EXPECT_TRUE(box.PointOnObject(125, 25, 0));
 }
 
+// A box across 180 degrees on a map about 180 (a picture pasted in the
+// middle of the view, an image box) is picked where it lies, and not on the
+// far side of the world.
+TEST_F(Image, PickingABoxAcross180) {
+  auto px = rgba(2, 2);
+  mGraphicComponent::scale = 1;
+  mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  for (int type : {PROJ_MERCATOR, PROJ_EQUIDISTANT, PROJ_ORTHOGRAPHIC}) {
+    SCOPED_TRACE(type);
+    ReleaseMP(hMP);
+    hMP = GetMP(type, 400, 300, 180.0f, 0.0f, 0.1f);
+    ASSERT_GE(hMP, 0);
+    float ax, ay, bx, by;
+    ASSERT_EQ(project_world2image(hMP, &ax, &ay, 1, 170, 10), 0);
+    ASSERT_EQ(project_world2image(hMP, &bx, &by, 1, -170, -10), 0);
+    const mGraphicImage2D box(IMAGE_IMAGE_BOX, 2, 2, px.data(), ax, bx, ay, by);
+    const mGraphicImage2D window(IMAGE_WINDOW_BOX, 2, 2, px.data(), float(int(ax)), float(int(bx)),
+                                 float(int(ay)), float(int(by)));
+    struct Case {
+      float lon, lat;
+      bool hit;
+    } cases[] = {{180, 0, true}, {175, 5, true}, {-175, -5, true}, {-180, 0, true},
+                 {0, 0, false}, {100, 0, false}, {-100, 0, false}, {180, 20, false}};
+    for (const mGraphicImage2D* im : {&box, &window})
+      for (const Case& c : cases)
+        EXPECT_EQ(im->PointOnObject(c.lon, c.lat, 0), c.hit) << im->mode << ": " << c.lon << " " << c.lat;
+  }
+}
+
 TEST_F(Image, CopiesOwnTheirTexture) {
   auto px = rgba(2, 2);
   mGraphicImage2D* src = new mGraphicImage2D(IMAGE_IMAGE_BOX, 2, 2, px.data(), 0, 10, 0, 10);
