@@ -93,8 +93,16 @@ int write_data_tlogp(const char* path, const tag_tavrix_data5& soundings) {
                       double(st.elevation), 6 * n) > 0;
     for (size_t l = 0; ok && l < n; ++l) {
       const tag_tlogp_observe& o = st.levels[l];
-      ok = std::fprintf(f, "%6d%6d%6d%6d%6d%6d", o.pressure, o.height, o.temperature, o.dewPoint,
-                        o.windDirection, o.windSpeed) > 0;
+      const int values[] = {o.pressure, o.height, o.temperature, o.dewPoint, o.windDirection, o.windSpeed};
+      for (int v = 0; ok && v < 6; ++v) {
+        // "%6d" with nothing between the columns; a value that fills its
+        // column gets a blank before it unless it starts the line: it would
+        // run into the value before it.
+        char t[16];
+        std::snprintf(t, sizeof t, "%6d", values[v]);
+        const bool starts_line = l % 2 == 0 && v == 0;
+        ok = std::fprintf(f, t[0] != ' ' && !starts_line ? " %s" : "%s", t) > 0;
+      }
       if (ok && (l % 2 == 1 || l + 1 == n)) ok = std::fputc('\n', f) != EOF;
     }
   }

@@ -148,6 +148,33 @@ TEST(Diamond5, WriterTrustsTheListsNotTheCounts) {
   EXPECT_EQ(back.stations[0].nlevels, 5);
 }
 
+// The level columns are six wide with nothing between them: a value that
+// fills its column or more (pressure in pascals, a broken value converted
+// from another format) still reads back as itself, and the values after it
+// keep their places.
+TEST(Diamond5, WideLevelValuesReadBackAsWritten) {
+  tag_tavrix_data5 s;
+  std::strcpy(s.desc, "wide");
+  s.year = 2024, s.month = 7, s.day = 1, s.hour = 0;
+  tag_tlogp_station st;
+  st.id = 1, st.lon = 116.5f, st.lat = 39.75f, st.elevation = 31;
+  st.levels = {{1000, 100, 25, 20, 180, 5},
+               {100000, 123456, -12345, -2147483647 - 1, 2147483647, 9999},
+               {925, 800, 20, 15, 200, 8}};
+  st.nlevels = 3;
+  s.stations.push_back(st);
+  s.count = 1;
+
+  tvtest::TempDir dir;
+  const std::string out = dir.file("w.txt");
+  ASSERT_EQ(write_datatype5(out.c_str(), s), 0);
+  tag_tavrix_data5 back;
+  ASSERT_EQ(read_datatype5(out.c_str(), back), 0) << tvtest::read_file(out);
+  EXPECT_EQ(station_lines(back), station_lines(s)) << tvtest::read_file(out);
+  // Values that fit keep the layout of six-wide columns.
+  EXPECT_NE(tvtest::read_file(out).find("  1000   100    25    20   180     5"), std::string::npos);
+}
+
 TEST(Diamond5, FailedOpenReportsAndLeavesNoFile) {
   tvtest::TempDir dir;
   const std::string missing = dir.file("no/such/dir/a.txt");
