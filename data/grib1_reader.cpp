@@ -13,6 +13,7 @@
 
 #include "data/data_file.h"
 #include "data/grib1_decode.h"
+#include "data/grib2_reader.h"
 #include "data/owned_array.h"
 
 const tagNcepImportRow NcepImportTable[26] = {
@@ -328,6 +329,13 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
   if (BDS_unpack(flt.data(), m.bds, m.bitmap, m.bds[10], n, ref, scale) != 0) {
     read_failure(status, "unsupported GRIB1 packing\n");
     return 4;
+  }
+  // Scanning mode 0x20: the points run down the columns; the record holds
+  // its rows one after the other.
+  if (m.gds && (m.gds[27] & 0x20) && static_cast<long>(m.nx) * m.ny == n &&
+      !grib2_straighten_rows(flt, m.nx, m.ny, 0x20)) {
+    read_failure(status, "%s", allocMessage);
+    return 2;
   }
   owned_array<double> values = allocate_array<double>(n);
   if (!values) {

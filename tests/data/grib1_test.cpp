@@ -216,6 +216,33 @@ TEST(Grib1Reader, GridGeometry) {
   }
 }
 
+// Scanning mode 0x20: the points run down the columns (ny to a column); the
+// record holds them row by row all the same, here checked against the
+// same values read as rows.
+TEST(Grib1Reader, PointsAlongColumnsAreStoredByRows) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);
+  const size_t gds = 8 + ((static_cast<unsigned char>(msg[8]) << 16) | (static_cast<unsigned char>(msg[9]) << 8) |
+                          static_cast<unsigned char>(msg[10]));
+  tvtest::TempDir dir;
+  const auto values = [&](int scan) {
+    std::string one = msg;
+    one[gds + 27] = static_cast<char>(scan);
+    EXPECT_TRUE(tvtest::write_file(dir.file("s.grib1"), one));
+    UniversalModel m;
+    EXPECT_EQ(read_grib1(dir.file("s.grib1").c_str(), m, true), 0);
+    const tavrix_data4 g = filled(dir.file("s.grib1"), m.elements.at(0).times.at(0).grids.at(0));
+    EXPECT_EQ(g.nx, 12);
+    EXPECT_EQ(g.ny, 7);
+    return std::vector<double>(g.grid->array, g.grid->array + g.nx * g.ny);
+  };
+  const std::vector<double> stream = values(0x00), rows = values(0x20);
+  ASSERT_EQ(rows.size(), 84u);
+  for (int j = 0; j < 7; ++j)
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(rows[j * 12 + i], stream[i * 7 + j]) << "row " << j << " column " << i;
+}
+
 struct FailCase {
   const char* name;
   std::string path;
