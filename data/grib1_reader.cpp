@@ -165,9 +165,17 @@ bool grid_size(gb1_message& m, long count) {
         std::fprintf(stderr, "grib header at record %ld: two values of nxny %ld %ld\n", count, npts, nv + miss);
         std::fprintf(stderr, "   LEN %u DataStart %d UnusedBits %d #Bits %d nxny %ld\n", u3(m.bds),
                      (m.bds[3] & 0x10) ? 14 : 11, m.bds[3] & 0x0f, m.bds[10], npts);
-        m.gdsNx = static_cast<int>(std::min<long>(npts, 0x7fffffff));
-        m.gdsNy = 1;
+        // A grid without regular rows stays one the reader leaves out.
+        if (m.gdsNx != -1) {
+          m.gdsNx = static_cast<int>(std::min<long>(npts, 0x7fffffff));
+          m.gdsNy = 1;
+        }
       }
+    }
+    if (m.gdsNx == -1) {
+      // Left out whatever its size: a constant field of it gives none.
+      m.npts = npts;
+      return true;
     }
   } else if (m.bms) {
     npts = bitmap_points(m);
