@@ -13,6 +13,7 @@
 
 #include "data/data_file.h"
 #include "data/grib1_decode.h"
+#include "data/grib2_reader.h"
 #include "data/owned_array.h"
 
 const tagNcepImportRow NcepImportTable[26] = {
@@ -164,9 +165,17 @@ bool grid_size(gb1_message& m, long count) {
         std::fprintf(stderr, "grib header at record %ld: two values of nxny %ld %ld\n", count, npts, nv + miss);
         std::fprintf(stderr, "   LEN %u DataStart %d UnusedBits %d #Bits %d nxny %ld\n", u3(m.bds),
                      (m.bds[3] & 0x10) ? 14 : 11, m.bds[3] & 0x0f, m.bds[10], npts);
-        m.gdsNx = static_cast<int>(std::min<long>(npts, 0x7fffffff));
-        m.gdsNy = 1;
+        // A grid without regular rows stays one the reader leaves out.
+        if (m.gdsNx != -1) {
+          m.gdsNx = static_cast<int>(std::min<long>(npts, 0x7fffffff));
+          m.gdsNy = 1;
+        }
       }
+    }
+    if (m.gdsNx == -1) {
+      // Left out whatever its size: a constant field of it gives none.
+      m.npts = npts;
+      return true;
     }
   } else if (m.bms) {
     npts = bitmap_points(m);
@@ -328,6 +337,13 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
   if (BDS_unpack(flt.data(), m.bds, m.bitmap, m.bds[10], n, ref, scale) != 0) {
     read_failure(status, "unsupported GRIB1 packing\n");
     return 4;
+  }
+  // Scanning mode 0x20: the points run down the columns; the record holds
+  // its rows one after the other.
+  if (m.gds && (m.gds[27] & 0x20) && static_cast<long>(m.nx) * m.ny == n &&
+      !grib2_straighten_rows(flt, m.nx, m.ny, 0x20)) {
+    read_failure(status, "%s", allocMessage);
+    return 2;
   }
   owned_array<double> values = allocate_array<double>(n);
   if (!values) {

@@ -216,6 +216,67 @@ TEST(Grib1Reader, GridGeometry) {
   }
 }
 
+// Scanning mode 0x20: the points run down the columns (ny to a column); the
+// record holds them row by row all the same, here checked against the
+// same values read as rows.
+TEST(Grib1Reader, PointsAlongColumnsAreStoredByRows) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);
+  const size_t gds = 8 + ((static_cast<unsigned char>(msg[8]) << 16) | (static_cast<unsigned char>(msg[9]) << 8) |
+                          static_cast<unsigned char>(msg[10]));
+  tvtest::TempDir dir;
+  const auto values = [&](int scan) {
+    std::string one = msg;
+    one[gds + 27] = static_cast<char>(scan);
+    EXPECT_TRUE(tvtest::write_file(dir.file("s.grib1"), one));
+    UniversalModel m;
+    EXPECT_EQ(read_grib1(dir.file("s.grib1").c_str(), m, true), 0);
+    const tavrix_data4 g = filled(dir.file("s.grib1"), m.elements.at(0).times.at(0).grids.at(0));
+    EXPECT_EQ(g.nx, 12);
+    EXPECT_EQ(g.ny, 7);
+    return std::vector<double>(g.grid->array, g.grid->array + g.nx * g.ny);
+  };
+  const std::vector<double> stream = values(0x00), rows = values(0x20);
+  ASSERT_EQ(rows.size(), 84u);
+  for (int j = 0; j < 7; ++j)
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(rows[j * 12 + i], stream[i * 7 + j]) << "row " << j << " column " << i;
+}
+
+// A latitude-longitude grid without regular rows (the number of points in a
+// row missing) is left out and the scan goes on, also when a bit map or a
+// constant value makes its packed values disagree with its points.
+TEST(Grib1Reader, GridWithoutRegularRowsIsLeftOut) {
+  const std::string cases = tvtest::read_file(fx("simple_cases.grib1"));
+  std::string hgt = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(cases.empty());
+  ASSERT_FALSE(hgt.empty());
+  hgt.resize(hgt.size() / 2);
+  const auto u3 = [](const std::string& s, size_t at) {
+    return (static_cast<unsigned char>(s[at]) << 16) | (static_cast<unsigned char>(s[at + 1]) << 8) |
+           static_cast<unsigned char>(s[at + 2]);
+  };
+  const struct {
+    const char* name;
+    size_t at, length;  // in simple_cases.grib1
+  } messages[] = {{"with a bit map", 210, 342}, {"constant", 552, 84}};
+  tvtest::TempDir dir;
+  for (const auto& c : messages) {
+    SCOPED_TRACE(c.name);
+    std::string one = cases.substr(c.at, c.length);
+    ASSERT_EQ(u3(one, 4), c.length);
+    const size_t gds = 8 + u3(one, 8);
+    one[gds + 6] = one[gds + 7] = static_cast<char>(0xff);  // Ni missing
+    ASSERT_TRUE(tvtest::write_file(dir.file("r.grib1"), one + hgt));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    ASSERT_EQ(read_grib1(dir.file("r.grib1").c_str(), m, true), 0) << cap.text();
+    ASSERT_EQ(m.elements.size(), 1u);
+    EXPECT_EQ(m.elements[0].id, 1);
+    EXPECT_EQ(m.elements[0].times[0].grids[0].start, static_cast<double>(c.length));
+  }
+}
+
 struct FailCase {
   const char* name;
   std::string path;
