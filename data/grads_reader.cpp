@@ -979,15 +979,22 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
     if (r != 0) return r;
   }
   if (d.options & GRADS_OPT_SEQUENTIAL) {
-    // The record markers around the field must give its length.
+    // The record marker before the field must give its length: just before
+    // the values, or, with an xy header inside the record, before the header,
+    // counting the header too.
     FILE* f = open_data_file(d.files[static_cast<size_t>(fileIndex)].c_str(), "rb");
-    unsigned char m[4] = {};
-    const bool got = f && fseeko(f, static_cast<off_t>(offset - 4), SEEK_SET) == 0 && std::fread(m, 1, 4, f) == 4;
+    auto marker_is = [f](long long at, long long want) {
+      unsigned char m[4] = {};
+      if (!f || at < 0 || fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0 || std::fread(m, 1, 4, f) != 4) return false;
+      const uint32_t le = m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<uint32_t>(m[3]) << 24);
+      const uint32_t be = m[3] | (m[2] << 8) | (m[1] << 16) | (static_cast<uint32_t>(m[0]) << 24);
+      return le == want || be == want;
+    };
+    const long long values = 4 * field_values(d);
+    const bool ok = marker_is(offset - 4, values) ||
+                    (d.xyHeader > 0 && marker_is(offset - 4 - d.xyHeader, values + d.xyHeader));
     if (f) std::fclose(f);
-    const uint32_t le = m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<uint32_t>(m[3]) << 24);
-    const uint32_t be = m[3] | (m[2] << 8) | (m[1] << 16) | (static_cast<uint32_t>(m[0]) << 24);
-    const long long want = 4 * field_values(d);
-    if (!got || (le != want && be != want)) {
+    if (!ok) {
       read_failure(d.status, "read error when processing file: %s\n",
                    d.files[static_cast<size_t>(fileIndex)].c_str());
       return 4;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,44 @@ TEST(GradsReader, SequentialRecordsAndMinuteSteps) {
   EXPECT_EQ(g.interval, 2 * 56 + 4);
   const tavrix_data4 v = direct(ctl, g);
   EXPECT_FLOAT_EQ(v.grid->array[7], written(7, 0, 2, 0, 1, 3));
+}
+
+// A sequential record holds its xy header before the values, inside the
+// record markers, which then give the header and the values together.
+TEST(GradsReader, SequentialRecordsWithAnXyHeader) {
+  tvtest::TempDir dir;
+  {
+    FILE* f = std::fopen(dir.file("xy.dat").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const int32_t marker = 8 + 4 * 12;
+    const unsigned char header[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int t = 0; t < 2; ++t) {
+      float v[12];
+      for (int k = 0; k < 12; ++k) v[k] = static_cast<float>(100 * t + k);
+      std::fwrite(&marker, 4, 1, f);
+      std::fwrite(header, 1, 8, f);
+      std::fwrite(v, 4, 12, f);
+      std::fwrite(&marker, 4, 1, f);
+    }
+    std::fclose(f);
+    f = std::fopen(dir.file("xy.ctl").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("DSET ^xy.dat\nOPTIONS sequential little_endian\nXYHEADER 8\nUNDEF 1e20\nXDEF 4 LINEAR 0 1\n"
+               "YDEF 3 LINEAR 0 1\nTDEF 2 LINEAR 00z1jan2010 6hr\nVARS 1\ns 0 99 a surface variable\nENDVARS\n",
+               f);
+    std::fclose(f);
+  }
+  const std::string ctl = dir.file("xy.ctl");
+  UniversalModel m;
+  ASSERT_EQ(read_grads(ctl.c_str(), m, true), 0);
+  const tagUniversalModelElement* s = m.FindModelElement(40, 1);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->times.size(), 2u);
+  for (int t = 0; t < 2; ++t) {
+    const tavrix_data4 v = direct(ctl, s->times[static_cast<size_t>(t)].grids[0]);
+    ASSERT_NE(v.grid->array, nullptr);
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(v.grid->array[k], 100 * t + k) << t << "," << k;
+  }
 }
 
 TEST(GradsReader, TemplateFilesByTheirNames) {
