@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -109,6 +110,27 @@ void SynopticscaleToolBox::retranslateUi(QDialog* dialog) {
 
 }  // namespace Ui
 
+namespace {
+
+// Keeps the tool box where the forecaster left it. A dialog shown again is
+// centred over its parent unless the program itself had moved it, and a
+// move by the window system (the user dragging the window aside) does not
+// count as one: hidden for full screen or closed, the box would come back
+// over the middle of the map. Once hidden, its place counts as chosen.
+class PlaceKeeper : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide) {
+      auto* window = qobject_cast<QWidget*>(watched);
+      if (window && window->isWindow()) window->setAttribute(Qt::WA_Moved);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 SynopticscaleToolbox::SynopticscaleToolbox(QWidget* parent, mguiRubberbandView* view_)
     : QDialog(parent), view(view_) {
   init_toolbox_icons();
@@ -123,6 +145,7 @@ SynopticscaleToolbox::SynopticscaleToolbox(QWidget* parent, mguiRubberbandView* 
   }
   windowsStyle.reset(QStyleFactory::create(QStringLiteral("Windows")));
   setupPropertyControls(nullptr, false, 0, false, 0, false, 0);
+  installEventFilter(new PlaceKeeper(this));
 }
 
 SynopticscaleToolbox::~SynopticscaleToolbox() {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 #include <string>
 
 #include "mgui2/mgui_rubberband_view.h"
@@ -27,6 +28,14 @@ void ensure_application() {
   static char arg0[] = "test_mgui2";
   static char* argv[] = {arg0, nullptr};
   new QApplication(argc, argv);
+}
+
+// Lets the window system's answers arrive until the condition holds (or
+// plainly never will).
+template <class Condition>
+bool settles(Condition condition) {
+  for (int i = 0; i < 200 && !condition(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return condition();
 }
 
 bool in(int code, int lo, int hi) {
@@ -180,6 +189,35 @@ TEST_F(ToolBox, APickedColourIsKeptAsRGBInTheToolsRecord) {
   EXPECT_EQ(box.property(147).colour, 0xFF00FF00u);
   EXPECT_EQ(button_colour(), 0x00FF00u);
   expect_handed(0xFF00FF00, 2, 0);
+}
+
+// The forecaster moves the tool box aside (the window system moves it, not
+// the program); hidden by full screen or closed, it comes back where it was
+// left, not over the middle of its parent again.
+TEST(ToolBoxWindow, ComesBackWhereTheUserLeftIt) {
+  ensure_application();
+  QWidget parent;
+  parent.setGeometry(0, 0, 800, 600);
+  parent.show();
+  mguiRubberbandView view{1, nullptr, nullptr, nullptr};
+  SynopticscaleToolbox box(&parent, &view);
+  box.show();
+  const QPoint first = box.geometry().topLeft();
+  const QPoint aside = first + QPoint(300, 50);
+  box.windowHandle()->setPosition(aside);
+  ASSERT_TRUE(settles([&] { return box.geometry().topLeft() == aside; }))
+      << "the window system did not move it";
+
+  for (const char* way : {"hidden", "closed"}) {
+    SCOPED_TRACE(way);
+    if (std::string(way) == "hidden")
+      box.hide();
+    else
+      box.close();
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box.geometry().topLeft(), aside);
+  }
 }
 
 }  // namespace
