@@ -556,11 +556,16 @@ TEST(GridSmoothing, MissingValuesStayMissingAndFeedNoNeighbour) {
       else
         EXPECT_LE(s[k], 45) << method << " at " << k;
     }
-    // Far from every gap the smoothing still works (the mean of a linear
-    // row is its middle value; the Gaussian kernel is not normalised).
-    if (method != SMOOTH_GAUSSIAN) {
-      EXPECT_NEAR(s[6 * nx + 2], v[6 * nx + 2], 1e-9) << method;
-    }
+    // Beyond every gap's reach the values are smoothed as in a grid without
+    // gaps (a curved ramp, so that smoothing changes them).
+    std::vector<double> curved(nx * ny), whole(nx * ny);
+    for (int r = 0; r < ny; ++r)
+      for (int c = 0; c < nx; ++c) curved[r * nx + c] = whole[r * nx + c] = 0.1 * (c * c + r * r);
+    for (int k : gaps) curved[k] = M;
+    do_smoothing(curved.data(), nx, ny, method);
+    do_smoothing(whole.data(), nx, ny, method);
+    EXPECT_NE(whole[4 * nx + 1], 0.1 * (1 + 16)) << method;
+    EXPECT_DOUBLE_EQ(curved[4 * nx + 1], whole[4 * nx + 1]) << method;
   }
 }
 
