@@ -213,7 +213,28 @@ void do_smoothing(double* values, int nx, int ny, ENUM_SMOOTH_METHOD method) {
     default: return;
   }
   if (weights.empty()) return;
+  const size_t n = static_cast<size_t>(nx) * ny;
+  const bool gaps = std::find(values, values + n, TAVRIX_UNDEF) != values + n;
+  std::vector<double> before;
+  if (gaps) before.assign(values, values + n);
   convolve(values, weights.data(), static_cast<int>(weights.size()), ny, nx, 0, ny, 0, nx);
+  if (!gaps) return;
+  // A missing value is no number to average: every point whose kernel
+  // window reaches one keeps its own value, and missing points stay missing.
+  const int reach = static_cast<int>(weights.size()) - 1;
+  std::vector<char> near_row(n, 0);
+  for (int r = 0; r < ny; ++r)
+    for (int c = 0; c < nx; ++c)
+      if (before[static_cast<size_t>(r) * nx + c] == TAVRIX_UNDEF)
+        for (int k = std::max(0, c - reach); k <= std::min(nx - 1, c + reach); ++k)
+          near_row[static_cast<size_t>(r) * nx + k] = 1;
+  for (int r = 0; r < ny; ++r)
+    for (int c = 0; c < nx; ++c) {
+      bool near = false;
+      for (int k = std::max(0, r - reach); k <= std::min(ny - 1, r + reach) && !near; ++k)
+        near = near_row[static_cast<size_t>(k) * nx + c] != 0;
+      if (near) values[static_cast<size_t>(r) * nx + c] = before[static_cast<size_t>(r) * nx + c];
+    }
 }
 
 bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, const isoline_analysis_param& param) {

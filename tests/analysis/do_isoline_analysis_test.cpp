@@ -536,4 +536,37 @@ TEST(GridSmoothing, RunningMeansAndGaussianKernel) {
   EXPECT_NEAR(w[31], std::exp(-961 / 800.0) / (20 * 2.5066282746310002), 1e-15);
 }
 
+TEST(GridSmoothing, MissingValuesStayMissingAndFeedNoNeighbour) {
+  // A gentle ramp 10..30 with a missing point inside, one on the left edge
+  // and one in the first row: every method keeps them missing, and no value
+  // near them takes a share of the missing marker.
+  const int nx = 15, ny = 13;
+  std::vector<double> v(nx * ny);
+  for (int r = 0; r < ny; ++r)
+    for (int c = 0; c < nx; ++c) v[r * nx + c] = 10 + c + 0.5 * r;
+  const int gaps[] = {6 * nx + 7, 9 * nx + 0, 0 * nx + 11};
+  for (int k : gaps) v[k] = M;
+  for (ENUM_SMOOTH_METHOD method : {SMOOTH_MEAN3, SMOOTH_MEAN5, SMOOTH_GAUSSIAN}) {
+    std::vector<double> s = v;
+    do_smoothing(s.data(), nx, ny, method);
+    for (int k = 0; k < nx * ny; ++k) {
+      const bool gap = std::find(std::begin(gaps), std::end(gaps), k) != std::end(gaps);
+      if (gap)
+        EXPECT_EQ(s[k], M) << method << " at " << k;
+      else
+        EXPECT_LE(s[k], 45) << method << " at " << k;
+    }
+    // Beyond every gap's reach the values are smoothed as in a grid without
+    // gaps (a curved ramp, so that smoothing changes them).
+    std::vector<double> curved(nx * ny), whole(nx * ny);
+    for (int r = 0; r < ny; ++r)
+      for (int c = 0; c < nx; ++c) curved[r * nx + c] = whole[r * nx + c] = 0.1 * (c * c + r * r);
+    for (int k : gaps) curved[k] = M;
+    do_smoothing(curved.data(), nx, ny, method);
+    do_smoothing(whole.data(), nx, ny, method);
+    EXPECT_NE(whole[4 * nx + 1], 0.1 * (1 + 16)) << method;
+    EXPECT_DOUBLE_EQ(curved[4 * nx + 1], whole[4 * nx + 1]) << method;
+  }
+}
+
 }  // namespace
