@@ -103,12 +103,18 @@ void mapProjectionDialog::applyChanges() {
     return;
   }
   // The net is drawn by stepping with these: a step that is not a positive
-  // number of degrees would never end it.
+  // number of degrees would never end it, and the base map builds no net
+  // of more than 36000 steps round the earth (it keeps the old lines). The
+  // form writes the intervals to a hundredth of a degree, so a finer one
+  // would also come back as "0" and be refused the next time.
   const double dlon = number_of(lineEdit_gridLonInterval->text());
   const double dlat = number_of(lineEdit_gridLatInterval->text());
-  if (!(std::isfinite(dlon) && dlon > 0.0 && std::isfinite(dlat) && dlat > 0.0)) {
-    QMessageBox::warning(box_parent, windowTitle(),
-                         tr("Invalid grid interval: the intervals must be positive numbers of degrees."));
+  constexpr float kFinestStep = 0.01f;
+  if (!(std::isfinite(dlon) && static_cast<float>(dlon) > kFinestStep && std::isfinite(dlat) &&
+        static_cast<float>(dlat) > kFinestStep)) {
+    QMessageBox::warning(
+        box_parent, windowTitle(),
+        tr("Invalid grid interval: the intervals must be numbers of degrees greater than 0.01."));
     return;
   }
 
