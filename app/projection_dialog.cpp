@@ -103,12 +103,19 @@ void mapProjectionDialog::applyChanges() {
     return;
   }
   // The net is drawn by stepping with these: a step that is not a positive
-  // number of degrees would never end it.
+  // number of degrees would never end it, and a net of tenths of a degree
+  // is already a million points: a finer one holds the program for minutes
+  // and gigabytes, or is not built at all by the base map, which then keeps
+  // its old lines. A finer step would also be written back as "0" by the
+  // form (to a hundredth of a degree) and be refused the next time.
   const double dlon = number_of(lineEdit_gridLonInterval->text());
   const double dlat = number_of(lineEdit_gridLatInterval->text());
-  if (!(std::isfinite(dlon) && dlon > 0.0 && std::isfinite(dlat) && dlat > 0.0)) {
-    QMessageBox::warning(box_parent, windowTitle(),
-                         tr("Invalid grid interval: the intervals must be positive numbers of degrees."));
+  constexpr float kFinestStep = 0.1f;
+  if (!(std::isfinite(dlon) && static_cast<float>(dlon) >= kFinestStep && std::isfinite(dlat) &&
+        static_cast<float>(dlat) >= kFinestStep)) {
+    QMessageBox::warning(
+        box_parent, windowTitle(),
+        tr("Invalid grid interval: the intervals must be numbers of degrees of at least 0.1."));
     return;
   }
 

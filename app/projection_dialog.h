@@ -24,9 +24,9 @@ class mapProjectionDialog : public QDialog, public Ui::mapProjectionDialog {
 
  public slots:
   // Run on OK, after the dialog has closed. A centre off the globe or a
-  // grid interval that is not a positive number of degrees is refused with
-  // a message and nothing changes; a projection that cannot be made keeps
-  // the previous one.
+  // grid interval that is not a number of degrees of at least 0.1 is
+  // refused with a message and nothing changes; a projection that cannot be
+  // made keeps the previous one.
   void applyChanges();
   void on_comboBox_countryRegion_currentIndexChanged(int index);
 

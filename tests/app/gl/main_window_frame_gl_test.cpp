@@ -522,6 +522,12 @@ TEST_F(MainWindowFrame, ProjectionDialogRefusesWhatCannotBeDrawn) {
       {"110", "nan", 2, "10", "Invalid projection parameters"},
       {"110", "30", 2, "0", "Invalid grid interval"},
       {"110", "30", 2, "-5", "Invalid grid interval"},
+      // Finer than the net can be built with in good time, or at all, and
+      // shown as "0" when the dialog is opened again.
+      {"110", "30", 2, "0.001", "Invalid grid interval"},
+      {"110", "30", 2, "0.01", "Invalid grid interval"},
+      {"110", "30", 2, "0.0101", "Invalid grid interval"},
+      {"110", "30", 2, "0.09", "Invalid grid interval"},
       // A Mercator true at the pole has no map: the old projection stays.
       {"110", "90", 2, "10", "the previous projection is kept"},
   };
