@@ -98,7 +98,7 @@ void GLWidget::initializeGL() {
   render_toolkit = 1;
   mgral::toolkit(1, nullptr);
   mgral::setupToolkit();
-  mgral::setupProjectionViewport(width(), height());
+  mgral::setupProjectionViewport(width(), height(), devicePixelRatioF());
 
   const int region = FindGeographicRegion();
   if (!firstInit && map_graph) {
@@ -148,7 +148,7 @@ void GLWidget::initializeGL() {
 }
 
 void GLWidget::resizeGL(int w, int h) {
-  mgral::setupProjectionViewport(w, h);
+  mgral::setupProjectionViewport(w, h, devicePixelRatioF());
   viewer.width = w;
   viewer.height = h;
   // The page's canvas follows the window; the fit centres the map on it.
@@ -285,7 +285,7 @@ bool GLWidget::clip_to_domain(bool page_view) {
 }
 
 void GLWidget::paintGL() {
-  mgral::setupProjectionViewport(width(), height());
+  mgral::setupProjectionViewport(width(), height(), devicePixelRatioF());
   mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
   mGraphicComponent::scale = viewer.scale;
   mGraphicComponent::offsetx = viewer.offsetX;
@@ -653,7 +653,7 @@ bool GLWidget::createThumbnailViews() {
   makeCurrent();
   auto snapshot = [&](const std::string& name) {
     mgral::preDraw();
-    mgral::setupProjectionViewport(width(), height());
+    mgral::setupProjectionViewport(width(), height(), devicePixelRatioF());
     mgral::backgroundColor(1, 1, 1, 1);
     mgral::updateBackgroundColor();
     draw_scene(false, false);

@@ -48,8 +48,9 @@ void exitToolkit(void* arg) {
   _instance->exitToolkit(arg);
 }
 
-void setupProjectionViewport(int width, int height) {
+void setupProjectionViewport(int width, int height, double pixelRatio) {
   if (!_instance) return report("setupProjectionViewport");
+  _instance->setPixelRatio(pixelRatio);
   _instance->setupProjectionViewport(width, height);
 }
 

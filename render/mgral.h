@@ -39,7 +39,10 @@ mgral_toolkit* install_toolkit_for_tests(mgral_toolkit* tk);
 
 int setupToolkit();
 void exitToolkit(void* arg);
-void setupProjectionViewport(int width, int height);
+// width and height in window units; pixelRatio device pixels to a unit (a
+// high-density screen has more than one): the drawing fills the device
+// pixels of the window while every coordinate stays in window units.
+void setupProjectionViewport(int width, int height, double pixelRatio = 1.0);
 void setupModelView(float tx, float ty, float sx, float sy);
 void convertCoordDev2Toolkit(int dx, int dy, float* x, float* y);
 void convertCoordToolkit2Dev(float x, float y, int* dx, int* dy);

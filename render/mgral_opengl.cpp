@@ -137,7 +137,10 @@ void mgral_opengl::setupProjectionViewport(int w, int h) {
   y0 = static_cast<float>(h);
   width = w;
   height = h;
-  glViewport(0, 0, w, h);
+  // The viewport covers the window's device pixels; the projection below
+  // keeps coordinates in window units.
+  glViewport(0, 0, static_cast<GLsizei>(std::lround(w * pixel_ratio)),
+             static_cast<GLsizei>(std::lround(h * pixel_ratio)));
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, w, h, 0, -1, 1);
@@ -160,10 +163,15 @@ void mgral_opengl::convertCoordToolkit2Dev(float x, float y, int* dx, int* dy) {
   *dy = static_cast<int>(y0 < y1 ? -(y - y1) : (y - y1));
 }
 
+void mgral_opengl::setPixelRatio(double ratio) {
+  pixel_ratio = ratio > 0 && std::isfinite(ratio) ? ratio : 1.0;
+}
+
+// In window units, as every coordinate of the drawing and the pointer.
 void mgral_opengl::getViewport(int v[4]) {
   GLint g[4] = {0, 0, 0, 0};
   glGetIntegerv(GL_VIEWPORT, g);
-  for (int i = 0; i < 4; ++i) v[i] = g[i];
+  for (int i = 0; i < 4; ++i) v[i] = static_cast<int>(std::lround(g[i] / pixel_ratio));
 }
 
 int mgral_opengl::getFramePixels(int* w, int* h, unsigned char** buffer) {

@@ -37,6 +37,7 @@ class mgral_opengl : public mgral_toolkit {
   int setupToolkit() override;
   void exitToolkit(void*) override {}
   void setupProjectionViewport(int width, int height) override;
+  void setPixelRatio(double ratio) override;
   void setupModelView(float tx, float ty, float sx, float sy) override;
   void convertCoordDev2Toolkit(int dx, int dy, float* x, float* y) override;
   void convertCoordToolkit2Dev(float x, float y, int* dx, int* dy) override;
@@ -155,6 +156,7 @@ class mgral_opengl : public mgral_toolkit {
   float x0 = 0, x1 = 0;  // left and right edge of the toolkit range
   float y0 = 0, y1 = 0;  // bottom and top edge (height and 0)
   int width = 0, height = 0;
+  double pixel_ratio = 1.0;  // device pixels to a window unit
   // Vertices the tessellator made where edges cross; they live until the
   // polygon that needed them has ended.
   std::deque<std::array<double, 3>> combined;

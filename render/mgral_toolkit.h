@@ -36,6 +36,8 @@ class mgral_toolkit {
   virtual int setupToolkit() = 0;
   virtual void exitToolkit(void* arg) = 0;
   virtual void setupProjectionViewport(int width, int height) = 0;
+  // Device pixels to a window unit for the next setupProjectionViewport.
+  virtual void setPixelRatio(double) {}
   virtual void setupModelView(float tx, float ty, float sx, float sy) = 0;
   virtual void convertCoordDev2Toolkit(int dx, int dy, float* x, float* y) = 0;
   virtual void convertCoordToolkit2Dev(float x, float y, int* dx, int* dy) = 0;

@@ -18,7 +18,7 @@ void tlogpGLWidget::initializeGL() {}
 
 void tlogpGLWidget::resizeGL(int w, int h) {
   if (tlogp) tlogp->setSize(w, h);
-  if (mgral::_instance) mgral::setupProjectionViewport(w, h);
+  if (mgral::_instance) mgral::setupProjectionViewport(w, h, devicePixelRatioF());
 }
 
 void tlogpGLWidget::paintGL() {
@@ -34,7 +34,7 @@ void tlogpGLWidget::paintGL() {
   if (!tlogp->scaled_for(w, h)) tlogp->setSize(w, h);
   // The toolkit is shared with the main view and the other tab: the view
   // range it converts with and the transform are this widget's again.
-  mgral::setupProjectionViewport(w, h);
+  mgral::setupProjectionViewport(w, h, devicePixelRatioF());
   mgral::setupModelView(0, 0, 1, 1);
   tlogp->Draw();
 }
