@@ -164,7 +164,7 @@ bool mGlyphAtlas::ok() const {
   return d->face != nullptr;
 }
 
-void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
+void mGlyphAtlas::draw(const std::wstring& text, float x, float y, float pixels) {
   if (!d->face || text.empty()) return;
   // Glyphs are made (and their textures filled) before any is drawn.
   std::vector<placed_glyph> glyphs;
@@ -174,14 +174,15 @@ void mGlyphAtlas::draw(const std::wstring& text, float x, float y) {
   // raster position moved by whole pixels, rounded to the nearest pixel
   // (halves up); a bitmap at its corner (a hair above, against rounding)
   // rounded down.
+  if (!(pixels > 0)) pixels = 1.0f;
   for (placed_glyph& g : glyphs) {
-    const float w = g.x1 - g.x0, h = g.y1 - g.y0;
+    const float w = (g.x1 - g.x0) * pixels, h = (g.y1 - g.y0) * pixels;
     if (d->mono) {
-      g.x0 = std::floor(x + g.x0 + 0.0001f);
-      g.y0 = std::floor(y + g.y0 + 0.0001f);
+      g.x0 = std::floor(x + g.x0 * pixels + 0.0001f);
+      g.y0 = std::floor(y + g.y0 * pixels + 0.0001f);
     } else {
-      g.x0 = std::floor(x + g.x0 + 0.5f);
-      g.y0 = std::floor(y + g.y0 + 0.5f);
+      g.x0 = std::floor(x + g.x0 * pixels + 0.5f);
+      g.y0 = std::floor(y + g.y0 * pixels + 0.5f);
     }
     g.x1 = g.x0 + w;
     g.y1 = g.y0 + h;

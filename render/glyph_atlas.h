@@ -31,7 +31,9 @@ class mGlyphAtlas {
   // colour, which for a bitmap face must be opaque (a translucent bitmap
   // glyph overwrites what lies beneath, which this does not); GL state is
   // left as it was.
-  void draw(const std::wstring& text, float x, float y);
+  // pixels: device pixels to a glyph pixel (the window's device pixels to a
+  // window unit), so that a text keeps its size in window units.
+  void draw(const std::wstring& text, float x, float y, float pixels = 1.0f);
 
   // Where the glyphs of `text` go relative to its pen's start, in window
   // pixels (y up) before the GL rounds them to whole pixels, with the

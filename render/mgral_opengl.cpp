@@ -448,7 +448,7 @@ void mgral_opengl::render_current(const std::wstring& text) {
       if (!valid) return;
       GLfloat at[4] = {0, 0, 0, 0};
       glGetFloatv(GL_CURRENT_RASTER_POSITION, at);
-      atlases[font]->draw(text, at[0], at[1]);
+      atlases[font]->draw(text, at[0], at[1], static_cast<float>(pixel_ratio));
       return;
     }
   }

@@ -478,3 +478,38 @@ TEST_F(OpenGLToolkit, MissingFontLeavesEverySlotEmptyAndSaysSo) {
 }
 
 }  // namespace
+
+// At two device pixels a window unit a raster text keeps its size in window
+// units, as every other drawing does: twice its width in device pixels, and
+// at the same place in the window.
+TEST_F(OpenGLToolkit, RasterTextKeepsItsSizeAtAPixelRatioOfTwo) {
+  open(640, 400);
+  // The box of the lit pixels of one text: x0, y0, x1, y1 in device pixels.
+  auto text_box = [&](double ratio) {
+    clear_black();
+    mgral::setupProjectionViewport(320, 200, ratio);
+    mgral::setupModelView(0, 0, 1, 1);
+    mgral::setFont(4);
+    mgral::foregroundColor3f(1, 1, 1);
+    mgral::drawString("Wg 1008.5", 40, 60, 0, 0, 0, 1, 1);
+    const QImage img = gl->grab();
+    int box[4] = {img.width(), img.height(), -1, -1};
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qRed(img.pixel(x, y)) > 128) {
+          box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+          box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+    return std::vector<int>(box, box + 4);
+  };
+  // At ratio 1 the viewport is the FBO's lower left quarter: its top row is
+  // the FBO's row 200.
+  const std::vector<int> one = text_box(1.0), two = text_box(2.0);
+  ASSERT_GE(one[2], 0) << "no text at ratio 1";
+  ASSERT_GE(two[2], 0) << "no text at ratio 2";
+  EXPECT_NEAR(two[2] - two[0], 2 * (one[2] - one[0]), 4) << "width";
+  EXPECT_NEAR(two[3] - two[1], 2 * (one[3] - one[1]), 4) << "height";
+  EXPECT_NEAR(two[0], 2 * one[0], 3) << "left edge";
+  EXPECT_NEAR(two[3], 2 * (one[3] - 200), 4) << "baseline";
+  mgral::setupProjectionViewport(640, 400);
+}
