@@ -337,8 +337,10 @@ std::istream& operator>>(std::istream& is, tagGraphicMapParam& p) {
   }
   float dlon = p.GridLonInterval, dlat = p.GridLatInterval;
   is >> k >> dlon >> k >> dlat;
-  // A step of zero or less would never finish the net.
-  if (!is.fail() && std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0) {
+  // A step of zero or less would never finish the net, a much finer one
+  // hardly.
+  if (!is.fail() && std::isfinite(dlon) && dlon >= kFinestGridInterval && std::isfinite(dlat) &&
+      dlat >= kFinestGridInterval) {
     p.GridLonInterval = dlon;
     p.GridLatInterval = dlat;
   }
@@ -713,7 +715,7 @@ void mGraphicMap::OnProjChange() {
 }
 
 void mGraphicMap::SetGridInterval(float dlon, float dlat) {
-  if (!(std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0)) {
+  if (!(std::isfinite(dlon) && dlon >= kFinestGridInterval && std::isfinite(dlat) && dlat >= kFinestGridInterval)) {
     std::fputs("Invalid grid interval.\n", stderr);
     return;
   }
@@ -735,7 +737,8 @@ void mGraphicMap::build_net(float dlon, float dlat) {
 void mGraphicMap::follow_grid_interval() {
   const float dlon = param.GridLonInterval, dlat = param.GridLatInterval;
   if (!loaded_ || (dlon == net_dlon_ && dlat == net_dlat_)) return;
-  if (!(std::isfinite(dlon) && dlon > 0 && std::isfinite(dlat) && dlat > 0)) return;
+  if (!(std::isfinite(dlon) && dlon >= kFinestGridInterval && std::isfinite(dlat) && dlat >= kFinestGridInterval))
+    return;
   build_net(dlon, dlat);
   forget_strokes(list_net);
   list_net = keep_lines(main_map.grid_lines, any_line);

@@ -13,6 +13,10 @@
 #include "render/mtext_boxes.h"
 #include "render/tavrix_map.h"
 
+// The finest interval of the longitude-latitude net, in degrees: a finer net
+// holds millions of points and takes many seconds and gigabytes to build.
+constexpr float kFinestGridInterval = 0.1f;
+
 struct tagGraphicMapParam {
   unsigned int colours[10];  // not written; nothing draws with them
   int ShowCountry;           // ISO 3166-1 numeric; 0 the world view

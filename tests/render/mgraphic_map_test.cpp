@@ -184,7 +184,9 @@ TEST_F(BaseMap, OptionBlockRoundTrip) {
   std::ostringstream again;
   again << q;
   EXPECT_EQ(again.str(), os.str());
-  // A flag reads true only for 1; a zero interval keeps the previous one.
+  // A flag reads true only for 1; a zero interval keeps the previous one,
+  // and so does one finer than a tenth of a degree (a net of millions of
+  // points, built at every start).
   std::istringstream odd(
       "ShowCountry 36\nShowProvince 2\nShowWorldBorder 2\nShadeProvince 1\nShowCounty 0\n"
       "ShowChinaSouthSea 0\nShowTerrain 0\nShowLonLatGrid 1\nDrawInProvince 0\nShowCity 0\n"
@@ -192,6 +194,13 @@ TEST_F(BaseMap, OptionBlockRoundTrip) {
   odd >> q;
   EXPECT_FALSE(q.ShowWorldBorder);
   EXPECT_TRUE(q.ShadeProvince);
+  EXPECT_EQ(q.GridLonInterval, 10.0f);
+  EXPECT_EQ(q.GridLatInterval, 10.0f);
+  std::istringstream fine(
+      "ShowCountry 36\nShowProvince 2\nShowWorldBorder 2\nShadeProvince 1\nShowCounty 0\n"
+      "ShowChinaSouthSea 0\nShowTerrain 0\nShowLonLatGrid 1\nDrawInProvince 0\nShowCity 0\n"
+      "ShowScale 1\nGridLonInterval 0.02\nGridLatInterval 5\n");
+  fine >> q;
   EXPECT_EQ(q.GridLonInterval, 10.0f);
   EXPECT_EQ(q.GridLatInterval, 10.0f);
 }
@@ -204,7 +213,7 @@ TEST_F(BaseMap, GridInterval) {
   EXPECT_EQ(map.list_net, net) << "unchanged interval: nothing rebuilt";
   map.SetGridInterval(5, 10);
   EXPECT_EQ(map.main_map.grid_lines.size(), 73u + 17u);
-  for (float bad : {0.0f, -1.0f, NAN, INFINITY}) {
+  for (float bad : {0.0f, -1.0f, NAN, INFINITY, 0.05f}) {
     tvtest::StderrCapture err;
     map.SetGridInterval(bad, 10);
     EXPECT_EQ(err.text(), "Invalid grid interval.\n");
