@@ -99,11 +99,14 @@ bool process_netcdf_data(const char* path, bool add, tagReadStatus* status) {
 
 bool process_grib_data(const char* path, bool add, tagReadStatus* status) {
   return load_model(path, add, status, [path, status](UniversalModel& m) {
-    // Edition 2 is read into the model edition 1 refused. The reason told is
-    // that of the edition the file holds; a file of neither is said so.
+    // Edition 2 is read into the model edition 1 refused, emptied first: the
+    // grids edition 1 found before it failed would be read later as edition
+    // 2 fields. The reason told is that of the edition the file holds; a file
+    // of neither is said so.
     tagReadStatus edition1, edition2;
     const int rc1 = read_model_index(UM_MODEL_GRIB1, path, m, &edition1);
     if (rc1 == 0) return true;
+    m = UniversalModel();
     if (read_model_index(UM_MODEL_GRIB2, path, m, &edition2) == 0) return true;
     if (status) {
       // 1 without a message found: the file could not be opened.

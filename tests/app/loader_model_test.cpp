@@ -108,6 +108,42 @@ TEST_F(ModelLoader, ModelFilesOpenAsModelLayersWithTheirFirstSubLayers) {
   EXPECT_EQ(got.size(), 28u);
 }
 
+// A file whose edition-1 messages break off before its edition-2 ones is
+// read by the edition-2 reader alone: the grids edition 1 had found before
+// it failed are no part of the model, whose every field of the edition-2
+// messages reads.
+TEST_F(ModelLoader, GribReadAsEdition2KeepsNothingOfTheFailedEdition1Read) {
+  tvtest::TempDir dir;
+  const std::string mixed = dir.file("mixed.grib");
+  ASSERT_TRUE(tvtest::write_file(mixed, tvtest::read_file(tvtest::fixture("grib1/hgt_runs.grib1")) +
+                                            tvtest::read_file(tvtest::fixture("grib1/bad_length.grib1")) +
+                                            tvtest::read_file(tvtest::fixture("model_layer/model.grib2"))));
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("model_layer/model.grib2").c_str(), true));
+  ASSERT_TRUE(process_tavrix_file(mixed.c_str(), true));
+  EXPECT_EQ(gl_man.layers[1].kind, 107);
+  mGraphicLayerUniversalModel &alone = *model_at(0), &read = *model_at(1);
+  ASSERT_EQ(elements(read), elements(alone));
+  // The 500 hPa heights, which the edition-1 messages hold too, at every time.
+  const auto named = [](const UniversalModel& m, const char* name) -> const tagUniversalModelElement* {
+    for (const tagUniversalModelElement& e : m.elements)
+      if (std::string(e.name) == name && e.levelType == 100) return &e;
+    return nullptr;
+  };
+  const tagUniversalModelElement* hgt = named(read.model, "HGT");
+  ASSERT_NE(hgt, nullptr);
+  ASSERT_EQ(hgt->times.size(), named(alone.model, "HGT")->times.size());
+  for (std::size_t t = 0; t < hgt->times.size(); ++t) {
+    const std::vector<int>& levels = hgt->times[t].levels;
+    const auto k = std::find(levels.begin(), levels.end(), 500) - levels.begin();
+    ASSERT_LT(k, static_cast<long>(levels.size()));
+    EXPECT_TRUE(read.CreateGraphicsLayer(
+        read.model.MakeCommonIndex(hgt->id, 100, static_cast<int>(t), static_cast<int>(k)), _upperair_oa_param,
+        unset_isoline_param()))
+        << "time " << t;
+  }
+}
+
 TEST_F(ModelLoader, ReplacingAModelLayerBringsBackItsSubLayersWhereTheNewFileHasThem) {
   const std::string grib = tvtest::fixture("model_layer/model.grib2");
   tvtest::StderrCapture quiet;

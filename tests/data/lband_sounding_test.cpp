@@ -43,6 +43,27 @@ TEST_P(LBandFiles, ReadAndConvertAsTheGeneratorDescribes) {
   const std::string out = dir.file("d5.txt");
   ASSERT_EQ(write_datatype5(out.c_str(), d5), 0);
   EXPECT_EQ(tvtest::read_file(out), tvtest::read_file(path + ".written"));
+
+  // The copy reads back as the soundings it was made from.
+  tag_tavrix_data5 back;
+  ASSERT_EQ(read_datatype5(out.c_str(), back), 0);
+  EXPECT_EQ(std::string(back.desc), std::string(d5.desc));
+  EXPECT_EQ(std::vector<int>({back.year, back.month, back.day, back.hour}),
+            std::vector<int>({d5.year, d5.month, d5.day, d5.hour}));
+  ASSERT_EQ(back.stations.size(), d5.stations.size());
+  for (size_t k = 0; k < d5.stations.size(); ++k) {
+    const tag_tlogp_station &a = d5.stations[k], &b = back.stations[k];
+    EXPECT_EQ(b.id, a.id);
+    EXPECT_NEAR(b.lon, a.lon, 0.006);
+    EXPECT_NEAR(b.lat, a.lat, 0.006);
+    ASSERT_EQ(b.levels.size(), a.levels.size());
+    for (size_t j = 0; j < a.levels.size(); ++j) {
+      const tag_tlogp_observe &x = a.levels[j], &y = b.levels[j];
+      EXPECT_EQ(std::vector<int>({y.pressure, y.height, y.temperature, y.dewPoint, y.windDirection, y.windSpeed}),
+                std::vector<int>({x.pressure, x.height, x.temperature, x.dewPoint, x.windDirection, x.windSpeed}))
+          << "station " << a.id << " level " << j;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LBandFiles, testing::ValuesIn(tvtest::fixture_cases("lband")), tvtest::case_name);

@@ -409,8 +409,9 @@ TEST_F(MainWindowGL, AStationListOfNoStationsIsSaidToShowNothing) {
       << window->statusBar()->currentMessage().toStdString();
 }
 
-// A sounding file of no soundings and a GPF file of no channels open as
-// layers that draw nothing: the status bar says so. A sounding file whose
+// A sounding file of no soundings, a GPF file of no channels and an AWX
+// product of a category without data open as layers that draw nothing: the
+// status bar says so. A sounding file whose
 // stations have no levels still marks its stations, and is not spoken of.
 TEST_F(MainWindowGL, SoundingsAndImagesWithNothingInThemAreSaidToShowNothing) {
   open_window();
@@ -425,6 +426,8 @@ TEST_F(MainWindowGL, SoundingsAndImagesWithNothingInThemAreSaidToShowNothing) {
   } cases[] = {
       {no_soundings, " is a sounding file with no soundings in it, so nothing of it is shown"},
       {tvtest::fixture("gpf/no_channels.gpf"), " is a GPF file with no channels in it, so nothing of it is shown"},
+      {tvtest::fixture("awx/category2.awx"), " is an AWX file of a product with no data, so nothing of it is shown"},
+      {tvtest::fixture("awx/category5.awx"), " is an AWX file of a product with no data, so nothing of it is shown"},
       {no_levels, nullptr},
   };
   for (const auto& c : cases) {
