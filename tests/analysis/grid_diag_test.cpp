@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "analysis/thermo_func.h"
@@ -83,6 +84,68 @@ TEST(GridDiag, LinearFieldsAreExactIncludingEdges) {
     }
   EXPECT_NEAR(lo, want_lo, 1e-15);
   EXPECT_NEAR(hi, want_hi, 1e-15);
+}
+
+// Values worked by hand at 45 N on a one-degree grid, rows running either
+// way, in the display unit of each element. The x spacing is cos 45 x
+// 6371110 x 0.017453292519943 = 78628.044 m, the y spacing 111196.847 m;
+// f = 0.0001458423 sin 45 = 1.0312608e-4 1/s.
+TEST(GridDiag, HandWorkedValuesAt45North) {
+  enum fn { vor, absvor, div, adv };
+  struct row {
+    const char* what;
+    fn f;
+    double du_dlon, du_dlat, dv_dlon, dv_dlat;  // wind, m/s per degree
+    double u0, v0;                              // wind at the centre
+    double dF_dlon, dF_dlat;                    // advected field, K per degree
+    int unit;                                   // element id of the display unit
+    double want;                                // at the centre, in that unit
+  } rows[] = {
+      {"v rising eastward: 10 / 78628.044", vor, 0, 0, 10, 0, 0, 0, 0, 0, 17, 12.718108532758},
+      {"u rising northward: -3 / 111196.847", vor, 0, 3, 0, 0, 0, 0, 0, 0, 17, -2.6979182362139},
+      {"calm air: f alone", absvor, 0, 0, 0, 0, 0, 0, 0, 0, 18, 10.312607931384},
+      {"u rising eastward: 5 / 78628.044", div, 5, 0, 0, 0, 0, 0, 0, 0, 16, 6.359054266379},
+      {"v rising northward: 2 / 111196.847", div, 0, 0, 0, 2, 0, 0, 0, 0, 16, 1.798612157476},
+      {"southerly over warmth to the north: cold advection", adv, 0, 0, 0, 0, 0, 10, 0, 0.1, 15, -8.993060787380},
+      {"westerly over warmth to the east: cold advection", adv, 0, 0, 0, 0, 8, 0, 0.2, 0, 15, -20.348973652413},
+      {"northerly over warmth to the north: warm advection", adv, 0, 0, 0, 0, 0, -10, 0, 0.1, 15, 8.993060787380},
+  };
+  for (const row& r : rows)
+    for (double dlat : {1.0, -1.0}) {
+      SCOPED_TRACE(std::string(r.what) + (dlat > 0 ? ", rows northward" : ", rows southward"));
+      const int nx = 3, ny = 3;
+      const double lat1 = 45 - dlat;
+      std::vector<double> u(9), v(9), F(9), out(9);
+      for (int i = 0; i < ny; ++i)
+        for (int j = 0; j < nx; ++j) {
+          const double east = j - 1, north = lat1 + i * dlat - 45;
+          u[i * nx + j] = r.u0 + r.du_dlon * east + r.du_dlat * north;
+          v[i * nx + j] = r.v0 + r.dv_dlon * east + r.dv_dlat * north;
+          F[i * nx + j] = 280 + r.dF_dlon * east + r.dF_dlat * north;
+        }
+      const double scale = 1 / tavrix_physics_unit[r.unit];
+      double lo, hi;
+      int rc = 1;
+      switch (r.f) {
+        case vor:
+          rc = compute_field_vor(out.data(), &lo, &hi, u.data(), v.data(), lat1, dlat, 9, 1, scale, nx, ny);
+          break;
+        case absvor:
+          rc = compute_field_absvor(out.data(), &lo, &hi, u.data(), v.data(), lat1, dlat, 9, 1, scale, nx, ny);
+          break;
+        case div:
+          rc = compute_field_div(out.data(), &lo, &hi, u.data(), v.data(), lat1, dlat, 9, 1, scale, nx, ny);
+          break;
+        case adv:
+          rc = compute_field_adv(out.data(), &lo, &hi, F.data(), u.data(), v.data(), lat1, dlat, 9, 1, scale,
+                                 nx, ny);
+          break;
+      }
+      ASSERT_EQ(rc, 0);
+      EXPECT_NEAR(out[4], r.want, 1e-9);
+      EXPECT_LE(lo, out[4]);
+      EXPECT_GE(hi, out[4]);
+    }
 }
 
 TEST(GridDiag, RowOrderDoesNotChangeTheVorticity) {
