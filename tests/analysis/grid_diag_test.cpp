@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/thermo_func.h"
@@ -219,6 +221,79 @@ TEST(GridDiag, MissingPointsStayOutOfStencilsAndRanges) {
   EXPECT_EQ(o[1], 9999);
   EXPECT_EQ(compute_field_diff(o.data(), &lo, &hi, a.data(), b.data(), 0, 3, 1), 1);
   EXPECT_EQ(compute_field_vor(nullptr, &lo, &hi, u.data(), v.data(), 0, 1, 0, 1, 1, g.nx, g.ny), 1);
+}
+
+// Grids without two rows and two columns, or without a step, have no
+// differences: the derivative functions refuse them and leave the output as
+// it was. A grid of nothing but missing values gives missing values with the
+// range as it starts, the largest finite double above the smallest.
+TEST(GridDiag, DegenerateAndEmptyGrids) {
+  using derivative = int (*)(double*, double*, double*, const double*, const double*, int, int, double, double);
+  const std::vector<std::pair<const char*, derivative>> functions = {
+      {"vorticity",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_vor(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e5, nx, ny); }},
+      {"absolute vorticity",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_absvor(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e5, nx, ny); }},
+      {"divergence",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_div(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e5, nx, ny); }},
+      {"advection",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_adv(o, lo, hi, u, u, v, 40, dlat, 100, dlon, 1e6, nx, ny); }},
+      {"vorticity advection",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_voradv(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e10, nx, ny); }},
+      {"flux divergence",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) {
+         return compute_field_qdiv(o, lo, hi, u, v, u, v, 850, 40, dlat, 100, dlon, 1e11, nx, ny);
+       }},
+      {"potential vorticity",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) {
+         return compute_field_isop_pv(o, lo, hi, u, v, u, v, 300, 400, 40, dlat, 100, dlon, 1e6, nx, ny);
+       }},
+  };
+  struct shape {
+    const char* what;
+    int nx, ny;
+    double dlat, dlon;
+  } refused[] = {
+      {"one row", 5, 1, 1, 1},        {"one column", 1, 5, 1, 1},      {"one point", 1, 1, 1, 1},
+      {"no rows", 5, 0, 1, 1},        {"zero latitude step", 5, 5, 0, 1}, {"zero longitude step", 5, 5, 1, 0},
+      {"no step at all", 5, 5, std::nan(""), 1},
+  };
+  std::vector<double> u(25, 5), v(25, -2), out(25, 42);
+  for (const auto& [name, f] : functions) {
+    SCOPED_TRACE(name);
+    double lo = 7, hi = 8;
+    for (const shape& g : refused) {
+      EXPECT_EQ(f(out.data(), &lo, &hi, u.data(), v.data(), g.nx, g.ny, g.dlat, g.dlon), 1) << g.what;
+      for (double x : out) ASSERT_EQ(x, 42) << g.what;
+    }
+    std::vector<double> gap(9, 9999), o(9, 42);
+    ASSERT_EQ(f(o.data(), &lo, &hi, gap.data(), gap.data(), 3, 3, 1, 1), 0);
+    for (double x : o) EXPECT_EQ(x, 9999);
+    EXPECT_EQ(lo, DBL_MAX);
+    EXPECT_EQ(hi, -DBL_MAX);
+  }
+  // Point by point: one row is a grid like any other; nothing known, nothing in the range.
+  std::vector<double> t = {9999, 9999, 9999}, o(3);
+  double lo, hi;
+  ASSERT_EQ(compute_field_theta(o.data(), &lo, &hi, t.data(), 850, 40, 0, 100, 0, 1, 3, 1), 0);
+  EXPECT_EQ(o, t);
+  EXPECT_EQ(lo, DBL_MAX);
+  EXPECT_EQ(hi, -DBL_MAX);
+  const double* col[] = {t.data()};
+  const double lev[] = {850};
+  ASSERT_EQ(compute_field_cape(o.data(), &lo, &hi, col, col, lev, 1, 3, 1), 0);
+  EXPECT_EQ(o, t);
+  EXPECT_EQ(lo, DBL_MAX);
+  EXPECT_EQ(hi, -DBL_MAX);
+  ASSERT_EQ(compute_field_height_pvunit(o.data(), &lo, &hi, col, col, lev, 1, 2, -999, 3, 1), 0);
+  EXPECT_EQ(o, (std::vector<double>{-999, -999, -999}));
 }
 
 TEST(GridDiag, MoistureFluxAndThermodynamicFields) {
