@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/thermo_func.h"
@@ -85,6 +88,68 @@ TEST(GridDiag, LinearFieldsAreExactIncludingEdges) {
   EXPECT_NEAR(hi, want_hi, 1e-15);
 }
 
+// Values worked by hand at 45 N on a one-degree grid, rows running either
+// way, in the display unit of each element. The x spacing is cos 45 x
+// 6371110 x 0.017453292519943 = 78628.044 m, the y spacing 111196.847 m;
+// f = 0.0001458423 sin 45 = 1.0312608e-4 1/s.
+TEST(GridDiag, HandWorkedValuesAt45North) {
+  enum fn { vor, absvor, div, adv };
+  struct row {
+    const char* what;
+    fn f;
+    double du_dlon, du_dlat, dv_dlon, dv_dlat;  // wind, m/s per degree
+    double u0, v0;                              // wind at the centre
+    double dF_dlon, dF_dlat;                    // advected field, K per degree
+    int unit;                                   // element id of the display unit
+    double want;                                // at the centre, in that unit
+  } rows[] = {
+      {"v rising eastward: 10 / 78628.044", vor, 0, 0, 10, 0, 0, 0, 0, 0, 17, 12.718108532758},
+      {"u rising northward: -3 / 111196.847", vor, 0, 3, 0, 0, 0, 0, 0, 0, 17, -2.6979182362139},
+      {"calm air: f alone", absvor, 0, 0, 0, 0, 0, 0, 0, 0, 18, 10.312607931384},
+      {"u rising eastward: 5 / 78628.044", div, 5, 0, 0, 0, 0, 0, 0, 0, 16, 6.359054266379},
+      {"v rising northward: 2 / 111196.847", div, 0, 0, 0, 2, 0, 0, 0, 0, 16, 1.798612157476},
+      {"southerly over warmth to the north: cold advection", adv, 0, 0, 0, 0, 0, 10, 0, 0.1, 15, -8.993060787380},
+      {"westerly over warmth to the east: cold advection", adv, 0, 0, 0, 0, 8, 0, 0.2, 0, 15, -20.348973652413},
+      {"northerly over warmth to the north: warm advection", adv, 0, 0, 0, 0, 0, -10, 0, 0.1, 15, 8.993060787380},
+  };
+  for (const row& r : rows)
+    for (double dlat : {1.0, -1.0}) {
+      SCOPED_TRACE(std::string(r.what) + (dlat > 0 ? ", rows northward" : ", rows southward"));
+      const int nx = 3, ny = 3;
+      const double lat1 = 45 - dlat;
+      std::vector<double> u(9), v(9), F(9), out(9);
+      for (int i = 0; i < ny; ++i)
+        for (int j = 0; j < nx; ++j) {
+          const double east = j - 1, north = lat1 + i * dlat - 45;
+          u[i * nx + j] = r.u0 + r.du_dlon * east + r.du_dlat * north;
+          v[i * nx + j] = r.v0 + r.dv_dlon * east + r.dv_dlat * north;
+          F[i * nx + j] = 280 + r.dF_dlon * east + r.dF_dlat * north;
+        }
+      const double scale = 1 / tavrix_physics_unit[r.unit];
+      double lo, hi;
+      int rc = 1;
+      switch (r.f) {
+        case vor:
+          rc = compute_field_vor(out.data(), &lo, &hi, u.data(), v.data(), lat1, dlat, 9, 1, scale, nx, ny);
+          break;
+        case absvor:
+          rc = compute_field_absvor(out.data(), &lo, &hi, u.data(), v.data(), lat1, dlat, 9, 1, scale, nx, ny);
+          break;
+        case div:
+          rc = compute_field_div(out.data(), &lo, &hi, u.data(), v.data(), lat1, dlat, 9, 1, scale, nx, ny);
+          break;
+        case adv:
+          rc = compute_field_adv(out.data(), &lo, &hi, F.data(), u.data(), v.data(), lat1, dlat, 9, 1, scale,
+                                 nx, ny);
+          break;
+      }
+      ASSERT_EQ(rc, 0);
+      EXPECT_NEAR(out[4], r.want, 1e-9);
+      EXPECT_LE(lo, out[4]);
+      EXPECT_GE(hi, out[4]);
+    }
+}
+
 TEST(GridDiag, RowOrderDoesNotChangeTheVorticity) {
   // u grows northward, v = 0: negative vorticity, whichever way rows run.
   std::vector<double> un(north.n()), us(south.n()), v(north.n(), 0), a(north.n()), b(south.n());
@@ -156,6 +221,79 @@ TEST(GridDiag, MissingPointsStayOutOfStencilsAndRanges) {
   EXPECT_EQ(o[1], 9999);
   EXPECT_EQ(compute_field_diff(o.data(), &lo, &hi, a.data(), b.data(), 0, 3, 1), 1);
   EXPECT_EQ(compute_field_vor(nullptr, &lo, &hi, u.data(), v.data(), 0, 1, 0, 1, 1, g.nx, g.ny), 1);
+}
+
+// Grids without two rows and two columns, or without a step, have no
+// differences: the derivative functions refuse them and leave the output as
+// it was. A grid of nothing but missing values gives missing values with the
+// range as it starts, the largest finite double above the smallest.
+TEST(GridDiag, DegenerateAndEmptyGrids) {
+  using derivative = int (*)(double*, double*, double*, const double*, const double*, int, int, double, double);
+  const std::vector<std::pair<const char*, derivative>> functions = {
+      {"vorticity",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_vor(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e5, nx, ny); }},
+      {"absolute vorticity",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_absvor(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e5, nx, ny); }},
+      {"divergence",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_div(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e5, nx, ny); }},
+      {"advection",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_adv(o, lo, hi, u, u, v, 40, dlat, 100, dlon, 1e6, nx, ny); }},
+      {"vorticity advection",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) { return compute_field_voradv(o, lo, hi, u, v, 40, dlat, 100, dlon, 1e10, nx, ny); }},
+      {"flux divergence",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) {
+         return compute_field_qdiv(o, lo, hi, u, v, u, v, 850, 40, dlat, 100, dlon, 1e11, nx, ny);
+       }},
+      {"potential vorticity",
+       [](double* o, double* lo, double* hi, const double* u, const double* v, int nx, int ny, double dlat,
+          double dlon) {
+         return compute_field_isop_pv(o, lo, hi, u, v, u, v, 300, 400, 40, dlat, 100, dlon, 1e6, nx, ny);
+       }},
+  };
+  struct shape {
+    const char* what;
+    int nx, ny;
+    double dlat, dlon;
+  } refused[] = {
+      {"one row", 5, 1, 1, 1},        {"one column", 1, 5, 1, 1},      {"one point", 1, 1, 1, 1},
+      {"no rows", 5, 0, 1, 1},        {"zero latitude step", 5, 5, 0, 1}, {"zero longitude step", 5, 5, 1, 0},
+      {"no step at all", 5, 5, std::nan(""), 1},
+  };
+  std::vector<double> u(25, 5), v(25, -2), out(25, 42);
+  for (const auto& [name, f] : functions) {
+    SCOPED_TRACE(name);
+    double lo = 7, hi = 8;
+    for (const shape& g : refused) {
+      EXPECT_EQ(f(out.data(), &lo, &hi, u.data(), v.data(), g.nx, g.ny, g.dlat, g.dlon), 1) << g.what;
+      for (double x : out) ASSERT_EQ(x, 42) << g.what;
+    }
+    std::vector<double> gap(9, 9999), o(9, 42);
+    ASSERT_EQ(f(o.data(), &lo, &hi, gap.data(), gap.data(), 3, 3, 1, 1), 0);
+    for (double x : o) EXPECT_EQ(x, 9999);
+    EXPECT_EQ(lo, DBL_MAX);
+    EXPECT_EQ(hi, -DBL_MAX);
+  }
+  // Point by point: one row is a grid like any other; nothing known, nothing in the range.
+  std::vector<double> t = {9999, 9999, 9999}, o(3);
+  double lo, hi;
+  ASSERT_EQ(compute_field_theta(o.data(), &lo, &hi, t.data(), 850, 40, 0, 100, 0, 1, 3, 1), 0);
+  EXPECT_EQ(o, t);
+  EXPECT_EQ(lo, DBL_MAX);
+  EXPECT_EQ(hi, -DBL_MAX);
+  const double* col[] = {t.data()};
+  const double lev[] = {850};
+  ASSERT_EQ(compute_field_cape(o.data(), &lo, &hi, col, col, lev, 1, 3, 1), 0);
+  EXPECT_EQ(o, t);
+  EXPECT_EQ(lo, DBL_MAX);
+  EXPECT_EQ(hi, -DBL_MAX);
+  ASSERT_EQ(compute_field_height_pvunit(o.data(), &lo, &hi, col, col, lev, 1, 2, -999, 3, 1), 0);
+  EXPECT_EQ(o, (std::vector<double>{-999, -999, -999}));
 }
 
 TEST(GridDiag, MoistureFluxAndThermodynamicFields) {
