@@ -24,7 +24,7 @@ MainWindow* journal_window = nullptr;
 
 constexpr int kJournalDelayMs = 1000;
 // A journal that could not be written is tried again this much later (a
-// full disk being emptied), and at every edit.
+// full disk being emptied).
 constexpr int kJournalRetryMs = 5000;
 
 }  // namespace
