@@ -110,8 +110,7 @@ void mapProjectionDialog::applyChanges() {
   // form (to a hundredth of a degree) and be refused the next time.
   const double dlon = number_of(lineEdit_gridLonInterval->text());
   const double dlat = number_of(lineEdit_gridLatInterval->text());
-  if (!(std::isfinite(dlon) && static_cast<float>(dlon) >= kFinestGridInterval && std::isfinite(dlat) &&
-        static_cast<float>(dlat) >= kFinestGridInterval)) {
+  if (!usable_grid_interval(dlon, dlat)) {
     QMessageBox::warning(
         box_parent, windowTitle(),
         tr("Invalid grid interval: the intervals must be numbers of degrees of at least 0.1."));

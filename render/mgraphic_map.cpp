@@ -339,8 +339,7 @@ std::istream& operator>>(std::istream& is, tagGraphicMapParam& p) {
   is >> k >> dlon >> k >> dlat;
   // A step of zero or less would never finish the net, a much finer one
   // hardly.
-  if (!is.fail() && std::isfinite(dlon) && dlon >= kFinestGridInterval && std::isfinite(dlat) &&
-      dlat >= kFinestGridInterval) {
+  if (!is.fail() && usable_grid_interval(dlon, dlat)) {
     p.GridLonInterval = dlon;
     p.GridLatInterval = dlat;
   }
@@ -715,17 +714,14 @@ void mGraphicMap::OnProjChange() {
 }
 
 void mGraphicMap::SetGridInterval(float dlon, float dlat) {
-  if (!(std::isfinite(dlon) && dlon >= kFinestGridInterval && std::isfinite(dlat) && dlat >= kFinestGridInterval)) {
+  if (!usable_grid_interval(dlon, dlat)) {
     std::fputs("Invalid grid interval.\n", stderr);
     return;
   }
   if (dlon == param.GridLonInterval && dlat == param.GridLatInterval) return;
   param.GridLonInterval = dlon;
   param.GridLatInterval = dlat;
-  if (!loaded_) return;
-  build_net(dlon, dlat);
-  forget_strokes(list_net);
-  list_net = keep_lines(main_map.grid_lines, any_line);
+  if (loaded_) rebuild_net();
 }
 
 void mGraphicMap::build_net(float dlon, float dlat) {
@@ -734,14 +730,15 @@ void mGraphicMap::build_net(float dlon, float dlat) {
   net_dlat_ = dlat;
 }
 
-void mGraphicMap::follow_grid_interval() {
-  const float dlon = param.GridLonInterval, dlat = param.GridLatInterval;
-  if (!loaded_ || (dlon == net_dlon_ && dlat == net_dlat_)) return;
-  if (!(std::isfinite(dlon) && dlon >= kFinestGridInterval && std::isfinite(dlat) && dlat >= kFinestGridInterval))
-    return;
-  build_net(dlon, dlat);
+void mGraphicMap::rebuild_net() {
+  build_net(param.GridLonInterval, param.GridLatInterval);
   forget_strokes(list_net);
   list_net = keep_lines(main_map.grid_lines, any_line);
+}
+
+void mGraphicMap::follow_grid_interval() {
+  const float dlon = param.GridLonInterval, dlat = param.GridLatInterval;
+  if (loaded_ && (dlon != net_dlon_ || dlat != net_dlat_) && usable_grid_interval(dlon, dlat)) rebuild_net();
 }
 
 void mGraphicMap::SetGeographicRegion(int country) {

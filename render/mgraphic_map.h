@@ -6,6 +6,7 @@
 // the working directory, is clipped at the clip meridian, projected through
 // hMP and replayed from display lists. One instance, map_graph, owned by the
 // OpenGL view; GUI thread only, with the GL context current.
+#include <cmath>
 #include <iosfwd>
 
 #include "render/mgraphic_component.h"
@@ -16,6 +17,10 @@
 // The finest interval of the longitude-latitude net, in degrees: a finer net
 // holds millions of points and takes many seconds and gigabytes to build.
 constexpr float kFinestGridInterval = 0.1f;
+inline bool usable_grid_interval(double dlon, double dlat) {
+  return std::isfinite(dlon) && static_cast<float>(dlon) >= kFinestGridInterval && std::isfinite(dlat) &&
+         static_cast<float>(dlat) >= kFinestGridInterval;
+}
 
 struct tagGraphicMapParam {
   unsigned int colours[10];  // not written; nothing draws with them
@@ -156,6 +161,8 @@ class mGraphicMap : public mGraphicComponent {
   // next drawing.
   float net_dlon_ = 10.0f, net_dlat_ = 10.0f;
   void build_net(float dlon, float dlat);
+  // The net built again with the options' intervals, and its strokes kept.
+  void rebuild_net();
   void follow_grid_interval();
 };
 
