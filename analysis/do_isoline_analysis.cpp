@@ -237,7 +237,8 @@ void do_smoothing(double* values, int nx, int ny, ENUM_SMOOTH_METHOD method) {
     }
 }
 
-bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, const isoline_analysis_param& param) {
+bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, const isoline_analysis_param& param,
+                         bool lon_lat) {
   isolineContourBuilder builder;
   isoline_analysis_gx tracer(&builder);
   std::vector<double> levels;
@@ -265,7 +266,7 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
       std::vector<int> colours(levels.size());
       for (size_t k = 0; k < colours.size(); ++k) colours[k] = static_cast<int>(k);
       Area sarea;
-      bool ok = choose_area(grid, param, values, sarea, true);
+      bool ok = choose_area(grid, param, values, sarea, lon_lat);
       if (ok) {
         double* v = const_cast<double*>(sarea.values);
         const int n = static_cast<int>(levels.size());
@@ -305,7 +306,7 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
 
   tag_isoline_layer* collected = builder.getContour();
   // Across the seam of a global grid, as the whole grid is traced.
-  if (area.values == values && area.nx == grid.nx && global_without_seam(grid))
+  if (lon_lat && area.values == values && area.nx == grid.nx && global_without_seam(grid))
     trace_seam(grid, values, levels, param.spline_lines, collected->lines);
   result.nlines = static_cast<int64_t>(collected->lines.size());
   result.lines = std::move(collected->lines);

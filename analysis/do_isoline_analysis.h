@@ -32,8 +32,11 @@ void do_smoothing(double* values, int nx, int ny, ENUM_SMOOTH_METHOD method);
 // replaced. False ("Isoline analysis fails.\n" on standard error) when no
 // isoline could be produced; `result` is then untouched. A failed shading
 // reports "Shaded isoline analysis fails.\n" and still delivers the lines.
-// The grid is never modified.
-bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, const isoline_analysis_param& param);
+// The grid is never modified. `lon_lat` false: the grid's coordinates are
+// no longitudes (a cross section's samples and levels), so it is never
+// taken for one round the earth, whatever its span.
+bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, const isoline_analysis_param& param,
+                         bool lon_lat = true);
 
 // What the shading of do_isoline_analysis(grid, ., param) traces: the part
 // of the grid it chooses (smoothed when the parameters smooth), its world

@@ -47,7 +47,8 @@ bool mGraphicLayerGeneralGrid::ComputeIsoline(int element, obj_analysis_param oa
 
   fill_unset_isoline_param(ia, work.lon1, work.lon2, work.lat1, work.lat2, work.dlon, work.dlat, work.start,
                            work.interval, work.end);
-  return contour_grid(*this, element, work, oa, ia, &converter);
+  // Samples along the line and levels, never longitudes round the earth.
+  return contour_grid(*this, element, work, oa, ia, &converter, false);
 }
 
 int mGraphicLayerGeneralGrid::update_graph_param(mGraphicLayerContour* source, int) {

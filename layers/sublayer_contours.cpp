@@ -28,11 +28,12 @@ void store_contour(mGraphicLayerContour& layer, int element, int id, const tavri
 }
 
 bool contour_grid(mGraphicLayerContour& layer, int element, const tavrix_data4& grid,
-                  const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv) {
+                  const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv,
+                  bool lon_lat) {
   bool ok = false;
   for (int id : contour_elements(layer, element)) {
     tag_isoline_layer lines;
-    ok = do_isoline_analysis(grid, lines, ia);
+    ok = do_isoline_analysis(grid, lines, ia, lon_lat);
     if (ok) store_contour(layer, element, id, grid, std::move(lines), oa, ia, conv);
   }
   return ok;

@@ -23,9 +23,11 @@ void store_contour(mGraphicLayerContour& layer, int element, int id, const tavri
                    const isoline_analysis_param& ia, CoordinateConverter* conv);
 
 // Contours `grid` for each element of the call with the same settings;
-// the result of the last analysis (false when there was none).
+// the result of the last analysis (false when there was none). `lon_lat`
+// as for do_isoline_analysis.
 bool contour_grid(mGraphicLayerContour& layer, int element, const tavrix_data4& grid,
-                  const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv);
+                  const obj_analysis_param& oa, const isoline_analysis_param& ia, CoordinateConverter* conv,
+                  bool lon_lat = true);
 
 // Isoline settings that are not set take the area x1..x2 by y1..y2 in
 // steps dx, dy and the uniform levels start, interval, end, without an

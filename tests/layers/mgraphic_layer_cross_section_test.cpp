@@ -182,6 +182,32 @@ TEST_F(CrossSection, AGlobalGridIsSampledRoundTheEarth) {
   for (int i = 0; i < 17; ++i) EXPECT_NEAR(out[i], f(20 - 2.5 * i, 52), 0.05) << "sample " << i;
 }
 
+// A section of exactly 360 samples is no grid round the earth: its
+// isolines end at its last sample, none runs on from there to the first.
+TEST_F(CrossSection, ASectionOf360SamplesIsContouredAlongItsLineOnly) {
+  for (const int samples : {359, 360, 361}) {
+    SCOPED_TRACE(samples);
+    tavrix_data24 r;
+    r.dx = 1, r.dy = 1, r.x1 = 0, r.x2 = samples - 1, r.y1 = 0, r.y2 = 2;
+    r.nx = samples, r.ny = 3;
+    r.levels = {500, 700, 850};
+    r.start = 40, r.interval = 40, r.end = 320;
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * samples * 3));
+    // Rising along the line: the last sample and the first differ by every level.
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < samples; ++i) v[k * samples + i] = i;
+    r.set_gridPtr(v);
+    CoordinateConverterTlogp conv;
+    mGraphicLayerGeneralGrid grid("", r, &conv);
+    ASSERT_TRUE(grid.ComputeIsoline(1, obj_analysis_param{}, unset_isoline_param()));
+    ASSERT_EQ(grid.contour_count, 1);
+    const tag_isoline_layer lines = grid.contours[0].contour->analysed_layer();
+    EXPECT_EQ(lines.lines.size(), 8u);
+    for (const tag_isoline& l : lines.lines)
+      for (const auto& p : l.points) ASSERT_LE(p.x, samples - 1) << "isoline " << l.value;
+  }
+}
+
 TEST_F(CrossSection, IsolineValuesOfTheSectionRange) {
   struct row {
     double min, max;
