@@ -113,8 +113,16 @@ void draw_converted_line(CoordinateConverter* conv, const tag_contour_store& sto
       conv->convert_n(store.x.data() + line.first, store.y.data() + line.first, b.ox.data(), b.oy.data(), b.ok.data(), n);
   // A closed line's loop starts at its second point and ends at its first,
   // as the clipper hands a ring back (the stipple of a dashed loop starts
-  // where the loop does).
-  const size_t first = line.closed && n > 1 ? 1 : 0;
+  // where the loop does). A closed line broken by points that cannot be
+  // projected is walked from the point after one of those, so that no run
+  // is cut where the ring comes round to its start.
+  size_t first = line.closed && n > 1 ? 1 : 0;
+  if (line.closed && done < n)
+    for (size_t i = 0; i < n; ++i)
+      if (!b.ok[i]) {
+        first = (i + 1) % n;
+        break;
+      }
   b.out.clear();
   auto flush = [&b]() {
     if (b.out.size() >= 2) b.emit(false);

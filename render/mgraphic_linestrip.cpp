@@ -296,7 +296,7 @@ void front(const path& line, int code) {
   }
 }
 
-void arrow(const path& line, bool band) {
+void arrow(const path& line, bool band, bool head) {
   const int n = static_cast<int>(line.p.size());
   path second;
   if (band) {
@@ -305,6 +305,7 @@ void arrow(const path& line, bool band) {
   } else {
     draw(kLineStrip, line.p);
   }
+  if (!head) return;
   const vec e = line.p[n - 1], e2 = band ? second.p[n - 1] : e, m = mid(e, e2);
   const double theta = line.seg_dir(n - 1), h = band ? 6 : 10;
   draw(kPolygon, {moved(e, theta + 90, h), moved(m, theta, 25), moved(e2, theta - 90, h)});
@@ -369,7 +370,7 @@ void convergence(const path& line) {
   mgral::setLineWidth(width);
 }
 
-void humped(const path& line) {
+void humped(const path& line, bool head) {
   const double L = line.length();
   const int n = static_cast<int>(line.p.size());
   if (L > 84) {
@@ -403,6 +404,7 @@ void humped(const path& line) {
   } else {
     draw(kLineStrip, line.p);
   }
+  if (!head) return;
   const vec e = line.p[n - 1];
   const double theta = line.seg_dir(n - 1);
   draw(kPolygon, {moved(e, theta + 90, 10), moved(e, theta, 25), moved(e, theta - 90, 10)});
@@ -556,21 +558,30 @@ void mGraphicLinestrip::Draw() {
   // Points that cannot be projected (behind the globe, say) are left out
   // and break the line there: joined across them, a stroke would run
   // straight across the map where the line is not. A filled area keeps its
-  // one outline.
+  // one outline. A line drawn in pieces marks its ends (an arrow's head, a
+  // frost line's hooks) only where the line itself starts or ends, not where
+  // a piece meets the map's edge or the globe's limb.
   std::vector<tag_mpoint> image, first;
+  bool run_starts = false, run_ends = false;
   auto flush = [&] {
     if (image.empty()) return;
     if (first.empty()) first = image;
-    draw_style(image);
+    draw_style(image, run_starts, run_ends);
     image.clear();
   };
-  for (const std::vector<tag_mpoint>& piece : geographic_pieces()) {
-    for (const tag_mpoint& g : piece) {
+  const std::vector<std::vector<tag_mpoint>> pieces = geographic_pieces();
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const std::vector<tag_mpoint>& piece = pieces[k];
+    for (size_t i = 0; i < piece.size(); ++i) {
+      const tag_mpoint& g = piece[i];
       tag_mpoint p{0, 0, 0};
-      if (project_world2image(hMP, &p.x, &p.y, 1, g.x, g.y) == 0)
+      if (project_world2image(hMP, &p.x, &p.y, 1, g.x, g.y) == 0) {
+        if (image.empty()) run_starts = k == 0 && i == 0;
+        run_ends = k + 1 == pieces.size() && i + 1 == piece.size();
         image.push_back(p);
-      else if (code != 151)
+      } else if (code != 151) {
         flush();
+      }
     }
     flush();
   }
@@ -580,7 +591,7 @@ void mGraphicLinestrip::Draw() {
   mgral::setLineStyle(0, 0);
 }
 
-void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
+void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image, bool starts, bool ends) {
   const int count = static_cast<int>(image.size());
   auto plain = [&] { mgral::drawGeometricObject(kLineStrip, image.data(), count); };
   if (plain_code(code)) {
@@ -628,7 +639,7 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
     case 237:
     case 236:
       if (symbols)
-        arrow(line, code != 236);
+        arrow(line, code != 236, ends);
       else if (code == 236)
         plain();
       break;
@@ -660,14 +671,14 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image) {
           {f.x, f.y, 0}, {f.x, f.y + 15, 0}, {f.x + 20, f.y + 15, 0}, {f.x + 20, f.y, 0}};
       const tag_mpoint last[4] = {
           {l.x, l.y, 0}, {l.x, l.y + 15, 0}, {l.x - 20, l.y + 15, 0}, {l.x - 20, l.y, 0}};
-      mgral::drawGeometricObject(kLineStrip, first, 4);
-      mgral::drawGeometricObject(kLineStrip, last, 4);
+      if (starts) mgral::drawGeometricObject(kLineStrip, first, 4);
+      if (ends) mgral::drawGeometricObject(kLineStrip, last, 4);
       ticks(line, 15);
       break;
     }
     case 205:
       if (symbols)
-        humped(line);
+        humped(line, ends);
       else
         plain();
       break;

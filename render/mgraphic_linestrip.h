@@ -53,5 +53,8 @@ class mGraphicLinestrip : public mGraphicComponent {
 
  private:
   std::vector<std::vector<tag_mpoint>> geographic_pieces() const;
-  void draw_style(const std::vector<tag_mpoint>& image);
+  // One run of the line's projected points; `starts` and `ends` tell
+  // whether it holds the line's own first and last points, where the marks
+  // of the line's ends (heads, hooks) belong.
+  void draw_style(const std::vector<tag_mpoint>& image, bool starts, bool ends);
 };

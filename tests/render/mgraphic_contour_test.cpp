@@ -571,6 +571,41 @@ TEST_F(Contour, MapConverterReportsPointsItCannotProject) {
   EXPECT_EQ(strokes()[0]->points.size(), 2u);
 }
 
+// A closed line partly on the far side of the globe is drawn along every
+// segment between two points that can be projected, the one from its last
+// point round to its first and on to its second included, as one strip.
+TEST_F(Contour, ClosedLinePartlyOnTheFarSideKeepsEveryVisibleSegment) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 110.0f, 0.0f, 0.02f);
+  ASSERT_GE(hMP, 0);
+  CoordinateConverterMap c(hMP);
+  struct Row {
+    const char* name;
+    std::initializer_list<std::pair<double, double>> ring;
+    std::pair<double, double> from, to;  // the visible run's ends
+  } rows[] = {
+      {"first point on the near side", {{140, 0}, {150, 5}, {140, 10}, {250, 10}, {250, 0}}, {140, 0}, {140, 10}},
+      {"last point on the near side", {{150, 5}, {140, 10}, {250, 10}, {250, 0}, {140, 0}}, {140, 0}, {140, 10}},
+      {"first point on the far side", {{250, 10}, {250, 0}, {140, 0}, {150, 5}, {140, 10}}, {140, 0}, {140, 10}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rec->items.clear();
+    mGraphicContourMap contour(grid, layer_of({line(1, true, r.ring)}), params(1, 0, 1, 0, 0), &c);
+    contour.Draw();
+    float fx, fy, tx, ty;
+    ASSERT_EQ(project_world2image(hMP, &fx, &fy, 1, float(r.from.first), float(r.from.second)), 0);
+    ASSERT_EQ(project_world2image(hMP, &tx, &ty, 1, float(r.to.first), float(r.to.second)), 0);
+    ASSERT_EQ(strokes().size(), 1u);
+    const std::vector<tag_mpoint>& p = strokes()[0]->points;
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_NEAR(p.front().x, fx, 0.01);
+    EXPECT_NEAR(p.front().y, fy, 0.01);
+    EXPECT_NEAR(p.back().x, tx, 0.01);
+    EXPECT_NEAR(p.back().y, ty, 0.01);
+  }
+}
+
 // Grid values are drawn at every grid point the view shows: on the
 // orthographic world view, whose window corners lie off the globe (none was
 // drawn), west of 0 for a grid from 0 to 350 degrees on maps reaching past

@@ -555,6 +555,63 @@ TEST_F(Lines, AcrossTheClipMeridianAreDrawnToTheMapEdgeOnBothSides) {
   }
 }
 
+// A line drawn in pieces (cut at the meridian opposite the map's centre, or
+// broken where it runs behind the orthographic globe) keeps the marks of
+// its ends at its own ends only: the head of an arrow or a humped line at
+// its last point, the hooks of a frost line at its first and last points;
+// none where a piece meets the map's edge or the globe's limb.
+TEST_F(Lines, PiecesKeepTheMarksOfTheLineEndsAtItsEndsOnly) {
+  struct Row {
+    const char* name;
+    int type;
+    float centre_lat;
+    std::vector<float> lon, lat;
+    bool ends_shown;
+  } const rows[] = {
+      {"across 180 on a map centred on 0", PROJ_EQUIDISTANT, 0, {150, 170, -170, -150}, {60, 62, 63, 60}, true},
+      {"behind the globe at both ends", PROJ_ORTHOGRAPHIC, 45, {120, 100, 80, 40, 0, -40, -80, -100, -120},
+       {20, 20, 20, 20, 20, 20, 20, 20, 20}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ReleaseMP(hMP);
+    hMP = GetMP(r.type, 400, 300, 0.0f, r.centre_lat, 0.02f);
+    proj_param = {r.type, 0.0f, r.centre_lat, 150};
+    const int n = int(r.lon.size());
+    tag_mpoint first{0, 0, 0}, last{0, 0, 0};
+    ASSERT_EQ(project_world2image(hMP, &first.x, &first.y, 1, r.lon[0], r.lat[0]) == 0, r.ends_shown);
+    ASSERT_EQ(project_world2image(hMP, &last.x, &last.y, 1, r.lon[n - 1], r.lat[n - 1]) == 0, r.ends_shown);
+    const size_t ends = r.ends_shown ? 1 : 0;
+    for (int code : {146, 205, 236}) {
+      SCOPED_TRACE(code);
+      rec->items.clear();
+      mGraphicLinestrip(code, n, r.lon.data(), r.lat.data()).Draw();
+      ASSERT_FALSE(strips().empty() && polygons().empty());  // the line shows
+      std::vector<const rec_item*> heads;
+      for (const rec_item* p : polygons())
+        if (p->points.size() == 3) heads.push_back(p);
+      ASSERT_EQ(heads.size(), ends);
+      if (ends) {
+        // The head's tip lies 25 pixels beyond the line's last point.
+        const tag_mpoint& tip = heads[0]->points[1];
+        EXPECT_NEAR(std::hypot(tip.x - last.x, tip.y - last.y), 25, 1);
+      }
+    }
+    rec->items.clear();
+    mGraphicLinestrip(149, n, r.lon.data(), r.lat.data()).Draw();
+    std::vector<const rec_item*> hooks;
+    for (const rec_item* s : strips())
+      if (s->points.size() == 4) hooks.push_back(s);
+    ASSERT_EQ(hooks.size(), 2 * ends);
+    if (ends) {
+      EXPECT_NEAR(hooks[0]->points[0].x, first.x, kTol);
+      EXPECT_NEAR(hooks[0]->points[0].y, first.y, kTol);
+      EXPECT_NEAR(hooks[1]->points[0].x, last.x, kTol);
+      EXPECT_NEAR(hooks[1]->points[0].y, last.y, kTol);
+    }
+  }
+}
+
 // A line that runs behind the globe of the orthographic map (a Pacific
 // front along 20N seen from above Europe) is drawn where it shows, in one
 // piece at each limb; the points it cannot show break it: joined across the
