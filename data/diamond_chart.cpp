@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -55,6 +57,19 @@ void store_decoded(char (&field)[N], std::string_view token) {
     if (c == '\0') break;
     field[n++] = c;
   }
+}
+
+// A point symbol's value: a whole number as "%.0f", any other with the
+// digits that read back as the same value. Rounded to a whole number, the
+// speed of a wind (12.5) read back as another (12), drawn with another barb.
+std::string value_text(float value) {
+  char t[64];
+  if (!std::isfinite(value) || value == std::trunc(value)) {
+    std::snprintf(t, sizeof t, "%.0f", double(value));
+    return t;
+  }
+  const std::to_chars_result r = std::to_chars(t, t + sizeof t, value);
+  return std::string(t, r.ptr);
 }
 
 std::string encode_text(const char* text, size_t width) {
@@ -457,7 +472,7 @@ int write_datatype14(const char* path, const tavrix_data14& chart) {
 
   out.printf("SYMBOLS: %zu\n", chart.pointSymbols.size());
   for (const tag_pointsymbol& s : chart.pointSymbols) {
-    out.printf("%3d %9.3f %9.3f %.0f %s\n", s.code, s.x, s.y, double(s.value),
+    out.printf("%3d %9.3f %9.3f %s %s\n", s.code, s.x, s.y, value_text(s.value).c_str(),
                encode_text(s.text, sizeof s.text).c_str());
     if (s.code == 104) out.printf(" 9998  255  248  182   7\n");
   }

@@ -14,6 +14,7 @@
 #include "data/diamond_chart.h"
 #include "data/time_util.h"
 #include "layers/mgraphic_synoptic_chart.h"
+#include "render/mgral_toolkit.h"
 #include "render/mgraphic_isoline.h"
 #include "render/mgraphic_linestrip.h"
 #include "render/mgraphic_text.h"
@@ -293,6 +294,37 @@ TEST_F(ChartWrite, WindsAndTextsAsTheRecordHoldsThem) {
   }
   EXPECT_EQ(winds, 2);
   EXPECT_EQ(texts, (std::vector<std::string>{"A", "G", "K"}));
+}
+
+// A wind drawn with a speed typed in keeps that speed, and so the barb drawn
+// from it, through a save and a reopening; whole speeds keep their form in
+// the file.
+TEST_F(ChartWrite, AWindBySpeedKeepsItsSpeedAndBarbThroughASave) {
+  struct row {
+    float speed;
+    const char* written;  // the value as the file holds it
+  } rows[] = {{12.5f, " 12.5 "}, {0.5f, " 0.5 "}, {14.5f, " 14.5 "}, {7.25f, " 7.25 "}, {-3.5f, " -3.5 "},
+              {0.1f, " 0.1 "},   {16.0f, " 16 "}};
+  tvtest::TempDir dir;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.speed);
+    list.set_highlight(nullptr);
+    while (!list.layers.empty()) list.remove_layer(0, false);
+    ASSERT_NE(list.add_graphic_element(234, 110, 30, 120, 30, r.speed), nullptr);
+    auto* chart = dynamic_cast<mGraphicSynopticChart*>(list.get_drawing_graphics());
+    const std::string path = dir.file("speed.txt");
+    ASSERT_EQ(chart->synchronize_data(path.c_str()), 1);
+    EXPECT_NE(tvtest::read_file(path).find(std::string("104   110.000    30.000") + r.written), std::string::npos)
+        << tvtest::read_file(path);
+    tavrix_data14 back;
+    ASSERT_EQ(read_datatype14(path.c_str(), back), 0);
+    mGraphicSynopticChart again(path.c_str(), back);
+    ASSERT_EQ(again.getChildren().size(), 1u);
+    auto* wind = dynamic_cast<mGraphicWind*>(again.getChildren()[0]);
+    ASSERT_NE(wind, nullptr);
+    EXPECT_FLOAT_EQ(wind->speed, r.speed);
+    EXPECT_EQ(mgral_wind_list_index(wind->speed), mgral_wind_list_index(r.speed)) << "the barb drawn";
+  }
 }
 
 TEST_F(ChartWrite, ElementsWithoutARecordCodeAreCountedNotWritten) {
