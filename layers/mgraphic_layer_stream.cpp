@@ -246,6 +246,8 @@ void mGraphicLayerStream::DrawAlwaysOn() {
 
 void mGraphicLayerStream::OnProjChange() {
   map_converter.projection = hMP;
+  // The grid step was measured in the distances of the old projection.
+  step_scale = -1;
   mGraphicLayerContour::OnProjChange();
   delete_streamline_list();
   create_streamline_list();

@@ -84,7 +84,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
   CoordinateConverter* converter;  // one of the two below
   CoordinateConverterMap map_converter;
   CoordinateConverterTlogp tlogp_converter;
-  // The view scale and description of the last grid-step computation.
+  // The view scale and description of the last grid-step computation;
+  // a projection change forgets them.
   float step_scale = -1;
   std::string step_desc;
 };

@@ -592,3 +592,32 @@ TEST_F(StreamLayer, ReplacingLayerTracesAtTheDensityItTakesOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid step is measured again on a new projection, also at the same
+// zoom: a wind layer opened on the world map and then shown on the Lambert
+// map of China spaces its barbs as a layer opened there does.
+TEST_F(StreamLayer, GridStepIsMeasuredAgainOnANewProjection) {
+  mGraphicComponent::apply_dynamic_content = true;
+  const tavrix_data11 w = wind(31, 21, 95, 15, 1, constant(10), constant(0));
+  mGraphicLayerStream layer("", w, nullptr);
+  layer.Draw();
+  const int on_world = layer.param.grid_step;
+
+  TearDown();
+  open_view(tvtest::lambert_view);
+  mGraphicComponent::apply_dynamic_content = true;
+  layer.OnProjChange();
+  rec->items.clear();
+  layer.Draw();
+  const std::size_t drawn = barbs().size();
+  mGraphicLayerStream opened_there("", w, nullptr);
+  rec->items.clear();
+  opened_there.Draw();
+  ASSERT_NE(opened_there.param.grid_step, on_world);
+  EXPECT_EQ(layer.param.grid_step, opened_there.param.grid_step);
+  EXPECT_EQ(drawn, barbs().size());
+}
+
+}  // namespace
