@@ -278,7 +278,10 @@ void mGraphicLayerModelBase::restore_sublayers(const std::vector<tagModelSubLaye
         restore_contour_param(*wind, c);
       }
       mGraphicLayerContour::retake_contour_color(wind->param.color_index, b.stream.color_index);
+      // Streamlines traced at another density are traced again.
+      const int traced = wind->param.density;
       wind->param = b.stream;
+      if (wind->param.density != traced) wind->ComputeStreamline(wind->param.density);
     } else if (b.kind == LAYER_GRID || b.kind == LAYER_GENERAL_GRID) {
       for (const mContourData& c : b.contours) {
         CreateGraphicsLayer(index, c.oa, c.ia);

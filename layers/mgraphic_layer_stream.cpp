@@ -246,6 +246,8 @@ void mGraphicLayerStream::DrawAlwaysOn() {
 
 void mGraphicLayerStream::OnProjChange() {
   map_converter.projection = hMP;
+  // The grid step was measured in the distances of the old projection.
+  step_scale = -1;
   mGraphicLayerContour::OnProjChange();
   delete_streamline_list();
   create_streamline_list();
@@ -362,9 +364,12 @@ int mGraphicLayerStream::update_graph_param(mGraphicLayerContour* source, int ma
     // gives back the index this layer was first handed, not the one it uses.
     const int own_index = param.color_index;
     const unsigned int own_color = param.color;
+    const int traced = param.density;
     param = from->param;
     from->param.color_index = own_index;
     from->param.color = own_color;
+    // The streamlines shown are those of the density taken over.
+    if (param.density != traced) ComputeStreamline(param.density);
   }
   return mGraphicLayerContour::update_graph_param(source, mask);
 }

@@ -49,7 +49,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
   std::string name() override;
   bool ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) override;
   // Takes the source's parameters (the colours exchanged as the contours'
-  // are), then its contours.
+  // are; the streamlines traced again at another density), then its
+  // contours.
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
 
   bool compute_streamline();
@@ -83,7 +84,8 @@ class mGraphicLayerStream : public mGraphicLayerContour {
   CoordinateConverter* converter;  // one of the two below
   CoordinateConverterMap map_converter;
   CoordinateConverterTlogp tlogp_converter;
-  // The view scale and description of the last grid-step computation.
+  // The view scale and description of the last grid-step computation;
+  // a projection change forgets them.
   float step_scale = -1;
   std::string step_desc;
 };

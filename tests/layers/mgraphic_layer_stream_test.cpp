@@ -562,3 +562,62 @@ TEST_F(StreamLayer, VorticityShadingInThePolarViewReachesTheArcOfTheGridsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wind layer that replaces another (the next time or level) takes its
+// streamline density with its other settings, and its streamlines are the
+// ones traced at that density: the option dialog shows that density and
+// traces again only when it is changed.
+TEST_F(StreamLayer, ReplacingLayerTracesAtTheDensityItTakesOver) {
+  const tavrix_data11 vortex = wind(
+      21, 21, 95, 15, 1, [](double, double lat) { return -(lat - 25); },
+      [](double lon, double) { return lon - 105; });
+  mGraphicLayerStream dense("", vortex, nullptr);
+  ASSERT_TRUE(dense.ComputeStreamline(4));
+  mGraphicLayerStream sparse("", vortex, nullptr);
+  ASSERT_NE(dense.streamlines().nlines, sparse.streamlines().nlines);
+
+  auto* old = new mGraphicLayerStream("old.txt", vortex, nullptr);
+  ASSERT_TRUE(old->ComputeStreamline(4));
+  old->param.display_mode = 0;
+  graphicsLayerManager list;
+  list.add_graphic_layer(11, old);
+  auto* next = new mGraphicLayerStream("new.txt", vortex, nullptr);
+  list.replace_graphic_layer(next);
+  ASSERT_EQ(list.layers[0].layer, next);
+  EXPECT_EQ(next->param.density, 4);
+  EXPECT_EQ(next->streamlines().nlines, dense.streamlines().nlines);
+  EXPECT_EQ(next->streamlines().narrows, dense.streamlines().narrows);
+}
+
+}  // namespace
+
+namespace {
+
+// The grid step is measured again on a new projection, also at the same
+// zoom: a wind layer opened on the world map and then shown on the Lambert
+// map of China spaces its barbs as a layer opened there does.
+TEST_F(StreamLayer, GridStepIsMeasuredAgainOnANewProjection) {
+  mGraphicComponent::apply_dynamic_content = true;
+  const tavrix_data11 w = wind(31, 21, 95, 15, 1, constant(10), constant(0));
+  mGraphicLayerStream layer("", w, nullptr);
+  layer.Draw();
+  const int on_world = layer.param.grid_step;
+
+  TearDown();
+  open_view(tvtest::lambert_view);
+  mGraphicComponent::apply_dynamic_content = true;
+  layer.OnProjChange();
+  rec->items.clear();
+  layer.Draw();
+  const std::size_t drawn = barbs().size();
+  mGraphicLayerStream opened_there("", w, nullptr);
+  rec->items.clear();
+  opened_there.Draw();
+  ASSERT_NE(opened_there.param.grid_step, on_world);
+  EXPECT_EQ(layer.param.grid_step, opened_there.param.grid_step);
+  EXPECT_EQ(drawn, barbs().size());
+}
+
+}  // namespace

@@ -720,3 +720,32 @@ TEST_F(ModelLayer, SessionBlockRebuildsTheSubLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wind sub-layer comes back from the session file with the streamlines of
+// its saved density, as a wind layer of a wind file does.
+TEST_F(ModelLayer, RestoredWindSubLayerTracesAtItsSavedDensity) {
+  const UniversalModel m = build_model(default_elements());
+  auto layer = layer_of(m);
+  const int wind = index(*layer, 11, kIsobaric, 0, k500);
+  ASSERT_TRUE(create(*layer, wind));
+  auto* stream = dynamic_cast<mGraphicLayerStream*>(layer->find_sublayer(wind));
+  ASSERT_NE(stream, nullptr);
+  const int64_t sparse = stream->streamlines().nlines;
+  ASSERT_TRUE(stream->ComputeStreamline(4));
+  ASSERT_NE(stream->streamlines().nlines, sparse);
+
+  std::ostringstream out;
+  out << *layer;
+  auto back = layer_of(m);
+  std::istringstream in(out.str());
+  in >> *back;
+  auto* restored = dynamic_cast<mGraphicLayerStream*>(back->find_sublayer(wind));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->param.density, 4);
+  EXPECT_EQ(restored->streamlines().nlines, stream->streamlines().nlines);
+  EXPECT_EQ(restored->streamlines().narrows, stream->streamlines().narrows);
+}
+
+}  // namespace
