@@ -160,9 +160,9 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic, tagReadStatus* stat
   }
   const size_t cells = size_t(nrows) * size_t(ncols);
   const uint64_t left = size - kHeaderSize;
-  // A raw block is 2 bytes a cell; runs take at least 8 bytes each (row,
-  // column, count and one value) and never more than one a cell, plus the
-  // ending run.
+  // A raw block is 2 bytes a cell; runs that write each cell once take at
+  // most 8 bytes a cell (row, column, count and one value), plus the ending
+  // run.
   const uint64_t most = form == 0 ? 2 * uint64_t(cells) : 8 * uint64_t(cells) + 2;
 
   if (form == 0) {
@@ -181,10 +181,11 @@ int read_radarmosaic(const char* path, RADAR_MOSAIC& mosaic, tagReadStatus* stat
                  static_cast<unsigned long long>(size), static_cast<unsigned long long>(kHeaderSize + most));
     return -1;
   }
-  // What the data can take: the raw block, or every run up to the bound.
+  // The raw block, or every run in the file: runs may write cells again, so
+  // the bound above says how far to look, not where the runs end.
   std::vector<unsigned char> block;
   try {
-    block.resize(static_cast<size_t>(std::min<uint64_t>(left, most)));
+    block.resize(static_cast<size_t>(form == 0 ? std::min<uint64_t>(left, most) : left));
   } catch (const std::bad_alloc&) {
     read_failure(status, "Memory allocation error in read_radarmosaic().\n");
     return -1;
