@@ -123,6 +123,9 @@ bool mContourWorkingList::needs_analysis(const mContourData& e, mGraphicLayerCon
   const isoline_analysis_param* ia_now = layer.get_ia_param(e.element);
   const obj_analysis_param* oa_now = layer.get_oa_param(e.element);
   if (!ia_now || !oa_now) return true;
+  // An entry without a built contour (one a restored session left hidden)
+  // has nothing to hand its display to: it is analysed.
+  if (!layer.get_contour(e.element)) return true;
   return !same_isolines(e.ia, *ia_now) || (compare_analysis && !same_analysis(e.oa, *oa_now));
 }
 

@@ -302,6 +302,9 @@ int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* source, int m
     const bool ok = ComputeIsoline(element, oa, ia);
     if ((!ok && contour_count == 0) || this == source || contour_count <= 0) continue;
     mContourData& last = contours[contour_count - 1];
+    // When the element was not made again, the last entry is another
+    // element's (a chart's one entry, which no analysis makes, is its own).
+    if (!ok && last.element != element) continue;
     mContourData& from = source->contours[i];
     const int old_index = last.param.color_index;
     const unsigned int old_color = last.param.color;

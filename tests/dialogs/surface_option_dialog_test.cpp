@@ -10,12 +10,16 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "data/diamond_station.h"
 #include "data/mcolor.h"
 #include "dialogs/contour_dialog.h"
 #include "dialogs/objective_analysis_dialog.h"
+#include "layers/graphics_layer_manager.h"
+#include "layers/layer_kinds.h"
+#include "layers/layer_session.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/test_env.h"
 
@@ -202,6 +206,34 @@ TEST_F(SurfaceDialog, AnElementToBeAnalysedWithBadSettingsIsRefused) {
   EXPECT_EQ(layer->get_oa_param(0)->algorithm, 3);
   EXPECT_TRUE(layer->param.element_mask & SURFACE_WIND);
   EXPECT_EQ(view.repaints, 1);
+}
+
+// A contour hidden when the session was written comes back unbuilt (the
+// restore rebuilds the shown ones); showing it again analyses it.
+TEST_F(SurfaceDialog, AContourHiddenInASessionIsDrawnWhenShownAgain) {
+  tavrix_data1 d;
+  const std::string path = tvtest::fixture("diamond_station/t1_lattice.txt");
+  ASSERT_EQ(read_datatype1(path.c_str(), d), 0);
+  graphicsLayerManager written, restored;
+  auto* surface = new mGraphicLayerSurface(path, d);
+  written.add_graphic_layer(LAYER_SURFACE, surface);
+  ASSERT_TRUE(surface->ComputeIsoline(mGraphicLayerSurface::TEMPERATURE, oa, ia));
+  surface->param.contour_mask = 0;  // shown, then hidden
+  std::stringstream session;
+  session << written;
+  restore_layer_session(session, restored, nullptr);
+  ASSERT_EQ(restored.layers.size(), 1u);
+  auto* back = dynamic_cast<mGraphicLayerSurface*>(restored.layers[0].layer);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->contour_count, 1);
+
+  auto dialog = tvtest::open_plot_dialog<surfaceOptionDialog>(back, oa, ia, &view);
+  EXPECT_EQ(dialog->comboBox_oaElement->currentText(), "Temperature");
+  EXPECT_FALSE(dialog->checkBox_showContour->isChecked());
+  dialog->checkBox_showContour->click();
+  click(*dialog, QDialogButtonBox::Ok);
+  EXPECT_EQ(back->param.contour_mask, 4u);
+  EXPECT_NE(back->get_contour(mGraphicLayerSurface::TEMPERATURE), nullptr);
 }
 
 TEST_F(SurfaceDialog, ElementsKeepTheirEditsWhileSwitchingAndCancelWritesNothing) {

@@ -83,6 +83,32 @@ TEST_F(Replace, SurfaceTakesTheWordsAndTheMaskedContours) {
   EXPECT_EQ(third->param.element_mask, 65536u);
 }
 
+// A contour whose analysis fails on the new file is not made, and the
+// others keep their own looks.
+TEST_F(Replace, AnElementThatFailsOnTheNewFileLendsNoOneItsLooks) {
+  tavrix_data1 warm = surface_lattice();
+  for (tavrixData1Record& r : warm.stations) r.temperature = r.lat - 25;
+  auto* old = new mGraphicLayerSurface("old", warm);
+  ASSERT_TRUE(old->ComputeIsoline(mGraphicLayerSurface::TEMPERATURE, kOa, unset_levels()));
+  ASSERT_TRUE(old->ComputeIsoline(mGraphicLayerSurface::PRESSURE, kOa, unset_levels()));
+  old->contours[0].param.line_width = 1;
+  old->contours[1].param.line_width = 5;
+  old->contours[1].param.dash = 3;
+  old->param.contour_mask = 1 | 4;
+  const int temperature_colour = old->contours[0].param.color_index;
+  list.add_graphic_layer(1, old);
+  tavrix_data1 no_pressure = warm;
+  for (tavrixData1Record& r : no_pressure.stations) r.pressure = tavrix_data1::undef;
+  auto* fresh = new mGraphicLayerSurface("new", no_pressure);
+  list.replace_graphic_layer(fresh);
+  ASSERT_EQ(fresh->contour_count, 1);
+  const mContourData& t = fresh->contours[0];
+  EXPECT_EQ(t.element, mGraphicLayerSurface::TEMPERATURE);
+  EXPECT_EQ(t.param.line_width, 1);
+  EXPECT_EQ(t.param.dash, 0);
+  EXPECT_EQ(t.param.color_index, temperature_colour);
+}
+
 TEST_F(Replace, StationContourFollowsTheElementMaskBit) {
   for (uint32_t mask : {13u, 5u}) {
     SCOPED_TRACE(mask);
