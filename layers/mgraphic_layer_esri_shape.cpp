@@ -252,7 +252,13 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
       outers.resize(kept);
       visits.assign(outers.size(), {});
       for (size_t h : holes) {
-        const tag_mappoint& at = lines[h].points.front();
+        // The hole's first point off its cuts: a piece of a hole that
+        // clip_map cut starts on the cut, which is the edge of the outer
+        // piece too, and there the test below could not tell it was held.
+        const std::vector<tag_mappoint>& hp = lines[h].points;
+        const auto off_cut = std::find_if(
+            hp.begin(), hp.end(), [](const tag_mappoint& p) { return (static_cast<int>(p.z) & 14) == 0; });
+        const tag_mappoint& at = off_cut != hp.end() ? *off_cut : hp.front();
         for (size_t o = 0; o < outers.size(); ++o) {
           const std::vector<tag_mappoint>& r = lines[outers[o]].points;
           if (!holds(r, at.x, at.y)) continue;

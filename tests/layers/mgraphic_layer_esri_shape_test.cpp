@@ -223,6 +223,47 @@ TEST_F(ShapeLayer, OutlinesLeaveOutTheJoinAlongTheClipMeridian) {
   proj_param = saved;
 }
 
+// A lake across the clip meridian is cut in two with its land: each half
+// is left out of the fill of the land's half that holds it, also the half
+// whose first point lies on the cut, on the land's own edge.
+TEST_F(ShapeLayer, ALakeAcrossTheClipMeridianStaysOutOfBothHalvesOfItsLand) {
+  // The map centred at 0 cuts the square across 180 degrees, centred at
+  // 110E the one across 70W.
+  for (const float centre : {0.0f, 110.0f}) {
+    SCOPED_TRACE(centre);
+    ReleaseMP(hMP);
+    hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, centre, 0.0f, 0.02f);
+    proj_param.ProjectionCenterLon = centre;
+    rec->items.clear();
+    mGraphicLayerEsriShape layer(tvtest::fixture("shapes/across.shp"));
+    layer.Draw();
+    // Whether a point lies in a filled ring (crossings; a lake joined into
+    // its land's ring is left out).
+    auto filled = [&](float lon, float lat) {
+      tag_mpoint q{0, 0, 0};
+      EXPECT_EQ(project_world2image(hMP, &q.x, &q.y, 1, lon, lat), 0);
+      for (const auto* it : rec->of(rec_kind::polygon)) {
+        const auto& r = it->points;
+        bool in = false;
+        for (size_t k = 0, j = r.size() - 1; k < r.size(); j = k++)
+          if ((r[k].y > q.y) != (r[j].y > q.y) &&
+              q.x < (r[j].x - r[k].x) * (q.y - r[k].y) / (r[j].y - r[k].y) + r[k].x)
+            in = !in;
+        if (in) return true;
+      }
+      return false;
+    };
+    const float clip = clip_lon_for(centre);
+    for (const float side : {-1.0f, 1.0f}) {
+      // Two degrees either side of the clip meridian: in the lake; eight:
+      // on the land round it.
+      EXPECT_FALSE(filled(clip + 2 * side, 10)) << "the lake, " << side;
+      EXPECT_TRUE(filled(clip + 8 * side, 10)) << "the land, " << side;
+    }
+  }
+  proj_param.ProjectionCenterLon = tvtest::world_view.param.ProjectionCenterLon;
+}
+
 // A land file's Antarctica runs along the coast and back along the south
 // pole. On a map that cannot reach that pole (north polar, Lambert) its fill
 // covered every sea when the pole's points were joined as they came; there
