@@ -193,8 +193,12 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
     if (!l.closed || l.points.size() <= 2 || l.points.size() > map.max_points) return false;
     // A ring through a pole the map cannot reach (a land file's Antarctica
     // on the north polar or the Lambert map) goes round the whole map: its
-    // fill would cover every sea. Mercator keeps such a ring in place.
-    return proj_param.ProjectionType == PROJ_MERCATOR || !map_line_through_unreached_pole(l);
+    // fill would cover every sea. Mercator keeps such a ring in place, and
+    // so does the globe, whose stand-ins run along its edge: left out there,
+    // a world ocean file's sea was not filled on a globe that does not show
+    // the north pole, and its islands, taken for outer rings, were.
+    const int type = proj_param.ProjectionType;
+    return type == PROJ_MERCATOR || type == PROJ_ORTHOGRAPHIC || !map_line_through_unreached_pole(l);
   };
   set_color(param.fill_color);
   mgral::newTesselation();

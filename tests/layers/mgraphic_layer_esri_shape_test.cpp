@@ -288,6 +288,20 @@ TEST_F(ShapeLayer, TheSeaRoundThePoleFillsTheMercatorMap) {
   }
 }
 
+// On a globe that does not show the north pole the same sea runs round
+// its far side: it is filled up to the globe's edge, and the land round
+// the south pole, in sight, is not.
+TEST_F(ShapeLayer, TheSeaRoundThePoleBeyondTheGlobeFillsTheGlobe) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 110.0f, -20.0f, 0.02f);
+  proj_param = {PROJ_ORTHOGRAPHIC, 110.0f, -20.0f, 150};
+  mGraphicLayerEsriShape layer(tvtest::fixture("shapes/sea_ring.shp"));
+  layer.Draw();
+  for (auto [lon, lat] : {std::pair{110.0f, -20.0f}, {60.0f, 0.0f}, {160.0f, 0.0f}, {110.0f, 50.0f}, {110.0f, -60.0f}})
+    EXPECT_TRUE(filled_at(*rec, lon, lat)) << "the sea at " << lon << ", " << lat;
+  EXPECT_FALSE(filled_at(*rec, 110.0f, -85.0f)) << "the land";
+}
+
 // A land file's Antarctica runs along the coast and back along the south
 // pole. On a map that cannot reach that pole (north polar, Lambert) its fill
 // covered every sea when the pole's points were joined as they came; there
