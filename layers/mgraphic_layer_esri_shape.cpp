@@ -94,17 +94,19 @@ void mGraphicLayerEsriShape::clip_project() {
   clip_map(map, clip_lon_for(proj_param.ProjectionCenterLon));
   // A polygon's ring round a pole the map cannot reach (the south pole of
   // the north polar and Lambert maps, the north pole of the south polar
-  // map) runs along that pole from meridian to meridian. Its points there
+  // map, both poles of the Mercator map) runs along that pole from meridian to meridian. Its points there
   // are taken half a degree short of the pole, far beyond the map's edges,
   // so that the ring encloses what it does on the globe: a land file's
   // Antarctica lies beyond its coast, out of the north polar map, and a
   // world ocean file's sea, a ring round the north pole, fills the south
   // polar map up to its edges. At the pole itself the points could not be
   // projected, and such a ring was left unfilled. The edge along the pole
-  // is still not outlined (clip_map marked it). Mercator and the globe
-  // place such points themselves.
-  if (kind == 3 && proj_param.ProjectionType != PROJ_MERCATOR &&
-      proj_param.ProjectionType != PROJ_ORTHOGRAPHIC)
+  // is still not outlined (clip_map marked it). So too on the Mercator
+  // map, where the sea's points at the north pole stood in at the last
+  // point reached before them: on a ring cut at the clip meridian that was
+  // a coast far away, and the sea was filled to a slanted edge across the
+  // map, over land. The globe places such points itself.
+  if (kind == 3 && proj_param.ProjectionType != PROJ_ORTHOGRAPHIC)
     for (const float pole : {90.0f, -90.0f}) {
       // Asked as proj_map asks it.
       float x = 0, y = 0;
@@ -191,8 +193,12 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
     if (!l.closed || l.points.size() <= 2 || l.points.size() > map.max_points) return false;
     // A ring through a pole the map cannot reach (a land file's Antarctica
     // on the north polar or the Lambert map) goes round the whole map: its
-    // fill would cover every sea. Mercator keeps such a ring in place.
-    return proj_param.ProjectionType == PROJ_MERCATOR || !map_line_through_unreached_pole(l);
+    // fill would cover every sea. Mercator keeps such a ring in place, and
+    // so does the globe, whose stand-ins run along its edge: left out there,
+    // a world ocean file's sea was not filled on a globe that does not show
+    // the north pole, and its islands, taken for outer rings, were.
+    const int type = proj_param.ProjectionType;
+    return type == PROJ_MERCATOR || type == PROJ_ORTHOGRAPHIC || !map_line_through_unreached_pole(l);
   };
   set_color(param.fill_color);
   mgral::newTesselation();
@@ -252,7 +258,13 @@ void mGraphicLayerEsriShape::draw_shape_polygons() {
       outers.resize(kept);
       visits.assign(outers.size(), {});
       for (size_t h : holes) {
-        const tag_mappoint& at = lines[h].points.front();
+        // The hole's first point off its cuts: a piece of a hole that
+        // clip_map cut starts on the cut, which is the edge of the outer
+        // piece too, and there the test below could not tell it was held.
+        const std::vector<tag_mappoint>& hp = lines[h].points;
+        const auto off_cut = std::find_if(
+            hp.begin(), hp.end(), [](const tag_mappoint& p) { return (static_cast<int>(p.z) & 14) == 0; });
+        const tag_mappoint& at = off_cut != hp.end() ? *off_cut : hp.front();
         for (size_t o = 0; o < outers.size(); ++o) {
           const std::vector<tag_mappoint>& r = lines[outers[o]].points;
           if (!holds(r, at.x, at.y)) continue;

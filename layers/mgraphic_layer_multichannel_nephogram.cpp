@@ -59,6 +59,9 @@ void mGraphicLayerMultichannelNephogram::update_graph_param(mGraphicLayerMultich
   // A shown channel this file has no image slot for would leave the layer
   // blank: its own shown channel stays.
   tagGraphicMultichannelNephogramParam p = source->param;
+  // Channels of this file the source has no entry for keep their own: one
+  // entry per channel, or they could be neither chosen nor drawn.
+  for (size_t c = p.channels.size(); c < param.channels.size(); ++c) p.channels.push_back(param.channels[c]);
   if (p.current < 0 || p.current >= static_cast<int>(images.size())) p.current = param.current;
   set_param(p);
 }

@@ -51,7 +51,8 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
   // images of the channels whose palette that changed.
   void set_param(const tagGraphicMultichannelNephogramParam& p);
   // set_param with the source's parameters (none from itself); a shown
-  // channel without an image slot here keeps this layer's own.
+  // channel without an image slot here keeps this layer's own, and so do
+  // the entries of channels the source has none for.
   void update_graph_param(mGraphicLayerMultichannelNephogram* source);
 
   // One image per channel, appended to `images`; a channel without an entry

@@ -37,6 +37,22 @@ tavrix_map map_of(std::vector<tag_mapline> lines) {
   return m;
 }
 
+// Whether a point lies in one of the recorded filled rings (crossings; a
+// lake joined into its land's ring is left out).
+bool filled_at(const tvtest::recording_toolkit& rec, float lon, float lat) {
+  tag_mpoint q{0, 0, 0};
+  EXPECT_EQ(project_world2image(hMP, &q.x, &q.y, 1, lon, lat), 0);
+  for (const auto* it : rec.of(rec_kind::polygon)) {
+    const auto& r = it->points;
+    bool in = false;
+    for (size_t k = 0, j = r.size() - 1; k < r.size(); j = k++)
+      if ((r[k].y > q.y) != (r[j].y > q.y) && q.x < (r[j].x - r[k].x) * (q.y - r[k].y) / (r[j].y - r[k].y) + r[k].x)
+        in = !in;
+    if (in) return true;
+  }
+  return false;
+}
+
 class ShapeLayer : public tvtest::ProjectedViewTest {
  protected:
   void SetUp() override { open_view(tvtest::world_view); }
@@ -221,6 +237,69 @@ TEST_F(ShapeLayer, OutlinesLeaveOutTheJoinAlongTheClipMeridian) {
     ASSERT_EQ(rec->of(rec_kind::polygon).size(), 2u) << "both halves filled";
   }
   proj_param = saved;
+}
+
+// A lake across the clip meridian is cut in two with its land: each half
+// is left out of the fill of the land's half that holds it, also the half
+// whose first point lies on the cut, on the land's own edge.
+TEST_F(ShapeLayer, ALakeAcrossTheClipMeridianStaysOutOfBothHalvesOfItsLand) {
+  // The map centred at 0 cuts the square across 180 degrees, centred at
+  // 110E the one across 70W.
+  for (const float centre : {0.0f, 110.0f}) {
+    SCOPED_TRACE(centre);
+    ReleaseMP(hMP);
+    hMP = GetMP(PROJ_EQUIDISTANT, 500, 400, centre, 0.0f, 0.02f);
+    proj_param.ProjectionCenterLon = centre;
+    rec->items.clear();
+    mGraphicLayerEsriShape layer(tvtest::fixture("shapes/across.shp"));
+    layer.Draw();
+    auto filled = [&](float lon, float lat) { return filled_at(*rec, lon, lat); };
+    const float clip = clip_lon_for(centre);
+    for (const float side : {-1.0f, 1.0f}) {
+      // Two degrees either side of the clip meridian: in the lake; eight:
+      // on the land round it.
+      EXPECT_FALSE(filled(clip + 2 * side, 10)) << "the lake, " << side;
+      EXPECT_TRUE(filled(clip + 8 * side, 10)) << "the land, " << side;
+    }
+  }
+  proj_param.ProjectionCenterLon = tvtest::world_view.param.ProjectionCenterLon;
+}
+
+// A world ocean file's sea runs up a meridian to the north pole and back
+// along it. On the Mercator map, which cannot reach the pole, the sea is
+// filled up to the map's top on either side of the clip meridian, and the
+// land round the south pole is not.
+TEST_F(ShapeLayer, TheSeaRoundThePoleFillsTheMercatorMap) {
+  for (const float centre : {110.0f, -60.0f, 0.0f}) {
+    SCOPED_TRACE(centre);
+    ReleaseMP(hMP);
+    hMP = GetMP(PROJ_MERCATOR, 500, 400, centre, 0.0f, 0.02f);
+    proj_param = {PROJ_MERCATOR, centre, 0.0f, 150};
+    rec->items.clear();
+    mGraphicLayerEsriShape layer(tvtest::fixture("shapes/sea_ring.shp"));
+    layer.Draw();
+    const float clip = clip_lon_for(centre);
+    for (const float from_clip : {5.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f, 355.0f})
+      for (const float lat : {-60.0f, 0.0f, 60.0f, 84.0f}) {
+        EXPECT_TRUE(filled_at(*rec, clip + from_clip, lat)) << "the sea at " << clip + from_clip << ", " << lat;
+      }
+    for (const float from_clip : {5.0f, 180.0f, 355.0f})
+      EXPECT_FALSE(filled_at(*rec, clip + from_clip, -84.0f)) << "the land at " << clip + from_clip;
+  }
+}
+
+// On a globe that does not show the north pole the same sea runs round
+// its far side: it is filled up to the globe's edge, and the land round
+// the south pole, in sight, is not.
+TEST_F(ShapeLayer, TheSeaRoundThePoleBeyondTheGlobeFillsTheGlobe) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 500, 400, 110.0f, -20.0f, 0.02f);
+  proj_param = {PROJ_ORTHOGRAPHIC, 110.0f, -20.0f, 150};
+  mGraphicLayerEsriShape layer(tvtest::fixture("shapes/sea_ring.shp"));
+  layer.Draw();
+  for (auto [lon, lat] : {std::pair{110.0f, -20.0f}, {60.0f, 0.0f}, {160.0f, 0.0f}, {110.0f, 50.0f}, {110.0f, -60.0f}})
+    EXPECT_TRUE(filled_at(*rec, lon, lat)) << "the sea at " << lon << ", " << lat;
+  EXPECT_FALSE(filled_at(*rec, 110.0f, -85.0f)) << "the land";
 }
 
 // A land file's Antarctica runs along the coast and back along the south

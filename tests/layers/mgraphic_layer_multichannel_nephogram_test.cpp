@@ -178,10 +178,17 @@ TEST_F(MultichannelLayers, AReplacementTakesThePalettesAndDrawsWithThem) {
   const mGraphicImage2D* unchanged = layer.images[0].get();
   layer.update_graph_param(&old_layer);
   EXPECT_EQ(layer.param.current, 1);
-  ASSERT_EQ(layer.param.channels.size(), 2u);
+  // The channel the old file had no entry for keeps its own: one entry per
+  // channel, so it can be chosen and shown.
+  ASSERT_EQ(layer.param.channels.size(), 3u);
+  EXPECT_EQ(layer.param.channels[2], (tagGraphicNephogramParam{0, 0}));
   EXPECT_EQ(layer.images[0].get(), unchanged) << "same palette: not rebuilt";
   EXPECT_EQ(source_of(layer.images[1]->pixels, 3, 0, 0).palette, 121) << "rebuilt with the palette taken";
   EXPECT_EQ(source_of(layer.images[2]->pixels, 3, 0, 0).palette, 0) << "a channel without an entry";
+  layer.param.current = 2;
+  layer.Draw();
+  EXPECT_EQ(rec->count(rec_kind::texture), 1u) << "the channel the old file did not have is drawn";
+  rec->items.clear();
 
   // A shown channel the next file does not have: that file's own channel
   // stays shown and is drawn, with the palettes taken.
