@@ -243,9 +243,10 @@ void SoundingWindow::follow_current_tab() {
   if (!tlogp) return;
   const bool tlogp_tab = display->currentIndex() == 0;
   int flag = tlogp_tab ? tlogp->show_flag | 1 : tlogp->show_flag & ~1;
-  // A physics tab with no curve chosen would show an empty grid, as when
-  // the tab is first shown.
-  if (display->currentIndex() == 1 && !(flag & kCurveBits)) flag |= kDefaultCurves;
+  // A physics diagram with no curve chosen would show an empty grid, as
+  // when its tab is first shown; with "Strata Data" current it is the one
+  // an export writes.
+  if (!tlogp_tab && !(flag & kCurveBits)) flag |= kDefaultCurves;
   if (flag != tlogp->show_flag) tlogp->setShowFlag(flag);
 }
 
@@ -308,8 +309,9 @@ void SoundingWindow::onCurrentDisplayWidgetChanged(int index) {
   if (index >= 0 && index < options->count()) options->setCurrentIndex(index);
   if (!tlogp) return;
   int flag = index == 0 ? tlogp->show_flag | 1 : tlogp->show_flag & ~1;
-  // A physics tab with no curve chosen would show an empty grid.
-  if (index == 1 && !(flag & kCurveBits)) flag |= kDefaultCurves;
+  // A physics diagram with no curve chosen would show an empty grid (on its
+  // tab, or exported with "Strata Data" current).
+  if (index != 0 && !(flag & kCurveBits)) flag |= kDefaultCurves;
   tlogp->setShowFlag(flag);
   options->updateUi();
 }

@@ -373,6 +373,39 @@ TEST_F(SoundingWindowGL, PhysicsTabDrawsItsCurvesWhenFirstShown) {
   EXPECT_EQ(current_diagram()->show_flag, 0x40000);
 }
 
+// Exported with "Strata Data" current before the physics tab was ever
+// shown, the image is the physics diagram as that tab shows it: the
+// potential temperatures over their own range.
+TEST_F(SoundingWindowGL, ExportFromTheStrataTabWritesThePhysicsCurves) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  SoundingsDisplayWidget* display = w->displayWidget();
+  display->setCurrentIndex(2);
+  pump(200);
+  tvtest::TempDir dir;
+  const QString png = QString::fromStdString(dir.file("physics.png"));
+  ASSERT_TRUE(w->exportAsImage(png));
+  const QImage saved(png);
+  int curve = 0;  // pixels of the potential temperature's colour
+  for (int y = 0; y < saved.height(); ++y)
+    for (int x = 0; x < saved.width(); ++x) {
+      const QRgb p = saved.pixel(x, y);
+      curve +=
+          std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
+    }
+  EXPECT_GT(curve, 100);
+  EXPECT_FLOAT_EQ(current_diagram()->t_min, 0);
+  EXPECT_FLOAT_EQ(current_diagram()->t_max, 100);
+  // The physics tab then shows the same family, its page saying which.
+  display->setCurrentIndex(1);
+  pump(200);
+  EXPECT_EQ(current_diagram()->show_flag, 0x700);
+  auto* theta = w->optionsWidget()->findChildren<QGroupBox*>().value(1);
+  ASSERT_NE(theta, nullptr);
+  EXPECT_TRUE(theta->isChecked());
+}
+
 // The strata and index tables as the forecaster reads them in the window:
 // no value cut short, none 9999, the strata rows numbered once.
 TEST_F(SoundingWindowGL, TablesShowEveryValueWhole) {
