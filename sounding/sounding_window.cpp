@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -237,6 +238,10 @@ void SoundingWindow::createConnections() {
     if (index >= 0) onUpperPressureChanged(maxOrdinate->itemText(index));
   });
   connect(display, &QTabWidget::currentChanged, this, &SoundingWindow::onCurrentDisplayWidgetChanged);
+  // A top typed into the options panel (whose own handler has run by now)
+  // is shown by the list too: left on the former top, the list would take
+  // no choice of that item.
+  connect(options->lineEdit_coordYMin, &QLineEdit::textEdited, this, [this] { select_max_ordinate(); });
 }
 
 void SoundingWindow::follow_current_tab() {

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStandardItemModel>
+
+#include <cstdlib>
 
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_layer_tlogp.h"
@@ -138,6 +142,36 @@ TEST_F(SoundingWindowState, PanelAndStatusLineFollowTheToolBar) {
   EXPECT_TRUE(w.statusLabel()->text().startsWith("Skew Abscissa refused"))
       << w.statusLabel()->text().toStdString();
   EXPECT_TRUE(w.statusLabel()->text().contains("-20"));
+}
+
+// A top typed into the options panel is the one the max-ordinate list
+// shows, so that choosing another item of the list, the former top among
+// them, takes effect.
+TEST_F(SoundingWindowState, MaxOrdinateListFollowsATopTypedInThePanel) {
+  auto d = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  SoundingWindow w(d.get(), nullptr, nullptr);
+  QComboBox* list = w.maxOrdinateList();
+  auto* top = w.optionsWidget()->findChild<QLineEdit*>("lineEdit_coordYMin");
+  ASSERT_NE(top, nullptr);
+  tvtest::StderrCapture quiet;
+  const struct {
+    const char* typed;
+    const char* listed;  // empty: the list has no item of that pressure
+  } cases[] = {{"300", "300"}, {"350", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_EQ(list->currentText(), "200");
+    top->clear();
+    for (const char* k = c.typed; *k; ++k) {  // typed key by key
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (*k - '0'), Qt::NoModifier, QString(QChar(*k)));
+      QApplication::sendEvent(top, &press);
+    }
+    EXPECT_FLOAT_EQ(d->p_min_lower, std::atof(c.typed));
+    EXPECT_EQ(list->currentText(), c.listed);
+    // The top shown before the typing, chosen again.
+    list->setCurrentText("200");
+    EXPECT_FLOAT_EQ(d->p_min_lower, 200);
+  }
 }
 
 // Where the window opens: its own size when the screen has room, cut to the
