@@ -198,9 +198,9 @@ void SoundingWindow::updateStationIdList() {
   if (!tlogp) return;
   for (int id : tlogp->getStationIDs()) stationIdList->addItem(QString::number(id));
   // The station the diagram shows, which a restored session need not have
-  // left on the first one.
-  const int shown = stationIdList->findText(QString::number(tlogp->current_station));
-  stationIdList->setCurrentIndex(shown >= 0 ? shown : 0);
+  // left on the first one; none when the record does not hold it, so that
+  // picking any station shows it.
+  stationIdList->setCurrentIndex(stationIdList->findText(QString::number(tlogp->current_station)));
 }
 
 void SoundingWindow::updateMaxOrdinateList() {

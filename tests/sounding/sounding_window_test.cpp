@@ -174,6 +174,31 @@ TEST_F(SoundingWindowState, MaxOrdinateListFollowsATopTypedInThePanel) {
   }
 }
 
+// A diagram whose current station its record no longer holds (a session's
+// station, restored over a newer file of the same name) shows no sounding;
+// the station list then selects none, so that choosing any station, the
+// only one among them, shows it.
+TEST_F(SoundingWindowState, AStationTheRecordDoesNotHoldIsListedAsNone) {
+  auto d = tvtest::fixture_diagram("diamond5/oun_2011052212.txt");
+  tagTlogpTextBlock block = d->text_block();
+  block.current_station = 54511;
+  for (bool pointed_later : {false, true}) {
+    SCOPED_TRACE(pointed_later ? "pointed at later" : "built on it");
+    d->set_text_block(block);
+    d->computeTlogpPhysics();
+    auto other = tvtest::fixture_diagram("diamond5/two_stations.txt");
+    SoundingWindow w(pointed_later ? other.get() : d.get(), nullptr, nullptr);
+    if (pointed_later) w.setTlogpGraphics(d.get());
+    w.update();
+    EXPECT_EQ(strata_rows(w), 0);
+    EXPECT_EQ(w.stationList()->count(), 1);
+    EXPECT_EQ(w.stationList()->currentIndex(), -1);
+    w.stationList()->setCurrentIndex(0);
+    EXPECT_EQ(d->current_station, 72357);
+    EXPECT_EQ(strata_rows(w), 67 + 9);
+  }
+}
+
 // Where the window opens: its own size when the screen has room, cut to the
 // screen's free area when not (never below its minimum), centred in it.
 TEST_F(SoundingWindowState, OpensWithinTheScreen) {
