@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QShowEvent>
@@ -197,9 +198,9 @@ void SoundingWindow::updateStationIdList() {
   if (!tlogp) return;
   for (int id : tlogp->getStationIDs()) stationIdList->addItem(QString::number(id));
   // The station the diagram shows, which a restored session need not have
-  // left on the first one.
-  const int shown = stationIdList->findText(QString::number(tlogp->current_station));
-  stationIdList->setCurrentIndex(shown >= 0 ? shown : 0);
+  // left on the first one; none when the record does not hold it, so that
+  // picking any station shows it.
+  stationIdList->setCurrentIndex(stationIdList->findText(QString::number(tlogp->current_station)));
 }
 
 void SoundingWindow::updateMaxOrdinateList() {
@@ -237,15 +238,20 @@ void SoundingWindow::createConnections() {
     if (index >= 0) onUpperPressureChanged(maxOrdinate->itemText(index));
   });
   connect(display, &QTabWidget::currentChanged, this, &SoundingWindow::onCurrentDisplayWidgetChanged);
+  // A top typed into the options panel (whose own handler has run by now)
+  // is shown by the list too: left on the former top, the list would take
+  // no choice of that item.
+  connect(options->lineEdit_coordYMin, &QLineEdit::textEdited, this, [this] { select_max_ordinate(); });
 }
 
 void SoundingWindow::follow_current_tab() {
   if (!tlogp) return;
   const bool tlogp_tab = display->currentIndex() == 0;
   int flag = tlogp_tab ? tlogp->show_flag | 1 : tlogp->show_flag & ~1;
-  // A physics tab with no curve chosen would show an empty grid, as when
-  // the tab is first shown.
-  if (display->currentIndex() == 1 && !(flag & kCurveBits)) flag |= kDefaultCurves;
+  // A physics diagram with no curve chosen would show an empty grid, as
+  // when its tab is first shown; with "Strata Data" current it is the one
+  // an export writes.
+  if (!tlogp_tab && !(flag & kCurveBits)) flag |= kDefaultCurves;
   if (flag != tlogp->show_flag) tlogp->setShowFlag(flag);
 }
 
@@ -308,8 +314,9 @@ void SoundingWindow::onCurrentDisplayWidgetChanged(int index) {
   if (index >= 0 && index < options->count()) options->setCurrentIndex(index);
   if (!tlogp) return;
   int flag = index == 0 ? tlogp->show_flag | 1 : tlogp->show_flag & ~1;
-  // A physics tab with no curve chosen would show an empty grid.
-  if (index == 1 && !(flag & kCurveBits)) flag |= kDefaultCurves;
+  // A physics diagram with no curve chosen would show an empty grid (on its
+  // tab, or exported with "Strata Data" current).
+  if (index != 0 && !(flag & kCurveBits)) flag |= kDefaultCurves;
   tlogp->setShowFlag(flag);
   options->updateUi();
 }

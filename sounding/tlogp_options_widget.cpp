@@ -101,6 +101,15 @@ void TlogpOptionsWidget::setupConnections() {
   connect(treeWidget, &QTreeWidget::currentItemChanged, this,
           &TlogpOptionsWidget::onTreeWidgetCurrentItemChanged);
   connect(treeWidget, &QTreeWidget::itemClicked, this, &TlogpOptionsWidget::onTreeWidgetItemClicked);
+  // A mark toggled without a click (the space bar) is written as a click
+  // writes it; a click on the mark is written here first and then, the
+  // same, by the click.
+  connect(treeWidget, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    const int index = item ? treeWidget->indexOfTopLevelItem(item) : -1;
+    if (!tlogp || column != 0 || index < 0 || index >= kTreeItems) return;
+    const int element = index == 5 ? TLOGP_STRAT_T : kTreeElements[index];
+    if ((item->checkState(0) == Qt::Checked) != tlogp->param[element].show) onTreeWidgetItemClicked(item, 0);
+  });
 
   using W = TlogpOptionsWidget;
   connect(pushButton_coordBkgColor, &QPushButton::clicked, this, &W::on_pushButton_coordBkgColor_clicked);

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStandardItemModel>
+
+#include <cstdlib>
 
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_layer_tlogp.h"
@@ -138,6 +142,61 @@ TEST_F(SoundingWindowState, PanelAndStatusLineFollowTheToolBar) {
   EXPECT_TRUE(w.statusLabel()->text().startsWith("Skew Abscissa refused"))
       << w.statusLabel()->text().toStdString();
   EXPECT_TRUE(w.statusLabel()->text().contains("-20"));
+}
+
+// A top typed into the options panel is the one the max-ordinate list
+// shows, so that choosing another item of the list, the former top among
+// them, takes effect.
+TEST_F(SoundingWindowState, MaxOrdinateListFollowsATopTypedInThePanel) {
+  auto d = tvtest::fixture_diagram("diamond5/two_stations.txt");
+  SoundingWindow w(d.get(), nullptr, nullptr);
+  QComboBox* list = w.maxOrdinateList();
+  auto* top = w.optionsWidget()->findChild<QLineEdit*>("lineEdit_coordYMin");
+  ASSERT_NE(top, nullptr);
+  tvtest::StderrCapture quiet;
+  const struct {
+    const char* typed;
+    const char* listed;  // empty: the list has no item of that pressure
+  } cases[] = {{"300", "300"}, {"350", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_EQ(list->currentText(), "200");
+    top->clear();
+    for (const char* k = c.typed; *k; ++k) {  // typed key by key
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (*k - '0'), Qt::NoModifier, QString(QChar(*k)));
+      QApplication::sendEvent(top, &press);
+    }
+    EXPECT_FLOAT_EQ(d->p_min_lower, std::atof(c.typed));
+    EXPECT_EQ(list->currentText(), c.listed);
+    // The top shown before the typing, chosen again.
+    list->setCurrentText("200");
+    EXPECT_FLOAT_EQ(d->p_min_lower, 200);
+  }
+}
+
+// A diagram whose current station its record no longer holds (a session's
+// station, restored over a newer file of the same name) shows no sounding;
+// the station list then selects none, so that choosing any station, the
+// only one among them, shows it.
+TEST_F(SoundingWindowState, AStationTheRecordDoesNotHoldIsListedAsNone) {
+  auto d = tvtest::fixture_diagram("diamond5/oun_2011052212.txt");
+  tagTlogpTextBlock block = d->text_block();
+  block.current_station = 54511;
+  for (bool pointed_later : {false, true}) {
+    SCOPED_TRACE(pointed_later ? "pointed at later" : "built on it");
+    d->set_text_block(block);
+    d->computeTlogpPhysics();
+    auto other = tvtest::fixture_diagram("diamond5/two_stations.txt");
+    SoundingWindow w(pointed_later ? other.get() : d.get(), nullptr, nullptr);
+    if (pointed_later) w.setTlogpGraphics(d.get());
+    w.update();
+    EXPECT_EQ(strata_rows(w), 0);
+    EXPECT_EQ(w.stationList()->count(), 1);
+    EXPECT_EQ(w.stationList()->currentIndex(), -1);
+    w.stationList()->setCurrentIndex(0);
+    EXPECT_EQ(d->current_station, 72357);
+    EXPECT_EQ(strata_rows(w), 67 + 9);
+  }
 }
 
 // Where the window opens: its own size when the screen has room, cut to the

@@ -162,6 +162,35 @@ TEST_F(OptionsPanel, ListsAndMarksWriteTheirElements) {
   EXPECT_FALSE(find<QCheckBox>(p, "checkBox_coordShowGrid")->isChecked());
 }
 
+// A check mark of the tree toggled with the space bar, as a click toggles
+// it, shows and hides its elements.
+TEST_F(OptionsPanel, MarksToggledFromTheKeyboardWriteTheirElements) {
+  TlogpOptionsWidget p(d.get(), nullptr, nullptr);
+  QTreeWidget* tree = p.findChild<QTreeWidget*>("treeWidget");
+  const struct {
+    int item;
+    int element, also;  // also: a second element, or -1
+  } marks[] = {{6, TLOGP_WIND, -1}, {5, TLOGP_STRAT_T, TLOGP_STRAT_TD}, {0, TLOGP_GRID, -1}};
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.item);
+    tree->setCurrentItem(tree_item(p, m.item));
+    for (int press = 0; press < 2; ++press) {
+      const bool before = d->param[m.element].show;
+      QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+      QApplication::sendEvent(tree, &space);
+      const bool marked = tree_item(p, m.item)->checkState(0) == Qt::Checked;
+      ASSERT_NE(marked, before) << "the space bar toggles the mark";
+      EXPECT_EQ(d->param[m.element].show, marked);
+      if (m.also >= 0) EXPECT_EQ(d->param[m.also].show, marked);
+    }
+  }
+  tree->setCurrentItem(tree_item(p, 0));
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QApplication::sendEvent(tree, &space);
+  EXPECT_TRUE(d->param[TLOGP_GRID].show);
+  EXPECT_TRUE(find<QCheckBox>(p, "checkBox_coordShowGrid")->isChecked()) << "the grid's box shows it too";
+}
+
 TEST_F(OptionsPanel, CurveFamiliesShowOneAtATime) {
   TlogpOptionsWidget p(d.get(), nullptr, nullptr);
   d->setShowFlag(0);  // the physics-analysis tab

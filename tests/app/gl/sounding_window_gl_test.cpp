@@ -373,6 +373,89 @@ TEST_F(SoundingWindowGL, PhysicsTabDrawsItsCurvesWhenFirstShown) {
   EXPECT_EQ(current_diagram()->show_flag, 0x40000);
 }
 
+// The temperature curve in the real window where its levels' pressures and
+// temperatures put it, worked out from the widget's size alone: margins of
+// a twentieth of the widget (at least 26 and 14 pixels), ln p from 200 to
+// 1060 hPa down the plot, -80 to 40 degC across it, or -20 to 40 degC at
+// the bottom rising at 45 degrees when skewed; the folded upper scale has
+// the same pixels per ln p from 40 hPa. Each case is the middle of one
+// segment of the Norman sounding, where no vertex or text can hide it.
+TEST_F(SoundingWindowGL, TemperatureCurveLiesWhereItsLevelsPlaceIt) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  tlogpDiagramWidget* tw = w->displayWidget()->tlogpWidget();
+  const double W = tw->width(), H = tw->height();
+  const double xo = std::max(tw->width() / 20, 26), yo = std::max(tw->height() / 20, 14);
+  const double per_lnp = (H - 2 * yo) / std::log(1060.0 / 200);
+  const struct {
+    bool skew, upper;
+    double p1, t1, p2, t2;  // the segment's two levels
+  } cases[] = {
+      {false, false, 389, -27, 327, -38},
+      {false, false, 814, 19, 802, 18},
+      {true, false, 389, -27, 327, -38},
+      {true, false, 639, 1, 606, -3},
+      {false, true, 173, -57, 159, -59},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p1 << " to " << c.p2 << (c.skew ? " skewed" : "")
+                                    << (c.upper ? " upper" : ""));
+    mGraphicTlogp* d = current_diagram();
+    if (d->skewAbscissa != c.skew) action(w, "Skew Abscissa")->trigger();
+    if (d->foldOrdinate != c.upper) action(w, "Fold Ordinate")->trigger();
+    pump(200);
+    const QImage img = drawn(tw);
+    auto at = [&](double p, double t) {
+      const double y = yo + per_lnp * std::log(p / (c.upper ? 40.0 : 200.0));
+      if (!c.skew) return QPointF(xo + (t + 80) * (W - 2 * xo) / 120, y);
+      const double bottom = yo + per_lnp * std::log(1060.0 / 200);
+      return QPointF(xo + (t + 20) * (W - 2 * xo) / 60 + (bottom - y), y);
+    };
+    const QPoint mid = ((at(c.p1, c.t1) + at(c.p2, c.t2)) / 2).toPoint();
+    bool blue = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QRgb px = img.pixel(mid.x() + dx, mid.y() + dy);
+        blue = blue || (qBlue(px) > 200 && qRed(px) < 60 && qGreen(px) < 60);
+      }
+    EXPECT_TRUE(blue) << "at " << mid.x() << "," << mid.y();
+  }
+}
+
+// Exported with "Strata Data" current before the physics tab was ever
+// shown, the image is the physics diagram as that tab shows it: the
+// potential temperatures over their own range.
+TEST_F(SoundingWindowGL, ExportFromTheStrataTabWritesThePhysicsCurves) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  SoundingsDisplayWidget* display = w->displayWidget();
+  display->setCurrentIndex(2);
+  pump(200);
+  tvtest::TempDir dir;
+  const QString png = QString::fromStdString(dir.file("physics.png"));
+  ASSERT_TRUE(w->exportAsImage(png));
+  const QImage saved(png);
+  int curve = 0;  // pixels of the potential temperature's colour
+  for (int y = 0; y < saved.height(); ++y)
+    for (int x = 0; x < saved.width(); ++x) {
+      const QRgb p = saved.pixel(x, y);
+      curve +=
+          std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
+    }
+  EXPECT_GT(curve, 100);
+  EXPECT_FLOAT_EQ(current_diagram()->t_min, 0);
+  EXPECT_FLOAT_EQ(current_diagram()->t_max, 100);
+  // The physics tab then shows the same family, its page saying which.
+  display->setCurrentIndex(1);
+  pump(200);
+  EXPECT_EQ(current_diagram()->show_flag, 0x700);
+  auto* theta = w->optionsWidget()->findChildren<QGroupBox*>().value(1);
+  ASSERT_NE(theta, nullptr);
+  EXPECT_TRUE(theta->isChecked());
+}
+
 // The strata and index tables as the forecaster reads them in the window:
 // no value cut short, none 9999, the strata rows numbered once.
 TEST_F(SoundingWindowGL, TablesShowEveryValueWhole) {
