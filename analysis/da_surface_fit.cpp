@@ -29,6 +29,9 @@ FitState fit;
 // pi to the digits the fit has always used for the meridian factor.
 constexpr double kPi = 3.1415926;
 
+// The latitude beyond which the meridian factor of a row stops growing.
+constexpr double kMaxMeridianLat = 85.0;
+
 }  // namespace
 
 double f0_cl(const double* g) {
@@ -190,9 +193,14 @@ bool oav_prepare(double sm, int nsta, const double (*sta)[3], int nlon, int nlat
       c[3] = fx * fy;
       fit.inside[k] = ig >= 0 && ig < nlon - 1 && jg >= 0 && jg < nlat - 1 && std::isfinite(sta[k][2]);
     }
+    // Poleward of 85 degrees a row keeps the factor of 85 degrees (about
+    // 1.7e4): the factor grows without bound towards the pole (about 1e30
+    // on a row at 90), and so stiff a row leaves the minimiser steps too
+    // small to move the field, which then stayed at its start everywhere.
     fit.sr.resize(nlat);
+    const double cs_floor = std::cos(kMaxMeridianLat * kPi / 180.0);
     for (int j = 0; j < nlat; ++j) {
-      const double cs = std::cos((slat + j * dlat) * kPi / 180.0);
+      const double cs = std::fmax(std::cos((slat + j * dlat) * kPi / 180.0), cs_floor);
       fit.sr[j] = 1.0 / (cs * cs * cs * cs);
     }
     const size_t n = static_cast<size_t>(nlon) * nlat;

@@ -334,10 +334,17 @@ bool do_objective_analysis(const char* station_file, const tavrix_data3& station
   int grid_kinds[2] = {DA_GRID_FIRST_GUESS, 0};
   tagDAPARAM param{element, level, oa.smooth_field};
 
+  // The scheme is given the area the grid covers: an area that is no whole
+  // number of intervals ends at its last whole interval, and the scheme's
+  // steps are then the interval the grid record holds. Given the whole
+  // area, it stretched the grid over it and a station was analysed up to a
+  // grid length from where the grid is drawn.
+  const double lon_last = nx > 1 ? oa.lon_start + (nx - 1) * interval : oa.lon_end;
+  const double lat_last = ny > 1 ? oa.lat_start + (ny - 1) * interval : oa.lat_end;
   std::unique_ptr<daBase> scheme = make_da_scheme(oa.algorithm);
   mTime watch;
   watch.start();
-  owned_array<double> result(scheme->assimilate(nx, ny, oa.lon_start, oa.lon_end, oa.lat_start, oa.lat_end,
+  owned_array<double> result(scheme->assimilate(nx, ny, oa.lon_start, lon_last, oa.lat_start, lat_last,
                                                 nsta, 9999.0, column_kinds, matrix.get(), grid_kinds,
                                                 first_guess.get(), &param));
   std::printf("It takes %u milliseconds.\n", watch.elapsed());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -221,4 +222,59 @@ TEST(SurfaceFit, MinimiserStopsOnFaultAndOnZeroDenominators) {
   EXPECT_TRUE(frprmn2(2, 1e-10, r, bowl, bowl_gradient, 0));
   EXPECT_NEAR(r[0], 1, 1e-4);
   EXPECT_NEAR(r[1], -2, 1e-4);
+}
+
+// Areas reaching a pole, with stations of a smooth field (amplitude 5,
+// wavelengths 30 and 40 degrees) all over them. Towards the pole the
+// meridians converge and the weight of the east-west roughness grows
+// without bound (about 1e30 on a row at 90 degrees): the fit must still
+// follow the stations there and not leave its starting field. The RMS error
+// over every grid point was measured as 0.80, 1.90, 0.50 and 2.41, where
+// the exact minimum of the cost (solved directly, with the factor held at
+// its value of 85 degrees poleward of it) has 0.81, 1.89, 0.51 and 2.32;
+// the bounds leave about 50 % to spare. The starting field is off by 7 to
+// 15.
+TEST(SurfaceFit, AreasReachingAPoleFollowTheStations) {
+  const struct {
+    const char* name;
+    int nx, ny;
+    double lon0, lon1, lat0, lat1, bound;
+  } cases[] = {
+      {"100 to 120 E, 70 to 90 N by 1", 21, 21, 100, 120, 70, 90, 1.2},
+      {"northern hemisphere by 2.5", 145, 37, 0, 360, 0, 90, 2.8},
+      {"70 to 89.5 N by 0.5", 41, 40, 100, 120, 70, 89.5, 0.75},
+      {"southern hemisphere by 5", 73, 19, 0, 360, -90, 0, 3.6},
+  };
+  auto analytic = [](double lon, double lat) {
+    return 5 * std::sin(lon * M_PI / 15) * std::cos(lat * M_PI / 20) + 0.2 * (lat - 30);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t state = 12345;
+    auto next = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) / 16777216.0;
+    };
+    const int nsta = 600;
+    std::vector<double> rows;
+    for (int k = 0; k < nsta; ++k) {
+      const double lon = c.lon0 + (c.lon1 - c.lon0) * next(), lat = c.lat0 + (c.lat1 - c.lat0) * next();
+      rows.insert(rows.end(), {lon, lat, analytic(lon, lat)});
+    }
+    testing::internal::CaptureStdout();
+    double* g = fit(nsta, rows, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(g, nullptr);
+    const double dlon = (c.lon1 - c.lon0) / (c.nx - 1), dlat = (c.lat1 - c.lat0) / (c.ny - 1);
+    double sum = 0;
+    for (int j = 0; j < c.ny; ++j)
+      for (int i = 0; i < c.nx; ++i) {
+        const double e = g[j * c.nx + i] - analytic(c.lon0 + i * dlon, c.lat0 + j * dlat);
+        sum += e * e;
+      }
+    const double rms = std::sqrt(sum / (c.nx * c.ny));
+    EXPECT_LT(rms, c.bound);
+    RecordProperty(c.name, std::to_string(rms));
+    std::free(g);
+  }
 }

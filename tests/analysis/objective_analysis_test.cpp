@@ -188,7 +188,8 @@ TEST(ObjectiveAnalysis, GridGeometryAndStationContours) {
 // The grid has a column for every whole interval of the area and a row for
 // every whole interval of latitude, also where the quotient of a decimal
 // area by the interval falls a rounding error short of the whole number
-// (70.2 to 140.2 by 0.1 is 699.9999999999998); grid point (i, j) lies at
+// (70.2 to 140.2 by 0.1 is 699.9999999999998), and ends short of the area
+// by what is left of an interval; grid point (i, j) lies at
 // lon1 + i dlon, lat1 + j dlat, where the Barnes scheme gives each of two
 // nearby stations on grid points its own value exactly.
 TEST(ObjectiveAnalysis, GridHasAColumnForEveryWholeInterval) {
@@ -201,6 +202,10 @@ TEST(ObjectiveAnalysis, GridHasAColumnForEveryWholeInterval) {
       {70, 140, 15, 55, 0.5, 141, 81, 60, 30},
       {70.2, 140.2, 20, 50.3, 0.1, 701, 304, 300, 100},
       {72.3, 135.7, 15, 55.3, 0.1, 635, 404, 50, 2},
+      // Areas that are no whole number of intervals: the grid ends at the
+      // last whole interval, and its points keep the interval's spacing.
+      {70, 140, 15, 55, 3, 24, 14, 20, 12},
+      {70, 140.3, 15, 55.4, 0.5, 141, 81, 130, 75},
   };
   for (const Case& c : cases) {
     const double lon = c.lon0 + c.si * c.interval, lat = c.lat0 + c.sj * c.interval;
