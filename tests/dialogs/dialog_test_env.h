@@ -21,11 +21,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_param.h"
 #include "dialogs/option_dialog_host.h"
+#include "layers/graphics_layer_manager.h"
+#include "layers/layer_session.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "render/map_projection.h"
 #include "render/mgraphic_contour.h"
@@ -61,6 +64,18 @@ std::unique_ptr<Dialog> open_plot_dialog(Layer* layer, obj_analysis_param oa, is
   auto d = std::make_unique<Dialog>(layer, &oa, &ia, nullptr);
   d->setHost(view->host());
   return d;
+}
+
+// `layer` (taken over) written into a session and read back: the first
+// layer of `restored`, null when the restore brought none of that type.
+template <typename Layer>
+Layer* through_session(int kind, Layer* layer, graphicsLayerManager& restored) {
+  graphicsLayerManager written;
+  written.add_graphic_layer(kind, layer);
+  std::stringstream session;
+  session << written;
+  restore_layer_session(session, restored, nullptr);
+  return restored.layers.size() == 1 ? dynamic_cast<Layer*>(restored.layers[0].layer) : nullptr;
 }
 
 // Standard output (the dialogs' trace lines) into a file while it lives.

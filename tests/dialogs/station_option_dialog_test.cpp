@@ -8,14 +8,12 @@
 
 #include <QPushButton>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "data/diamond_station.h"
 #include "dialogs/contour_dialog.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/layer_kinds.h"
-#include "layers/layer_session.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/test_env.h"
 
@@ -161,16 +159,11 @@ TEST_F(StationDialog, AContourHiddenInASessionIsDrawnWhenShownAgain) {
   tavrix_data3 d;
   const std::string path = tvtest::fixture("diamond_station/t3_lattice.txt");
   ASSERT_EQ(read_datatype3(path.c_str(), d), 0);
-  graphicsLayerManager written, restored;
   auto* station = new mGraphicLayerStation(path, d);
-  written.add_graphic_layer(LAYER_STATION, station);
   ASSERT_TRUE(station->ComputeIsoline(1, oa, ia));
   station->param.element_mask &= ~unsigned(STATION_CONTOUR);
-  std::stringstream session;
-  session << written;
-  restore_layer_session(session, restored, nullptr);
-  ASSERT_EQ(restored.layers.size(), 1u);
-  auto* back = dynamic_cast<mGraphicLayerStation*>(restored.layers[0].layer);
+  graphicsLayerManager restored;
+  auto* back = tvtest::through_session(LAYER_STATION, station, restored);
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->contour_count, 1);
 

@@ -10,7 +10,6 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "data/diamond_station.h"
@@ -19,7 +18,6 @@
 #include "dialogs/objective_analysis_dialog.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/layer_kinds.h"
-#include "layers/layer_session.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/test_env.h"
 
@@ -214,16 +212,11 @@ TEST_F(SurfaceDialog, AContourHiddenInASessionIsDrawnWhenShownAgain) {
   tavrix_data1 d;
   const std::string path = tvtest::fixture("diamond_station/t1_lattice.txt");
   ASSERT_EQ(read_datatype1(path.c_str(), d), 0);
-  graphicsLayerManager written, restored;
   auto* surface = new mGraphicLayerSurface(path, d);
-  written.add_graphic_layer(LAYER_SURFACE, surface);
   ASSERT_TRUE(surface->ComputeIsoline(mGraphicLayerSurface::TEMPERATURE, oa, ia));
   surface->param.contour_mask = 0;  // shown, then hidden
-  std::stringstream session;
-  session << written;
-  restore_layer_session(session, restored, nullptr);
-  ASSERT_EQ(restored.layers.size(), 1u);
-  auto* back = dynamic_cast<mGraphicLayerSurface*>(restored.layers[0].layer);
+  graphicsLayerManager restored;
+  auto* back = tvtest::through_session(LAYER_SURFACE, surface, restored);
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->contour_count, 1);
 

@@ -97,6 +97,16 @@ class SoundingWindowGL : public tvtest::MainWindowTest {
     ADD_FAILURE() << "no action " << text;
     return nullptr;
   }
+  // Pixels of the potential temperature curve's colour.
+  static int potential_temperature_pixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        n += std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
+      }
+    return n;
+  }
   static int rows(QStandardItemModel* m) { return m->rowCount(); }
   static int index_rows(SoundingWindow* w) {
     int n = 0;
@@ -355,14 +365,7 @@ TEST_F(SoundingWindowGL, PhysicsTabDrawsItsCurvesWhenFirstShown) {
   ASSERT_NE(theta, nullptr);
   EXPECT_TRUE(theta->isChecked());
   const QImage physics = drawn(display->physicsWidget());
-  int curve = 0;  // pixels of the potential temperature's colour
-  for (int y = 0; y < physics.height(); ++y)
-    for (int x = 0; x < physics.width(); ++x) {
-      const QRgb p = physics.pixel(x, y);
-      curve +=
-          std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
-    }
-  EXPECT_GT(curve, 100);
+  EXPECT_GT(potential_temperature_pixels(physics), 100);
 
   // A family the forecaster chose is kept when the tab is shown again.
   auto* rh = w->optionsWidget()->findChildren<QCheckBox*>().last();
@@ -437,14 +440,7 @@ TEST_F(SoundingWindowGL, ExportFromTheStrataTabWritesThePhysicsCurves) {
   const QString png = QString::fromStdString(dir.file("physics.png"));
   ASSERT_TRUE(w->exportAsImage(png));
   const QImage saved(png);
-  int curve = 0;  // pixels of the potential temperature's colour
-  for (int y = 0; y < saved.height(); ++y)
-    for (int x = 0; x < saved.width(); ++x) {
-      const QRgb p = saved.pixel(x, y);
-      curve +=
-          std::abs(qRed(p) - 0xff) < 40 && std::abs(qGreen(p) - 0x7c) < 40 && std::abs(qBlue(p) - 0x80) < 40;
-    }
-  EXPECT_GT(curve, 100);
+  EXPECT_GT(potential_temperature_pixels(saved), 100);
   EXPECT_FLOAT_EQ(current_diagram()->t_min, 0);
   EXPECT_FLOAT_EQ(current_diagram()->t_max, 100);
   // The physics tab then shows the same family, its page saying which.
