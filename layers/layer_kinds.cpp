@@ -185,6 +185,11 @@ bool restore_channels(graphicsLayerManager& list, const tagLayerSessionEntry& e,
   std::unique_ptr<L> l = layer_of<L>(e, read);
   if (!l) return false;
   tagGraphicMultichannelNephogramParam p = *channels;
+  // Channels the block has no entry for (the file has gained some) keep the
+  // layer's own: one entry per channel, or they could be neither chosen nor
+  // drawn.
+  for (size_t c = p.channels.size(); c < l->param.channels.size(); ++c)
+    p.channels.push_back(l->param.channels[c]);
   if (p.current < 0 || p.current >= static_cast<int>(l->images.size())) p.current = l->param.current;
   l->set_param(p);
   add(list, e, std::move(l));

@@ -581,6 +581,26 @@ TEST_F(LayerSession, DamagedEntriesStopTheRestoreThereAndPassOverKindsWithoutOne
   }
 }
 
+// A multichannel file that has since gained channels (the block names
+// fewer than it holds): the channels the block names take its palettes, the
+// others keep the layer's own entries, one per channel, so that each can be
+// chosen and drawn.
+TEST_F(LayerSession, AMultichannelImageOfMoreChannelsThanItsBlockKeepsAnEntryPerChannel) {
+  const std::string path = fixture("gpf/layer_lambert.gpf");
+  const mGraphicLayerMultichannelNephogramGPF fresh(path, read_or_fail(read_gpf, path));
+  ASSERT_GE(fresh.images.size(), 2u);
+  ASSERT_EQ(fresh.param.channels.size(), fresh.images.size());
+  graphicsLayerManager back;
+  ASSERT_TRUE(read_into(back, "GraphicsLayerCount 1\nNo.0 102 0 1\n" + path + "\n1 2 4\n0\n"));
+  ASSERT_EQ(back.layers.size(), 1u);
+  auto* gpf = dynamic_cast<mGraphicLayerMultichannelNephogramGPF*>(back.layers[0].layer);
+  ASSERT_NE(gpf, nullptr);
+  ASSERT_EQ(gpf->param.channels.size(), gpf->images.size());
+  EXPECT_EQ(gpf->param.channels[0], (tagGraphicNephogramParam{2, 4}));
+  for (std::size_t c = 1; c < gpf->images.size(); ++c)
+    EXPECT_EQ(gpf->param.channels[c], fresh.param.channels[c]);
+}
+
 TEST_F(LayerSession, PathsAreWholeLinesWithBlanksAndBeyondTwoHundredAndFiftyNineCharacters) {
   tvtest::TempDir dir;
   std::string folder = dir.file("a folder with  blanks ");
