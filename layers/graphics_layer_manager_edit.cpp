@@ -326,7 +326,15 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float lon
                                                              float lat2) {
   if (code == mGraphicLinesegment::kCrossSectionCode) {
     // The cross-section line: the drawing cross section's new line, or a
-    // new cross-section layer around it.
+    // new cross-section layer around it. Its ends are taken in the map's own
+    // turn of longitudes round its centre, so that the section runs along
+    // the line the map shows between them: the pointer's -180 to 180 would
+    // send a line across 180 degrees the other way round the earth.
+    if (const tag_proj_handle* map = proj_handle_info(hMP)) {
+      const float centre = map->lon0 == -180.0f ? 180.0f : map->lon0;
+      lon1 = longitude_in_turn_of(lon1, centre);
+      lon2 = longitude_in_turn_of(lon2, centre);
+    }
     auto* line = new mGraphicLinesegment(code, lon1, lat1, lon2, lat2);
     if (inside(drawing_index) && layers[drawing_index].kind == LAYER_CROSS_SECTION)
       if (auto* section = dynamic_cast<mGraphicLayerCrossSection*>(layers[drawing_index].layer)) {

@@ -40,18 +40,19 @@ void cell(double f, int n, int* index, double* fraction) {
 // when a corner that carries weight is. A corner of no weight (the position
 // lies on a grid point, or on the cell edge away from that corner) has no
 // say, missing or not: a missing one is taken as 0, which its weight drops.
-// `round`: the grid's columns go round the earth, its first column again
-// after its last.
-double sample(const double* v, int nx, int ny, double fx, double fy, bool round) {
+// `turn`: the columns of a whole turn of longitude when the grid's columns
+// go round the earth (its first column again after its last, or its last
+// column the first one again), else 0.
+double sample(const double* v, int nx, int ny, double fx, double fy, int turn) {
   if (!usable(fx) || !usable(fy)) return TAVRIX_UNDEF;
   int col, row, col1;
   double tx, ty;
-  if (round) {
-    fx = std::fmod(fx, static_cast<double>(nx));
-    if (fx < 0) fx += nx;
-    col = std::min(static_cast<int>(std::floor(fx)), nx - 1);
+  if (turn > 0) {
+    fx = std::fmod(fx, static_cast<double>(turn));
+    if (fx < 0) fx += turn;
+    col = std::min(static_cast<int>(std::floor(fx)), turn - 1);
     tx = fx - col;
-    col1 = col + 1 < nx ? col + 1 : 0;
+    col1 = (col + 1) % nx;
   } else {
     cell(fx, nx, &col, &tx);
     col1 = std::min(col + 1, nx - 1);
@@ -232,13 +233,19 @@ bool mGraphicLayerCrossSection::interpolate_crosssection(const tavrix_data4& gri
               dy = (y2 - y1) / static_cast<float>(samples - 1);
   const std::size_t points = static_cast<std::size_t>(grid.nx) * grid.ny;
   // A longitude-latitude grid round the whole earth (0 to 357.5 degrees at
-  // 2.5, say): a line across its first meridian goes on in its first columns.
-  const bool round = grid.smooth == 0 && grid.dlon > 0 && grid.nx >= 2 && double(grid.nx) * grid.dlon > 359.5 &&
-                     double(grid.nx - 1) * grid.dlon < 360 - grid.dlon / 2;
+  // 2.5, say, or -180 to 180 with its last column the first again): a line
+  // across its first meridian goes on in its first columns.
+  int turn = 0;
+  if (grid.smooth == 0 && grid.dlon > 0 && grid.nx >= 2 && double(grid.nx) * grid.dlon > 359.5) {
+    if (double(grid.nx - 1) * grid.dlon < 360 - grid.dlon / 2)
+      turn = grid.nx;
+    else if (grid.nx >= 3 && std::fabs(double(grid.nx - 1) * grid.dlon - 360) < grid.dlon / 2)
+      turn = grid.nx - 1;
+  }
   for (int i = 0; i < samples; ++i, lon += dx, lat += dy) {
     const double fx = (lon - grid.lon1) / grid.dlon, fy = (lat - grid.lat1) / grid.dlat;
     for (int c = 0; c < components; ++c)
-      out[c * plane + i] = sample(grid.grid->array + c * points, grid.nx, grid.ny, fx, fy, round);
+      out[c * plane + i] = sample(grid.grid->array + c * points, grid.nx, grid.ny, fx, fy, turn);
   }
   return true;
 }

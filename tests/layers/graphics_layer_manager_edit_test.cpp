@@ -163,6 +163,36 @@ TEST_F(Editing, TheCrossSectionLineMakesOrMovesASection) {
   EXPECT_EQ(list.layers[3].layer->path, "");
 }
 
+// The pointer gives longitudes from -180 to 180. The section line is the
+// line the map shows between its ends: on the world map centred on 110E a
+// line from 170E to 170W crosses 180 degrees and is 20 degrees long, and one
+// from 0 to 160W runs east through the centre, 200 degrees long.
+TEST_F(Editing, TheCrossSectionLineRunsAsTheMapShowsIt) {
+  const struct {
+    const char* name;
+    float lon1, lon2;
+    float expect_lon1, expect_lon2;
+  } rows[] = {
+      {"across 180 degrees eastward", 170, -170, 170, 190},
+      {"across 180 degrees westward", -170, 170, 190, 170},
+      {"through the map's centre, longer than half a turn", 0, -160, 0, 200},
+      {"within the map", 100, 120, 100, 120},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    graphicsLayerManager fresh;
+    ASSERT_NE(fresh.add_graphic_element(170, r.lon1, 30.0f, r.lon2, 40.0f), nullptr);
+    auto* section = dynamic_cast<mGraphicLayerCrossSection*>(fresh.layers.at(0).layer);
+    ASSERT_NE(section, nullptr);
+    float x1, y1, x2, y2;
+    ASSERT_EQ(section->GetCrossLinePosition(&x1, &y1, &x2, &y2), 0);
+    EXPECT_FLOAT_EQ(x1, r.expect_lon1);
+    EXPECT_FLOAT_EQ(x2, r.expect_lon2);
+    EXPECT_EQ(section->x_max, static_cast<int>(2 * std::hypot(r.expect_lon2 - r.expect_lon1, 10.0f)))
+        << "sample intervals of the line's own length";
+  }
+}
+
 TEST_F(Editing, DrawingOnAnythingButAChartMakesANewChart) {
   list.add_graphic_layer(4, new mGraphicLayerContour());
   list.add_graphic_layer(18, new mGraphicLayer());

@@ -182,6 +182,38 @@ TEST_F(CrossSection, AGlobalGridIsSampledRoundTheEarth) {
   for (int i = 0; i < 17; ++i) EXPECT_NEAR(out[i], f(20 - 2.5 * i, 52), 0.05) << "sample " << i;
 }
 
+// A grid whose last column repeats its first (-180 to 180 degrees, or 0 to
+// 360) goes round the earth as well: a line across its last meridian goes on
+// in its first columns.
+TEST_F(CrossSection, AGridThatRepeatsItsFirstColumnIsSampledRoundTheEarth) {
+  const auto f = [](double lon, double lat) {
+    return 100 * std::cos(lon * M_PI / 180) + 50 * std::sin(lon * M_PI / 90) + lat;
+  };
+  const struct {
+    const char* name;
+    double lon1;
+    float x1, x2;  // the line along 55N
+  } rows[] = {
+      {"-180 to 180, across 180 degrees", -180, 170, 190},
+      {"-180 to 180, westward across 180 degrees", -180, 190, 170},
+      {"0 to 360, across the first meridian", 0, -10, 10},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    tavrix_data4 g;
+    g.nx = 145, g.ny = 5, g.lon1 = r.lon1, g.lat1 = 60, g.dlon = 2.5, g.dlat = -2.5;
+    g.lon2 = r.lon1 + 360, g.lat2 = 50;
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * 145 * 5));
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 145; ++i) v[j * 145 + i] = f(r.lon1 + 2.5 * i, 60 - 2.5 * j);
+    g.set_gridPtr(v);
+    double out[17];
+    ASSERT_TRUE(mGraphicLayerCrossSection::interpolate_crosssection(g, r.x1, r.x2, 55, 55, out, 17, 1, 17));
+    for (int i = 0; i < 17; ++i)
+      EXPECT_NEAR(out[i], f(r.x1 + (r.x2 - r.x1) / 16.0 * i, 55), 0.2) << "sample " << i;
+  }
+}
+
 // A section of exactly 360 samples is no grid round the earth: its
 // isolines end at its last sample, none runs on from there to the first.
 TEST_F(CrossSection, ASectionOf360SamplesIsContouredAlongItsLineOnly) {
