@@ -141,7 +141,11 @@ void layoutDialog::accept() {
   dataExchange(false);
   {
     const view_context gl(view);
+    // The window may have been resized while the dialog was open: the view
+    // has given the layout its new size since, which the copy does not know.
+    const layoutManager::rect window = edited->GetWindowRect();
     *edited = *working;
+    if (!(window == working->GetWindowRect())) edited->SetWindowRect(window.x, window.y, window.w, window.h);
   }
   QDialog::accept();
 }

@@ -633,4 +633,27 @@ TEST_F(MainWindowFrame, PageLayoutPreview) {
   EXPECT_TRUE(kControls.Matches(preview, "layout_preview"));
 }
 
+// The main window resized while the page-layout dialog is open (the window
+// manager still resizes it): OK writes the edits back, and the layout keeps
+// the window's size of now, so the map's canvas in browse view, the legend
+// strip and the scale bar follow the window, not its size of before.
+TEST_F(MainWindowFrame, PageLayoutOkKeepsTheWindowsSizeOfNow) {
+  open_window();
+  window->resize(900, 700);
+  pump(200);
+  when_modal<layoutDialog>([&](layoutDialog* d) {
+    window->resize(1200, 950);
+    pump(200);
+    d->spinBox_titleHeight->setValue(70);
+    d->buttonBox->button(QDialogButtonBox::Ok)->click();
+  });
+  action("Page Layout")->trigger();
+  pump(50);
+  const layoutManager::rect whole{0, 0, window->view()->width(), window->view()->height()};
+  ASSERT_GT(whole.w, 900);
+  EXPECT_EQ(gMainWindowLayoutMan.GetWindowRect(), whole);
+  EXPECT_EQ(gMainWindowLayoutMan.GetActualCanvasRect(), whole) << "browse view: the map fills the window";
+  EXPECT_EQ(gMainWindowLayoutMan.GetTitleRect().h, 70) << "the edit is written back";
+}
+
 }  // namespace
