@@ -276,17 +276,31 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
     const tagGRID_COORDINATE_INFO* lat = &lats.front();
     if (const nc_attribute* c = v.find_attribute("coordinates")) {
       // The coordinates named, in either order; the other words (time,
-      // height) are scalar coordinates of no use here.
+      // height) are scalar coordinates of no use here. Words that all name
+      // variables of the file, none of them a longitude or latitude (a
+      // scalar height as climate archives write it), leave the grid on the
+      // file's first coordinates, as without the attribute.
       lon = lat = nullptr;
+      bool onlyOthers = false;
       if (c->type == NC_CHAR && c->hasValue) {
         const char* p = c->text.c_str();
         char word[32];
         int used = 0;
+        int words = 0;
+        onlyOthers = true;
         while (std::sscanf(p, " %31s%n", word, &used) == 1) {
           p += used;
+          ++words;
           if (!lon) lon = find_entry(lons, word);
           if (!lat) lat = find_entry(lats, word);
+          onlyOthers = onlyOthers && std::any_of(ds.vars.begin(), ds.vars.end(),
+                                                 [&](const nc_variable& o) { return o.name == word; });
         }
+        onlyOthers = onlyOthers && words > 0;
+      }
+      if (!lon && !lat && onlyOthers) {
+        lon = &lons.front();
+        lat = &lats.front();
       }
       if (!lon || !lat) continue;
     }
