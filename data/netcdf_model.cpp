@@ -195,10 +195,16 @@ bool find_coordinates(const nc_dataset& ds, bool hasRecord, std::vector<tagGRID_
       if (pass == 0 ? strongLon : (!strongLon && !strongLat && has_lon_part(v.name))) lonVars.push_back(&v);
       if (pass == 0 ? strongLat : (!strongLon && !strongLat && has_lat_part(v.name))) latVars.push_back(&v);
     }
+  // The first longitude that leads the sample's dimensions decides, the
+  // longitudes themselves before any name with lon in it: their bounds
+  // (longitude, bounds) would otherwise undo it.
+  bool decided = false;
   for (const nc_variable* v : lonVars) {
     const std::vector<int> d = spatial_dims(*v, ds.recordDim);
-    if (sample && !d.empty() && sample->dimids[0] == d[0])
+    if (sample && !decided && !d.empty() && sample->dimids[0] == d[0]) {
       lonFirst = d.size() == 1 || (sample->ndims > 1 && sample->dimids[1] == d[1]);
+      decided = true;
+    }
     tagGRID_COORDINATE_INFO e;
     if (coordinate_entry(ds, *v, true, lonFirst, e)) lons.push_back(e);
   }

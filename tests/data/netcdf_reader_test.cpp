@@ -229,6 +229,25 @@ TEST(NetcdfReader, LongitudeFirstVariables) {
     for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 100 + 10 + r + 0.25 * c);
 }
 
+// The bounds of the longitudes (dimensioned longitude, bounds) do not undo
+// the order that the longitudes themselves show.
+TEST(NetcdfReader, LongitudeFirstVariablesBesideCoordinateBounds) {
+  const std::string path = fx("lonfirst_bounds.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  const tagUniversalModelElement& w = element(m, 42);
+  EXPECT_STREQ(w.name, "w");
+  ASSERT_EQ(w.times.size(), 1u);
+  ASSERT_EQ(w.times[0].grids.size(), 2u);
+  const tavrix_data4& g = w.times[0].grids[1];
+  EXPECT_EQ(g.bold, 1);
+  EXPECT_EQ(g.nx, 3);
+  EXPECT_EQ(g.ny, 2);
+  const tavrix_data4 v = direct(path, g);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 10 + r + 0.25 * c);
+}
+
 // A regional grid across 180 degrees whose longitudes are written from
 // -180 to 180 (170, 175, 180, -175, -170) runs 5 degrees eastward to 190,
 // not 85 degrees a column westward round the globe.
