@@ -195,10 +195,16 @@ bool find_coordinates(const nc_dataset& ds, bool hasRecord, std::vector<tagGRID_
       if (pass == 0 ? strongLon : (!strongLon && !strongLat && has_lon_part(v.name))) lonVars.push_back(&v);
       if (pass == 0 ? strongLat : (!strongLon && !strongLat && has_lat_part(v.name))) latVars.push_back(&v);
     }
+  // The first longitude that leads the sample's dimensions decides, the
+  // longitudes themselves before any name with lon in it: their bounds
+  // (longitude, bounds) would otherwise undo it.
+  bool decided = false;
   for (const nc_variable* v : lonVars) {
     const std::vector<int> d = spatial_dims(*v, ds.recordDim);
-    if (sample && !d.empty() && sample->dimids[0] == d[0])
+    if (sample && !decided && !d.empty() && sample->dimids[0] == d[0]) {
       lonFirst = d.size() == 1 || (sample->ndims > 1 && sample->dimids[1] == d[1]);
+      decided = true;
+    }
     tagGRID_COORDINATE_INFO e;
     if (coordinate_entry(ds, *v, true, lonFirst, e)) lons.push_back(e);
   }
@@ -276,17 +282,31 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
     const tagGRID_COORDINATE_INFO* lat = &lats.front();
     if (const nc_attribute* c = v.find_attribute("coordinates")) {
       // The coordinates named, in either order; the other words (time,
-      // height) are scalar coordinates of no use here.
+      // height) are scalar coordinates of no use here. Words that all name
+      // variables of the file, none of them a longitude or latitude (a
+      // scalar height as climate archives write it), leave the grid on the
+      // file's first coordinates, as without the attribute.
       lon = lat = nullptr;
+      bool onlyOthers = false;
       if (c->type == NC_CHAR && c->hasValue) {
         const char* p = c->text.c_str();
         char word[32];
         int used = 0;
+        int words = 0;
+        onlyOthers = true;
         while (std::sscanf(p, " %31s%n", word, &used) == 1) {
           p += used;
+          ++words;
           if (!lon) lon = find_entry(lons, word);
           if (!lat) lat = find_entry(lats, word);
+          onlyOthers = onlyOthers && std::any_of(ds.vars.begin(), ds.vars.end(),
+                                                 [&](const nc_variable& o) { return o.name == word; });
         }
+        onlyOthers = onlyOthers && words > 0;
+      }
+      if (!lon && !lat && onlyOthers) {
+        lon = &lons.front();
+        lat = &lats.front();
       }
       if (!lon || !lat) continue;
     }

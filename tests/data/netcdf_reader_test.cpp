@@ -182,6 +182,32 @@ TEST(NetcdfReader, WrfLikeFile) {
   EXPECT_NEAR(v.grid->array[6], written(300, 1, 1, 1, 2), 1e-4);
 }
 
+// A "coordinates" attribute naming only other variables of the file (a
+// scalar height, the time) leaves the grid on the dimension coordinates; one
+// that also names a variable the file lacks still leaves the variable out.
+TEST(NetcdfReader, CoordinatesNamingOnlyScalarCoordinates) {
+  const std::string path = fx("scalar_coordinate.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  EXPECT_STREQ(element(m, 40).name, "tas");
+  EXPECT_STREQ(element(m, 41).name, "uas");
+  EXPECT_EQ(m.FindModelElement(42, 104), nullptr);  // vas: "level" is no variable
+  for (int id : {40, 41}) {
+    const tagUniversalModelElement& e = element(m, id);
+    ASSERT_EQ(e.times.size(), 2u);
+    const tavrix_data4& g = e.times[1].grids[0];
+    EXPECT_EQ(g.aging, 24);
+    EXPECT_EQ(g.nx, 4);
+    EXPECT_EQ(g.ny, 3);
+    EXPECT_DOUBLE_EQ(g.lon1, 0);
+    EXPECT_DOUBLE_EQ(g.dlon, 90);
+    EXPECT_DOUBLE_EQ(g.lat1, 60);
+    EXPECT_DOUBLE_EQ(g.dlat, -60);
+    const tavrix_data4 v = direct(path, g);
+    EXPECT_NEAR(v.grid->array[2 * 4 + 3], written(270, 1, 0, 2, 3), 1e-4);
+  }
+}
+
 // Variables listing longitude first are read column after column and
 // stored row after row like every other grid.
 TEST(NetcdfReader, LongitudeFirstVariables) {
@@ -201,6 +227,25 @@ TEST(NetcdfReader, LongitudeFirstVariables) {
   const tavrix_data4 v = direct(path, g);
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 100 + 10 + r + 0.25 * c);
+}
+
+// The bounds of the longitudes (dimensioned longitude, bounds) do not undo
+// the order that the longitudes themselves show.
+TEST(NetcdfReader, LongitudeFirstVariablesBesideCoordinateBounds) {
+  const std::string path = fx("lonfirst_bounds.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  const tagUniversalModelElement& w = element(m, 42);
+  EXPECT_STREQ(w.name, "w");
+  ASSERT_EQ(w.times.size(), 1u);
+  ASSERT_EQ(w.times[0].grids.size(), 2u);
+  const tavrix_data4& g = w.times[0].grids[1];
+  EXPECT_EQ(g.bold, 1);
+  EXPECT_EQ(g.nx, 3);
+  EXPECT_EQ(g.ny, 2);
+  const tavrix_data4 v = direct(path, g);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 10 + r + 0.25 * c);
 }
 
 // A regional grid across 180 degrees whose longitudes are written from
