@@ -85,7 +85,9 @@ float wind_direction(float lon1, float lat1, float lon2, float lat2) {
 
 // The smooth line through the points (the arrays are compacted in place),
 // as single-precision longitudes and latitudes; false when the points give
-// no line.
+// no line. By a pole, where a line drawn on a polar map turns sharply in
+// longitude, the smoothing may swing past the pole: the line goes as far as
+// the pole and no further (beyond it there is no place on the globe).
 bool spline_line(std::vector<double>& x, std::vector<double>& y, std::vector<float>& lon,
                  std::vector<float>& lat) {
   int m = 0;
@@ -95,7 +97,7 @@ bool spline_line(std::vector<double>& x, std::vector<double>& y, std::vector<flo
   lat.resize(static_cast<size_t>(m));
   for (int k = 0; k < m; ++k) {
     lon[k] = static_cast<float>(out.get()[2 * k]);
-    lat[k] = static_cast<float>(out.get()[2 * k + 1]);
+    lat[k] = static_cast<float>(std::clamp(out.get()[2 * k + 1], -90.0, 90.0));
   }
   return true;
 }

@@ -313,6 +313,49 @@ TEST_F(Editing, ALineDrawnAcross180KeepsToTheShortWay) {
   }
 }
 
+// A line drawn close by a pole on a polar map turns sharply in longitude
+// there: its smoothing may swing past the pole. It is taken as far as the
+// pole and no further, as a move is: a latitude beyond 90 degrees is no
+// place on the globe, is not drawn (the line shows a gap by the pole) and
+// would be saved so.
+float farthest_from_equator(const std::vector<float>& lat) {
+  float m = 0;
+  for (float v : lat) m = std::max(m, std::fabs(v));
+  return m;
+}
+
+TEST_F(Editing, ALineDrawnByAPoleStaysOnTheGlobe) {
+  struct Row {
+    const char* name;
+    int code;
+    std::vector<float> lon, lat;
+  } rows[] = {
+      {"a cold front by the north pole", 145, {30, 45, -130, -140}, {70, 86, 87, 72}},
+      {"an isoline by the north pole", 156, {0, 60, -100, -120}, {75, 88, 89, 75}},
+      {"a line by the south pole", 141, {20, 40, -135, -150}, {-70, -86, -87, -72}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicLinestrip* l = line_of(list.add_graphic_element(r.code, int(r.lon.size()), r.lon.data(), r.lat.data()));
+    ASSERT_NE(l, nullptr);
+    ASSERT_GT(l->n, int(r.lon.size())) << "smoothed";
+    EXPECT_LE(farthest_from_equator(l->lat), 90.0f);
+    EXPECT_FLOAT_EQ(l->lat.front(), r.lat.front());
+    EXPECT_FLOAT_EQ(l->lat.back(), r.lat.back());
+  }
+  // A line reshaped by a stroke drawn by the pole.
+  std::vector<float> lon, lat;
+  for (int k = 0; k <= 20; ++k) lon.push_back(float(k)), lat.push_back(80.0f);
+  auto* line = new mGraphicLinestrip(141, int(lon.size()), lon.data(), lat.data());
+  list.add_graphic_element(line);
+  list.set_highlight(line);
+  const float slon[] = {5, 20, -160, -170, 15}, slat[] = {80, 87, 88, 86, 80};
+  list.modify_graphic_element(5, slon, slat);
+  EXPECT_NE(line->lat, lat) << "reshaped";
+  EXPECT_LE(farthest_from_equator(line->lat), 90.0f);
+  list.set_highlight(nullptr);
+}
+
 TEST_F(Editing, LabelsGoIntoTheHighlightedIsolineOnly) {
   const float lons[] = {100, 105, 110}, lats[] = {30, 33, 31};
   EXPECT_EQ(list.add_graphic_element(158, 105.0f, 33.0f, "5880"), nullptr) << "no isoline to hold it";
