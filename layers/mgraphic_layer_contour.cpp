@@ -342,6 +342,11 @@ bool mGraphicLayerContour::read_contour_block(std::istream& is) {
     if (!(is >> e.element >> e.kind >> e.shown)) return false;
     e.oa = obj_analysis_param{};
     e.ia = isoline_analysis_param{};
+    // An explicit level list is written without the interval, whose sign
+    // chooses the shading direction; start it positive so that the list
+    // comes back shaded from low to high, the way every default interval
+    // shades it, instead of turned over by a zero.
+    e.ia.value_interval = 1;
     if (!(is >> e.oa) || !(is >> e.ia) || !(is >> e.param)) return false;
     e.contour = nullptr;
     read.push_back(std::move(e));

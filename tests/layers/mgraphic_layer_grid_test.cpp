@@ -349,6 +349,31 @@ TEST_F(GridLayer, ContourBlockRoundTripsWithoutBuildingContours) {
 
 namespace {
 
+// The text form of an explicit level list leaves out the interval, whose sign
+// chooses the shading direction; a list shaded from low to high when it was
+// written is shaded the same way when read back.
+TEST(ContourBlock, AnExplicitLevelListReadBackKeepsItsLowToHighShading) {
+  mGraphicLayerContour layer;
+  mContourData e;
+  e.element = 1;
+  e.ia.is_set = true;
+  e.ia.use_triplet = false;
+  e.ia.value_start = 572, e.ia.value_interval = 4, e.ia.value_end = 584;
+  e.ia.values = {574, 578, 582};
+  e.ia.shade = true;
+  layer.contours.push_back(e);
+  std::ostringstream out;
+  out << layer;
+  layer.contours.clear();
+
+  mGraphicLayerContour back;
+  std::istringstream in(out.str());
+  ASSERT_TRUE(back.read_contour_block(in));
+  ASSERT_EQ(back.contours.size(), 1u);
+  EXPECT_EQ(back.contours[0].ia.values, (std::vector<double>{574, 578, 582}));
+  EXPECT_GT(back.contours[0].ia.value_interval, 0);
+}
+
 TEST(ContourBlock, FixturesReadWholeOrNotAtAll) {
   struct {
     const char* file;
