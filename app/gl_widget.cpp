@@ -556,13 +556,32 @@ bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
 
 QRectF GLWidget::getZoomArea() {
   const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
+  const int mx = c.x + c.w / 2, my = c.y + c.h / 2;
+  // Midpoints of the canvas edges. An edge beyond the map's rim (the gap
+  // behind the Lambert cone's pole, the sky round a globe) is read where
+  // the line from the canvas centre to its midpoint leaves the map, the
+  // last pixel that has a place. With the centre itself off the map the
+  // last area stays as it was.
+  auto edge = [&](int x, int y, double* lon, double* lat) {
+    if (window_to_world(x, y, lon, lat)) return true;
+    if (!window_to_world(mx, my, lon, lat)) return false;
+    double in = 0.0, out = 1.0;
+    while ((out - in) * std::max(std::abs(x - mx), std::abs(y - my)) > 1.0) {
+      const double t = (in + out) / 2;
+      double lo, la;
+      if (window_to_world(mx + int(std::lround(t * (x - mx))), my + int(std::lround(t * (y - my))), &lo, &la)) {
+        in = t;
+        *lon = lo;
+        *lat = la;
+      } else {
+        out = t;
+      }
+    }
+    return true;
+  };
   double left, top, right, bottom, unused;
-  // Midpoints of the canvas edges; a point outside the projection's domain
-  // leaves the last area as it was.
-  if (window_to_world(c.x, c.y + c.h / 2, &left, &unused) &&
-      window_to_world(c.x + c.w, c.y + c.h / 2, &right, &unused) &&
-      window_to_world(c.x + c.w / 2, c.y, &unused, &top) &&
-      window_to_world(c.x + c.w / 2, c.y + c.h, &unused, &bottom))
+  if (edge(c.x, my, &left, &unused) && edge(c.x + c.w, my, &right, &unused) && edge(mx, c.y, &unused, &top) &&
+      edge(mx, c.y + c.h, &unused, &bottom))
     zoomArea = QRectF(left, top, right - left, bottom - top);
   return zoomArea;
 }

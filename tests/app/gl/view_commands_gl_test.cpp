@@ -39,6 +39,7 @@
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/gl/map_mouse.h"
 #include "tests/app/when_modal.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
@@ -601,6 +602,41 @@ TEST_F(ViewCommands, WebAddressesComeFromTheSettingsFile) {
   EXPECT_EQ(gUpdateCheckSettings.port, 9);
   EXPECT_TRUE(action("&Tarnvue Home Page")->isEnabled());
   EXPECT_FALSE(action("&View Update")->isEnabled());
+}
+
+// Maps whose canvas edges lie partly off the map (the gap behind the
+// Lambert cone's pole, the sky round a globe) offer the area they show,
+// not the area of an earlier view, and OK takes it.
+TEST_F(ViewCommands, ZoomToAreaOffersTheAreaOfMapsWithEdgesOffTheMap) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+  } maps[] = {{"Lambert", PROJ_LAMBERT}, {"equal area", PROJ_EQUAL_AREA}, {"orthographic", PROJ_ORTHOGRAPHIC}};
+  for (const auto& m : maps) {
+    SCOPED_TRACE(m.name);
+    // An earlier view of another area.
+    choose(PROJ_MERCATOR, "110", "0", 100);
+    ASSERT_TRUE(view->setZoomArea(QRectF(-80.0, 30.0, 20.0, -20.0)));
+    choose(m.type, "110", "30", 100);
+    ASSERT_TRUE(view->rect().contains(tvtest::map_point(110, 30)));
+    double lon0 = 0, lon1 = 0, lat0 = 0, lat1 = 0;
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      lon0 = d->lineEdit_zoomLonStart->text().toDouble();
+      lon1 = d->lineEdit_zoomLonEnd->text().toDouble();
+      lat0 = d->lineEdit_zoomLatStart->text().toDouble();
+      lat1 = d->lineEdit_zoomLatEnd->text().toDouble();
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    EXPECT_LT(lon0, 110.0);
+    EXPECT_GT(lon1, 110.0);
+    EXPECT_LT(lat0, 30.0);
+    EXPECT_GT(lat1, 30.0);
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    EXPECT_TRUE(view->rect().contains(tvtest::map_point(110, 30)));
+  }
 }
 
 }  // namespace
