@@ -37,7 +37,8 @@
 #include "render/mgraphic_map.h"
 #include "render/tavrix_map.h"
 
-GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(parent) {
+GLWidget::GLWidget(MainWindow* parent, bool batch)
+    : QOpenGLWidget(parent), mainWindow(parent), batchView(batch) {
   gl_man.add_observer(this);
   setMouseTracking(true);
   setMinimumSize(800, 560);
@@ -49,10 +50,15 @@ GLWidget::GLWidget(MainWindow* parent) : QOpenGLWidget(parent), mainWindow(paren
 
 GLWidget::~GLWidget() {
   gl_man.remove_observer(this);
-  // The saved page never names a layer; then the settings are written while
-  // the base map still holds its options.
-  gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
-  gMainWindowLayoutMan.LegendLayerIndex = -1;
+  // The saved page never names a layer of the session just ended; then the
+  // settings are written while the base map still holds its options. A
+  // batch run keeps the title and legend places its settings gave (each
+  // chart's layer takes the same place), or the next run, started from the
+  // same settings, would write its charts without their titles.
+  if (!batchView) {
+    gMainWindowLayoutMan.SetTitleGraphicsLayerIndex(-1);
+    gMainWindowLayoutMan.LegendLayerIndex = -1;
+  }
   if (!firstInit) save_app_data(settingsPath);
   reset_settings_targets();
   // The views outlive the widget: they must not keep its adaptor.

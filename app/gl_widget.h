@@ -41,7 +41,7 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   Q_OBJECT
 
  public:
-  explicit GLWidget(MainWindow* parent);
+  explicit GLWidget(MainWindow* parent, bool batch = false);
   ~GLWidget() override;
 
   // The view fitted to the projection's scale ruler again, and repainted.
@@ -122,6 +122,8 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
 
   MainWindow* mainWindow;
   char settingsPath[kAppPathSize] = {};
+  // The view of a batch run: it ends with the page its settings gave.
+  const bool batchView;
   bool firstInit = true;
   bool fitPending = true;
   bool thumbnailMode = false;

@@ -54,7 +54,7 @@ static void init_app_resources() {
 
 MainWindow::MainWindow(bool batch) : batchMode(batch) {
   init_app_resources();
-  glWidget = new GLWidget(this);
+  glWidget = new GLWidget(this, batch);
   setCentralWidget(glWidget);
   setAcceptDrops(true);
 

@@ -140,6 +140,27 @@ TEST_F(BatchRunGL, SevenChartsAndTheControlImage) {
   EXPECT_TRUE(kControls.Matches(h500, "h500"));
 }
 
+// A batch run started every day from cron reads the settings the run before
+// it saved at its end: the next day's charts are titled after their layer as
+// the first day's were.
+TEST_F(BatchRunGL, TheNextDaysRunStillTitlesItsCharts) {
+  ASSERT_EQ(mkdir(dir.file("images/h000").c_str(), 0700), 0);
+  // 17:00 local: the surface chart alone.
+  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 0);
+  window.reset();  // the program's end: the settings file is written
+  window = std::make_unique<MainWindow>(true);
+  window->view()->setFixedSize(800, 560);
+  ASSERT_TRUE(prepare_batch_view(window.get()));
+  ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 26, 17)), 0);
+  const layoutManager::rect title = gMainWindowLayoutMan.GetTitleRect();
+  for (const char* time : {"09112414", "09112514"}) {
+    SCOPED_TRACE(time);
+    const QImage img(QString::fromStdString(image("h000", time)));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GT(dark_in(img, title), 200) << "the title";
+  }
+}
+
 TEST_F(BatchRunGL, AMissingImageDirectoryIsLoggedAndFailsTheRun) {
   // 17:00 local: only the surface chart, whose directory does not exist.
   ASSERT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 2);
