@@ -985,7 +985,8 @@ int read_grads_direct(const char* ctlPath, long fileIndex, long long offset, int
     FILE* f = open_data_file(d.files[static_cast<size_t>(fileIndex)].c_str(), "rb");
     auto marker_is = [f](long long at, long long want) {
       unsigned char m[4] = {};
-      if (!f || at < 0 || fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0 || std::fread(m, 1, 4, f) != 4) return false;
+      if (!f || at < 0 || fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0 || std::fread(m, 1, 4, f) != 4)
+        return false;
       const uint32_t le = m[0] | (m[1] << 8) | (m[2] << 16) | (static_cast<uint32_t>(m[3]) << 24);
       const uint32_t be = m[3] | (m[2] << 8) | (m[1] << 16) | (static_cast<uint32_t>(m[0]) << 24);
       return le == want || be == want;

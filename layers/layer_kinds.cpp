@@ -176,7 +176,8 @@ bool restore_image(graphicsLayerManager& list, const tagLayerSessionEntry& e,
 
 // The palettes of a multichannel image: the images of the channels whose
 // palette changes are built again. A shown channel the new layer has no
-// image for keeps the layer's own.
+// image for, and the channels the block has no entry for (the file has
+// gained some), keep the layer's own.
 template <typename L, typename Record>
 bool restore_channels(graphicsLayerManager& list, const tagLayerSessionEntry& e,
                       int (*read)(const char*, Record&)) {
@@ -184,14 +185,7 @@ bool restore_channels(graphicsLayerManager& list, const tagLayerSessionEntry& e,
   if (!channels) return false;
   std::unique_ptr<L> l = layer_of<L>(e, read);
   if (!l) return false;
-  tagGraphicMultichannelNephogramParam p = *channels;
-  // Channels the block has no entry for (the file has gained some) keep the
-  // layer's own: one entry per channel, or they could be neither chosen nor
-  // drawn.
-  for (size_t c = p.channels.size(); c < l->param.channels.size(); ++c)
-    p.channels.push_back(l->param.channels[c]);
-  if (p.current < 0 || p.current >= static_cast<int>(l->images.size())) p.current = l->param.current;
-  l->set_param(p);
+  l->take_param(*channels);
   add(list, e, std::move(l));
   return true;
 }

@@ -94,18 +94,18 @@ void mGraphicLayerEsriShape::clip_project() {
   clip_map(map, clip_lon_for(proj_param.ProjectionCenterLon));
   // A polygon's ring round a pole the map cannot reach (the south pole of
   // the north polar and Lambert maps, the north pole of the south polar
-  // map, both poles of the Mercator map) runs along that pole from meridian to meridian. Its points there
-  // are taken half a degree short of the pole, far beyond the map's edges,
-  // so that the ring encloses what it does on the globe: a land file's
-  // Antarctica lies beyond its coast, out of the north polar map, and a
-  // world ocean file's sea, a ring round the north pole, fills the south
-  // polar map up to its edges. At the pole itself the points could not be
-  // projected, and such a ring was left unfilled. The edge along the pole
-  // is still not outlined (clip_map marked it). So too on the Mercator
-  // map, where the sea's points at the north pole stood in at the last
-  // point reached before them: on a ring cut at the clip meridian that was
-  // a coast far away, and the sea was filled to a slanted edge across the
-  // map, over land. The globe places such points itself.
+  // map, both poles of the Mercator map) runs along that pole from meridian
+  // to meridian. Its points there are taken half a degree short of the
+  // pole, far beyond the map's edges, so that the ring encloses what it does
+  // on the globe: a land file's Antarctica lies beyond its coast, out of the
+  // north polar map, and a world ocean file's sea, a ring round the north
+  // pole, fills the south polar map up to its edges. At the pole itself the
+  // points could not be projected, and such a ring was left unfilled; on
+  // the Mercator map they stood in at the last point reached before them,
+  // on a ring cut at the clip meridian a coast far away, and the sea was
+  // filled to a slanted edge across the map, over land. The edge along the
+  // pole is still not outlined (clip_map marked it). The globe places such
+  // points itself.
   if (kind == 3 && proj_param.ProjectionType != PROJ_ORTHOGRAPHIC)
     for (const float pole : {90.0f, -90.0f}) {
       // Asked as proj_map asks it.

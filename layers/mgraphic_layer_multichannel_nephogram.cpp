@@ -54,16 +54,19 @@ void mGraphicLayerMultichannelNephogram::OnPaletteChanged(int channel) {
   images[size_t(channel)].reset(create_one_tex_image(channel));
 }
 
-void mGraphicLayerMultichannelNephogram::update_graph_param(mGraphicLayerMultichannelNephogram* source) {
-  if (!source || source == this) return;
+void mGraphicLayerMultichannelNephogram::take_param(tagGraphicMultichannelNephogramParam p) {
+  // Channels of this file p has no entry for keep their own: one entry per
+  // channel, or they could be neither chosen nor drawn.
+  for (size_t c = p.channels.size(); c < param.channels.size(); ++c) p.channels.push_back(param.channels[c]);
   // A shown channel this file has no image slot for would leave the layer
   // blank: its own shown channel stays.
-  tagGraphicMultichannelNephogramParam p = source->param;
-  // Channels of this file the source has no entry for keep their own: one
-  // entry per channel, or they could be neither chosen nor drawn.
-  for (size_t c = p.channels.size(); c < param.channels.size(); ++c) p.channels.push_back(param.channels[c]);
   if (p.current < 0 || p.current >= static_cast<int>(images.size())) p.current = param.current;
   set_param(p);
+}
+
+void mGraphicLayerMultichannelNephogram::update_graph_param(mGraphicLayerMultichannelNephogram* source) {
+  if (!source || source == this) return;
+  take_param(source->param);
 }
 
 void mGraphicLayerMultichannelNephogram::set_param(const tagGraphicMultichannelNephogramParam& p) {

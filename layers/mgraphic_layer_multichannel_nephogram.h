@@ -50,9 +50,11 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
   // Takes the palette entries and shown channel of p, and rebuilds the
   // images of the channels whose palette that changed.
   void set_param(const tagGraphicMultichannelNephogramParam& p);
-  // set_param with the source's parameters (none from itself); a shown
-  // channel without an image slot here keeps this layer's own, and so do
-  // the entries of channels the source has none for.
+  // set_param with parameters made for another file (an older layer's, a
+  // session's): a shown channel without an image slot here keeps this
+  // layer's own, and so do the entries of channels p has none for.
+  void take_param(tagGraphicMultichannelNephogramParam p);
+  // take_param with the source's parameters (none from itself).
   void update_graph_param(mGraphicLayerMultichannelNephogram* source);
 
   // One image per channel, appended to `images`; a channel without an entry

@@ -44,8 +44,8 @@ bool write_image_file(const QImage& image, const char* path, const char* format,
   errno = 0;
   // Through a symbolic link to the file it names: the link stays a link.
   const std::string target = mAtomicFile::link_target(path);
-  const bool ok = file.open(target.c_str()) && std::fwrite(bytes.data(), 1, bytes.size(), file.file()) == bytes.size() &&
-                  file.commit();
+  const bool ok = file.open(target.c_str()) &&
+                  std::fwrite(bytes.data(), 1, bytes.size(), file.file()) == bytes.size() && file.commit();
   if (!ok) {
     *why = std::strerror(errno ? errno : EIO);
     return false;
