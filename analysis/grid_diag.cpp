@@ -548,7 +548,9 @@ struct AtPressure {
 // expression costs a pow and an exp; it is within 1e-10 of the true value
 // and the expression within 1e-14, so where the logarithm lies more than
 // 1e-9 from ln_target the comparison is certain, and nearer than that the
-// expression itself decides, as it would alone.
+// expression itself decides, as it would alone. A node whose vapour
+// pressure exceeds p has no theta_se_s; it lies above every moist adiabat,
+// as t_wet_adiabat takes it.
 inline bool node_ge(const AtPressure& at, int j, double target, double ln_target) {
   const NodeTable& n = at.n;
   const size_t k = static_cast<size_t>(j);
@@ -558,7 +560,8 @@ inline bool node_ge(const AtPressure& at, int j, double target, double ln_target
   const double y = n.lnT[k] + THERMO_KAPPA * (6.9077552789821371 - ln_pe) + n.heat[k] * qs;
   if (y > ln_target + 1e-9) return true;
   if (y < ln_target - 1e-9) return false;
-  return theta_se_s_with(at.p, node(j), e) >= target;
+  const double f = theta_se_s_with(at.p, node(j), e);
+  return std::isnan(f) || f >= target;
 }
 
 // The leaf thermo_bisect reaches for theta_se_s(p, t) = target, walked from a

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -510,6 +511,48 @@ TEST(GridDiag, GridCapeIsTheColumnCape) {
       EXPECT_NEAR(hi, want_hi, 1e-6);
       EXPECT_NE(lo, 9999);
     }
+  }
+}
+
+// Models that reach the mesosphere: the columns of the table continued with
+// the 1976 standard atmosphere from 7 to 0.1 hPa (dry air). Up there the
+// saturation vapour pressure of most trial temperatures exceeds the
+// pressure, so no saturated parcel of them exists; the grid must still find
+// what the station CAPE finds, and no parcel of the troposphere gains
+// anything up there.
+TEST(GridDiag, GridCapeOfColumnsReachingTheMesosphere) {
+  make_columns();
+  const double upper_p[] = {7, 5, 3, 2, 1, 0.5, 0.2, 0.1};
+  const double upper_t[] = {-40.4, -33.9, -23.7, -15.3, -2.5, -8.9, -28.0, -41.6};
+  std::vector<double> lev = model_levels;
+  lev.insert(lev.end(), std::begin(upper_p), std::end(upper_p));
+  const int nc = static_cast<int>(columns_t.size()), nl = static_cast<int>(lev.size());
+  std::vector<std::vector<double>> t(nl, std::vector<double>(nc)), td = t;
+  for (int c = 0; c < nc; ++c) {
+    std::vector<double> ct = columns_t[c], ctd = columns_td[c];
+    const double below = CAPE(column(model_levels, ct, ctd).data(), static_cast<int>(model_levels.size()));
+    ct.insert(ct.end(), std::begin(upper_t), std::end(upper_t));
+    ctd.insert(ctd.end(), std::size(upper_t), -90.0);
+    auto pr = column(lev, ct, ctd);
+    EXPECT_EQ(CAPE(pr.data(), nl), below) << "column " << c;
+    EXPECT_NEAR(column_cape_fast(pr.data(), nl), below, 1e-9 * std::max(1.0, below)) << "column " << c;
+    for (int k = 0; k < nl; ++k) {
+      t[k][c] = ct[k];
+      td[k][c] = ctd[k];
+    }
+  }
+  std::vector<const double*> tp, tdp;
+  for (int k = 0; k < nl; ++k) {
+    tp.push_back(t[k].data());
+    tdp.push_back(td[k].data());
+  }
+  std::vector<double> out(nc);
+  double lo, hi;
+  ASSERT_EQ(compute_field_cape(out.data(), &lo, &hi, tp.data(), tdp.data(), lev.data(), nl, nc, 1), 0);
+  for (int c = 0; c < nc; ++c) {
+    const double want = CAPE(column(model_levels, columns_t[c], columns_td[c]).data(),
+                             static_cast<int>(model_levels.size()));
+    EXPECT_NEAR(out[c], want, 1e-9 * std::max(1.0, want)) << "point " << c;
   }
 }
 
