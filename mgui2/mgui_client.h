@@ -69,6 +69,10 @@ class mguiRubberbandClient : public mguiGraphicsClient {
 
   // The manager's highlighted element; null when there is none.
   mGraphicComponent* get_highlighted() const;
+  // The highlighted element when it lies in the drawing layer, else null:
+  // a pick left in a layer that is no longer drawn on (hidden, or another
+  // layer chosen) is none for the tools.
+  mGraphicComponent* editable_highlight() const;
   // The chart element under the point becomes the highlighted one.
   void update_highlighted(float lon, float lat);
   // Null clears the highlight.
@@ -97,8 +101,6 @@ class mguiRubberbandClient : public mguiGraphicsClient {
   commandManager* cmnd_man = nullptr;
 
  private:
-  // The highlighted element when it lies in the drawing layer, else null.
-  mGraphicComponent* editable_highlight() const;
   // Records the command when it did its edit; false (the command dropped)
   // when it made or changed nothing.
   bool record(std::unique_ptr<mDrawCommand> c);

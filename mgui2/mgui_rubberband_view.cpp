@@ -115,7 +115,9 @@ bool mguiRubberbandView::pointer_to_world(int wx, int wy, float* lon, float* lat
 
 bool mguiRubberbandView::starts_gesture(const mgui_event& e, float lon, float lat) {
   mguiRubberbandClient* c = rubber_client();
-  mGraphicComponent* highlighted = c ? c->get_highlighted() : nullptr;
+  // Only what the drawing layer shows is worked on: a pick left in a chart
+  // since hidden would take the press from the pan.
+  mGraphicComponent* highlighted = c ? c->editable_highlight() : nullptr;
   switch (tool_code) {
     case 0:
       return false;

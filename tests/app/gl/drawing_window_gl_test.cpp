@@ -45,6 +45,7 @@
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 #include "tests/app/when_modal.h"
+#include "tests/support/dialogs/layer_tree.h"
 #include "tests/support/render/gl_harness.h"
 
 namespace {
@@ -225,6 +226,62 @@ TEST_F(DrawingWindowGL, ALineAndASymbolArePickedThreePixelsOffThemAtEveryZoom) {
     }
     cmnd_man.undoCommand();
     ASSERT_TRUE(c->getChildren().empty());
+  }
+  rubberband.changeDrawState(160);
+}
+
+// An isoline picked by the pointer, then its chart hidden in the layer
+// manager window: no chart is drawn on, and the picked isoline is not on
+// the map. The tools that work on the picked element start nothing, so a
+// left drag pans the map. Before, the pick outlived the chart: the cut tool
+// dragged a copy of the hidden isoline about instead of panning, the
+// reshaping tool took the drag for a stroke, and the label tool asked for a
+// label and put it into the hidden isoline, where undo could not reach it.
+TEST_F(DrawingWindowGL, APickedElementOfAHiddenChartIsNotWorkedOn) {
+  open_window();
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));  // East Asia
+  pump(200);
+  window->viewGraphslayerManager();
+  pump(100);
+  QTreeView* tree = window->layerManager()->treeView_graphicsLayers;
+  for (const int tool : {157, 158, 159}) {
+    SCOPED_TRACE(tool);
+    rubberband.changeDrawState(156);  // an isoline, in a new chart
+    for (const auto& p : {std::pair{98.0, 30.0}, {106.0, 27.0}, {114.0, 28.0}, {124.0, 31.0}})
+      click(p.first, p.second);
+    click(124, 31, Qt::RightButton);
+    const int index = gl_man.drawing_index;
+    mGraphicSynopticChart* hidden = chart();
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_EQ(hidden->getChildren().size(), 1u);
+    rubberband.changeDrawState(tool);
+    move(106, 27);
+    ASSERT_EQ(gl_man.highlighted, hidden->getChildren()[0]);
+    tvtest::click_layer_row(tree, tvtest::layer_row(tree, index << 16), true);
+    ASSERT_FALSE(gl_man.layers[index].visible);
+
+    const size_t layers = gl_man.layers.size(), history = cmnd_man.size();
+    const float x = viewer.offsetX;
+    bool asked = false;
+    QTimer::singleShot(50, [&asked] {
+      if (auto* d = qobject_cast<textEntryDialog*>(QApplication::activeModalWidget())) {
+        asked = true;
+        d->reject();
+      }
+    });
+    const QPoint from = tvtest::map_point(110, 38);
+    tvtest::send_mouse(window->view(), QEvent::MouseButtonPress, from, Qt::LeftButton);
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, from + QPoint(40, 0), Qt::NoButton);
+    tvtest::send_mouse(window->view(), QEvent::MouseButtonRelease, from + QPoint(40, 0), Qt::LeftButton);
+    pump(100);
+    EXPECT_FALSE(asked) << "no label asked for";
+    EXPECT_FALSE(rubberband.gesture_active);
+    EXPECT_NE(viewer.offsetX, x) << "the drag pans the map";
+    EXPECT_EQ(cmnd_man.size(), history);
+    EXPECT_EQ(gl_man.layers.size(), layers) << "no chart made to draw on";
+    ASSERT_EQ(hidden->getChildren().size(), 1u);
+    EXPECT_EQ(dynamic_cast<mGraphicIsoline*>(hidden->getChildren()[0])->getChildren().size(), 1u)
+        << "the hidden isoline keeps its line alone";
   }
   rubberband.changeDrawState(160);
 }
