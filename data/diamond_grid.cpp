@@ -183,8 +183,10 @@ int read_datatype4(const char* path, tavrix_data4& grid, tagReadStatus* status) 
   const int ny = out.ny;
   // A grid spanning (nearly) the whole circle gets its first column repeated
   // at the end, so contours close across the seam. 359.5, not 360: files of
-  // global grids often carry a rounded step.
-  const bool wrap = double(nx) * out.dlon > 359.5;
+  // global grids often carry a rounded step. A grid whose last column is
+  // already its first longitude again (0 to 360 by 1) has its seam: another
+  // column would stand at 361 degrees with the values of 0.
+  const bool wrap = double(nx) * out.dlon > 359.5 && double(nx - 1) * out.dlon < 360 - out.dlon / 2;
   const int extra = wrap ? 1 : 0;
   if (!text_size_ok(nx, ny, extra, 1, sc.remaining(), status)) return -1;
   const int cols = nx + extra;
