@@ -292,6 +292,32 @@ TEST(IsolineShade, SplinedBoundariesStillPaintTheBands) {
   b.releaseContour();
 }
 
+TEST(IsolineShade, SplinedBoundaryKeepsToTheRowBetweenBands) {
+  // Rows 0 to 3 and 3 to 6 are two bands. Columns 3 to 12 lie above 5; the
+  // contour crosses at x 2.5 and at 12.04, a hair east of column 12 (closer
+  // than the spline spacing), in every row. Away from both crossings the
+  // polygons of either band run straight along row 3: a boundary that sags
+  // off it leaves a sliver of one band painted over the other.
+  std::vector<double> row;
+  for (int i = 0; i < 16; ++i) row.push_back(i < 3 ? 4 : i <= 12 ? 6 : -19);
+  Picture p;
+  p.nx = 16;
+  p.ny = 7;
+  for (int j = 0; j < p.ny; ++j) p.v.insert(p.v.end(), row.begin(), row.end());
+  std::vector<double> levels{5};
+  std::vector<int> colours{0};
+  isolineContourBuilder b;
+  isoline_shade sh(&b);
+  sh.init();
+  ASSERT_TRUE(sh.create_isoshade(p.v.data(), p.nx, p.ny, 0, 0, 1, 1, levels.data(), colours.data(), 1, M, 3));
+  ASSERT_NE(b.getContour(), nullptr);
+  ASSERT_EQ(b.getContour()->nshades, 2);
+  for (const auto& poly : b.getContour()->shades)
+    for (const auto& n : poly.points)
+      if (n.x >= 3.5 && n.x <= 11 && std::fabs(n.y - 3) < 0.5) EXPECT_EQ(n.y, 3) << "at x " << n.x;
+  b.releaseContour();
+}
+
 }  // namespace
 
 namespace {
