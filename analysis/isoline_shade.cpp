@@ -112,10 +112,13 @@ void isoline_shade::shade_band(bool high2low, int h, int l, const double* levels
       m = std::min(m, v);
       M = std::max(M, v);
     }
+  // A value that is no number is none, as a missing one (no isoline crosses
+  // a side to it either).
+  auto present = [this](double v) { return v != missing_ && !std::isnan(v); };
   for (int r = h; r < l; ++r)
     for (int i = 1; i < nx_; ++i)
-      valid_[(r - h) * nx_ + (i - 1)] = z(i, r) != missing_ && z(i + 1, r) != missing_ &&
-                                        z(i, r + 1) != missing_ && z(i + 1, r + 1) != missing_;
+      valid_[(r - h) * nx_ + (i - 1)] = present(z(i, r)) && present(z(i + 1, r)) && present(z(i, r + 1)) &&
+                                        present(z(i + 1, r + 1));
   listed_ = list_boxes(h, l);
 
   int previous = 0;  // colour carried from the level before

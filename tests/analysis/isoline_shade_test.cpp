@@ -109,6 +109,33 @@ TEST(IsolineShade, PaintedBandsMatchGridValues) {
   }
 }
 
+TEST(IsolineShade, ValuesThatAreNoNumberAreLeftBareAsMissing) {
+  // A grid file may hold "nan": its boxes are painted as those of a missing
+  // value, and no polygon gets a point that is no number.
+  Picture with_missing = tvtest::weather_field(23, 17, 3);
+  with_missing.v[8 * 23 + 11] = M;
+  with_missing.v[2 * 23 + 0] = M;
+  Picture with_nan = with_missing;
+  for (double& v : with_nan.v)
+    if (v == M) v = std::nan("");
+  // The outer levels lie beyond the field, so that no hole of a first
+  // level (painted with colour 0) comes into play.
+  std::vector<double> levels{-50};
+  for (double l = 20; l <= 100; l += 7.5) levels.push_back(l);
+  levels.push_back(150);
+  for (bool high2low : {false, true}) {
+    SCOPED_TRACE(high2low);
+    std::vector<double> order = levels;
+    if (high2low) order = std::vector<double>(levels.rbegin(), levels.rend());
+    Shaded s;
+    shade(s, with_nan, order, high2low);
+    ASSERT_TRUE(s.ok);
+    for (const auto& poly : s.layer().shades)
+      for (const auto& n : poly.points) ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y));
+    expect_painted_bands(s.layer(), with_missing, order, high2low);
+  }
+}
+
 TEST(IsolineShade, BandAboveHighestLevelIsOnePolygon) {
   // Two bands (rows 1-4 and 4-5); every value above the highest level.
   Picture p;
