@@ -36,6 +36,13 @@ bool global_without_seam(const tavrix_data4& g) {
          double(g.nx - 1) * g.dlon < 360 - g.dlon / 2;
 }
 
+// A quotient of degrees that should be whole: taken as the whole number
+// when it lies within a rounding error of one, otherwise as it is.
+double whole_quotient(double q) {
+  const double whole = std::round(q);
+  return std::fabs(q - whole) <= 1e-9 * std::fmax(1.0, std::fabs(q)) ? whole : q;
+}
+
 // `close_seam`: a global grid without its 360th degree is given the first
 // column again after the last (for the shading, which fills cells).
 bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const double* values, Area& a,
@@ -73,10 +80,13 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
         s * g.lat2 >= s * p.lat_end && p.lon_interval >= g.dlon && s * p.lat_interval >= s * g.dlat))
     return false;
   if (g.dlon == 0 || g.dlat == 0 || p.lon_interval == 0 || p.lat_interval == 0) return false;
-  const double rows = std::fabs((p.lat_end - p.lat_start) / p.lat_interval) + 1;
-  const double cols = std::fabs((p.lon_end - p.lon_start) / p.lon_interval) + 1;
-  const double c0 = (p.lon_start - g.lon1) / g.dlon, r0 = (p.lat_start - g.lat1) / g.dlat;
-  const double cs = p.lon_interval / g.dlon, rs = p.lat_interval / g.dlat;
+  // Counts, offsets and strides are truncated, but a quotient a rounding
+  // error short of a whole number (0.3 / 0.1) is that number.
+  const double rows = whole_quotient(std::fabs((p.lat_end - p.lat_start) / p.lat_interval)) + 1;
+  const double cols = whole_quotient(std::fabs((p.lon_end - p.lon_start) / p.lon_interval)) + 1;
+  const double c0 = whole_quotient((p.lon_start - g.lon1) / g.dlon);
+  const double r0 = whole_quotient((p.lat_start - g.lat1) / g.dlat);
+  const double cs = whole_quotient(p.lon_interval / g.dlon), rs = whole_quotient(p.lat_interval / g.dlat);
   // The header may disagree with nx/ny: every index must fall inside the values.
   for (double v : {rows, cols, c0, r0, cs, rs})
     if (!std::isfinite(v) || v < 0 || v > 2147483647.0) return false;

@@ -571,7 +571,9 @@ void contour_spline(const double* pts, size_t npts, double s, int nx, int ny, st
     // shading would otherwise carry a point every spacing).
     const double cx = rx - qx, cy = ry - qy;
     const bool straight = tx[k] * cy == ty[k] * cx && tx[k + 1] * cy == ty[k + 1] * cx;
-    if (on_edge || straight || w <= 0) {
+    // A segment to a point that is no number (a crossing beside an
+    // infinite grid value) has no length to sample along.
+    if (on_edge || straight || !(w > 0) || !std::isfinite(w)) {
       out.push_back(qx);
       out.push_back(qy);
       continue;

@@ -112,10 +112,13 @@ void isoline_shade::shade_band(bool high2low, int h, int l, const double* levels
       m = std::min(m, v);
       M = std::max(M, v);
     }
+  // A value that is no number is none, as a missing one (no isoline crosses
+  // a side to it either).
+  auto present = [this](double v) { return v != missing_ && !std::isnan(v); };
   for (int r = h; r < l; ++r)
     for (int i = 1; i < nx_; ++i)
-      valid_[(r - h) * nx_ + (i - 1)] = z(i, r) != missing_ && z(i + 1, r) != missing_ &&
-                                        z(i, r + 1) != missing_ && z(i + 1, r + 1) != missing_;
+      valid_[(r - h) * nx_ + (i - 1)] = present(z(i, r)) && present(z(i + 1, r)) && present(z(i, r + 1)) &&
+                                        present(z(i + 1, r + 1));
   listed_ = list_boxes(h, l);
 
   int previous = 0;  // colour carried from the level before
@@ -459,12 +462,15 @@ void isoline_shade::close_polygon(bool touched, double t, int previous, int colo
 
 // Boundaries along band and grid edges pass every grid point of the edge.
 // The inner points of such an axis-parallel run carry no shape, so they are
-// dropped; the point next to each end of the run stays, so that a spline
-// still leaves the edge straight (with the tangents of both ends of the
-// remaining long segment along it) and turns into the contour as before.
+// dropped; the two points next to each end of the run stay, so that a
+// spline still leaves the edge straight (with the tangents of both ends of
+// the remaining long segment along it) and turns into the contour as
+// before. One point would not do: the spline passes over an end crossing
+// closer than its spacing to the grid point next to it, and that grid
+// point's tangent then turns towards the contour.
 void isoline_shade::drop_straight_runs() {
   const size_t n = ring_.size() / 2;
-  if (n < 5) return;
+  if (n < 7) return;
   // Strictly between: a point repeated by its neighbour (a crossing that
   // falls on a grid point valued exactly at the level is also that grid
   // point) is where a horizontal run may turn into a vertical one; counting
@@ -481,7 +487,9 @@ void isoline_shade::drop_straight_runs() {
   for (size_t k = 0; k < n; ++k) straight_[k] = collinear(k);
   work_.clear();
   for (size_t k = 0; k < n; ++k) {
-    if (straight_[k] && straight_[(k + n - 1) % n] && straight_[(k + 1) % n]) continue;
+    if (straight_[k] && straight_[(k + n - 1) % n] && straight_[(k + 1) % n] && straight_[(k + n - 2) % n] &&
+        straight_[(k + 2) % n])
+      continue;
     work_.push_back(ring_[2 * k]);
     work_.push_back(ring_[2 * k + 1]);
     ++keep;

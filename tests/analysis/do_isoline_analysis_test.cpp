@@ -225,6 +225,51 @@ TEST(IsolineAnalysis, SubGridTakesEverySecondSample) {
   b.releaseContour();
 }
 
+// Areas whose offsets, spacings and extents are whole numbers of the
+// grid's tenth-degree steps, but whose quotients in binary fall a rounding
+// error short of them (0.3 / 0.1 is 2.9999999999999996).
+TEST(IsolineAnalysis, SubGridOfWholeStepsKeepsItsPlace) {
+  Picture field;
+  field.nx = field.ny = 61;  // 0 to 6 degrees by 0.1
+  for (int j = 0; j < 61; ++j)
+    for (int i = 0; i < 61; ++i) field.v.push_back(10 * (i * 0.1) + 3 * (j * 0.1));
+  const tavrix_data4 g = tvtest::record(field, 0, 0, 0.1, 0.1);
+  struct {
+    const char* name;
+    double lon_start, lon_end, lat_start, lat_end, interval;
+  } cases[] = {
+      {"spacing of three steps", 0, 5.7, 0, 5.7, 0.3},
+      {"start seven steps in", 0.7, 5.5, 0.7, 5.5, 0.1},
+      {"both", 0.7, 4.9, 1.2, 5.7, 0.3},
+      {"five rows of three steps", 0.3, 1.5, 0.3, 1.5, 0.3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    isoline_analysis_param prm = matching(g);
+    prm.lon_start = c.lon_start, prm.lon_end = c.lon_end;
+    prm.lat_start = c.lat_start, prm.lat_end = c.lat_end;
+    prm.lon_interval = prm.lat_interval = c.interval;
+    prm.value_start = 0, prm.value_interval = 1, prm.value_end = 80;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+    // The field is linear: every isoline point lies where the field has
+    // the line's value, and the lines reach the area's corners.
+    double west = 1e9, east = -1e9, south = 1e9, north = -1e9;
+    int misplaced = 0;
+    for (const auto& line : out.lines)
+      for (const auto& n : line.points) {
+        misplaced += std::fabs(10 * n.x + 3 * n.y - line.value) > 1e-6;
+        west = std::min(west, n.x), east = std::max(east, n.x);
+        south = std::min(south, n.y), north = std::max(north, n.y);
+      }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_NEAR(west, c.lon_start, 1e-6);
+    EXPECT_NEAR(east, c.lon_end, 1e-6);
+    EXPECT_NEAR(south, c.lat_start, 1e-6);
+    EXPECT_NEAR(north, c.lat_end, 1e-6);
+  }
+}
+
 TEST(IsolineAnalysis, SubGridOfAHeaderLargerThanItsValuesFails) {
   // The header claims 40 columns and rows, the values hold 10 x 10: the
   // sub-grid would read past them.

@@ -139,6 +139,22 @@ TEST(IsolineTrace, MissingValueStopsTheLine) {
   EXPECT_EQ(ends(t.layer().lines[0]), (std::vector<std::pair<double, double>>{{0.5, 0}, {0.5, 1}}));
 }
 
+TEST(IsolineTrace, SplineEndsOnAGridWithAnInfiniteValue) {
+  // A grid file may hold "inf": a line through that point has a crossing
+  // that is no number, and the spline must still come to an end.
+  for (double odd : {HUGE_VAL, -HUGE_VAL}) {
+    SCOPED_TRACE(odd);
+    Picture p = tvtest::weather_field(12, 10);
+    p.v[4 * 12 + 5] = odd;
+    std::vector<double> levels;
+    for (double l = 20; l <= 100; l += 10) levels.push_back(l);
+    Traced t;
+    trace(t, p, levels, true);
+    ASSERT_TRUE(t.ok);
+    for (const auto& l : t.layer().lines) EXPECT_LT(l.npoints, 10000);
+  }
+}
+
 TEST(IsolineTrace, CornerLineOnLastRowAndColumnIsKept) {
   // The north-east corner is cut off by a line joining the top side of the
   // last box row to the right side of the last column: neither side is

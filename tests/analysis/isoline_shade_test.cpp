@@ -109,6 +109,33 @@ TEST(IsolineShade, PaintedBandsMatchGridValues) {
   }
 }
 
+TEST(IsolineShade, ValuesThatAreNoNumberAreLeftBareAsMissing) {
+  // A grid file may hold "nan": its boxes are painted as those of a missing
+  // value, and no polygon gets a point that is no number.
+  Picture with_missing = tvtest::weather_field(23, 17, 3);
+  with_missing.v[8 * 23 + 11] = M;
+  with_missing.v[2 * 23 + 0] = M;
+  Picture with_nan = with_missing;
+  for (double& v : with_nan.v)
+    if (v == M) v = std::nan("");
+  // The outer levels lie beyond the field, so that no hole of a first
+  // level (painted with colour 0) comes into play.
+  std::vector<double> levels{-50};
+  for (double l = 20; l <= 100; l += 7.5) levels.push_back(l);
+  levels.push_back(150);
+  for (bool high2low : {false, true}) {
+    SCOPED_TRACE(high2low);
+    std::vector<double> order = levels;
+    if (high2low) order = std::vector<double>(levels.rbegin(), levels.rend());
+    Shaded s;
+    shade(s, with_nan, order, high2low);
+    ASSERT_TRUE(s.ok);
+    for (const auto& poly : s.layer().shades)
+      for (const auto& n : poly.points) ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y));
+    expect_painted_bands(s.layer(), with_missing, order, high2low);
+  }
+}
+
 TEST(IsolineShade, BandAboveHighestLevelIsOnePolygon) {
   // Two bands (rows 1-4 and 4-5); every value above the highest level.
   Picture p;
@@ -289,6 +316,32 @@ TEST(IsolineShade, SplinedBoundariesStillPaintTheBands) {
       ++checked;
     }
   EXPECT_GT(checked, 100);
+  b.releaseContour();
+}
+
+TEST(IsolineShade, SplinedBoundaryKeepsToTheRowBetweenBands) {
+  // Rows 0 to 3 and 3 to 6 are two bands. Columns 3 to 12 lie above 5; the
+  // contour crosses at x 2.5 and at 12.04, a hair east of column 12 (closer
+  // than the spline spacing), in every row. Away from both crossings the
+  // polygons of either band run straight along row 3: a boundary that sags
+  // off it leaves a sliver of one band painted over the other.
+  std::vector<double> row;
+  for (int i = 0; i < 16; ++i) row.push_back(i < 3 ? 4 : i <= 12 ? 6 : -19);
+  Picture p;
+  p.nx = 16;
+  p.ny = 7;
+  for (int j = 0; j < p.ny; ++j) p.v.insert(p.v.end(), row.begin(), row.end());
+  std::vector<double> levels{5};
+  std::vector<int> colours{0};
+  isolineContourBuilder b;
+  isoline_shade sh(&b);
+  sh.init();
+  ASSERT_TRUE(sh.create_isoshade(p.v.data(), p.nx, p.ny, 0, 0, 1, 1, levels.data(), colours.data(), 1, M, 3));
+  ASSERT_NE(b.getContour(), nullptr);
+  ASSERT_EQ(b.getContour()->nshades, 2);
+  for (const auto& poly : b.getContour()->shades)
+    for (const auto& n : poly.points)
+      if (n.x >= 3.5 && n.x <= 11 && std::fabs(n.y - 3) < 0.5) EXPECT_EQ(n.y, 3) << "at x " << n.x;
   b.releaseContour();
 }
 
