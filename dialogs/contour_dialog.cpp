@@ -92,7 +92,8 @@ contourDialog::contourDialog(mGraphicLayerContour* l, isoline_analysis_param* ia
     enable_level_fields();
     checkBox_shadeIsoline->setChecked(work_ia.shade);
     comboBox_smoothMethod->setCurrentIndex(work_ia.smooth_method);
-    paint_color_button(pushButton_lineColor, work_display.color, buttonStyle.get());
+    paint_color_button(pushButton_lineColor, drawn_line_color(work_display.color_index, work_display.color),
+                       buttonStyle.get());
     set_int_field(lineEdit_lineWidth, work_display.line_width);
     comboBox_lineStyle->setCurrentIndex(work_display.dash);
     checkBox_showGridValue->setChecked(work_display.grid_value);

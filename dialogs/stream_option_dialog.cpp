@@ -43,7 +43,8 @@ void streamOptionDialog::streamlineDataExchange(bool to_widgets) {
       b3(comboBox_streamlineDensity);
   if (to_widgets) {
     comboBox_graphicsType->setCurrentIndex(param.display_mode);
-    paint_color_button(pushButton_streamlineColor, param.color, buttonStyle.get());
+    paint_color_button(pushButton_streamlineColor, drawn_line_color(param.color_index, param.color),
+                       buttonStyle.get());
     set_int_field(lineEdit_streamlineWidth, param.line_width);
     comboBox_streamlineStyle->setCurrentIndex(param.line_style);
     comboBox_streamlineDensity->setCurrentIndex(param.density - 1);
