@@ -147,6 +147,12 @@ bool contourDialog::applyChanges() {
   ia.lon_end = read_double_field(lineEdit_lonEnd);
   ia.lat_start = read_double_field(lineEdit_latStart);
   ia.lat_end = read_double_field(lineEdit_latEnd);
+  // The layer session could not read back a bound beyond the numbers.
+  for (double bound : {ia.lon_start, ia.lon_end, ia.lat_start, ia.lat_end})
+    if (!std::isfinite(bound)) {
+      show_refusal(this, tr("The area's longitudes and latitudes must be numbers."));
+      return false;
+    }
   ia.use_triplet = radioButton_tripletFormat->isChecked();
   if (ia.use_triplet) {
     ia.value_start = read_double_field(lineEdit_isolineStart);

@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <QStyle>
+#include <cmath>
 
 namespace {
 
@@ -91,6 +92,11 @@ bool streamOptionDialog::applyChanges() {
   // The layer draws a barb or arrow every grid_step points.
   if (param.grid_step < 1) {
     show_refusal(this, tr("The skip grid count must be at least 1."));
+    return false;
+  }
+  // The layer session could not read back a threshold beyond the numbers.
+  if (!std::isfinite(param.speed_threshold)) {
+    show_refusal(this, tr("The velocity threshold must be a number."));
     return false;
   }
   page.readForWriteBack(*layer);  // no analysis widgets: nothing refused
