@@ -92,7 +92,8 @@ contourDialog::contourDialog(mGraphicLayerContour* l, isoline_analysis_param* ia
     enable_level_fields();
     checkBox_shadeIsoline->setChecked(work_ia.shade);
     comboBox_smoothMethod->setCurrentIndex(work_ia.smooth_method);
-    paint_color_button(pushButton_lineColor, work_display.color, buttonStyle.get());
+    paint_color_button(pushButton_lineColor, drawn_line_color(work_display.color_index, work_display.color),
+                       buttonStyle.get());
     set_int_field(lineEdit_lineWidth, work_display.line_width);
     comboBox_lineStyle->setCurrentIndex(work_display.dash);
     checkBox_showGridValue->setChecked(work_display.grid_value);
@@ -146,6 +147,12 @@ bool contourDialog::applyChanges() {
   ia.lon_end = read_double_field(lineEdit_lonEnd);
   ia.lat_start = read_double_field(lineEdit_latStart);
   ia.lat_end = read_double_field(lineEdit_latEnd);
+  // The layer session could not read back a bound beyond the numbers.
+  for (double bound : {ia.lon_start, ia.lon_end, ia.lat_start, ia.lat_end})
+    if (!std::isfinite(bound)) {
+      show_refusal(this, tr("The area's longitudes and latitudes must be numbers."));
+      return false;
+    }
   ia.use_triplet = radioButton_tripletFormat->isChecked();
   if (ia.use_triplet) {
     ia.value_start = read_double_field(lineEdit_isolineStart);

@@ -18,6 +18,7 @@
 #include "data/mcolor.h"
 #include "data/view_util.h"
 #include "layers/mgraphic_layer_contour.h"
+#include "render/mgraphic_component.h"
 
 void set_double_field(QLineEdit* edit, double value, double precision) {
   char text[16];
@@ -61,6 +62,13 @@ bool pick_button_color(QPushButton* button, QStyle* style, unsigned int* color) 
   return true;
 }
 
+unsigned int drawn_line_color(int color_index, unsigned int color) {
+  constexpr int kColors = 18;  // MCOLOR_ISOLINE
+  if (color_index < 0 || color_index >= kColors) return color;
+  if (const unsigned int c = MCOLOR_ISOLINE[color_index]) return c;
+  return mGraphicComponent::theme == 0 ? 0xffffffffu : 0xff000000u;
+}
+
 tagGraphicContourParam default_contour_display() {
   constexpr int kColors = 18;  // MCOLOR_ISOLINE
   int index = mGraphicLayerContour::_contour_color_index;
@@ -101,7 +109,7 @@ void exchange_analysis(bool to_widgets, const tagAnalysisWidgets& w, obj_analysi
 void exchange_contour_display(bool to_widgets, const tagContourDisplayWidgets& w, QStyle* style,
                               tagGraphicContourParam& display, isoline_analysis_param& ia) {
   if (to_widgets) {
-    paint_color_button(w.line_color, display.color, style);
+    paint_color_button(w.line_color, drawn_line_color(display.color_index, display.color), style);
     set_int_field(w.line_width, display.line_width);
     w.line_style->setCurrentIndex(display.dash);
     w.shade_isoline->setChecked(ia.shade);

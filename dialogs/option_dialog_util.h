@@ -38,6 +38,13 @@ void paint_color_button(QPushButton* button, unsigned int color, QStyle* style);
 // alpha byte 0, and true is returned; a cancelled choice changes nothing.
 bool pick_button_color(QPushButton* button, QStyle* style, unsigned int* color);
 
+// The colour the lines of a contour or wind display record are drawn in, as
+// its colour button shows it: the own colour when the colour index is -1,
+// else the isoline colour table's entry, whose first has no colour of its
+// own and is drawn white on the black background of theme 0, black on the
+// others.
+unsigned int drawn_line_color(int color_index, unsigned int color);
+
 // The combo box's index into `value`; a value the list has no item for
 // (no current item) is kept.
 void read_combo_index(const QComboBox* box, int& value);

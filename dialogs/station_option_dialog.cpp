@@ -2,6 +2,7 @@
 
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr double kThresholdPrecision = 0.001;
@@ -96,6 +97,12 @@ void stationOptionDialog::on_pushButton_moreContourOptions_clicked() {
 }
 
 bool stationOptionDialog::applyChanges() {
+  // The layer session could not read back a threshold beyond the numbers.
+  const double threshold = read_double_field(lineEdit_heightThreshold);
+  if (!std::isfinite(threshold)) {
+    show_refusal(this, tr("The height threshold must be a number."));
+    return false;
+  }
   if (!page.readForWriteBack(*layer)) return false;
   param.element_mask = 0;
   if (checkBox_showHeight->isChecked()) param.element_mask |= STATION_VALUE;
@@ -105,7 +112,7 @@ bool stationOptionDialog::applyChanges() {
   param.class_colors = radioButton_heightMultiColor->isChecked();
   param.threshold_on = checkBox_heightThreshold->isChecked();
   param.threshold_above = radioButton_thresholdLargerthan->isChecked();
-  param.threshold = read_double_field(lineEdit_heightThreshold);
+  param.threshold = threshold;
   param.decimals = std::clamp(read_int_field(lineEdit_decimalCount), 0, kMaxDecimals);
   set_int_field(lineEdit_decimalCount, param.decimals);
   const tagOptionDialogHost::change_scope gl(host);

@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 #include <QStyle>
+#include <cmath>
 
 namespace {
 
@@ -43,7 +44,8 @@ void streamOptionDialog::streamlineDataExchange(bool to_widgets) {
       b3(comboBox_streamlineDensity);
   if (to_widgets) {
     comboBox_graphicsType->setCurrentIndex(param.display_mode);
-    paint_color_button(pushButton_streamlineColor, param.color, buttonStyle.get());
+    paint_color_button(pushButton_streamlineColor, drawn_line_color(param.color_index, param.color),
+                       buttonStyle.get());
     set_int_field(lineEdit_streamlineWidth, param.line_width);
     comboBox_streamlineStyle->setCurrentIndex(param.line_style);
     comboBox_streamlineDensity->setCurrentIndex(param.density - 1);
@@ -90,6 +92,11 @@ bool streamOptionDialog::applyChanges() {
   // The layer draws a barb or arrow every grid_step points.
   if (param.grid_step < 1) {
     show_refusal(this, tr("The skip grid count must be at least 1."));
+    return false;
+  }
+  // The layer session could not read back a threshold beyond the numbers.
+  if (!std::isfinite(param.speed_threshold)) {
+    show_refusal(this, tr("The velocity threshold must be a number."));
     return false;
   }
   page.readForWriteBack(*layer);  // no analysis widgets: nothing refused

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 #include <string>
 
 #include "data/diamond_grid.h"
+#include "dialogs/mcontour_working_list.h"
 #include "layers/mgraphic_layer_grid.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/test_env.h"
@@ -191,6 +193,35 @@ TEST_F(ContourDialog, LevelsTheContouringCannotDrawAreRefusedAndTheDialogStaysOp
   click(*d, QDialogButtonBox::Ok);
   EXPECT_EQ(d->result(), QDialog::Accepted);
   EXPECT_EQ(layer->computed, std::vector<int>{1});
+}
+
+// An area bound beyond the numbers would go into the crash-recovery session
+// as a word its reader stops at, so that no layer came back after a crash:
+// it is refused in either mode, and nothing is written.
+TEST_F(ContourDialog, AnAreaBeyondTheNumbersIsRefused) {
+  isoline_analysis_param copy = stored();
+  tagGraphicContourParam copy_display = *layer->get_contour_param(1);
+  for (const char* text : {"1e999", "-1e999", "inf", "nan"}) {
+    for (const char* field :
+         {"lineEdit_lonStart", "lineEdit_lonEnd", "lineEdit_latStart", "lineEdit_latEnd"}) {
+      SCOPED_TRACE(std::string(field) + " " + text);
+      auto d = open();
+      d->show();
+      d->findChild<QLineEdit*>(field)->setText(text);
+      for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok})
+        EXPECT_TRUE(tvtest::Refuses(*d, button));
+      EXPECT_TRUE(layer->computed.empty());
+      EXPECT_TRUE(layer->displayed.empty());
+      EXPECT_EQ(stored().lon_start, 100);
+      EXPECT_EQ(stored().lat_end, 36);
+
+      contourDialog working(nullptr, &copy, &copy_display, nullptr);
+      working.show();
+      working.findChild<QLineEdit*>(field)->setText(text);
+      EXPECT_TRUE(tvtest::Refuses(working, QDialogButtonBox::Ok));
+      EXPECT_TRUE(same_isolines(copy, stored()));
+    }
+  }
 }
 
 TEST_F(ContourDialog, CopyModeWritesOnlyItsRecordsAndOnlyAtOk) {

@@ -113,6 +113,25 @@ TEST_F(StationDialog, ElementPageShowsTheRecordAndWritesItBack) {
   EXPECT_EQ(again->lineEdit_heightThreshold->text(), "7");
 }
 
+// A threshold beyond the numbers would go into the crash-recovery session as
+// a word its reader stops at, so that no layer came back after a crash: it
+// is refused, and nothing is written.
+TEST_F(StationDialog, AThresholdBeyondTheNumbersIsRefused) {
+  layer->param.threshold = 5;
+  for (const char* text : {"1e999", "-1e999", "inf", "nan"}) {
+    SCOPED_TRACE(text);
+    auto d = open();
+    d->show();
+    d->lineEdit_heightThreshold->setText(text);
+    d->checkBox_showStationId->click();
+    for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok})
+      EXPECT_TRUE(tvtest::Refuses(*d, button));
+    EXPECT_EQ(layer->param.threshold, 5);
+    EXPECT_FALSE(layer->param.element_mask & STATION_NUMBER);
+    EXPECT_EQ(view.repaints, 0);
+  }
+}
+
 TEST_F(StationDialog, ShowContourAddsElementOneAndAnalysisChangesAnalyseAgain) {
   auto d = open();
   EXPECT_FALSE(d->checkBox_showContour->isChecked());

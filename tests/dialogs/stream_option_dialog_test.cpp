@@ -142,6 +142,24 @@ TEST_F(StreamDialog, ASkipBelowOneIsRefusedAndNothingIsWritten) {
   }
 }
 
+// So is a velocity threshold beyond the numbers, which the crash-recovery
+// session could not read back.
+TEST_F(StreamDialog, AThresholdBeyondTheNumbersIsRefused) {
+  layer->param.speed_threshold = 2.5;
+  for (const char* text : {"1e999", "-1e999", "inf", "nan"}) {
+    SCOPED_TRACE(text);
+    auto d = open();
+    d->show();
+    d->lineEdit_windVelocityThreshold->setText(text);
+    d->comboBox_graphicsType->setCurrentIndex(2);
+    for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok})
+      EXPECT_TRUE(tvtest::Refuses(*d, button));
+    EXPECT_EQ(layer->param.speed_threshold, 2.5);
+    EXPECT_EQ(layer->param.display_mode, 1);
+    EXPECT_EQ(view.repaints, 0);
+  }
+}
+
 TEST_F(StreamDialog, DerivedFieldsAreContouredByTheWriteBackRule) {
   auto d = open();
   d->comboBox_derivedElement->setCurrentText("Divergence");

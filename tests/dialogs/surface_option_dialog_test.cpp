@@ -327,6 +327,7 @@ TEST_F(SurfaceDialog, HandlersWriteTheirTraceLines) {
   tvtest::StdoutCapture out;
   d->comboBox_oaElement->setCurrentIndex(1);
   d->checkBox_showContour->click();
+  const QColor before = shown(d->pushButton_lineColor);
   {
     tvtest::OnEachWindow<QColorDialog> cancel([](QColorDialog* c) { c->reject(); });
     d->pushButton_lineColor->click();
@@ -347,7 +348,7 @@ TEST_F(SurfaceDialog, HandlersWriteTheirTraceLines) {
             "surfaceOptionDialog::on_pushButton_moreContourOptions_clicked() is called.\n");
   // The cancelled colour choice changed nothing.
   EXPECT_EQ(d->working_list().display.color_index, 0);
-  EXPECT_EQ(shown(d->pushButton_lineColor), QColor(QRgb(MCOLOR_ISOLINE[0])));
+  EXPECT_EQ(shown(d->pushButton_lineColor), before);
 }
 
 }  // namespace
