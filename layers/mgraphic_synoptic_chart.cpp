@@ -142,6 +142,16 @@ unsigned opaque(unsigned colour) {
   return (colour >> 24) == 0 ? colour | 0xff000000u : colour;
 }
 
+// The colour of the plain isolines: the first contour entry's own colour at
+// index -1, else its palette colour. The palette's first entry has none; it
+// is drawn as contours draw it, white on the black Operation map and black
+// on the others.
+unsigned isoline_colour(const tagGraphicContourParam& p, int theme) {
+  if (p.color_index < 0 || p.color_index >= kPaletteSize) return opaque(p.color);
+  if (const unsigned c = MCOLOR_ISOLINE[p.color_index]) return opaque(c);
+  return theme == 0 ? 0xffffffffu : 0xff000000u;
+}
+
 template <typename T>
 T* child_as(mGraphicComponent* c, const char* name) {
   return c && c->name() == name ? dynamic_cast<T*>(c) : nullptr;
@@ -186,6 +196,7 @@ bool mGraphicSynopticChart::reserve_tmp_file() {
 
 void mGraphicSynopticChart::init() {
   param = tagSynopticChartParam();
+  isoline_theme = theme;
   converter.projection = hMP;
 
   // The one contour entry carries the colour, width and dash of the plain
@@ -384,8 +395,8 @@ void mGraphicSynopticChart::push_chart_param(const tagSynopticChartParam& p) {
 void mGraphicSynopticChart::update_isoline_attributes() {
   if (contours.empty()) return;
   const tagGraphicContourParam& p = contours[0].param;
-  const unsigned colour =
-      opaque(p.color_index >= 0 && p.color_index < kPaletteSize ? MCOLOR_ISOLINE[p.color_index] : p.color);
+  const unsigned colour = isoline_colour(p, theme);
+  isoline_theme = theme;
   for (mGraphicComponent* c : children) {
     if (!c || (c->name() != "isoline" && c->name() != "closed_isoline")) continue;
     auto* iso = dynamic_cast<mGraphicIsoline*>(c);
@@ -399,6 +410,28 @@ void mGraphicSynopticChart::update_isoline_attributes() {
       }
     }
   }
+}
+
+void mGraphicSynopticChart::Draw() {
+  // The palette's first colour changes with the theme: the plain isolines
+  // given it follow a change of theme, the others keep theirs.
+  if (isoline_theme != theme && !contours.empty()) {
+    const unsigned was = isoline_colour(contours[0].param, isoline_theme);
+    const unsigned now = isoline_colour(contours[0].param, theme);
+    isoline_theme = theme;
+    if (was != now)
+      for (mGraphicComponent* c : children) {
+        if (!c || (c->name() != "isoline" && c->name() != "closed_isoline")) continue;
+        auto* iso = dynamic_cast<mGraphicIsoline*>(c);
+        if (!iso) continue;
+        for (mGraphicComponent* part : iso->getChildren())
+          if (auto* line = child_as<mGraphicLinestrip>(part, "linestrip")) {
+            if (line->colour == was) line->colour = now;
+            break;
+          }
+      }
+  }
+  mGraphicLayerContour::Draw();
 }
 
 void mGraphicSynopticChart::take_chart_param(mGraphicComponent* c) const {

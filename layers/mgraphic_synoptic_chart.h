@@ -69,6 +69,10 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   void set_contour_param(int element, const tagGraphicContourParam& p) override;
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
 
+  // The children, after the plain isolines of the palette's first colour
+  // are given that colour's look in the current theme.
+  void Draw() override;
+
   void set_chart_param(const tagSynopticChartParam& p);
   void update_isoline_attributes();
   void update_wind_attributes();
@@ -133,6 +137,7 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   void encode_children(tavrix_data14& out);
 
   tavrix_data14 data;
+  int isoline_theme = 0;  // the theme the plain isolines were coloured in
 };
 
 // The chart's line of its session block: the temporary file name and a line

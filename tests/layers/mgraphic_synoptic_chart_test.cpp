@@ -258,7 +258,7 @@ TEST_F(Chart, PlainIsolinesTakeTheChartsLineAttributes) {
   mGraphicSynopticChart chart("f.txt", rec);
   ASSERT_EQ(kids(chart).size(), 3u);
   for (int k : {0, 1}) {
-    EXPECT_EQ(line_of(kids(chart)[k])->colour, 0xff000000u) << "the palette's first colour, opaque";
+    EXPECT_EQ(line_of(kids(chart)[k])->colour, 0xffffffffu) << "the palette's first colour, on the black map";
     EXPECT_EQ(line_of(kids(chart)[k])->width, 2) << "not the file's 7";
   }
   EXPECT_EQ(line_of(kids(chart)[2])->colour, 0xff123456u);
@@ -274,6 +274,38 @@ TEST_F(Chart, PlainIsolinesTakeTheChartsLineAttributes) {
   EXPECT_EQ(line_of(kids(chart)[1])->width, 4);
   EXPECT_EQ(line_of(kids(chart)[1])->dash, 2);
   EXPECT_EQ(line_of(kids(chart)[2])->width, 5) << "other isolines keep their own";
+}
+
+// The palette's first entry has no colour of its own: contours of it are
+// drawn white on the black Operation map and black on the others, and so
+// are a chart's plain isolines, also when the theme changes under them.
+// Before, they were always black, and vanished on the black map.
+TEST_F(Chart, PlainIsolinesOfThePalettesFirstColourShowInEveryTheme) {
+  const int saved = mGraphicComponent::theme;
+  tavrix_data14 file;
+  tag_isolinex line;
+  line.points = nodes({{100, 30}, {110, 31}});
+  file.lines = {line};
+  file.lineSymbolsEx = {lineex(1102, nodes({{90, 20}, {95, 21}}), 0xff000000, 5, 0)};
+  for (const int built : {0, 1, 2}) {  // the theme the chart is read in
+    SCOPED_TRACE(built);
+    mGraphicComponent::theme = built;
+    mGraphicLayerContour::_contour_color_index = 0;
+    mGraphicLayerContour::_contour_color_in_use = 0;
+    mGraphicSynopticChart chart("f.txt", file);
+    ASSERT_EQ(chart.contours[0].param.color_index, 0);
+    for (const int then : {0, 2, 0}) {
+      mGraphicComponent::theme = then;
+      rec->items.clear();
+      chart.Draw();
+      const auto drawn = strokes();
+      ASSERT_GE(drawn.size(), 2u);
+      EXPECT_EQ(tvtest::rgb(drawn[0]), then == 0 ? 0xffffffu : 0x000000u) << "drawn in theme " << then;
+      for (size_t k = 1; k < drawn.size(); ++k)
+        EXPECT_EQ(tvtest::rgb(drawn[k]), 0x000000u) << "a line of its own colour keeps it";
+    }
+  }
+  mGraphicComponent::theme = saved;
 }
 
 TEST_F(Chart, ChartParamReachesWindsSymbolsAndNoteTexts) {
