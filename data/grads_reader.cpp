@@ -267,6 +267,23 @@ int step_hours(const tagGRADS_DESCRIPTOR& d) {
   }
 }
 
+// Moves the time of step j - 1 (y to s) on to step j. Months and years
+// count from the start time, as the format dates its steps: a series from the
+// 31st falls on the last day of a shorter month and on the 31st again after
+// it, where one month added to the step before would keep the 28th from
+// February on. Shorter units give the same either way.
+void next_step_time(const tagGRADS_DESCRIPTOR& d, int j, int& y, int& mo, int& dy, int& h, int& mi, int& s) {
+  const unsigned long long n = static_cast<unsigned long long>(j) * static_cast<unsigned>(d.step);
+  if ((d.stepUnit == TIME_UNIT_MONTH || d.stepUnit == TIME_UNIT_YEAR) && n < UINT_MAX) {
+    int sy = d.year, smo = d.month, sdy = d.day, sh = d.hour, smi = d.minute, ss = 0;
+    if (timeadd(&sy, &smo, &sdy, &sh, &smi, &ss, static_cast<unsigned>(n), d.stepUnit) == 0) {
+      y = sy, mo = smo, dy = sdy, h = sh, mi = smi, s = ss;
+      return;
+    }
+  }
+  timeadd(&y, &mo, &dy, &h, &mi, &s, static_cast<unsigned>(d.step), d.stepUnit);
+}
+
 // Where one field lies.
 struct tagGRADS_FIELD {
   int member, time, var, level;
@@ -287,7 +304,7 @@ int walk_fields(const tagGRADS_DESCRIPTOR& d, const std::function<bool(const tag
   for (int e = 0; e < members; ++e) {
     int y = d.year, mo = d.month, dy = d.day, h = d.hour, mi = d.minute, s = 0;
     for (int j = 0; j < d.ntimes; ++j) {
-      if (j > 0) timeadd(&y, &mo, &dy, &h, &mi, &s, static_cast<unsigned>(d.step), d.stepUnit);
+      if (j > 0) next_step_time(d, j, y, mo, dy, h, mi, s);
       long file = 0;
       long long place = static_cast<long long>(e) * d.ntimes + j;
       if (tmpl) {
@@ -567,7 +584,7 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
     int y = d->year, mo = d->month, dy = d->day, h = d->hour, mi = d->minute, s = 0;
     std::string previous;
     for (int j = 0; j < d->ntimes; ++j) {
-      if (j > 0) timeadd(&y, &mo, &dy, &h, &mi, &s, static_cast<unsigned>(d->step), d->stepUnit);
+      if (j > 0) next_step_time(*d, j, y, mo, dy, h, mi, s);
       const long long fh = static_cast<long long>(j) * step_hours(*d);
       std::string name;
       for (size_t i = 0; i < pattern.size(); ++i) {

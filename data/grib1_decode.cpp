@@ -220,9 +220,15 @@ double int_power(double b, int n) {
 const char* k5toa(const unsigned char* pds) {
   if (const param* p = find_param(pds)) return p->abbrev;
   // One token naming the parameter number; per thread so callers may keep it
-  // until the next call.
+  // until the next call. A number of a table other than the standard ones and
+  // ECMWF's table 128 names its table too: the same number in two tables is
+  // two parameters, which one name would merge into one element.
   static thread_local char fallback[16];
-  std::snprintf(fallback, sizeof fallback, "var%d", pds[8]);
+  const int table = pds[3], centre = pds[4];
+  if (table <= 3 || (centre == 98 && table == 128))
+    std::snprintf(fallback, sizeof fallback, "var%d", pds[8]);
+  else
+    std::snprintf(fallback, sizeof fallback, "var%d_%d", pds[8], table);
   return fallback;
 }
 

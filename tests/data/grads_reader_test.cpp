@@ -204,6 +204,52 @@ TEST(GradsReader, TemplateFilesByTheirNames) {
   EXPECT_EQ(cap2.text(), "read error when processing file: " + dir.file("tmpl_2010011512.dat") + "\n");
 }
 
+// Monthly steps count from the start time: a series from the 31st falls on
+// the last day of the shorter months and on the 31st again after them, and
+// the file of each step is named by that day.
+TEST(GradsReader, MonthlyStepsFromTheEndOfAMonth) {
+  struct {
+    const char* start;
+    const char* step;
+    int days[5];
+    int months[5];
+  } const rows[] = {
+      {"00Z31jan2010", "1mo", {31, 28, 31, 30, 31}, {1, 2, 3, 4, 5}},
+      {"00Z31dec2011", "2mo", {31, 29, 30, 30, 31}, {12, 2, 4, 6, 8}},
+      {"00Z29feb2008", "1yr", {29, 28, 28, 28, 29}, {2, 2, 2, 2, 2}},
+  };
+  for (const auto& r : rows) {
+    tvtest::TempDir dir;
+    const std::string ctl = dir.file("m.ctl");
+    ASSERT_TRUE(tvtest::write_file(ctl, std::string("DSET ^m_%y4%m2%d2.dat\nOPTIONS template\nUNDEF 1e20\n"
+                                                    "XDEF 2 LINEAR 0 1\nYDEF 1 LINEAR 0 1\nTDEF 5 LINEAR ") +
+                                            r.start + " " + r.step + "\nVARS 1\ns 0 99 a surface variable\nENDVARS\n"));
+    // The files of the five steps, named as the format dates them.
+    int year = 0;
+    std::sscanf(r.start + 8, "%d", &year);
+    for (int j = 0; j < 5; ++j) {
+      const int y = r.step[1] == 'y' ? year + j : year + (r.months[j] < r.months[0] ? 1 : 0);
+      char name[32];
+      std::snprintf(name, sizeof name, "m_%04d%02d%02d.dat", y, r.months[j], r.days[j]);
+      const float v[2] = {static_cast<float>(j), static_cast<float>(j)};
+      ASSERT_TRUE(tvtest::write_file(dir.file(name), std::string(reinterpret_cast<const char*>(v), sizeof v)));
+    }
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    ASSERT_EQ(read_grads(ctl.c_str(), m, true), 0) << r.start << " " << r.step;
+    EXPECT_EQ(cap.text(), "");
+    const tagUniversalModelElement* s = m.FindModelElement(40, 1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->times.size(), 5u);
+    for (size_t j = 0; j < 5; ++j) {
+      EXPECT_EQ(s->times[j].day, r.days[j]) << r.start << " " << r.step << " step " << j;
+      EXPECT_EQ(s->times[j].month, r.months[j]) << r.start << " " << r.step << " step " << j;
+      const tavrix_data4 v = direct(ctl, s->times[j].grids[0]);
+      EXPECT_FLOAT_EQ(v.grid->array[1], static_cast<float>(j));
+    }
+  }
+}
+
 TEST(GradsReader, EnsembleMembersAndLargeUndef) {
   const std::string ctl = fx("ens.ctl");
   UniversalModel m;

@@ -120,6 +120,46 @@ TEST(Grib1Reader, UnknownParametersNumberedPerFile) {
   EXPECT_EQ(m.elements[1].id, 41);
 }
 
+// The same parameter number in two parameter tables names two parameters
+// (ECMWF 29 of table 128 is the type of low vegetation, 29 of table 228 the
+// 10 m wind gust): a file holding both keeps both.
+TEST(Grib1Reader, UnknownParametersOfTwoTablesStayApart) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);  // the first message
+  struct {
+    unsigned char centre, table, code;
+    const char* name;
+  } const rows[] = {
+      {98, 128, 29, "var29"}, {98, 228, 29, "var29_228"}, {7, 129, 29, "var29_129"}, {7, 2, 29, "var29"}};
+  for (const auto& r : rows) {
+    unsigned char pds[28] = {};
+    pds[3] = r.table;
+    pds[4] = r.centre;
+    pds[8] = r.code;
+    EXPECT_STREQ(k5toa(pds), r.name) << int(r.centre) << "." << int(r.table);
+  }
+  std::string file;
+  for (int i = 0; i < 2; ++i) {
+    std::string one = msg;
+    one[8 + 3] = static_cast<char>(rows[i].table);  // PDS octet 4
+    one[8 + 4] = static_cast<char>(rows[i].centre);
+    one[8 + 8] = static_cast<char>(rows[i].code);
+    file += one;
+  }
+  tvtest::TempDir dir;
+  ASSERT_TRUE(tvtest::write_file(dir.file("tables.grib1"), file));
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib1(dir.file("tables.grib1").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text(), "");
+  ASSERT_EQ(m.elements.size(), 2u);
+  EXPECT_EQ(m.elements[0].id, 40);
+  EXPECT_STREQ(m.elements[0].name, "var29");
+  EXPECT_EQ(m.elements[1].id, 41);
+  EXPECT_STREQ(m.elements[1].name, "var29_228");
+}
+
 // Forecast hours from the time unit, P1, P2 and the time range indicator
 // (GRIB edition 1 code tables 4 and 5), on a patched copy of one message.
 TEST(Grib1Reader, ForecastHours) {
