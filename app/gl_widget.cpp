@@ -563,19 +563,38 @@ bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
 QRectF GLWidget::getZoomArea() {
   const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
   const int mx = c.x + c.w / 2, my = c.y + c.h / 2;
+  // On a Mercator map the longitudes wrap round beyond the 360 degrees of
+  // its net: a pixel past either end has the place of one at the other end.
+  // Such a pixel is off the map, and the longitudes on it are given within
+  // the net's one turn, west to east.
+  float dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
+  const bool one_turn = map_domain_rect(&dx0, &dy0, &dx1, &dy1);
+  const float clip = clip_lon_for(proj_param.ProjectionCenterLon);
+  const double west_end = clip > 0 ? clip - 360.0 : clip;
+  auto on_map = [&](int x, int y, double* lon, double* lat) {
+    if (one_turn) {
+      float tx, ty, ix, iy;
+      mgral::convertCoordDev2Toolkit(x, y, &tx, &ty);
+      convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+      if (ix < dx0 || ix > dx1) return false;
+    }
+    if (!window_to_world(x, y, lon, lat)) return false;
+    if (one_turn) *lon = west_end + std::fmod(std::fmod(*lon - west_end, 360.0) + 360.0, 360.0);
+    return true;
+  };
   // Midpoints of the canvas edges. An edge beyond the map's rim (the gap
-  // behind the Lambert cone's pole, the sky round a globe) is read where
-  // the line from the canvas centre to its midpoint leaves the map, the
-  // last pixel that has a place. With the centre itself off the map the
-  // last area stays as it was.
+  // behind the Lambert cone's pole, the sky round a globe, the ends of a
+  // Mercator map's net) is read where the line from the canvas centre to its
+  // midpoint leaves the map, the last pixel that has a place. With the
+  // centre itself off the map the last area stays as it was.
   auto edge = [&](int x, int y, double* lon, double* lat) {
-    if (window_to_world(x, y, lon, lat)) return true;
-    if (!window_to_world(mx, my, lon, lat)) return false;
+    if (on_map(x, y, lon, lat)) return true;
+    if (!on_map(mx, my, lon, lat)) return false;
     double in = 0.0, out = 1.0;
     while ((out - in) * std::max(std::abs(x - mx), std::abs(y - my)) > 1.0) {
       const double t = (in + out) / 2;
       double lo, la;
-      if (window_to_world(mx + int(std::lround(t * (x - mx))), my + int(std::lround(t * (y - my))), &lo, &la)) {
+      if (on_map(mx + int(std::lround(t * (x - mx))), my + int(std::lround(t * (y - my))), &lo, &la)) {
         in = t;
         *lon = lo;
         *lat = la;
@@ -587,8 +606,11 @@ QRectF GLWidget::getZoomArea() {
   };
   double left, top, right, bottom, unused;
   if (edge(c.x, my, &left, &unused) && edge(c.x + c.w, my, &right, &unused) && edge(mx, c.y, &unused, &top) &&
-      edge(mx, c.y + c.h, &unused, &bottom))
+      edge(mx, c.y + c.h, &unused, &bottom)) {
+    // The eastern end of the net is the western one a turn on.
+    if (one_turn && right <= left) right += 360.0;
     zoomArea = QRectF(left, top, right - left, bottom - top);
+  }
   return zoomArea;
 }
 
