@@ -563,14 +563,22 @@ bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
 QRectF GLWidget::getZoomArea() {
   const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
   const int mx = c.x + c.w / 2, my = c.y + c.h / 2;
-  // On a Mercator map the longitudes wrap round beyond the 360 degrees of
-  // its net: a pixel past either end has the place of one at the other end.
-  // Such a pixel is off the map, and the longitudes on it are given within
-  // the net's one turn, west to east.
-  float dx0 = 0, dy0 = 0, dx1 = 0, dy1 = 0;
-  const bool one_turn = map_domain_rect(&dx0, &dy0, &dx1, &dy1);
-  const float clip = clip_lon_for(proj_param.ProjectionCenterLon);
-  const double west_end = clip > 0 ? clip - 360.0 : clip;
+  // On a cylindrical map the longitudes wrap round beyond the 360 degrees
+  // from the meridian opposite its centre on: a pixel past either end has
+  // the place of one at the other end. Such a pixel is off the map, and the
+  // longitudes on it are given within that one turn, west to east.
+  // The turn's ends are read from a quarter turn east of the centre, as
+  // the ends themselves may both give the same one.
+  const int type = proj_param.ProjectionType;
+  // A map about 180 W is made about 180 E, the same meridian.
+  const float centre = proj_param.ProjectionCenterLon == -180.0f ? 180.0f : proj_param.ProjectionCenterLon;
+  const double west_end = double(centre) - 180.0;
+  float xc = 0, x90 = 0, unused_y;
+  const bool one_turn =
+      (type == PROJ_MERCATOR || type == PROJ_EQUIDISTANT || type == PROJ_EQUAL_AREA) && hMP != -1 &&
+      project_world2image(hMP, &xc, &unused_y, 1, centre, 0.0f) == 0 &&
+      project_world2image(hMP, &x90, &unused_y, 1, centre + 90.0f, 0.0f) == 0 && x90 > xc;
+  const float dx0 = xc - 2 * (x90 - xc), dx1 = xc + 2 * (x90 - xc);
   auto on_map = [&](int x, int y, double* lon, double* lat) {
     if (one_turn) {
       float tx, ty, ix, iy;
@@ -584,7 +592,7 @@ QRectF GLWidget::getZoomArea() {
   };
   // Midpoints of the canvas edges. An edge beyond the map's rim (the gap
   // behind the Lambert cone's pole, the sky round a globe, the ends of a
-  // Mercator map's net) is read where the line from the canvas centre to its
+  // cylindrical map) is read where the line from the canvas centre to its
   // midpoint leaves the map, the last pixel that has a place. With the
   // centre itself off the map the last area stays as it was.
   auto edge = [&](int x, int y, double* lon, double* lat) {
@@ -607,7 +615,7 @@ QRectF GLWidget::getZoomArea() {
   double left, top, right, bottom, unused;
   if (edge(c.x, my, &left, &unused) && edge(c.x + c.w, my, &right, &unused) && edge(mx, c.y, &unused, &top) &&
       edge(mx, c.y + c.h, &unused, &bottom)) {
-    // The eastern end of the net is the western one a turn on.
+    // The eastern end of the map is the western one a turn on.
     if (one_turn && right <= left) right += 360.0;
     zoomArea = QRectF(left, top, right - left, bottom - top);
   }

@@ -641,8 +641,8 @@ TEST_F(ViewCommands, ZoomToAreaOffersTheAreaOfMapsWithEdgesOffTheMap) {
   }
 }
 
-// A view zoomed out past the whole map, or panned past an end of it, shows
-// the map's longitudes west to east within its one turn: "Zoom to Area"
+// A cylindrical map zoomed out past the whole of it, or panned past an end
+// of it, shows its longitudes west to east within its one turn: "Zoom to Area"
 // offers them so, the longitude at the canvas centre among them, and OK on
 // the area offered keeps that place in view.
 TEST_F(ViewCommands, ZoomToAreaOffersTheMapsOwnTurnOfLongitudes) {
@@ -654,7 +654,9 @@ TEST_F(ViewCommands, ZoomToAreaOffersTheMapsOwnTurnOfLongitudes) {
     float zoom;      // of the home view, about the canvas centre
     float west_end;  // where the map's western end (70 W) is put, in widths of the canvas; 0 leaves it
   } cases[] = {{"Mercator zoomed out", PROJ_MERCATOR, 0.4f, 0.0f},
-               {"Mercator panned past its western end", PROJ_MERCATOR, 1.0f, 0.25f}};
+               {"Mercator panned past its western end", PROJ_MERCATOR, 1.0f, 0.25f},
+               {"equidistant zoomed out", PROJ_EQUIDISTANT, 0.4f, 0.0f},
+               {"equal area panned past its western end", PROJ_EQUAL_AREA, 1.0f, 0.25f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     choose(c.type, "110", "30", 100);
