@@ -563,19 +563,46 @@ bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
 QRectF GLWidget::getZoomArea() {
   const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
   const int mx = c.x + c.w / 2, my = c.y + c.h / 2;
+  // On a cylindrical map the longitudes wrap round beyond the 360 degrees
+  // from the meridian opposite its centre on: a pixel past either end has
+  // the place of one at the other end. Such a pixel is off the map, and the
+  // longitudes on it are given within that one turn, west to east.
+  // The turn's ends are read from a quarter turn east of the centre, as
+  // the ends themselves may both give the same one.
+  const int type = proj_param.ProjectionType;
+  // A map about 180 W is made about 180 E, the same meridian.
+  const float centre = proj_param.ProjectionCenterLon == -180.0f ? 180.0f : proj_param.ProjectionCenterLon;
+  const double west_end = double(centre) - 180.0;
+  float xc = 0, x90 = 0, unused_y;
+  const bool one_turn =
+      (type == PROJ_MERCATOR || type == PROJ_EQUIDISTANT || type == PROJ_EQUAL_AREA) && hMP != -1 &&
+      project_world2image(hMP, &xc, &unused_y, 1, centre, 0.0f) == 0 &&
+      project_world2image(hMP, &x90, &unused_y, 1, centre + 90.0f, 0.0f) == 0 && x90 > xc;
+  const float dx0 = xc - 2 * (x90 - xc), dx1 = xc + 2 * (x90 - xc);
+  auto on_map = [&](int x, int y, double* lon, double* lat) {
+    if (one_turn) {
+      float tx, ty, ix, iy;
+      mgral::convertCoordDev2Toolkit(x, y, &tx, &ty);
+      convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+      if (ix < dx0 || ix > dx1) return false;
+    }
+    if (!window_to_world(x, y, lon, lat)) return false;
+    if (one_turn) *lon = west_end + std::fmod(std::fmod(*lon - west_end, 360.0) + 360.0, 360.0);
+    return true;
+  };
   // Midpoints of the canvas edges. An edge beyond the map's rim (the gap
-  // behind the Lambert cone's pole, the sky round a globe) is read where
-  // the line from the canvas centre to its midpoint leaves the map, the
-  // last pixel that has a place. With the centre itself off the map the
-  // last area stays as it was.
+  // behind the Lambert cone's pole, the sky round a globe, the ends of a
+  // cylindrical map) is read where the line from the canvas centre to its
+  // midpoint leaves the map, the last pixel that has a place. With the
+  // centre itself off the map the last area stays as it was.
   auto edge = [&](int x, int y, double* lon, double* lat) {
-    if (window_to_world(x, y, lon, lat)) return true;
-    if (!window_to_world(mx, my, lon, lat)) return false;
+    if (on_map(x, y, lon, lat)) return true;
+    if (!on_map(mx, my, lon, lat)) return false;
     double in = 0.0, out = 1.0;
     while ((out - in) * std::max(std::abs(x - mx), std::abs(y - my)) > 1.0) {
       const double t = (in + out) / 2;
       double lo, la;
-      if (window_to_world(mx + int(std::lround(t * (x - mx))), my + int(std::lround(t * (y - my))), &lo, &la)) {
+      if (on_map(mx + int(std::lround(t * (x - mx))), my + int(std::lround(t * (y - my))), &lo, &la)) {
         in = t;
         *lon = lo;
         *lat = la;
@@ -587,8 +614,11 @@ QRectF GLWidget::getZoomArea() {
   };
   double left, top, right, bottom, unused;
   if (edge(c.x, my, &left, &unused) && edge(c.x + c.w, my, &right, &unused) && edge(mx, c.y, &unused, &top) &&
-      edge(mx, c.y + c.h, &unused, &bottom))
+      edge(mx, c.y + c.h, &unused, &bottom)) {
+    // The eastern end of the map is the western one a turn on.
+    if (one_turn && right <= left) right += 360.0;
     zoomArea = QRectF(left, top, right - left, bottom - top);
+  }
   return zoomArea;
 }
 

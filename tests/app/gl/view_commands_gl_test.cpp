@@ -33,11 +33,13 @@
 #include "app/main_window.h"
 #include "app/update_settings.h"
 #include "app/zoom_area_dialog.h"
+#include "data/view_util.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
+#include "render/mgral.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 #include "tests/app/when_modal.h"
@@ -636,6 +638,56 @@ TEST_F(ViewCommands, ZoomToAreaOffersTheAreaOfMapsWithEdgesOffTheMap) {
     EXPECT_GT(lat1, 30.0);
     EXPECT_TRUE(status().isEmpty()) << status().toStdString();
     EXPECT_TRUE(view->rect().contains(tvtest::map_point(110, 30)));
+  }
+}
+
+// A cylindrical map zoomed out past the whole of it, or panned past an end
+// of it, shows its longitudes west to east within its one turn: "Zoom to Area"
+// offers them so, the longitude at the canvas centre among them, and OK on
+// the area offered keeps that place in view.
+TEST_F(ViewCommands, ZoomToAreaOffersTheMapsOwnTurnOfLongitudes) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+    float zoom;      // of the home view, about the canvas centre
+    float west_end;  // where the map's western end (70 W) is put, in widths of the canvas; 0 leaves it
+  } cases[] = {{"Mercator zoomed out", PROJ_MERCATOR, 0.4f, 0.0f},
+               {"Mercator panned past its western end", PROJ_MERCATOR, 1.0f, 0.25f},
+               {"equidistant zoomed out", PROJ_EQUIDISTANT, 0.4f, 0.0f},
+               {"equal area panned past its western end", PROJ_EQUAL_AREA, 1.0f, 0.25f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, "110", "30", 100);
+    const float cx = view->width() / 2.0f, cy = view->height() / 2.0f;
+    viewer.offsetX = cx - (cx - viewer.offsetX) * c.zoom;
+    viewer.offsetY = cy - (cy - viewer.offsetY) * c.zoom;
+    viewer.scale *= c.zoom;
+    if (c.west_end > 0) viewer.offsetX += c.west_end * view->width() - tvtest::map_point(-70, 30).x();
+    pump(50);
+    // The longitude at the canvas centre.
+    float tx, ty, ix, iy, lon = 0, lat = 0;
+    mgral::convertCoordDev2Toolkit(view->width() / 2, view->height() / 2, &tx, &ty);
+    convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
+    ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, ix, iy), 0);
+    double lon0 = 0, lon1 = 0;
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      lon0 = d->lineEdit_zoomLonStart->text().toDouble();
+      lon1 = d->lineEdit_zoomLonEnd->text().toDouble();
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    EXPECT_GE(lon0, -70.0 - 1e-3);
+    EXPECT_LE(lon1, 290.0 + 1e-3);
+    const double centre = lon < -70.0f ? lon + 360.0 : lon;
+    EXPECT_LT(lon0, centre);
+    EXPECT_GT(lon1, centre);
+    EXPECT_TRUE(view->rect().contains(tvtest::map_point(lon, 30))) << lon0 << " to " << lon1;
+    // The area taken covers the canvas from west to east.
+    const int west = tvtest::map_point(lon0, 30).x(), east = tvtest::map_point(lon1, 30).x();
+    EXPECT_LE(west, 1);
+    EXPECT_GE(east, view->width() - 1);
   }
 }
 
