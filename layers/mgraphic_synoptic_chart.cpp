@@ -373,10 +373,16 @@ int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int 
   update_isoline_attributes();
   // Only another chart has display settings to hand over. A chart refreshed
   // by itself (a restore, which does not keep them) leaves its elements as
-  // they are: pushing its own settings again would give every note the
-  // chart's text colour and size in place of those its file holds.
+  // they are. Winds and symbols take the old chart's looks; the notes keep
+  // the colours and sizes their file gives them, which a save writes back:
+  // given the old chart's, a step or a reload turned every note the old
+  // chart's text colour, and that went into the file at the next save.
   auto* chart = dynamic_cast<mGraphicSynopticChart*>(source);
-  if (chart && chart != this) push_chart_param(chart->param);
+  if (chart && chart != this) {
+    param = chart->param;
+    update_wind_attributes();
+    update_symbol_attributes();
+  }
   return count;
 }
 

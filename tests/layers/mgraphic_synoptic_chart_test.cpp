@@ -427,6 +427,7 @@ TEST_F(Chart, ReplacingAChartHandsOverItsLineAttributesAndDisplaySettings) {
   line.points = nodes({{100, 30}, {110, 31}});
   rec.lines = {line};
   rec.pointSymbols = {point(33, 110, 30, 12, "0")};
+  rec.textSymbols = {note(48, 105, 32, "Cold air", 0xff0000ff, 24)};
   auto* fresh = new mGraphicSynopticChart("b.txt", rec);
   list.replace_graphic_layer(fresh);
   ASSERT_EQ(list.layers[0].layer, fresh);
@@ -436,7 +437,17 @@ TEST_F(Chart, ReplacingAChartHandsOverItsLineAttributesAndDisplaySettings) {
   EXPECT_EQ(line_of(kids(*fresh)[0])->width, 5);
   EXPECT_EQ(line_of(kids(*fresh)[0])->dash, 3);
   EXPECT_EQ(fresh->param.barb_colour, 0xff445566u);
-  EXPECT_EQ(dynamic_cast<mGraphicWind*>(kids(*fresh)[1])->colour, 0xff445566u);
+  mGraphicWind* wind = nullptr;
+  mGraphicText* text = nullptr;
+  for (mGraphicComponent* c : kids(*fresh)) {
+    if (auto* w = dynamic_cast<mGraphicWind*>(c)) wind = w;
+    if (auto* t = dynamic_cast<mGraphicText*>(c)) text = t;
+  }
+  ASSERT_TRUE(wind && text);
+  EXPECT_EQ(wind->colour, 0xff445566u);
+  // A note keeps its own colour and size: a save writes them back.
+  EXPECT_EQ(text->colour, 0xff0000ffu);
+  EXPECT_EQ(text->size, 24);
 }
 
 }  // namespace
