@@ -337,7 +337,13 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   int B = 0;
   const double along = coslat > 1e-6 ? S / coslat / kMetresPerDegree : INFINITY;
   if (along < 90) {
-    const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(lon1 + along), lat1);
+    // Eastward, unless that passes the meridian opposite the map's centre,
+    // where the map ends (a point beyond it is drawn at the other edge);
+    // the same length westward then.
+    double end = lon1 + along;
+    if (std::remainder(double(lon1) - proj_param.ProjectionCenterLon, 360.0) + along > 180.0)
+      end = lon1 - along;
+    const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(end), lat1);
     B = int(std::lround(std::sqrt(d2)));
   } else if (L > 0 && std::isfinite(L)) {
     B = int(std::lround(120 * S / L));

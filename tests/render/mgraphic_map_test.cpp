@@ -311,6 +311,46 @@ TEST_F(BaseMap, ScaleBarTellsTheGroundLengthAtThePolesAndAcross180) {
   }
 }
 
+// A view whose centre lies a few degrees short of the map's east edge (the
+// meridian opposite the map's centre): the bar is as long as its share of
+// the 120 pixels there too; it was measured to a point past the edge, which
+// the map shows at its west edge, and stretched across the window.
+TEST_F(BaseMap, ScaleBarByTheMapsEastEdgeKeepsItsLength) {
+  struct Case {
+    int type;
+    float lat;
+  } const cases[] = {{PROJ_MERCATOR, 20}, {PROJ_LAMBERT, 36}, {PROJ_EQUAL_AREA, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, 110, c.lat, 0.1f);
+    ASSERT_GE(hMP, 0);
+    proj_param = {c.type, 110, c.lat, 150};
+    // 287E (73W) at the view's centre: the edge at 290E is 3 degrees east.
+    float ix, iy;
+    ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, 287, c.lat), 0);
+    mGraphicComponent::offsetx = 400 - ix;
+    mGraphicComponent::offsety = 300 - iy;
+    rec->items.clear();
+    mGraphicMap map(0);
+    map.param.ShowLonLatGrid = false;
+    map.Draw();
+    ASSERT_GT(map.scale_value, 0);
+    // The ground length of the bar's pixels where it is measured, along the
+    // parallel at the view's centre, from the centre westward.
+    float wx, wy;
+    ASSERT_EQ(project_world2image(hMP, &wx, &wy, 1, 287 - 5, c.lat), 0);
+    const double km_per_pixel =
+        5 * 111.3214 * std::cos(c.lat * M_PI / 180) / std::hypot(double(ix - wx), double(iy - wy));
+    float bar = -1;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
+        bar = std::fabs(it->points[1].x - it->points[0].x);
+    const double want = map.scale_value / 1000 / km_per_pixel;
+    EXPECT_NEAR(bar, want, 0.05 * want + 2);
+  }
+}
+
 TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
   mGraphicMap map(156);
   map.init_southsea();
