@@ -188,8 +188,11 @@ TEST_F(Projections, DefaultViewAtAPoleKeepsTheScaleRuler) {
   const struct {
     int type;
     const char *lon, *lat;
-  } poles[] = {{PROJ_POLAR_NORTH, "0", "90"},  {PROJ_POLAR_SOUTH, "0", "-90"}, {PROJ_ORTHOGRAPHIC, "110", "90"},
-               {PROJ_ORTHOGRAPHIC, "180", "-90"}, {PROJ_LAMBERT, "100", "90"}};
+  } poles[] = {{PROJ_POLAR_NORTH, "0", "90"},
+               {PROJ_POLAR_SOUTH, "0", "-90"},
+               {PROJ_ORTHOGRAPHIC, "110", "90"},
+               {PROJ_ORTHOGRAPHIC, "180", "-90"},
+               {PROJ_LAMBERT, "100", "90"}};
   for (const auto& p : poles) {
     SCOPED_TRACE(std::to_string(p.type) + " about " + p.lon + ", " + p.lat);
     choose(p.type, p.lon, p.lat);
