@@ -386,8 +386,15 @@ void mGraphicMap::draw_cities() {
   }
 }
 
-void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1) {
+void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1,
+                                  const mFrameProjection* to) {
   using namespace ClipperLib;
+  auto forward = [to](float* x, float* y, float lon, float lat) {
+    if (to)
+      to->world2image(x, y, lon, lat);
+    else
+      project_world2image(hMP, x, y, 1, lon, lat);
+  };
   const Path box = {IntPoint(cInt(lon0 * 10), cInt(lat0 * 10)), IntPoint(cInt(lon0 * 10), cInt(lat1 * 10)),
                     IntPoint(cInt(lon1 * 10), cInt(lat1 * 10)), IntPoint(cInt(lon1 * 10), cInt(lat0 * 10))};
   auto attributes = [](const tag_mapline& src) {
@@ -420,7 +427,7 @@ void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float
         tag_mapline d = attributes(l);
         float x = 0, y = 0;
         for (const IntPoint& q : r) {
-          project_world2image(hMP, &x, &y, 1, q.X / 10.0f, q.Y / 10.0f);
+          forward(&x, &y, q.X / 10.0f, q.Y / 10.0f);
           d.points.push_back({x, y, 0});
         }
         if (d.points.empty()) continue;
@@ -440,10 +447,13 @@ void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float
       };
       for (const tag_mappoint& p : l.points) {
         project_image2world(hMP, &lo, &la, 1, p.x, p.y);
-        if (lo >= lon0 && lo <= lon1 && la >= lat0 && la <= lat1)
-          run.points.push_back(p);
-        else
+        if (lo >= lon0 && lo <= lon1 && la >= lat0 && la <= lat1) {
+          tag_mappoint q = p;
+          if (to) forward(&q.x, &q.y, lo, la);
+          run.points.push_back(q);
+        } else {
           flush();
+        }
       }
       flush();
     }
@@ -453,8 +463,19 @@ void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float
 void mGraphicMap::init_southsea() {
   south_sea.draw_lines.clear();
   south_sea.max_points = 0;
-  create_southsea(main_map, 107.0f, 122.0f, 4.5f, 22.5f);
-  if (param.ShowCountry == 156) create_southsea(country_map, 107.0f, 122.0f, 4.5f, 22.5f);
+  // A map cut at the meridian opposite its centre has its two sides at its
+  // two edges; a cut through the box would draw the inset across the whole
+  // map. The box is then drawn as a map of the same kind centred on it.
+  tag_image_frame frame = image_frame_of(hMP);
+  const float cut = clip_lon();
+  const bool across = cut >= 107.0f && cut <= 122.0f &&
+                      (frame.type == PROJ_LAMBERT || frame.type == PROJ_MERCATOR ||
+                       frame.type == PROJ_EQUIDISTANT || frame.type == PROJ_EQUAL_AREA);
+  frame.lon0 = 114.5f;
+  const mFrameProjection centred(across ? frame : tag_image_frame{});
+  const mFrameProjection* to = centred.ok() ? &centred : nullptr;
+  create_southsea(main_map, 107.0f, 122.0f, 4.5f, 22.5f, to);
+  if (param.ShowCountry == 156) create_southsea(country_map, 107.0f, 122.0f, 4.5f, 22.5f, to);
   int minx = 0, miny = 0, maxx = 0, maxy = 0;
   bool any = false;
   for (tag_mapline& l : south_sea.draw_lines)

@@ -370,6 +370,40 @@ TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
     }
 }
 
+// On a map centred on the Americas the meridian opposite the centre runs
+// through the inset's box (110E for a centre of 70W): the inset is still one
+// picture of the box, as large as on a map centred on Asia, not the parts
+// either side of that meridian drawn at the map's two edges, far apart.
+TEST_F(BaseMap, InsetAcrossTheMapsEdgeIsOnePicture) {
+  auto inset_of = [&](int type, float lon, float lat) {
+    ReleaseMP(hMP);
+    hMP = GetMP(type, 400, 300, lon, lat, 0.1f);
+    proj_param = {type, lon, lat, 150};
+    mGraphicMap map(156);
+    map.init_southsea();
+    // Every river run and coast piece of the box, whatever the map's centre.
+    size_t coast = 0, rivers = 0;
+    for (const tag_mapline& l : map.south_sea.draw_lines) {
+      if (l.kind == 1) ++coast;
+      if (l.kind == 2) ++rivers;
+    }
+    EXPECT_GE(coast, 2u);
+    EXPECT_GE(rivers, 2u);
+    return std::pair{map.inset_width, map.inset_height};
+  };
+  for (int type : {PROJ_MERCATOR, PROJ_EQUAL_AREA, PROJ_LAMBERT}) {
+    SCOPED_TRACE(type);
+    const auto asia = inset_of(type, 114.5f, 20);
+    for (float lon : {-70.0f, -65.5f, -58.5f}) {
+      const auto americas = inset_of(type, lon, 20);
+      // A vertex more where the river is cut at that meridian may widen it a
+      // little.
+      EXPECT_NEAR(americas.first, asia.first, 0.1 * asia.first + 2) << lon;
+      EXPECT_NEAR(americas.second, asia.second, 0.1 * asia.second + 2) << lon;
+    }
+  }
+}
+
 TEST_F(BaseMap, EmptyInsetHasNoHeightAndIsNotDrawn) {
   write(dir.file("map1.dll"), {line(1, 1, 0, 0, {{0, 40}, {10, 40}, {10, 50}})});
   mGraphicMap map(0);
