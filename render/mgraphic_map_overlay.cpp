@@ -314,7 +314,13 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   const tag_mpoint i1 = window_point(x + w / 2, y + h / 2), i2 = window_point(x + w / 2 + 120, y + h / 2);
   float lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
   project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y);
-  project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y);
+  // The 120 pixels to the left where those to the right end off the map
+  // (beyond the globe's edge); the bar is then measured that way too.
+  const bool westward = project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y) != 0;
+  if (westward) {
+    const tag_mpoint i3 = window_point(x + w / 2 - 120, y + h / 2);
+    project_image2world(hMP, &lon2, &lat2, 1, i3.x, i3.y);
+  }
   // The longitude difference the short way round (the two points may lie
   // either side of 180 degrees), shrunk with the parallel; a degree of
   // latitude keeps its length (at the pole of a polar map nothing but
@@ -338,10 +344,13 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   const double along = coslat > 1e-6 ? S / coslat / kMetresPerDegree : INFINITY;
   if (along < 90) {
     // Eastward, unless that passes the meridian opposite the map's centre,
-    // where the map ends (a point beyond it is drawn at the other edge);
-    // the same length westward then.
+    // where the map ends (a point beyond it is drawn at the other edge), or
+    // ends off the map (beyond the globe's edge); the same length westward
+    // then.
     double end = lon1 + along;
-    if (std::remainder(double(lon1) - proj_param.ProjectionCenterLon, 360.0) + along > 180.0)
+    float ex, ey;
+    if (westward || std::remainder(double(lon1) - proj_param.ProjectionCenterLon, 360.0) + along > 180.0 ||
+        project_world2image(hMP, &ex, &ey, 1, float(end), lat1) != 0)
       end = lon1 - along;
     const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(end), lat1);
     B = int(std::lround(std::sqrt(d2)));

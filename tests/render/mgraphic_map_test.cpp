@@ -351,6 +351,46 @@ TEST_F(BaseMap, ScaleBarByTheMapsEastEdgeKeepsItsLength) {
   }
 }
 
+// On the globe, with the view's centre near its east edge, the 120 pixels
+// to the right of the centre and the bar's far end lie off the globe: the
+// bar is measured westward there. It read 20000km, the way from the centre
+// to 0E 0N, where points off the globe left the conversion.
+TEST_F(BaseMap, ScaleBarByTheGlobesEdgeTellsItsLength) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 400, 300, 110, 0, 0.1f);
+  ASSERT_GE(hMP, 0);
+  proj_param = {PROJ_ORTHOGRAPHIC, 110, 0, 150};
+  for (float at : {170.0f, 175.0f}) {
+    SCOPED_TRACE(at);
+    // The globe's edge, 638 pixels from its centre, lies less than 120
+    // pixels right of the view's centre at 60E and 65E of the map's centre.
+    float ix, iy;
+    ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, at, 0), 0);
+    mGraphicComponent::offsetx = 400 - ix;
+    mGraphicComponent::offsety = 300 - iy;
+    rec->items.clear();
+    mGraphicMap map(0);
+    map.param.ShowLonLatGrid = false;
+    map.Draw();
+    // The ground length of the 120 pixels to the left, along the equator.
+    tag_mpoint left{0, 0, 0};
+    mGraphicComponent::convertCoordDev2Image(280, 300, &left.x, &left.y);
+    float lon = 0, lat = 0;
+    ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, left.x, left.y), 0);
+    const double ground = (at - lon) * 111321.4;
+    EXPECT_GT(map.scale_value, ground / 1.6);
+    EXPECT_LT(map.scale_value, ground * 1.6);
+    float bar = -1;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
+        bar = std::fabs(it->points[1].x - it->points[0].x);
+    // The globe shrinks the equator towards its edge: its share of the
+    // pixels, within a fifth.
+    const double want = 120 * map.scale_value / ground;
+    EXPECT_NEAR(bar, want, 0.2 * want + 2);
+  }
+}
+
 TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
   mGraphicMap map(156);
   map.init_southsea();
