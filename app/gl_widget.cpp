@@ -169,9 +169,12 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   viewer.scale = 1.0f;
   viewer.offsetX = viewer.offsetY = 0.0f;
   const float lon = proj_param.ProjectionCenterLon, lat = proj_param.ProjectionCenterLat;
+  // Ten degrees of latitude through the centre; within five degrees of a
+  // pole the ten that end at the pole, as beyond it there is no latitude.
+  const float south = std::clamp(lat - 5.0f, -90.0f, 80.0f);
   float x0, y0, x1, y1;
-  if (project_world2image(hMP, &x0, &y0, 1, lon, lat - 5.0f) ||
-      project_world2image(hMP, &x1, &y1, 1, lon, lat + 5.0f))
+  if (project_world2image(hMP, &x0, &y0, 1, lon, south) ||
+      project_world2image(hMP, &x1, &y1, 1, lon, south + 10.0f))
     return;
   int px0, py0, px1, py1;
   mgral::convertCoordToolkit2Dev(x0 * viewer.scale + viewer.offsetX, y0 * viewer.scale + viewer.offsetY, &px0,

@@ -129,7 +129,10 @@ class mGraphicMap : public mGraphicComponent {
   void draw_scale(bool show, mTextBoxes* placed = nullptr);
   void draw_cities();
   void init_southsea();
-  void create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1);
+  // The lines of `map` cut to the box, projected through `to` (none: the
+  // map's own projection).
+  void create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1,
+                       const mFrameProjection* to = nullptr);
   void draw_chinasouthsea(int corner);
   // The region that ShowProvince names, or 0 when it names none.
   int shown_province() const;

@@ -314,7 +314,13 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   const tag_mpoint i1 = window_point(x + w / 2, y + h / 2), i2 = window_point(x + w / 2 + 120, y + h / 2);
   float lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
   project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y);
-  project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y);
+  // The 120 pixels to the left where those to the right end off the map
+  // (beyond the globe's edge); the bar is then measured that way too.
+  const bool westward = project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y) != 0;
+  if (westward) {
+    const tag_mpoint i3 = window_point(x + w / 2 - 120, y + h / 2);
+    project_image2world(hMP, &lon2, &lat2, 1, i3.x, i3.y);
+  }
   // The longitude difference the short way round (the two points may lie
   // either side of 180 degrees), shrunk with the parallel; a degree of
   // latitude keeps its length (at the pole of a polar map nothing but
@@ -337,7 +343,16 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   int B = 0;
   const double along = coslat > 1e-6 ? S / coslat / kMetresPerDegree : INFINITY;
   if (along < 90) {
-    const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(lon1 + along), lat1);
+    // Eastward, unless that passes the meridian opposite the map's centre,
+    // where the map ends (a point beyond it is drawn at the other edge), or
+    // ends off the map (beyond the globe's edge); the same length westward
+    // then.
+    double end = lon1 + along;
+    float ex, ey;
+    if (westward || std::remainder(double(lon1) - proj_param.ProjectionCenterLon, 360.0) + along > 180.0 ||
+        project_world2image(hMP, &ex, &ey, 1, float(end), lat1) != 0)
+      end = lon1 - along;
+    const double d2 = computeDeviceDistanceSqr(lon1, lat1, float(end), lat1);
     B = int(std::lround(std::sqrt(d2)));
   } else if (L > 0 && std::isfinite(L)) {
     B = int(std::lround(120 * S / L));
@@ -380,8 +395,15 @@ void mGraphicMap::draw_cities() {
   }
 }
 
-void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1) {
+void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float lat0, float lat1,
+                                  const mFrameProjection* to) {
   using namespace ClipperLib;
+  auto forward = [to](float* x, float* y, float lon, float lat) {
+    if (to)
+      to->world2image(x, y, lon, lat);
+    else
+      project_world2image(hMP, x, y, 1, lon, lat);
+  };
   const Path box = {IntPoint(cInt(lon0 * 10), cInt(lat0 * 10)), IntPoint(cInt(lon0 * 10), cInt(lat1 * 10)),
                     IntPoint(cInt(lon1 * 10), cInt(lat1 * 10)), IntPoint(cInt(lon1 * 10), cInt(lat0 * 10))};
   auto attributes = [](const tag_mapline& src) {
@@ -414,7 +436,7 @@ void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float
         tag_mapline d = attributes(l);
         float x = 0, y = 0;
         for (const IntPoint& q : r) {
-          project_world2image(hMP, &x, &y, 1, q.X / 10.0f, q.Y / 10.0f);
+          forward(&x, &y, q.X / 10.0f, q.Y / 10.0f);
           d.points.push_back({x, y, 0});
         }
         if (d.points.empty()) continue;
@@ -434,10 +456,13 @@ void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float
       };
       for (const tag_mappoint& p : l.points) {
         project_image2world(hMP, &lo, &la, 1, p.x, p.y);
-        if (lo >= lon0 && lo <= lon1 && la >= lat0 && la <= lat1)
-          run.points.push_back(p);
-        else
+        if (lo >= lon0 && lo <= lon1 && la >= lat0 && la <= lat1) {
+          tag_mappoint q = p;
+          if (to) forward(&q.x, &q.y, lo, la);
+          run.points.push_back(q);
+        } else {
           flush();
+        }
       }
       flush();
     }
@@ -447,8 +472,19 @@ void mGraphicMap::create_southsea(tavrix_map& map, float lon0, float lon1, float
 void mGraphicMap::init_southsea() {
   south_sea.draw_lines.clear();
   south_sea.max_points = 0;
-  create_southsea(main_map, 107.0f, 122.0f, 4.5f, 22.5f);
-  if (param.ShowCountry == 156) create_southsea(country_map, 107.0f, 122.0f, 4.5f, 22.5f);
+  // A map cut at the meridian opposite its centre has its two sides at its
+  // two edges; a cut through the box would draw the inset across the whole
+  // map. The box is then drawn as a map of the same kind centred on it.
+  tag_image_frame frame = image_frame_of(hMP);
+  const float cut = clip_lon();
+  const bool across = cut >= 107.0f && cut <= 122.0f &&
+                      (frame.type == PROJ_LAMBERT || frame.type == PROJ_MERCATOR ||
+                       frame.type == PROJ_EQUIDISTANT || frame.type == PROJ_EQUAL_AREA);
+  frame.lon0 = 114.5f;
+  const mFrameProjection centred(across ? frame : tag_image_frame{});
+  const mFrameProjection* to = centred.ok() ? &centred : nullptr;
+  create_southsea(main_map, 107.0f, 122.0f, 4.5f, 22.5f, to);
+  if (param.ShowCountry == 156) create_southsea(country_map, 107.0f, 122.0f, 4.5f, 22.5f, to);
   int minx = 0, miny = 0, maxx = 0, maxy = 0;
   bool any = false;
   for (tag_mapline& l : south_sea.draw_lines)

@@ -290,12 +290,14 @@ TEST(MapProjection, MatchesProjCommandLineTools) {
   if (std::system("command -v proj >/dev/null && command -v invproj >/dev/null") != 0)
     GTEST_FAIL() << "proj and invproj (proj-bin) are needed for this comparison";
   tvtest::TempDir dir;
-  Handles hs;
   struct Case {
     int type;
     float lon0, lat0;
-  } cases[] = {{1, 110, 36}, {2, 0, 20}, {3, 110, 70}, {4, 0, -70}, {5, 110, 30}, {6, -95, 40}, {7, 110, 36}};
+  } cases[] = {{1, 110, 36},      {2, 0, 20},     {3, 110, 70},     {4, 0, -70},     {5, 110, 30},
+               {6, -95, 40},      {7, 110, 36},   {1, 180, 40},     {2, 180, 0},     {3, 180, 70},
+               {4, -175.5f, -70}, {6, 179.5f, 0}, {7, 179.5f, -35}, {1, -179.5f, 60}};
   for (const Case& k : cases) {
+    Handles hs;  // more cases than the cache has slots
     const int h = hs.get(k.type, k.lon0, k.lat0);
     ASSERT_GE(h, 0);
     std::vector<std::pair<double, double>> lattice;
@@ -328,8 +330,9 @@ TEST(MapProjection, MatchesProjCommandLineTools) {
     ASSERT_EQ(inv.size(), xy.size());
     for (size_t j = 0; j < xy.size(); ++j) {
       float lon = 0, lat = 0;
-      ASSERT_TRUE(inv[j].ok);
-      ASSERT_EQ(project_image2world(h, &lon, &lat, 0, float(xy[j].first), float(xy[j].second)), 0);
+      ASSERT_TRUE(inv[j].ok) << text << " point " << xy_index[j];
+      ASSERT_EQ(project_image2world(h, &lon, &lat, 0, float(xy[j].first), float(xy[j].second)), 0)
+          << text << " point " << xy_index[j];
       // Longitudes at +-180 may come back on either side.
       EXPECT_NEAR(std::remainder(lon - inv[j].a, 360.0), 0.0, 1e-3) << text << " point " << xy_index[j];
       EXPECT_NEAR(lat, inv[j].b, 1e-3) << text;

@@ -311,6 +311,86 @@ TEST_F(BaseMap, ScaleBarTellsTheGroundLengthAtThePolesAndAcross180) {
   }
 }
 
+// A view whose centre lies a few degrees short of the map's east edge (the
+// meridian opposite the map's centre): the bar is as long as its share of
+// the 120 pixels there too; it was measured to a point past the edge, which
+// the map shows at its west edge, and stretched across the window.
+TEST_F(BaseMap, ScaleBarByTheMapsEastEdgeKeepsItsLength) {
+  struct Case {
+    int type;
+    float lat;
+  } const cases[] = {{PROJ_MERCATOR, 20}, {PROJ_LAMBERT, 36}, {PROJ_EQUAL_AREA, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, 110, c.lat, 0.1f);
+    ASSERT_GE(hMP, 0);
+    proj_param = {c.type, 110, c.lat, 150};
+    // 287E (73W) at the view's centre: the edge at 290E is 3 degrees east.
+    float ix, iy;
+    ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, 287, c.lat), 0);
+    mGraphicComponent::offsetx = 400 - ix;
+    mGraphicComponent::offsety = 300 - iy;
+    rec->items.clear();
+    mGraphicMap map(0);
+    map.param.ShowLonLatGrid = false;
+    map.Draw();
+    ASSERT_GT(map.scale_value, 0);
+    // The ground length of the bar's pixels where it is measured, along the
+    // parallel at the view's centre, from the centre westward.
+    float wx, wy;
+    ASSERT_EQ(project_world2image(hMP, &wx, &wy, 1, 287 - 5, c.lat), 0);
+    const double km_per_pixel =
+        5 * 111.3214 * std::cos(c.lat * M_PI / 180) / std::hypot(double(ix - wx), double(iy - wy));
+    float bar = -1;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
+        bar = std::fabs(it->points[1].x - it->points[0].x);
+    const double want = map.scale_value / 1000 / km_per_pixel;
+    EXPECT_NEAR(bar, want, 0.05 * want + 2);
+  }
+}
+
+// On the globe, with the view's centre near its east edge, the 120 pixels
+// to the right of the centre and the bar's far end lie off the globe: the
+// bar is measured westward there. It read 20000km, the way from the centre
+// to 0E 0N, where points off the globe left the conversion.
+TEST_F(BaseMap, ScaleBarByTheGlobesEdgeTellsItsLength) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_ORTHOGRAPHIC, 400, 300, 110, 0, 0.1f);
+  ASSERT_GE(hMP, 0);
+  proj_param = {PROJ_ORTHOGRAPHIC, 110, 0, 150};
+  for (float at : {170.0f, 175.0f}) {
+    SCOPED_TRACE(at);
+    // The globe's edge, 638 pixels from its centre, lies less than 120
+    // pixels right of the view's centre at 60E and 65E of the map's centre.
+    float ix, iy;
+    ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, at, 0), 0);
+    mGraphicComponent::offsetx = 400 - ix;
+    mGraphicComponent::offsety = 300 - iy;
+    rec->items.clear();
+    mGraphicMap map(0);
+    map.param.ShowLonLatGrid = false;
+    map.Draw();
+    // The ground length of the 120 pixels to the left, along the equator.
+    tag_mpoint left{0, 0, 0};
+    mGraphicComponent::convertCoordDev2Image(280, 300, &left.x, &left.y);
+    float lon = 0, lat = 0;
+    ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, left.x, left.y), 0);
+    const double ground = (at - lon) * 111321.4;
+    EXPECT_GT(map.scale_value, ground / 1.6);
+    EXPECT_LT(map.scale_value, ground * 1.6);
+    float bar = -1;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
+        bar = std::fabs(it->points[1].x - it->points[0].x);
+    // The globe shrinks the equator towards its edge: its share of the
+    // pixels, within a fifth.
+    const double want = 120 * map.scale_value / ground;
+    EXPECT_NEAR(bar, want, 0.2 * want + 2);
+  }
+}
+
 TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
   mGraphicMap map(156);
   map.init_southsea();
@@ -328,6 +408,40 @@ TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
       EXPECT_GE(p.x, 0);
       EXPECT_LE(p.x, map.inset_width);
     }
+}
+
+// On a map centred on the Americas the meridian opposite the centre runs
+// through the inset's box (110E for a centre of 70W): the inset is still one
+// picture of the box, as large as on a map centred on Asia, not the parts
+// either side of that meridian drawn at the map's two edges, far apart.
+TEST_F(BaseMap, InsetAcrossTheMapsEdgeIsOnePicture) {
+  auto inset_of = [&](int type, float lon, float lat) {
+    ReleaseMP(hMP);
+    hMP = GetMP(type, 400, 300, lon, lat, 0.1f);
+    proj_param = {type, lon, lat, 150};
+    mGraphicMap map(156);
+    map.init_southsea();
+    // Every river run and coast piece of the box, whatever the map's centre.
+    size_t coast = 0, rivers = 0;
+    for (const tag_mapline& l : map.south_sea.draw_lines) {
+      if (l.kind == 1) ++coast;
+      if (l.kind == 2) ++rivers;
+    }
+    EXPECT_GE(coast, 2u);
+    EXPECT_GE(rivers, 2u);
+    return std::pair{map.inset_width, map.inset_height};
+  };
+  for (int type : {PROJ_MERCATOR, PROJ_EQUAL_AREA, PROJ_LAMBERT}) {
+    SCOPED_TRACE(type);
+    const auto asia = inset_of(type, 114.5f, 20);
+    for (float lon : {-70.0f, -65.5f, -58.5f}) {
+      const auto americas = inset_of(type, lon, 20);
+      // A vertex more where the river is cut at that meridian may widen it a
+      // little.
+      EXPECT_NEAR(americas.first, asia.first, 0.1 * asia.first + 2) << lon;
+      EXPECT_NEAR(americas.second, asia.second, 0.1 * asia.second + 2) << lon;
+    }
+  }
 }
 
 TEST_F(BaseMap, EmptyInsetHasNoHeightAndIsNotDrawn) {

@@ -81,7 +81,7 @@ TEST_F(ChartTourGL, FrontsAcross180StayWhereTheyAreDrawnPickedSwitchedAndReopene
     float front_lat;  // each front a little further north
   } maps[] = {{"Lambert", PROJ_LAMBERT, "170", "45", 30},
               {"Mercator", PROJ_MERCATOR, "170", "20", 36},
-              {"north polar", PROJ_POLAR_NORTH, "170", "90", 78},
+              {"north polar", PROJ_POLAR_NORTH, "170", "90", 66},
               {"orthographic", PROJ_ORTHOGRAPHIC, "180", "45", 48}};
   std::vector<mGraphicLinestrip*> fronts;
   for (const auto& m : maps) {

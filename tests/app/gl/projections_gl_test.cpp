@@ -180,6 +180,33 @@ TEST_F(Projections, DefaultViewCentresTheProjectionsCentre) {
   }
 }
 
+// A map centred on a pole (Antarctica's own map among them) is shown at the
+// ScaleRuler too: its ten degrees of latitude are measured up to the pole,
+// since five degrees beyond it lie nowhere; and the pole is in the middle.
+TEST_F(Projections, DefaultViewAtAPoleKeepsTheScaleRuler) {
+  open_window();
+  const struct {
+    int type;
+    const char *lon, *lat;
+  } poles[] = {{PROJ_POLAR_NORTH, "0", "90"},
+               {PROJ_POLAR_SOUTH, "0", "-90"},
+               {PROJ_ORTHOGRAPHIC, "110", "90"},
+               {PROJ_ORTHOGRAPHIC, "180", "-90"},
+               {PROJ_LAMBERT, "100", "90"}};
+  for (const auto& p : poles) {
+    SCOPED_TRACE(std::to_string(p.type) + " about " + p.lon + ", " + p.lat);
+    choose(p.type, p.lon, p.lat);
+    const float pole = proj_param.ProjectionCenterLat, lon = proj_param.ProjectionCenterLon;
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(pixel_of(lon, pole, &x0, &y0));
+    ASSERT_TRUE(pixel_of(lon, pole > 0 ? pole - 10 : pole + 10, &x1, &y1));
+    EXPECT_NEAR(std::hypot(x1 - x0, y1 - y0), proj_param.ScaleRuler, 2.0);
+    const QSize size = window->view()->size();
+    EXPECT_NEAR(x0, size.width() / 2, 1);
+    EXPECT_NEAR(y0, size.height() / 2, 1);
+  }
+}
+
 // An image whose corners its projection cannot reach (a Mercator image
 // whose corner is the pole) is not opened: the map stays in its projection,
 // the view as it was, and the status bar says why.
