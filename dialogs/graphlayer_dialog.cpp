@@ -392,13 +392,20 @@ void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
   if (path.empty()) return;
   if (e->kind == LAYER_TLOGP) releaseSoundingWindow(e->layer);
   bool reloaded;
+  std::string why;
   {
     view_context gl(*services_);
-    reloaded = services_->reload(path);
+    reloaded = services_->reload(path, why);
   }
-  if (!reloaded)
-    services_->show_status(
-        tr("%1 could not be read again; the layer is left as it was.").arg(QFile::decodeName(path.c_str())));
+  if (reloaded) return;
+  // The loader's reason, when it gave one: a chart with edits not saved is
+  // refused though its file reads.
+  const QString file = QFile::decodeName(path.c_str());
+  if (why.empty())
+    services_->show_status(tr("%1 could not be read again; the layer is left as it was.").arg(file));
+  else
+    services_->show_status(tr("%1 was not read again: %2; the layer is left as it was.")
+                               .arg(file, QFile::decodeName(why.c_str())));
 }
 
 void GraphlayerDialog::modifyOneGraphicsLayer(int layer, int sub) {

@@ -78,7 +78,8 @@ struct recording_services : layerManagerServices {
     dialogs_during_question = option_dialogs_running();
     return answer;
   }
-  bool reload(const std::string& path) override {
+  bool reload(const std::string& path, std::string& why) override {
+    why = reload_reason;
     reloads.push_back({path, list.current_index});
     reloaded_with_context = context_depth > 0;
     return reload_result;
@@ -115,6 +116,7 @@ struct recording_services : layerManagerServices {
   int dialogs_during_question = -1;
   std::vector<reload_call> reloads;
   bool reload_result = true, reloaded_with_context = false;
+  std::string reload_reason;
   std::string viewer = "true";
   std::string edit_filename = "(not set)";
   bool sounding_window = false, sounding_visible = false;
@@ -711,6 +713,17 @@ TEST_F(LayerWindow, FailedReloadIsSaidAndLeavesTheLayer) {
   EXPECT_NE(services->statuses[0].find("could not be read again"), std::string::npos);
   EXPECT_EQ(list.layers[kGrid].layer, before);
   EXPECT_EQ(list.current_index, kGrid);
+}
+
+TEST_F(LayerWindow, RefusedReloadSaysTheLoadersReason) {
+  services->reload_result = false;
+  services->reload_reason = "the chart SURF has edits that are not saved";
+  select({0});
+  window->on_pushButton_Graphlayer_Reload_clicked();
+  ASSERT_EQ(services->statuses.size(), 1u);
+  EXPECT_NE(services->statuses[0].find("was not read again: the chart SURF has edits that are not saved"),
+            std::string::npos)
+      << services->statuses[0];
 }
 
 // The check box of a row shows or hides its layer at once, which the list

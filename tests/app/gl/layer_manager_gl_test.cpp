@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QImage>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
@@ -135,6 +136,33 @@ TEST_F(LayerManagerGL, SoundingWindowAndChartAutoSaveFollowTheWindow) {
   manager->pushButton_Graphlayer_Delete->click();
   EXPECT_TRUE(gl_man.layers.empty());
   EXPECT_FALSE(autosave->isActive());
+}
+
+// Reload on a chart whose edits are not saved leaves the chart, and the
+// status bar says why: the file itself reads, the edits would go.
+TEST_F(LayerManagerGL, ReloadRefusedForEditsSaysSo) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  {
+    tvtest::StderrCapture quiet;  // the chart file holds a line code of no symbol
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture("diamond14/full.txt").c_str()));
+  }
+  pump(50);
+  auto* chart = dynamic_cast<mGraphicSynopticChart*>(gl_man.layers[0].layer);
+  ASSERT_NE(chart, nullptr);
+  chart->mark_modified();
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 0), false);
+  {
+    tvtest::StderrCapture quiet;  // the loader's own line
+    manager->pushButton_Graphlayer_Reload->click();
+  }
+  EXPECT_EQ(gl_man.layers[0].layer, chart);
+  const QString status = window->statusBar()->currentMessage();
+  EXPECT_TRUE(status.contains("has edits that are not saved")) << status.toStdString();
+  EXPECT_FALSE(status.contains("could not be read")) << status.toStdString();
 }
 
 // A chart whose path is longer than any fixed name buffer stays the chart
