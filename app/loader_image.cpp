@@ -3,6 +3,7 @@
 // shapefiles.
 #include <QApplication>
 #include <QOpenGLWidget>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -202,12 +203,16 @@ bool process_hdf_data(const char* path, bool add, tagReadStatus* status) {
   tagReadStatus as_hdf4;
   HDF4_DATA h4;
   if (read_hdf4(path, h4, &as_hdf4) != 0) {
-    // The reason of the format the file is of; a file of neither is said so.
+    // The reason of the format the file is of; a file of neither is said
+    // so, and one that cannot be opened at all keeps the system's reason
+    // the readers gave.
     if (status) {
       if (as_hdf5.recognised)
         *status = as_hdf5;
       else if (as_hdf4.recognised)
         *status = as_hdf4;
+      else if (!data_file_readable(path))
+        status->reason = as_hdf5.reason.empty() ? data_file_error(errno) : as_hdf5.reason;
       else
         status->reason = "it is neither an HDF5 nor an HDF4 file";
     }
