@@ -228,7 +228,11 @@ bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
   tavrix_map map;
   int kind = 0;
   if (read_shape(path, map, kind) != 0) {
-    read_reason(status, "it does not read as an ESRI shapefile");
+    // A file that cannot be opened at all keeps the system's reason.
+    if (!data_file_readable(path))
+      read_reason(status, "%s", data_file_error(errno));
+    else
+      read_reason(status, "it does not read as an ESRI shapefile");
     return false;
   }
   make_view_current();

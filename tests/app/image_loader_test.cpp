@@ -222,19 +222,19 @@ TEST_F(ImageLoaders, DamagedFilesLeaveTheListAlone) {
   EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
 }
 
-// An HDF file that cannot be opened at all is said to be so in the system's
-// words, as a file of any other kind is, not taken for a file of neither
-// HDF format.
-TEST_F(ImageLoaders, AnHdfFileThatCannotBeOpenedSaysWhy) {
+// An HDF file or a shapefile that cannot be opened at all is said to be so
+// in the system's words, as a file of any other kind is, not taken for a
+// file of neither HDF format or one that does not read as a shapefile.
+TEST_F(ImageLoaders, AnHdfFileOrShapefileThatCannotBeOpenedSaysWhy) {
   tvtest::TempDir dir;
-  ASSERT_EQ(mkfifo(dir.file("fifo.hdf").c_str(), 0600), 0);
-  ASSERT_EQ(mkdir(dir.file("folder.hdf").c_str(), 0700), 0);
+  for (const char* fifo : {"fifo.hdf", "fifo.shp"}) ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0600), 0);
+  for (const char* folder : {"folder.hdf", "folder.shp"}) ASSERT_EQ(mkdir(dir.file(folder).c_str(), 0700), 0);
   const struct {
     const char* name;
     const char* reason;
-  } rows[] = {{"missing.hdf", "No such file or directory"},
-              {"fifo.hdf", "not a regular file"},
-              {"folder.hdf", "Is a directory"}};
+  } rows[] = {{"missing.hdf", "No such file or directory"}, {"fifo.hdf", "not a regular file"},
+              {"folder.hdf", "Is a directory"},             {"missing.shp", "No such file or directory"},
+              {"fifo.shp", "not a regular file"},           {"folder.shp", "Is a directory"}};
   for (const auto& r : rows) {
     tagReadStatus status;
     tvtest::StderrCapture quiet;
