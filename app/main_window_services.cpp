@@ -40,8 +40,10 @@ bool mainWindowServices::confirm(const QString& question) {
   return QMessageBox::question(parent, QObject::tr("Graphics  Layer"), question) == QMessageBox::Yes;
 }
 
-bool mainWindowServices::reload(const std::string& path) {
-  const bool replaced = process_tavrix_file(path.c_str(), false);
+bool mainWindowServices::reload(const std::string& path, std::string* reason) {
+  tagReadStatus status;
+  const bool replaced = process_tavrix_file(path.c_str(), false, &status);
+  if (reason) *reason = replaced ? std::string() : status.reason;
   // Directory listings of the loaders move the working directory; the
   // program's data files are read relative to the start directory.
   if (appWorkingDir[0]) setCurrentDirectory(appWorkingDir);

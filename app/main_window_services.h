@@ -18,7 +18,7 @@ class mainWindowServices : public layerManagerServices {
   void done_view_current() override;
   void show_status(const QString& text) override;
   bool confirm(const QString& question) override;
-  bool reload(const std::string& path) override;
+  bool reload(const std::string& path, std::string* reason) override;
   void log_session() override;
   std::string text_viewer() override;
   void set_edit_filename(const std::string& path) override;

@@ -392,13 +392,18 @@ void GraphlayerDialog::reloadOneGraphicsLayer(int layer, int sub) {
   if (path.empty()) return;
   if (e->kind == LAYER_TLOGP) releaseSoundingWindow(e->layer);
   bool reloaded;
+  std::string reason;
   {
     view_context gl(*services_);
-    reloaded = services_->reload(path);
+    reloaded = services_->reload(path, &reason);
   }
-  if (!reloaded)
+  if (!reloaded && reason.empty())
     services_->show_status(
         tr("%1 could not be read again; the layer is left as it was.").arg(QFile::decodeName(path.c_str())));
+  else if (!reloaded)
+    services_->show_status(
+        tr("%1 could not be read again: %2; the layer is left as it was.")
+            .arg(QFile::decodeName(path.c_str()), QFile::decodeName(QByteArray::fromStdString(reason))));
 }
 
 void GraphlayerDialog::modifyOneGraphicsLayer(int layer, int sub) {

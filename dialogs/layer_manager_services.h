@@ -44,8 +44,9 @@ class layerManagerServices {
 
   // Reads the file again into the current entry of the layer list (the
   // loader with add false); false, with the loader's line on standard
-  // error, when the layer could not be replaced.
-  virtual bool reload(const std::string& path) = 0;
+  // error and its reason in `reason` (empty when it gave none), when the
+  // layer could not be replaced.
+  virtual bool reload(const std::string& path, std::string* reason) = 0;
   // Writes the crash-recovery session file from the layer list.
   virtual void log_session() = 0;
   // The program that opens data files as text.

@@ -78,7 +78,7 @@ struct recording_services : layerManagerServices {
     dialogs_during_question = option_dialogs_running();
     return answer;
   }
-  bool reload(const std::string& path) override {
+  bool reload(const std::string& path, std::string*) override {
     reloads.push_back({path, list.current_index});
     reloaded_with_context = context_depth > 0;
     return reload_result;

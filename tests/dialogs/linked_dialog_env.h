@@ -27,7 +27,7 @@ struct LinkedServices : layerManagerServices {
   void done_view_current() override { --context_depth; }
   void show_status(const QString&) override {}
   bool confirm(const QString&) override { return false; }
-  bool reload(const std::string&) override { return false; }
+  bool reload(const std::string&, std::string*) override { return false; }
   void log_session() override {}
   std::string text_viewer() override { return {}; }
   void set_edit_filename(const std::string&) override {}
