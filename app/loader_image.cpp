@@ -3,6 +3,7 @@
 // shapefiles.
 #include <QApplication>
 #include <QOpenGLWidget>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -202,12 +203,16 @@ bool process_hdf_data(const char* path, bool add, tagReadStatus* status) {
   tagReadStatus as_hdf4;
   HDF4_DATA h4;
   if (read_hdf4(path, h4, &as_hdf4) != 0) {
-    // The reason of the format the file is of; a file of neither is said so.
+    // The reason of the format the file is of; a file of neither is said
+    // so, and one that cannot be opened at all keeps the system's reason
+    // the readers gave.
     if (status) {
       if (as_hdf5.recognised)
         *status = as_hdf5;
       else if (as_hdf4.recognised)
         *status = as_hdf4;
+      else if (!data_file_readable(path))
+        status->reason = as_hdf5.reason.empty() ? data_file_error(errno) : as_hdf5.reason;
       else
         status->reason = "it is neither an HDF5 nor an HDF4 file";
     }
@@ -223,7 +228,11 @@ bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
   tavrix_map map;
   int kind = 0;
   if (read_shape(path, map, kind) != 0) {
-    read_reason(status, "it does not read as an ESRI shapefile");
+    // A file that cannot be opened at all keeps the system's reason.
+    if (!data_file_readable(path))
+      read_reason(status, "%s", data_file_error(errno));
+    else
+      read_reason(status, "it does not read as an ESRI shapefile");
     return false;
   }
   make_view_current();

@@ -295,12 +295,18 @@ int read_datatype13(const char* path, tavrix_data13& image, tagReadStatus* statu
   tavrix_data13 out;
   std::string word, desc, text, centre;
   int type = 0;
+  // Blanks before the centre are skipped; a line that ends there is told
+  // by take(), which says what was expected.
+  const auto take_centre = [&] {
+    sc.skip_space();
+    return sc.take(16, centre);
+  };
   const bool parsed = sc.next_token(word) && sc.next_int(type) && sc.next_token(desc) &&
                       sc.next_int(out.year) && sc.next_int(out.month) && sc.next_int(out.day) &&
                       sc.next_int(out.hour) && sc.next_int(out.width) && sc.next_int(out.height) &&
                       sc.next_float(out.cornerLon) && sc.next_float(out.cornerLat) &&
                       sc.next_int(out.value1) && sc.next_float(out.value2) && sc.next_int(out.kind) &&
-                      sc.next_token(text) && sc.skip_space() && sc.take(16, centre);
+                      sc.next_token(text) && take_centre();
   if (!parsed || word != "diamond" || type != 13) {
     if (word == "diamond" && type == 13)
       read_reason(status, "the header line (the first %zu bytes) ends before all its fields: %s", line_len,

@@ -835,14 +835,16 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
   const long double block = static_cast<long double>(d->timeHeader) +
                             static_cast<long double>(fields_per_time(*d)) * record_bytes(*d) + d->trailerBytes;
   for (size_t i = 0; i < d->files.size(); ++i) {
-    const long long size = file_size(d->files[i]);
-    FILE* f = size >= 0 ? open_data_file(d->files[i].c_str(), "rb") : nullptr;
+    // Opened first: it sets errno for a file that is missing or no
+    // regular file, and never waits on a FIFO.
+    FILE* f = open_data_file(d->files[i].c_str(), "rb");
     if (!f) {
       read_reason(d->status, "data file %s: %s", d->files[i].c_str(), data_file_error(errno));
       read_failure(d->status, "fail to open file: %s\n", d->files[i].c_str());
       return 1;
     }
     std::fclose(f);
+    const long long size = file_size(d->files[i]);
     const long double steps = tmpl ? d->stepsOfFile[i] : d->ntimes;
     const long double needed = d->fileHeader + (memberFiles ? 1 : members) * steps * block;
     if (static_cast<long double>(size) < needed) {

@@ -415,8 +415,10 @@ bool chart_restore(graphicsLayerManager& list, const tagLayerSessionEntry& e, no
   bool tmp_read = false;
   auto read_tmp = [&] {
     record = tavrix_data14();
-    if (read_datatype14(tmp.c_str(), record) == 0) return tmp_read = true;
-    note(notes, "The chart temporary file " + tmp + " does not read: it is left alone.");
+    tagReadStatus status;
+    if (read_datatype14(tmp.c_str(), record, &status) == 0) return tmp_read = true;
+    const std::string reason = status.reason.empty() ? std::string() : " (" + status.reason + ")";
+    note(notes, "The chart temporary file " + tmp + " does not read" + reason + ": it is left alone.");
     tmp.clear();
     return false;
   };

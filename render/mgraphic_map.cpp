@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "data/data_file.h"
 #include "data/mcolor.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
@@ -408,13 +409,11 @@ void mGraphicMap::load_country_maps() {
   if (param.ShowCountry == 0) return;
   const float c = clip_lon();
   // A missing file leaves the map empty; that is normal for most countries.
+  // Looked at, not opened: a FIFO in its place would block the start-up.
   auto load = [c](tavrix_map& m, const std::string& file) {
-    if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-      std::fclose(f);
-      if (read_map_bin(file.c_str(), m) == 0) {
-        clip_map(m, c);
-        proj_map(m, hMP);
-      }
+    if (data_file_readable(file.c_str()) && read_map_bin(file.c_str(), m) == 0) {
+      clip_map(m, c);
+      proj_map(m, hMP);
     }
   };
   load(country_map, region_file("map3", param.ShowCountry));
@@ -556,12 +555,9 @@ void mGraphicMap::Draw() {
   if (param.ShowCounty) {
     if (county_map.geo_lines.empty() && param.ShowCountry != 0) {
       const std::string file = region_file("map4", param.ShowCountry);
-      if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
-        std::fclose(f);
-        if (read_map_bin(file.c_str(), county_map) == 0) {
-          clip_map(county_map, clip_lon());
-          proj_map(county_map, hMP);
-        }
+      if (data_file_readable(file.c_str()) && read_map_bin(file.c_str(), county_map) == 0) {
+        clip_map(county_map, clip_lon());
+        proj_map(county_map, hMP);
       }
     }
     if (!county_built) build_county_list();

@@ -3,6 +3,7 @@
 // that cannot be made), replacements and what they hand over, and damaged
 // files that leave the list as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -219,6 +220,28 @@ TEST_F(ImageLoaders, DamagedFilesLeaveTheListAlone) {
   EXPECT_FALSE(open("diamond118/short_header.txt"));
   EXPECT_TRUE(gl_man.layers.empty());
   EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
+}
+
+// An HDF file or a shapefile that cannot be opened at all is said to be so
+// in the system's words, as a file of any other kind is, not taken for a
+// file of neither HDF format or one that does not read as a shapefile.
+TEST_F(ImageLoaders, AnHdfFileOrShapefileThatCannotBeOpenedSaysWhy) {
+  tvtest::TempDir dir;
+  for (const char* fifo : {"fifo.hdf", "fifo.shp"}) ASSERT_EQ(mkfifo(dir.file(fifo).c_str(), 0600), 0);
+  for (const char* folder : {"folder.hdf", "folder.shp"}) ASSERT_EQ(mkdir(dir.file(folder).c_str(), 0700), 0);
+  const struct {
+    const char* name;
+    const char* reason;
+  } rows[] = {{"missing.hdf", "No such file or directory"}, {"fifo.hdf", "not a regular file"},
+              {"folder.hdf", "Is a directory"},             {"missing.shp", "No such file or directory"},
+              {"fifo.shp", "not a regular file"},           {"folder.shp", "Is a directory"}};
+  for (const auto& r : rows) {
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    EXPECT_FALSE(process_tavrix_file(dir.file(r.name).c_str(), true, &status)) << r.name;
+    EXPECT_EQ(status.reason, r.reason) << r.name;
+    EXPECT_TRUE(gl_man.layers.empty()) << r.name;
+  }
 }
 
 }  // namespace

@@ -199,6 +199,32 @@ TEST_P(Diamond13Files, ReadAsTheGeneratorDescribes) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Diamond13Files, testing::ValuesIn(tvtest::fixture_cases("diamond13")), tvtest::case_name);
 
+// A header line that ends early says, after which bytes, what it lacks:
+// the window shows the reason as it stands.
+TEST(Diamond13Header, AShortLineSaysWhatItLacks) {
+  const struct {
+    const char* file;
+    const char* reason;
+  } rows[] = {
+      {"truncated_header.dat",
+       "the header line (the first 40 bytes) ends before all its fields: the file ends at byte 40 where a number "
+       "was expected"},
+      {"short_centre.dat",
+       "the header line (the first 68 bytes) ends before all its fields: the file ends at byte 68 where more data "
+       "was expected"},
+      {"kind2_no_centre.dat",
+       "the header line (the first 58 bytes) ends before all its fields: the file ends at byte 58 where more data "
+       "was expected"},
+  };
+  for (const auto& r : rows) {
+    tavrix_data13 im;
+    tagReadStatus status;
+    tvtest::StderrCapture err;
+    EXPECT_EQ(read_datatype13(tvtest::fixture(std::string("diamond13/") + r.file).c_str(), im, &status), -1);
+    EXPECT_EQ(status.reason, r.reason) << r.file;
+  }
+}
+
 void expect_same_grid(const tavrix_data4& a, const tavrix_data4& b) {
   EXPECT_STREQ(a.desc, b.desc);
   EXPECT_EQ(std::vector<int>({a.year, a.month, a.day, a.hour, a.aging, a.level, a.nx, a.ny, a.smooth}),

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -390,6 +391,29 @@ TEST(GradsReader, TruncatedAndCorruptedFilesFailCleanly) {
   EXPECT_EQ(read_grads_direct(fx("model.ctl").c_str(), 3, 0, 40, &g), 1);
   EXPECT_EQ(g.grid->array, nullptr);
   EXPECT_NE(cap.text().find("read_grads_direct error: no field at offset 2 of data file 0\n"), std::string::npos);
+}
+
+// A data file that is no regular file is refused unread, and the reason
+// says so: the system's words for errno were taken while nothing had set it.
+TEST(GradsReader, DataFilesThatAreNoRegularFilesSayWhy) {
+  tvtest::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo.dat").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.file("dir.dat").c_str(), 0700), 0);
+  const struct {
+    const char* data;
+    const char* why;
+  } rows[] = {{"fifo.dat", "not a regular file"}, {"dir.dat", "Is a directory"}};
+  for (const auto& r : rows) {
+    const std::string ctl = dir.file("g.ctl");
+    ASSERT_TRUE(tvtest::write_file(ctl, std::string("DSET ^") + r.data +
+                                "\nUNDEF -9999\nXDEF 2 LINEAR 0 1\nYDEF 2 LINEAR 0 1\nZDEF 1 LEVELS 500\n"
+                                "TDEF 1 LINEAR 00Z01JAN2020 1dy\nVARS 1\nt 0 99 temp\nENDVARS\n"));
+    UniversalModel m;
+    tagReadStatus status;
+    tvtest::StderrCapture cap;
+    EXPECT_EQ(read_grads(ctl.c_str(), m, true, &status), 1) << r.data;
+    EXPECT_EQ(status.reason, "data file " + dir.file(r.data) + ": " + r.why);
+  }
 }
 
 TEST(GradsReader, TimeTextsAndCaretPaths) {

@@ -146,7 +146,8 @@ TEST_P(BadJournals, AreLeftAloneWithOneLineAndTheRestOfTheSessionComesBack) {
 INSTANTIATE_TEST_SUITE_P(Table, BadJournals,
                          ::testing::Values(BadJournal{"link", "is a symbolic link"},
                                            BadJournal{"another user's", "belongs to another user"},
-                                           BadJournal{"damaged", "does not read"}),
+                                           BadJournal{"damaged", "does not read (\"garbage\" at byte 20 is not "
+                                                                 "a number of the kind expected there)"}),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            for (char& c : n)

@@ -3,6 +3,7 @@
 #include "render/mgraphic_map.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,6 +151,25 @@ TEST_F(BaseMap, LambertLeavesOutAntarctica) {
   EXPECT_EQ(lines_in(0x00FFFF), 2u + 2u + 2u);
   ReleaseMP(hMP);
   hMP = lambert;
+}
+
+// A country or county map that is no regular file (a FIFO in the working
+// directory, say) is left out as a missing one is: it never blocks the
+// start-up waiting for a writer, neither when the map is made nor when the
+// county lines are first drawn.
+TEST_F(BaseMap, CountryMapsThatAreNoRegularFilesAreLeftOut) {
+  ASSERT_EQ(std::remove("map3_156.dll"), 0);
+  ASSERT_EQ(mkfifo("map3_156.dll", 0600), 0);
+  ASSERT_EQ(mkfifo("map4_156.dll", 0600), 0);
+  const int status = tvtest::status_in_child(10, [] {
+    mGraphicMap map(156);
+    map.param.ShowCounty = true;
+    map.param.ShowLonLatGrid = false;
+    map.param.ShowScale = false;
+    map.Draw();
+    return map.country_map.geo_lines.empty() && map.county_map.geo_lines.empty() ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 TEST_F(BaseMap, LandFillOnlyInModernTheme) {

@@ -94,6 +94,29 @@ TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
   EXPECT_TRUE(kControls.Matches(manager->grab().toImage().convertToFormat(QImage::Format_RGB32), "list"));
 }
 
+// A reload that fails says why, in the reader's words, and leaves the layer.
+TEST_F(LayerManagerGL, AFailedReloadSaysTheReadersReason) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  tvtest::TempDir dir;
+  const std::string grid = dir.file("grid.txt");
+  ASSERT_TRUE(tvtest::write_file(grid, tvtest::read_file(tvtest::fixture("grid_layer/bump.txt"))));
+  ASSERT_TRUE(window->fileOpen(grid.c_str()));
+  mGraphicLayer* before = gl_man.layers[0].layer;
+  // The file is cut short since it was opened.
+  ASSERT_TRUE(tvtest::write_file(grid, tvtest::read_file(tvtest::fixture("diamond4/truncated.txt"))));
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  tvtest::click_layer_row(tree, tvtest::layer_row(tree, 0), false);
+  manager->pushButton_Graphlayer_Reload->click();
+  EXPECT_EQ(gl_man.layers[0].layer, before);
+  const QString said = window->statusBar()->currentMessage();
+  EXPECT_TRUE(said.contains(QString::fromStdString(grid) + " was not read again")) << said.toStdString();
+  EXPECT_TRUE(said.contains("value 9 of 20: the file ends at byte 128 where a number was expected"))
+      << said.toStdString();
+}
+
 // The window's services on the real main window: the sounding window follows
 // its layer's check box and goes with its layer, and deleting the last chart
 // stops the chart auto-save timer.
