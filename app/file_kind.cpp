@@ -51,6 +51,9 @@ int find_data_type(const char* path, tagReadStatus* status) {
     // digits and keep what fits an int.
     long value = 0;
     if (std::fscanf(f, "%ld", &value) == 1 && value >= 0 && value <= 1000000) kind = static_cast<int>(value);
+    // Type 111 is the wind grid of type 11 in its variant layout, which the
+    // wind grid's reader reads; 111 among the kinds is the shapefile.
+    if (kind == LAYER_ESRI_SHAPE) kind = LAYER_STREAM;
   } else if (n == 7 && std::memcmp(magic, "WNDROBS", 7) == 0) {
     kind = LAYER_WIND_PROFILE;
   } else {

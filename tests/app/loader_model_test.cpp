@@ -237,6 +237,14 @@ TEST_F(ModelLoader, WindGridFilesBecomeWindLayers) {
   tvtest::StderrCapture err;
   EXPECT_FALSE(process_tavrix_file(tvtest::fixture("diamond11/truncated.txt").c_str(), true));
   EXPECT_EQ(gl_man.layers.size(), 1u);
+
+  // The variant with its header numbered 111 is a wind grid as well, not
+  // the shapefile the same number names among the extensions.
+  const std::string variant = tvtest::fixture("diamond11/type111_number_sep.txt");
+  ASSERT_TRUE(process_tavrix_file(variant.c_str(), true)) << err.text();
+  ASSERT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_EQ(gl_man.layers[1].kind, 11);
+  EXPECT_NE(dynamic_cast<mGraphicLayerStream*>(gl_man.layers[1].layer), nullptr);
 }
 
 // A real polar stereographic GRIB2 file: its grids become pre-projected
