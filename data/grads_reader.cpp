@@ -818,8 +818,10 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
   const long double block = static_cast<long double>(d->timeHeader) +
                             static_cast<long double>(fields_per_time(*d)) * record_bytes(*d) + d->trailerBytes;
   for (size_t i = 0; i < d->files.size(); ++i) {
-    const long long size = file_size(d->files[i]);
-    FILE* f = size >= 0 ? open_data_file(d->files[i].c_str(), "rb") : nullptr;
+    // Opened before it is measured: a folder or a FIFO gets the opener's
+    // reason.
+    FILE* f = open_data_file(d->files[i].c_str(), "rb");
+    const long long size = f ? file_size(d->files[i]) : -1;
     if (!f) {
       read_reason(d->status, "data file %s: %s", d->files[i].c_str(), data_file_error(errno));
       read_failure(d->status, "fail to open file: %s\n", d->files[i].c_str());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
@@ -344,6 +345,33 @@ TEST(GradsReader, TruncatedAndCorruptedFilesFailCleanly) {
   EXPECT_EQ(read_grads_direct(fx("model.ctl").c_str(), 3, 0, 40, &g), 1);
   EXPECT_EQ(g.grid->array, nullptr);
   EXPECT_NE(cap.text().find("read_grads_direct error: no field at offset 2 of data file 0\n"), std::string::npos);
+}
+
+// A data file that is a folder or a FIFO (a transfer's placeholder) is
+// refused with the system's reason, naming it, and never waited on.
+TEST(GradsReader, ADataFileThatIsNoRegularFileIsNamedWithItsReason) {
+  tvtest::TempDir dir;
+  ASSERT_TRUE(tvtest::write_file(dir.file("model.ctl"), tvtest::read_file(fx("model.ctl"))));
+  const std::string data = dir.file("model.dat");
+  struct {
+    const char* name;
+    int (*make)(const char*);
+    const char* reason;
+  } const rows[] = {
+      {"folder", [](const char* p) { return mkdir(p, 0700); }, "Is a directory"},
+      {"FIFO", [](const char* p) { return mkfifo(p, 0600); }, "not a regular file"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_EQ(r.make(data.c_str()), 0);
+    tvtest::StderrCapture quiet;
+    UniversalModel m;
+    tagReadStatus status;
+    EXPECT_EQ(read_grads(dir.file("model.ctl").c_str(), m, true, &status), 1);
+    EXPECT_EQ(status.reason, "data file " + data + ": " + r.reason);
+    EXPECT_TRUE(m.elements.empty());
+    ASSERT_EQ(remove(data.c_str()), 0);
+  }
 }
 
 TEST(GradsReader, TimeTextsAndCaretPaths) {
