@@ -3,6 +3,7 @@
 // shapefiles.
 #include <QApplication>
 #include <QOpenGLWidget>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/file_kind.h"
 #include "app/loaders.h"
 #include "data/awx_reader.h"
+#include "data/data_file.h"
 #include "data/diamond_chart.h"
 #include "data/diamond_grid.h"
 #include "data/gpf_reader.h"
@@ -208,6 +210,8 @@ bool process_hdf_data(const char* path, bool add, tagReadStatus* status) {
         *status = as_hdf5;
       else if (as_hdf4.recognised)
         *status = as_hdf4;
+      else if (!data_file_readable(path))
+        status->reason = data_file_error(errno);  // missing, a folder, a FIFO
       else
         status->reason = "it is neither an HDF5 nor an HDF4 file";
     }
@@ -223,7 +227,11 @@ bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
   tavrix_map map;
   int kind = 0;
   if (read_shape(path, map, kind) != 0) {
-    read_reason(status, "it does not read as an ESRI shapefile");
+    // The system's reason when there is no file to read.
+    if (!data_file_readable(path))
+      read_reason(status, "%s", data_file_error(errno));
+    else
+      read_reason(status, "it does not read as an ESRI shapefile");
     return false;
   }
   make_view_current();
