@@ -232,8 +232,12 @@ int close_file(int ncid) {
 // that every name fits NC_MAX_NAME and every count fits the file: the
 // library copies header names into the caller's NC_MAX_NAME + 1 buffers
 // without checking their length. True when the header is sound or the file
-// is not of the classic format.
-bool classic_header_sound(const char* path) {
+// is not of the classic format. `values_end` (when the header is sound)
+// gets the byte just past the last value the header places, 0 when it
+// cannot tell: a file shorter than that was cut, and the library would
+// read the values it lacks as fill.
+bool classic_header_sound(const char* path, unsigned long long* values_end) {
+  *values_end = 0;
   FILE* f = open_data_file(path, "rb");
   if (!f) return true;  // open_file reports it
   std::fseek(f, 0, SEEK_END);
@@ -288,28 +292,88 @@ bool classic_header_sound(const char* path) {
       skip((len * bytes + 3) / 4 * 4);
     }
   };
-  unsigned long long n = 0, v = 0;
-  u(count, &v);  // number of records
+  unsigned long long n = 0, v = 0, records = 0;
+  u(count, &records);  // number of records
+  // Dimension lengths, 0 for the record dimension.
+  std::vector<unsigned long long> lengths;
   list(0x0A, &n);
   for (unsigned long long d = 0; ok && d < n; ++d) {
     name();
     u(count, &v);
+    lengths.push_back(v);
   }
   attributes();
+  // Where each variable's values begin, how many bytes of them the header
+  // gives (vsize, padded to 4), how many they are unpadded; of the record
+  // variables, those of one record.
+  struct placed {
+    unsigned long long begin, vsize, bytes;
+    bool record;
+  };
+  std::vector<placed> vars;
+  bool sized = true;
   list(0x0B, &n);
   for (unsigned long long i = 0; ok && i < n; ++i) {
     unsigned long long nd = 0;
     name();
     u(count, &nd);
     if (nd > NC_MAX_VAR_DIMS) ok = false;
-    skip(nd * static_cast<unsigned long long>(count));
+    placed p{0, 0, 1, false};
+    for (unsigned long long k = 0; ok && k < nd; ++k) {
+      unsigned long long id = 0;
+      u(count, &id);
+      if (id >= lengths.size()) {
+        sized = false;
+        continue;
+      }
+      if (lengths[id] == 0 && k == 0)
+        p.record = true;
+      else if (lengths[id] != 0 && p.bytes <= (1ull << 62) / lengths[id])
+        p.bytes *= lengths[id];
+      else
+        sized = false;
+    }
     attributes();
     u(4, &v);  // type: the library divides by its size
     if (!known_type(v)) ok = false;
-    u(count, &v);                      // size
-    u(version == 1 ? 4 : 8, &v);       // begin
+    if (ok) p.bytes *= type_size(static_cast<int>(v));
+    u(count, &p.vsize);                 // size
+    u(version == 1 ? 4 : 8, &p.begin);  // begin
+    vars.push_back(p);
   }
   std::fclose(f);
+  // The end of the values: of each fixed variable, and of the last record
+  // (records of one variable are not padded). A streamed file's record
+  // count (all ones) tells nothing.
+  const bool streamed = records == (count == 4 ? 0xFFFFFFFFull : ~0ull);
+  if (ok && sized && !streamed) {
+    unsigned long long end = 0, record_size = 0, record_begin = ~0ull, one_record = 0;
+    int record_vars = 0;
+    for (const placed& p : vars) {
+      if (p.record) {
+        ++record_vars;
+        record_size += p.vsize;
+        one_record = p.bytes;
+        record_begin = std::min(record_begin, p.begin);
+      } else {
+        end = std::max(end, p.begin + p.bytes);
+      }
+    }
+    if (record_vars == 1) record_size = one_record;
+    // A variable that alone claims more than the file is refused where its
+    // values are read, with that reason.
+    for (const placed& p : vars)
+      if (static_cast<long double>(p.bytes) * (p.record ? std::max(records, 1ull) : 1) > size) return ok;
+    if (record_vars > 0 && records > 0) {
+      long double last = static_cast<long double>(record_begin) +
+                         static_cast<long double>(records - 1) * record_size;
+      for (const placed& p : vars)
+        if (p.record) last = std::max(last, static_cast<long double>(p.begin) +
+                                                static_cast<long double>(records - 1) * record_size + p.bytes);
+      if (last < static_cast<long double>(1ull << 62)) end = std::max(end, static_cast<unsigned long long>(last));
+    }
+    *values_end = end;
+  }
   return ok;
 }
 
@@ -349,7 +413,8 @@ int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vecto
     read_open_failure(status, path ? errno : ENOENT, "Fail to open file: %s\n", path ? path : "(null)");
     return -1;
   }
-  if (!classic_header_sound(path)) {
+  unsigned long long values_end = 0;
+  if (!classic_header_sound(path, &values_end)) {
     read_recognised(status);
     read_reason(status, "its classic NetCDF header is damaged");
     read_failure(status, "Fail to open file: %s\n", path);
@@ -366,6 +431,14 @@ int open_file(const char* path, int* ncid, int* nvars, int* unlimdim, std::vecto
     return -1;
   }
   read_recognised(status);
+  struct stat file {};
+  if (values_end > 0 && ::stat(path, &file) == 0 && static_cast<unsigned long long>(file.st_size) < values_end) {
+    read_reason(status, "the file ends at byte %lld, before the %llu bytes its header places values in",
+                static_cast<long long>(file.st_size), values_end);
+    read_failure(status, "Fail to open file: %s\n", path);
+    nc_close(*ncid);
+    return -1;
+  }
   int ndims = 0;
   int st = nc_inq(*ncid, &ndims, nvars, natts, unlimdim);
   if (st != NC_NOERR) {

@@ -372,6 +372,29 @@ TEST(NetcdfReader, BadFilesSayWhy) {
   }
 }
 
+// A classic file cut short (a transfer that stopped) is refused: the
+// library would read the missing values as fill and the grids would show
+// zeros. Cut inside the last record, inside the first, and by one byte.
+TEST(NetcdfReader, AClassicFileCutShortIsRefused) {
+  const std::string whole = tvtest::read_file(fx("wrf.nc"));
+  tvtest::TempDir dir;
+  for (const size_t cut : {whole.size() - 1, whole.size() * 9 / 10, whole.size() * 7 / 10}) {
+    SCOPED_TRACE(cut);
+    const std::string path = dir.file("cut.nc");
+    ASSERT_TRUE(tvtest::write_file(path, whole.substr(0, cut)));
+    tvtest::StderrCapture quiet;
+    UniversalModel m;
+    tagReadStatus status;
+    EXPECT_EQ(read_netcdf(path.c_str(), m, true, &status), -1);
+    EXPECT_EQ(status.reason, "the file ends at byte " + std::to_string(cut) + ", before the " +
+                                 std::to_string(whole.size()) + " bytes its header places values in");
+    EXPECT_TRUE(status.recognised);
+    EXPECT_TRUE(m.elements.empty());
+  }
+  UniversalModel m;
+  EXPECT_EQ(read_netcdf(fx("wrf.nc").c_str(), m, true), 0);
+}
+
 // A file on which the library never returns costs the read, within a time
 // limit, not the program: the index is read in a child process.
 TEST(NetcdfReader, ALibraryThatNeverReturnsCostsTheReadNotTheProgram) {

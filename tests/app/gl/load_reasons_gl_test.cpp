@@ -96,10 +96,18 @@ TEST_F(LoadReasons, EachBadFileIsNamedWithItsReaderReason) {
   // A name that only leads to itself: the system's own reason reaches the
   // window, whoever runs the test.
   ASSERT_EQ(symlink("loop.000", dir.file("loop.000").c_str()), 0);
+  // Names of the kinds told by their extension, on what is no data file: a
+  // transfer's FIFO, a folder.
+  ASSERT_EQ(mkfifo(dir.file("pipe.hdf").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.file("folder.shp").c_str(), 0700), 0);
   std::vector<BadFile> rows = {
       {"missing", dir.file("missing.000"), "No such file or directory"},
       {"a link to itself", dir.file("loop.000"), "Too many levels of symbolic links"},
       {"directory", dir.path(), "Is a directory"},
+      {"HDF file missing", dir.file("missing.hdf"), "No such file or directory"},
+      {"FIFO named like an HDF file", dir.file("pipe.hdf"), "not a regular file"},
+      {"shapefile missing", dir.file("missing.shp"), "No such file or directory"},
+      {"folder named like a shapefile", dir.file("folder.shp"), "Is a directory"},
       {"not data", dir.file("notes"), "it is not a data file of a kind this version reads"},
       {"unknown type", dir.file("type6.000"),
        "its header names data type 6, which this version does not read"},
