@@ -30,6 +30,12 @@ const unsigned int MCOLOR_ISOLINE[18] = {0x00000000, 0xFF00B050, 0xFFFF0000, 0xF
                                          0xFF92D050, 0xFF00FF00, 0xFFC00000, 0xFF388E8E, 0xFF0080FF,
                                          0xFFF00082, 0xFFFFFF00, 0xFF808080};
 
+unsigned int mcolor_isoline_drawn(int index, unsigned int own, int theme) {
+  if (index < 0 || index >= 18) return own;
+  if (const unsigned int c = MCOLOR_ISOLINE[index]) return c;
+  return theme == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+}
+
 const unsigned int MCOLOR_HEIGHT[12] = {0xFF0000FF, 0xFF7030A0, 0xFF0080FF, 0xFF92D050,
                                         0xFF00B050, 0xFFFFF59E, 0xFFFFFF00, 0xFF984807,
                                         0xFFFF8040, 0xFFFF0000, 0xFFFF00FF, 0xFFC00000};

@@ -48,6 +48,12 @@ extern const unsigned int MCOLOR_SHADE_AQUA[7];
 extern const unsigned int MCOLOR_TERRAIN[16];  // indexed by find_terrain_color()
 extern const unsigned int MCOLOR_SHADE_MAP[7];
 
+// The colour of lines of isoline colour `index`, or of their own colour
+// `own` at an index outside MCOLOR_ISOLINE (-1), in colour theme `theme`:
+// the table's first entry has no colour of its own and is drawn white on
+// the black background of theme 0, black on the others.
+unsigned int mcolor_isoline_drawn(int index, unsigned int own, int theme);
+
 // Component bytes 0-255.
 void mcolor_get_component(unsigned int colour, int& r, int& g, int& b);
 void mcolor_get_component(unsigned int colour, int& r, int& g, int& b, int& a);

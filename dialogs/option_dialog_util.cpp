@@ -63,10 +63,7 @@ bool pick_button_color(QPushButton* button, QStyle* style, unsigned int* color) 
 }
 
 unsigned int drawn_line_color(int color_index, unsigned int color) {
-  constexpr int kColors = 18;  // MCOLOR_ISOLINE
-  if (color_index < 0 || color_index >= kColors) return color;
-  if (const unsigned int c = MCOLOR_ISOLINE[color_index]) return c;
-  return mGraphicComponent::theme == 0 ? 0xffffffffu : 0xff000000u;
+  return mcolor_isoline_drawn(color_index, color, mGraphicComponent::theme);
 }
 
 tagGraphicContourParam default_contour_display() {

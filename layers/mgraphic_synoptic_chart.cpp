@@ -142,14 +142,10 @@ unsigned opaque(unsigned colour) {
   return (colour >> 24) == 0 ? colour | 0xff000000u : colour;
 }
 
-// The colour of the plain isolines: the first contour entry's own colour at
-// index -1, else its palette colour. The palette's first entry has none; it
-// is drawn as contours draw it, white on the black Operation map and black
-// on the others.
+// The colour of the plain isolines: that of the first contour entry, drawn
+// as contours of it are.
 unsigned isoline_colour(const tagGraphicContourParam& p, int theme) {
-  if (p.color_index < 0 || p.color_index >= kPaletteSize) return opaque(p.color);
-  if (const unsigned c = MCOLOR_ISOLINE[p.color_index]) return opaque(c);
-  return theme == 0 ? 0xffffffffu : 0xff000000u;
+  return opaque(mcolor_isoline_drawn(p.color_index, p.color, theme));
 }
 
 template <typename T>

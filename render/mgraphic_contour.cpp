@@ -390,10 +390,7 @@ void mGraphicContour::create_shade_isoline_list() {
 
 unsigned int mGraphicContour::line_color() const {
   if (theme == 1) return 0xff000000u;
-  if (param.color_index < 0 || param.color_index > 17) return param.color;
-  const unsigned int c = MCOLOR_ISOLINE[param.color_index];
-  if (c != 0) return c;
-  return theme == 0 ? 0xffffffffu : 0xff000000u;
+  return mcolor_isoline_drawn(param.color_index, param.color, theme);
 }
 
 void mGraphicContour::set_line_color(float factor) {
