@@ -153,6 +153,17 @@ T* child_as(mGraphicComponent* c, const char* name) {
   return c && c->name() == name ? dynamic_cast<T*>(c) : nullptr;
 }
 
+// The line of a plain isoline child (codes 156 and 150): the first
+// linestrip of an "isoline" or "closed_isoline"; null for other children.
+mGraphicLinestrip* plain_isoline_line(mGraphicComponent* c) {
+  if (!c || (c->name() != "isoline" && c->name() != "closed_isoline")) return nullptr;
+  auto* iso = dynamic_cast<mGraphicIsoline*>(c);
+  if (!iso) return nullptr;
+  for (mGraphicComponent* part : iso->getChildren())
+    if (auto* line = child_as<mGraphicLinestrip>(part, "linestrip")) return line;
+  return nullptr;
+}
+
 }  // namespace
 
 mGraphicSynopticChart::mGraphicSynopticChart() : mGraphicLayerContour(std::string()), converter(hMP) {
@@ -399,19 +410,12 @@ void mGraphicSynopticChart::update_isoline_attributes() {
   const tagGraphicContourParam& p = contours[0].param;
   const unsigned colour = isoline_colour(p, theme);
   isoline_theme = theme;
-  for (mGraphicComponent* c : children) {
-    if (!c || (c->name() != "isoline" && c->name() != "closed_isoline")) continue;
-    auto* iso = dynamic_cast<mGraphicIsoline*>(c);
-    if (!iso) continue;
-    for (mGraphicComponent* part : iso->getChildren()) {
-      if (auto* line = child_as<mGraphicLinestrip>(part, "linestrip")) {
-        line->colour = colour;
-        line->width = p.line_width;
-        line->dash = p.dash;
-        break;
-      }
+  for (mGraphicComponent* c : children)
+    if (mGraphicLinestrip* line = plain_isoline_line(c)) {
+      line->colour = colour;
+      line->width = p.line_width;
+      line->dash = p.dash;
     }
-  }
 }
 
 void mGraphicSynopticChart::Draw() {
@@ -422,16 +426,8 @@ void mGraphicSynopticChart::Draw() {
     const unsigned now = isoline_colour(contours[0].param, theme);
     isoline_theme = theme;
     if (was != now)
-      for (mGraphicComponent* c : children) {
-        if (!c || (c->name() != "isoline" && c->name() != "closed_isoline")) continue;
-        auto* iso = dynamic_cast<mGraphicIsoline*>(c);
-        if (!iso) continue;
-        for (mGraphicComponent* part : iso->getChildren())
-          if (auto* line = child_as<mGraphicLinestrip>(part, "linestrip")) {
-            if (line->colour == was) line->colour = now;
-            break;
-          }
-      }
+      for (mGraphicComponent* c : children)
+        if (mGraphicLinestrip* line = plain_isoline_line(c); line && line->colour == was) line->colour = now;
   }
   mGraphicLayerContour::Draw();
 }

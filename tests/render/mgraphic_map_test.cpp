@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
@@ -411,14 +412,20 @@ TEST_F(BaseMap, ScaleBarByTheGlobesEdgeTellsItsLength) {
   }
 }
 
-TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
-  mGraphicMap map(156);
-  map.init_southsea();
+// The coast pieces and the river runs of the inset.
+std::pair<size_t, size_t> inset_pieces(const mGraphicMap& map) {
   size_t coast = 0, rivers = 0;
   for (const tag_mapline& l : map.south_sea.draw_lines) {
     if (l.kind == 1) ++coast;
     if (l.kind == 2) ++rivers;
   }
+  return {coast, rivers};
+}
+
+TEST_F(BaseMap, InsetCutsClosedAndOpenLines) {
+  mGraphicMap map(156);
+  map.init_southsea();
+  const auto [coast, rivers] = inset_pieces(map);
   EXPECT_EQ(coast, 2u) << "the crossing coastline cut to the box, and the island";
   EXPECT_EQ(rivers, 2u) << "the river enters the box twice";
   EXPECT_GT(map.inset_width, 0);
@@ -442,11 +449,7 @@ TEST_F(BaseMap, InsetAcrossTheMapsEdgeIsOnePicture) {
     mGraphicMap map(156);
     map.init_southsea();
     // Every river run and coast piece of the box, whatever the map's centre.
-    size_t coast = 0, rivers = 0;
-    for (const tag_mapline& l : map.south_sea.draw_lines) {
-      if (l.kind == 1) ++coast;
-      if (l.kind == 2) ++rivers;
-    }
+    const auto [coast, rivers] = inset_pieces(map);
     EXPECT_GE(coast, 2u);
     EXPECT_GE(rivers, 2u);
     return std::pair{map.inset_width, map.inset_height};
