@@ -547,10 +547,8 @@ std::vector<std::vector<tag_mpoint>> mGraphicLinestrip::geographic_pieces() cons
 }
 
 void mGraphicLinestrip::Draw() {
-  if (theme == 1)
-    set_colour(0xFF000000);
-  else
-    set_colour(highlighted ? highlight_color : colour);
+  const unsigned int drawn_colour = theme == 1 ? 0xFF000000 : highlighted ? highlight_color : colour;
+  set_colour(drawn_colour);
   const float saved_width = mgral::getLineWidth();
   mgral::setLineWidth(static_cast<float>(width));
   if (dash != 0) mgral::setLineStyle(1, static_cast<unsigned short>(dash));
@@ -563,9 +561,12 @@ void mGraphicLinestrip::Draw() {
   // a piece meets the map's edge or the globe's limb.
   std::vector<tag_mpoint> image, first;
   bool run_starts = false, run_ends = false;
+  // Each piece starts in the line's colour: the symbols of the piece before
+  // (a front's red and blue) leave theirs current.
   auto flush = [&] {
     if (image.empty()) return;
     if (first.empty()) first = image;
+    set_colour(drawn_colour);
     draw_style(image, run_starts, run_ends);
     image.clear();
   };

@@ -612,6 +612,41 @@ TEST_F(Lines, PiecesKeepTheMarksOfTheLineEndsAtItsEndsOnly) {
   }
 }
 
+// Every piece of a line drawn in pieces has the line's colour: the symbols
+// of a piece (a front's red, blue or yellow, a jet core's own colour)
+// do not carry over to the plain line of the next piece, whatever colour the
+// line is drawn in (its own, highlighted, or black on the Publish theme).
+TEST_F(Lines, PiecesAfterSymbolsKeepTheLineColour) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_EQUIDISTANT, 400, 300, 0.0f, 0.0f, 0.02f);
+  proj_param = {PROJ_EQUIDISTANT, 0.0f, 0.0f, 150};
+  const float lon[] = {140, 160, 179, -179, -160, -140}, lat[] = {50, 52, 53, 53, 52, 50};
+  struct Drawn {
+    const char* name;
+    bool highlighted;
+    int theme;
+    unsigned colour;  // the line's colour as drawn
+  } const drawn[] = {{"own colour", false, 0, 0x00FF00u},
+                     {"highlighted", true, 0, mGraphicComponent::highlight_color & 0xFFFFFFu},
+                     {"Publish theme", false, 1, 0x000000u}};
+  const int saved_theme = mGraphicComponent::theme;
+  for (const Drawn& d : drawn) {
+    SCOPED_TRACE(d.name);
+    mGraphicComponent::theme = d.theme;
+    for (int code : {142, 143, 144, 145, 210, 222, 248}) {
+      SCOPED_TRACE(code);
+      rec->items.clear();
+      mGraphicLinestrip l(code, 6, lon, lat, 0xFF00FF00, 2, 0);
+      l.highlighted = d.highlighted;
+      l.Draw();
+      ASSERT_GE(strips().size(), 2u);
+      ASSERT_FALSE(polygons().empty() && geometry(1).empty());  // symbols were drawn
+      for (const rec_item* s : strips()) EXPECT_EQ(rgb(s), d.colour);
+    }
+  }
+  mGraphicComponent::theme = saved_theme;
+}
+
 // A line that runs behind the globe of the orthographic map (a Pacific
 // front along 20N seen from above Europe) is drawn where it shows, in one
 // piece at each limb; the points it cannot show break it: joined across the
