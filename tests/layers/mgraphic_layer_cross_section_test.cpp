@@ -142,6 +142,10 @@ TEST_F(CrossSection, InterpolationGuards) {
       {"beyond the last column: the edge value", 262, 12, 278, 16, 16, f(270, 16)},
       {"beyond the last row and column: the corner", 262, 12, 278, 28, 16, f(270, 20)},
       {"west of the grid by a turn", -101, 11, -93, 15, 0, f(259, 11)},
+      // The grid does not go round the earth: a turn on would put the whole
+      // line east of it.
+      {"from just west of the grid into it", 248, 12, 264, 16, 8, f(256, 14)},
+      {"the same line drawn the other way", 264, 16, 248, 12, 8, f(256, 14)},
       // Only the latitude lies outside: the longitude keeps its own cell.
       {"south of the first row: extrapolated along the latitude", 252, 8, 260, 8, 16, f(260, 8)},
       {"not a position", float(kNaN), 11, 260, 15, 3, TAVRIX_UNDEF},
