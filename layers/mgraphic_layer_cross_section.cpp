@@ -241,10 +241,11 @@ bool mGraphicLayerCrossSection::interpolate_crosssection(const tavrix_data4& gri
     else if (grid.nx >= 3 && std::fabs(double(grid.nx - 1) * grid.dlon - 360) < grid.dlon / 2)
       turn = grid.nx - 1;
   }
-  // A grid short of a whole turn: a line that starts a little west of it and
-  // reaches into it is taken a turn less far, where it crosses the grid, not
-  // where it passes east of it and every sample would take its last column.
-  if (turn == 0 && grid.dlon > 0 && start >= x1 + 360.0) {
+  // A grid short of a whole turn: a line that would pass east of it there,
+  // every sample taking its last column, while a turn west it crosses the
+  // grid (it starts a little west of the grid, or is given in longitudes a
+  // turn on from the grid's, 250E for -110), is taken where it crosses it.
+  if (turn == 0 && grid.dlon > 0) {
     const double last = grid.lon1 + double(grid.nx - 1) * grid.dlon;
     const auto reaches = [&](double from) {
       const double to = from + (double(x2) - x1);
