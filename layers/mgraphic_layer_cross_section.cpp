@@ -228,7 +228,6 @@ bool mGraphicLayerCrossSection::interpolate_crosssection(const tavrix_data4& gri
   // The line is moved by whole turns onto the grid's longitudes.
   double start = x1;
   if (grid.lon1 > start) start += 360.0 * std::ceil((grid.lon1 - start) / 360.0);
-  float lon = static_cast<float>(start), lat = y1;
   const float dx = (x2 - x1) / static_cast<float>(samples - 1),
               dy = (y2 - y1) / static_cast<float>(samples - 1);
   const std::size_t points = static_cast<std::size_t>(grid.nx) * grid.ny;
@@ -242,6 +241,19 @@ bool mGraphicLayerCrossSection::interpolate_crosssection(const tavrix_data4& gri
     else if (grid.nx >= 3 && std::fabs(double(grid.nx - 1) * grid.dlon - 360) < grid.dlon / 2)
       turn = grid.nx - 1;
   }
+  // A grid short of a whole turn: a line that would pass east of it there,
+  // every sample taking its last column, while a turn west it crosses the
+  // grid (it starts a little west of the grid, or is given in longitudes a
+  // turn on from the grid's, 250E for -110), is taken where it crosses it.
+  if (turn == 0 && grid.dlon > 0) {
+    const double last = grid.lon1 + double(grid.nx - 1) * grid.dlon;
+    const auto reaches = [&](double from) {
+      const double to = from + (double(x2) - x1);
+      return std::max(from, to) >= grid.lon1 && std::min(from, to) <= last;
+    };
+    if (!reaches(start) && reaches(start - 360.0)) start -= 360.0;
+  }
+  float lon = static_cast<float>(start), lat = y1;
   for (int i = 0; i < samples; ++i, lon += dx, lat += dy) {
     const double fx = (lon - grid.lon1) / grid.dlon, fy = (lat - grid.lat1) / grid.dlat;
     for (int c = 0; c < components; ++c)

@@ -115,51 +115,59 @@ TEST_F(CrossSection, SectionOfAnAnalyticFieldAtItsSamplesAndLevels) {
 // The guards of the interpolation, on a field lon^2 / 10 + 3 lat over 250E
 // to 270E and 10N to 20N (bilinear, so exact, along the columns and at
 // whole longitudes): missing corners, positions beyond the grid, a line
-// given west of the grid's first longitude.
+// given west of the grid's first longitude. The grid's longitudes are given
+// from 250 and from -110 alike.
 TEST_F(CrossSection, InterpolationGuards) {
-  tavrix_data4 g;
-  g.nx = 21, g.ny = 11, g.lon1 = 250, g.lat1 = 10, g.dlon = g.dlat = 1, g.lon2 = 270, g.lat2 = 20;
-  auto* v = static_cast<double*>(std::malloc(sizeof(double) * 231));
-  for (int j = 0; j < 11; ++j)
-    for (int i = 0; i < 21; ++i) v[j * 21 + i] = (250 + i) * (250 + i) / 10.0 + 3 * (10 + j);
-  v[5 * 21 + 5] = TAVRIX_UNDEF;  // 255E 15N
-  g.set_gridPtr(v);
-  const auto f = [](double lon, double lat) { return lon * lon / 10 + 3 * lat; };
-  struct row {
-    const char* name;
-    float x1, y1, x2, y2;
-    int sample;  // of 17
-    double expect;
-  } rows[] = {
-      {"inside", 251, 11.5, 267, 19.5, 8, f(259, 15.5)},
-      {"a missing corner makes the sample missing", 254.5, 14.5, 270.5, 22.5, 0, TAVRIX_UNDEF},
-      {"its neighbour cell is whole", 256, 14.5, 272, 22.5, 0, f(256, 14.5)},
-      // Corners of no weight do not count, missing or not.
-      {"on the point west of the missing one", 254, 15, 270, 15, 0, f(254, 15)},
-      {"on the point south of the missing one", 255, 14, 271, 14, 0, f(255, 14)},
-      {"on the meridian of a point west of it", 254, 14.5, 270, 14.5, 0, f(254, 14.5)},
-      {"on the missing point itself", 255, 15, 271, 15, 0, TAVRIX_UNDEF},
-      {"beyond the last column: the edge value", 262, 12, 278, 16, 16, f(270, 16)},
-      {"beyond the last row and column: the corner", 262, 12, 278, 28, 16, f(270, 20)},
-      {"west of the grid by a turn", -101, 11, -93, 15, 0, f(259, 11)},
-      // Only the latitude lies outside: the longitude keeps its own cell.
-      {"south of the first row: extrapolated along the latitude", 252, 8, 260, 8, 16, f(260, 8)},
-      {"not a position", float(kNaN), 11, 260, 15, 3, TAVRIX_UNDEF},
-  };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
+  for (const double lon1 : {250.0, -110.0}) {
+    SCOPED_TRACE(lon1);
+    tavrix_data4 g;
+    g.nx = 21, g.ny = 11, g.lon1 = lon1, g.lat1 = 10, g.dlon = g.dlat = 1, g.lon2 = lon1 + 20, g.lat2 = 20;
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * 231));
+    for (int j = 0; j < 11; ++j)
+      for (int i = 0; i < 21; ++i) v[j * 21 + i] = (250 + i) * (250 + i) / 10.0 + 3 * (10 + j);
+    v[5 * 21 + 5] = TAVRIX_UNDEF;  // 255E 15N
+    g.set_gridPtr(v);
+    const auto f = [](double lon, double lat) { return lon * lon / 10 + 3 * lat; };
+    struct row {
+      const char* name;
+      float x1, y1, x2, y2;
+      int sample;  // of 17
+      double expect;
+    } rows[] = {
+        {"inside", 251, 11.5, 267, 19.5, 8, f(259, 15.5)},
+        {"a missing corner makes the sample missing", 254.5, 14.5, 270.5, 22.5, 0, TAVRIX_UNDEF},
+        {"its neighbour cell is whole", 256, 14.5, 272, 22.5, 0, f(256, 14.5)},
+        // Corners of no weight do not count, missing or not.
+        {"on the point west of the missing one", 254, 15, 270, 15, 0, f(254, 15)},
+        {"on the point south of the missing one", 255, 14, 271, 14, 0, f(255, 14)},
+        {"on the meridian of a point west of it", 254, 14.5, 270, 14.5, 0, f(254, 14.5)},
+        {"on the missing point itself", 255, 15, 271, 15, 0, TAVRIX_UNDEF},
+        {"beyond the last column: the edge value", 262, 12, 278, 16, 16, f(270, 16)},
+        {"beyond the last row and column: the corner", 262, 12, 278, 28, 16, f(270, 20)},
+        {"west of the grid by a turn", -101, 11, -93, 15, 0, f(259, 11)},
+        // The grid does not go round the earth: a turn on would put the whole
+        // line east of it.
+        {"from just west of the grid into it", 248, 12, 264, 16, 8, f(256, 14)},
+        {"the same line drawn the other way", 264, 16, 248, 12, 8, f(256, 14)},
+        // Only the latitude lies outside: the longitude keeps its own cell.
+        {"south of the first row: extrapolated along the latitude", 252, 8, 260, 8, 16, f(260, 8)},
+        {"not a position", float(kNaN), 11, 260, 15, 3, TAVRIX_UNDEF},
+    };
+    for (const row& r : rows) {
+      SCOPED_TRACE(r.name);
+      double out[17];
+      ASSERT_TRUE(
+          mGraphicLayerCrossSection::interpolate_crosssection(g, r.x1, r.x2, r.y1, r.y2, out, 17, 1, 17));
+      if (r.expect == TAVRIX_UNDEF)
+        EXPECT_EQ(out[r.sample], TAVRIX_UNDEF);
+      else
+        EXPECT_NEAR(out[r.sample], r.expect, 1e-3);
+    }
+    tavrix_data4 flat = g;
+    flat.dlon = 0;
     double out[17];
-    ASSERT_TRUE(
-        mGraphicLayerCrossSection::interpolate_crosssection(g, r.x1, r.x2, r.y1, r.y2, out, 17, 1, 17));
-    if (r.expect == TAVRIX_UNDEF)
-      EXPECT_EQ(out[r.sample], TAVRIX_UNDEF);
-    else
-      EXPECT_NEAR(out[r.sample], r.expect, 1e-3);
+    EXPECT_FALSE(mGraphicLayerCrossSection::interpolate_crosssection(flat, 251, 260, 11, 15, out, 17, 1, 17));
   }
-  tavrix_data4 flat = g;
-  flat.dlon = 0;
-  double out[17];
-  EXPECT_FALSE(mGraphicLayerCrossSection::interpolate_crosssection(flat, 251, 260, 11, 15, out, 17, 1, 17));
 }
 
 // A global grid from 0 to 357.5 degrees goes on round the earth: a line
