@@ -29,7 +29,9 @@ synopticChartDialog::synopticChartDialog(mGraphicSynopticChart* chart, QWidget* 
   contourParam = own ? *own : default_contour_display();
   setupUi(this);
   connectApply(buttonBox);
-  paint_color_button(pushButton_lineColor, contourParam.color, buttonStyle());
+  // The colour the isolines are drawn in, as the contour dialogs show it.
+  paint_color_button(pushButton_lineColor, drawn_line_color(contourParam.color_index, contourParam.color),
+                     buttonStyle());
   paint_color_button(pushButton_windColor, chartParam.barb_colour, buttonStyle());
   paint_color_button(pushButton_textColor, chartParam.text_colour, buttonStyle());
   set_int_field(lineEdit_lineWidth, contourParam.line_width);

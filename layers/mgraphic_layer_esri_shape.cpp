@@ -91,6 +91,27 @@ void mGraphicLayerEsriShape::delete_lists() {
 }
 
 void mGraphicLayerEsriShape::clip_project() {
+  if (kind == 1) {
+    // The points of a points file are clipped each on its own: as the line
+    // of a multipoint, the cut at the meridian opposite the map's centre
+    // put points where the line crossed it, on the map's edges, where the
+    // file has none.
+    tavrix_map each;
+    for (const tag_mapline& l : map.geo_lines)
+      for (const tag_mappoint& p : l.points) {
+        tag_mapline one;
+        one.value = l.value, one.kind = l.kind, one.colour = l.colour, one.width = l.width;
+        one.pattern = l.pattern, one.country = l.country, one.region = l.region;
+        one.points.push_back(p);
+        one.npoints = 1;
+        each.geo_lines.push_back(std::move(one));
+      }
+    clip_map(each, clip_lon_for(proj_param.ProjectionCenterLon));
+    map.draw_lines = std::move(each.draw_lines);
+    map.max_points = each.max_points;
+    proj_map(map, hMP);
+    return;
+  }
   clip_map(map, clip_lon_for(proj_param.ProjectionCenterLon));
   // A polygon's ring round a pole the map cannot reach (the south pole of
   // the north polar and Lambert maps, the north pole of the south polar

@@ -56,8 +56,11 @@ float polygon_latitude(double y) {
   return static_cast<float>(y);
 }
 
-// A part of shape `shape` (counted from 1).
-void add_part(tavrix_map& map, const SHPObject* s, int shape, int first, int last, bool polygon) {
+// A part of shape `shape` (counted from 1). The points of a points file
+// are each a place of their own and are all kept; a line's or a ring's
+// points are thinned.
+void add_part(tavrix_map& map, const SHPObject* s, int shape, int first, int last, bool polygon,
+              bool points) {
   tag_mapline line;
   line.value = 0;
   line.kind = 1;
@@ -73,7 +76,7 @@ void add_part(tavrix_map& map, const SHPObject* s, int shape, int first, int las
     return polygon ? polygon_latitude(s->padfY[i]) : static_cast<float>(s->padfY[i]);
   };
   auto vertex = [s, &y_of](int i) { return tag_mappoint{static_cast<float>(s->padfX[i]), y_of(i), 0.0f}; };
-  if (h > 50) {
+  if (h > 50 && !points) {
     std::vector<float> interior;
     interior.reserve(static_cast<size_t>(h - 2) * 2);
     for (int i = first + 1; i < last; ++i) {
@@ -146,7 +149,7 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
     }
     if (s->nSHPType != SHPT_NULL && s->nSHPType == type && s->nParts >= 0 && s->nVertices > 0) {
       if (s->nParts == 0) {
-        add_part(map, s, i + 1, 0, s->nVertices - 1, polygon);
+        add_part(map, s, i + 1, 0, s->nVertices - 1, polygon, kind == 1);
       } else {
         for (int j = 0; j < s->nParts; ++j) {
           const int first = s->panPartStart[j];
@@ -154,7 +157,7 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
           // Part starts out of order or out of range describe no
           // vertices; skip the part rather than read past the arrays.
           if (first < 0 || last >= s->nVertices || last < first) continue;
-          add_part(map, s, i + 1, first, last, polygon);
+          add_part(map, s, i + 1, first, last, polygon, kind == 1);
         }
       }
     }

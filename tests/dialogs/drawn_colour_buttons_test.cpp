@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "data/diamond_chart.h"
 #include "data/diamond_grid.h"
 #include "data/diamond_station.h"
 #include "dialogs/contour_dialog.h"
 #include "dialogs/stream_option_dialog.h"
 #include "dialogs/surface_option_dialog.h"
+#include "dialogs/synoptic_chart_dialog.h"
 #include "layers/mgraphic_layer_grid.h"
 #include "render/mgraphic_component.h"
 #include "tests/dialogs/dialog_test_env.h"
@@ -39,6 +41,21 @@ tavrix_data11 westerly() {
   w.set_gridPtrU(u);
   w.set_gridPtrV(v);
   return w;
+}
+
+// A chart of one plain isoline.
+tavrix_data14 one_isoline() {
+  tavrix_data14 c;
+  tag_isolinex l;
+  for (float lon : {100.0f, 110.0f, 120.0f}) {
+    tag_isoline_node p;
+    p.x = lon, p.y = 30;
+    l.points.push_back(p);
+  }
+  l.npoints = 3;
+  c.lines.push_back(l);
+  c.nlines = 1;
+  return c;
 }
 
 // The colour a button shows, 0xRRGGBB.
@@ -120,6 +137,16 @@ TEST_F(DrawnColourButtons, ShowTheColourTheLinesAreDrawnIn) {
         EXPECT_EQ(shown(d.pushButton_lineColor), no_colour);
       }
     }
+
+    // A synoptic chart's plain isolines in its options dialog.
+    {
+      first_colour_next();
+      mGraphicSynopticChart chart("chart.txt", one_isoline());
+      ASSERT_EQ(chart.get_contour_param(1)->color_index, 0);
+      EXPECT_EQ(drawn(chart), no_colour);
+      synopticChartDialog d(&chart, nullptr);
+      EXPECT_EQ(shown(d.pushButton_lineColor), no_colour);
+    }
   }
 
   // The chooser starts from what the map shows: taking it as it comes
@@ -137,6 +164,18 @@ TEST_F(DrawnColourButtons, ShowTheColourTheLinesAreDrawnIn) {
   d.show();
   d.buttonBox->button(QDialogButtonBox::Ok)->click();
   EXPECT_EQ(drawn(layer), 0xffffffu);
+
+  // Likewise a chart's isolines.
+  first_colour_next();
+  mGraphicSynopticChart chart("chart.txt", one_isoline());
+  synopticChartDialog c(&chart, nullptr);
+  {
+    tvtest::OnEachWindow<QColorDialog> take([](QColorDialog* w) { w->accept(); });
+    c.pushButton_lineColor->click();
+  }
+  c.show();
+  c.buttonBox->button(QDialogButtonBox::Ok)->click();
+  EXPECT_EQ(drawn(chart), 0xffffffu);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "data/mcolor.h"
 #include "dialogs/cityforecast_option_dialog.h"
 #include "dialogs/esri_shape_dialog.h"
 #include "dialogs/synoptic_chart_dialog.h"
@@ -302,12 +301,12 @@ TEST_F(DisplayDialogs, SynopticChartShowsAndWritesItsIsolineAndSymbolSettings) {
     EXPECT_EQ(first_child<mGraphicText>(chart)->size, c.in.large_text ? 32u : 16u);
   }
 
-  // Isolines: a picked colour replaces the table colour; width and style as
-  // typed and chosen; shading and grid values go to the contour of element 1.
+  // Isolines: the button shows the colour they are drawn in; a picked
+  // colour replaces the table colour; width and style as typed and chosen;
+  // shading and grid values go to the contour of element 1.
   synopticChartDialog d(chart, nullptr);
   d.setLink(services.link_to_first(LAYER_SYNOPTIC_CHART));
-  EXPECT_EQ(shown(d.pushButton_lineColor),
-            MCOLOR_ISOLINE[chart->get_contour_param(1)->color_index] & 0xffffffu);
+  EXPECT_EQ(shown(d.pushButton_lineColor), first_child<mGraphicIsoline>(chart)->color() & 0xffffffu);
   EXPECT_EQ(d.lineEdit_lineWidth->text().toStdString(), "2");
   pick(d.pushButton_lineColor, QColor());
   EXPECT_NE(chart->get_contour_param(1)->color_index, -1);

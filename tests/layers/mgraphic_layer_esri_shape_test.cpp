@@ -374,13 +374,20 @@ TEST_F(ShapeLayer, ARingRoundThePoleTheMapCannotReachFillsNoSea) {
 
 // A points file draws its points where they are, a multipoint's points
 // each on its own: not as line strips, which drew nothing for one point
-// and joined a multipoint's points into a line.
+// and joined a multipoint's points into a line. A multipoint of many
+// points keeps them all: none is thinned away as a line's points are. One
+// either side of the meridian opposite the map's centre is not cut there as
+// a line is: the cut's points on the map's edges are in no file.
 TEST_F(ShapeLayer, PointFilesDrawTheirPoints) {
+  std::vector<std::pair<float, float>> rows;
+  for (int i = 0; i < 60; ++i) rows.push_back({float(80 + i), float(20 + i % 2)});
   const struct {
     const char* file;
     std::vector<std::pair<float, float>> points;
   } cases[] = {{"shapes/points.shp", {{116.4f, 39.9f}, {-0.1f, 51.5f}}},
-               {"shapes/multipoint.shp", {{100, 10}, {110, 20}, {120, 30}}}};
+               {"shapes/multipoint.shp", {{100, 10}, {110, 20}, {120, 30}}},
+               {"shapes/multipoint60.shp", rows},
+               {"shapes/multipoint_edge.shp", {{-75, 0}, {-65, 5}, {-75, 10}}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     rec->items.clear();
