@@ -220,7 +220,14 @@ bool process_hdf_data(const char* path, bool add, tagReadStatus* status) {
   }
   if (!replaceable(path, add, 104, "an HDF4", status)) return false;
   make_view_current();
-  return place(new mGraphicLayerMultichannelNephogramHDF(path, h4), 104, add, false);
+  place(new mGraphicLayerMultichannelNephogramHDF(path, h4), 104, add, false);
+  // Its data sets are placed pixel by pixel: without both arrays the layer
+  // shows nothing, and the forecaster is told.
+  if (status && (!h4.get_longitude_array() || !h4.get_latitude_array()))
+    status->notice = std::string(path) +
+                     " is an HDF4 file without longitude and latitude arrays to place its data sets by, so "
+                     "nothing of it is shown.";
+  return true;
 }
 
 bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
