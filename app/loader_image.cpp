@@ -129,14 +129,16 @@ bool load(const char* path, bool add, tagReadStatus* status, int kind, const cha
   }
   place(layer, kind, add, page_layout);
   // A GPF file of no channels and an AWX product of a category that carries
-  // no data open as layers that show nothing (after the projection switch
-  // they name), and the forecaster is told that first.
+  // no data, or a station product without records, open as layers that show
+  // nothing (after the projection switch they name), and the forecaster is
+  // told that first.
   std::string nothing;
   if constexpr (std::is_same_v<Record, GPF_DATA>) {
     if (record.channels.empty()) nothing = " is a GPF file with no channels in it";
   }
   if constexpr (std::is_same_v<Record, AWX_DATA>) {
-    if (record.category == 2 || record.category == 5) nothing = " is an AWX file of a product with no data";
+    if (record.category == 2 || record.category == 5 || (record.category == 4 && record.winds.empty()))
+      nothing = " is an AWX file of a product with no data";
   }
   if (status && !nothing.empty()) {
     const std::string said = std::string(path) + nothing + ", so nothing of it is shown.";
@@ -220,7 +222,14 @@ bool process_hdf_data(const char* path, bool add, tagReadStatus* status) {
   }
   if (!replaceable(path, add, 104, "an HDF4", status)) return false;
   make_view_current();
-  return place(new mGraphicLayerMultichannelNephogramHDF(path, h4), 104, add, false);
+  place(new mGraphicLayerMultichannelNephogramHDF(path, h4), 104, add, false);
+  // Its data sets are placed pixel by pixel: without both arrays the layer
+  // shows nothing, and the forecaster is told.
+  if (status && (!h4.get_longitude_array() || !h4.get_latitude_array()))
+    status->notice = std::string(path) +
+                     " is an HDF4 file without longitude and latitude arrays to place its data sets by, so "
+                     "nothing of it is shown.";
+  return true;
 }
 
 bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {

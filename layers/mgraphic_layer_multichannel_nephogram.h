@@ -29,7 +29,10 @@ std::ostream& operator<<(std::ostream& os, const tagGraphicMultichannelNephogram
 // while the stream holds them, at most kMaxNephogramChannels of them; a
 // short block, or one that announces more, fails the stream.
 std::istream& operator>>(std::istream& is, tagGraphicMultichannelNephogramParam& p);
-inline constexpr long kMaxNephogramChannels = 256;
+// As many as an HDF4 file can hold data sets (each has a 16-bit reference
+// number), one entry for each: a swath product of hundreds of fields writes
+// a block of hundreds of entries.
+inline constexpr long kMaxNephogramChannels = 65536;
 
 class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
  public:

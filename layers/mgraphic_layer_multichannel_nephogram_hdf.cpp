@@ -1,5 +1,6 @@
 #include "layers/mgraphic_layer_multichannel_nephogram_hdf.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -84,6 +85,8 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF::create_one_tex_image(int
     missing[k] = e == set.missing;
     if (missing[k]) continue;
     v[k] = e * set.scale + set.offset;
+    // A value that is no number has no place in the range (it takes entry 0).
+    if (!std::isfinite(v[k])) continue;
     if (!any || v[k] < lo) lo = v[k];
     if (!any || v[k] > hi) hi = v[k];
     any = true;

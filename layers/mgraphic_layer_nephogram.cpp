@@ -94,7 +94,8 @@ void nephogram_colour_rows(unsigned char* rgba, const float* v, int cols, int ro
   float lo = 0, hi = 0;
   bool any = false;
   for (size_t k = 0; k < n; ++k) {
-    if (v[k] == missing) continue;
+    // A value that is no number has no place in the range (it takes entry 0).
+    if (v[k] == missing || !std::isfinite(v[k])) continue;
     if (!any || v[k] < lo) lo = v[k];
     if (!any || v[k] > hi) hi = v[k];
     any = true;

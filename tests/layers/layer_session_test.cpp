@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <mfhdf.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -599,6 +600,53 @@ TEST_F(LayerSession, AMultichannelImageOfMoreChannelsThanItsBlockKeepsAnEntryPer
   EXPECT_EQ(gpf->param.channels[0], (tagGraphicNephogramParam{2, 4}));
   for (std::size_t c = 1; c < gpf->images.size(); ++c)
     EXPECT_EQ(gpf->param.channels[c], fresh.param.channels[c]);
+}
+
+// An HDF4 file of more data sets than a GPF or HDF5 file has channels (a
+// swath product with hundreds of fields), written by the HDF4 library: its
+// layer comes back with a palette per data set, and the layer after it too.
+TEST_F(LayerSession, AnHdfFileOfHundredsOfDataSetsComesBackWithItsPalettes) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("fields.hdf");
+  constexpr int kSets = 300;
+  {
+    const int32 sd = SDstart(path.c_str(), DFACC_CREATE);
+    ASSERT_NE(sd, FAIL);
+    const auto put = [sd](const std::string& name, int32 type, const void* values) {
+      int32 dims[2] = {1, 2}, start[2] = {0, 0};
+      const int32 set = SDcreate(sd, name.c_str(), type, 2, dims);
+      ASSERT_NE(set, FAIL);
+      EXPECT_NE(SDwritedata(set, start, nullptr, dims, const_cast<void*>(values)), FAIL);
+      SDendaccess(set);
+    };
+    const uint8 counts[2] = {1, 2};
+    for (int k = 0; k < kSets; ++k) put("band" + std::to_string(k), DFNT_UINT8, counts);
+    const float32 lon[2] = {10, 11}, lat[2] = {40, 40};
+    put("longitude", DFNT_FLOAT32, lon);
+    put("latitude", DFNT_FLOAT32, lat);
+    SDend(sd);
+  }
+  graphicsLayerManager list;
+  list.layout = nullptr;
+  auto* hdf = new mGraphicLayerMultichannelNephogramHDF(path, read_or_fail(read_hdf4, path));
+  ASSERT_EQ(hdf->param.channels.size(), size_t(kSets + 2));
+  tagGraphicMultichannelNephogramParam chosen = hdf->param;
+  chosen.channels[kSets - 1] = {2, 3};
+  chosen.current = kSets - 1;
+  hdf->set_param(chosen);
+  list.add_graphic_layer(104, true, hdf);
+  list.add_graphic_layer(100, true,
+                         new mGraphicLayerRadar(fixture("radar/layer_mosaic.bin"),
+                                                read_or_fail(read_radarmosaic, fixture("radar/layer_mosaic.bin"))));
+
+  graphicsLayerManager back;
+  tvtest::StderrCapture quiet;
+  EXPECT_TRUE(read_into(back, session_text(list)));
+  ASSERT_EQ(session_entries(back), session_entries(list));
+  auto* restored = dynamic_cast<mGraphicLayerMultichannelNephogramHDF*>(back.layers[0].layer);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->param.channels, chosen.channels);
+  EXPECT_EQ(restored->param.current, kSets - 1);
 }
 
 TEST_F(LayerSession, PathsAreWholeLinesWithBlanksAndBeyondTwoHundredAndFiftyNineCharacters) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -340,6 +341,37 @@ TEST_F(MultichannelLayers, HdfFiveValuesOf9999AreTransparent) {
   EXPECT_EQ(source_of(px, side, side - 1, 1).alpha, 0);
   EXPECT_EQ(source_of(px, side, side - 1, 2).index, 0);
   expect_box(layer.images[0].get(), IMAGE_GEOGRAPHIC_BOX, 34.5f, 174.5f, -70.0f, 70.0f);
+}
+
+// A value that is no number (the NaN of a float data set or table) takes
+// no part in the range the palette spreads over, even as the first value:
+// the other values keep their shades.
+TEST_F(MultichannelLayers, ValuesThatAreNoNumberLeaveTheRangeToTheOthers) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  HDF4_DATA h;
+  h.datasets.push_back(dataset("ir1", {2, 3}, {nan, 0, 1, 2, 3, 4}));  // 1, 3, ... 9 once scaled
+  coordinates(h);
+  mGraphicLayerMultichannelNephogramHDF hdf("s.hdf", h);
+  ASSERT_NE(hdf.images[0], nullptr);
+  const auto& swath = hdf.images[0]->pixels;
+  EXPECT_EQ(source_of(swath, 3, 0, 1).index, 255) << "the smallest, cold-bright";
+  EXPECT_EQ(source_of(swath, 3, 0, 2).index, 255 - (3 - 1) * 255 / 8);
+  EXPECT_EQ(source_of(swath, 3, 1, 2).index, 0) << "the largest";
+
+  HDF5_DATA disk;
+  std::vector<float> v(size_t(HDF5_DATA::kPixels), 250.0f);
+  v[0] = nan;
+  v[1] = 300.0f;
+  v[2] = 200.0f;
+  disk.add_channel_data(malloc_copy(v));
+  disk.channel_names = {"NOMChannelIR1"};
+  mGraphicLayerMultichannelNephogramHDF5 hdf5("f.h5", disk);
+  ASSERT_NE(hdf5.images[0], nullptr);
+  const int side = HDF5_DATA::kSide;
+  const auto& px = hdf5.images[0]->pixels;
+  EXPECT_EQ(source_of(px, side, side - 1, 1).index, 0) << "the warmest";
+  EXPECT_EQ(source_of(px, side, side - 1, 2).index, 255) << "the coldest";
+  EXPECT_EQ(source_of(px, side, side - 1, 3).index, 255 - 127);
 }
 
 TEST_F(MultichannelLayers, ChannelNamesFitTheCallersBuffer) {

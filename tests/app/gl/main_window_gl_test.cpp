@@ -409,9 +409,10 @@ TEST_F(MainWindowGL, AStationListOfNoStationsIsSaidToShowNothing) {
       << window->statusBar()->currentMessage().toStdString();
 }
 
-// A sounding file of no soundings, a GPF file of no channels and an AWX
-// product of a category without data open as layers that draw nothing: the
-// status bar says so. A sounding file whose
+// A sounding file of no soundings, a GPF file of no channels, an AWX
+// product of a category without data or a station product without records,
+// and an HDF4 file without per-pixel longitudes and latitudes open as layers
+// that draw nothing: the status bar says so. A sounding file whose
 // stations have no levels still marks its stations, and is not spoken of.
 TEST_F(MainWindowGL, SoundingsAndImagesWithNothingInThemAreSaidToShowNothing) {
   open_window();
@@ -428,6 +429,11 @@ TEST_F(MainWindowGL, SoundingsAndImagesWithNothingInThemAreSaidToShowNothing) {
       {tvtest::fixture("gpf/no_channels.gpf"), " is a GPF file with no channels in it, so nothing of it is shown"},
       {tvtest::fixture("awx/category2.awx"), " is an AWX file of a product with no data, so nothing of it is shown"},
       {tvtest::fixture("awx/category5.awx"), " is an AWX file of a product with no data, so nothing of it is shown"},
+      {tvtest::fixture("awx/station_element1.awx"),
+       " is an AWX file of a product with no data, so nothing of it is shown"},
+      {tvtest::fixture("hdf4/lon_rank1.hdf"),
+       " is an HDF4 file without longitude and latitude arrays to place its data sets by, so nothing of it is "
+       "shown"},
       {no_levels, nullptr},
   };
   for (const auto& c : cases) {
