@@ -155,8 +155,12 @@ void mapProjectionDialog::applyChanges() {
   }
 
   map.ShowCountry = code;
-  map.ShowProvince =
-      comboBox_singleProvince->currentIndex() >= 0 ? comboBox_singleProvince->currentIndex() : 0;
+  // The box keeps the names of the last country that had some; a country
+  // without a list of its own is shown whole, not as the region that
+  // happens to bear the number of a province of another country.
+  map.ShowProvince = province_list(code) && comboBox_singleProvince->currentIndex() >= 0
+                         ? comboBox_singleProvince->currentIndex()
+                         : 0;
   map.ShowTerrain = checkBox_showTerrain->isChecked();
   map.ShadeProvince = checkBox_shadeProvince->isChecked();
   map.ShowChinaSouthSea = checkBox_showSouthChinaSea->isChecked();

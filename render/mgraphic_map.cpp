@@ -328,7 +328,11 @@ std::ostream& operator<<(std::ostream& os, const tagGraphicMapParam& p) {
 std::istream& operator>>(std::istream& is, tagGraphicMapParam& p) {
   const std::locale old = is.imbue(std::locale::classic());
   std::string k;
-  is >> k >> p.ShowCountry >> k >> p.ShowProvince;
+  // A value that does not read as a number would be stored as 0 (the world
+  // map, the whole country): the region shown stays instead.
+  int country = 0, province = 0;
+  if (is >> k >> country) p.ShowCountry = country;
+  if (is >> k >> province) p.ShowProvince = province;
   bool* flags[] = {&p.ShowWorldBorder, &p.ShadeProvince,  &p.ShowCounty, &p.ShowChinaSouthSea, &p.ShowTerrain,
                    &p.ShowLonLatGrid,  &p.DrawInProvince, &p.ShowCity,   &p.ShowScale};
   for (bool* f : flags) {

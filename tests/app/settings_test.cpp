@@ -262,6 +262,31 @@ TEST_P(SettingsBadValue, FallsBack) {
 INSTANTIATE_TEST_SUITE_P(Table, SettingsBadValue, ::testing::ValuesIn(kBadValues),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A region or province that does not read as a number keeps the one the map
+// shows; reading ends there.
+TEST_F(Settings, AnUnreadableRegionKeepsTheRegionShown) {
+  const auto replaced = [](std::string text, const std::string& label, const std::string& value) {
+    const size_t at = text.find("\n" + label + " ") + 1;
+    text.replace(at, text.find('\n', at) - at, label + " " + value);
+    return text;
+  };
+  const struct {
+    const char* label;
+    const char* value;
+  } rows[] = {{"ShowCountry", "CN"}, {"ShowCountry", "x156"}, {"ShowProvince", "Hebei"}};
+  for (const auto& r : rows) {
+    // China's Hebei shown.
+    const std::string hebei = replaced(file_with("ShowCountry", "156"), "ShowProvince", "8");
+    ASSERT_TRUE(tvtest::write_file(path(), hebei));
+    ASSERT_TRUE(load_app_data(path().c_str(), false));
+    ASSERT_TRUE(tvtest::write_file(path(), replaced(hebei, r.label, r.value)));
+    ASSERT_TRUE(load_app_data(path().c_str(), false));
+    ASSERT_TRUE(save_app_data(dir.file("again.ini").c_str()));
+    const std::string again = tvtest::read_file(dir.file("again.ini"));
+    EXPECT_NE(again.find("\nShowCountry 156\nShowProvince 8\n"), std::string::npos) << r.label << " " << r.value;
+  }
+}
+
 // The update server and the two pages the browser opens are keyword lines
 // after the data-source directory, where an older reader stops: written
 // whole, read back by both reads, kept when refused, cleared when empty.

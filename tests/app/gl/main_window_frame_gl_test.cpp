@@ -605,13 +605,49 @@ TEST_F(MainWindowFrame, ProjectionDialogCountriesAndProvinces) {
   EXPECT_EQ(map_graph->param.ShowProvince, 32);
   EXPECT_FLOAT_EQ(viewer.scale, s);
 
-  // Algeria has no provinces: the box is disabled and keeps China's names.
+  // Algeria has no provinces: the box is disabled and keeps China's names,
+  // and Algeria is shown whole.
   choose("Algeria", -1, [](mapProjectionDialog* d) {
     EXPECT_FALSE(d->comboBox_singleProvince->isEnabled());
     EXPECT_EQ(d->comboBox_singleProvince->count(), 33);
   });
   EXPECT_EQ(map_graph->param.ShowCountry, 12);
-  EXPECT_EQ(map_graph->param.ShowProvince, 32);
+  EXPECT_EQ(map_graph->param.ShowProvince, 0);
+}
+
+// A country the dialog lists no provinces for is shown whole, as when it is
+// chosen first, after a province of another country was shown: its borders
+// and the coasts are not left out for a province nobody can choose there.
+TEST_F(MainWindowFrame, ACountryWithoutProvincesIsShownWhole) {
+  open_window(true);
+  auto choose = [&](const char* country, int province) {
+    when_modal<mapProjectionDialog>([&](mapProjectionDialog* d) {
+      d->comboBox_countryRegion->setCurrentIndex(d->comboBox_countryRegion->findText(country));
+      if (province >= 0) d->comboBox_singleProvince->setCurrentIndex(province);
+      d->accept();
+    });
+    action("Projection and Map")->trigger();
+    window->viewHome();
+    pump(50);
+  };
+  choose("India", -1);
+  const QImage whole = frame();
+  choose("China", 8);  // Hebei
+  ASSERT_EQ(map_graph->param.ShowProvince, 8);
+  choose("India", -1);
+  EXPECT_EQ(map_graph->param.ShowCountry, 356);
+  EXPECT_EQ(map_graph->param.ShowProvince, 0);
+  const QImage after = frame();
+  ASSERT_EQ(after.size(), whole.size());
+  int differing = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) {
+      const QRgb a = whole.pixel(x, y), b = after.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
+          std::abs(qBlue(a) - qBlue(b)) > 48)
+        ++differing;
+    }
+  EXPECT_LT(differing, whole.width() * whole.height() / 100);
 }
 
 // The page-layout dialog through "Page Layout": the preview of the main
