@@ -82,8 +82,10 @@ void mGraphicLayerContour::release_contour_color(int index) {
 }
 
 void mGraphicLayerContour::claim_contour_color(int index) {
-  if (index >= 0 && index < kRecordedColors)
+  if (index < 0 || index >= kPaletteSize) return;
+  if (index < kRecordedColors)
     _contour_color_in_use = static_cast<uint16_t>(_contour_color_in_use | (1u << index));
+  if (index >= _contour_color_index) _contour_color_index = index + 1;
 }
 
 void mGraphicLayerContour::retake_contour_color(int handed, int restored) {
