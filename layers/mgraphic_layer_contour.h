@@ -70,11 +70,12 @@ class mGraphicLayerContour : public mGraphicLayer {
   void DrawContour(int mask, bool always_on);
 
   static int assign_contour_color();
+  // The index assign_contour_color would hand out next, not recorded: the
+  // colour the option dialogs offer a new contour.
+  static int next_contour_color();
   static void release_contour_color(int index);
   // A colour index read back from a session file is recorded as in use,
-  // as assign_contour_color records what it hands out (indices 0 to 15),
-  // and the next index to try goes past it, as after handing it out: the
-  // option dialogs offer that next index to a new contour.
+  // as assign_contour_color records what it hands out (indices 0 to 15).
   static void claim_contour_color(int index);
   // A layer made afresh and then given its restored display parameters:
   // the index it was handed goes back, the restored one is held.
