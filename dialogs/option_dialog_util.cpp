@@ -67,9 +67,9 @@ unsigned int drawn_line_color(int color_index, unsigned int color) {
 }
 
 tagGraphicContourParam default_contour_display() {
-  constexpr int kColors = 18;  // MCOLOR_ISOLINE
-  int index = mGraphicLayerContour::_contour_color_index;
-  if (index >= kColors || index < 0) index = 0;
+  // The colour the new contour will be handed: one that no contour shows
+  // (unless all the recorded ones are taken).
+  const int index = mGraphicLayerContour::next_contour_color();
   tagGraphicContourParam p;
   p.color_index = index;
   p.color = MCOLOR_ISOLINE[index];

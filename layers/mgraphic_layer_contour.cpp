@@ -65,10 +65,15 @@ mGraphicLayerContour::~mGraphicLayerContour() {
   for (mContourData& c : contours) delete c.contour;
 }
 
-int mGraphicLayerContour::assign_contour_color() {
+int mGraphicLayerContour::next_contour_color() {
   int i = _contour_color_index;
-  if (i >= kPaletteSize) i = 0;
+  if (i >= kPaletteSize || i < 0) i = 0;
   while (i < kRecordedColors && (_contour_color_in_use & (1u << i))) ++i;
+  return i;
+}
+
+int mGraphicLayerContour::assign_contour_color() {
+  const int i = next_contour_color();
   if (i < kRecordedColors) _contour_color_in_use = static_cast<uint16_t>(_contour_color_in_use | (1u << i));
   _contour_color_index = i + 1;
   return i;

@@ -70,6 +70,9 @@ class mGraphicLayerContour : public mGraphicLayer {
   void DrawContour(int mask, bool always_on);
 
   static int assign_contour_color();
+  // The index assign_contour_color would hand out next, not recorded: the
+  // colour the option dialogs offer a new contour.
+  static int next_contour_color();
   static void release_contour_color(int index);
   // A colour index read back from a session file is recorded as in use,
   // as assign_contour_color records what it hands out (indices 0 to 15).

@@ -8,10 +8,15 @@
 
 #include <QPushButton>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "data/diamond_station.h"
 #include "dialogs/contour_dialog.h"
 #include "dialogs/objective_analysis_dialog.h"
+#include "layers/graphics_layer_manager.h"
+#include "layers/layer_session.h"
+#include "layers/mgraphic_layer_station.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/test_env.h"
 
@@ -105,6 +110,79 @@ TEST_F(UpperairDialog, MoreOptionsStartFromWhatThePageShows) {
   // Cancelled there, the page keeps its edits.
   EXPECT_EQ(d->comboBox_oaAlgorithm->currentText(), "Barnes");
   EXPECT_EQ(d->lineEdit_lineWidth->text(), "6");
+}
+
+// After a crash restore the colour the page offers a new contour, and that
+// contour takes, is none the restored contours already show.
+TEST_F(UpperairDialog, ANewContourAfterARestoreTakesAColourNoRestoredContourShows) {
+  ASSERT_EQ(mGraphicLayerContour::_contour_color_in_use, 0);
+  std::stringstream session;
+  {
+    mGraphicLayerContour::_contour_color_index = 0;
+    graphicsLayerManager written;
+    tavrix_data3 values;
+    ASSERT_EQ(read_datatype3(tvtest::fixture("diamond_station/t3_lattice.txt").c_str(), values), 0);
+    auto* station = new mGraphicLayerStation(tvtest::fixture("diamond_station/t3_lattice.txt"), values);
+    ASSERT_TRUE(station->ComputeIsoline(1, oa, ia));
+    ASSERT_EQ(station->get_contour_param(1)->color_index, 0);
+    written.add_graphic_layer(LAYER_STATION, station);
+    tavrix_data2 heights;
+    ASSERT_EQ(read_datatype2(tvtest::fixture("diamond_station/t2_lattice.txt").c_str(), heights), 0);
+    written.add_graphic_layer(
+        LAYER_UPPERAIR,
+        new mGraphicLayerUpperair(tvtest::fixture("diamond_station/t2_lattice.txt"), heights));
+    session << written;
+  }
+  ASSERT_EQ(mGraphicLayerContour::_contour_color_in_use, 0);
+  mGraphicLayerContour::_contour_color_index = 0;  // as the next run starts
+  graphicsLayerManager restored;
+  restore_layer_session(session, restored, nullptr);
+  ASSERT_EQ(restored.layers.size(), 2u);
+  auto* upperair = dynamic_cast<mGraphicLayerUpperair*>(restored.layers[1].layer);
+  ASSERT_NE(upperair, nullptr);
+
+  auto d = std::make_unique<upperairOptionDialog>(upperair, &oa, &ia, nullptr);
+  d->setHost(view.host());
+  d->checkBox_showContour->click();
+  d->buttonBox->button(QDialogButtonBox::Ok)->click();
+  const tagGraphicContourParam* made = upperair->get_contour_param(mGraphicLayerUpperair::HEIGHT);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made->color_index, 0) << "the restored station contour's colour";
+  EXPECT_GE(made->color_index, 0);
+}
+
+// A new contour takes a colour no other contour shows also after a layer
+// holding one of the first colours has gone while later ones stay.
+TEST_F(UpperairDialog, ANewContourAfterALayerWentTakesAColourNoOtherContourShows) {
+  ASSERT_EQ(mGraphicLayerContour::_contour_color_in_use, 0);
+  mGraphicLayerContour::_contour_color_index = 0;
+  tavrix_data3 values;
+  ASSERT_EQ(read_datatype3(tvtest::fixture("diamond_station/t3_lattice.txt").c_str(), values), 0);
+  std::vector<std::unique_ptr<mGraphicLayerStation>> stations;
+  for (int i = 0; i < 3; ++i) {
+    stations.push_back(std::make_unique<mGraphicLayerStation>("t3_lattice.txt", values));
+    ASSERT_TRUE(stations.back()->ComputeIsoline(1, oa, ia));
+    ASSERT_EQ(stations.back()->get_contour_param(1)->color_index, i);
+  }
+  stations.erase(stations.begin());  // gives colour 0 back
+
+  tavrix_data2 heights;
+  ASSERT_EQ(read_datatype2(tvtest::fixture("diamond_station/t2_lattice.txt").c_str(), heights), 0);
+  std::vector<int> shown = {1, 2};
+  std::vector<std::unique_ptr<mGraphicLayerUpperair>> upperairs;
+  for (int made = 0; made < 2; ++made) {
+    auto upperair = std::make_unique<mGraphicLayerUpperair>("t2_lattice.txt", heights);
+    auto d = std::make_unique<upperairOptionDialog>(upperair.get(), &oa, &ia, nullptr);
+    d->setHost(view.host());
+    d->checkBox_showContour->click();
+    d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    d.reset();
+    const tagGraphicContourParam* p = upperair->get_contour_param(mGraphicLayerUpperair::HEIGHT);
+    ASSERT_NE(p, nullptr);
+    for (int other : shown) EXPECT_NE(p->color_index, other) << "contour " << made;
+    shown.push_back(p->color_index);
+    upperairs.push_back(std::move(upperair));
+  }
 }
 
 }  // namespace
