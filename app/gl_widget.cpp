@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -379,8 +380,23 @@ QImage GLWidget::grab_view(const char* path, const char** type) {
     return QImage();
   }
   const QImage image = grabFramebuffer();
-  if (image.isNull()) std::fputs("Cannot read the view's pixels.\n", stderr);
-  return image;
+  if (image.isNull()) {
+    std::fputs("Cannot read the view's pixels.\n", stderr);
+    return image;
+  }
+  // A view larger than the driver's largest frame buffer has none to draw
+  // into: its pixels read back black, which is no picture of the view.
+  makeCurrent();
+  QOpenGLFunctions* gl = context() ? context()->functions() : nullptr;
+  const bool drawn = gl && defaultFramebufferObject() != 0 &&
+                     gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  doneCurrent();
+  if (drawn) return image;
+  std::fprintf(stderr,
+               "Cannot draw the view of %d x %d pixels: "
+               "the graphics driver has no frame buffer that large.\n",
+               image.width(), image.height());
+  return QImage();
 }
 
 bool GLWidget::saveScreenToFile(const char* path, std::string* why) {

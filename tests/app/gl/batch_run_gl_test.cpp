@@ -4,6 +4,7 @@
 // chart carries its title and grid numbers, and the 500 hPa height chart is
 // compared with a control image; and the exit status of the program when
 // its configuration or log cannot be opened.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -198,6 +200,31 @@ TEST_F(BatchRunGL, ACorruptAnalysisFileIsNamedAndTheMapExported) {
   EXPECT_NE(cap.text().find(line), std::string::npos) << cap.text();
   EXPECT_FALSE(QImage(QString::fromStdString(image("h000", "09112414"))).isNull());
   EXPECT_NE(tvtest::read_file(dir.file("batch.log")).find(line), std::string::npos);
+}
+
+// A view wider than the GL driver can give a frame buffer (a very large
+// screen): nothing can be drawn, and the run says so instead of writing a
+// black picture as the chart.
+TEST_F(BatchRunGL, AViewTooLargeForTheDriverGivesNoChart) {
+  ASSERT_EQ(mkdir(dir.file("images/h000").c_str(), 0700), 0);
+  GLWidget* view = window->view();
+  view->makeCurrent();
+  GLint texture = 0, renderbuffer = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  view->doneCurrent();
+  ASSERT_GT(texture, 0);
+  const int too_wide = std::max(texture, renderbuffer) + 16;
+  view->setFixedSize(too_wide, 64);
+  QResizeEvent resize(view->size(), QSize(800, 560));
+  QCoreApplication::sendEvent(view, &resize);
+  tvtest::StderrCapture cap;
+  EXPECT_EQ(tvue_daemon(window.get(), config.c_str(), fixed_clock(2009, 11, 25, 17)), 2);
+  struct stat st;
+  EXPECT_NE(stat(image("h000", "09112414").c_str(), &st), 0) << "a picture of nothing was written";
+  EXPECT_NE(tvtest::read_file(dir.file("batch.log"))
+                .find("tvued: fail to export to file " + image("h000", "09112414") + ".\n"),
+            std::string::npos);
 }
 
 // The program itself, as a cron job runs it: its exit status says whether
