@@ -273,6 +273,10 @@ class mGraphicTlogp : public mGraphicComponent {
   // Separate two-point segments between consecutive points, each cut to the
   // plot (every line of the T-logP chart stays inside its frame).
   void draw_clipped(const std::vector<float>& xs, const std::vector<float>& ys) const;
+  // The same curve cut to the plot as line strips, one for each stretch
+  // inside it, so that a dash pattern runs on along the curve instead of
+  // starting again at every point.
+  void draw_clipped_strips(const std::vector<float>& xs, const std::vector<float>& ys) const;
   void draw_clipped_line(float x1, float y1, float x2, float y2) const;
 
   // Texts placed in one draw, so that no text is drawn over another: boxes

@@ -117,6 +117,14 @@ void mGraphicTlogp::compute_status() {
 
 void mGraphicTlogp::paint_status() const {
   apply_element(TLOGP_STATUS);
+  // The parcel's steps of 1 hPa are each shorter than a dash: dashed, the
+  // path is drawn as strips, or every step would start its dash again and
+  // the curve would show no gap.
+  if (param[TLOGP_STATUS].line_style != 1) {
+    draw_clipped_strips(status_x, status_y);
+    if (foldOrdinate) draw_clipped_strips(status_up_x, status_up_y);
+    return;
+  }
   draw_clipped(status_x, status_y);
   if (foldOrdinate) draw_clipped(status_up_x, status_up_y);
 }

@@ -55,6 +55,27 @@ void mGraphicTlogp::draw_clipped(const std::vector<float>& xs, const std::vector
     draw_clipped_line(xs[i], ys[i], xs[i + 1], ys[i + 1]);
 }
 
+void mGraphicTlogp::draw_clipped_strips(const std::vector<float>& xs, const std::vector<float>& ys) const {
+  std::vector<tag_mpoint> strip;
+  const auto flush = [&strip] {
+    if (strip.size() >= 2) mgral::drawGeometricObject(3, strip.data(), static_cast<int>(strip.size()));
+    strip.clear();
+  };
+  for (size_t i = 0; i + 1 < xs.size() && i + 1 < ys.size(); ++i) {
+    float x1 = xs[i], y1 = ys[i], x2 = xs[i + 1], y2 = ys[i + 1];
+    if (!clip_to_plot(&x1, &y1, &x2, &y2)) {
+      flush();
+      continue;
+    }
+    // A piece cut at its start begins a new stretch.
+    if (!strip.empty() && (std::fabs(strip.back().x - x1) > 1e-3f || std::fabs(strip.back().y - y1) > 1e-3f))
+      flush();
+    if (strip.empty()) strip.push_back({x1, y1, 0});
+    strip.push_back({x2, y2, 0});
+  }
+  flush();
+}
+
 void mGraphicTlogp::begin_pass_labels() {
   if (!drawing) placed.clear();
 }

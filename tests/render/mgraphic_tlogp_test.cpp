@@ -952,6 +952,34 @@ TEST_P(TlogpChart, CapeAreaLiesUnderEveryLine) {
   EXPECT_FALSE(lines(0x00b050).empty()) << "the dew point";
 }
 
+// Dashed, the parcel's path is drawn through the same points as solid,
+// still cut to the plot, in strips along which the dash pattern runs on.
+TEST_P(TlogpChart, ADashedParcelTakesTheSolidOnesPath) {
+  auto d = drawn();
+  const auto path = [this] {
+    std::vector<std::pair<float, float>> pts;
+    for (const rec_item* it : lines(0x984807))
+      for (const tag_mpoint& p : it->points)
+        if (pts.empty() || std::hypot(pts.back().first - p.x, pts.back().second - p.y) > 1e-3f)
+          pts.emplace_back(p.x, p.y);
+    return pts;
+  };
+  const auto solid = path();
+  ASSERT_GT(solid.size(), 100u);
+  d->param[TLOGP_STATUS].line_style = 2;
+  rec->items.clear();
+  d->Draw();
+  const auto dashed = path();
+  ASSERT_EQ(dashed.size(), solid.size());
+  for (size_t i = 0; i < solid.size(); ++i) {
+    EXPECT_NEAR(dashed[i].first, solid[i].first, 1e-3) << i;
+    EXPECT_NEAR(dashed[i].second, solid[i].second, 1e-3) << i;
+  }
+  const std::vector<const rec_item*> strips = lines(0x984807);
+  EXPECT_LE(strips.size(), 4u) << "a strip for each stretch inside the plot";
+  for (const rec_item* it : strips) EXPECT_NE(it->stipple_factor, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Charts, TlogpChart, ::testing::ValuesIn(kCharts),
                          [](const ::testing::TestParamInfo<chart_case>& i) {
                            return std::string(i.param.name);

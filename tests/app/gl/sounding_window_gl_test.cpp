@@ -426,6 +426,48 @@ TEST_F(SoundingWindowGL, TemperatureCurveLiesWhereItsLevelsPlaceIt) {
   }
 }
 
+// "Dashed" chosen on the options panel's pages dashes the curve it is
+// chosen for: about half of a dashed curve's pixels are gaps, so it shows
+// clearly fewer of its colour than the same curve drawn solid. The parcel's
+// path is reckoned in steps of 1 hPa, each less than a dash long.
+TEST_F(SoundingWindowGL, DashedCurvesShowGapsAlongThem) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  TlogpOptionsWidget* o = w->optionsWidget();
+  tlogpDiagramWidget* tw = w->displayWidget()->tlogpWidget();
+  const struct {
+    const char* curve;
+    QComboBox* style;
+    unsigned colour;
+  } cases[] = {
+      {"Status", o->comboBox_statusLineStyle, 0x984807},
+      {"Stratum", o->comboBox_stratumLineStyle, 0x00b050},
+      {"Dry Adiabat", o->comboBox_dryadiabatLineStyle, 0xff7c80},
+  };
+  const auto pixels = [&](unsigned colour) {
+    pump(150);
+    const QImage img = drawn(tw);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        n += std::abs(qRed(p) - int(colour >> 16 & 0xff)) < 20 &&
+             std::abs(qGreen(p) - int(colour >> 8 & 0xff)) < 20 && std::abs(qBlue(p) - int(colour & 0xff)) < 20;
+      }
+    return n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.curve);
+    c.style->setCurrentText("Solid");
+    const int solid = pixels(c.colour);
+    c.style->setCurrentText("Dashed");
+    const int dashed = pixels(c.colour);
+    ASSERT_GT(solid, 300);
+    EXPECT_LT(dashed, 0.75 * solid) << solid << " pixels solid, " << dashed << " dashed";
+  }
+}
+
 // Exported with "Strata Data" current before the physics tab was ever
 // shown, the image is the physics diagram as that tab shows it: the
 // potential temperatures over their own range.
