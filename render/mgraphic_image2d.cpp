@@ -281,7 +281,10 @@ void mGraphicImage2D::init() {
       if (east <= x0) east += 360.0f;
     }
     const double cols = std::max(1.0, std::floor((east - x0) / 1.0)) + 1;
-    const double rws = std::max(1.0, std::floor((y1 - y0) / 1.0));
+    // A box written from its northern edge (a mosaic's north-western corner
+    // first) has as many rows as one written from its southern edge; its
+    // latitude step runs south.
+    const double rws = std::max(1.0, std::floor(std::fabs(y1 - y0) / 1.0));
     if (cols * rws > kMaxStripPoints) return;
     columns = int(cols);
     rows = int(rws);

@@ -442,6 +442,37 @@ TEST_F(Image, BoxWithItsEastEdgeWrittenWestOfItsWestEdgeCrosses180) {
     }
 }
 
+// A box written from its northern edge to its southern one (a radar mosaic
+// whose first corner is its north-western one) bends with the map as one
+// written south to north does: every point of the texture lies where the map
+// puts its longitude and latitude, t running from the latitude written
+// first. Drawn through one strip, its middle stood more than a degree off in
+// Mercator and polar maps.
+TEST_F(Image, BoxWrittenNorthToSouthBendsWithTheMap) {
+  const struct {
+    float first_lat, second_lat;
+  } boxes[] = {{10, 45}, {45, 10}};
+  auto px = rgba(4, 4);
+  for (int type : {PROJ_MERCATOR, PROJ_POLAR_NORTH, PROJ_LAMBERT})
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(std::to_string(type) + " from " + std::to_string(b.first_lat));
+      ReleaseMP(hMP);
+      hMP = GetMP(type, 400, 300, 0.0f, type == PROJ_POLAR_NORTH ? 70.0f : 20.0f, 0.1f);
+      ASSERT_GE(hMP, 0);
+      const mGraphicImage2D im(IMAGE_GEOGRAPHIC_BOX, 4, 4, px.data(), -25, 15, b.first_lat, b.second_lat);
+      for (int j = 0; j <= 10; ++j)
+        for (int i = 0; i <= 10; ++i) {
+          const float s = i / 10.0f, t = j / 10.0f;
+          const float lon = -25 + 40 * s, lat = b.first_lat + t * (b.second_lat - b.first_lat);
+          float x = 0, y = 0, ex = 0, ey = 0;
+          ASSERT_TRUE(strip_position(im, s, t, &x, &y)) << s << " " << t;
+          ASSERT_EQ(project_world2image(hMP, &ex, &ey, 1, lon, lat), 0);
+          EXPECT_NEAR(x, ex, 0.5f) << lon << " " << lat;
+          EXPECT_NEAR(y, ey, 0.5f) << lon << " " << lat;
+        }
+    }
+}
+
 // Cells with a point the map cannot show (beyond an orthographic globe) are
 // left out: every point drawn is one the map puts on the globe.
 TEST_F(Image, CellsBeyondTheGlobeAreLeftOut) {
