@@ -81,6 +81,15 @@ class BaseMap : public tvtest::ProjectedViewTest {
     ASSERT_GE(hMP, 0);
     rec->setupProjectionViewport(w.width, w.height);
   }
+  // The width of the recorded scale bar (the last quad under 7 pixels
+  // high), -1 when none was drawn.
+  float scale_bar_width() const {
+    float bar = -1;
+    for (const auto* it : rec->of(rec_kind::geometry))
+      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
+        bar = std::fabs(it->points[1].x - it->points[0].x);
+    return bar;
+  }
   // Line items drawn in a colour (0xRRGGBB).
   size_t lines_in(unsigned int rgb) const {
     size_t n = 0;
@@ -324,10 +333,7 @@ TEST_F(BaseMap, ScaleBarTellsTheGroundLengthAtThePolesAndAcross180) {
     EXPECT_GT(map.scale_value, ground / 1.6);
     EXPECT_LT(map.scale_value, ground * 1.6);
     // The bar is as long as its length's share of the 120 pixels.
-    float bar = -1;
-    for (const auto* it : rec->of(rec_kind::geometry))
-      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
-        bar = std::fabs(it->points[1].x - it->points[0].x);
+    const float bar = scale_bar_width();
     EXPECT_NEAR(bar, 120 * map.scale_value / ground, 0.06 * 120 * map.scale_value / ground + 2);
   }
 }
@@ -363,10 +369,7 @@ TEST_F(BaseMap, ScaleBarByTheMapsEastEdgeKeepsItsLength) {
     ASSERT_EQ(project_world2image(hMP, &wx, &wy, 1, 287 - 5, c.lat), 0);
     const double km_per_pixel =
         5 * 111.3214 * std::cos(c.lat * M_PI / 180) / std::hypot(double(ix - wx), double(iy - wy));
-    float bar = -1;
-    for (const auto* it : rec->of(rec_kind::geometry))
-      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
-        bar = std::fabs(it->points[1].x - it->points[0].x);
+    const float bar = scale_bar_width();
     const double want = map.scale_value / 1000 / km_per_pixel;
     EXPECT_NEAR(bar, want, 0.05 * want + 2);
   }
@@ -401,10 +404,7 @@ TEST_F(BaseMap, ScaleBarByTheGlobesEdgeTellsItsLength) {
     const double ground = (at - lon) * 111321.4;
     EXPECT_GT(map.scale_value, ground / 1.6);
     EXPECT_LT(map.scale_value, ground * 1.6);
-    float bar = -1;
-    for (const auto* it : rec->of(rec_kind::geometry))
-      if (it->primitive == 7 && it->points.size() == 4 && std::fabs(it->points[2].y - it->points[0].y) < 7)
-        bar = std::fabs(it->points[1].x - it->points[0].x);
+    const float bar = scale_bar_width();
     // The globe shrinks the equator towards its edge: its share of the
     // pixels, within a fifth.
     const double want = 120 * map.scale_value / ground;
