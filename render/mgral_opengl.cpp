@@ -54,6 +54,36 @@ FTFont* make_font(font_kind kind, const char* path) {
   return nullptr;
 }
 
+// The window position of the model-view origin, as the raster position
+// would hold it were it inside the view: through the model-view and
+// projection matrices and the viewport. False when it is at infinity, or
+// when a text of `chars` glyphs of at most `em` pixels each, written
+// rightwards from there, cannot reach into the view.
+bool window_origin(GLfloat at[4], std::size_t chars, double em) {
+  GLdouble model[16], projection[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  // The origin's eye coordinates are the model-view's last column.
+  const GLdouble eye[4] = {model[12], model[13], model[14], model[15]};
+  GLdouble clip[4];
+  for (int r = 0; r < 4; ++r)
+    clip[r] = projection[r] * eye[0] + projection[4 + r] * eye[1] + projection[8 + r] * eye[2] +
+              projection[12 + r] * eye[3];
+  if (!(std::fabs(clip[3]) > 0)) return false;
+  const double x = viewport[0] + (clip[0] / clip[3] + 1) * viewport[2] / 2;
+  const double y = viewport[1] + (clip[1] / clip[3] + 1) * viewport[3] / 2;
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  const double reach = static_cast<double>(chars) * em;
+  if (x >= viewport[0] + viewport[2] || x + reach <= viewport[0] || y - em >= viewport[1] + viewport[3] ||
+      y + em <= viewport[1])
+    return false;
+  at[0] = static_cast<GLfloat>(x);
+  at[1] = static_cast<GLfloat>(y);
+  return true;
+}
+
 void GLAPIENTRY tess_vertex(void* data) {
   glVertex3dv(static_cast<const GLdouble*>(data));
 }
@@ -444,10 +474,13 @@ void mgral_opengl::render_current(const std::wstring& text) {
     if (list == 0 && !translucent_bitmap) {
       GLboolean valid = GL_FALSE;
       glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
-      // An origin outside the view draws no raster text at all.
-      if (!valid) return;
       GLfloat at[4] = {0, 0, 0, 0};
       glGetFloatv(GL_CURRENT_RASTER_POSITION, at);
+      // An origin outside the view has no raster position; the glyphs are
+      // quads all the same, so the part of the text inside the view is drawn
+      // from the origin's window position (a title wider than the page
+      // begins left of it).
+      if (!valid && !window_origin(at, text.size(), kFontSlots[font].size * 2 * pixel_ratio)) return;
       atlases[font]->draw(text, at[0], at[1], static_cast<float>(pixel_ratio));
       return;
     }

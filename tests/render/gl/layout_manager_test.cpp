@@ -117,4 +117,51 @@ TEST(PageView, TitleLegendAndAxes) {
   proj_param = saved;
 }
 
+// A title wider than the page, placed as every title is from the middle of
+// its area, begins left of the view: the part of it inside is drawn, cut at
+// the view's edge, across the whole title area.
+TEST(PageView, TitleWiderThanThePageIsDrawnCutAtTheEdge) {
+  constexpr int kW = 640, kH = 480;
+  tvtest::GLHarness gl(kW, kH);
+  ASSERT_TRUE(gl.ok()) << gl.why();
+  gl.selectToolkit();
+  const tavrixproj_param saved = proj_param;
+  proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
+  hMP = GetMP(PROJ_LAMBERT, kW / 2, kH / 2, 110.0f, 36.0f, 0.1f);
+  ASSERT_GE(hMP, 0);
+  mGraphicComponent::scale = 1;
+  mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  mgral::backgroundColor(1, 1, 1, 1);
+  mgral::updateBackgroundColor();
+  layoutManager page;
+  page.LayoutView = 1;
+  page.UseGraphLayerTitle = false;
+  page.SetWindowRect(0, 0, kW, kH);  // title (32, 0, 512, 52)
+  struct case_ {
+    const char* primary;
+    const char* secondary;
+  } cases[] = {
+      {"500 hPa geopotential height, temperature and wind, analysis", ""},
+      {"", "Surface analysis of mean sea-level pressure, fronts and weather of the whole region at 00 UTC "
+           "on the second of January"},
+  };
+  for (const case_& c : cases) {
+    mgral::updateBackgroundColor();
+    page.SetPrimaryTitle(c.primary);
+    page.SetSecondaryTitle(c.secondary);
+    mgral::foregroundColor3f(0, 0, 0);
+    page.DrawTitle();
+    const QImage img = gl.grab();
+    // Dark glyph pixels across the title area, in its left, middle and right thirds.
+    int dark[3] = {0, 0, 0};
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (qGray(img.pixel(x, y)) < 128) ++dark[std::min(2, x * 3 / kW)];
+    for (int third = 0; third < 3; ++third) EXPECT_GT(dark[third], 40) << c.primary << c.secondary << third;
+  }
+  ReleaseMP(hMP);
+  hMP = -1;
+  proj_param = saved;
+}
+
 }  // namespace

@@ -286,8 +286,9 @@ TEST_F(OpenGLToolkit, EveryFontSlotDrawsLatinAndChineseText) {
 // The raster slots drawn from glyph textures land on the very pixels, in
 // the very colours, that the font library's glyph-by-glyph drawing gives:
 // at whole and fractional positions, over a background they blend with, in
-// a translucent colour, within a stencil mask, and an origin outside the
-// view draws nothing in both.
+// a translucent colour and within a stencil mask. A text whose origin lies
+// left of the view, which the font library drops whole at its invalid raster
+// position, is drawn from textures in the part inside the view.
 TEST_F(OpenGLToolkit, GlyphTexturesDrawWhatTheFontLibraryDraws) {
   open(320, 200);
   auto* tk = dynamic_cast<mgral_opengl*>(mgral::_instance);
@@ -307,8 +308,7 @@ TEST_F(OpenGLToolkit, GlyphTexturesDrawWhatTheFontLibraryDraws) {
       mgral::foregroundColor4f(0.8f, 0.1f, 0.1f, 0.6f);
       mgral::drawString(chinese_gbk, 160.37f, y + 0.41f, 0, 0, 0, 1, 1);
       mgral::foregroundColor3f(0, 0, 0);
-      mgral::drawString("T 12", 30.5f, 110.5f + 22 * (slot - 3), -0.5f, 1, 0, 1, 1);
-      mgral::drawString("kept out", -20, 150, 0, 0, 0, 1, 1);  // origin left of the view
+      mgral::drawString("T 12", 40.5f, 110.5f + 22 * (slot - 3), -0.5f, 1, 0, 1, 1);
     }
     mgral::enableStencilTest(true);
     quad(200, 100, 260, 200);
@@ -337,6 +337,23 @@ TEST_F(OpenGLToolkit, GlyphTexturesDrawWhatTheFontLibraryDraws) {
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 150; ++x) lit += qRed(textures.pixel(x, y)) > 200;
   EXPECT_GT(lit, 200) << "the texts were drawn";
+
+  tk->useGlyphTextures(true);
+  mgral::backgroundColor(0, 0, 0, 1);
+  mgral::updateBackgroundColor();
+  mgral::foregroundColor3f(1, 1, 1);
+  for (int slot = 3; slot <= 6; ++slot) {
+    mgral::setFont(slot);
+    mgral::drawString("Wg 1008.5 -3", -30, 40.0f + 40 * (slot - 3), 0, 0, 0, 1, 1);
+  }
+  mgral::setFont(4);
+  const QImage cut = gl->grab();
+  for (int slot = 3; slot <= 6; ++slot) {
+    int shown = 0;
+    for (int y = 40 * (slot - 3); y < 44 + 40 * (slot - 3); ++y)
+      for (int x = 0; x < 80; ++x) shown += qRed(cut.pixel(x, y)) > 128;
+    EXPECT_GT(shown, 20) << "slot " << slot;
+  }
 }
 
 TEST_F(OpenGLToolkit, SymbolListsArePlacedScaledAndRotated) {
