@@ -310,7 +310,12 @@ void GLWidget::paintGL() {
   if (thumbnailMode) {
     gl_man.draw_thumbnails(true);
   } else {
+    // The map's own mask of a country shown alone takes the stencil in
+    // place of the canvas: the canvas holds the scene all the same.
+    const layoutManager::rect c = page.GetActualCanvasRect();
+    if (page_view) mgral::setClipRect(true, c.x, c.y, c.w, c.h);
     draw_scene(page_view, true);
+    if (page_view) mgral::setClipRect(false);
   }
   if (page_view) {
     page.EnableCanvasMask(false);

@@ -69,6 +69,11 @@ void convertCoordToolkit2Dev(float x, float y, int* dx, int* dy) {
   _instance->convertCoordToolkit2Dev(x, y, dx, dy);
 }
 
+void setClipRect(bool on, int x, int y, int w, int h) {
+  if (!_instance) return report("setClipRect");
+  _instance->setClipRect(on, x, y, w, h);
+}
+
 void getViewport(int v[4]) {
   if (!_instance) return report("getViewport");
   _instance->getViewport(v);

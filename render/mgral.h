@@ -50,6 +50,9 @@ void getViewport(int v[4]);
 int getFramePixels(int* width, int* height, unsigned char** buffer);
 void enableStencilTest(bool enable);
 void applyStencilTest();
+// Drawing held to a rectangle of the window (window units, origin top-left)
+// until switched off (on false, the rectangle not used).
+void setClipRect(bool on, int x = 0, int y = 0, int w = 0, int h = 0);
 void foregroundColor3f(float r, float g, float b);
 void foregroundColor4f(float r, float g, float b, float a);
 void backgroundColor(float r, float g, float b, float a);

@@ -247,6 +247,20 @@ void mgral_opengl::enableStencilTest(bool enable) {
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
 }
 
+void mgral_opengl::setClipRect(bool on, int x, int y, int w, int h) {
+  if (!on) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  // The device pixels of the rectangle, counted from the bottom left.
+  const long left = std::lround(x * pixel_ratio), right = std::lround((x + std::max(w, 0)) * pixel_ratio);
+  const long bottom = std::lround((height - y - std::max(h, 0)) * pixel_ratio);
+  const long top = std::lround((height - y) * pixel_ratio);
+  glScissor(static_cast<GLint>(left), static_cast<GLint>(bottom), static_cast<GLsizei>(std::max(0L, right - left)),
+            static_cast<GLsizei>(std::max(0L, top - bottom)));
+  glEnable(GL_SCISSOR_TEST);
+}
+
 void mgral_opengl::applyStencilTest() {
   glStencilFunc(GL_EQUAL, 1, 1);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);

@@ -38,6 +38,7 @@ class mgral_opengl : public mgral_toolkit {
   void exitToolkit(void*) override {}
   void setupProjectionViewport(int width, int height) override;
   void setPixelRatio(double ratio) override;
+  void setClipRect(bool on, int x, int y, int w, int h) override;
   void setupModelView(float tx, float ty, float sx, float sy) override;
   void convertCoordDev2Toolkit(int dx, int dy, float* x, float* y) override;
   void convertCoordToolkit2Dev(float x, float y, int* dx, int* dy) override;

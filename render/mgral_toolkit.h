@@ -49,6 +49,10 @@ class mgral_toolkit {
   virtual int getFramePixels(int* width, int* height, unsigned char** buffer) = 0;
   virtual void enableStencilTest(bool enable) = 0;
   virtual void applyStencilTest() = 0;
+  // Drawing, clearing included, held to the rectangle x, y, w, h of the
+  // window (window units, origin top-left) until switched off; the stencil
+  // mask stays free for other shapes. A toolkit may keep no such rectangle.
+  virtual void setClipRect(bool /*on*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/) {}
   virtual void foregroundColor3f(float r, float g, float b) = 0;
   virtual void foregroundColor4f(float r, float g, float b, float a) = 0;
   virtual void backgroundColor(float r, float g, float b, float a) = 0;

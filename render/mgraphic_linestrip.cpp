@@ -447,6 +447,35 @@ void jet_core(const path& line, unsigned int own_colour) {
   mgral::setLineWidth(width);
 }
 
+// Whether an outline bounds a convex area: it turns one way at every corner
+// and goes round once. The toolkit's polygon fills only such an outline
+// as drawn; any other it fills as a fan from its first point, over its
+// notches.
+bool convex_outline(const std::vector<tag_mpoint>& image) {
+  std::vector<vec> p;
+  for (const tag_mpoint& q : image)
+    if (p.empty() || q.x != p.back().x || q.y != p.back().y) p.push_back({q.x, q.y});
+  while (p.size() > 1 && p.back().x == p.front().x && p.back().y == p.front().y) p.pop_back();
+  const size_t n = p.size();
+  if (n <= 3) return true;
+  int sign = 0;
+  double turned = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const vec a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
+    const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
+    const double cross = ux * wy - uy * wx, dot = ux * wx + uy * wy;
+    if (cross != 0) {
+      const int s = cross > 0 ? 1 : -1;
+      if (sign != 0 && s != sign) return false;
+      sign = s;
+    } else if (dot < 0) {
+      return false;  // the outline turns back on itself
+    }
+    turned += std::atan2(cross, dot);
+  }
+  return std::fabs(turned) < 3 * M_PI;
+}
+
 bool plain_code(int code) {
   switch (code) {
     case 141:
@@ -600,7 +629,13 @@ void mGraphicLinestrip::draw_style(const std::vector<tag_mpoint>& image, bool st
     return;
   }
   if (code == 151) {
-    mgral::drawGeometricObject(kPolygon, image.data(), count);
+    if (convex_outline(image)) {
+      mgral::drawGeometricObject(kPolygon, image.data(), count);
+    } else {
+      mgral::newTesselation();
+      mgral::addTesselationPolygon(image.data(), count);
+      mgral::endTesselation();
+    }
     return;
   }
   g_box = view_box::of_viewport();

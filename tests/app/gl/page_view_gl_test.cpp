@@ -9,15 +9,22 @@
 #include <QImage>
 #include <QScreen>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <QComboBox>
 
 #include "app/app_main.h"
 #include "app/command_line.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "app/projection_dialog.h"
+#include "app/app_globals.h"
+#include "mgui2/mgui_navigate_view.h"
 #include "render/layout_manager.h"
+#include "render/mgraphic_map.h"
 #include "tests/app/gl/gui_application.h"
+#include "tests/app/when_modal.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -140,6 +147,54 @@ TEST_F(PageViewGL, TitleIsTheLayersNameAndNamesNoLayerOtherwise) {
   gMainWindowLayoutMan.LayoutView = 0;
   const QImage browse = frame();
   EXPECT_FALSE(white(browse.pixel(t.x + t.w / 2, t.y + t.h / 2)));
+}
+
+// A country shown alone clips the layers to its outline; on the page they
+// stay inside the canvas as well, when the outline reaches past it.
+TEST_F(PageViewGL, LayersClippedToTheCountryStayInsideTheCanvas) {
+  open_window();
+  tvtest::when_modal<mapProjectionDialog>([](mapProjectionDialog* d) {
+    d->comboBox_countryRegion->setCurrentIndex(d->comboBox_countryRegion->findText("China"));
+    d->accept();
+  });
+  for (QAction* a : window->findChildren<QAction*>())
+    if (a->text() == "Projection and Map") a->trigger();
+  pump(50);
+  window->viewHome();
+  // Isolines along every second meridian from 70 E to 140 E.
+  tvtest::TempDir dir;
+  const std::string grid = dir.file("meridians.txt");
+  {
+    std::ofstream f(grid);
+    f << "diamond 4 meridians\n2024 1 15 8 0 500 1 1 70 140 10 60 71 51 2 70 140 1 0\n";
+    for (int j = 0; j < 51; ++j)
+      for (int i = 0; i < 71; ++i) f << 70 + i << (i == 70 ? "\n" : " ");
+  }
+  ASSERT_TRUE(window->fileOpen(grid.c_str()));
+  map_graph->param.DrawInProvince = true;
+  // Twice as near about the canvas' middle: the country reaches past the
+  // canvas on every side.
+  const layoutManager::rect c = gMainWindowLayoutMan.GetCanvasRect();
+  const float cx = c.x + c.w / 2.0f, cy = c.y + c.h / 2.0f;
+  viewer.offsetX = cx - (cx - viewer.offsetX) * 2;
+  viewer.offsetY = cy - (cy - viewer.offsetY) * 2;
+  viewer.scale *= 2;
+  const QImage img = frame();
+  map_graph->param.DrawInProvince = false;
+  long inside = 0;
+  for (int y = c.y + 4; y < c.y + c.h - 4; y += 2) inside += !white(img.pixel(int(cx), y));
+  EXPECT_GT(inside, 0) << "the map inside the canvas";
+  // The title strip above the canvas, and the margin between the canvas
+  // and the legend strip, stay white.
+  const layoutManager::rect t = gMainWindowLayoutMan.GetTitleRect(), l = gMainWindowLayoutMan.GetLegendRect();
+  int marked = 0;
+  for (int y = std::max(t.y, 0); y < t.y + t.h; ++y)
+    for (int x = t.x; x < t.x + t.w; ++x) marked += !white(img.pixel(x, y));
+  EXPECT_EQ(marked, 0) << "drawn over the title strip";
+  marked = 0;
+  for (int y = c.y + 10; y < c.y + c.h - 10; ++y)
+    for (int x = c.x + c.w + 4; x < l.x - 2; ++x) marked += !white(img.pixel(x, y));
+  EXPECT_EQ(marked, 0) << "drawn over the right margin";
 }
 
 }  // namespace

@@ -161,4 +161,41 @@ TEST_F(ChartSheet, EveryPrimitive) {
       EXPECT_LT(qBlue(at(img, x, y)) - qRed(at(img, x, y)), 100) << x << "," << y;
 }
 
+// A filled area is filled inside its outline and nowhere else, whichever
+// way round it was drawn and whichever point it starts at: the notch of a
+// U and the missing corner of an L stay empty.
+TEST_F(ChartSheet, AFilledAreaIsFilledInsideItsOutlineOnly) {
+  constexpr int kW = 400, kH = 300;
+  open(kW, kH);
+  using pts = std::vector<std::pair<float, float>>;
+  using pixels = std::vector<std::pair<int, int>>;
+  const pts u = {{300, 50}, {350, 50}, {350, 250}, {50, 250}, {50, 50}, {100, 50}, {100, 200}, {300, 200}};
+  const struct Case {
+    const char* name;
+    pts outline;
+    pixels filled, empty;
+  } cases[] = {
+      {"U from the top of an arm", u, {{75, 150}, {325, 150}, {200, 225}}, {{200, 100}, {200, 60}, {150, 180}}},
+      {"U the other way round", pts(u.rbegin(), u.rend()), {{75, 150}, {325, 150}, {200, 225}}, {{200, 100}, {250, 180}}},
+      {"L", {{50, 50}, {150, 50}, {150, 150}, {350, 150}, {350, 250}, {50, 250}},
+       {{100, 100}, {100, 200}, {300, 200}}, {{250, 135}, {300, 140}}},
+      {"rectangle", {{50, 50}, {350, 50}, {350, 250}, {50, 250}}, {{200, 150}, {60, 60}, {340, 240}}, {{20, 20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mgral::backgroundColor(1, 1, 1, 1);
+    mgral::updateBackgroundColor();
+    std::vector<float> lon, lat;
+    geo(c.outline, &lon, &lat);
+    mGraphicLinestrip area(151, int(lon.size()), lon.data(), lat.data());
+    area.Draw();
+    const QImage img = gl->grab();
+    for (auto [x, y] : c.filled) {
+      EXPECT_EQ(qGreen(at(img, x, y)), 255) << x << "," << y;
+      EXPECT_EQ(qRed(at(img, x, y)), 0) << x << "," << y;
+    }
+    for (auto [x, y] : c.empty) EXPECT_EQ(qRed(at(img, x, y)), 255) << "filled at " << x << "," << y;
+  }
+}
+
 }  // namespace
