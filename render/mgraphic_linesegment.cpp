@@ -1,14 +1,17 @@
 #include "render/mgraphic_linesegment.h"
 
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <locale>
 #include <ostream>
+#include <vector>
 
 #include "data/geometry.h"
 #include "data/mcolor.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/tavrix_map.h"
 
 mGraphicLinesegment::mGraphicLinesegment(int c, float ax, float ay, float bx, float by, unsigned col, int w,
                                          int d)
@@ -49,6 +52,33 @@ mGraphicLinesegment::~mGraphicLinesegment() {
 }
 
 void mGraphicLinesegment::draw_line() const {
+  // The ends are kept in the turn of longitudes of the map the line was
+  // drawn on, and its section runs from the first end's longitude to the
+  // second's. On a map about another centre that path can cross the
+  // meridian opposite it, the map's edges: the line is then drawn in pieces
+  // to the edges, as the section runs; joined, it would run across the
+  // whole map. The path is given in steps under half a turn, so that each
+  // is cut the way the section goes.
+  std::vector<tag_mpoint> path{{x1, y1, 0}};
+  const double span = double(x2) - x1;
+  const int steps = std::isfinite(span) ? 1 + static_cast<int>(std::fabs(span) / 120.0) : 1;
+  for (int k = 1; k < steps; ++k) {
+    const double t = double(k) / steps;
+    path.push_back({static_cast<float>(x1 + span * t), static_cast<float>(y1 + (double(y2) - y1) * t), 0});
+  }
+  path.push_back({x2, y2, 0});
+  std::vector<std::vector<tag_mpoint>> pieces;
+  if (split_at_map_edges(path, false, pieces)) {
+    for (const std::vector<tag_mpoint>& piece : pieces) {
+      std::vector<tag_mpoint> image;
+      for (const tag_mpoint& g : piece) {
+        tag_mpoint q{0, 0, 0};
+        if (project_world2image(hMP, &q.x, &q.y, 1, g.x, g.y) == 0) image.push_back(q);
+      }
+      if (image.size() >= 2) mgral::drawGeometricObject(3, image.data(), static_cast<int>(image.size()));
+    }
+    return;
+  }
   tag_mpoint p[2] = {{0, 0, 0}, {0, 0, 0}};
   if (project_world2image(hMP, &p[0].x, &p[0].y, 1, x1, y1) != 0) return;
   if (project_world2image(hMP, &p[1].x, &p[1].y, 1, x2, y2) != 0) return;

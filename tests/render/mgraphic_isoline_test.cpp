@@ -193,6 +193,56 @@ TEST_F(Elements, LineSegmentFollowsAProjectionChange) {
   EXPECT_EQ(rec->list_errors, 0);
 }
 
+// A cross-section line drawn on one map keeps its ends in that map's turn of
+// longitudes (190 for 170W on a map about 110E). On a map whose edges are the
+// meridian opposite another centre, a line across that meridian is drawn to
+// the map's edges in pieces, along the longitudes its section samples, not
+// joined the long way across the whole map.
+TEST_F(Elements, LineSegmentAcrossTheMapEdgeIsDrawnToTheEdges) {
+  struct Row {
+    tavrixproj_param map;
+    float x1, x2;  // the section runs from x1 east to x2
+  } rows[] = {
+      {{PROJ_MERCATOR, 0.0f, 0.0f, 120}, 170, 190},
+      {{PROJ_LAMBERT, 0.0f, 36.0f, 120}, 170, 190},
+      {{PROJ_EQUIDISTANT, -100.0f, 0.0f, 120}, 70, 100},
+      {{PROJ_EQUAL_AREA, 0.0f, 0.0f, 120}, -60, 280},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.map.ProjectionType) + " about " + std::to_string(r.map.ProjectionCenterLon));
+    ReleaseMP(hMP);
+    proj_param = r.map;
+    hMP = GetMP(r.map.ProjectionType, 400, 300, r.map.ProjectionCenterLon, r.map.ProjectionCenterLat, 0.02f);
+    ASSERT_GE(hMP, 0);
+    mGraphicLinesegment cross(170, r.x1, 30, r.x2, 40);
+    rec->items.clear();
+    cross.Draw();
+    // Where the section's path meets the edge meridian, east of the centre.
+    const float lon0 = r.map.ProjectionCenterLon;
+    float cut = lon0 + 180.0f;
+    while (cut > r.x2) cut -= 360.0f;
+    while (cut < r.x1) cut += 360.0f;
+    const float lat = 30.0f + 10.0f * (cut - r.x1) / (r.x2 - r.x1);
+    const tag_mpoint ends[4] = {project(r.x1, 30), project(lon0 + 180.0f - 1e-3f, lat),
+                                project(lon0 - 180.0f + 1e-3f, lat), project(r.x2, 40)};
+    const auto strips = geometry(3);
+    ASSERT_EQ(strips.size(), 2u) << "a piece on each side of the edge meridian";
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_GE(strips[k]->points.size(), 2u);
+      const tag_mpoint& a = strips[k]->points.front();
+      const tag_mpoint& b = strips[k]->points.back();
+      EXPECT_NEAR(a.x, ends[2 * k].x, 0.05f) << "piece " << k;
+      EXPECT_NEAR(a.y, ends[2 * k].y, 0.05f) << "piece " << k;
+      EXPECT_NEAR(b.x, ends[2 * k + 1].x, 0.05f) << "piece " << k;
+      EXPECT_NEAR(b.y, ends[2 * k + 1].y, 0.05f) << "piece " << k;
+    }
+    const auto texts = rec->of(rec_kind::text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NEAR(texts[0]->points[0].x, project(r.x1, 30).x, 1e-2);
+    EXPECT_NEAR(texts[1]->points[0].x, project(r.x2, 40).x, 1e-2);
+  }
+}
+
 TEST_F(Elements, CanvasOutlineAndMask) {
   mGraphicCanvas canvas;
   EXPECT_EQ(canvas.id, 0u);
