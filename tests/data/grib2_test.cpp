@@ -125,6 +125,40 @@ TEST(Grib2Reader, TimesLevelsAndNames) {
   EXPECT_GT(d.grid->array[0], 200);
 }
 
+// A field of a period (accumulated, averaged, largest or smallest over it)
+// is valid at the period's end, as grib_get_data dates it: precipitation
+// accumulated from the start of a run, which every step writes with the
+// forecast time 0, keeps every step, and each product template with a
+// period (8 to 12) is dated by its own.
+TEST(Grib2Reader, FieldsOfAPeriodAreValidAtItsEnd) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("statistical_periods.grib2").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text().find("duplicate"), std::string::npos) << cap.text();
+  // Run of 2007-03-23 12 UTC; valid times as grib_ls gives validityDate and
+  // validityTime.
+  const struct {
+    const char* name;
+    int entry, aging, valid;  // valid: yyyymmddhh
+  } rows[] = {
+      {"APCP", 0, 6, 2007032318},   {"APCP", 1, 12, 2007032400},      {"APCP", 2, 18, 2007032406},
+      {"TMAX", 0, 24, 2007032412},  {"TMIN", 0, 36, 2007032500},      {"var0_1_9", 0, 9, 2007032321},
+      {"ACPCP", 0, 42, 2007032506},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.aging));
+    const tagUniversalModelElement* e = nullptr;
+    for (const auto& el : m.elements)
+      if (std::strcmp(el.name, r.name) == 0) e = &el;
+    ASSERT_NE(e, nullptr);
+    ASSERT_LT(r.entry, static_cast<int>(e->times.size()));
+    const auto& te = e->times[static_cast<size_t>(r.entry)];
+    EXPECT_EQ(te.year * 1000000 + te.month * 10000 + te.day * 100 + te.hour, r.valid);
+    EXPECT_EQ(te.grids[0].aging, r.aging);
+    EXPECT_EQ(te.grids[0].hour, 12);
+  }
+}
+
 // Level types the level table does not name keep their numbered levels
 // apart (depths below sea level, soil levels): none is lost as a duplicate.
 TEST(Grib2Reader, UnnamedLevelTypesKeepTheirLevels) {
