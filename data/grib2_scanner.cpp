@@ -351,7 +351,11 @@ bool grib2_scanner::f_grid(const sections& sec, grid_geometry* g) {
     g->lon1 = sm4(s3 + 50) * unit;
     g->lat2 = sm4(s3 + 55) * unit;
     g->lon2 = sm4(s3 + 59) * unit;
-    const uint32_t di = u4(s3 + 63), dj = u4(s3 + 67);
+    // The increments count where the resolution flags give them (0x20
+    // along the rows, 0x10 along the columns); else the corners place the
+    // points, whatever the octets hold (some encoders write 0 there).
+    const uint32_t di = (res & 0x20) ? u4(s3 + 63) : 0xffffffffu;
+    const uint32_t dj = (res & 0x10) ? u4(s3 + 67) : 0xffffffffu;
     if (di != 0xffffffffu) {
       g->dlon = std::fabs(static_cast<double>(di) * unit);
     } else {

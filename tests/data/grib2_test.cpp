@@ -487,6 +487,56 @@ TEST(Grib2Reader, GfsForecastIndexAndOneField) {
   EXPECT_GT(total, 300u);
 }
 
+// The increments of a latitude-longitude grid count only where the
+// resolution flags give them (0x20 along the rows, 0x10 along the
+// columns); without the flag the points are spread between the corners,
+// as grib_get_data places them, whatever the increment octets hold.
+TEST(Grib2Reader, IncrementsCountOnlyWhereTheFlagsGiveThem) {
+  const std::string msg = tvtest::read_file(fx("packing_simple.grib2"));
+  ASSERT_FALSE(msg.empty());
+  const auto u4 = [](const std::string& s, size_t at) {
+    return (static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
+  };
+  size_t s3 = 16;
+  while (s3 + 5 < msg.size() && msg[s3 + 4] != 3) s3 += u4(msg, s3);
+  ASSERT_LT(s3 + 72, msg.size());
+  const auto put4 = [](std::string& s, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) s[at + k] = static_cast<char>(v >> (24 - 8 * k));
+  };
+  // 12 x 7 points from 60N 70E to 30N 125E: 5 degrees each way.
+  const struct {
+    const char* name;
+    int flags;
+    uint32_t di, dj;  // microdegrees
+    double dlon, dlat;
+  } cases[] = {
+      {"both given", 0x30, 5000000, 5000000, 5, -5},
+      {"none given, octets 0", 0x00, 0, 0, 5, -5},
+      {"none given, octets missing", 0x00, 0xffffffffu, 0xffffffffu, 5, -5},
+      {"only along the rows given", 0x20, 5000000, 0, 5, -5},
+      {"only along the columns given", 0x10, 0, 5000000, 5, -5},
+  };
+  tvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string one = msg;
+    one[s3 + 54] = static_cast<char>(c.flags);
+    put4(one, s3 + 63, c.di);
+    put4(one, s3 + 67, c.dj);
+    const std::string path = dir.file("g.grib2");
+    ASSERT_TRUE(tvtest::write_file(path, one));
+    UniversalModel m;
+    ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+    const auto grids = all_grids(m);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_NEAR(grids[0]->dlon, c.dlon, 1e-9);
+    EXPECT_NEAR(grids[0]->dlat, c.dlat, 1e-9);
+  }
+}
+
 // Grids of other templates are entered without geometry; those without
 // regular rows cannot be filled and say so.
 TEST(Grib2Reader, OtherGridTemplates) {
