@@ -294,20 +294,30 @@ void fill_header(const gb1_message& m, tavrix_data4& g) {
     if (!(scan & 0x40)) dlat = -dlat;
     g.lon1 = sm3(gds + 13) / 1000.0;
     g.lat1 = sm3(gds + 10) / 1000.0;
+    const double lastLon = sm3(gds + 20) / 1000.0, lastLat = sm3(gds + 17) / 1000.0;
+    // The row runs the way the scanning mode says: one whose last
+    // longitude is numbered below its first (or above, westward) crosses
+    // the meridian where longitudes restart.
+    double span = lastLon - g.lon1;
+    if (!(scan & 0x80) && span < 0) span += 360;
+    if ((scan & 0x80) && span > 0) span -= 360;
+    const double cornerDlon = g.nx > 1 ? span / (g.nx - 1) : 0;
+    const double cornerDlat = g.ny > 1 ? (lastLat - g.lat1) / (g.ny - 1) : 0;
     if (dlon != 0 && dlat != 0) {
+      // Increments are whole millidegrees: a step of 0.28125 or 1/16 degree
+      // is written rounded, and a row of such steps ends short of its last
+      // point (by 3 degrees on a global 1/16-degree grid). The step of the
+      // first and last points is taken when it lies within a millidegree of
+      // the written one.
+      if (g.nx > 1 && std::fabs(cornerDlon - dlon) < 0.001) dlon = cornerDlon;
+      if (g.ny > 1 && std::fabs(cornerDlat - dlat) < 0.001) dlat = cornerDlat;
       g.lon2 = g.lon1 + dlon * (g.nx - 1);
       g.lat2 = g.lat1 + dlat * (g.ny - 1);
     } else {
-      g.lon2 = sm3(gds + 20) / 1000.0;
-      g.lat2 = sm3(gds + 17) / 1000.0;
-      // The row runs the way the scanning mode says: one whose last
-      // longitude is numbered below its first (or above, westward) crosses
-      // the meridian where longitudes restart.
-      double span = g.lon2 - g.lon1;
-      if (!(scan & 0x80) && span < 0) span += 360;
-      if ((scan & 0x80) && span > 0) span -= 360;
-      dlon = g.nx > 1 ? span / (g.nx - 1) : 0;
-      dlat = g.ny > 1 ? (g.lat2 - g.lat1) / (g.ny - 1) : 0;
+      g.lon2 = lastLon;
+      g.lat2 = lastLat;
+      dlon = cornerDlon;
+      dlat = cornerDlat;
     }
     g.dlon = dlon;
     g.dlat = dlat;

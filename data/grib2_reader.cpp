@@ -317,7 +317,19 @@ int fill_header(grib2_scan_state& st, int row, const char* kitName, tavrix_data4
   grid.hour = h;
   const int unit = grib2_scanner::code_table_4_4(sec);
   const long long time = grib2_scanner::forecast_time_in_units(sec);
-  const long long hours = normalize_time_range_to_hour(unit, time);
+  // A field of a period is valid at the period's end: the forecast time
+  // gives its start, which for precipitation accumulated from the start of
+  // the run is 0 at every step.
+  long long period = 0;
+  int periodUnit = 1;
+  const bool ofPeriod = grib2_scanner::statistical_period(sec, &period, &periodUnit);
+  long long hours;
+  if (ofPeriod && periodUnit == unit) {
+    hours = normalize_time_range_to_hour(unit, time + period);
+  } else {
+    hours = normalize_time_range_to_hour(unit, time);
+    if (ofPeriod) hours += normalize_time_range_to_hour(periodUnit, period);
+  }
   if (hours > INT_MAX || hours < INT_MIN) {
     read_failure(st.status, "read_grib2: forecast time %lld of unit %d is too large.\n", time, unit);
     return 4;

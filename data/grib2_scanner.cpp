@@ -216,6 +216,28 @@ long long grib2_scanner::forecast_time_in_units(const sections& sec) {
   return static_cast<long long>(u4(sec[4] + 18));
 }
 
+bool grib2_scanner::statistical_period(const sections& sec, long long* length, int* unit) {
+  const unsigned char* s4 = sec[4];
+  if (!common_pdt(s4)) return false;
+  // Octet (from 0) of the first time range's unit in each template; its
+  // length follows in 4 octets.
+  unsigned at;
+  switch (u2(s4 + 7)) {
+    case 8: at = 48; break;
+    case 9: at = 61; break;
+    case 10: at = 49; break;
+    case 11: at = 51; break;
+    case 12: at = 50; break;
+    default: return false;
+  }
+  if (!has(s4, at + 5)) return false;
+  // A range whose unit or length is missing dates nothing.
+  if (s4[at] == 255 || u4(s4 + at + 1) == 0xffffffffu) return false;
+  *unit = s4[at];
+  *length = static_cast<long long>(u4(s4 + at + 1));
+  return true;
+}
+
 bool grib2_scanner::can_unpack(int drt) {
   switch (drt) {
     case 0: case 2: case 3: case 4: case 40: case 41: case 42: case 50: case 51: case 40000: case 40010:
@@ -329,7 +351,11 @@ bool grib2_scanner::f_grid(const sections& sec, grid_geometry* g) {
     g->lon1 = sm4(s3 + 50) * unit;
     g->lat2 = sm4(s3 + 55) * unit;
     g->lon2 = sm4(s3 + 59) * unit;
-    const uint32_t di = u4(s3 + 63), dj = u4(s3 + 67);
+    // The increments count where the resolution flags give them (0x20
+    // along the rows, 0x10 along the columns); else the corners place the
+    // points, whatever the octets hold (some encoders write 0 there).
+    const uint32_t di = (res & 0x20) ? u4(s3 + 63) : 0xffffffffu;
+    const uint32_t dj = (res & 0x10) ? u4(s3 + 67) : 0xffffffffu;
     if (di != 0xffffffffu) {
       g->dlon = std::fabs(static_cast<double>(di) * unit);
     } else {

@@ -256,6 +256,69 @@ TEST(Grib1Reader, GridGeometry) {
   }
 }
 
+// Increments are whole millidegrees, so a step such as 0.28125 or 0.703125
+// degrees is written rounded: the row is spread between its first and last
+// points, as grib_get_data places them, when their step is within a
+// millidegree of the written one. Corners that do not fit the increments
+// leave them as written.
+TEST(Grib1Reader, IncrementsRoundedToMillidegreesSpanTheCorners) {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_FALSE(msg.empty());
+  msg.resize(msg.size() / 2);
+  const auto u3 = [&](size_t at) {
+    return (static_cast<unsigned char>(msg[at]) << 16) | (static_cast<unsigned char>(msg[at + 1]) << 8) |
+           static_cast<unsigned char>(msg[at + 2]);
+  };
+  const size_t gds = 8 + u3(8);
+  const struct {
+    const char* name;
+    int scan;
+    long la1, lo1, la2, lo2, di, dj;  // millidegrees
+    double lon1, lon2, dlon, lat1, lat2, dlat;
+  } cases[] = {
+      // 12 x 7 points.
+      {"0.28125 eastward", 0x00, 60000, 0, 30000, 3094, 281, 5000, 0, 3.094, 3.094 / 11, 60, 30, -5},
+      {"0.703125 north first", 0x00, 60000, 70000, 55781, 125000, 5000, 703, 70, 125, 5, 60, 55.781,
+       (55.781 - 60) / 6},
+      {"0.703125 south first", 0x40, -10000, 70000, -5781, 125000, 5000, 703, 70, 125, 5, -10, -5.781,
+       4.219 / 6},
+      {"0.28125 westward across 0E", 0x80, 60000, 2000, 30000, 358906, 281, 5000, 2, 2 - 3.094, -3.094 / 11, 60,
+       30, -5},
+      {"corners that do not fit", 0x00, 60000, 70000, 30000, 0, 5000, 5000, 70, 125, 5, 60, 30, -5},
+  };
+  const auto put3 = [](std::string& s, size_t at, long v) {
+    const unsigned long m = static_cast<unsigned long>(v < 0 ? -v : v) | (v < 0 ? 0x800000ul : 0);
+    s[at] = static_cast<char>(m >> 16);
+    s[at + 1] = static_cast<char>(m >> 8);
+    s[at + 2] = static_cast<char>(m);
+  };
+  tvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string one = msg;
+    put3(one, gds + 10, c.la1);
+    put3(one, gds + 13, c.lo1);
+    put3(one, gds + 17, c.la2);
+    put3(one, gds + 20, c.lo2);
+    one[gds + 16] = static_cast<char>(0x80);
+    one[gds + 23] = static_cast<char>(c.di >> 8);
+    one[gds + 24] = static_cast<char>(c.di);
+    one[gds + 25] = static_cast<char>(c.dj >> 8);
+    one[gds + 26] = static_cast<char>(c.dj);
+    one[gds + 27] = static_cast<char>(c.scan);
+    ASSERT_TRUE(tvtest::write_file(dir.file("g.grib1"), one));
+    UniversalModel m;
+    ASSERT_EQ(read_grib1(dir.file("g.grib1").c_str(), m, true), 0);
+    const tavrix_data4& g = m.elements[0].times[0].grids[0];
+    EXPECT_NEAR(g.lon1, c.lon1, 1e-9);
+    EXPECT_NEAR(g.lon2, c.lon2, 1e-9);
+    EXPECT_NEAR(g.dlon, c.dlon, 1e-9);
+    EXPECT_NEAR(g.lat1, c.lat1, 1e-9);
+    EXPECT_NEAR(g.lat2, c.lat2, 1e-9);
+    EXPECT_NEAR(g.dlat, c.dlat, 1e-9);
+  }
+}
+
 // Scanning mode 0x20: the points run down the columns (ny to a column); the
 // record holds them row by row all the same, here checked against the
 // same values read as rows.

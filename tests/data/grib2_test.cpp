@@ -125,6 +125,40 @@ TEST(Grib2Reader, TimesLevelsAndNames) {
   EXPECT_GT(d.grid->array[0], 200);
 }
 
+// A field of a period (accumulated, averaged, largest or smallest over it)
+// is valid at the period's end, as grib_get_data dates it: precipitation
+// accumulated from the start of a run, which every step writes with the
+// forecast time 0, keeps every step, and each product template with a
+// period (8 to 12) is dated by its own.
+TEST(Grib2Reader, FieldsOfAPeriodAreValidAtItsEnd) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("statistical_periods.grib2").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text().find("duplicate"), std::string::npos) << cap.text();
+  // Run of 2007-03-23 12 UTC; valid times as grib_ls gives validityDate and
+  // validityTime.
+  const struct {
+    const char* name;
+    int entry, aging, valid;  // valid: yyyymmddhh
+  } rows[] = {
+      {"APCP", 0, 6, 2007032318},   {"APCP", 1, 12, 2007032400},      {"APCP", 2, 18, 2007032406},
+      {"TMAX", 0, 24, 2007032412},  {"TMIN", 0, 36, 2007032500},      {"var0_1_9", 0, 9, 2007032321},
+      {"ACPCP", 0, 42, 2007032506},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " " + std::to_string(r.aging));
+    const tagUniversalModelElement* e = nullptr;
+    for (const auto& el : m.elements)
+      if (std::strcmp(el.name, r.name) == 0) e = &el;
+    ASSERT_NE(e, nullptr);
+    ASSERT_LT(r.entry, static_cast<int>(e->times.size()));
+    const auto& te = e->times[static_cast<size_t>(r.entry)];
+    EXPECT_EQ(te.year * 1000000 + te.month * 10000 + te.day * 100 + te.hour, r.valid);
+    EXPECT_EQ(te.grids[0].aging, r.aging);
+    EXPECT_EQ(te.grids[0].hour, 12);
+  }
+}
+
 // Level types the level table does not name keep their numbered levels
 // apart (depths below sea level, soil levels): none is lost as a duplicate.
 TEST(Grib2Reader, UnnamedLevelTypesKeepTheirLevels) {
@@ -451,6 +485,56 @@ TEST(Grib2Reader, GfsForecastIndexAndOneField) {
   for (const auto& e : m.elements)
     for (const auto& t : e.times) total += t.grids.size();
   EXPECT_GT(total, 300u);
+}
+
+// The increments of a latitude-longitude grid count only where the
+// resolution flags give them (0x20 along the rows, 0x10 along the
+// columns); without the flag the points are spread between the corners,
+// as grib_get_data places them, whatever the increment octets hold.
+TEST(Grib2Reader, IncrementsCountOnlyWhereTheFlagsGiveThem) {
+  const std::string msg = tvtest::read_file(fx("packing_simple.grib2"));
+  ASSERT_FALSE(msg.empty());
+  const auto u4 = [](const std::string& s, size_t at) {
+    return (static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
+           (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
+           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
+  };
+  size_t s3 = 16;
+  while (s3 + 5 < msg.size() && msg[s3 + 4] != 3) s3 += u4(msg, s3);
+  ASSERT_LT(s3 + 72, msg.size());
+  const auto put4 = [](std::string& s, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) s[at + k] = static_cast<char>(v >> (24 - 8 * k));
+  };
+  // 12 x 7 points from 60N 70E to 30N 125E: 5 degrees each way.
+  const struct {
+    const char* name;
+    int flags;
+    uint32_t di, dj;  // microdegrees
+    double dlon, dlat;
+  } cases[] = {
+      {"both given", 0x30, 5000000, 5000000, 5, -5},
+      {"none given, octets 0", 0x00, 0, 0, 5, -5},
+      {"none given, octets missing", 0x00, 0xffffffffu, 0xffffffffu, 5, -5},
+      {"only along the rows given", 0x20, 5000000, 0, 5, -5},
+      {"only along the columns given", 0x10, 0, 5000000, 5, -5},
+  };
+  tvtest::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string one = msg;
+    one[s3 + 54] = static_cast<char>(c.flags);
+    put4(one, s3 + 63, c.di);
+    put4(one, s3 + 67, c.dj);
+    const std::string path = dir.file("g.grib2");
+    ASSERT_TRUE(tvtest::write_file(path, one));
+    UniversalModel m;
+    ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+    const auto grids = all_grids(m);
+    ASSERT_EQ(grids.size(), 1u);
+    EXPECT_NEAR(grids[0]->dlon, c.dlon, 1e-9);
+    EXPECT_NEAR(grids[0]->dlat, c.dlat, 1e-9);
+  }
 }
 
 // Grids of other templates are entered without geometry; those without
