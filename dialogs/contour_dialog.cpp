@@ -196,9 +196,9 @@ bool contourDialog::applyChanges() {
       const obj_analysis_param* oa = layer->get_oa_param(element);
       if (!layer->ComputeIsoline(element, oa ? *oa : obj_analysis_param{}, work_ia)) {
         if (isoline_analysis_param* t = layer->get_ia_param(element); t && kept) *t = *kept;
-        show_refusal(this, tr("No isolines could be drawn over this area: it must lie within the grid and "
-                              "span more than one row and column of it. The layer keeps the isolines it "
-                              "shows."));
+        show_refusal(this, tr("No isolines could be drawn with these settings: the area must lie within the "
+                              "grid and span more than one row and column of it, and some level must lie "
+                              "among the grid's values. The layer keeps the isolines it shows."));
         return false;
       }
     }

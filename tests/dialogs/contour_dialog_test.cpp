@@ -224,12 +224,13 @@ TEST_F(ContourDialog, AnAreaBeyondTheNumbersIsRefused) {
   }
 }
 
-// An area the contouring cannot draw (beyond the grid, or one row of it)
-// would be stored while the map kept the old isolines, and the dialog
-// opened again would show an area the map does not: it is refused, the
-// layer keeps its area and its isolines, and an area the grid holds is
-// taken in the same dialog afterwards.
-TEST_F(ContourDialog, AnAreaTheContouringCannotDrawIsRefusedAndTheLayerKeepsItsIsolines) {
+// An area the contouring cannot draw (beyond the grid, or one row of it),
+// or a level list that meets none of the grid's values, would be stored
+// while the map kept the old isolines, and the dialog opened again would
+// show what the map does not: it is refused, the layer keeps its settings
+// and its isolines, and settings the grid can be drawn with are taken in the
+// same dialog afterwards.
+TEST_F(ContourDialog, SettingsTheContouringCannotDrawAreRefusedAndTheLayerKeepsItsIsolines) {
   const struct {
     const char *lon_start, *lon_end, *lat_start, *lat_end;
   } bad[] = {{"0", "10", "20", "36"}, {"100", "120", "40", "50"}, {"100", "120", "28", "28"}, {"110", "110", "20", "36"}};
@@ -272,6 +273,29 @@ TEST_F(ContourDialog, AnAreaTheContouringCannotDrawIsRefusedAndTheLayerKeepsItsI
       *layer->get_ia_param(1) = whole;
       layer->forget();
     }
+  }
+
+  // The grid's values lie between -1.54 and 0.66.
+  for (const char* list : {"100,200", "-100"}) {
+    SCOPED_TRACE(list);
+    mGraphicContour* shown = layer->get_contour(1);
+    auto d = open();
+    d->show();
+    d->radioButton_discreteFormat->click();
+    d->lineEdit_isolineValues->setText(list);
+    std::string why;
+    EXPECT_TRUE(tvtest::Refuses(*d, QDialogButtonBox::Ok, &why));
+    EXPECT_NE(why.find("level"), std::string::npos) << why;
+    EXPECT_EQ(layer->get_contour(1), shown);
+    EXPECT_TRUE(stored().use_triplet);
+    EXPECT_EQ(stored().value_interval, 10);
+    d->lineEdit_isolineValues->setText("-1,0,0.5");
+    click(*d, QDialogButtonBox::Ok);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(stored().values, (std::vector<double>{-1, 0, 0.5}));
+    *layer->get_ia_param(1) = isoline_analysis_param{};
+    ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param{}, isoline_analysis_param{}));
+    layer->forget();
   }
 }
 
