@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "data/c_locale.h"
@@ -186,9 +187,20 @@ bool contourDialog::applyChanges() {
     // Looked up again: the layer's records are the targets.
     const isoline_analysis_param* now = layer->get_ia_param(element);
     if (!now || !same_isolines(work_ia, *now)) {
+      // Contours that cannot be made leave the layer drawing the ones it
+      // has: it keeps their settings too, so that the dialog shows what is
+      // drawn.
+      const std::optional<isoline_analysis_param> kept =
+          now ? std::optional<isoline_analysis_param>(*now) : std::nullopt;
       if (isoline_analysis_param* t = layer->get_ia_param(element)) *t = work_ia;
       const obj_analysis_param* oa = layer->get_oa_param(element);
-      layer->ComputeIsoline(element, oa ? *oa : obj_analysis_param{}, work_ia);
+      if (!layer->ComputeIsoline(element, oa ? *oa : obj_analysis_param{}, work_ia)) {
+        if (isoline_analysis_param* t = layer->get_ia_param(element); t && kept) *t = *kept;
+        show_refusal(this, tr("No isolines could be drawn with these settings: the area must lie within the "
+                              "grid and span more than one row and column of it, and some level must lie "
+                              "among the grid's values. The layer keeps the isolines it shows."));
+        return false;
+      }
     }
     layer->set_contour_param(element, work_display);
   } else {

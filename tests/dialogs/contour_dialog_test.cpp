@@ -224,6 +224,81 @@ TEST_F(ContourDialog, AnAreaBeyondTheNumbersIsRefused) {
   }
 }
 
+// An area the contouring cannot draw (beyond the grid, or one row of it),
+// or a level list that meets none of the grid's values, would be stored
+// while the map kept the old isolines, and the dialog opened again would
+// show what the map does not: it is refused, the layer keeps its settings
+// and its isolines, and settings the grid can be drawn with are taken in the
+// same dialog afterwards.
+TEST_F(ContourDialog, SettingsTheContouringCannotDrawAreRefusedAndTheLayerKeepsItsIsolines) {
+  const struct {
+    const char *lon_start, *lon_end, *lat_start, *lat_end;
+  } bad[] = {{"0", "10", "20", "36"}, {"100", "120", "40", "50"}, {"100", "120", "28", "28"}, {"110", "110", "20", "36"}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(std::string(c.lon_start) + ":" + c.lon_end + " " + c.lat_start + ":" + c.lat_end);
+    for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+      mGraphicContour* shown = layer->get_contour(1);
+      auto d = open();
+      d->show();
+      d->lineEdit_lonStart->setText(c.lon_start);
+      d->lineEdit_lonEnd->setText(c.lon_end);
+      d->lineEdit_latStart->setText(c.lat_start);
+      d->lineEdit_latEnd->setText(c.lat_end);
+      EXPECT_TRUE(tvtest::Refuses(*d, button));
+      EXPECT_EQ(layer->get_contour(1), shown);
+      EXPECT_EQ(stored().lon_start, 100);
+      EXPECT_EQ(stored().lon_end, 120);
+      EXPECT_EQ(stored().lat_start, 20);
+      EXPECT_EQ(stored().lat_end, 36);
+      EXPECT_TRUE(layer->displayed.empty());
+      EXPECT_EQ(view.repaints, 0);
+
+      d->lineEdit_lonStart->setText("104");
+      d->lineEdit_lonEnd->setText("116");
+      d->lineEdit_latStart->setText("22");
+      d->lineEdit_latEnd->setText("34");
+      click(*d, QDialogButtonBox::Ok);
+      EXPECT_EQ(d->result(), QDialog::Accepted);
+      EXPECT_NE(layer->get_contour(1), shown);
+      EXPECT_EQ(stored().lon_start, 104);
+      EXPECT_EQ(stored().lat_end, 34);
+
+      // Back to the whole grid for the next case.
+      isoline_analysis_param whole = stored();
+      whole.lon_start = 100;
+      whole.lon_end = 120;
+      whole.lat_start = 20;
+      whole.lat_end = 36;
+      ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param{}, whole));
+      *layer->get_ia_param(1) = whole;
+      layer->forget();
+    }
+  }
+
+  // The grid's values lie between -1.54 and 0.66.
+  for (const char* list : {"100,200", "-100"}) {
+    SCOPED_TRACE(list);
+    mGraphicContour* shown = layer->get_contour(1);
+    auto d = open();
+    d->show();
+    d->radioButton_discreteFormat->click();
+    d->lineEdit_isolineValues->setText(list);
+    std::string why;
+    EXPECT_TRUE(tvtest::Refuses(*d, QDialogButtonBox::Ok, &why));
+    EXPECT_NE(why.find("level"), std::string::npos) << why;
+    EXPECT_EQ(layer->get_contour(1), shown);
+    EXPECT_TRUE(stored().use_triplet);
+    EXPECT_EQ(stored().value_interval, 10);
+    d->lineEdit_isolineValues->setText("-1,0,0.5");
+    click(*d, QDialogButtonBox::Ok);
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(stored().values, (std::vector<double>{-1, 0, 0.5}));
+    *layer->get_ia_param(1) = isoline_analysis_param{};
+    ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param{}, isoline_analysis_param{}));
+    layer->forget();
+  }
+}
+
 TEST_F(ContourDialog, CopyModeWritesOnlyItsRecordsAndOnlyAtOk) {
   isoline_analysis_param ia{};
   ia.use_triplet = true;
