@@ -13,6 +13,33 @@ namespace {
 
 std::string fx(const std::string& name) { return tvtest::fixture("grib1/" + name); }
 
+// The first message of hgt_runs.grib1 (its two are of one size), and where
+// its grid description section begins.
+std::string first_message() {
+  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  msg.resize(msg.size() / 2);
+  return msg;
+}
+size_t gds_offset(const std::string& msg) {
+  const auto u = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(msg[at])); };
+  return 8 + ((u(8) << 16) | (u(9) << 8) | u(10));
+}
+
+// The first and last points of a grid description section (from `gds`) in
+// millidegrees, written as the format's signed 3-octet numbers.
+void put_corners(std::string& s, size_t gds, long la1, long lo1, long la2, long lo2) {
+  const auto put3 = [&s](size_t at, long v) {
+    const unsigned long m = static_cast<unsigned long>(v < 0 ? -v : v) | (v < 0 ? 0x800000ul : 0);
+    s[at] = static_cast<char>(m >> 16);
+    s[at + 1] = static_cast<char>(m >> 8);
+    s[at + 2] = static_cast<char>(m);
+  };
+  put3(gds + 10, la1);
+  put3(gds + 13, lo1);
+  put3(gds + 17, la2);
+  put3(gds + 20, lo2);
+}
+
 const char* kExamples = "/usr/share/doc/python-grib-doc/examples/";
 
 tavrix_data4 filled(const std::string& path, const tavrix_data4& index) {
@@ -199,14 +226,9 @@ TEST(Grib1Reader, ForecastHours) {
 // Grid geometry from the GDS corners, the resolution flag and the scanning
 // mode, on a patched copy of one message (12 x 7 points, 5 degrees).
 TEST(Grib1Reader, GridGeometry) {
-  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  const std::string msg = first_message();
   ASSERT_FALSE(msg.empty());
-  msg.resize(msg.size() / 2);
-  const auto u3 = [&](size_t at) {
-    return (static_cast<unsigned char>(msg[at]) << 16) | (static_cast<unsigned char>(msg[at + 1]) << 8) |
-           static_cast<unsigned char>(msg[at + 2]);
-  };
-  const size_t gds = 8 + u3(8);
+  const size_t gds = gds_offset(msg);
   const struct {
     const char* name;
     bool given;
@@ -224,20 +246,11 @@ TEST(Grib1Reader, GridGeometry) {
       {"corners only, across 0E westward", false, 0x80, 60000, 45000, 30000, 350000, 45, 350, -5, 60, 30, -5},
       {"corners only, across 180", false, 0x00, 60000, 160000, 30000, -145000, 160, -145, 5, 60, 30, -5},
   };
-  const auto put3 = [](std::string& s, size_t at, long v) {
-    const unsigned long m = static_cast<unsigned long>(v < 0 ? -v : v) | (v < 0 ? 0x800000ul : 0);
-    s[at] = static_cast<char>(m >> 16);
-    s[at + 1] = static_cast<char>(m >> 8);
-    s[at + 2] = static_cast<char>(m);
-  };
   tvtest::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string one = msg;
-    put3(one, gds + 10, c.la1);
-    put3(one, gds + 13, c.lo1);
-    put3(one, gds + 17, c.la2);
-    put3(one, gds + 20, c.lo2);
+    put_corners(one, gds, c.la1, c.lo1, c.la2, c.lo2);
     if (!c.given) {
       one[gds + 16] = 0;
       for (size_t i = 23; i < 27; ++i) one[gds + i] = static_cast<char>(0xff);
@@ -262,14 +275,9 @@ TEST(Grib1Reader, GridGeometry) {
 // millidegree of the written one. Corners that do not fit the increments
 // leave them as written.
 TEST(Grib1Reader, IncrementsRoundedToMillidegreesSpanTheCorners) {
-  std::string msg = tvtest::read_file(fx("hgt_runs.grib1"));
+  const std::string msg = first_message();
   ASSERT_FALSE(msg.empty());
-  msg.resize(msg.size() / 2);
-  const auto u3 = [&](size_t at) {
-    return (static_cast<unsigned char>(msg[at]) << 16) | (static_cast<unsigned char>(msg[at + 1]) << 8) |
-           static_cast<unsigned char>(msg[at + 2]);
-  };
-  const size_t gds = 8 + u3(8);
+  const size_t gds = gds_offset(msg);
   const struct {
     const char* name;
     int scan;
@@ -286,20 +294,11 @@ TEST(Grib1Reader, IncrementsRoundedToMillidegreesSpanTheCorners) {
        30, -5},
       {"corners that do not fit", 0x00, 60000, 70000, 30000, 0, 5000, 5000, 70, 125, 5, 60, 30, -5},
   };
-  const auto put3 = [](std::string& s, size_t at, long v) {
-    const unsigned long m = static_cast<unsigned long>(v < 0 ? -v : v) | (v < 0 ? 0x800000ul : 0);
-    s[at] = static_cast<char>(m >> 16);
-    s[at + 1] = static_cast<char>(m >> 8);
-    s[at + 2] = static_cast<char>(m);
-  };
   tvtest::TempDir dir;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string one = msg;
-    put3(one, gds + 10, c.la1);
-    put3(one, gds + 13, c.lo1);
-    put3(one, gds + 17, c.la2);
-    put3(one, gds + 20, c.lo2);
+    put_corners(one, gds, c.la1, c.lo1, c.la2, c.lo2);
     one[gds + 16] = static_cast<char>(0x80);
     one[gds + 23] = static_cast<char>(c.di >> 8);
     one[gds + 24] = static_cast<char>(c.di);

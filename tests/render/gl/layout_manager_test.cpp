@@ -49,17 +49,32 @@ struct OneShadedLayer : layout_layer_source {
   }
 };
 
-TEST(PageView, TitleLegendAndAxes) {
-  constexpr int kW = 640, kH = 480;
-  tvtest::GLHarness gl(kW, kH);
-  ASSERT_TRUE(gl.ok()) << gl.why();
-  gl.selectToolkit();
-  const tavrixproj_param saved = proj_param;
-  proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-  hMP = GetMP(PROJ_LAMBERT, kW / 2, kH / 2, 110.0f, 36.0f, 0.1f);
-  ASSERT_GE(hMP, 0);
-  mGraphicComponent::scale = 1;
-  mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+// A 640 x 480 view on the Lambert map about 110 E, 36 N at zoom 1.
+class PageView : public ::testing::Test {
+ protected:
+  static constexpr int kW = 640, kH = 480;
+  void SetUp() override {
+    gl = std::make_unique<tvtest::GLHarness>(kW, kH);
+    if (!gl->ok()) return;
+    gl->selectToolkit();
+    saved = proj_param;
+    proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
+    hMP = GetMP(PROJ_LAMBERT, kW / 2, kH / 2, 110.0f, 36.0f, 0.1f);
+    ASSERT_GE(hMP, 0);
+    mGraphicComponent::scale = 1;
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+  }
+  void TearDown() override {
+    if (hMP >= 0) ReleaseMP(hMP);
+    hMP = -1;
+    proj_param = saved;
+  }
+  std::unique_ptr<tvtest::GLHarness> gl;
+  tavrixproj_param saved = proj_param;
+};
+
+TEST_F(PageView, TitleLegendAndAxes) {
+  ASSERT_TRUE(gl->ok()) << gl->why();
   {
     mgral::backgroundColor(1, 1, 1, 1);
     mgral::updateBackgroundColor();
@@ -101,7 +116,7 @@ TEST(PageView, TitleLegendAndAxes) {
     page.DrawOrdinate();
     page.DrawAbscissa();
 
-    const QImage img = gl.grab();
+    const QImage img = gl->grab();
     EXPECT_TRUE(kControls.Matches(img, "page_view"));
     // Outside the canvas the fronts are clipped away: the margins stay white
     // but for the decorations (the ordinate caption centred on the left edge).
@@ -112,25 +127,13 @@ TEST(PageView, TitleLegendAndAxes) {
       EXPECT_EQ(img.pixel(560, y), qRgb(255, 255, 255)) << y;
     }
   }
-  ReleaseMP(hMP);
-  hMP = -1;
-  proj_param = saved;
 }
 
 // A title wider than the page, placed as every title is from the middle of
 // its area, begins left of the view: the part of it inside is drawn, cut at
 // the view's edge, across the whole title area.
-TEST(PageView, TitleWiderThanThePageIsDrawnCutAtTheEdge) {
-  constexpr int kW = 640, kH = 480;
-  tvtest::GLHarness gl(kW, kH);
-  ASSERT_TRUE(gl.ok()) << gl.why();
-  gl.selectToolkit();
-  const tavrixproj_param saved = proj_param;
-  proj_param = {PROJ_LAMBERT, 110.0f, 36.0f, 150};
-  hMP = GetMP(PROJ_LAMBERT, kW / 2, kH / 2, 110.0f, 36.0f, 0.1f);
-  ASSERT_GE(hMP, 0);
-  mGraphicComponent::scale = 1;
-  mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+TEST_F(PageView, TitleWiderThanThePageIsDrawnCutAtTheEdge) {
+  ASSERT_TRUE(gl->ok()) << gl->why();
   mgral::backgroundColor(1, 1, 1, 1);
   mgral::updateBackgroundColor();
   layoutManager page;
@@ -151,7 +154,7 @@ TEST(PageView, TitleWiderThanThePageIsDrawnCutAtTheEdge) {
     page.SetSecondaryTitle(c.secondary);
     mgral::foregroundColor3f(0, 0, 0);
     page.DrawTitle();
-    const QImage img = gl.grab();
+    const QImage img = gl->grab();
     // Dark glyph pixels across the title area, in its left, middle and right thirds.
     int dark[3] = {0, 0, 0};
     for (int y = 0; y < 60; ++y)
@@ -159,9 +162,6 @@ TEST(PageView, TitleWiderThanThePageIsDrawnCutAtTheEdge) {
         if (qGray(img.pixel(x, y)) < 128) ++dark[std::min(2, x * 3 / kW)];
     for (int third = 0; third < 3; ++third) EXPECT_GT(dark[third], 40) << c.primary << c.secondary << third;
   }
-  ReleaseMP(hMP);
-  hMP = -1;
-  proj_param = saved;
 }
 
 }  // namespace
