@@ -202,6 +202,13 @@ class line_reshape {
       head(b < a ? N - 1 : b, -1);
       stroke();
     }
+    // Against the line, the new points run from its end to its start: they
+    // are turned back so that the line keeps its direction, and a front the
+    // side its pips and humps stand on.
+    if (!same) {
+      std::reverse(px_.begin(), px_.end());
+      std::reverse(py_.begin(), py_.end());
+    }
 
     if (!spline_line(px_, py_, lon, lat)) return false;
     if (unwrapped)

@@ -653,6 +653,9 @@ TEST_F(Editing, ReshapingALineByARedrawnStroke) {
     EXPECT_TRUE(passes(l, 117, 30, 1e-4f));
     EXPECT_FALSE(passes(l, 115, 30, 0.3f)) << "the short way round the closing point is replaced";
     EXPECT_TRUE(passes(l, 105, 30, 0.2f)) << "the long way is kept";
+    double twice_area = 0;  // positive counter-clockwise
+    for (int k = 0; k + 1 < l.n; ++k) twice_area += double(l.lon[k]) * l.lat[k + 1] - double(l.lon[k + 1]) * l.lat[k];
+    EXPECT_GT(twice_area, 0) << "the line still goes round counter-clockwise";
   };
   struct row {
     const char* name;
@@ -695,13 +698,16 @@ TEST_F(Editing, ReshapingALineByARedrawnStroke) {
          EXPECT_NEAR(l.lon.back(), 111.0f, 1e-4f);
          EXPECT_FALSE(passes(l, 115, 30, 0.5f));
        }},
+      // A front keeps the side its pips stand on: the line still runs
+      // eastwards, the redrawn part in the stroke's place.
       {"drawn against the line",
        straight(),
        {{111, 30.05f}, {108, 32}, {105, 30.3f}},
        "",
        [](const mGraphicLinestrip& l) {
-         EXPECT_FLOAT_EQ(l.lon.front(), 120.0f) << "the line now runs westwards";
-         EXPECT_FLOAT_EQ(l.lon.back(), 100.0f);
+         EXPECT_FLOAT_EQ(l.lon.front(), 100.0f) << "the line still runs eastwards";
+         EXPECT_FLOAT_EQ(l.lon.back(), 120.0f);
+         EXPECT_LT(l.lon[l.n / 4], l.lon[3 * l.n / 4]);
          EXPECT_TRUE(passes(l, 108, 32, 1e-4f));
          EXPECT_FALSE(passes(l, 110, 30, 0.2f)) << "the part redrawn is gone";
        }},
