@@ -618,7 +618,7 @@ QRectF GLWidget::getZoomArea() {
   // behind the Lambert cone's pole, the sky round a globe, the ends of a
   // cylindrical map) is read where the line from the canvas centre to its
   // midpoint leaves the map, the last pixel that has a place. With the
-  // centre itself off the map the last area stays as it was.
+  // centre itself off the map the last area is offered again.
   auto edge = [&](int x, int y, double* lon, double* lat) {
     if (on_map(x, y, lon, lat)) return true;
     if (!on_map(mx, my, lon, lat)) return false;
@@ -642,12 +642,16 @@ QRectF GLWidget::getZoomArea() {
     // The eastern end of the map is the western one a turn on.
     if (one_turn && right <= left) right += 360.0;
     zoomArea = QRectF(left, top, right - left, bottom - top);
+    zoomAreaShown = true;
+  } else {
+    // The view has moved off the last area: set again, it is zoomed to.
+    zoomAreaShown = false;
   }
   return zoomArea;
 }
 
 bool GLWidget::setZoomArea(const QRectF& area) {
-  if (qFuzzyCompare(area.x(), zoomArea.x()) && qFuzzyCompare(area.y(), zoomArea.y()) &&
+  if (zoomAreaShown && qFuzzyCompare(area.x(), zoomArea.x()) && qFuzzyCompare(area.y(), zoomArea.y()) &&
       qFuzzyCompare(area.width(), zoomArea.width()) && qFuzzyCompare(area.height(), zoomArea.height()))
     return true;
   const layoutManager::rect c = gMainWindowLayoutMan.GetActualCanvasRect();
@@ -676,6 +680,7 @@ bool GLWidget::setZoomArea(const QRectF& area) {
   viewer.offsetX = viewer.offsetX - gx + tx;
   viewer.offsetY = viewer.offsetY - gy + ty;
   zoomArea = area;
+  zoomAreaShown = true;
   return true;
 }
 

@@ -64,10 +64,10 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   // map).
   QRectF getZoomArea();
   // Zooms so that the area covers the whole canvas (overflowing it in one
-  // direction), centred; the change shows at the next repaint. The same
-  // area again changes nothing. An area less than a pixel across, or one
-  // whose edges the projection cannot place, is refused and the view left
-  // as it was: false then.
+  // direction), centred; the change shows at the next repaint. The area
+  // just read or set, again, changes nothing. An area less than a pixel
+  // across, or one whose edges the projection cannot place, is refused and
+  // the view left as it was: false then.
   bool setZoomArea(const QRectF& area);
   // Toggles the view of one thumbnail per visible layer; returns the new
   // mode. With no layer the view stays as it is and false is returned.
@@ -128,5 +128,8 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   bool fitPending = true;
   bool thumbnailMode = false;
   QRectF zoomArea;
+  // Whether zoomArea is what the canvas showed when last read or set; an
+  // area that could not be read again is only offered.
+  bool zoomAreaShown = false;
   int wheelRemainder = 0;  // eighths of a degree not yet a whole step
 };

@@ -641,6 +641,50 @@ TEST_F(ViewCommands, ZoomToAreaOffersTheAreaOfMapsWithEdgesOffTheMap) {
   }
 }
 
+// A globe panned off the canvas centre leaves "Zoom to Area" nothing to
+// read: it offers the area last zoomed to, and OK on that area, or on the
+// same area typed again, brings it back to the canvas.
+TEST_F(ViewCommands, ZoomToAreaBringsBackTheAreaOfferedAfterThePlaceWentOffTheMap) {
+  open_window();
+  GLWidget* view = window->view();
+  choose(PROJ_ORTHOGRAPHIC, "110", "30", 100);
+  auto zoom_to = [&](const char* lon0, const char* lon1, const char* lat0, const char* lat1) {
+    QString offered;
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      offered = d->lineEdit_zoomLonStart->text() + " " + d->lineEdit_zoomLonEnd->text() + " " +
+                d->lineEdit_zoomLatStart->text() + " " + d->lineEdit_zoomLatEnd->text();
+      if (lon0) {
+        d->lineEdit_zoomLonStart->setText(lon0);
+        d->lineEdit_zoomLonEnd->setText(lon1);
+        d->lineEdit_zoomLatStart->setText(lat0);
+        d->lineEdit_zoomLatEnd->setText(lat1);
+      }
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    pump(50);
+    return offered;
+  };
+  const QPoint middle(view->width() / 2, view->height() / 2);
+  for (const bool retyped : {false, true}) {
+    SCOPED_TRACE(retyped ? "typed again" : "as offered");
+    zoom_to("100", "120", "20", "40");
+    ASSERT_LE((tvtest::map_point(110, 30) - middle).manhattanLength(), 3);
+    // Dragged to the right until the globe has left the canvas centre.
+    for (int drag = 0; drag < 6; ++drag) {
+      tvtest::send_mouse(view, QEvent::MouseButtonPress, {20, middle.y()}, Qt::LeftButton);
+      tvtest::send_mouse(view, QEvent::MouseMove, {view->width() - 20, middle.y()}, Qt::NoButton);
+      tvtest::send_mouse(view, QEvent::MouseButtonRelease, {view->width() - 20, middle.y()}, Qt::LeftButton);
+    }
+    pump(50);
+    ASSERT_FALSE(view->rect().contains(tvtest::map_point(110, 30)));
+    const QString offered = retyped ? zoom_to("100", "120", "20", "40") : zoom_to(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(offered, "100 120 20 40");
+    EXPECT_LE((tvtest::map_point(110, 30) - middle).manhattanLength(), 3)
+        << "the area is at " << tvtest::map_point(110, 30).x() << ", " << tvtest::map_point(110, 30).y();
+  }
+}
+
 // A cylindrical map zoomed out past the whole of it, or panned past an end
 // of it, shows its longitudes west to east within its one turn: "Zoom to Area"
 // offers them so, the longitude at the canvas centre among them, and OK on
