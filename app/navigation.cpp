@@ -6,12 +6,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
+#include "data/data_file.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
 #include "data/time_util.h"
@@ -44,9 +46,23 @@ step_target none(const QString& why) {
   return {std::string(), why};
 }
 
-bool is_regular_file(const std::string& path) {
+// 0 for a regular file, else why it is none: ENOENT (or ENOTDIR) when it is
+// not there, EINVAL for a FIFO or a device in its place, or what stat said
+// (a folder that may not be entered).
+int regular_file_error(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
+bool is_missing(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
+// The line of a layer whose next file is there but cannot be read.
+QString unreadable(const std::string& name, const std::string& target, int error) {
+  return tr("%1 is not stepped to %2: %3.")
+      .arg(name_of(name), name_of(target), QString::fromLocal8Bit(data_file_error(error)));
 }
 
 // The control files of a GrADS layer's directory; every file for the other
@@ -91,9 +107,10 @@ step_target time_target(int kind, const std::string& name, bool forward) {
                       .arg(name_of(name))
                       .arg(hours));
     }
-    if (!is_regular_file(target)) {
+    if (const int error = regular_file_error(target)) {
       // What the loaders would have said first.
       std::fprintf(stderr, "Fail to open file %s.\n", target.c_str());
+      if (!is_missing(error)) return none(unreadable(name, target, error));
       return none((forward ? tr("No file %2 hours after %1: %3 is not there.")
                            : tr("No file %2 hours before %1: %3 is not there."))
                       .arg(name_of(name))
@@ -135,8 +152,9 @@ step_target level_target(const std::string& name, bool up) {
   mFileSystem lister;
   std::string target = taken(lister.getNeighborDir(name.c_str(), up ? -1 : 1, SORT_BY_NAME));
   if (target.empty()) return none(why_no_level(name, up));
-  if (!is_regular_file(target)) {
+  if (const int error = regular_file_error(target)) {
     std::fprintf(stderr, "Fail to open file %s.\n", target.c_str());
+    if (!is_missing(error)) return none(unreadable(name, target, error));
     return none((up ? tr("No file at the higher level for %1: %2 is not there.")
                     : tr("No file at the lower level for %1: %2 is not there."))
                     .arg(name_of(name), name_of(target)));

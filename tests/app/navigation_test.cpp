@@ -5,6 +5,7 @@
 // sub-layers or, selected whole, their file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -257,6 +258,47 @@ TEST_F(Navigation, ALayerThatStaysSaysWhy) {
   const tagNavigationReport r = navigate_in_time(true);
   EXPECT_EQ(r.stepped, 1);
   EXPECT_TRUE(r.unstepped.isEmpty()) << r.unstepped.join(' ').toStdString();
+}
+
+// A file that is there but cannot be read (a FIFO the feed left in its
+// place, a link that leads round in a loop, a folder the run may not enter)
+// is not passed off as missing: the line gives the reason.
+TEST_F(Navigation, AFileThatCannotBeReadIsNotCalledMissing) {
+  grid_file("850/24013108.000");
+  grid_file("850/24013014.000");
+  dir("500");
+  ASSERT_EQ(mkfifo(tree.file("850/24013114.000").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(tree.file("500/24013014.000").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("24013008.000", tree.file("850/24013008.000").c_str()), 0);
+  struct Case {
+    const char* name;
+    const char* from;
+    tagNavigationReport (*navigate)(bool);
+    bool arg;
+    std::string line;
+  } cases[] = {
+      {"a FIFO at the time stepped to", "850/24013108.000", navigate_in_time, true,
+       tree.file("850/24013108.000") + " is not stepped to " + tree.file("850/24013114.000") +
+           ": not a regular file."},
+      {"a FIFO at the level stepped to", "850/24013014.000", navigate_in_level, true,
+       tree.file("850/24013014.000") + " is not stepped to " + tree.file("500/24013014.000") +
+           ": not a regular file."},
+      {"a link in a loop", "850/24013014.000", navigate_in_time, false,
+       tree.file("850/24013014.000") + " is not stepped to " + tree.file("850/24013008.000") +
+           ": Too many levels of symbolic links."},
+  };
+  gAppPreferences.AnimationInterval = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_selected(tree.file(c.from));
+    tvtest::StderrCapture quiet;
+    const tagNavigationReport r = c.navigate(c.arg);
+    EXPECT_EQ(r.stepped, 0);
+    ASSERT_EQ(r.unstepped.size(), 1);
+    EXPECT_EQ(r.unstepped[0].toStdString(), c.line);
+    EXPECT_EQ(gl_man.get_layer_filename(0), tree.file(c.from)) << "the layer stays";
+    clear_layers();
+  }
 }
 
 // The next file of the directory is a model file: a grid layer cannot take
