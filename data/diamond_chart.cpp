@@ -43,20 +43,23 @@ int hex_digit(char c) {
 }
 
 // A text token as the writer escapes it, back to its bytes, into a field of
-// N bytes (cut to N - 1). "%00" ends the text: it stands for an empty one.
+// N bytes (cut to N - 1 on a whole character). "%00" ends the text: it
+// stands for an empty one.
 template <size_t N>
 void store_decoded(char (&field)[N], std::string_view token) {
-  std::memset(field, 0, N);
-  size_t n = 0;
-  for (size_t k = 0; k < token.size() && n < N - 1; ++k) {
+  std::string text;
+  for (size_t k = 0; k < token.size(); ++k) {
     char c = token[k];
     if (c == '%' && k + 2 < token.size() && hex_digit(token[k + 1]) >= 0 && hex_digit(token[k + 2]) >= 0) {
       c = static_cast<char>(hex_digit(token[k + 1]) * 16 + hex_digit(token[k + 2]));
       k += 2;
     }
     if (c == '\0') break;
-    field[n++] = c;
+    text += c;
   }
+  // Chart texts are GBK: a text too long for its field ends before the
+  // character that would be cut in half.
+  store_text(field, std::string_view(text).substr(0, gbk_whole_length(text, N - 1)));
 }
 
 // A point symbol's value: a whole number as "%.0f", any other with the

@@ -13,6 +13,20 @@ void store_text(char (&field)[N], std::string_view token) {
   std::memcpy(field, token.data(), token.size() < N ? token.size() : N - 1);
 }
 
+// The length of text cut to at most limit bytes before a GBK double-byte
+// character (a lead byte 0x81..0xFE and the byte after it) that would not fit
+// whole.
+inline size_t gbk_whole_length(std::string_view text, size_t limit) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t len = (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) ? 2 : 1;
+    if (i + len > limit) break;
+    i += len;
+  }
+  return i;
+}
+
 // The description as one token of a file: every white-space byte becomes "_"
 // (blanks would split it on reading), and an empty description is written as
 // "_" so that the tokens after it keep their places.

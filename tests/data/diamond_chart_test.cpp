@@ -228,6 +228,41 @@ TEST(Chart14, EveryTextSurvivesASave) {
   }
 }
 
+// Chart texts are GBK. A text longer than its field, as another program may
+// write it, is cut before the character that would not fit whole: a half
+// character kept at the end drew nothing, and the next save wrote a file that
+// is no longer GBK.
+TEST(Chart14, TextsTooLongForTheirFieldsEndOnAWholeCharacter) {
+  const std::string cold = "\xC0\xE4";  // one double-byte character
+  std::string odd = "AB";               // 2 + 63 x 2 bytes: the field ends inside the last one
+  for (int k = 0; k < 63; ++k) odd += cold;
+  std::string even = "A";  // 1 + 63 x 2 bytes: the field holds it whole
+  for (int k = 0; k < 63; ++k) even += cold;
+  std::string label;  // 8 x 2 bytes for a field of 15
+  for (int k = 0; k < 8; ++k) label += cold;
+  const std::string file = "diamond 14 " + odd +
+                           "\n2024 3 15 8 0\nLINES: 1\n2 2\n100.0 40.0 0 110.0 40.0 0\n" + label +
+                           " 1\n105.0 40.0 0\nLINES_SYMBOL: 0\nSYMBOLS: 2\n48 100.0 30.0 1 " + odd +
+                           "\n48 100.0 30.0 1 " + even + "\nNOTES_SYMBOL: 1\n48 100.0 30.0 0.0 128 " + odd +
+                           " 0 4 " + odd + " 16 0 255 0 0 0\n";
+  tvtest::TempDir dir;
+  const std::string path = dir.file("long_texts.txt");
+  ASSERT_TRUE(tvtest::write_file(path, file));
+  tavrix_data14 c;
+  ASSERT_EQ(read_datatype14(path.c_str(), c), 0);
+  const std::string odd_cut = odd.substr(0, 126);
+  EXPECT_EQ(std::string(c.desc), odd_cut);
+  ASSERT_EQ(c.nlines, 1);
+  ASSERT_EQ(c.lines[0].labels.size(), 1u);
+  EXPECT_EQ(std::string(c.lines[0].labels[0].text), label.substr(0, 14));
+  ASSERT_EQ(c.npointSymbols, 2);
+  EXPECT_EQ(std::string(c.pointSymbols[0].text), odd_cut);
+  EXPECT_EQ(std::string(c.pointSymbols[1].text), even);
+  ASSERT_EQ(c.ntextSymbols, 1);
+  EXPECT_EQ(std::string(c.textSymbols[0].text), odd_cut);
+  EXPECT_EQ(std::string(c.textSymbols[0].text2), odd.substr(0, 30));
+}
+
 // Points are written in ten columns without a separator: coordinates of a
 // million and more (projected charts) must still read back apart.
 TEST(Chart14, WideCoordinatesStayApart) {
