@@ -108,10 +108,14 @@ bool mAtomicFile::open(const char* path) {
   if (::access(path, F_OK) == 0 && ::access(path, W_OK) != 0) return false;
 
   // A hidden name that still says whose temporary it is; kept short of the
-  // 255-byte name limit whatever the target's name.
+  // 255-byte name limit whatever the target's name. The mark before the
+  // random part tells it from the user's own hidden files beside the target
+  // (".chart.txt.backup" has the shape of ".chart.txt." and six letters),
+  // which the removal of stale temporaries must never take.
   if (base.size() > 200) base.resize(200);
-  remove_stale_temporaries(dir, "." + base + ".");
-  temp_ = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
+  const std::string prefix = "." + base + kTemporaryMark;
+  remove_stale_temporaries(dir, prefix);
+  temp_ = (slash == std::string::npos ? std::string() : dir) + prefix + "XXXXXX";
 
   // mkstemp: O_CREAT | O_EXCL, mode 0600, random suffix.
   const int fd = mkostemp(temp_.data(), O_CLOEXEC);

@@ -12,14 +12,18 @@
 // The saved file gets the old target's permission bits, or the usual
 // 0666 less umask for a new file, as a plain fopen would have given it.
 //
-// open() also removes the temporaries of earlier saves of the same target
-// that a killed process left beside it (this user's, untouched for over a
-// minute).
+// The temporary is named "." + the target's name + kTemporaryMark + six
+// random characters. open() also removes the temporaries of earlier saves of
+// the same target that a killed process left beside it (names of that
+// pattern, this user's, untouched for over a minute).
 #include <cstdio>
 #include <string>
 
 class mAtomicFile {
  public:
+  // What stands between the target's name and the random part.
+  static constexpr const char* kTemporaryMark = ".tvsave-";
+
   mAtomicFile() = default;
   ~mAtomicFile();
   mAtomicFile(const mAtomicFile&) = delete;

@@ -112,12 +112,24 @@ bool held_by_a_chart(const graphicsLayerManager* list, const std::string& tmp) {
   return false;
 }
 
+// Whether `n` is `prefix` followed by the mark of an atomic save's
+// temporary and its six random characters, or (as earlier saves named them)
+// by the six characters alone. Only for names of our own files: the
+// shorter form is also that of a user's ".<name>.backup".
+bool temporary_of(const std::string& n, const std::string& prefix) {
+  if (n.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string mark = std::string(mAtomicFile::kTemporaryMark).substr(1);
+  const std::size_t rest = n.size() - prefix.size();
+  return rest == 6 || (rest == mark.size() + 6 && n.compare(prefix.size(), mark.size(), mark) == 0);
+}
+
 // A chart temporary file's name, or the name of the temporary an atomic
-// save of one writes first (".<name>.XXXXXX"): the files a sweep may remove.
+// save of one writes first: the files a sweep may remove.
 bool chart_file_of_ours(const char* name) {
   const std::string n = name;
   if (chart_tmp_file_name(n)) return true;
-  return n.size() == 1 + 35 + 1 + 6 && n[0] == '.' && n[36] == '.' && chart_tmp_file_name(n.substr(1, 35));
+  return n.size() > 37 && n[0] == '.' && n[36] == '.' && chart_tmp_file_name(n.substr(1, 35)) &&
+         temporary_of(n, n.substr(0, 37));
 }
 
 // Removes, from the private directory open as `dir_fd`, the chart files
@@ -149,8 +161,8 @@ void sweep(int dir_fd, const std::string& dir, const std::vector<std::string>& k
 }
 
 // Removes the temporaries a killed writer of the session file left beside
-// it (".tvperf.log.XXXXXX", this user's regular files): only the owner of the
-// lock writes there, so none of them is being written.
+// it (this user's regular files): only the owner of the lock writes there,
+// so none of them is being written.
 void remove_killed_writes(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -159,7 +171,7 @@ void remove_killed_writes(const std::string& path) {
   if (!d) return;
   while (const dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
-    if (n.size() != prefix.size() + 6 || n.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!temporary_of(n, prefix)) continue;
     struct stat st {};
     if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
         st.st_uid == ::geteuid())

@@ -119,10 +119,13 @@ TEST(AtomicFile, StaleTemporariesOfTheTargetAreRemoved) {
     bool old;
     bool removed;
   } rows[] = {
-      {".h500.png.Ab3xZ9", true, true},       {".h500.png.Qw7Rt2", false, false},  // a minute has not passed
-      {".t500.png.Ab3xZ9", true, false},                                           // another target's
-      {".h500.png.short", true, false},  // not the pattern of a temporary
-      {".h500.png.Ab3xZ9.keep", true, false},
+      {".h500.png.tvsave-Ab3xZ9", true, true},
+      {".h500.png.tvsave-Qw7Rt2", false, false},  // a minute has not passed
+      {".t500.png.tvsave-Ab3xZ9", true, false},   // another target's
+      {".h500.png.tvsave-short", true, false},    // not the pattern of a temporary
+      {".h500.png.tvsave-Ab3xZ9.keep", true, false},
+      {".h500.png.backup", true, false},  // the user's own hidden file: six letters after the name
+      {".h500.png.Ab3xZ9", true, false},
   };
   const time_t two_minutes_ago = time(nullptr) - 120;
   for (const Row& r : rows) {

@@ -412,9 +412,11 @@ TEST_F(RecoveryFiles, AStartRemovesOnlyTheJournalsNoLiveInstanceOwns) {
   const std::string orphan = journal();
   const std::string dir = state_dir();
   const std::string half = dir + "." + orphan.substr(dir.size()) + ".AbC123";  // a write cut by a kill
+  const std::string half_now = dir + "." + orphan.substr(dir.size()) + ".tvsave-AbC123";  // as saves name them now
   const std::string other = dir + "notes.txt";
   const std::string link = dir + "m14_2024031512_fedcba9876543210.tmp";
   ASSERT_TRUE(tvtest::write_file(half, "diamond 14"));
+  ASSERT_TRUE(tvtest::write_file(half_now, "diamond 14"));
   ASSERT_TRUE(tvtest::write_file(other, "not ours"));
   ASSERT_EQ(::symlink((base + "/elsewhere").c_str(), link.c_str()), 0);
   // Another instance runs: it holds the directory.
@@ -437,6 +439,7 @@ TEST_F(RecoveryFiles, AStartRemovesOnlyTheJournalsNoLiveInstanceOwns) {
   }
   EXPECT_FALSE(exists(orphan));
   EXPECT_FALSE(exists(half));
+  EXPECT_FALSE(exists(half_now));
   EXPECT_TRUE(exists(other)) << "only the chart journals' names";
   EXPECT_TRUE(exists(link)) << "a link is never removed";
   ::unlink(link.c_str());

@@ -264,7 +264,7 @@ TEST(TerminationWindow, FilesUnderTheHomeArePrivateAndWrittenThroughARename) {
         at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         if (!e->len) continue;
         const std::string name = folder_of[e->wd] + "/" + e->name;
-        // A temporary of an atomic save: "." + the target's name + ".XXXXXX".
+        // A temporary of an atomic save: "." + the target's name + ".tvsave-" + six random characters.
         const bool temporary = e->name[0] == '.';
         if ((e->mask & IN_MODIFY) && !temporary) written_in_place.insert(name);
         if (e->mask & IN_MOVED_TO) renamed.insert(name);
