@@ -37,11 +37,7 @@ void track_line(float lon0, float lat0, float x0, float y0, float lon1, float la
     return;
   }
   for (const std::vector<tag_mpoint>& piece : pieces) {
-    std::vector<tag_mpoint> image;
-    for (const tag_mpoint& g : piece) {
-      tag_mpoint q{0, 0, 0};
-      if (project_world2image(hMP, &q.x, &q.y, 1, g.x, g.y) == 0) image.push_back(q);
-    }
+    const std::vector<tag_mpoint> image = image_of_piece(piece);
     if (image.size() >= 2) mgral::drawGeometricObject(1, image.data(), 2);
   }
 }

@@ -70,11 +70,7 @@ void mGraphicLinesegment::draw_line() const {
   std::vector<std::vector<tag_mpoint>> pieces;
   if (split_at_map_edges(path, false, pieces)) {
     for (const std::vector<tag_mpoint>& piece : pieces) {
-      std::vector<tag_mpoint> image;
-      for (const tag_mpoint& g : piece) {
-        tag_mpoint q{0, 0, 0};
-        if (project_world2image(hMP, &q.x, &q.y, 1, g.x, g.y) == 0) image.push_back(q);
-      }
+      const std::vector<tag_mpoint> image = image_of_piece(piece);
       if (image.size() >= 2) mgral::drawGeometricObject(3, image.data(), static_cast<int>(image.size()));
     }
     return;

@@ -602,6 +602,15 @@ bool split_at_map_edges(const std::vector<tag_mpoint>& line, bool closed,
   return true;
 }
 
+std::vector<tag_mpoint> image_of_piece(const std::vector<tag_mpoint>& piece) {
+  std::vector<tag_mpoint> image;
+  for (const tag_mpoint& g : piece) {
+    tag_mpoint q{0, 0, 0};
+    if (project_world2image(hMP, &q.x, &q.y, 1, g.x, g.y) == 0) image.push_back(q);
+  }
+  return image;
+}
+
 void create_lonlat_lines(tavrix_map& map, int handle, float clip_lon, float dlon, float dlat) {
   // Zero or negative steps never reach the end; steps so fine that the net
   // would hold millions of points are no better.

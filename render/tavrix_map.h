@@ -193,3 +193,7 @@ inline bool map_edges_on_clip_meridian(int projection_type) {
 // two points, a longitude that is not finite, or no cut.
 bool split_at_map_edges(const std::vector<tag_mpoint>& line, bool closed,
                         std::vector<std::vector<tag_mpoint>>& pieces);
+
+// A piece in longitude and latitude as points of the current map's image
+// (hMP); points the projection cannot place are left out.
+std::vector<tag_mpoint> image_of_piece(const std::vector<tag_mpoint>& piece);
