@@ -144,6 +144,17 @@ void mGraphicLayerStream::draw_streamline() {
     if (converter->convert(static_cast<float>(a.x0), static_cast<float>(a.y0), &x0, &y0) != 0 ||
         converter->convert(static_cast<float>(a.x1), static_cast<float>(a.y1), &x1, &y1) != 0)
       continue;
+    // An arrow across the map's edge: its ends stand at the two edges, and
+    // the flow's direction at the head is that of the piece ending there.
+    if (cut) {
+      geo = {{static_cast<float>(a.x0), static_cast<float>(a.y0), 0},
+             {static_cast<float>(a.x1), static_cast<float>(a.y1), 0}};
+      float ex, ey;
+      if (split_at_map_edges(geo, false, pieces) && pieces.size() > 1 && pieces.back().size() > 1) {
+        const tag_mpoint& e = pieces.back()[pieces.back().size() - 2];
+        if (converter->convert(e.x, e.y, &ex, &ey) == 0) x0 = ex, y0 = ey;
+      }
+    }
     const double angle = std::atan2(double(y1) - y0, double(x1) - x0);
     const tag_mpoint head[5] = {
         {x1, y1, 0},
