@@ -119,25 +119,38 @@ TEST_F(StreamLayer, StreamlinesAcrossTheMapsEdgeAreCutThere) {
 }
 
 // An arrow whose two ends lie either side of the meridian opposite the map's
-// centre still points with the flow: a westerly from 80.4W puts one arrow of
-// each line across 70W, the edge of the map about 110E, and its head at the
-// map's west edge must point east like all the others.
+// centre still points with the flow: a westerly puts one arrow of each line
+// across that meridian (70W on the map about 110E, 180 on the Mercator map
+// about 0E), and its head at the map's west edge must point east like all
+// the others.
 TEST_F(StreamLayer, ArrowHeadsAcrossTheMapsEdgePointWithTheFlow) {
-  mGraphicLayerStream west("", wind(21, 11, -80.4, 20, 1, constant(10), constant(0)), nullptr);
-  int across = 0;
-  for (const tagSTREAMLINE_ARROW& a : west.streamlines().arrows)
-    if (a.x0 < -70 && a.x1 > -70) ++across;
-  ASSERT_GT(across, 0) << "the grid puts arrows across the map's edge";
-  west.param.display_mode = 0;
-  west.Draw();
-  int heads = 0;
-  for (const rec_item* s : strokes()) {
-    if (s->points.size() != 5) continue;
-    ++heads;
-    // Both strokes of the head point back upstream, to the west.
-    for (int k : {1, 3}) EXPECT_LT(s->points[k].x, s->points[0].x) << "head at x " << s->points[0].x;
+  const struct {
+    const char* name;
+    tvtest::MapView view;
+    double lon1, edge;
+  } cases[] = {{"map about 110E", tvtest::world_view, -80.4, -70},
+               {"Mercator map about 0E", {{PROJ_MERCATOR, 0, 0, 120}, 500, 400, 0.02f, 1000, 800}, 169.6, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    open_view(c.view);
+    rec->items.clear();
+    mGraphicLayerStream west("", wind(21, 11, c.lon1, 20, 1, constant(10), constant(0)), nullptr);
+    int across = 0;
+    for (const tagSTREAMLINE_ARROW& a : west.streamlines().arrows)
+      if (a.x0 < c.edge && a.x1 > c.edge) ++across;
+    ASSERT_GT(across, 0) << "the grid puts arrows across the map's edge";
+    west.param.display_mode = 0;
+    west.Draw();
+    int heads = 0;
+    for (const rec_item* s : strokes()) {
+      if (s->points.size() != 5) continue;
+      ++heads;
+      // Both strokes of the head point back upstream, to the west.
+      for (int k : {1, 3}) EXPECT_LT(s->points[k].x, s->points[0].x) << "head at x " << s->points[0].x;
+    }
+    EXPECT_EQ(heads, west.streamlines().narrows);
   }
-  EXPECT_EQ(heads, west.streamlines().narrows);
 }
 
 // The same over China, where the whole view lies on the globe.
