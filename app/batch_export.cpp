@@ -413,7 +413,17 @@ int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_cl
   // Without its folders the run would only write charts of the map alone,
   // or none, named after the root directory.
   const bool input_ok = usable_folder("oa_combine_dir", oa_combine_dir);
-  if (!(usable_folder("oa_output_image_dir", oa_image_out_dir) && input_ok)) {
+  bool usable = usable_folder("oa_output_image_dir", oa_image_out_dir) && input_ok;
+  // Nor would it give charts without the base map and the font: bare lines
+  // on white, which a script would take for the analysis.
+  if (usable && target.cannot_draw) {
+    const std::string why = target.cannot_draw();
+    if (!why.empty()) {
+      log_line(true, "tvued: %s\n", why.c_str());
+      usable = false;
+    }
+  }
+  if (!usable) {
     std::fclose(fp_log);
     fp_log = nullptr;
     return 1;

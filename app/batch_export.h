@@ -7,6 +7,7 @@
 // a log file opened for appending.
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "data/data_file.h"
 
@@ -67,6 +68,10 @@ struct tagBatchTarget {
   // could not be (false); an empty wait when the view could not be taken.
   // May be empty; then every image is saved by export_image at once.
   std::function<std::function<bool()>(const char* path)> export_image_later;
+  // Why no chart can be drawn at all (the files every chart is drawn with
+  // are missing), asked once before the first image; empty when they can
+  // be. May be empty.
+  std::function<std::string()> cannot_draw;
 };
 
 // The local clock; tests put a fixed one in its place.
@@ -84,8 +89,9 @@ bool export_one_element(const tagBatchTarget& target, const char* time, int leve
 bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
 // 0 when every image was written; 1 on a configuration error (the analysis
 // or image folder not set, missing or no folder among them), a log file
-// that cannot be opened or written (every line is flushed as it goes); 2
-// when an image could not be written.
+// that cannot be opened or written (every line is flushed as it goes), or
+// when no chart can be drawn (the target's cannot_draw); 2 when an image
+// could not be written.
 int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_clock& clock);
 
 // The run on the main window: its file commands and its layer list.

@@ -8,6 +8,7 @@
 #include "app/batch_export.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
+#include "app/run_directory.h"
 #include "render/layout_manager.h"
 #include "app/termination.h"
 
@@ -44,6 +45,8 @@ tagBatchTarget window_target(MainWindow* window) {
     if (view) view->doneCurrent();
   };
   t.stop_requested = termination_requested;
+  // The base map and the font are read from the start directory.
+  t.cannot_draw = [] { return charts_cannot_be_drawn(appWorkingDir[0] ? appWorkingDir : "."); };
   return t;
 }
 

@@ -27,6 +27,23 @@ std::vector<std::string> missing_run_directory_files(const std::string& dir) {
   return missing;
 }
 
+std::string charts_cannot_be_drawn(const std::string& dir) {
+  const struct {
+    const char* file;
+    const char* what;
+  } needed[] = {{mGraphicMap::kMainMapFile, "the base map"}, {mgral_opengl::kFontFile, "the font"}};
+  std::string names, whats;
+  for (const auto& n : needed) {
+    struct stat st;
+    const std::string path = dir.empty() ? n.file : dir + "/" + n.file;
+    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) continue;
+    names += (names.empty() ? "" : ", ") + std::string(n.file);
+    whats += (whats.empty() ? "" : " and ") + std::string(n.what);
+  }
+  if (names.empty()) return {};
+  return "the run directory " + dir + " lacks " + names + ": no chart can be drawn without " + whats + ".";
+}
+
 int report_missing_run_directory_files(const std::string& dir) {
   const std::vector<std::string> missing = missing_run_directory_files(dir);
   if (missing.empty()) return 0;

@@ -17,6 +17,11 @@ std::vector<std::string> run_directory_files();
 // The files of run_directory_files() that are not regular files in `dir`.
 std::vector<std::string> missing_run_directory_files(const std::string& dir);
 
+// Why no chart can be drawn in `dir`: it lacks the base map or the text
+// font, which every chart is drawn with (the other files serve some charts
+// only); empty when it has both.
+std::string charts_cannot_be_drawn(const std::string& dir);
+
 // Writes one line to standard error naming the missing files of `dir` and
 // that the build makes them; nothing when none is missing. Returns the
 // number of missing files.

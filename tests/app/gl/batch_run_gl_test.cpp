@@ -235,11 +235,13 @@ struct ProgramRun {
   std::string err;
 };
 
-ProgramRun run_tvue(const tvtest::TempDir& dir, const std::string& args, const std::string& env = "") {
+// Started in the run directory the build made, or in `start`.
+ProgramRun run_tvue(const tvtest::TempDir& dir, const std::string& args, const std::string& env = "",
+                    const std::string& start = "") {
   const std::string home = dir.file("home"), err = dir.file("stderr.txt");
   mkdir(home.c_str(), 0700);
-  const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' " + env + " timeout 120 ./tvue " +
-                          args + " 2>'" + err + "' >/dev/null";
+  const std::string cmd = "cd '" + (start.empty() ? tvtest::rundir("") : start) + "' && HOME='" + home + "' " + env +
+                          " timeout 120 '" + tvtest::rundir("tvue") + "' " + args + " 2>'" + err + "' >/dev/null";
   const int status = std::system(cmd.c_str());
   ProgramRun r;
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -334,6 +336,34 @@ TEST(BatchProgram, OneChartRunAndItsExitStatus) {
   EXPECT_NE(run.err.find("tvued: fail to open file " + input + ": not a regular file.\n"), std::string::npos)
       << run.err;
   EXPECT_EQ(pngs().size(), 1u);
+}
+
+// A run started in another directory than the run directory (cron starts
+// its jobs in the home) has no base map and no font to draw with: it
+// writes no chart of bare isolines and ends with status 1, the log and
+// standard error naming the directory and what it lacks.
+TEST(BatchProgram, StartedOutsideTheRunDirectoryItDrawsNoChart) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht", tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const std::string cfg = dir.file("batch.cfg"), log = dir.file("batch.log");
+  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\nlog_file=" +
+                                          log + "\n"));
+  const ProgramRun run = run_tvue(dir, "-d -f '" + cfg + "'", afternoon_zone(), dir.path());
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string said = "tvued: the run directory " + dir.path() +
+                           " lacks map1.dll, ukai.ttf: no chart can be drawn without the base map and the font.\n";
+  EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+  EXPECT_NE(tvtest::read_file(log).find(said), std::string::npos) << tvtest::read_file(log);
+  int charts = 0;
+  if (DIR* d = opendir((images + "/h000").c_str())) {
+    while (dirent* e = readdir(d)) charts += e->d_name[0] != '.';
+    closedir(d);
+  }
+  EXPECT_EQ(charts, 0);
 }
 
 // Configurations as an operator writes them, run by the program itself: a
