@@ -153,6 +153,29 @@ TEST(NetcdfReader, NoRecordDimensionKeepsVariableZeroApart) {
   EXPECT_EQ(direct(path, heat.times[0].grids[1]).grid->array[0], 6);
 }
 
+// A file whose record dimension holds no step yet (a run just begun): the
+// fields along it have no grid, a field beside it opens at the one time of
+// a file without times.
+TEST(NetcdfReader, RecordDimensionWithoutStepsYet) {
+  const std::string path = fx("no_steps_yet.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  ASSERT_EQ(m.elements.size(), 1u);
+  const tagUniversalModelElement& zs = element(m, 40);
+  EXPECT_STREQ(zs.name, "zs");
+  ASSERT_EQ(zs.times.size(), 1u);
+  ASSERT_EQ(zs.times[0].grids.size(), 2u);
+  const tavrix_data4& g = zs.times[0].grids[1];
+  EXPECT_EQ(g.year, 2000);
+  EXPECT_EQ(g.month, 1);
+  EXPECT_EQ(g.hour, 0);
+  EXPECT_EQ(g.aging, 0);
+  EXPECT_STREQ(g.desc, "2000-01-01_00:00:00_Level1_Terrain height");
+  const tavrix_data4 v = direct(path, g);
+  EXPECT_EQ(v.grid->array[0], 13);
+  EXPECT_EQ(v.grid->array[11], 24);
+}
+
 TEST(NetcdfReader, WrfLikeFile) {
   const std::string path = fx("wrf.nc");
   UniversalModel m;
