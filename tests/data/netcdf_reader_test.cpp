@@ -498,6 +498,31 @@ TEST(NetcdfReader, ADamagedChunkIsRefusedBeforeItIsRead) {
 }
 
 // The generic reader keeps the structure and, outside index mode, every value.
+// The scan reads the time axis and the coordinates, not a field whose name
+// happens to hold "lat" (relative humidity): at 0.25 degrees and some
+// dozen steps such a field is gigabytes, read whole before the first grid
+// shows, or too long for the scan's time limit.
+TEST(NetcdfReader, TheScanLeavesAFieldNamedLikeACoordinateUnread) {
+  const std::string path = fx("humidity.nc");
+  nc_dataset ds;
+  ASSERT_EQ(read_netcdf(path.c_str(), ds, true), 0);
+  ASSERT_EQ(ds.nvars, 5);
+  EXPECT_EQ(ds.vars[4].name, "Relative_humidity_isobaric");
+  EXPECT_EQ(ds.vars[4].get_var_address(), nullptr);
+  EXPECT_NE(ds.vars[0].get_var_address(), nullptr);  // time
+  EXPECT_NE(ds.vars[2].get_var_address(), nullptr);  // lat
+  EXPECT_NE(ds.vars[3].get_var_address(), nullptr);  // lon
+
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  const tagUniversalModelElement& rh = element(m, 40);
+  ASSERT_EQ(rh.times.size(), 2u);
+  const tavrix_data4& g = rh.times[1].grids[1];
+  EXPECT_DOUBLE_EQ(g.lat1, 30);
+  EXPECT_DOUBLE_EQ(g.lon2, 112);
+  EXPECT_EQ(direct(path, g).grid->array[5], 36);
+}
+
 TEST(NetcdfReader, GenericDataset) {
   nc_dataset ds;
   ASSERT_EQ(read_netcdf(fx("model.nc").c_str(), ds, false), 0);
