@@ -339,7 +339,9 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
     }
 
     for (size_t t = 0; t < ntimes && result == 0; ++t) {
-      const int* now = times[t].t;
+      // A field beside a record dimension that holds no step yet has the
+      // time of a file without times.
+      const int* now = t < times.size() ? times[t].t : first.t;
       g.year = now[0];
       g.month = now[1];
       g.day = now[2];

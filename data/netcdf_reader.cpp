@@ -740,13 +740,21 @@ int read_netcdf_here(const char* path, nc_dataset& ds, bool indexOnly, tagReadSt
     if (read_variable_header(ncid, id, ds.vars[static_cast<size_t>(id)]) != 0) return fail();
   ds.nvars = nvars;
 
+  // The record dimension is told by the names and shapes alone.
+  const int recordDim = record_dimension(unlimdim, ds.vars);
   for (int id = 0; id < nvars; ++id) {
     nc_variable& v = ds.vars[static_cast<size_t>(id)];
     if (indexOnly) {
-      // The scan needs the time axis and the coordinates only.
+      // The scan needs the time axis and the coordinates only. A coordinate
+      // has at most two dimensions besides the record dimension: a field
+      // whose name merely holds "lat" or "lon" (Relative_humidity) is not
+      // read.
       const char* units = text_attribute(v, "units");
-      const bool coordinate = has_lon_part(v.name) || has_lat_part(v.name) ||
-                              (units && (is_units_of(units, "east") || is_units_of(units, "north")));
+      int spatial = 0;
+      for (int j = 0; j < v.ndims; ++j) spatial += v.dimids[j] != recordDim;
+      const bool coordinate =
+          spatial <= 2 && (has_lon_part(v.name) || has_lat_part(v.name) ||
+                           (units && (is_units_of(units, "east") || is_units_of(units, "north"))));
       if (!is_time_name(v.name) && !coordinate) continue;
     }
     if (read_values(ncid, id, v, lengths, ds.classicBytes, status) != 0) {
@@ -755,7 +763,7 @@ int read_netcdf_here(const char* path, nc_dataset& ds, bool indexOnly, tagReadSt
     }
   }
   if (close_file(ncid) != 0) return -1;
-  ds.recordDim = record_dimension(unlimdim, ds.vars);
+  ds.recordDim = recordDim;
   return 0;
 }
 

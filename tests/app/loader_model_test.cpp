@@ -183,6 +183,23 @@ TEST_F(ModelLoader, ReplacingAModelLayerBringsBackItsSubLayersWhereTheNewFileHas
   ASSERT_EQ(model_at(2)->sublayers.layers.size(), 1u);
 }
 
+// A model file of no field on a grid (a NetCDF series of stations) opens
+// as a layer that shows nothing, and the forecaster is told.
+TEST_F(ModelLoader, AModelFileWithoutAGriddedFieldIsSaidToShowNothing) {
+  const std::string path = tvtest::fixture("netcdf/stations.nc");
+  tagReadStatus status;
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(process_tavrix_file(path.c_str(), true, &status));
+  ASSERT_NE(model_at(0), nullptr);
+  EXPECT_TRUE(model_at(0)->sublayers.layers.empty());
+  EXPECT_EQ(status.notice, path + " holds no field on a grid, so nothing of it is shown.");
+
+  // A file with fields says nothing.
+  tagReadStatus fine;
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("netcdf/model.nc").c_str(), true, &fine));
+  EXPECT_EQ(fine.notice, "");
+}
+
 TEST_F(ModelLoader, WhatCannotBeLoadedLeavesTheListAlone) {
   ASSERT_TRUE(process_tavrix_file(tvtest::fixture("app/ramp_grid.txt").c_str(), true));
   struct row {

@@ -153,6 +153,29 @@ TEST(NetcdfReader, NoRecordDimensionKeepsVariableZeroApart) {
   EXPECT_EQ(direct(path, heat.times[0].grids[1]).grid->array[0], 6);
 }
 
+// A file whose record dimension holds no step yet (a run just begun): the
+// fields along it have no grid, a field beside it opens at the one time of
+// a file without times.
+TEST(NetcdfReader, RecordDimensionWithoutStepsYet) {
+  const std::string path = fx("no_steps_yet.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  ASSERT_EQ(m.elements.size(), 1u);
+  const tagUniversalModelElement& zs = element(m, 40);
+  EXPECT_STREQ(zs.name, "zs");
+  ASSERT_EQ(zs.times.size(), 1u);
+  ASSERT_EQ(zs.times[0].grids.size(), 2u);
+  const tavrix_data4& g = zs.times[0].grids[1];
+  EXPECT_EQ(g.year, 2000);
+  EXPECT_EQ(g.month, 1);
+  EXPECT_EQ(g.hour, 0);
+  EXPECT_EQ(g.aging, 0);
+  EXPECT_STREQ(g.desc, "2000-01-01_00:00:00_Level1_Terrain height");
+  const tavrix_data4 v = direct(path, g);
+  EXPECT_EQ(v.grid->array[0], 13);
+  EXPECT_EQ(v.grid->array[11], 24);
+}
+
 TEST(NetcdfReader, WrfLikeFile) {
   const std::string path = fx("wrf.nc");
   UniversalModel m;
@@ -475,6 +498,31 @@ TEST(NetcdfReader, ADamagedChunkIsRefusedBeforeItIsRead) {
 }
 
 // The generic reader keeps the structure and, outside index mode, every value.
+// The scan reads the time axis and the coordinates, not a field whose name
+// happens to hold "lat" (relative humidity): at 0.25 degrees and some
+// dozen steps such a field is gigabytes, read whole before the first grid
+// shows, or too long for the scan's time limit.
+TEST(NetcdfReader, TheScanLeavesAFieldNamedLikeACoordinateUnread) {
+  const std::string path = fx("humidity.nc");
+  nc_dataset ds;
+  ASSERT_EQ(read_netcdf(path.c_str(), ds, true), 0);
+  ASSERT_EQ(ds.nvars, 5);
+  EXPECT_EQ(ds.vars[4].name, "Relative_humidity_isobaric");
+  EXPECT_EQ(ds.vars[4].get_var_address(), nullptr);
+  EXPECT_NE(ds.vars[0].get_var_address(), nullptr);  // time
+  EXPECT_NE(ds.vars[2].get_var_address(), nullptr);  // lat
+  EXPECT_NE(ds.vars[3].get_var_address(), nullptr);  // lon
+
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  const tagUniversalModelElement& rh = element(m, 40);
+  ASSERT_EQ(rh.times.size(), 2u);
+  const tavrix_data4& g = rh.times[1].grids[1];
+  EXPECT_DOUBLE_EQ(g.lat1, 30);
+  EXPECT_DOUBLE_EQ(g.lon2, 112);
+  EXPECT_EQ(direct(path, g).grid->array[5], 36);
+}
+
 TEST(NetcdfReader, GenericDataset) {
   nc_dataset ds;
   ASSERT_EQ(read_netcdf(fx("model.nc").c_str(), ds, false), 0);
