@@ -497,7 +497,6 @@ TEST(NetcdfReader, ADamagedChunkIsRefusedBeforeItIsRead) {
   EXPECT_NE(cap.text().find("the chunks of variable t are damaged"), std::string::npos) << cap.text();
 }
 
-// The generic reader keeps the structure and, outside index mode, every value.
 // The scan reads the time axis and the coordinates, not a field whose name
 // happens to hold "lat" (relative humidity): at 0.25 degrees and some
 // dozen steps such a field is gigabytes, read whole before the first grid
@@ -523,6 +522,7 @@ TEST(NetcdfReader, TheScanLeavesAFieldNamedLikeACoordinateUnread) {
   EXPECT_EQ(direct(path, g).grid->array[5], 36);
 }
 
+// The generic reader keeps the structure and, outside index mode, every value.
 TEST(NetcdfReader, GenericDataset) {
   nc_dataset ds;
   ASSERT_EQ(read_netcdf(fx("model.nc").c_str(), ds, false), 0);
