@@ -225,9 +225,14 @@ bool mGraphicLayerCrossSection::interpolate_crosssection(const tavrix_data4& gri
   if (!usable(grid.lon1) || !usable(grid.lat1) || !usable(grid.dlon) || !usable(grid.dlat) ||
       grid.dlon == 0 || grid.dlat == 0)
     return false;
+  // The grid's western and eastern edges, whichever way its columns run (a
+  // grid written westward starts at its eastern edge, its step negative).
+  const double last = grid.lon1 + double(grid.nx - 1) * grid.dlon;
+  const double west = std::min(grid.lon1, last), east = std::max(grid.lon1, last);
+  const double step = std::fabs(grid.dlon);
   // The line is moved by whole turns onto the grid's longitudes.
   double start = x1;
-  if (grid.lon1 > start) start += 360.0 * std::ceil((grid.lon1 - start) / 360.0);
+  if (west > start) start += 360.0 * std::ceil((west - start) / 360.0);
   const float dx = (x2 - x1) / static_cast<float>(samples - 1),
               dy = (y2 - y1) / static_cast<float>(samples - 1);
   const std::size_t points = static_cast<std::size_t>(grid.nx) * grid.ny;
@@ -235,21 +240,20 @@ bool mGraphicLayerCrossSection::interpolate_crosssection(const tavrix_data4& gri
   // 2.5, say, or -180 to 180 with its last column the first again): a line
   // across its first meridian goes on in its first columns.
   int turn = 0;
-  if (grid.smooth == 0 && grid.dlon > 0 && grid.nx >= 2 && double(grid.nx) * grid.dlon > 359.5) {
-    if (double(grid.nx - 1) * grid.dlon < 360 - grid.dlon / 2)
+  if (grid.smooth == 0 && grid.nx >= 2 && double(grid.nx) * step > 359.5) {
+    if (double(grid.nx - 1) * step < 360 - step / 2)
       turn = grid.nx;
-    else if (grid.nx >= 3 && std::fabs(double(grid.nx - 1) * grid.dlon - 360) < grid.dlon / 2)
+    else if (grid.nx >= 3 && std::fabs(double(grid.nx - 1) * step - 360) < step / 2)
       turn = grid.nx - 1;
   }
   // A grid short of a whole turn: a line that would pass east of it there,
-  // every sample taking its last column, while a turn west it crosses the
+  // every sample taking its edge column, while a turn west it crosses the
   // grid (it starts a little west of the grid, or is given in longitudes a
   // turn on from the grid's, 250E for -110), is taken where it crosses it.
-  if (turn == 0 && grid.dlon > 0) {
-    const double last = grid.lon1 + double(grid.nx - 1) * grid.dlon;
+  if (turn == 0) {
     const auto reaches = [&](double from) {
       const double to = from + (double(x2) - x1);
-      return std::max(from, to) >= grid.lon1 && std::min(from, to) <= last;
+      return std::max(from, to) >= west && std::min(from, to) <= east;
     };
     if (!reaches(start) && reaches(start - 360.0)) start -= 360.0;
   }

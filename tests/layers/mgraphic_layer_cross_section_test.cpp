@@ -222,6 +222,72 @@ TEST_F(CrossSection, AGridThatRepeatsItsFirstColumnIsSampledRoundTheEarth) {
   }
 }
 
+// A grid whose columns run westward (its first longitude is its eastern
+// edge, its step negative) is sampled where the line crosses it, as the same
+// grid written eastward: a regional grid from 270E to 250E (also given from
+// -90), and a grid round the earth from 357.5 to 0 degrees across its first
+// meridian.
+TEST_F(CrossSection, AGridWhoseColumnsRunWestwardIsSampledWhereTheLineCrossesIt) {
+  const auto regional = [](double lon, double lat) { return lon * lon / 10 + 3 * lat; };
+  const auto global = [](double lon, double lat) { return 100 * std::cos(lon * M_PI / 180) + lat; };
+  const struct {
+    const char* name;
+    double lon1, dlon;
+    int nx;
+    double lat1;  // of 11 rows a degree apart
+    std::function<double(double, double)> f;
+    float x1, y1, x2, y2;
+  } rows[] = {
+      {"270E to 250E", 270, -1, 21, 10, regional, 252, 11, 268, 19},
+      {"the same from -90", -90, -1, 21, 10, regional, 252, 11, 268, 19},
+      {"from just west of it into it", 270, -1, 21, 10, regional, 248, 12, 264, 16},
+      {"357.5 to 0 degrees, across the first meridian", 357.5, -2.5, 144, 50, global, -10, 55, 10, 55},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    tavrix_data4 g;
+    g.nx = r.nx, g.ny = 11, g.lon1 = r.lon1, g.dlon = r.dlon, g.lon2 = r.lon1 + r.dlon * (r.nx - 1);
+    g.lat1 = r.lat1, g.dlat = 1, g.lat2 = r.lat1 + 10;
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * r.nx * 11));
+    for (int j = 0; j < 11; ++j)
+      for (int i = 0; i < r.nx; ++i)
+        v[j * r.nx + i] = r.f(std::fmod(g.lon1 + r.dlon * i + 360, 360), g.lat1 + j);
+    g.set_gridPtr(v);
+    double out[17];
+    ASSERT_TRUE(
+        mGraphicLayerCrossSection::interpolate_crosssection(g, r.x1, r.x2, r.y1, r.y2, out, 17, 1, 17));
+    for (int i = 0; i < 17; ++i) {
+      const double lon = r.x1 + (r.x2 - r.x1) / 16.0 * i, lat = r.y1 + (r.y2 - r.y1) / 16.0 * i;
+      // West of the regional grid its edge column is extrapolated along the
+      // latitude only.
+      if (r.nx == 21 && lon < 250) continue;
+      EXPECT_NEAR(out[i], r.f(std::fmod(lon + 360, 360), lat), 0.05) << "sample " << i;
+    }
+  }
+
+  // A model file written by ecCodes whose levels run in every scanning
+  // order, each holding lat + lon / 200: the section is the same at every
+  // level.
+  const std::string path = tvtest::fixture("grib2/scanning_modes.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  ASSERT_TRUE(prepare_model(m, path.c_str()));
+  auto s =
+      std::make_unique<mGraphicLayerCrossSection>(path, m, new mGraphicLinesegment(170, 80, 35, 120, 55));
+  s->ready[0] = s->ready[1] = 0;
+  s->SetCanvasSize(800, 600);
+  s->SetLevelRange(300, 1000);
+  ASSERT_TRUE(build(*s, 14));
+  const tavrix_data24& r = dynamic_cast<mGraphicLayerGeneralGrid*>(s->sublayers.layers.at(0).layer)->record();
+  ASSERT_EQ(r.ny, 8);
+  for (int k = 0; k < r.ny; ++k)
+    for (int i = 0; i < r.nx; ++i) {
+      const double lon = 80 + 40.0 * i / (r.nx - 1), lat = 35 + 20.0 * i / (r.nx - 1);
+      ASSERT_NEAR(r.grid->array[k * r.nx + i], lat + lon / 200, 1e-3)
+          << "sample " << i << " at " << r.levels[k];
+    }
+}
+
 // A section of exactly 360 samples is no grid round the earth: its
 // isolines end at its last sample, none runs on from there to the first.
 TEST_F(CrossSection, ASectionOf360SamplesIsContouredAlongItsLineOnly) {
