@@ -331,8 +331,10 @@ void GLWidget::paintGL() {
     }
   }
   // Zoom box and drawing previews over the finished scene, in its transform
-  // (the page decorations may have left another).
+  // (the page decorations may have left another); they are the screen's
+  // only, an image of the view holds the chart as it stands.
   mgral::setupModelView(viewer.offsetX, viewer.offsetY, viewer.scale, viewer.scale);
+  if (takingImage) return;
   rubberband.draw_overlay();
   viewer.draw_overlay();
 }
@@ -347,8 +349,17 @@ void GLWidget::restoreHomeView() {
   update();
 }
 
-void GLWidget::copyScreenToClipboard() {
+QImage GLWidget::take_image() {
+  takingImage = true;
   const QImage image = grabFramebuffer();
+  takingImage = false;
+  // The frame drawn for the image lacks the previews the screen shows.
+  if (!batchView) update();
+  return image;
+}
+
+void GLWidget::copyScreenToClipboard() {
+  const QImage image = take_image();
   if (image.isNull()) return;
   QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
@@ -384,7 +395,7 @@ QImage GLWidget::grab_view(const char* path, const char** type) {
       std::fprintf(stderr, "Cannot tell the image type of %s: the name needs an extension such as .png.\n", path);
     return QImage();
   }
-  const QImage image = grabFramebuffer();
+  const QImage image = take_image();
   if (image.isNull()) {
     std::fputs("Cannot read the view's pixels.\n", stderr);
     return image;

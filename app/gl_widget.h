@@ -119,6 +119,9 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   // extension names; a null image (said on standard error) when the path
   // names no type or the pixels cannot be read.
   QImage grab_view(const char* path, const char** type);
+  // A frame of the view for an image: the chart, without the zoom box and
+  // the previews of drawing under way.
+  QImage take_image();
 
   MainWindow* mainWindow;
   char settingsPath[kAppPathSize] = {};
@@ -127,6 +130,7 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   bool firstInit = true;
   bool fitPending = true;
   bool thumbnailMode = false;
+  bool takingImage = false;  // the frame being drawn is for take_image
   QRectF zoomArea;
   // Whether zoomArea is what the canvas showed when last read or set; an
   // area that could not be read again is only offered.

@@ -1,7 +1,8 @@
 // Saving the view as an image from the real main window under names a
 // forecaster types: the status bar must give the reason a save failed (the
-// one the writer met, not a guess), and a save that works writes the type
-// the extension names, whatever the letters of the name.
+// one the writer met, not a guess), a save that works writes the type the
+// extension names, whatever the letters of the name, and what is saved or
+// copied is the chart, not the drawing still under way.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -10,11 +11,17 @@
 #include <cstring>
 
 #include <QByteArray>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QStatusBar>
+#include <cstdlib>
 #include <string>
 
+#include "mgui2/mgui_rubberband_view.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/gl/map_mouse.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -96,6 +103,53 @@ TEST_F(ImageExportTour, NamesWithBlanksChineseAndCapitalsWriteTheirType) {
     ASSERT_GT(bytes.size(), 1024u);
     EXPECT_EQ(QByteArray::fromStdString(bytes.substr(0, size_t(c.magic.size()))), c.magic);
   }
+}
+
+// Pixels of a and b whose colours differ by more than a rounding; every
+// pixel when the sizes differ.
+int differing(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int r = 0; r < x.height(); ++r)
+    for (int c = 0; c < x.width(); ++c) {
+      const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+      if (std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 || std::abs(qBlue(p) - qBlue(q)) > 8)
+        ++n;
+    }
+  return n;
+}
+
+// A front being drawn shows its line and the stretch to the pointer until
+// the right click ends it; the forecaster who saves or copies the view
+// meanwhile hands on the chart as it stands, without that preview.
+TEST_F(ImageExportTour, ALineStillBeingDrawnIsLeftOutOfSavedAndCopiedImages) {
+  open_window();
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));  // East Asia
+  tvtest::pump(200);
+  tvtest::TempDir dir;
+  rubberband.changeDrawState(145);  // cold front
+  const std::string before = dir.file("before.png");
+  ASSERT_TRUE(window->fileExport(before.c_str())) << status().toStdString();
+  const QImage chart(QString::fromStdString(before));
+  ASSERT_FALSE(chart.isNull());
+
+  QWidget* view = window->view();
+  tvtest::click_on_map(view, 104, 41);
+  tvtest::click_on_map(view, 110, 38);
+  tvtest::move_on_map(view, 118, 33);
+  tvtest::pump(100);
+  const QImage shown = frame();
+  const std::string during = dir.file("during.png");
+  ASSERT_TRUE(window->fileExport(during.c_str())) << status().toStdString();
+  window->editCopy();
+  const QImage copied = QGuiApplication::clipboard()->image();
+
+  EXPECT_GT(differing(shown, chart), 200) << "the screen shows the line being drawn";
+  EXPECT_EQ(differing(QImage(QString::fromStdString(during)), chart), 0) << "saved";
+  EXPECT_EQ(differing(copied, chart), 0) << "copied";
+  EXPECT_GT(differing(frame(), chart), 200) << "the screen still shows it after the save";
+  rubberband.changeDrawState(160);
 }
 
 }  // namespace
