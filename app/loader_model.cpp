@@ -72,10 +72,19 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
     note_undrawable(path, *layer, status);
     return true;
   }
-  // The same elements, levels and times where the new file has them.
+  // The same elements, levels and times where the new file has them. Each
+  // index is taken apart in the old model's layout and made again in the
+  // new one's: a file with more times, levels or elements can pack its
+  // indexes otherwise.
   bool made = false;
-  for (const tag_graphics_layer& e : current->sublayers.layers)
-    if (e.layer && layer->CreateGraphicsLayer(static_cast<int>(e.layer->id), oa, ia)) made = true;
+  for (const tag_graphics_layer& e : current->sublayers.layers) {
+    if (!e.layer) continue;
+    int id = 0, lt = 0, t = 0, k = 0;
+    current->model.InterpretCommonIndex(static_cast<int>(e.layer->id), id, lt, t, k);
+    if (layer->model.FindGridField(id, lt, t, k) &&
+        layer->CreateGraphicsLayer(model.MakeCommonIndex(id, lt, t, k), oa, ia))
+      made = true;
+  }
   if (kind == UM_MODEL_GRADS && !made) first();
   gl_man.replace_graphic_layer(layer);
   note_undrawable(path, *static_cast<mGraphicLayerUniversalModel*>(gl_man.get_current_graphics()), status);

@@ -200,6 +200,54 @@ TEST_F(ModelLoader, AModelFileWithoutAGriddedFieldIsSaidToShowNothing) {
   EXPECT_EQ(fine.notice, "");
 }
 
+// A run of more than 127 times packs its common indexes otherwise than a
+// shorter run: the next file still brings back the same element, time and
+// level.
+TEST_F(ModelLoader, ReplacingKeepsTheSubLayersWhenTheNewFilePacksItsIndexesOtherwise) {
+  tvtest::TempDir dir;
+  // Surface pressure first, so that the 500 hPa height is not the element
+  // a GrADS layer falls back to.
+  const auto write_run = [&](const std::string& name, int times) {
+    std::string bytes;
+    for (int t = 0; t < times; ++t)
+      for (int field = 0; field < 3; ++field)
+        for (int i = 0; i < 9; ++i) {
+          const float v = field == 0 ? 1000.0f + i : 5400.0f + 40.0f * i + 200.0f * (field - 1);
+          bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        }
+    EXPECT_TRUE(tvtest::write_file(dir.file(name + ".dat"), bytes));
+    EXPECT_TRUE(tvtest::write_file(dir.file(name + ".ctl"),
+                                   "DSET ^" + name + ".dat\nUNDEF -9.99e8\nXDEF 3 LINEAR 100 5\n"
+                                   "YDEF 3 LINEAR 30 5\nZDEF 2 LEVELS 500 850\nTDEF " + std::to_string(times) +
+                                   " LINEAR 00Z01jan2027 1hr\nVARS 2\nps 0 99 surface pressure\n"
+                                   "Z 2 99 height\nENDVARS\n"));
+    return dir.file(name + ".ctl");
+  };
+  const std::string longRun = write_run("long", 130), shortRun = write_run("short", 2);
+  struct row {
+    const char* name;
+    std::string from, to;
+  } rows[] = {{"long run, then short", longRun, shortRun}, {"short run, then long", shortRun, longRun}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(process_tavrix_file(r.from.c_str(), true));
+    ASSERT_EQ(model_at(gl_man.current_index)->sublayers.layers.size(), 1u);
+    ASSERT_TRUE(process_tavrix_file(r.to.c_str(), false));
+    mGraphicLayerUniversalModel* next = model_at(gl_man.current_index);
+    ASSERT_EQ(next->filename(), r.to);
+    ASSERT_EQ(next->sublayers.layers.size(), 1u);
+    int id, lt, t, k;
+    next->model.InterpretCommonIndex(static_cast<int>(next->sublayers.layers[0].layer->id), id, lt, t, k);
+    ASSERT_NE(next->model.FindModelElement(id, lt), nullptr);
+    EXPECT_STREQ(next->model.FindModelElement(id, lt)->name, "Z");
+    EXPECT_EQ(lt, 100);
+    EXPECT_EQ(t, 0);
+    EXPECT_EQ(k, 0);  // 500 hPa
+    gl_man.remove_layer(gl_man.current_index, false);
+  }
+}
+
 TEST_F(ModelLoader, WhatCannotBeLoadedLeavesTheListAlone) {
   ASSERT_TRUE(process_tavrix_file(tvtest::fixture("app/ramp_grid.txt").c_str(), true));
   struct row {
