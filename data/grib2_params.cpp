@@ -1,7 +1,9 @@
 // The parameter names of GRIB2 fields.
 #include "data/grib2_scanner.h"
 
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "data/grib2_octets.h"
 
@@ -39,6 +41,46 @@ const param_name kNcepLocalNames[] = {
     {2, 3, 203, "FLDCP"},
 };
 
+// A limit of a probability (product templates 4.5 and 4.9): its scale
+// factor at `p`, its scaled value after it; empty when missing.
+std::string probability_limit(const unsigned char* p) {
+  if (p[0] == 255 && u4(p + 1) == 0xffffffffu) return std::string();
+  char text[24];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(sm4(p + 1)) * std::pow(10.0, -sm1(p)));
+  return text;
+}
+
+// What a field of the product template in `s4` is of its parameter when it
+// is not the parameter itself: a probability of it (with its limits), or an
+// ensemble's spread or deviation of it. Such a field has other units and
+// must not be taken for the parameter, whose level and time it shares.
+std::string product_suffix(const unsigned char* s4) {
+  if (!has(s4, 11)) return std::string();
+  const unsigned pdt = u2(s4 + 7);
+  if ((pdt == 5 || pdt == 9) && has(s4, 47)) {
+    const std::string lower = probability_limit(s4 + 37), upper = probability_limit(s4 + 42);
+    switch (s4[36]) {  // code table 4.9
+      case 0: return "_prob<" + lower;
+      case 1: return "_prob>" + upper;
+      case 2: return "_prob" + lower + ".." + upper;
+      case 3: return "_prob>" + lower;
+      case 4: return "_prob<" + upper;
+      default: return "_prob";
+    }
+  }
+  if ((pdt == 2 || pdt == 12) && has(s4, 35)) {
+    switch (s4[34]) {  // code table 4.7; means, smallest and largest keep the units
+      case 2: return "_sdev";
+      case 3: return "_nsdev";
+      case 4: return "_spread";
+      case 5: return "_anomaly_index";
+      case 7: return "_iqr";
+      default: return std::string();
+    }
+  }
+  return std::string();
+}
+
 }  // namespace
 
 void grib2_scanner::f_ext_name(const sections& sec, char* name, size_t size) {
@@ -55,8 +97,10 @@ void grib2_scanner::f_ext_name(const sections& sec, char* name, size_t size) {
     for (const auto& p : kNcepLocalNames)
       if (p.discipline == discipline && p.category == category && p.number == number) found = p.name;
   }
+  char base[24];
   if (found)
-    std::snprintf(name, size, "%s", found);
+    std::snprintf(base, sizeof base, "%s", found);
   else
-    std::snprintf(name, size, "var%d_%d_%d", discipline, category, number);
+    std::snprintf(base, sizeof base, "var%d_%d_%d", discipline, category, number);
+  std::snprintf(name, size, "%s%s", base, product_suffix(sec[4]).c_str());
 }

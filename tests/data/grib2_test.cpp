@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -125,6 +126,42 @@ TEST(Grib2Reader, TimesLevelsAndNames) {
   EXPECT_GT(d.grid->array[0], 200);
 }
 
+// A probability of an element, or the ensemble's spread of it, is not the
+// element: each is an element of its own, in its own units, beside the
+// element itself at the same level and time.
+TEST(Grib2Reader, ProbabilitiesAndSpreadAreElementsOfTheirOwn) {
+  const std::string path = fx("probabilities.grib2");
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  EXPECT_EQ(cap.text().find("duplicate"), std::string::npos) << cap.text();
+  // Name, id, and the range of the values as grib_ls gives min and max.
+  const struct {
+    const char* name;
+    int id;
+    double min, max;
+  } rows[] = {
+      {"TMP", 2, 238.678 - 273.15, 263.975 - 273.15},
+      {"TMP_prob<273.15", 40, 0, 68.9249},
+      {"TMP_prob>303.15", 41, 12.7523, 88.6807},
+      {"TMP_spread", 42, 1.00384, 2.99979},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const auto* e = m.FindModelElement(r.id, 103);
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e->name, r.name);
+    ASSERT_EQ(e->times.size(), 1u);
+    tavrix_data4 g = e->times[0].grids[0];
+    EXPECT_EQ(g.level, 2);
+    EXPECT_EQ(g.aging, 24);
+    ASSERT_EQ(read_grib2_direct(path.c_str(), &g), 0);
+    const double* v = g.grid->array;
+    EXPECT_NEAR(*std::min_element(v, v + g.nx * g.ny), r.min, 1e-3);
+    EXPECT_NEAR(*std::max_element(v, v + g.nx * g.ny), r.max, 1e-3);
+  }
+}
+
 // A field of a period (accumulated, averaged, largest or smallest over it)
 // is valid at the period's end, as grib_get_data dates it: precipitation
 // accumulated from the start of a run, which every step writes with the
@@ -136,13 +173,14 @@ TEST(Grib2Reader, FieldsOfAPeriodAreValidAtItsEnd) {
   ASSERT_EQ(read_grib2(fx("statistical_periods.grib2").c_str(), m, true), 0);
   EXPECT_EQ(cap.text().find("duplicate"), std::string::npos) << cap.text();
   // Run of 2007-03-23 12 UTC; valid times as grib_ls gives validityDate and
-  // validityTime.
+  // validityTime. The field of template 4.9 is a probability (of a largest
+  // temperature below 0 K, as grib_set left its limit).
   const struct {
     const char* name;
     int entry, aging, valid;  // valid: yyyymmddhh
   } rows[] = {
       {"APCP", 0, 6, 2007032318},   {"APCP", 1, 12, 2007032400},      {"APCP", 2, 18, 2007032406},
-      {"TMAX", 0, 24, 2007032412},  {"TMIN", 0, 36, 2007032500},      {"var0_1_9", 0, 9, 2007032321},
+      {"TMAX_prob<0", 0, 24, 2007032412}, {"TMIN", 0, 36, 2007032500}, {"var0_1_9", 0, 9, 2007032321},
       {"ACPCP", 0, 42, 2007032506},
   };
   for (const auto& r : rows) {
