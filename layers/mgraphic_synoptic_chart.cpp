@@ -407,15 +407,18 @@ void mGraphicSynopticChart::push_chart_param(const tagSynopticChartParam& p) {
 
 void mGraphicSynopticChart::update_isoline_attributes() {
   if (contours.empty()) return;
-  const tagGraphicContourParam& p = contours[0].param;
-  const unsigned colour = isoline_colour(p, theme);
   isoline_theme = theme;
-  for (mGraphicComponent* c : children)
-    if (mGraphicLinestrip* line = plain_isoline_line(c)) {
-      line->colour = colour;
-      line->width = p.line_width;
-      line->dash = p.dash;
-    }
+  for (mGraphicComponent* c : children) take_isoline_param(c);
+}
+
+void mGraphicSynopticChart::take_isoline_param(mGraphicComponent* c) const {
+  if (contours.empty()) return;
+  if (mGraphicLinestrip* line = plain_isoline_line(c)) {
+    const tagGraphicContourParam& p = contours[0].param;
+    line->colour = isoline_colour(p, theme);
+    line->width = p.line_width;
+    line->dash = p.dash;
+  }
 }
 
 void mGraphicSynopticChart::Draw() {

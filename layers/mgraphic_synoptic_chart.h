@@ -118,6 +118,10 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // The barb, symbol and text attributes of the chart's options given to
   // one element, as the attribute updates give them to the children.
   void take_chart_param(mGraphicComponent* c) const;
+  // The line colour, width and style of the contour options given to one
+  // element when it is a plain isoline, as update_isoline_attributes gives
+  // them to the children.
+  void take_isoline_param(mGraphicComponent* c) const;
   bool modified = true;
   bool modified_since_autosave = true;
   int unwritten = 0;  // children left out by the last synchronize_data

@@ -40,6 +40,16 @@ bool same_options(const tagSynopticChartParam& a, const tagSynopticChartParam& b
          a.barb_colour == b.barb_colour && a.text_colour == b.text_colour;
 }
 
+// What the chart gives its plain isolines: colour, width and style.
+tagGraphicContourParam isoline_options_of(const mGraphicSynopticChart& chart) {
+  return chart.contours.empty() ? tagGraphicContourParam() : chart.contours[0].param;
+}
+
+bool same_isoline_options(const tagGraphicContourParam& a, const tagGraphicContourParam& b) {
+  return a.color_index == b.color_index && a.color == b.color && a.line_width == b.line_width &&
+         a.dash == b.dash;
+}
+
 }  // namespace
 
 mDrawCommand::mDrawCommand(graphicsLayerManager* manager)
@@ -47,13 +57,18 @@ mDrawCommand::mDrawCommand(graphicsLayerManager* manager)
       manager(manager),
       target(manager->get_drawing_graphics()),
       target_serial(target ? target->serial : 0) {
-  if (const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(target)) options = chart->param;
+  if (const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(target)) {
+    options = chart->param;
+    isoline_options = isoline_options_of(*chart);
+  }
 }
 
 void mDrawCommand::take_later_options(mGraphicComponent* put_back) const {
   // Runs within on_target: the drawing layer is the command's own chart.
   const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(manager->get_drawing_graphics());
-  if (chart && put_back && !same_options(chart->param, options)) chart->take_chart_param(put_back);
+  if (!chart || !put_back) return;
+  if (!same_options(chart->param, options)) chart->take_chart_param(put_back);
+  if (!same_isoline_options(isoline_options_of(*chart), isoline_options)) chart->take_isoline_param(put_back);
 }
 
 void mDrawCommand::Execute() {

@@ -40,9 +40,11 @@ class mDrawCommand : public mCommand {
   // never followed once freed.
   const mGraphicLayer* const target;
   const unsigned long long target_serial;
-  // The options of that chart (barb, symbol and text attributes) when the
-  // command was made: its snapshots were taken under them.
+  // The options of that chart (barb, symbol and text attributes, and the
+  // line of its plain isolines) when the command was made: its snapshots
+  // were taken under them.
   tagSynopticChartParam options;
+  tagGraphicContourParam isoline_options;
 
  protected:
   // An element that undo or redo put back into the chart drawn on takes the

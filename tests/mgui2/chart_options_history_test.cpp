@@ -1,6 +1,7 @@
 // A chart's display options (barb colour and size, symbol size, text size
-// and colour) hold for every element on it: for those drawn after the
-// options were set, and for those that undo and redo put back.
+// and colour, the line of its plain isolines) hold for every element on it:
+// for those drawn after the options were set, and for those that undo and
+// redo put back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_client.h"
+#include "render/mgraphic_linestrip.h"
 #include "render/mgraphic_text.h"
 #include "render/mgraphic_whether_symbol.h"
 #include "render/mgraphic_wind.h"
@@ -88,6 +90,55 @@ TEST_F(ChartOptionsHistory, HoldForWhatIsDrawnAfterAndWhatUndoAndRedoPutBack) {
   client.remove_highlighted();
   history.undoCommand();
   expect_options("removal undone");
+}
+
+// The line colour, width and style of the chart's contour options hold
+// likewise for its plain isolines, open and closed: an isoline moved before
+// the options were changed does not come back thin when the move is undone.
+TEST_F(ChartOptionsHistory, HoldForThePlainIsolinesThatUndoAndRedoPutBack) {
+  const float lons[] = {90, 95, 100, 105}, lats[] = {30, 32, 31, 33};
+  const float ring_lons[] = {110, 115, 112, 110}, ring_lats[] = {40, 42, 45, 40};
+  client.add_linestrip(156, 4, lons, lats, 0xffff00ffu, 2, 0);
+  mGraphicComponent* moved = client.add_linestrip(150, 4, ring_lons, ring_lats, 0xffff00ffu, 2, 0);
+  ASSERT_NE(moved, nullptr);
+  client.set_highlighted(moved);
+  client.move_highlighted(2, 1);
+
+  ASSERT_FALSE(chart()->contours.empty());
+  tagGraphicContourParam p = chart()->contours[0].param;
+  p.color_index = -1;
+  p.color = 0xff00b050u;
+  p.line_width = 5;
+  p.dash = 2;
+  chart()->set_contour_param(1, p);
+
+  auto expect_lines = [&](const char* when) {
+    SCOPED_TRACE(when);
+    int lines = 0;
+    for (mGraphicComponent* c : chart()->getChildren()) {
+      auto* iso = dynamic_cast<mGraphicCompositeComponent*>(c);
+      ASSERT_NE(iso, nullptr);
+      auto* line = dynamic_cast<mGraphicLinestrip*>(iso->getChildren().front());
+      ASSERT_NE(line, nullptr);
+      ++lines;
+      EXPECT_EQ(line->colour, 0xff00b050u) << c->name();
+      EXPECT_EQ(line->width, 5) << c->name();
+      EXPECT_EQ(line->dash, 2) << c->name();
+    }
+    EXPECT_EQ(lines, 2);
+  };
+  expect_lines("set");
+  history.undoCommand();
+  expect_lines("move undone");
+  history.redoCommand();
+  expect_lines("move redone");
+  while (history.canUndo()) history.undoCommand();
+  while (history.canRedo()) history.redoCommand();
+  expect_lines("all redone");
+  client.set_highlighted(chart()->getChildren().front());
+  client.remove_highlighted();
+  history.undoCommand();
+  expect_lines("removal undone");
 }
 
 // Options that did not change since a copy was made leave what undo puts
