@@ -17,13 +17,22 @@ std::vector<std::string> run_directory_files() {
   return files;
 }
 
+namespace {
+
+// Whether `file` is a regular file in `dir` (the current directory when
+// empty).
+bool regular_file_in(const std::string& dir, const std::string& file) {
+  struct stat st;
+  const std::string path = dir.empty() ? file : dir + "/" + file;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 std::vector<std::string> missing_run_directory_files(const std::string& dir) {
   std::vector<std::string> missing;
-  for (const std::string& f : run_directory_files()) {
-    struct stat st;
-    const std::string path = dir.empty() ? f : dir + "/" + f;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) missing.push_back(f);
-  }
+  for (const std::string& f : run_directory_files())
+    if (!regular_file_in(dir, f)) missing.push_back(f);
   return missing;
 }
 
@@ -34,9 +43,7 @@ std::string charts_cannot_be_drawn(const std::string& dir) {
   } needed[] = {{mGraphicMap::kMainMapFile, "the base map"}, {mgral_opengl::kFontFile, "the font"}};
   std::string names, whats;
   for (const auto& n : needed) {
-    struct stat st;
-    const std::string path = dir.empty() ? n.file : dir + "/" + n.file;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) continue;
+    if (regular_file_in(dir, n.file)) continue;
     names += (names.empty() ? "" : ", ") + std::string(n.file);
     whats += (whats.empty() ? "" : " and ") + std::string(n.what);
   }
