@@ -164,6 +164,22 @@ bool build_levels(const isoline_analysis_param& p, std::vector<double>& levels) 
   return true;
 }
 
+// The levels the shading traces, in the order its direction takes them:
+// ascending for a positive interval, else descending, each once. A list
+// typed out of order would otherwise paint a later, lower level over the
+// bands above it.
+bool build_shade_levels(const isoline_analysis_param& p, std::vector<double>& levels) {
+  if (!build_levels(p, levels)) return false;
+  // A level that is no number goes last either way, so that the order is one.
+  const bool ascending = p.value_interval > 0;
+  std::sort(levels.begin(), levels.end(), [ascending](double a, double b) {
+    if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
+    return ascending ? a < b : a > b;
+  });
+  levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+  return true;
+}
+
 // The values the tracers read: the grid's own, or a smoothed copy in `smoothed`.
 const double* traced_values(const tavrix_data4& grid, const isoline_analysis_param& param,
                             std::vector<double>& smoothed) {
@@ -261,6 +277,12 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
   } catch (const std::bad_alloc&) {
     return false;
   }
+  std::vector<double> shade_levels;
+  try {
+    if (param.shade && !build_shade_levels(param, shade_levels)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   tracer.set_spline(param.spline_lines);
   const double* values = traced_values(grid, param, smoothed);
 
@@ -273,19 +295,20 @@ bool do_isoline_analysis(const tavrix_data4& grid, tag_isoline_layer& result, co
       isoline_shade shade(&shade_builder);
       shade.init();
       shade.set_spline(param.spline_shades);
-      std::vector<int> colours(levels.size());
+      std::vector<int> colours(shade_levels.size());
       for (size_t k = 0; k < colours.size(); ++k) colours[k] = static_cast<int>(k);
       Area sarea;
       bool ok = choose_area(grid, param, values, sarea, lon_lat);
       if (ok) {
         double* v = const_cast<double*>(sarea.values);
-        const int n = static_cast<int>(levels.size());
+        const int n = static_cast<int>(shade_levels.size());
         ok = param.value_interval > 0
                  ? shade.create_isoshade(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx, sarea.dy,
-                                         levels.data(), colours.data(), n, TAVRIX_UNDEF, shade_band_height)
+                                         shade_levels.data(), colours.data(), n, TAVRIX_UNDEF,
+                                         shade_band_height)
                  : shade.create_isoshade_high2low(v, sarea.nx, sarea.ny, sarea.x0, sarea.y0, sarea.dx,
-                                                  sarea.dy, levels.data(), colours.data(), n, TAVRIX_UNDEF,
-                                                  shade_band_height);
+                                                  sarea.dy, shade_levels.data(), colours.data(), n,
+                                                  TAVRIX_UNDEF, shade_band_height);
       }
       shade.release();
       shaded = ok;
@@ -333,7 +356,7 @@ bool isoline_shade_source_of(const tavrix_data4& grid, const isoline_analysis_pa
   if (!param.shade || !grid_usable(grid)) return false;
   try {
     source.levels.clear();
-    if (!build_levels(param, source.levels) || source.levels.empty()) return false;
+    if (!build_shade_levels(param, source.levels) || source.levels.empty()) return false;
     source.colours.resize(source.levels.size());
     for (size_t k = 0; k < source.colours.size(); ++k) source.colours[k] = static_cast<int>(std::min<size_t>(k, 99));
     std::vector<double> smoothed;

@@ -450,6 +450,43 @@ TEST(IsolineAnalysis, ShadingBesideTheIsolinesOrAfterThemGivesTheSameLayer) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the analysis failed, 4: it gave another layer";
 }
 
+// A level list typed out of order, or with a level twice, shades as the
+// same levels in order: each band in the colour of its own level, below or
+// above, as the interval's sign says.
+TEST(IsolineAnalysis, ALevelListShadesInTheOrderOfItsLevels) {
+  const Picture field = tvtest::weather_field(30, 24);
+  const tavrix_data4 g = tvtest::record(field, 0, 0, 1, 1);
+  struct Case {
+    std::vector<double> typed, ordered;
+    double interval;
+  };
+  const Case cases[] = {
+      {{50, 10, 70, 30}, {10, 30, 50, 70}, 5},
+      {{70, 50, 30, 10}, {10, 30, 50, 70}, 5},
+      {{10, 30, 30, 50, 70}, {10, 30, 50, 70}, 5},
+      {{30, 70, 10, 50}, {70, 50, 30, 10}, -1},
+      {{10, 30, 50, 70, 50}, {70, 50, 30, 10}, -1},
+  };
+  for (const Case& c : cases) {
+    isoline_analysis_param prm = matching(g);
+    prm.use_triplet = false;
+    prm.value_interval = c.interval;
+    prm.shade = true;
+    prm.values = c.ordered;
+    tag_isoline_layer want, got;
+    ASSERT_TRUE(do_isoline_analysis(g, want, prm));
+    isoline_shade_source ordered;
+    ASSERT_TRUE(isoline_shade_source_of(g, prm, ordered));
+    prm.values = c.typed;
+    ASSERT_TRUE(do_isoline_analysis(g, got, prm));
+    EXPECT_TRUE(same_shades(got, want)) << ::testing::PrintToString(c.typed);
+    isoline_shade_source typed;
+    ASSERT_TRUE(isoline_shade_source_of(g, prm, typed));
+    EXPECT_EQ(typed.levels, ordered.levels) << ::testing::PrintToString(c.typed);
+    EXPECT_EQ(typed.colours, ordered.colours) << ::testing::PrintToString(c.typed);
+  }
+}
+
 TEST(IsolineAnalysis, ProjectedGridUsesParameterCoordinates) {
   const Picture field = tvtest::weather_field(16, 12);
   tavrix_data4 g = tvtest::record(field, 100, 20, 0.25, 0.25);
