@@ -1,7 +1,8 @@
 // The contour options dialog as a forecaster uses it, in the real main window
 // on an X display (run under xvfb-run): a grid file opened through the
 // window, its levels and shading changed in the dialog, Apply, and the view
-// around the grid compared with a control image in option_dialogs/.
+// around the grid compared with a control image in option_dialogs/; the
+// same levels typed as a list out of order draw the same map.
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
@@ -79,6 +80,31 @@ TEST_F(ContourDialogGL, LevelsAndShadingChangedInTheDialogAreDrawnAfterApply) {
   const QImage after = middle();
   EXPECT_NE(after, before);
   EXPECT_TRUE(kControls.Matches(after, "grid_levels_shaded"));
+  gl_man.remove_layer(0, false);
+}
+
+// The same levels typed as a list, out of order: the map shows the bands
+// as the ordered levels draw them.
+TEST_F(ContourDialogGL, LevelsListedOutOfOrderAreShadedAsInOrder) {
+  open_window();
+  window->view()->setZoomArea(QRectF(80, 48, 60, -40));
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("grid_layer/bump.txt").c_str()));
+  auto* grid = dynamic_cast<mGraphicLayerGrid*>(gl_man.layers[0].layer);
+  ASSERT_NE(grid, nullptr);
+  {
+    tvtest::OnEachWindow<contourDialog> forecaster([&](contourDialog* d) {
+      d->radioButton_discreteFormat->click();
+      d->lineEdit_isolineValues->setText("40,-20,35,-15,30,-10,25,-5,20,0,15,5,10");
+      d->checkBox_shadeIsoline->click();
+      d->buttonBox->button(QDialogButtonBox::Ok)->click();
+    });
+    const tagOptionDialogHost host{[this] { window->updateWindow(); },
+                                   [this] { window->view()->makeCurrent(); },
+                                   [this] { window->view()->doneCurrent(); }};
+    EXPECT_EQ(exec_contour_dialog(grid, window->layerManager(), host), QDialog::Accepted);
+    EXPECT_EQ(forecaster.count(), 1);
+  }
+  EXPECT_TRUE(kControls.Matches(middle(), "grid_levels_shaded"));
   gl_man.remove_layer(0, false);
 }
 
