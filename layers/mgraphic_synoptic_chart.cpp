@@ -272,14 +272,16 @@ void mGraphicSynopticChart::build_children() {
     }
     to_floats(s.points, lon, lat);
     const int n = static_cast<int>(lon.size());
+    // A colour picked in a dialog reaches the file with its zero alpha byte.
+    const unsigned colour = opaque(s.colour);
     if (s.code == 0 || style_has_labels(style)) {
-      auto* iso = adopt(*this, std::make_unique<mGraphicIsoline>(style, n, lon.data(), lat.data(), s.colour,
+      auto* iso = adopt(*this, std::make_unique<mGraphicIsoline>(style, n, lon.data(), lat.data(), colour,
                                                                  s.width, s.style));
       for (const tag_isoline_label& t : s.labels)
         adopt(*iso, std::make_unique<mGraphicText>(250, static_cast<float>(t.x), static_cast<float>(t.y),
                                                    label_text(t)));
     } else {
-      adopt(*this, std::make_unique<mGraphicLinestrip>(style, n, lon.data(), lat.data(), s.colour, s.width,
+      adopt(*this, std::make_unique<mGraphicLinestrip>(style, n, lon.data(), lat.data(), colour, s.width,
                                                        s.style));
     }
   }
@@ -304,7 +306,7 @@ void mGraphicSynopticChart::build_children() {
     if (t.code == 48) {
       adopt(*this,
             std::make_unique<mGraphicText>(152, static_cast<float>(t.x), static_cast<float>(t.y),
-                                           static_cast<const char*>(t.text), t.colour,
+                                           static_cast<const char*>(t.text), opaque(t.colour),
                                            static_cast<unsigned>(t.ival4), GRAPHICS_TEXT_ALIGN_CENTER));
     } else if (!note_is_ignored(t.code)) {
       std::fprintf(stderr, "Unknown symbol identifier (%d)\n", t.code);

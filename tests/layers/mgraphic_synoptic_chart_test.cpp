@@ -308,6 +308,35 @@ TEST_F(Chart, PlainIsolinesOfThePalettesFirstColourShowInEveryTheme) {
   mGraphicComponent::theme = saved;
 }
 
+TEST_F(Chart, ColoursPickedInADialogShowWhenTheChartIsRead) {
+  // A colour picked in a colour dialog has a zero alpha byte, and so has a
+  // line or note of that colour in a chart file; it still names a colour.
+  struct row {
+    const char* what;
+    unsigned colour;
+  } rows[] = {{"coloured isoline (double line)", 0x000000ffu},
+              {"coloured line strip (warm front)", 0x0000ff00u},
+              {"note", 0x00ff00ffu}};
+  tavrix_data14 file;
+  file.lineSymbolsEx = {lineex(1102, nodes({{100, 30}, {104, 31}, {108, 30}}), rows[0].colour, 2, 0),
+                        lineex(3, nodes({{100, 20}, {104, 21}, {108, 20}}), rows[1].colour, 2, 0)};
+  file.textSymbols = {note(48, 104, 40, "Rain", rows[2].colour, 16)};
+  mGraphicSynopticChart chart("f.txt", file);
+  ASSERT_EQ(kids(chart).size(), 3u);
+  rec->items.clear();
+  chart.Draw();
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    int drawn = 0;
+    for (const tvtest::rec_item& it : rec->items) {
+      if (tvtest::rgb(it) != r.colour) continue;
+      ++drawn;
+      EXPECT_FLOAT_EQ(it.color.a, 1.0f) << "drawn opaque, as the colour was picked";
+    }
+    EXPECT_GT(drawn, 0);
+  }
+}
+
 TEST_F(Chart, ChartParamReachesWindsSymbolsAndNoteTexts) {
   tavrix_data14 rec;
   rec.pointSymbols = {point(33, 110, 30, 12, "0"), point(21, 111, 30, 0, ""), point(48, 112, 30, 1, "T"),
