@@ -679,7 +679,19 @@ int grid_value_step(float cx, float cy, float dx, float dy) {
   if (!mGraphicComponent::apply_dynamic_content) return 1;
   const int q = mGraphicComponent::computeDeviceDistanceSqr(cx, cy, cx + dx, cy + dy);
   if (q >= 1 && q <= 8099) return static_cast<int>(90.0 / std::sqrt(double(q)) + 0.5);
-  return 1;
+  if (q >= 1) return 1;
+  // Neighbouring points less than a pixel apart: the distance is measured
+  // over as many steps as span ten pixels, within a turn of the earth; if
+  // even that stays under a pixel, one value in the view is enough.
+  constexpr int kFewest = 1 << 20;
+  for (int m = 2; m < kFewest && m * std::fabs(double(dx)) <= 360 && m * std::fabs(double(dy)) <= 180; m *= 2) {
+    // Southwards where the steps would pass a pole.
+    const float y = std::fabs(cy + m * double(dy)) <= 90 ? cy + m * dy : cy - m * dy;
+    if (!(std::fabs(y) <= 90)) break;
+    const int qm = mGraphicComponent::computeDeviceDistanceSqr(cx, cy, cx + m * dx, y);
+    if (qm >= 100) return static_cast<int>(std::min<double>(kFewest, 90.0 * m / std::sqrt(double(qm)) + 0.5));
+  }
+  return kFewest;
 }
 
 // Where the step between grid values is measured: the middle of the view's

@@ -668,6 +668,32 @@ TEST_F(Contour, GridValuesAreDrawnWhereverTheViewShowsTheirPoints) {
   }
 }
 
+TEST_F(Contour, GridValuesCloserThanAPixelAreThinnedToo) {
+  // Fine grids over 100E to 120E, 30N to 40N on the Lambert map about 110E,
+  // 36N at 0.1 pixels a kilometre: neighbouring points lie less than a
+  // pixel apart, and the grid spans about 180 by 110 pixels, so about one
+  // value per 90 pixels is a handful.
+  for (double step : {0.05, 0.02}) {
+    SCOPED_TRACE(step);
+    const int nx = static_cast<int>(20 / step) + 1, ny = static_cast<int>(10 / step) + 1;
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * nx * ny));
+    for (int k = 0; k < nx * ny; ++k) v[k] = 5000 + k % 100;
+    tavrix_data4 g;
+    g.nx = nx, g.ny = ny, g.dlon = g.dlat = step, g.lon1 = 100, g.lon2 = 120, g.lat1 = 30, g.lat2 = 40;
+    g.set_gridPtr(v);
+    TearDown();
+    open_view(tvtest::lambert_view);
+    mGraphicComponent::apply_dynamic_content = true;
+    rec->items.clear();
+    mGraphicContourMap c(g, layer_of({}), params(1, 0, 0, 0, 0, true, false), conv());
+    c.Draw();
+    const std::size_t drawn = rec->count(rec_kind::text);
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, 20u);
+    mGraphicComponent::apply_dynamic_content = false;
+  }
+}
+
 TEST(ContourParam, TextFormRoundTripsAndFlagsAreTrueOnlyForOne) {
   tagGraphicContourParam p = params(-1, 4278255360u, 3, 2, 5, true, false);
   std::ostringstream out;
