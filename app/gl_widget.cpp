@@ -210,7 +210,7 @@ class GLWidget::SceneFrame : public mguiSceneFrame {
     if (!always_on) {
       // The province mask lies inside the domain; without it the layers
       // are clipped to the domain.
-      domain = !map_graph->param.DrawInProvince && widget->clip_to_domain(page_view);
+      domain = !map_graph->masks_layers() && widget->clip_to_domain(page_view);
       return;
     }
     // The map's own mask replaced the canvas mask; the second pass is

@@ -648,8 +648,18 @@ void mGraphicMap::DrawShadeMap() {
   }
 }
 
+bool mGraphicMap::masks_layers() const {
+  if (!param.DrawInProvince || !loaded_) return false;
+  // A region the base-map files give no outline for (the world, a country
+  // without its country map) would hide every layer: they are drawn whole.
+  const int province = shown_province();
+  for (const tag_mapline& l : country_map.draw_lines)
+    if (l.closed && l.points.size() > 2 && in_region(l, province)) return true;
+  return false;
+}
+
 void mGraphicMap::ApplyMask(bool on) {
-  if (!param.DrawInProvince || !loaded_) return;
+  if (!masks_layers()) return;
   if (!on) {
     mgral::enableStencilTest(false);
     return;

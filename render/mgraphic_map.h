@@ -78,6 +78,9 @@ class mGraphicMap : public mGraphicComponent {
 
   void DrawShadeMap();
   void ApplyMask(bool on);
+  // Whether ApplyMask keeps the layers inside a region: DrawInProvince is
+  // set and the country map outlines the region shown.
+  bool masks_layers() const;
   void DrawTerrain();
   // Steps that are zero, negative or not finite are refused and the
   // previous net kept.

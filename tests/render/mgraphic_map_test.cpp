@@ -506,6 +506,33 @@ TEST_F(BaseMap, MaskUsesTheRegionFill) {
   map.ApplyMask(false);
 }
 
+// "Draw Graphics in Province" keeps the layers inside the region's outline;
+// a region the base-map files hold no outline for (the world, a country
+// without its map3 file, such as Japan here) leaves them whole rather than
+// inside an empty outline, where nothing of them would be seen.
+TEST_F(BaseMap, MaskOnlyWhereTheRegionHasAnOutline) {
+  const struct {
+    int country, province;
+    bool masked;
+  } rows[] = {{156, 0, true}, {156, 3, true}, {36, 0, true}, {392, 0, false}, {392, 5, false}, {0, 0, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.country) + "/" + std::to_string(r.province));
+    rec->items.clear();
+    mGraphicMap map(r.country);
+    map.param.DrawInProvince = true;
+    map.param.ShowProvince = r.province;
+    map.ApplyMask(true);
+    const tag_mpoint layer[4] = {{0, 0, 0}, {800, 0, 0}, {800, 600, 0}, {0, 600, 0}};
+    mgral::drawGeometricObject(7, layer, 4);
+    map.ApplyMask(false);
+    ASSERT_FALSE(rec->of(rec_kind::geometry).empty());
+    EXPECT_EQ(rec->of(rec_kind::geometry).back()->stencil, r.masked ? tvtest::rec_stencil::test : tvtest::rec_stencil::off);
+    // Nothing stays masked after the layers.
+    mgral::drawGeometricObject(7, layer, 4);
+    EXPECT_EQ(rec->of(rec_kind::geometry).back()->stencil, tvtest::rec_stencil::off);
+  }
+}
+
 TEST_F(BaseMap, NetNumbersAndEdgeLabels) {
   mGraphicMap map(156);
   // With the view as it is, the canvas edges cross the net near China.
