@@ -159,13 +159,12 @@ bool put_if_fits(char* buf, int size, const char* text) {
 // Mantissa-exponent text such as "1.2345e4", with at most `decimals`
 // decimals in the mantissa and no trailing zeros.
 std::string exponent_form(double value, int e, int decimals) {
-  double m = scale10(value, -e);
+  const double m = scale10(value, -e);
   if (std::fabs(round_to(m, decimals)) >= 10) {
-    // Rounding carries into the next power of ten (9.9996 -> 10): one
-    // exponent up, and one mantissa decimal more for the same absolute step.
-    ++e;
-    ++decimals;
-    m = scale10(value, -e);
+    // Rounding carries into the next power of ten (9.9996 -> 10): the
+    // mantissa is 1 an exponent up. Rounded again from the value's own
+    // digits it could fall back to 0.9 where the value lies half-way.
+    return std::string(value < 0 ? "-1" : "1") + "e" + std::to_string(e + 1);
   }
   std::string s = fixed(m, decimals);
   if (s.find('.') != std::string::npos) {

@@ -64,6 +64,10 @@ const NumberText number_texts[] = {
     // Rounding that carries into the next power of ten keeps a 1-9 mantissa.
     {"carry", 0.00099996, 1e-6, "1e-3"},
     {"carry_large", 99999.6, 1, "1e5"},
+    // A level of 19 steps of 5e-5 lies half-way: 9.5e-4 is 9.5 times 1e-4
+    // exactly in the scaled sum but a little below in its own digits.
+    {"carry_half_way", 19 * 5e-5, 1e-4, "1e-3"},
+    {"carry_half_way_negative", -19 * 5e-5, 1e-4, "-1e-3"},
     // A zero or negative precision ends at the digits a double holds.
     {"zero_precision", 0.1, 0, "0.1"},
     {"negative_precision", 2.5, -1, "2.5"},
