@@ -352,7 +352,7 @@ TEST_F(ViewCommands, ZoomToAreaThroughTheDialog) {
   ASSERT_EQ(project_world2image(hMP, &ex, &ey, 1, 130.0f, 30.0f), 0);
   ASSERT_EQ(project_world2image(hMP, &nx, &ny, 1, 115.0f, 40.0f), 0);
   ASSERT_EQ(project_world2image(hMP, &sx, &sy, 1, 115.0f, 20.0f), 0);
-  // The zoom factor comes from whole pixels at the old scale: 1 % slack.
+  // The area fills the canvas one way and overflows it the other: 1 % slack.
   const double across = (ex - wx) * viewer.scale / view->width(),
                down = (sy - ny) * viewer.scale / view->height();
   EXPECT_GE(across, 0.99);
