@@ -586,12 +586,11 @@ bool GLWidget::window_to_world(int x, int y, double* lon, double* lat) const {
   return true;
 }
 
-bool GLWidget::world_to_window(double lon, double lat, int* x, int* y) const {
-  float ix, iy, vx, vy;
+bool GLWidget::world_to_view(double lon, double lat, float* x, float* y) const {
+  float ix, iy;
   if (project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)) != 0)
     return false;
-  convert_coordinate_im2gl(ix, iy, &vx, &vy, viewer.offsetX, viewer.offsetY, viewer.scale);
-  mgral::convertCoordToolkit2Dev(vx, vy, x, y);
+  convert_coordinate_im2gl(ix, iy, x, y, viewer.offsetX, viewer.offsetY, viewer.scale);
   return true;
 }
 
@@ -671,10 +670,13 @@ bool GLWidget::setZoomArea(const QRectF& area) {
   const float latMid = static_cast<float>((y + (y + h)) * 0.5);
   const float lonMid = static_cast<float>((x + (x + w)) * 0.5);
   // Everything is worked out before the view changes: a refused area
-  // leaves it, and the area last set, as they were.
-  int ax, ay, bx, by, cx, cy, dx, dy;
-  if (!world_to_window(x, latMid, &ax, &ay) || !world_to_window(x + w, latMid, &bx, &by) ||
-      !world_to_window(lonMid, y, &cx, &cy) || !world_to_window(lonMid, y + h, &dx, &dy))
+  // leaves it, and the area last set, as they were. The extents are
+  // measured unrounded: an area a few pixels across in the current view,
+  // measured in whole pixels, would be zoomed a third too far or not far
+  // enough.
+  float ax, ay, bx, by, cx, cy, dx, dy;
+  if (!world_to_view(x, latMid, &ax, &ay) || !world_to_view(x + w, latMid, &bx, &by) ||
+      !world_to_view(lonMid, y, &cx, &cy) || !world_to_view(lonMid, y + h, &dx, &dy))
     return false;
   const double dH = std::hypot(double(bx - ax), double(by - ay));
   const double dV = std::hypot(double(dx - cx), double(dy - cy));

@@ -105,7 +105,9 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   // all that is drawn anyway.
   bool clip_to_domain(bool page_view);
   bool window_to_world(int x, int y, double* lon, double* lat) const;
-  bool world_to_window(double lon, double lat, int* x, int* y) const;
+  // View coordinates differ from window pixels only by the viewport's
+  // origin and direction: distances between them are in pixels.
+  bool world_to_view(double lon, double lat, float* x, float* y) const;
   // One Qt mouse event, as an interaction event, to the drawing view and,
   // when it declines, to the navigate view.
   void do_mouse(QMouseEvent* event);

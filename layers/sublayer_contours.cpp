@@ -69,7 +69,20 @@ int hand_over_contours(mGraphicLayerContour& to, mGraphicLayerContour* from) {
   for (std::size_t i = 0; i < from->contours.size(); ++i) {
     const mContourData source = from->contours[i];
     const bool ok = to.ComputeIsoline(source.element, source.oa, source.ia);
-    if (&to == from || to.contour_count <= 0 || (!ok && to.contour_count == 0)) continue;
+    if (&to == from) continue;
+    if (!ok && !to.get_contour_param(source.element)) {
+      // A grid with nothing to contour, a field flat over the whole grid:
+      // the entry is kept without a contour, its colour moving with it, so
+      // that the next grid stepped to is contoured as this one would have
+      // been.
+      mContourData kept = source;
+      kept.contour = nullptr;
+      to.contours.push_back(kept);
+      to.contour_count = static_cast<int>(to.contours.size());
+      from->contours[i].param.color_index = -1;
+      continue;
+    }
+    if (to.contour_count <= 0 || (!ok && to.contour_count == 0)) continue;
     tagGraphicContourParam& mine = to.contours[to.contour_count - 1].param;
     const tagGraphicContourParam first = mine;
     mine = source.param;

@@ -40,6 +40,7 @@ void draw_shown_contours(mGraphicLayerContour& layer, bool always_on);
 
 // update_graph_param without the element mask: every contour of `from` is
 // remade on `to` with its analysis settings and takes its display settings
-// (the colours exchanged as the contour base exchanges them). Returns the
-// source's contour count.
+// (the colours exchanged as the contour base exchanges them); one that
+// cannot be made on `to`'s grid is kept there unbuilt, with its settings
+// and colour. Returns the source's contour count.
 int hand_over_contours(mGraphicLayerContour& to, mGraphicLayerContour* from);

@@ -493,6 +493,57 @@ TEST_F(ModelLayer, NavigationStepsTheSelectedSubLayersInPlace) {
   EXPECT_EQ(ids()[0], index(*layer, 1, kIsobaric, 0, 0));
 }
 
+// A grid with nothing to contour (a field as flat as rain in a dry hour)
+// between two that have isolines: the sub-layer stepped onto it draws
+// nothing there, and keeps its contour, levels and colour for the next
+// step, where the isolines come back as they were.
+TEST_F(ModelLayer, ASubLayerSteppedOverAFlatGridKeepsItsContour) {
+  std::vector<tvtest::model_element> elements = {
+      {1, "HGT", kIsobaric, [](double lon, double lat, int, int s) {
+         return s == 3 ? 0.0 : 5500 + 5 * (lon - 100) - 3 * (lat - 20);
+       }, {}}};
+  auto layer = layer_of(build_model(elements));
+  ASSERT_TRUE(create(*layer, index(*layer, 1, kIsobaric, 0, k500)));
+  graphicsLayerManager& subs = layer->sublayers;
+  subs.layers[0].selected = true;
+  auto* first = dynamic_cast<mGraphicLayerGrid*>(subs.layers[0].layer);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->contour_count, 1);
+  first->contours[0].param.line_width = 4;
+  const int colour = first->contours[0].param.color_index;
+  const double interval = first->contours[0].ia.value_interval;
+
+  tvtest::StderrCapture quiet;
+  const struct {
+    const char* name;
+    int time;
+    bool drawn;
+  } steps[] = {{"onto the flat grid", 1, false}, {"on to the next", 2, true}, {"back over it", 0, true}};
+  bool forward = true;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.time == 0) {
+      ASSERT_TRUE(layer->NavigateInTime(false, 0));
+      forward = false;
+    }
+    ASSERT_TRUE(layer->NavigateInTime(forward, 0));
+    auto* grid = dynamic_cast<mGraphicLayerGrid*>(subs.layers[0].layer);
+    ASSERT_NE(grid, nullptr);
+    const int shown = index(*layer, 1, kIsobaric, s.time, k500);
+    ASSERT_EQ(static_cast<int>(grid->id), shown);
+    ASSERT_EQ(grid->contour_count, 1);
+    const mContourData& c = grid->contours[0];
+    EXPECT_EQ(c.element, shown);
+    EXPECT_EQ(c.contour != nullptr, s.drawn);
+    EXPECT_EQ(c.param.color_index, colour);
+    EXPECT_EQ(c.param.line_width, 4);
+    EXPECT_EQ(c.ia.value_interval, interval);
+  }
+  // The colour is held once, and given back with the layer.
+  layer.reset();
+  EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0);
+}
+
 // Each valid time has levels of its own: a step in time keeps the level's
 // value, whatever its place among the levels of the new time, and leaves a
 // sub-layer whose level the new time lacks where it is.

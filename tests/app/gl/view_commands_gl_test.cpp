@@ -352,7 +352,7 @@ TEST_F(ViewCommands, ZoomToAreaThroughTheDialog) {
   ASSERT_EQ(project_world2image(hMP, &ex, &ey, 1, 130.0f, 30.0f), 0);
   ASSERT_EQ(project_world2image(hMP, &nx, &ny, 1, 115.0f, 40.0f), 0);
   ASSERT_EQ(project_world2image(hMP, &sx, &sy, 1, 115.0f, 20.0f), 0);
-  // The zoom factor comes from whole pixels at the old scale: 1 % slack.
+  // The area fills the canvas one way and overflows it the other: 1 % slack.
   const double across = (ex - wx) * viewer.scale / view->width(),
                down = (sy - ny) * viewer.scale / view->height();
   EXPECT_GE(across, 0.99);
@@ -386,6 +386,45 @@ TEST_F(ViewCommands, ZoomToAreaThroughTheDialog) {
   });
   action("Zoom to Area")->trigger();
   EXPECT_TRUE(status().startsWith("The area cannot be shown")) << status().toStdString();
+}
+
+// A small area typed from the home view, a city or a county a few pixels
+// across there, covers the canvas as a large one does: filling it in one
+// direction, overflowing it in the other.
+TEST_F(ViewCommands, ZoomToASmallAreaFromTheHomeViewCoversTheCanvas) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+    QRectF area;
+  } cases[] = {
+      {"a city on Mercator", PROJ_MERCATOR, {116.1, 40.1, 0.4, -0.4}},
+      {"a county on Mercator", PROJ_MERCATOR, {116.0, 40.3, 1.3, -0.9}},
+      {"a province on Mercator", PROJ_MERCATOR, {113.5, 42.6, 5.1, -6.2}},
+      {"a city on Lambert", PROJ_LAMBERT, {121.3, 31.4, 0.5, -0.3}},
+      {"a county on the north polar map", PROJ_POLAR_NORTH, {24.5, 60.5, 1.5, -0.6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, "110", "30", 100);
+    ASSERT_TRUE(view->setZoomArea(c.area));
+    const double x = c.area.x(), y = c.area.y(), w = c.area.width(), h = c.area.height();
+    const float lat_mid = static_cast<float>(y + h / 2), lon_mid = static_cast<float>(x + w / 2);
+    // The area's width along its middle latitude, its height along its
+    // middle meridian, in pixels of the new view.
+    auto pixels = [](float lon0, float lat0, float lon1, float lat1) {
+      float x0, y0, x1, y1;
+      EXPECT_EQ(project_world2image(hMP, &x0, &y0, 1, lon0, lat0), 0);
+      EXPECT_EQ(project_world2image(hMP, &x1, &y1, 1, lon1, lat1), 0);
+      return std::hypot(double(x1 - x0), double(y1 - y0)) * viewer.scale;
+    };
+    const double across = pixels(float(x), lat_mid, float(x + w), lat_mid) / view->width();
+    const double down = pixels(lon_mid, float(y), lon_mid, float(y + h)) / view->height();
+    EXPECT_GE(across, 0.99);
+    EXPECT_GE(down, 0.99);
+    EXPECT_LE(std::min(across, down), 1.01) << "across " << across << ", down " << down;
+  }
 }
 
 // Thumbnails of the visible layers, three to a row: the action's mark
