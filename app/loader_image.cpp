@@ -131,8 +131,11 @@ bool load(const char* path, bool add, tagReadStatus* status, int kind, const cha
   // A GPF file of no channels and an AWX product of a category that carries
   // no data, or a station product without records, open as layers that show
   // nothing (after the projection switch they name), and the forecaster is
-  // told that first.
+  // told that first; so does a stamp chart of no members.
   std::string nothing;
+  if constexpr (std::is_same_v<Record, tag_tavrix_data118>) {
+    if (record.members.empty()) nothing = " is a stamp chart with no members in it";
+  }
   if constexpr (std::is_same_v<Record, GPF_DATA>) {
     if (record.channels.empty()) nothing = " is a GPF file with no channels in it";
   }

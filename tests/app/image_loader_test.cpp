@@ -222,6 +222,28 @@ TEST_F(ImageLoaders, DamagedFilesLeaveTheListAlone) {
   EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
 }
 
+// A stamp chart of no members (its header alone, or sections of no kind a
+// stamp holds) opens as a layer that shows nothing, and the forecaster is
+// told; one with members says nothing.
+TEST_F(ImageLoaders, AStampChartOfNoMembersIsSaidToShowNothing) {
+  tvtest::TempDir dir;
+  const std::string header = "diamond 118 ENS_500HGT\n2027 1 2 0 0 0 3\n";
+  const std::string bare = dir.file("bare.txt"), other = dir.file("other.txt");
+  ASSERT_TRUE(tvtest::write_file(bare, header));
+  ASSERT_TRUE(tvtest::write_file(other, header + "SYMBOLS: 1\n1 110 30 0 0\n"));
+  for (const std::string& path : {bare, other}) {
+    SCOPED_TRACE(path);
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(process_tavrix_file(path.c_str(), true, &status));
+    ASSERT_NE(dynamic_cast<mGraphicLayerStamp*>(last()), nullptr);
+    EXPECT_EQ(status.notice, path + " is a stamp chart with no members in it, so nothing of it is shown.");
+  }
+  tagReadStatus fine;
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("diamond118/three_members.txt").c_str(), true, &fine));
+  EXPECT_EQ(fine.notice, "");
+}
+
 // An HDF file or a shapefile that cannot be opened at all is said to be so
 // in the system's words, as a file of any other kind is, not taken for a
 // file of neither HDF format or one that does not read as a shapefile.
