@@ -238,10 +238,14 @@ double sigma_D(const tag_physics_layer* profile, int count) {
   return d800 - d850;
 }
 
-// Saturated static temperature at 800 hPa less the total-energy temperature at 850 hPa.
+// Saturated static temperature at 800 hPa less the total-energy temperature
+// at 850 hPa; the 800 hPa term takes the saturation humidity of its
+// temperature, so its dew point may be missing.
 double sigma_L(const tag_physics_layer* profile, int count) {
   tag_physics_layer a, b;
-  if (!layer_at_p_hv(profile, count, 800, a) || !layer_at_p_hv(profile, count, 850, b)) return U;
+  interpolate_layer_at_p(&a, profile, count, 800);
+  if (!a.valid || !known(a.T) || !known(a.h) || !known(a.wind_speed)) return U;
+  if (!layer_at_p_hv(profile, count, 850, b)) return U;
   return (a.T + G * 10.0 * a.h / CP + L * q(800, a.T) / CP) - total_energy_t(b);
 }
 

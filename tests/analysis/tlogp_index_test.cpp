@@ -97,6 +97,19 @@ TEST(TlogpIndex, DryEnergyDifferenceNeedsNoDewPoint) {
   }
 }
 
+// The 800 hPa term T + g z / cp + L qs / cp takes the saturation humidity of
+// its temperature, not a dew point: 14.6667 degC at 202 dam gives 66.9640048,
+// less 61.8411854 at 850 hPa (18 degC, dew point 14 degC, 148 dam, 10 m/s),
+// whether or not the 700 hPa record the 800 hPa level is drawn from has one.
+TEST(TlogpIndex, SaturatedEnergyAt800NeedsNoDewPointThere) {
+  Obs no_td700 = hand;
+  no_td700[3][3] = 9999;
+  for (const Obs& o : {hand, no_td700}) {
+    Computed c(o);
+    EXPECT_NEAR(c[PI_Wd_L], 5.1228193280, 5e-10);
+  }
+}
+
 TEST(TlogpIndex, NoFreeConvectionWithoutAWarmParcel) {
   // Dry, strongly stable (isothermal) air: the lifted parcel never catches up.
   Obs cold = {{1000, 11, 0, -30, 90, 3}, {850, 140, 0, -30, 90, 3}, {700, 290, 0, -30, 90, 3},
