@@ -26,12 +26,14 @@ mGraphicLayerUniversalModel* current_model(const char* path, tagReadStatus* stat
 
 // The fields of a placed model layer that cannot be drawn, named with the
 // file for the status bar and the batch log.
-// A layer left without sub-layers because its first field cannot be read
-// says so too, and so does a file of no field on a grid at all.
+// A layer left without sub-layers because its first field cannot be read, or
+// has no isoline to draw, says so too, and so does a file of no field on a
+// grid at all.
 void note_undrawable(const char* path, const mGraphicLayerUniversalModel& layer, tagReadStatus* status) {
   if (!status) return;
   std::string notice = undrawable_fields_notice(layer.model);
   if (notice.empty()) notice = unread_first_field_notice(layer);
+  if (notice.empty()) notice = uncontoured_first_field_notice(layer);
   if (!notice.empty())
     status->notice = std::string(path) + ": " + notice + ".";
   else if (layer.model.elements.empty())

@@ -92,6 +92,11 @@ std::string unread_first_field_notice(const mGraphicLayerUniversalModel& layer) 
   return text;
 }
 
+std::string uncontoured_first_field_notice(const mGraphicLayerUniversalModel& layer) {
+  if (!layer.sublayers.layers.empty() || layer.uncontoured_field.empty()) return std::string();
+  return layer.uncontoured_field + " has no isoline to draw, so nothing of it is shown";
+}
+
 void mGraphicLayerUniversalModel::Draw() {
   sublayers.draw_graphics(false);
 }
@@ -113,6 +118,7 @@ bool mGraphicLayerUniversalModel::CreateGraphicsLayer(int common_index, obj_anal
     if (kind == LAYER_GRID &&
         !static_cast<mGraphicLayerContour*>(layer)->ComputeIsoline(common_index, oa, ia)) {
       delete layer;
+      uncontoured_field = field_name(element->name, element->levelTypeName);
       return false;
     }
     place_sublayer(kind, layer, common_index);

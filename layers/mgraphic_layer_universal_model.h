@@ -21,6 +21,9 @@ class mGraphicLayerUniversalModel : public mGraphicLayerModelBase {
   // that carries it. False, with the nested list unchanged, when the grid
   // cannot be found, read, derived or contoured.
   bool CreateGraphicsLayer(int common_index, obj_analysis_param oa, isoline_analysis_param ia) override;
+  // "name @ level type" of the last field CreateGraphicsLayer read but
+  // found no isoline in (a flat field, one within a contour interval).
+  std::string uncontoured_field;
   // What one step did to the selected sub-layers: how many moved, how many
   // stayed because they were at the first or last level or time already,
   // and how many because the grid stepped to could not be read, derived or
@@ -58,6 +61,10 @@ std::string undrawable_fields_notice(const UniversalModel& model);
 // could not be read: that field named with why ("HGT @ Surface cannot be
 // drawn: ..."); else empty.
 std::string unread_first_field_notice(const mGraphicLayerUniversalModel& layer);
+// The same for a layer left without sub-layers because the fields it tried
+// had no isoline to draw: "name @ level type has no isoline to draw, so
+// nothing of it is shown"; empty otherwise.
+std::string uncontoured_first_field_notice(const mGraphicLayerUniversalModel& layer);
 
 // The session block: the nested list (see read_sublayer_list).
 std::ostream& operator<<(std::ostream& os, const mGraphicLayerUniversalModel& layer);

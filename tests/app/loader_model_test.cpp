@@ -200,6 +200,38 @@ TEST_F(ModelLoader, AModelFileWithoutAGriddedFieldIsSaidToShowNothing) {
   EXPECT_EQ(fine.notice, "");
 }
 
+// A model file whose first field has no isoline to draw (rain of a dry
+// hour, a flat field) opens as a layer that shows nothing: the forecaster is
+// told which field it was.
+TEST_F(ModelLoader, AFirstFieldWithoutIsolinesIsSaidToShowNothing) {
+  tvtest::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 9; ++i) {
+    const float v = 0.0f;
+    bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+  }
+  ASSERT_TRUE(tvtest::write_file(dir.file("dry.dat"), bytes));
+  const std::string dry = dir.file("dry.ctl");
+  ASSERT_TRUE(tvtest::write_file(dry, "DSET ^dry.dat\nUNDEF -9.99e8\nXDEF 3 LINEAR 100 5\n"
+                                      "YDEF 3 LINEAR 30 5\nZDEF 1 LEVELS 1000\nTDEF 1 LINEAR 00Z01jan2027 1hr\n"
+                                      "VARS 1\nrain 0 99 precipitation\nENDVARS\n"));
+  struct row {
+    const char* name;
+    std::string path;
+  } rows[] = {{"flat field", dry}, {"field within one interval", tvtest::fixture("grads/model.ctl")}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(process_tavrix_file(r.path.c_str(), true, &status));
+    ASSERT_NE(model_at(gl_man.current_index), nullptr);
+    EXPECT_TRUE(model_at(gl_man.current_index)->sublayers.layers.empty());
+    EXPECT_EQ(status.notice.rfind(r.path + ": ", 0), 0u) << status.notice;
+    EXPECT_NE(status.notice.find(" has no isoline to draw, so nothing of it is shown."), std::string::npos)
+        << status.notice;
+  }
+}
+
 // A run of more than 127 times packs its common indexes otherwise than a
 // shorter run: the next file still brings back the same element, time and
 // level.
