@@ -20,8 +20,15 @@ mGraphicLayerPreprojectedGrid::mGraphicLayerPreprojectedGrid(std::string p, tavr
     // The reader keeps the orientation longitude and the true latitude of
     // such a grid in its last-longitude and last-latitude fields.
     converter.source_type = data.lat1 > 0 ? PROJ_POLAR_NORTH : PROJ_POLAR_SOUTH;
-    converter.source_handle = GetMP(converter.source_type, 0, 0, static_cast<float>(data.lon2),
-                                    static_cast<float>(data.lat2), 1.0f);
+    // The grid converts through its projection in kilometres only, but the
+    // handle is shared: a map switched later to this very projection takes
+    // it with the scale and origin it was made with, so it is made with the
+    // map's own.
+    int x0 = 0, y0 = 0;
+    float scale = 1.0f;
+    if (const tag_proj_handle* map = proj_handle_info(hMP)) x0 = map->x0, y0 = map->y0, scale = map->scale;
+    converter.source_handle = GetMP(converter.source_type, x0, y0, static_cast<float>(data.lon2),
+                                    static_cast<float>(data.lat2), scale);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "analysis/grid_diag.h"
 #include "data/grads_reader.h"
@@ -643,6 +644,38 @@ TEST_F(ModelLayer, PreprojectedGridsTakeTheirOwnProjectionOrAreRefused) {
     EXPECT_EQ(layer->sublayers.layers[0].layer->id,
               static_cast<unsigned long>(index(*layer, 1, kIsobaric, 0, k400)));
   }
+}
+
+// A polar stereographic grid opened on another map holds its own projection;
+// the map switched afterwards to that projection (the grid's true latitude
+// and orientation, as a sea-ice grid true at 70 degrees has them) is drawn at
+// its own scale and about its own centre, as without the grid.
+TEST_F(ModelLayer, AMapSwitchedToTheGridsOwnProjectionKeepsItsScaleAndCentre) {
+  // The view asks for every map about the viewport's middle at one scale.
+  const tvtest::MapView& lambert = tvtest::lambert_view;
+  const tvtest::MapView polar{{PROJ_POLAR_SOUTH, 0.0f, -70.0f, 150}, lambert.x0, lambert.y0, lambert.scale,
+                              lambert.width, lambert.height};
+  auto map_point = [&](float lon, float lat) {
+    const int map = GetMP(polar.param.ProjectionType, polar.x0, polar.y0, polar.param.ProjectionCenterLon,
+                          polar.param.ProjectionCenterLat, polar.scale);
+    float x = 0, y = 0;
+    EXPECT_EQ(project_world2image(map, &x, &y, 1, lon, lat), 0);
+    ReleaseMP(map);
+    return std::pair<float, float>(x, y);
+  };
+  const auto alone = map_point(30, -60);
+  tvtest::model_grid g;
+  g.lat1 = -60;
+  g.smooth = 20;
+  UniversalModel m = build_model({default_elements()[1]}, g);
+  for (tagUniversalModelElement& e : m.elements)
+    for (tagUniversalModelTemporalData& t : e.times)
+      for (tavrix_data4& grid : t.grids) grid.lon2 = 0, grid.lat2 = -70;
+  auto layer = layer_of(m);
+  ASSERT_TRUE(create(*layer, index(*layer, 1, kIsobaric, 0, k500)));
+  const auto beside = map_point(30, -60);
+  EXPECT_NEAR(beside.first, alone.first, 0.01);
+  EXPECT_NEAR(beside.second, alone.second, 0.01);
 }
 
 // Grid values read from the file stay while a sub-layer shows them and go
