@@ -88,8 +88,15 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
       made = true;
   }
   if (kind == UM_MODEL_GRADS && !made) first();
+  const bool showed = !current->sublayers.layers.empty();
   gl_man.replace_graphic_layer(layer);
-  note_undrawable(path, *static_cast<mGraphicLayerUniversalModel*>(gl_man.get_current_graphics()), status);
+  const auto& placed = *static_cast<mGraphicLayerUniversalModel*>(gl_man.get_current_graphics());
+  note_undrawable(path, placed, status);
+  // A step onto a file that lacks what the layer showed leaves the row
+  // bare, which would otherwise look like a field with nothing to draw.
+  if (status && status->notice.empty() && showed && placed.sublayers.layers.empty())
+    status->notice = std::string(path) +
+                     " holds none of the fields the layer showed at their times and levels, so nothing of it is shown.";
   return true;
 }
 

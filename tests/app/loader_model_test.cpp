@@ -232,6 +232,31 @@ TEST_F(ModelLoader, AFirstFieldWithoutIsolinesIsSaidToShowNothing) {
   }
 }
 
+// A model replaced by (or stepped to) a file without the fields it showed
+// keeps its row but shows nothing: the forecaster is told why.
+TEST_F(ModelLoader, AReplacementWithoutTheFieldsShownIsSaidToShowNothing) {
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("netcdf/model.nc").c_str(), true));
+  mGraphicLayerUniversalModel* nc = model_at(0);
+  ASSERT_FALSE(nc->sublayers.layers.empty());
+  nc->sublayers.layers[0].selected = true;
+  ASSERT_TRUE(nc->NavigateInTime(true, 0));
+  ASSERT_TRUE(nc->NavigateInTime(true, 0));
+  const std::string fixed = tvtest::fixture("netcdf/fixed.nc");
+  tagReadStatus status;
+  ASSERT_TRUE(process_tavrix_file(fixed.c_str(), false, &status));
+  ASSERT_TRUE(model_at(0)->sublayers.layers.empty());
+  EXPECT_EQ(status.notice, fixed + " holds none of the fields the layer showed at their times and levels, so "
+                                   "nothing of it is shown.");
+
+  // A replacement that keeps a field says nothing.
+  tagReadStatus fine;
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("netcdf/model.nc").c_str(), true));
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("netcdf/model.nc").c_str(), false, &fine));
+  EXPECT_FALSE(model_at(1)->sublayers.layers.empty());
+  EXPECT_EQ(fine.notice, "");
+}
+
 // A run of more than 127 times packs its common indexes otherwise than a
 // shorter run: the next file still brings back the same element, time and
 // level.
