@@ -10,8 +10,15 @@
 
 const tag_physics_station* find_physics_entry(const mGraphicTlogp* tlogp) {
   if (!tlogp) return nullptr;
-  for (const tag_physics_station& s : tlogp->physics)
-    if (s.id == tlogp->current_station) return &s;
+  // The entry at the index of the first station with that id, as the
+  // diagram takes it: an entry never computed also carries id 0, so the
+  // first entry holding the id would be an earlier station's for station 0.
+  const std::vector<tag_tlogp_station>& stations = tlogp->data.stations;
+  for (size_t i = 0; i < stations.size() && i < tlogp->physics.size(); ++i) {
+    if (stations[i].id != tlogp->current_station) continue;
+    const tag_physics_station& s = tlogp->physics[i];
+    return s.id == tlogp->current_station ? &s : nullptr;
+  }
   return nullptr;
 }
 

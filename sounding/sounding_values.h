@@ -8,9 +8,10 @@
 struct tag_physics_station;
 class mGraphicTlogp;
 
-// The first entry of the diagram's physics list whose own station id is the
-// diagram's current_station; null without a diagram or such an entry (an
-// entry that was never computed carries id 0).
+// The physics entry of the diagram's current station: the entry at the index
+// of the first station whose id is current_station, when it carries that id;
+// null without a diagram or such an entry (an entry that was never computed
+// carries id 0).
 const tag_physics_station* find_physics_entry(const mGraphicTlogp* tlogp);
 
 // A value of a table cell at the precision of its quantity: `decimals`

@@ -199,6 +199,25 @@ TEST_F(SoundingWindowState, AStationTheRecordDoesNotHoldIsListedAsNone) {
   }
 }
 
+// Station number 0 is a station like any other: picked after stations whose
+// physics was never computed, the tables and the wind display show its own
+// levels, as the diagram does, not the empty record of an earlier station.
+TEST_F(SoundingWindowState, StationZeroShowsItsOwnLevels) {
+  auto d = std::make_unique<mGraphicTlogp>(tvtest::made_record(
+      {54511, 58362, 0}, {{1000, 10, 15, 10, 180, 5}, {850, 150, 5, 0, 200, 10}, {500, 570, -20, -30, 250, 20}}));
+  SoundingWindow w(d.get(), nullptr, nullptr);
+  w.stationList()->setCurrentIndex(2);
+  ASSERT_EQ(d->current_station, 0);
+  EXPECT_EQ(strata_rows(w), 3 + 9);
+  QStandardItemModel* strata = w.displayWidget()->stratumWidget()->model();
+  EXPECT_EQ(strata->data(strata->index(2, 1)).toString(), "500.0");
+  EXPECT_EQ(index_rows(w), 76);
+  const tag_physics_station* shown = w.windDisplayWidget()->station_entry();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown, &d->physics[2]);
+  EXPECT_EQ(shown->count, 3);
+}
+
 // Where the window opens: its own size when the screen has room, cut to the
 // screen's free area when not (never below its minimum), centred in it.
 TEST_F(SoundingWindowState, OpensWithinTheScreen) {
