@@ -159,8 +159,16 @@ bool build_levels(const isoline_analysis_param& p, std::vector<double>& levels) 
   // number: the end the interval reaches keeps its level.
   const double whole = std::round(span);
   if (std::fabs(span - whole) <= 1e-9 * std::fmax(1.0, std::fabs(span))) n = static_cast<long long>(whole);
+  // A decimal interval is not exact in binary: the addition that should
+  // reach zero leaves a rounding error either side of it (-0.3 by 0.1 gives
+  // 2.8e-17), which would draw the zero line as a negative one and write
+  // the colour bar's zero as 3e-17. Such a level is zero.
+  const double zero = 1e-9 * std::fabs(p.value_interval);
   double v = p.value_start;
-  for (long long k = 0; k < n + 1; ++k, v += p.value_interval) levels.push_back(v);
+  for (long long k = 0; k < n + 1; ++k, v += p.value_interval) {
+    if (std::fabs(v) < zero) v = 0;
+    levels.push_back(v);
+  }
   return true;
 }
 

@@ -655,7 +655,10 @@ void mGraphicContour::drawColorbar(LEGEND_STYLE style) {
         ConvertDoubleToString(b, sizeof b, legend_entries[i + 1].value, 0.0001);
         std::snprintf(text, sizeof text, "%s ~ %s", a, b);
       } else {
-        std::snprintf(text, sizeof text, "> %s", a);
+        // Shaded from high to low, each class lies below its level: the
+        // last block is of the values under the lowest one.
+        const bool descending = n > 1 && legend_entries[n - 2].value > legend_entries[n - 1].value;
+        std::snprintf(text, sizeof text, descending ? "< %s" : "> %s", a);
       }
     }
     drawString(text, at.x, at.y, dx, dy, 0, 0.8f);

@@ -118,6 +118,35 @@ TEST(IsolineAnalysis, TripletLevels) {
   }
 }
 
+// Decimal intervals through zero: the level that the repeated addition
+// brings to zero is 0 itself, not a rounding error either side of it (the
+// zero line drawn dashed as a negative one, the colour bar reading 3e-17).
+TEST(IsolineAnalysis, TripletLevelThroughZeroIsZero) {
+  Picture p;
+  p.nx = 21;
+  p.ny = 3;
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 21; ++i) p.v.push_back(-0.5 + 0.05 * i + 0.01);
+  const tavrix_data4 g = tvtest::record(p, 100, 30, 1, 1);
+  struct {
+    double start, interval, end;
+  } cases[] = {{-0.3, 0.1, 0.3}, {0.3, -0.1, -0.3}, {-0.4, 0.2, 0.4}, {1.2, -0.4, -0.4}};
+  for (const auto& c : cases) {
+    isoline_analysis_param prm = matching(g);
+    prm.value_start = c.start;
+    prm.value_interval = c.interval;
+    prm.value_end = c.end;
+    prm.shade = true;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm)) << c.start << " by " << c.interval;
+    const std::vector<double> lines = line_values(out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), 0.0), lines.end()) << c.start << " by " << c.interval;
+    for (double v : lines) EXPECT_FALSE(v != 0 && std::fabs(v) < 1e-9) << v;
+    ASSERT_FALSE(out.shades.empty());
+    for (const auto& s : out.shades) EXPECT_FALSE(s.value != 0 && std::fabs(s.value) < 1e-9) << s.value;
+  }
+}
+
 TEST(IsolineAnalysis, FailuresLeaveResultUntouched) {
   const Picture field = tvtest::weather_field(20, 15);
   const tavrix_data4 g = tvtest::record(field, 0, 0, 1, 1);

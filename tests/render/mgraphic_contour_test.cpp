@@ -384,6 +384,32 @@ TEST_F(Contour, ColourBarBlocksInPageViewReadAsRanges) {
   EXPECT_FLOAT_EQ(first->points[0].y, 790);
 }
 
+// Shading from high to low paints each class below its level, so the last
+// block is of the values under the lowest level; from low to high, above it.
+TEST_F(Contour, ColourBarBlocksNameTheLastClassOnItsSide) {
+  layoutManager page;
+  page.LayoutView = 1;
+  page.SetLegendRect(900, 100, 20, 300);
+  struct {
+    double values[3];
+    std::vector<std::wstring> want;
+  } cases[] = {
+      {{-10, 0, 10}, {L"-10 ~ 0", L"0 ~ 10", L"> 10"}},
+      {{30, 20, 10}, {L"30 ~ 20", L"20 ~ 10", L"< 10"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<tag_shade_isoline> polys;
+    for (int k = 0; k < 3; ++k) polys.push_back(shade(k, c.values[k], {{100, 0}, {101, 0}, {101, 1}}));
+    mGraphicContourMap bar(grid, layer_of({}, polys), params(1, 0, 1, 0, 1), conv());
+    bar.SetLayout(&page);
+    rec->items.clear();
+    bar.drawColorbar(4);
+    std::vector<std::wstring> texts;
+    for (const rec_item* it : rec->of(rec_kind::text)) texts.push_back(it->text);
+    EXPECT_EQ(texts, c.want) << c.values[0];
+  }
+}
+
 // The strokes of an isoline cut at the clip meridian: each piece stays at
 // its own edge of the map, and no piece runs along the meridian, where the
 // isoline does not (a piece drawn closed would, from its last crossing back
