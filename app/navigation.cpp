@@ -149,8 +149,9 @@ QString why_no_level(const std::string& name, bool up) {
 }
 
 step_target level_target(const std::string& name, bool up) {
-  mFileSystem lister;
-  std::string target = taken(lister.getNeighborDir(name.c_str(), up ? -1 : 1, SORT_BY_NAME));
+  // Not through the lister's fixed path buffer: the file was opened from a
+  // path of any length, and its level directories lie beside it.
+  std::string target = neighbor_dir_path(name, up ? -1 : 1, SORT_BY_NAME);
   if (target.empty()) return none(why_no_level(name, up));
   if (const int error = regular_file_error(target)) {
     std::fprintf(stderr, "Fail to open file %s.\n", target.c_str());

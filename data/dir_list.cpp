@@ -278,25 +278,32 @@ char* mFileSystem::getNeighborFile(const char* path, int offset, enum_sort_type 
 
 char* mFileSystem::getNeighborDir(const char* path, int offset, enum_sort_type order) {
   if (!path) return nullptr;
-  const char* fileSep = std::strrchr(path, separator);
-  const char* dirSep = nullptr;
-  for (const char* p = path; fileSep && p < fileSep; ++p)
-    if (*p == separator) dirSep = p;
-  if (!fileSep || !dirSep) {
-    std::fprintf(stderr, "mFileSystem: No parent directory in %s.\n", path);
-    return nullptr;
+  const std::string neighbor = neighbor_dir_path(path, offset, order, separator);
+  if (neighbor.empty()) return nullptr;
+  char* out = new_path_buffer(neighbor);
+  if (out) std::printf("Free memory for return value to avoid memory leak.\n");
+  return out;
+}
+
+std::string neighbor_dir_path(const std::string& path, int offset, enum_sort_type order, char separator) {
+  const size_t fileSep = path.rfind(separator);
+  const size_t dirSep = fileSep == std::string::npos || fileSep == 0 ? std::string::npos
+                                                                      : path.rfind(separator, fileSep - 1);
+  if (dirSep == std::string::npos) {
+    std::fprintf(stderr, "mFileSystem: No parent directory in %s.\n", path.c_str());
+    return {};
   }
-  const std::string parent(path, dirSep + 1);
-  const std::string dirName(dirSep + 1, fileSep);
-  const std::string fileName(fileSep + 1);
+  const std::string parent = path.substr(0, dirSep + 1);
+  const std::string dirName = path.substr(dirSep + 1, fileSep - dirSep - 1);
+  const std::string fileName = path.substr(fileSep + 1);
   std::vector<Entry> entries;
   switch (read_entries(parent, entries)) {
     case ListResult::noDirectory:
       std::fprintf(stderr, "Fails to change the directory to %s\n", parent.c_str());
-      return nullptr;
+      return {};
     case ListResult::cannotOpen:
       std::fprintf(stderr, "mFileSystem: Fail to open directory: %s.\n", parent.c_str());
-      return nullptr;
+      return {};
     case ListResult::ok:
       break;
   }
@@ -306,11 +313,9 @@ char* mFileSystem::getNeighborDir(const char* path, int offset, enum_sort_type o
   const long long i = it == entries.end() ? -1 : step_index(it - entries.begin(), offset, entries.size());
   if (i < 0) {
     report_no_neighbor(offset);
-    return nullptr;
+    return {};
   }
-  char* out = new_path_buffer(parent + entries[i].name + "/" + fileName);
-  if (out) std::printf("Free memory for return value to avoid memory leak.\n");
-  return out;
+  return parent + entries[i].name + "/" + fileName;
 }
 
 char* mFileSystem::getFileName(char* buf, const char* path) const {

@@ -86,6 +86,11 @@ class mFileSystem {
 // on standard error, when the directory cannot be listed.
 bool list_matching_files(const std::string& dir, const std::string& pattern, std::vector<std::string>& names);
 
+// What mFileSystem::getNeighborDir finds for parent/dir/file, with its lines
+// on standard error, as a string of any length; empty when there is none.
+std::string neighbor_dir_path(const std::string& path, int offset, enum_sort_type order,
+                              char separator = '/');
+
 // chdir; 0 on success.
 int setCurrentDirectory(const char* dir);
 // getcwd into buf of `size` bytes; buf, or null on failure.

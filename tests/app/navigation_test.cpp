@@ -152,6 +152,33 @@ TEST_F(Navigation, LevelStepsInNumericOrder) {
   }
 }
 
+// Level directories deep in an archive, the path longer than the lister's
+// fixed path buffers: the step goes up and down as anywhere else.
+TEST_F(Navigation, LevelStepsFromADeepFolder) {
+  std::string deep;
+  for (int i = 0; i < 6; ++i) {
+    deep += std::string(40, static_cast<char>('a' + i));
+    dir(deep);
+    deep += "/";
+  }
+  for (const char* level : {"500", "850", "925"}) grid_file(deep + level + "/24013108.000");
+  const std::string from = tree.file(deep + "850/24013108.000");
+  ASSERT_GT(from.size(), 260u);
+  struct Case {
+    bool up;
+    const char* to;
+  } cases[] = {{true, "500"}, {false, "925"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.up ? "up" : "down");
+    open_selected(from);
+    tvtest::StderrCapture quiet;
+    const tagNavigationReport r = navigate_in_level(c.up);
+    EXPECT_TRUE(r.unstepped.isEmpty()) << r.unstepped.join(' ').toStdString();
+    EXPECT_EQ(gl_man.get_layer_filename(0), tree.file(deep + c.to + "/24013108.000"));
+    clear_layers();
+  }
+}
+
 // One call steps every selected layer in list order, each listing its
 // directory with its own filter: the grid after a GrADS layer still wraps
 // round to its first file. Unselected layers stay; the current layer is
