@@ -34,6 +34,21 @@ const double* values_of(data_smartPtr<double>* node) {
   return node ? node->array : nullptr;
 }
 
+bool projects(float lon, float lat) {
+  float x, y;
+  return project_world2image(hMP, &x, &y, 1, lon, lat) == 0 && std::isfinite(x) && std::isfinite(y);
+}
+
+// The place on the map in the middle of the viewport; false when the middle
+// lies off the map.
+bool view_middle_on_map(float* lon, float* lat) {
+  int v[4] = {0, 0, 0, 0};
+  mgral::getViewport(v);
+  float ix = 0, iy = 0;
+  mGraphicComponent::convertCoordDev2Image(v[0] + v[2] / 2, v[1] + v[3] / 2, &ix, &iy);
+  return project_image2world(hMP, lon, lat, 1, ix, iy) == 0;
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const tagGraphicLayerStreamParam& p) {
@@ -187,7 +202,17 @@ void mGraphicLayerStream::draw_points() {
       // With a corner of the view off the map (an orthographic globe inside
       // the window) the box has no south-west corner to measure at: the
       // step is measured at the grid's own south-west point.
-      if (!view_corners_on_map()) west = static_cast<float>(data.lon1), south = static_cast<float>(data.lat1);
+      if (!view_corners_on_map()) {
+        west = static_cast<float>(data.lon1), south = static_cast<float>(data.lat1);
+        // A grid point behind the globe (the south pole of a world grid
+        // seen from the north) has no place to measure at: the step is then
+        // measured at the place in the middle of the view.
+        if (!projects(west, south) ||
+            !projects(static_cast<float>(west + data.dlon), static_cast<float>(south + data.dlat))) {
+          float lon, lat;
+          if (view_middle_on_map(&lon, &lat)) west = lon, south = lat;
+        }
+      }
       const int d = mGraphicComponent::computeDeviceDistanceSqr(
           west, south, static_cast<float>(west + data.dlon), static_cast<float>(south + data.dlat));
       param.grid_step = grid_step_for_distance(d);

@@ -323,6 +323,50 @@ TEST_F(StreamLayer, GridStepOnAGlobeInsideTheWindowIsMeasuredOnTheGrid) {
                 30);
 }
 
+// A world wind grid stored from the south pole, on the globe seen from the
+// north: its first point lies behind the globe, where no distance can be
+// measured. The barbs still stand over the visible half of the earth as
+// apart as on any map, as many as from the same grid stored from the north
+// pole.
+TEST_F(StreamLayer, GridStepOnAGlobeWhoseGridStartsBehindItKeepsTheBarbsApart) {
+  TearDown();
+  open_view({{PROJ_ORTHOGRAPHIC, 110, 35, 120}, 500, 400, 0.05f, 1000, 800});
+  mGraphicComponent::apply_dynamic_content = true;
+  const auto southward = [](double, double) { return -3.0; };
+  mGraphicLayerStream from_north("", wind(144, 73, 0, -90, 2.5, constant(10), southward, "north"), nullptr);
+  // The north pole first: what the step is measured at is in view.
+  tavrix_data11 n = from_north.record();
+  n.lat1 = 90, n.lat2 = -90, n.dlat = -2.5;
+  mGraphicLayerStream north_first("", n, nullptr);
+  north_first.Draw();
+  const std::size_t from_the_north_pole = barbs().size();
+  ASSERT_GT(from_the_north_pole, 20u);
+
+  rec->items.clear();
+  mGraphicLayerStream south_first("", wind(144, 73, 0, -90, 2.5, constant(10), southward, "south"), nullptr);
+  south_first.Draw();
+  const auto drawn = barbs();
+  EXPECT_GE(drawn.size(), from_the_north_pole);
+  // About the middle of the view, where the globe is not foreshortened (the
+  // pole, where a row's barbs share a place, lies further off), each barb
+  // has a neighbour some way off and none on top of it.
+  int v[4];
+  rec->getViewport(v);
+  int near_middle = 0;
+  for (const rec_item* a : drawn) {
+    if (std::hypot(a->points[0].x - v[2] / 2.0f, a->points[0].y - v[3] / 2.0f) > 150) continue;
+    ++near_middle;
+    float nearest = 1e9f;
+    for (const rec_item* b : drawn)
+      if (a != b)
+        nearest =
+            std::min(nearest, std::hypot(a->points[0].x - b->points[0].x, a->points[0].y - b->points[0].y));
+    EXPECT_GT(nearest, 15);
+    EXPECT_LT(nearest, 150);
+  }
+  EXPECT_GE(near_middle, 4);
+}
+
 // Isotachs, divergence and vorticity of fields whose isolines lie where
 // they can be written down, between the grid points: speed lon - 99.5 m/s;
 // v = c (lat - 25.5)^2 and u = -c (lat - 25.5)^2 with c chosen so that both
