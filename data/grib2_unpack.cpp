@@ -844,6 +844,11 @@ int grib2_scanner::unpk_jpeg2000(const sections& sec, std::vector<float>& data) 
     std::fputs("unpk_grib: packed values do not match the grid\n", stderr);
     return 1;
   }
+  // A bit map that marks every point missing leaves no image to decode.
+  if (ndpts == 0) {
+    apply_bitmap(sec, nullptr, data);
+    return 0;
+  }
   if (!image_fits(sec, ndpts)) return 1;
   const float ref = ieee32(s5 + 11);
   const float bscale = static_cast<float>(int_power(2.0, sm2(s5 + 15)));
@@ -907,8 +912,13 @@ int grib2_scanner::unpk_g2c(const sections& sec, std::vector<float>& data) {
   // g2c copies a decoded JPEG 2000 or PNG image into an array of the
   // field's size without comparing the image's size: check it first.
   const int drt = code_table_5_0(sec);
-  if ((drt == 40 || drt == 40000 || drt == 41 || drt == 40010) && sec[5][19] != 0 && !image_fits(sec, ndpts))
-    return 1;
+  const bool image = drt == 40 || drt == 40000 || drt == 41 || drt == 40010;
+  // A bit map that marks every point missing leaves no image to decode.
+  if (image && ndpts == 0) {
+    apply_bitmap(sec, nullptr, data);
+    return 0;
+  }
+  if (image && sec[5][19] != 0 && !image_fits(sec, ndpts)) return 1;
   // g2c is given a message of our own around the field's packing and data
   // sections: one row of the packed values, a plain product definition and
   // no bit map. It then never parses the file's grid and product sections

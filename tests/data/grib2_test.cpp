@@ -270,6 +270,24 @@ TEST(Grib2Reader, BitMapDefinedBeforeAppliesToTheNextField) {
   }
 }
 
+// A field whose bit map marks every point missing packs no value: the
+// image packings then carry no image, and every point reads missing.
+TEST(Grib2Reader, FieldsWithEveryPointMissingDecodeInTheImagePackings) {
+  const std::string path = fx("bitmap_all_missing.grib2");
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+  const auto grids = all_grids(m);
+  ASSERT_EQ(grids.size(), 2u);
+  for (const tavrix_data4* g : grids) {
+    SCOPED_TRACE(g->desc);
+    tvtest::StderrCapture cap;
+    tavrix_data4 c = *g;
+    ASSERT_EQ(read_grib2_direct(path.c_str(), &c), 0) << cap.text();
+    ASSERT_EQ(c.nx * c.ny, 84);
+    for (int i = 0; i < c.nx * c.ny; ++i) EXPECT_EQ(c.grid->array[i], TAVRIX_UNDEF) << i;
+  }
+}
+
 // Complex packing of a constant field with no groups and no data (as
 // some encoders write a field that is the same everywhere): every value is
 // the reference value, with and without spatial differencing.
