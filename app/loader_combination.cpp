@@ -119,6 +119,12 @@ bool process_tavrix_datatype10(const char* path, tagReadStatus* status) {
   // One entry more than the list may still take tells that it names more.
   const int room = kMaxListFiles - walk->files;
   if (read_datatype10(path, list, static_cast<size_t>(room) + 1) != 0) return false;
+  // A line that is no entry ends the list; the entries before it still open.
+  std::string unread_said;
+  if (!list.unread.empty()) {
+    unread_said = std::string(path) + ": " + list.unread + "; the entries after it are not opened.";
+    std::fprintf(stderr, "%s\n", unread_said.c_str());
+  }
   const depth_guard nested;
   // "NoSuffix" sets no filter of its own: the previous entry's stays.
   std::string filter = "*";
@@ -162,9 +168,10 @@ bool process_tavrix_datatype10(const char* path, tagReadStatus* status) {
       told.push_back(loaded.notice);
   }
   if (status) {
-    std::string notice;
+    std::string notice = unread_said;
     if (!unopened.empty()) {
-      notice = std::to_string(unopened.size()) + " of the " + std::to_string(list.entries.size()) +
+      if (!notice.empty()) notice += " ";
+      notice += std::to_string(unopened.size()) + " of the " + std::to_string(list.entries.size()) +
                " entries of " + path + " opened nothing:";
       for (size_t i = 0; i < unopened.size(); ++i) notice += (i ? "; " : " ") + unopened[i];
       notice += ".";

@@ -164,11 +164,18 @@ void sanitize_layout(const char* path, layoutManager& l, bool window_refused) {
 // replaced by an empty one before the layout lays a page out over it.
 // False (layout unchanged) when the block ends early or does not parse.
 bool read_layout_block(const char* path, std::istream& in, layoutManager& l) {
-  constexpr int kLines = 15, kWindowLine = 4;
+  constexpr int kLines = 15, kKeyedLines = 10, kWindowLine = 4;
   std::string block, line;
   bool window_refused = false;
   for (int k = 0; k < kLines; ++k) {
     if (!std::getline(in, line)) return false;
+    // The keyed lines are read by their words, so a blank line among them
+    // (an editor's) is none of them; the texts are whole lines, empty ones
+    // too.
+    if (k < kKeyedLines && line.find_first_not_of(" \t\r\v\f") == std::string::npos) {
+      --k;
+      continue;
+    }
     if (k == kWindowLine) {
       std::istringstream is(line);
       is.imbue(std::locale::classic());

@@ -251,10 +251,17 @@ int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entrie
     return -1;
   }
   data.entries.clear();
+  data.unread.clear();
   for (int k = 0; k < count && data.entries.size() < max_entries; ++k) {
+    // A list may end before its count.
+    if (!sc.skip_space()) break;
     std::string dir, name;
     tavrixData10Record r;
-    if (!(sc.next_token(dir) && sc.next_token(name) && sc.next_int(r.value))) break;
+    if (!(sc.next_token(dir) && sc.next_token(name) && sc.next_int(r.value))) {
+      data.unread = "entry " + std::to_string(k + 1) + " of " + std::to_string(count) +
+                    " does not read: " + sc.failure();
+      break;
+    }
     // A directory gets the separator it uses at its end, so that a file name
     // can be appended. One separator only: a path that mixes both gets "/".
     const char last = dir.back();

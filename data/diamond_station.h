@@ -9,6 +9,7 @@
 // header and the stations read up to it, and the loaders drop such a record.
 // Years are stored as they stand in these files. Values the file marks as
 // missing (9999) are stored as read. Text fields are cut to their width.
+#include <string>
 #include <vector>
 
 #include "data/data_file.h"
@@ -134,6 +135,10 @@ struct tavrixData10Record {
 
 struct tag_tavrix_data10 {
   std::vector<tavrixData10Record> entries;
+  // Where the reading stopped short of the header's count at text that is
+  // no entry, and why ("entry 2 of 3 does not read: ..."); empty when every
+  // entry announced was read or the file ended before the next one.
+  std::string unread;
 };
 
 int read_datatype1(const char* path, tavrix_data1& data, tagReadStatus* status);

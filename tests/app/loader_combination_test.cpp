@@ -169,6 +169,45 @@ TEST_F(CombinationList, EntriesThatOpenNothingAreToldWithTheList) {
   EXPECT_EQ(quiet_status.notice, "");
 }
 
+// A list written by hand can hold a line that is no entry (a comment, an
+// entry without its number, a last entry cut short): the entries before it
+// open, and the window is told where the list stopped being read. A list
+// that simply ends before the count its header gives says nothing.
+TEST_F(CombinationList, AnEntryThatDoesNotReadIsToldWithTheList) {
+  grids("full", {"24013108.000"});
+  const std::string full = tree.file("full");
+  const struct {
+    const char* name;
+    std::string text;
+    const char* told;  // in the notice; "" for none
+  } cases[] = {
+      {"comment", "diamond 10 3\r\n" + full + " 000 0\r\n# upper air\r\n" + full + " 000 0\r\n",
+       "entry 2 of 3 does not read: \"air\" at byte"},
+      {"no number", "diamond 10 3\n" + full + " 000 0\n" + full + " 000\n" + full + " 000 0\n",
+       "entry 2 of 3 does not read: \""},
+      {"cut", "diamond 10 2\n" + full + " 000 0\n" + full + " 00", "entry 2 of 2 does not read: the file ends"},
+      {"fewer", "diamond 10 5\n" + full + " 000 0\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tree.file(std::string(c.name) + ".lst");
+    ASSERT_TRUE(tvtest::write_file(path, c.text));
+    tagReadStatus status;
+    {
+      tvtest::StderrCapture quiet;
+      EXPECT_TRUE(process_tavrix_file(path.c_str(), true, &status));
+    }
+    EXPECT_EQ(opened(), std::vector<std::string>{full + "/24013108.000"}) << "the entry before it";
+    if (*c.told) {
+      EXPECT_NE(status.notice.find(path + ": " + c.told), std::string::npos) << status.notice;
+      EXPECT_NE(status.notice.find("the entries after it are not opened"), std::string::npos) << status.notice;
+    } else {
+      EXPECT_EQ(status.notice, "");
+    }
+    gl_man.remove_layer(0, false);
+  }
+}
+
 // A list whose newest file is a list opens that list's files too. Each list
 // is opened once for the list the user opened: one that names itself, or a
 // list already opened through another, is passed over with a line naming

@@ -168,6 +168,49 @@ TEST_F(SettingsLayout, FileWithoutTheBlockStillReads) {
   expect_tail();
 }
 
+// A blank line among the block's keyed lines, as an editor leaves one, is
+// no line of the block: the page and the settings after it read as written.
+TEST_F(SettingsLayout, BlankLinesAmongTheKeyedLinesAreSkipped) {
+  struct row {
+    const char* name;
+    const char* after;  // the blank goes after the line that starts so
+    const char* blank;
+  } rows[] = {
+      {"after the view", "LayoutView ", "\n"},
+      {"before the window", "UseMapGrid ", "   \t\n"},
+      {"after the window", "WindowRect ", "\r\n"},
+      {"before the block", "GridLatInterval ", "\n\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    gMainWindowLayoutMan = layoutManager();
+    make_page(gMainWindowLayoutMan);
+    set_tail();
+    ASSERT_TRUE(save_app_data(path().c_str()));
+    std::string text = tvtest::read_file(path());
+    const size_t at = text.find(r.after);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(text.find('\n', at) + 1, r.blank);
+    ASSERT_TRUE(tvtest::write_file(path(), text));
+
+    gMainWindowLayoutMan = layoutManager();
+    init_global_vars();
+    tvtest::StderrCapture err;
+    ASSERT_TRUE(load_app_data(path().c_str(), false));
+    EXPECT_EQ(err.text(), "");
+    const layoutManager& l = gMainWindowLayoutMan;
+    EXPECT_EQ(l.LayoutView, 1);
+    EXPECT_EQ(l.LegendStyle, 4);
+    EXPECT_EQ(l.GetWindowRect(), (rect{0, 0, 1200, 900}));
+    EXPECT_EQ(l.GetCanvasRect(), (rect{40, 100, 900, 700}));
+    char buf[layoutManager::kTextSize];
+    EXPECT_STREQ(l.GetPrimaryTitle(buf), "500 hPa height");
+    EXPECT_STREQ(l.GetSecondaryTitle(buf), "");
+    EXPECT_STREQ(l.GetLegendUnit(buf), "gpm");
+    expect_tail();
+  }
+}
+
 // A block that breaks off or does not parse leaves the layout as it was, and
 // (as for every other item) nothing after it is read.
 TEST_F(SettingsLayout, BrokenBlockKeepsTheLayoutAndStops) {
