@@ -121,7 +121,8 @@ inline int read_netcdf_direct(const char* path, tavrix_data4* grid) {
 
 // Units of a numeric time variable, "<unit> since <date>" (unit seconds,
 // minutes, hours or days; date Y-M-D with an optional clock after a blank
-// or "T" and an optional "Z"): seconds per unit and the reference time.
+// or "T", an optional "Z" and an optional time zone such as "+08:00"):
+// seconds per unit and the reference time in UTC.
 // 1 success, 0 no "-" in the text, -1 unit or date unreadable.
 int parse_netcdf_time_units(const char* units, long long* seconds, int t[6]);
 // Moves a time by a signed number of seconds; 0, or 1 when it cannot.

@@ -1,6 +1,7 @@
 // CF time units of NetCDF files: "<unit> since <date>" and stepping a date.
 #include "data/netcdf_reader.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +36,35 @@ int read_int(const char*& p, int* out) {
   return 1;
 }
 
+// A time zone after the clock, "+8", "-06:00" or "+0530" (blanks may stand
+// before it): minutes east of UTC in `minutes`. 1 when one is written, 0
+// when none (anything else after the clock is not read), -1 when it cannot
+// be a time zone.
+int read_time_zone(const char* p, int* minutes) {
+  while (*p == ' ') ++p;
+  if ((*p != '+' && *p != '-') || !std::isdigit(static_cast<unsigned char>(p[1]))) return 0;
+  const int sign = *p++ == '-' ? -1 : 1;
+  int digits = 0, hours = 0, mins = 0;
+  for (; std::isdigit(static_cast<unsigned char>(*p)) && digits < 5; ++p, ++digits) hours = hours * 10 + (*p - '0');
+  if (digits == 4 || digits == 3) {
+    mins = hours % 100;
+    hours /= 100;
+  } else if (digits > 4) {
+    return -1;
+  } else if (*p == ':') {
+    ++p;
+    if (!read_int(p, &mins)) return -1;
+  }
+  if (hours > 23 || mins < 0 || mins > 59) return -1;
+  *minutes = sign * (hours * 60 + mins);
+  return 1;
+}
+
 }  // namespace
 
-// "<unit> since Y-M-D[( |T)h:m[:s[.f]]][Z]": seconds per unit and the
-// reference time. 1 success; 0 without "-"; -1 for an unknown unit word or
-// an unreadable date.
+// "<unit> since Y-M-D[( |T)h:m[:s[.f]]][Z][ (+|-)h[h][[:]mm]]": seconds per
+// unit and the reference time, in UTC. 1 success; 0 without "-"; -1 for an
+// unknown unit word or an unreadable date.
 int parse_netcdf_time_units(const char* units, long long* seconds, int t[6]) {
   if (!units || !std::strchr(units, '-')) return 0;
   const char* since = nullptr;
@@ -62,6 +87,7 @@ int parse_netcdf_time_units(const char* units, long long* seconds, int t[6]) {
   t[1] = t[2] = 1;
   t[3] = t[4] = t[5] = 0;
   if (!read_int(p, &t[0]) || *p++ != '-' || !read_int(p, &t[1]) || *p++ != '-' || !read_int(p, &t[2])) return -1;
+  int shift = 0;  // minutes east of UTC of the clock
   if (*p == ' ' || *p == 'T') {
     while (*p == ' ' || *p == 'T') ++p;
     if (std::isdigit(static_cast<unsigned char>(*p))) {
@@ -72,11 +98,13 @@ int parse_netcdf_time_units(const char* units, long long* seconds, int t[6]) {
         if (*p == '.')
           for (++p; std::isdigit(static_cast<unsigned char>(*p));) ++p;
       }
+      if (read_time_zone(p, &shift) < 0) return -1;
     }
   }
   if (t[1] < 1 || t[1] > 12 || t[2] < 1 || t[2] > 31 || t[3] < 0 || t[3] > 23 || t[4] < 0 || t[4] > 59 ||
       t[5] < 0 || t[5] > 60)
     return -1;
+  if (shift != 0 && netcdf_time_add_seconds(t, -60LL * shift) != 0) return -1;
   return 1;
 }
 
