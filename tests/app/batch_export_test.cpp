@@ -580,7 +580,7 @@ TEST_F(BatchTest, AnAnalysisFolderThatCannotBeSearchedMakesNothing) {
       },
       &err);
   chmod(dir.file("oa").c_str(), 0700);
-  ASSERT_NE(status, 20) << "no unprivileged user to run as";
+  if (status == 20) GTEST_SKIP() << "no unprivileged user to run as";
   EXPECT_EQ(status, 1) << "10 and more: charts were made\n" << err;
   EXPECT_NE(err.find("tvued: fail to open folder " + dir.file("oa") + " of oa_combine_dir: Permission denied.\n"),
             std::string::npos)
