@@ -1,8 +1,12 @@
 #include "app/app_main.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -73,7 +77,27 @@ struct leak_check_before_teardown {
 
 }  // namespace
 
+namespace {
+
+// A program started with standard input, output or error closed would hand
+// the free descriptor to the first file it opens, the display connection
+// among them, and write its messages there. Each closed one is opened on
+// /dev/null.
+void open_closed_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+}  // namespace
+
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
+  open_closed_standard_streams();
   // Told from the line before the toolkit takes its options from it; a
   // batch line that also holds toolkit options keeps the shared context.
   prepare_application(plain_batch_line(argc, argv));

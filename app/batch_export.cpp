@@ -272,14 +272,16 @@ bool finish_pending() {
 }
 
 // A folder the configuration names: set, existing and a folder, or said
-// (to the log and standard error) with its key.
-bool usable_folder(const char* key, const char* path) {
+// (to the log and standard error) with its key. A folder read from must also
+// be one the run may search: none of its files could be opened otherwise.
+bool usable_folder(const char* key, const char* path, bool read_from) {
   if (!path[0]) {
     log_line(true, "tvued: no %s in the configuration file.\n", key);
     return false;
   }
   struct stat st;
-  const int err = stat(path, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  int err = stat(path, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (err == 0 && read_from && faccessat(AT_FDCWD, path, X_OK, AT_EACCESS) != 0) err = errno;
   if (err == 0) return true;
   log_line(true, "tvued: fail to open folder %s of %s: %s.\n", path, key, std::strerror(err));
   return false;
@@ -412,8 +414,8 @@ int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_cl
   }
   // Without its folders the run would only write charts of the map alone,
   // or none, named after the root directory.
-  const bool input_ok = usable_folder("oa_combine_dir", oa_combine_dir);
-  bool usable = usable_folder("oa_output_image_dir", oa_image_out_dir) && input_ok;
+  const bool input_ok = usable_folder("oa_combine_dir", oa_combine_dir, true);
+  bool usable = usable_folder("oa_output_image_dir", oa_image_out_dir, false) && input_ok;
   // Nor would it give charts without the base map and the font: bare lines
   // on white, which a script would take for the analysis.
   if (usable && target.cannot_draw) {

@@ -88,7 +88,8 @@ bool export_one_element(const tagBatchTarget& target, const char* time, int leve
 // Every image of the analysis time; true when all were written.
 bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
 // 0 when every image was written; 1 on a configuration error (the analysis
-// or image folder not set, missing or no folder among them), a log file
+// or image folder not set, missing or no folder among them, or an analysis
+// folder the run may not search), a log file
 // that cannot be opened or written (every line is flushed as it goes), or
 // when no chart can be drawn (the target's cannot_draw); 2 when an image
 // could not be written.

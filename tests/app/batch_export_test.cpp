@@ -555,6 +555,38 @@ TEST_F(BatchTest, FoldersThatCannotBeUsedAreConfigurationErrors) {
   }
 }
 
+// An analysis folder the user running the batch may not search: none of
+// its files can be opened, and every chart would be the map alone under a
+// status of 0. It is a folder that cannot be used, said with the system's
+// reason, and nothing is made. (As the superuser, who searches every
+// folder, the run is made by an unprivileged user.)
+TEST_F(BatchTest, AnAnalysisFolderThatCannotBeSearchedMakesNothing) {
+  tvtest::TempDir dir;
+  const std::string cfg = write_config(dir, 0);
+  const bool superuser = geteuid() == 0;
+  if (superuser) {
+    for (const std::string& p : {dir.path(), dir.file("oa"), dir.file("img"), cfg})
+      ASSERT_EQ(chown(p.c_str(), 65534, 65534), 0) << p;
+  }
+  ASSERT_EQ(chmod(dir.file("oa").c_str(), 0600), 0);
+  std::string err;
+  const int status = tvtest::status_in_child(
+      20,
+      [&] {
+        if (superuser && (setgid(65534) != 0 || setuid(65534) != 0)) return 20;
+        Recorder rec;
+        const int s = tvue_daemon(rec.target(), cfg.c_str(), fixed_clock(2009, 11, 25, 10, 30));
+        return rec.calls.empty() ? s : 10 + s;
+      },
+      &err);
+  chmod(dir.file("oa").c_str(), 0700);
+  if (status == 20) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(status, 1) << "10 and more: charts were made\n" << err;
+  EXPECT_NE(err.find("tvued: fail to open folder " + dir.file("oa") + " of oa_combine_dir: Permission denied.\n"),
+            std::string::npos)
+      << err;
+}
+
 }  // namespace
 
 namespace {

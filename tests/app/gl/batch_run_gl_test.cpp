@@ -338,6 +338,42 @@ TEST(BatchProgram, OneChartRunAndItsExitStatus) {
   EXPECT_EQ(pngs().size(), 1u);
 }
 
+// A run started with its standard error or output closed (as some job
+// runners and init scripts start programs): the display connection would
+// take the free descriptor, and every line for standard error would go to
+// the X server in its place. It runs as with them open, and writes its chart.
+TEST(BatchProgram, ARunWithClosedStandardStreamsWritesItsChart) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images"), home = dir.file("home");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht", tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const std::string cfg = dir.file("batch.cfg");
+  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\nlog_file=" +
+                                          dir.file("batch.log") + "\n"));
+  for (const char* closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(closed);
+    const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' " + afternoon_zone() +
+                            " timeout -k 5 60 '" + tvtest::rundir("tvue") + "' -d -f '" + cfg + "' " + closed;
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "124 or 137: the run hung";
+    std::vector<std::string> charts;
+    if (DIR* d = opendir((images + "/h000").c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') charts.push_back(images + "/h000/" + e->d_name);
+      closedir(d);
+    }
+    ASSERT_EQ(charts.size(), 1u);
+    const QImage chart(QString::fromStdString(charts[0]));
+    EXPECT_FALSE(chart.isNull());
+    EXPECT_GT(chart.width(), 100);
+    std::remove(charts[0].c_str());
+  }
+}
+
 // A run started in another directory than the run directory (cron starts
 // its jobs in the home) has no base map and no font to draw with: it
 // writes no chart of bare isolines and ends with status 1, the log and
