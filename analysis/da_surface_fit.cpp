@@ -241,14 +241,17 @@ constexpr int kMinCoarsened = 9;
 // direction makes each squared second difference of a smooth field 16
 // times larger and their number 4 times smaller: sm / 4 keeps the same
 // balance of roughness against misfit. Only stations inside the fine grid
-// take part. False, with `grid` untouched, when the grid is too small to
-// coarsen or the coarse grid would reach past a pole; false too when the
-// work arrays cannot be allocated.
+// take part. A fine grid of an even number of rows gives a coarse grid
+// one fine interval beyond its last row, past the pole for an area ending
+// short of it (15 to 89 N by 2 reaches 91); such rows take the meridian
+// factor of 85 degrees as every row poleward of it does. Without the
+// coarse start such an area stopped far from its stations. False, with
+// `grid` untouched, when the grid is too small to coarsen; false too when
+// the work arrays cannot be allocated.
 bool fit_coarse_start(double sm, const std::vector<double>& sta, int nlon, int nlat, double dlon, double dlat,
                       double slon, double slat, double* grid) {
   if (nlon < kMinCoarsened || nlat < kMinCoarsened) return false;
   const int clon = nlon / 2 + 1, clat = nlat / 2 + 1;
-  if (std::fabs(slat + (clat - 1) * 2 * dlat) > 90 && std::fabs(slat + (nlat - 1) * dlat) <= 90) return false;
   std::vector<double> coarse;
   try {
     coarse.assign(static_cast<size_t>(clon) * clat, -1.0);

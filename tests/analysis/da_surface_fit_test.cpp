@@ -278,3 +278,54 @@ TEST(SurfaceFit, AreasReachingAPoleFollowTheStations) {
     std::free(g);
   }
 }
+
+// An area whose last row lies less than a grid interval short of the north
+// pole, with stations far apart, as a forecaster's area of sea-level
+// pressure stopping at 89 N: the fit must still reach its stations and the
+// field between them. The RMS error over every grid point was measured as
+// 2.23, 3.72 and 2.16, where the exact minimum of the cost (solved
+// directly) has 2.23, 3.69 and 2.19; the bounds leave about 50 % to spare.
+// The starting field of -1 is off by about 1000.
+TEST(SurfaceFit, AreasEndingShortOfAPoleFollowSparseStations) {
+  const struct {
+    const char* name;
+    int nx, ny;
+    double lon0, lon1, lat0, lat1, bound;
+  } cases[] = {
+      {"100 to 120 E, 10.5 to 89.5 N by 1", 21, 80, 100, 120, 10.5, 89.5, 3.3},
+      {"70 to 140 E, 15 to 89 N by 2", 36, 38, 70, 140, 15, 89, 5.5},
+      {"100 to 120 E, 70.25 to 89.75 N by 0.5", 41, 40, 100, 120, 70.25, 89.75, 3.3},
+  };
+  auto analytic = [](double lon, double lat) {
+    return 1000 + 5 * std::sin(lon * M_PI / 15) * std::cos(lat * M_PI / 20) + 0.2 * (lat - 30);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t state = 12345;
+    auto next = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) / 16777216.0;
+    };
+    const int nsta = 20;
+    std::vector<double> rows;
+    for (int k = 0; k < nsta; ++k) {
+      const double lon = c.lon0 + (c.lon1 - c.lon0) * next(), lat = c.lat0 + (c.lat1 - c.lat0) * next();
+      rows.insert(rows.end(), {lon, lat, analytic(lon, lat)});
+    }
+    testing::internal::CaptureStdout();
+    double* g = fit(nsta, rows, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(g, nullptr);
+    const double dlon = (c.lon1 - c.lon0) / (c.nx - 1), dlat = (c.lat1 - c.lat0) / (c.ny - 1);
+    double sum = 0;
+    for (int j = 0; j < c.ny; ++j)
+      for (int i = 0; i < c.nx; ++i) {
+        const double e = g[j * c.nx + i] - analytic(c.lon0 + i * dlon, c.lat0 + j * dlat);
+        sum += e * e;
+      }
+    const double rms = std::sqrt(sum / (c.nx * c.ny));
+    EXPECT_LT(rms, c.bound);
+    RecordProperty(c.name, std::to_string(rms));
+    std::free(g);
+  }
+}
