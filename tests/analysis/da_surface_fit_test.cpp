@@ -329,3 +329,44 @@ TEST(SurfaceFit, AreasEndingShortOfAPoleFollowSparseStations) {
     std::free(g);
   }
 }
+
+// Two or three stations, two values at one place or a line of stations
+// leave part of the field undecided by the cost: a tilt or twist across
+// them has no roughness and no misfit. The fit must then stay near the
+// stations' values on the station layer's default grid and not take that
+// part from an arbitrary start; each value is to lie within twice the
+// stations' spread of their range (the fields measured span 987 to 1024,
+// 995 to 1009, 998 to 1012 and 1005).
+TEST(SurfaceFit, StationsThatLeaveTheFieldUndecidedKeepItNearTheirValues) {
+  const struct {
+    const char* name;
+    std::vector<double> rows;  // lon, lat, value
+  } cases[] = {
+      {"two stations", {100, 30, 1000, 120, 40, 1010}},
+      {"three stations", {90, 25, 1000, 110, 45, 1006, 125, 30, 1004}},
+      {"two values at one place", {100, 30, 1000, 100, 30, 1010}},
+      {"a line along 20 N", {75,  20, 1000, 81,  20, 1001, 87,  20, 1002, 93,  20, 1003, 99,  20, 1004,
+                             105, 20, 1005, 111, 20, 1006, 117, 20, 1007, 123, 20, 1008, 129, 20, 1009}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int nsta = static_cast<int>(c.rows.size() / 3);
+    double lo = 1e300, hi = -1e300;
+    for (int k = 0; k < nsta; ++k) {
+      lo = std::fmin(lo, c.rows[3 * k + 2]);
+      hi = std::fmax(hi, c.rows[3 * k + 2]);
+    }
+    testing::internal::CaptureStdout();
+    double* g = fit(nsta, c.rows, 141, 81, 70, 140, 15, 55);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(g, nullptr);
+    double gmin = 1e300, gmax = -1e300;
+    for (int k = 0; k < 141 * 81; ++k) {
+      gmin = std::fmin(gmin, g[k]);
+      gmax = std::fmax(gmax, g[k]);
+    }
+    EXPECT_GE(gmin, lo - 2 * (hi - lo));
+    EXPECT_LE(gmax, hi + 2 * (hi - lo));
+    std::free(g);
+  }
+}
