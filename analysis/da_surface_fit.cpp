@@ -241,21 +241,25 @@ constexpr int kMinCoarsened = 9;
 // direction makes each squared second difference of a smooth field 16
 // times larger and their number 4 times smaller: sm / 4 keeps the same
 // balance of roughness against misfit. Only stations inside the fine grid
-// take part. False, with `grid` untouched, when the grid is too small to
-// coarsen or the coarse grid would reach past a pole; false too when the
-// work arrays cannot be allocated.
+// take part. A fine grid of an even number of rows gives a coarse grid
+// one fine interval beyond its last row, past the pole for an area ending
+// short of it (15 to 89 N by 2 reaches 91); such rows take the meridian
+// factor of 85 degrees as every row poleward of it does. Without the
+// coarse start such an area stopped far from its stations. The coarsest
+// grid starts from `start` at every point. False, with `grid` untouched,
+// when the grid is too small to coarsen; false too when the work arrays
+// cannot be allocated.
 bool fit_coarse_start(double sm, const std::vector<double>& sta, int nlon, int nlat, double dlon, double dlat,
-                      double slon, double slat, double* grid) {
+                      double slon, double slat, double start, double* grid) {
   if (nlon < kMinCoarsened || nlat < kMinCoarsened) return false;
   const int clon = nlon / 2 + 1, clat = nlat / 2 + 1;
-  if (std::fabs(slat + (clat - 1) * 2 * dlat) > 90 && std::fabs(slat + (nlat - 1) * dlat) <= 90) return false;
   std::vector<double> coarse;
   try {
-    coarse.assign(static_cast<size_t>(clon) * clat, -1.0);
+    coarse.assign(static_cast<size_t>(clon) * clat, start);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  fit_coarse_start(sm / 4, sta, clon, clat, 2 * dlon, 2 * dlat, slon, slat, coarse.data());
+  fit_coarse_start(sm / 4, sta, clon, clat, 2 * dlon, 2 * dlat, slon, slat, start, coarse.data());
   if (!oav(sm / 4, static_cast<int>(sta.size() / 3), reinterpret_cast<const double(*)[3]>(sta.data()), clon, clat,
            2 * dlon, 2 * dlat, slon, slat, coarse.data()))
     return false;
@@ -267,6 +271,46 @@ bool fit_coarse_start(double sm, const std::vector<double>& sta, int nlon, int n
       grid[static_cast<size_t>(i) * nlat + j] = (1 - fx) * (1 - fy) * at(a, b) + fx * (1 - fy) * at(a + 1, b) +
                                                 (1 - fx) * fy * at(a, b + 1) + fx * fy * at(a + 1, b + 1);
     }
+  return true;
+}
+
+// Whether the stations (triplets of longitude, latitude, value) leave no
+// field to the start: a grid without roughness is a + b x + c y + d x y,
+// and when such a field can vanish at every station without being 0 (two
+// or three stations, two places, or stations along one line or one row or
+// column), adding it to the fit costs nothing. That happens when the
+// values 1, x, y and x y over the stations are linearly dependent, tested
+// by orthogonalising them in turn (x and y scaled to the area). True too
+// when the work vectors cannot be allocated.
+bool stations_decide_the_field(const std::vector<double>& sta, double lon_start, double lon_end,
+                               double lat_start, double lat_end) {
+  const size_t n = sta.size() / 3;
+  std::vector<double> q[4];
+  for (int c = 0; c < 4; ++c) {
+    std::vector<double>& r = q[c];
+    try {
+      r.resize(n);
+    } catch (const std::bad_alloc&) {
+      return true;
+    }
+    for (size_t k = 0; k < n; ++k) {
+      const double x = (sta[3 * k] - lon_start) / (lon_end - lon_start);
+      const double y = (sta[3 * k + 1] - lat_start) / (lat_end - lat_start);
+      r[k] = c == 0 ? 1.0 : c == 1 ? x : c == 2 ? y : x * y;
+    }
+    double before = 0;
+    for (double v : r) before += v * v;
+    for (int m = 0; m < c; ++m) {
+      double dot = 0;
+      for (size_t k = 0; k < n; ++k) dot += q[m][k] * r[k];
+      for (size_t k = 0; k < n; ++k) r[k] -= dot * q[m][k];
+    }
+    double after = 0;
+    for (double v : r) after += v * v;
+    if (!(after > 1e-18 * before)) return false;
+    const double norm = std::sqrt(after);
+    for (double& v : r) v /= norm;
+  }
   return true;
 }
 
@@ -332,13 +376,25 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
     std::fill(result.get(), result.get() + n, inside[2]);
     return result.release();
   }
+  // Without a first guess the fit starts from -1, or from the mean of the
+  // stations when they leave part of the field undecided (see
+  // stations_decide_the_field): the minimiser keeps that part of the
+  // starting field, and from -1 two pressures of 1000 and 1010 gave a field
+  // swinging from 421 to 1318.
+  double start = -1.0;
+  if (!_first_guess && !stations_decide_the_field(inside, lon_start, lon_end, lat_start, lat_end)) {
+    start = 0;
+    for (size_t k = 2; k < inside.size(); k += 3) start += inside[k];
+    start /= static_cast<double>(inside.size() / 3);
+  }
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i)
       work[static_cast<size_t>(i) * ny + j] =
-          _first_guess ? _first_guess[static_cast<size_t>(j) * nx + i] : -1.0;
+          _first_guess ? _first_guess[static_cast<size_t>(j) * nx + i] : start;
   // A first guess is the starting field as it stands, which the fit moves
   // towards the stations; without one the coarse fits give the start.
-  if (!_first_guess) fit_coarse_start(0.2, inside, nx, ny, dlon, dlat, lon_start, lat_start, work.get());
+  if (!_first_guess)
+    fit_coarse_start(0.2, inside, nx, ny, dlon, dlat, lon_start, lat_start, start, work.get());
   const int count = static_cast<int>(triplets.size() / 3);
   if (!oav(0.2, count, reinterpret_cast<const double(*)[3]>(triplets.data()), nx, ny, dlon, dlat, lon_start,
            lat_start, work.get()))

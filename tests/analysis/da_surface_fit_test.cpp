@@ -278,3 +278,95 @@ TEST(SurfaceFit, AreasReachingAPoleFollowTheStations) {
     std::free(g);
   }
 }
+
+// An area whose last row lies less than a grid interval short of the north
+// pole, with stations far apart, as a forecaster's area of sea-level
+// pressure stopping at 89 N: the fit must still reach its stations and the
+// field between them. The RMS error over every grid point was measured as
+// 2.23, 3.72 and 2.16, where the exact minimum of the cost (solved
+// directly) has 2.23, 3.69 and 2.19; the bounds leave about 50 % to spare.
+// The starting field of -1 is off by about 1000.
+TEST(SurfaceFit, AreasEndingShortOfAPoleFollowSparseStations) {
+  const struct {
+    const char* name;
+    int nx, ny;
+    double lon0, lon1, lat0, lat1, bound;
+  } cases[] = {
+      {"100 to 120 E, 10.5 to 89.5 N by 1", 21, 80, 100, 120, 10.5, 89.5, 3.3},
+      {"70 to 140 E, 15 to 89 N by 2", 36, 38, 70, 140, 15, 89, 5.5},
+      {"100 to 120 E, 70.25 to 89.75 N by 0.5", 41, 40, 100, 120, 70.25, 89.75, 3.3},
+  };
+  auto analytic = [](double lon, double lat) {
+    return 1000 + 5 * std::sin(lon * M_PI / 15) * std::cos(lat * M_PI / 20) + 0.2 * (lat - 30);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t state = 12345;
+    auto next = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) / 16777216.0;
+    };
+    const int nsta = 20;
+    std::vector<double> rows;
+    for (int k = 0; k < nsta; ++k) {
+      const double lon = c.lon0 + (c.lon1 - c.lon0) * next(), lat = c.lat0 + (c.lat1 - c.lat0) * next();
+      rows.insert(rows.end(), {lon, lat, analytic(lon, lat)});
+    }
+    testing::internal::CaptureStdout();
+    double* g = fit(nsta, rows, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(g, nullptr);
+    const double dlon = (c.lon1 - c.lon0) / (c.nx - 1), dlat = (c.lat1 - c.lat0) / (c.ny - 1);
+    double sum = 0;
+    for (int j = 0; j < c.ny; ++j)
+      for (int i = 0; i < c.nx; ++i) {
+        const double e = g[j * c.nx + i] - analytic(c.lon0 + i * dlon, c.lat0 + j * dlat);
+        sum += e * e;
+      }
+    const double rms = std::sqrt(sum / (c.nx * c.ny));
+    EXPECT_LT(rms, c.bound);
+    RecordProperty(c.name, std::to_string(rms));
+    std::free(g);
+  }
+}
+
+// Two or three stations, two values at one place or a line of stations
+// leave part of the field undecided by the cost: a tilt or twist across
+// them has no roughness and no misfit. The fit must then stay near the
+// stations' values on the station layer's default grid and not take that
+// part from an arbitrary start; each value is to lie within twice the
+// stations' spread of their range (the fields measured span 987 to 1024,
+// 995 to 1009, 998 to 1012 and 1005).
+TEST(SurfaceFit, StationsThatLeaveTheFieldUndecidedKeepItNearTheirValues) {
+  const struct {
+    const char* name;
+    std::vector<double> rows;  // lon, lat, value
+  } cases[] = {
+      {"two stations", {100, 30, 1000, 120, 40, 1010}},
+      {"three stations", {90, 25, 1000, 110, 45, 1006, 125, 30, 1004}},
+      {"two values at one place", {100, 30, 1000, 100, 30, 1010}},
+      {"a line along 20 N", {75,  20, 1000, 81,  20, 1001, 87,  20, 1002, 93,  20, 1003, 99,  20, 1004,
+                             105, 20, 1005, 111, 20, 1006, 117, 20, 1007, 123, 20, 1008, 129, 20, 1009}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int nsta = static_cast<int>(c.rows.size() / 3);
+    double lo = 1e300, hi = -1e300;
+    for (int k = 0; k < nsta; ++k) {
+      lo = std::fmin(lo, c.rows[3 * k + 2]);
+      hi = std::fmax(hi, c.rows[3 * k + 2]);
+    }
+    testing::internal::CaptureStdout();
+    double* g = fit(nsta, c.rows, 141, 81, 70, 140, 15, 55);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(g, nullptr);
+    double gmin = 1e300, gmax = -1e300;
+    for (int k = 0; k < 141 * 81; ++k) {
+      gmin = std::fmin(gmin, g[k]);
+      gmax = std::fmax(gmax, g[k]);
+    }
+    EXPECT_GE(gmin, lo - 2 * (hi - lo));
+    EXPECT_LE(gmax, hi + 2 * (hi - lo));
+    std::free(g);
+  }
+}
