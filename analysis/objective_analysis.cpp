@@ -89,16 +89,6 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
   return true;
 }
 
-// The number of whole intervals in an extent, truncated; a quotient a
-// rounding error short of a whole number is that number (70.2 to 140.2 by
-// 0.1 divides to 699.9999999999998), else the grid would lose its last
-// column and the scheme stretch the rest over the area.
-double whole_intervals(double extent, double interval) {
-  const double q = extent / interval;
-  const double n = std::round(q);
-  if (std::isfinite(q) && std::fabs(q - n) <= 1e-9 * std::fmax(1.0, std::fabs(n))) return n;
-  return std::trunc(q);
-}
 
 // A value that is not the missing value; a number that is not finite (a
 // "nan" in a station file) counts as missing too.
@@ -222,6 +212,16 @@ char* find_model_filename(const char* station_file, int model, int element) {
   path += stamp;
   if (path.size() >= PATH_MAX) return nullptr;
   return strdup(path.c_str());
+}
+
+// A quotient a rounding error short of a whole number is that number (70.2
+// to 140.2 by 0.1 divides to 699.9999999999998), else the grid would lose
+// its last column and the scheme stretch the rest over the area.
+double whole_intervals(double extent, double interval) {
+  const double q = extent / interval;
+  const double n = std::round(q);
+  if (std::isfinite(q) && std::fabs(q - n) <= 1e-9 * std::fmax(1.0, std::fabs(n))) return n;
+  return std::trunc(q);
 }
 
 std::unique_ptr<daBase> make_da_scheme(int algorithm) {

@@ -14,6 +14,10 @@
 // Elements with a background model and wind columns.
 enum { OA_PRESSURE = 0, OA_HEIGHT = 1, OA_TEMPERATURE = 2 };
 
+// The number of whole intervals in an extent, truncated, as the analysis
+// grid counts its steps: the grid has one point more each way.
+double whole_intervals(double extent, double interval);
+
 // The scheme of an algorithm number of obj_analysis_param, initialised:
 // 1 Cressman, 2 Barnes, 5 surface fit, any other Cressman with quality control.
 std::unique_ptr<daBase> make_da_scheme(int algorithm);

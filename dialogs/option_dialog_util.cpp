@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analysis/objective_analysis.h"
 #include "data/c_locale.h"
 #include "data/mcolor.h"
 #include "data/view_util.h"
@@ -125,8 +126,11 @@ QString analysis_grid_problem(const obj_analysis_param& oa) {
   if (!(oa.lon_start < oa.lon_end))
     return QObject::tr("The start longitude must be below the end longitude.");
   if (!(oa.lat_start < oa.lat_end)) return QObject::tr("The start latitude must be below the end latitude.");
-  const double columns = std::floor((oa.lon_end - oa.lon_start) / oa.interval) + 1;
-  const double rows = std::floor((oa.lat_end - oa.lat_start) / oa.interval) + 1;
+  // Counted as the analysis counts them; it needs two points each way.
+  const double columns = whole_intervals(oa.lon_end - oa.lon_start, oa.interval) + 1;
+  const double rows = whole_intervals(oa.lat_end - oa.lat_start, oa.interval) + 1;
+  if (columns < 2 || rows < 2)
+    return QObject::tr("The analysis area must span at least one grid interval each way.");
   if (!(columns * rows <= kMaxAnalysisGridSide * kMaxAnalysisGridSide))
     return QObject::tr("The analysis grid would have %1 x %2 points; at most %3 x %3 can be analysed.")
         .arg(columns, 0, 'g', 12)

@@ -85,8 +85,8 @@ constexpr double kMaxAnalysisGridSide = 4001;
 // contouring takes.
 
 // Why the objective-analysis grid cannot be analysed (an interval that is not
-// a positive number, a start not below its end, too many points); empty when
-// it can.
+// a positive number, a start not below its end, an area less than one
+// interval across, too many points); empty when it can.
 QString analysis_grid_problem(const obj_analysis_param& oa);
 // Why uniform levels cannot be contoured (an interval of 0 or not leading
 // from the first level to the last, a bound that is not a number, more than

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 
+#include "analysis/objective_analysis.h"
 #include "tests/dialogs/dialog_test_env.h"
 
 namespace {
@@ -128,6 +129,74 @@ TEST_F(ObjectiveAnalysisDialog, GridsTheAnalysisCannotRunOnAreRefusedAndTheDialo
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(record.interval, 0.5);
     record = {70, 140, 15, 55, 0.25, 5, 0, false};
+  }
+}
+
+// An area is taken exactly when the analysis can grid it: two points at
+// least each way, counted as the analysis counts them (a decimal area of
+// one interval divides to a rounding error short of 1). Refused, the
+// dialog stays open and the record keeps its area.
+TEST_F(ObjectiveAnalysisDialog, TakesTheAreasTheAnalysisCanGrid) {
+  const struct {
+    const char *lon_start, *lon_end, *lat_start, *lat_end, *interval;
+    bool taken;
+  } areas[] = {
+      {"96", "96.1", "21", "21.3", "0.1", true},    // one interval across
+      {"96", "96.09", "21", "21.3", "0.1", false},  // under one interval across
+      {"96", "96.5", "21", "21.3", "1", false},     // a county at a 1-degree interval
+      {"96", "124", "21", "21.5", "1", false},      // one row
+      {"96", "124", "21", "41", "30", false},       // an interval wider than the area
+      {"95.9", "96", "21", "21.1", "0.05", true},   // two intervals each way
+  };
+  for (const auto& a : areas) {
+    SCOPED_TRACE(std::string(a.lon_start) + ".." + a.lon_end + " by " + a.interval + ", " + a.lat_start + ".." +
+                 a.lat_end);
+    const obj_analysis_param before = record;
+    objectiveAnalysisDialog d(&record, nullptr);
+    d.show();
+    edit(d.lineEdit_lonStart, a.lon_start);
+    edit(d.lineEdit_lonEnd, a.lon_end);
+    edit(d.lineEdit_latStart, a.lat_start);
+    edit(d.lineEdit_latEnd, a.lat_end);
+    edit(d.lineEdit_latInterval, a.interval);
+    obj_analysis_param typed = before;
+    typed.lon_start = std::strtod(a.lon_start, nullptr);
+    typed.lon_end = std::strtod(a.lon_end, nullptr);
+    typed.lat_start = std::strtod(a.lat_start, nullptr);
+    typed.lat_end = std::strtod(a.lat_end, nullptr);
+    typed.interval = std::strtod(a.interval, nullptr);
+    typed.algorithm = 1;
+    // Nine stations spread over the area.
+    tavrix_data3 stations;
+    for (int i = 0; i < 9; ++i) {
+      tavrixData3Record r;
+      r.id = i + 1;
+      r.lon = typed.lon_start + (typed.lon_end - typed.lon_start) * (0.1 + 0.4 * (i % 3));
+      r.lat = typed.lat_start + (typed.lat_end - typed.lat_start) * (0.1 + 0.4 * (i / 3));
+      r.value = 1000 + i;
+      stations.stations.push_back(r);
+    }
+    stations.count = 9;
+    isoline_analysis_param ia{};
+    ia.use_triplet = true;
+    ia.value_interval = 2;
+    tavrix_data4 grid;
+    tag_isoline_layer lines;
+    tvtest::StderrCapture quiet;
+    const bool analysable = do_objective_analysis("stations.000", stations, 500, 3, typed, ia, grid, lines);
+    EXPECT_EQ(analysable, a.taken);
+    if (analysable) {
+      ok(d);
+      EXPECT_EQ(d.result(), QDialog::Accepted);
+      EXPECT_EQ(record.lon_end, typed.lon_end);
+      EXPECT_EQ(record.interval, typed.interval);
+    } else {
+      EXPECT_TRUE(tvtest::Refuses(d, QDialogButtonBox::Ok));
+      EXPECT_NE(d.result(), QDialog::Accepted);
+      EXPECT_EQ(record.lon_end, before.lon_end);
+      EXPECT_EQ(record.interval, before.interval);
+    }
+    record = before;
   }
 }
 
