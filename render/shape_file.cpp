@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -139,6 +140,28 @@ SAFile open_shape_part(const char* name, const char* access) {
 }
 
 }  // namespace
+
+std::string shape_index_failure(const char* path) {
+  const std::string shp = path ? path : "";
+  if (!ends_with_nocase(shp, ".shp")) return std::string();
+  const std::string base = shp.substr(0, shp.size() - 4);
+  std::string same_case = shp;
+  same_case.back() = same_case.back() == 'P' ? 'X' : 'x';
+  // The index in the shapefile's own case is named; a reason other than its
+  // absence is told for whichever name has one.
+  std::string named = same_case;
+  int error = ENOENT;
+  for (const std::string& index : {same_case, base + ".shx", base + ".SHX"}) {
+    if (data_file_readable(index.c_str())) return std::string();
+    if (errno != ENOENT && error == ENOENT) {
+      error = errno;
+      named = index;
+    }
+  }
+  const size_t slash = named.rfind('/');
+  return "its index file " + (slash == std::string::npos ? named : named.substr(slash + 1)) +
+         " cannot be opened: " + data_file_error(error);
+}
 
 int read_shape(const char* path, tavrix_map& map, int& kind) {
   map.path = path;
