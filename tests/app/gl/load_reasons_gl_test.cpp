@@ -101,7 +101,8 @@ TEST_F(LoadReasons, EachBadFileIsNamedWithItsReaderReason) {
   ASSERT_EQ(mkfifo(dir.file("pipe.hdf").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(dir.file("folder.shp").c_str(), 0700), 0);
   // A shapefile sent without the index file it needs.
-  ASSERT_TRUE(tvtest::write_file(dir.file("alone.shp"), tvtest::read_file(tvtest::fixture("shapes/polygons.shp"))));
+  ASSERT_TRUE(
+      tvtest::write_file(dir.file("alone.shp"), tvtest::read_file(tvtest::fixture("shapes/polygons.shp"))));
   std::vector<BadFile> rows = {
       {"missing", dir.file("missing.000"), "No such file or directory"},
       {"a link to itself", dir.file("loop.000"), "Too many levels of symbolic links"},
