@@ -241,8 +241,11 @@ bool process_esri_shape(const char* path, bool add, tagReadStatus* status) {
   int kind = 0;
   if (read_shape(path, map, kind) != 0) {
     // A file that cannot be opened at all keeps the system's reason.
+    std::string index;
     if (!data_file_readable(path))
       read_reason(status, "%s", data_file_error(errno));
+    else if (!(index = shape_index_failure(path)).empty())
+      read_reason(status, "%s", index.c_str());
     else
       read_reason(status, "it does not read as an ESRI shapefile");
     return false;

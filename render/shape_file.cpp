@@ -1,6 +1,9 @@
 // ESRI shapefile geometry into a map-line set, through shapelib.
 #include <shapefil.h>
 
+#include <strings.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -113,7 +116,52 @@ void add_part(tavrix_map& map, const SHPObject* s, int shape, int first, int las
   map.geo_lines.push_back(std::move(line));
 }
 
+// The path being read when its extension is ".shp" in any case, else empty.
+// shapelib opens the base name with ".shp" or ".SHP" and ".shx" or ".SHX",
+// which misses a file named "Rivers.Shp": the main file is the one given,
+// and its index is first looked for with the extension in the same case.
+thread_local std::string given_shp;
+
+bool ends_with_nocase(const std::string& name, const char* ext) {
+  const size_t n = std::char_traits<char>::length(ext);
+  return name.size() >= n && strcasecmp(name.c_str() + name.size() - n, ext) == 0;
+}
+
+SAFile open_shape_part(const char* name, const char* access) {
+  const std::string requested = name ? name : "";
+  if (!given_shp.empty() && ends_with_nocase(requested, ".shp"))
+    return reinterpret_cast<SAFile>(open_data_file(given_shp.c_str(), access));
+  if (!given_shp.empty() && ends_with_nocase(requested, ".shx")) {
+    std::string index = given_shp;
+    index.back() = index.back() == 'P' ? 'X' : 'x';
+    if (FILE* f = open_data_file(index.c_str(), access)) return reinterpret_cast<SAFile>(f);
+  }
+  return reinterpret_cast<SAFile>(open_data_file(name, access));
+}
+
 }  // namespace
+
+std::string shape_index_failure(const char* path) {
+  const std::string shp = path ? path : "";
+  if (!ends_with_nocase(shp, ".shp")) return std::string();
+  const std::string base = shp.substr(0, shp.size() - 4);
+  std::string same_case = shp;
+  same_case.back() = same_case.back() == 'P' ? 'X' : 'x';
+  // The index in the shapefile's own case is named; a reason other than its
+  // absence is told for whichever name has one.
+  std::string named = same_case;
+  int error = ENOENT;
+  for (const std::string& index : {same_case, base + ".shx", base + ".SHX"}) {
+    if (data_file_readable(index.c_str())) return std::string();
+    if (errno != ENOENT && error == ENOENT) {
+      error = errno;
+      named = index;
+    }
+  }
+  const size_t slash = named.rfind('/');
+  return "its index file " + (slash == std::string::npos ? named : named.substr(slash + 1)) +
+         " cannot be opened: " + data_file_error(error);
+}
 
 int read_shape(const char* path, tavrix_map& map, int& kind) {
   map.path = path;
@@ -128,10 +176,10 @@ int read_shape(const char* path, tavrix_map& map, int& kind) {
   SASetupDefaultHooks(&hooks);
   hooks.Error = [](const char*) {};
   // The .shp and .shx files are read only when they are regular files.
-  hooks.FOpen = [](const char* name, const char* access) {
-    return reinterpret_cast<SAFile>(open_data_file(name, access));
-  };
+  hooks.FOpen = open_shape_part;
+  given_shp = path && ends_with_nocase(path, ".shp") ? path : "";
   SHPHandle shp = SHPOpenLL(path, "rb", &hooks);
+  given_shp.clear();
   if (!shp) {
     std::fprintf(stderr, "SHPOpen fails to open %s\n", path);
     return -1;

@@ -156,6 +156,10 @@ int write_terrain_bin(const char* path, tavrix_terrain_map& grid);
 // Reads an ESRI shapefile into map.geo_lines; kind: 1 points, 2 lines,
 // 3 polygons, 0 other. 0 or -1.
 int read_shape(const char* path, tavrix_map& map, int& kind);
+// Why the index file a shapefile needs beside it cannot be opened ("its
+// index file rivers.shx cannot be opened: No such file or directory"); empty
+// when it can be, or when the path does not end in ".shp".
+std::string shape_index_failure(const char* path);
 
 // Rebuilds the draw lines from the geographic lines, cut at clip_lon.
 void clip_map(tavrix_map& map, float clip_lon);

@@ -182,6 +182,29 @@ TEST(Shape, DamagedFilesFailCleanly) {
   }
 }
 
+// A shapefile is opened by the name given, whatever the case of its
+// extension, with its index beside it in the same case or in one case.
+TEST(Shape, ExtensionsInAnyCaseOpen) {
+  struct Row {
+    const char* shp;
+    const char* shx;
+  } rows[] = {
+      {"a.shp", "a.shx"}, {"b.SHP", "b.SHX"}, {"c.SHP", "c.shx"}, {"d.Shp", "d.Shx"},
+      {"e.Shp", "e.shx"}, {"f.sHP", "f.SHX"}, {"g.shp", "g.SHX"},
+  };
+  tvtest::TempDir dir;
+  for (const Row& r : rows) {
+    ASSERT_TRUE(tvtest::write_file(dir.file(r.shp), tvtest::read_file(shape("polygons.shp"))));
+    ASSERT_TRUE(tvtest::write_file(dir.file(r.shx), tvtest::read_file(shape("polygons.shx"))));
+    tavrix_map map;
+    int kind = 0;
+    EXPECT_EQ(read_shape(dir.file(r.shp).c_str(), map, kind), 0) << r.shp;
+    EXPECT_EQ(kind, 3) << r.shp;
+    EXPECT_EQ(map.geo_lines.size(), 3u) << r.shp;
+    EXPECT_EQ(map.description, r.shp);
+  }
+}
+
 TEST(Shape, SimplifyKeepsEndsAndBudget) {
   std::vector<float> xy;
   for (int i = 0; i < 100; ++i) xy.insert(xy.end(), {float(i), float((i * 37) % 11)});

@@ -100,6 +100,9 @@ TEST_F(LoadReasons, EachBadFileIsNamedWithItsReaderReason) {
   // transfer's FIFO, a folder.
   ASSERT_EQ(mkfifo(dir.file("pipe.hdf").c_str(), 0600), 0);
   ASSERT_EQ(mkdir(dir.file("folder.shp").c_str(), 0700), 0);
+  // A shapefile sent without the index file it needs.
+  ASSERT_TRUE(
+      tvtest::write_file(dir.file("alone.shp"), tvtest::read_file(tvtest::fixture("shapes/polygons.shp"))));
   std::vector<BadFile> rows = {
       {"missing", dir.file("missing.000"), "No such file or directory"},
       {"a link to itself", dir.file("loop.000"), "Too many levels of symbolic links"},
@@ -108,6 +111,8 @@ TEST_F(LoadReasons, EachBadFileIsNamedWithItsReaderReason) {
       {"FIFO named like an HDF file", dir.file("pipe.hdf"), "not a regular file"},
       {"shapefile missing", dir.file("missing.shp"), "No such file or directory"},
       {"folder named like a shapefile", dir.file("folder.shp"), "Is a directory"},
+      {"shapefile without its index", dir.file("alone.shp"),
+       "its index file alone.shx cannot be opened: No such file or directory"},
       {"not data", dir.file("notes"), "it is not a data file of a kind this version reads"},
       {"unknown type", dir.file("type6.000"),
        "its header names data type 6, which this version does not read"},
