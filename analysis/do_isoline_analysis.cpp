@@ -108,8 +108,11 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
   a.ny = static_cast<int>(R);
   a.x0 = p.lon_start;
   a.y0 = p.lat_start;
-  a.dx = p.lon_interval;
-  a.dy = p.lat_interval;
+  // A spacing that is not a whole number of the grid's steps is sampled at
+  // the truncated stride: the samples stand that stride apart, not a
+  // spacing apart.
+  a.dx = cs == static_cast<double>(ics) ? p.lon_interval : ics * g.dlon;
+  a.dy = rs == static_cast<double>(irs) ? p.lat_interval : irs * g.dlat;
   return true;
 }
 

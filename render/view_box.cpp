@@ -54,6 +54,25 @@ void widen_along_edges(float* west, float* east, float* south, float* north) {
   if (*east - *west > 360) *west = -180, *east = 180;
 }
 
+// A cylindrical map zoomed out until one turn of the earth is narrower than
+// the window shows every longitude: the longitudes of its edges wrap round
+// and bound nothing.
+bool window_spans_a_turn() {
+  const tag_proj_handle* s = proj_handle_info(hMP);
+  if (!s || (s->type != PROJ_MERCATOR && s->type != PROJ_EQUIDISTANT && s->type != PROJ_EQUAL_AREA))
+    return false;
+  float wx = 0, wy = 0, ex = 0, ey = 0;
+  if (project_world2image(hMP, &wx, &wy, 1, s->lon0 - 180, 0) != 0 ||
+      project_world2image(hMP, &ex, &ey, 1, s->lon0 + 180, 0) != 0)
+    return false;
+  int v[4] = {0, 0, 0, 0};
+  mgral::getViewport(v);
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  mGraphicComponent::convertCoordDev2Image(v[0], v[1], &x0, &y0);
+  mGraphicComponent::convertCoordDev2Image(v[2], v[3], &x1, &y1);
+  return std::fabs(x1 - x0) >= std::fabs(ex - wx);
+}
+
 }  // namespace
 
 bool view_corners_on_map() {
@@ -77,6 +96,7 @@ void view_geographic_box(float* west, float* east, float* south, float* north) {
     *west = -180, *east = 180, *south = -90, *north = 90;
     return;
   }
+  if (window_spans_a_turn()) *west = -180, *east = 180;
   int v[4] = {0, 0, 0, 0};
   mgral::getViewport(v);
   const int x = v[0], y = v[1], w = v[2], h = v[3];

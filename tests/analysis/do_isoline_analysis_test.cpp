@@ -299,6 +299,54 @@ TEST(IsolineAnalysis, SubGridOfWholeStepsKeepsItsPlace) {
   }
 }
 
+// A spacing that is not a whole number of the grid's steps (1 degree on a
+// 0.4-degree grid, as a grid layer stepped onto a finer file keeps it) is
+// sampled at the truncated stride: the lines and bands lie where those
+// samples are, and reach as far as the last of them.
+TEST(IsolineAnalysis, SubGridOfASpacingBetweenStridesLiesWhereItsSamplesAre) {
+  Picture field;
+  field.nx = field.ny = 51;  // 0 to 20 degrees by 0.4
+  for (int j = 0; j < 51; ++j)
+    for (int i = 0; i < 51; ++i) field.v.push_back(10 * (i * 0.4) + 3 * (j * 0.4));
+  const tavrix_data4 g = tvtest::record(field, 0, 0, 0.4, 0.4);
+  struct {
+    const char* name;
+    double lon_interval, lat_interval;
+    double east, north;  // the last samples: 16 columns and 12 rows from 0
+  } cases[] = {
+      {"one degree both ways, samples 0.8 apart", 1, 1, 12.8, 9.6},
+      {"half a degree east, samples 0.4 apart", 0.5, 1, 12.8, 9.6},
+      {"whole strides", 0.8, 1.2, 16, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    isoline_analysis_param prm = matching(g);
+    prm.lon_start = 0, prm.lon_end = 16, prm.lat_start = 0, prm.lat_end = 12;
+    prm.lon_interval = c.lon_interval, prm.lat_interval = c.lat_interval;
+    prm.value_start = 0, prm.value_interval = 10, prm.value_end = 200;
+    prm.shade = true;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+    ASSERT_FALSE(out.lines.empty());
+    ASSERT_FALSE(out.shades.empty());
+    int misplaced = 0;
+    double east = -1e9, north = -1e9;
+    for (const auto& line : out.lines)
+      for (const auto& n : line.points) {
+        misplaced += std::fabs(10 * n.x + 3 * n.y - line.value) > 1e-6;
+        east = std::max(east, n.x), north = std::max(north, n.y);
+      }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_NEAR(east, c.east, 1e-6);
+    EXPECT_NEAR(north, c.north, 1e-6);
+    east = north = -1e9;
+    for (const auto& band : out.shades)
+      for (const auto& n : band.points) east = std::max(east, n.x), north = std::max(north, n.y);
+    EXPECT_NEAR(east, c.east, 1e-6);
+    EXPECT_NEAR(north, c.north, 1e-6);
+  }
+}
+
 TEST(IsolineAnalysis, SubGridOfAHeaderLargerThanItsValuesFails) {
   // The header claims 40 columns and rows, the values hold 10 x 10: the
   // sub-grid would read past them.

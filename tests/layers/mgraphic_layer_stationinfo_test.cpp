@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/layers/station_view.h"
+#include "tests/support/render/projected_view.h"
 
 namespace {
 
@@ -82,6 +83,50 @@ TEST_F(StationInfoView, NamesAndDotsWithTheCurrentStationHighlighted) {
   layer.Draw();
   ASSERT_EQ(rec->items.size(), 1u);
   EXPECT_EQ(rec->items[0].text, L"54511");
+}
+
+// A Mercator map zoomed out until the earth is narrower than the window
+// shows every longitude once: every station whose place lies inside the
+// window is drawn there, about any centre.
+class StationInfoZoomedOut : public tvtest::ProjectedViewTest {};
+
+TEST_F(StationInfoZoomedOut, EveryStationInsideTheWindowIsDrawn) {
+  tavrix_data17 d;
+  std::strcpy(d.desc, "WORLD");
+  for (int lat : {-60, 0, 45})
+    for (int lon = -180; lon < 180; lon += 5) {
+      tavrixData17Record r;
+      r.id = (lat + 90) * 1000 + lon + 180;
+      r.latDM = lat * 100, r.lonDM = lon * 100;
+      std::strcpy(r.name, "s");
+      d.stations.push_back(r);
+    }
+  d.count = int(d.stations.size());
+  // The earth is about 800 pixels wide in a window of 1000.
+  for (float centre : {0.0f, 110.0f, 150.0f, 180.0f, -120.0f}) {
+    SCOPED_TRACE(centre);
+    open_view({{PROJ_MERCATOR, centre, 0.0f, 120}, 500, 400, 0.02f, 1000, 800});
+    mGraphicLayerStationInfo layer("", d);
+    layer.param.show = STATIONINFO_DOT;
+    layer.Draw();
+    const auto dots = rec->of(rec_kind::station);
+    std::size_t inside = 0;
+    for (const tavrixData17Record& s : d.stations) {
+      const double lon = s.lonDM / 100.0, lat = s.latDM / 100.0;
+      float x = 0, y = 0;
+      ASSERT_EQ(project_world2image(hMP, &x, &y, 1, float(lon), float(lat)), 0);
+      if (x < 0 || x > 1000 || y < 0 || y > 800) continue;
+      ++inside;
+      bool drawn = false;
+      for (const auto* it : dots)
+        drawn = drawn || (std::fabs(it->points[0].x - x) < 0.01f && std::fabs(it->points[0].y - y) < 0.01f);
+      EXPECT_TRUE(drawn) << lon << ", " << lat;
+    }
+    EXPECT_EQ(inside, d.stations.size());
+    EXPECT_EQ(dots.size(), inside);
+    rec->items.clear();
+    TearDown();
+  }
 }
 
 }  // namespace
