@@ -300,6 +300,13 @@ void clip_map(tavrix_map& map, float clip_lon) {
       if (g.closed && at_pole(p) && !at_pole(next) && next.x != p.x) in.push_back({next.x, p.y, 0.0f});
       if (g.closed) along_pole(p, next, round_pole, in);
     }
+    // The clipper takes longitudes from -180 to 180, as the map files are
+    // written; a shapefile may run on past 180 (0 to 360) or below -180.
+    // Taken as they stood, a ring across the clip meridian written from 280
+    // to 300 was not cut there and was drawn and filled across the whole
+    // map. Each point keeps its place on the globe; the edges along a pole
+    // were filled in above from the longitudes as written.
+    for (tag_mpoint& q : in) q.x = std::remainder(q.x, 360.0f);
     const int n = clipper.clip(in, parts, g.closed != 0);
     for (int k = 0; k < n; ++k) {
       tag_mapline d;

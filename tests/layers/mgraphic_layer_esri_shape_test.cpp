@@ -463,4 +463,60 @@ TEST_F(ShapeLayer, UnreadableFilesAndMissingListsStillDrawSafely) {
   EXPECT_EQ(strokes().size(), 3u);
 }
 
+// A shapefile may write its longitudes past 180 (0 to 360) or below -180:
+// its shapes are drawn as the same shapes written from -180 to 180 are,
+// cut at the same meridian, in every projection.
+TEST_F(ShapeLayer, LongitudesPast180AreDrawnWhereTheyLieOnTheGlobe) {
+  const struct {
+    int type;
+    float lon, lat;
+  } views[] = {{PROJ_EQUIDISTANT, 110, 0},
+               {PROJ_LAMBERT, 110, 36},
+               {PROJ_POLAR_NORTH, 110, 90},
+               {PROJ_MERCATOR, 0, 0},
+               {PROJ_EQUIDISTANT, -60, 0}};
+  const struct {
+    std::vector<std::pair<float, float>> points;
+    int kind;
+  } shapes[] = {
+      {{{280, 10}, {280, 20}, {300, 20}, {300, 10}}, 3},      // across 70W, written 0 to 360
+      {{{170, 30}, {190, 30}, {190, 40}, {170, 40}}, 3},      // across 180 without a wrap
+      {{{-190, 30}, {-170, 30}, {-170, 40}, {-190, 40}}, 3},  // the same, west of -180
+      {{{-300, 50}, {-250, 55}, {-230, 60}}, 2},              // a line across 120E, below -180
+      {{{250, 20}, {300, 25}, {330, 30}}, 2},                 // a line across 70W
+  };
+  const tavrixproj_param saved = proj_param;
+  for (const auto& v : views) {
+    ReleaseMP(hMP);
+    hMP = GetMP(v.type, 400, 300, v.lon, v.lat, 0.05f);
+    proj_param = {v.type, v.lon, v.lat, 150};
+    for (const auto& shape : shapes) {
+      auto drawn = [&](bool as_written) {
+        rec->items.clear();
+        std::vector<std::pair<float, float>> pts = shape.points;
+        if (!as_written)
+          for (auto& p : pts) p.first = std::remainder(p.first, 360.0f);
+        mGraphicLayerEsriShape layer("mem.shp", map_of({line(pts, shape.kind == 3)}), shape.kind);
+        layer.Draw();
+        std::vector<std::vector<tag_mpoint>> items;
+        for (const auto& it : rec->items)
+          if (it.kind == rec_kind::geometry || it.kind == rec_kind::polygon) items.push_back(it.points);
+        return items;
+      };
+      SCOPED_TRACE(testing::Message()
+                   << "centre " << v.lon << ", projection " << v.type << ", from " << shape.points[0].first);
+      const auto expected = drawn(false), got = drawn(true);
+      ASSERT_EQ(got.size(), expected.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].size(), expected[i].size()) << "item " << i;
+        for (size_t k = 0; k < got[i].size(); ++k) {
+          EXPECT_NEAR(got[i][k].x, expected[i][k].x, 0.01f) << "item " << i << ", point " << k;
+          EXPECT_NEAR(got[i][k].y, expected[i][k].y, 0.01f) << "item " << i << ", point " << k;
+        }
+      }
+    }
+  }
+  proj_param = saved;
+}
+
 }  // namespace
