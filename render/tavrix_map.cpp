@@ -258,12 +258,19 @@ bool at_pole(const tag_mappoint& p) {
 // A ring whose steps, each taken the short way, already come back round
 // (`round_pole` false) has its run along the pole written in such steps, one
 // of them across 180 degrees and wrapped (170 to -170): such an edge is
-// taken the short way, as it is meant.
+// taken the short way, as it is meant. Only an edge a whole turn long (from
+// -180 to 180 or back) has no short way there: it goes round, along a pole
+// or along any parallel. A ring of the whole world written by its four
+// corners (a mask, a sea with its land as holes), or of a band of latitudes
+// round it, runs so twice, in opposite senses; taken the short way its
+// edges met where they started, the ring enclosed nothing, and only its
+// holes were filled.
 void along_pole(const tag_mappoint& a, const tag_mappoint& b, bool round_pole, std::vector<tag_mpoint>& out) {
-  if (a.y != b.y || (a.y != 90.0f && a.y != -90.0f)) return;
   const float span = b.x - a.x;
+  const bool whole_turn = !round_pole && std::fabs(span) == 360.0f;
+  if (a.y != b.y || (a.y != 90.0f && a.y != -90.0f && !whole_turn)) return;
   if (!(std::fabs(span) > 90.0f) || !(std::fabs(span) <= 360.0f)) return;
-  if (!round_pole && std::fabs(span) > 180.0f) return;
+  if (!round_pole && std::fabs(span) > 180.0f && !whole_turn) return;
   const int steps = static_cast<int>(std::ceil(std::fabs(span) / 90.0f));
   for (int k = 1; k < steps; ++k) out.push_back({a.x + span * static_cast<float>(k) / steps, a.y, 0.0f});
 }

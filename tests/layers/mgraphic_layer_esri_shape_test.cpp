@@ -519,4 +519,40 @@ TEST_F(ShapeLayer, LongitudesPast180AreDrawnWhereTheyLieOnTheGlobe) {
   proj_param = saved;
 }
 
+// A polygon of the whole world, its four corners at the poles on the 180
+// degree meridians (as masks and sea files write it), or of a band of
+// latitudes round the world written so, with lakes north and south: all of
+// it but the lakes is filled, in every projection.
+TEST_F(ShapeLayer, TheWholeWorldWrittenByItsCornersIsFilledAroundItsHoles) {
+  const struct {
+    int type;
+    float lon, lat;
+  } views[] = {{PROJ_POLAR_NORTH, 110, 90}, {PROJ_LAMBERT, 110, 36},  {PROJ_POLAR_SOUTH, 110, -90},
+               {PROJ_MERCATOR, 110, 0},     {PROJ_EQUIDISTANT, 0, 0}, {PROJ_EQUIDISTANT, -60, 0},
+               {PROJ_ORTHOGRAPHIC, 110, 30}};
+  tag_mapline north = line({{100, 20}, {120, 20}, {120, 40}, {100, 40}, {100, 20}}, true);
+  tag_mapline south = line({{100, -40}, {120, -40}, {120, -20}, {100, -20}, {100, -40}}, true);
+  north.region = south.region = 1;
+  const tavrixproj_param saved = proj_param;
+  for (const float edge : {90.0f, 60.0f}) {
+    tag_mapline world = line({{-180, -edge}, {-180, edge}, {180, edge}, {180, -edge}, {-180, -edge}}, true);
+    world.region = 1;
+    for (const auto& v : views) {
+      SCOPED_TRACE(testing::Message() << "up to " << edge << ", projection " << v.type << " about " << v.lon);
+      ReleaseMP(hMP);
+      hMP = GetMP(v.type, 400, 300, v.lon, v.lat, 0.05f);
+      proj_param = {v.type, v.lon, v.lat, 150};
+      rec->items.clear();
+      mGraphicLayerEsriShape layer("mem.shp", map_of({world, north, south}), 3);
+      layer.Draw();
+      const float side = v.type == PROJ_POLAR_SOUTH ? -1.0f : 1.0f;
+      EXPECT_FALSE(filled_at(*rec, 110, 30 * side)) << "the lake";
+      for (float lon : {v.lon - 30, v.lon + 40, v.lon + 70}) EXPECT_TRUE(filled_at(*rec, lon, 50 * side)) << lon;
+      EXPECT_TRUE(filled_at(*rec, 95, 30 * side)) << "beside the lake";
+      if (edge < 90) EXPECT_FALSE(filled_at(*rec, v.lon + 10, 75 * side)) << "beyond the band";
+    }
+  }
+  proj_param = saved;
+}
+
 }  // namespace
