@@ -264,14 +264,17 @@ bool at_pole(const tag_mappoint& p) {
 // corners (a mask, a sea with its land as holes), or of a band of latitudes
 // round it, runs so twice, in opposite senses; taken the short way its
 // edges met where they started, the ring enclosed nothing, and only its
-// holes were filled.
+// holes were filled; a line along a whole parallel drew nothing. Off the
+// poles such an edge is a parallel, run in steps of a degree so that it
+// bends as one on the polar and Lambert maps.
 void along_pole(const tag_mappoint& a, const tag_mappoint& b, bool round_pole, std::vector<tag_mpoint>& out) {
   const float span = b.x - a.x;
   const bool whole_turn = !round_pole && std::fabs(span) == 360.0f;
   if (a.y != b.y || (a.y != 90.0f && a.y != -90.0f && !whole_turn)) return;
   if (!(std::fabs(span) > 90.0f) || !(std::fabs(span) <= 360.0f)) return;
   if (!round_pole && std::fabs(span) > 180.0f && !whole_turn) return;
-  const int steps = static_cast<int>(std::ceil(std::fabs(span) / 90.0f));
+  const bool on_pole = a.y == 90.0f || a.y == -90.0f;
+  const int steps = static_cast<int>(std::ceil(std::fabs(span) / (on_pole ? 90.0f : 1.0f)));
   for (int k = 1; k < steps; ++k) out.push_back({a.x + span * static_cast<float>(k) / steps, a.y, 0.0f});
 }
 
@@ -305,7 +308,10 @@ void clip_map(tavrix_map& map, float clip_lon) {
       in.push_back({p.x, p.y, to_pole ? kMapPointAtPole : 0.0f});
       if (to_pole && at_pole(next) && next.x != p.x) in.push_back({p.x, next.y, 0.0f});
       if (g.closed && at_pole(p) && !at_pole(next) && next.x != p.x) in.push_back({next.x, p.y, 0.0f});
-      if (g.closed) along_pole(p, next, round_pole, in);
+      if (g.closed)
+        along_pole(p, next, round_pole, in);
+      else if (i + 1 < m && std::fabs(next.x - p.x) == 360.0f)
+        along_pole(p, next, false, in);  // a line along a whole parallel
     }
     // The clipper takes longitudes from -180 to 180, as the map files are
     // written; a shapefile may run on past 180 (0 to 360) or below -180.

@@ -547,9 +547,46 @@ TEST_F(ShapeLayer, TheWholeWorldWrittenByItsCornersIsFilledAroundItsHoles) {
       layer.Draw();
       const float side = v.type == PROJ_POLAR_SOUTH ? -1.0f : 1.0f;
       EXPECT_FALSE(filled_at(*rec, 110, 30 * side)) << "the lake";
-      for (float lon : {v.lon - 30, v.lon + 40, v.lon + 70}) EXPECT_TRUE(filled_at(*rec, lon, 50 * side)) << lon;
+      for (float lon : {v.lon - 30, v.lon + 40, v.lon + 70})
+        EXPECT_TRUE(filled_at(*rec, lon, 50 * side)) << lon;
       EXPECT_TRUE(filled_at(*rec, 95, 30 * side)) << "beside the lake";
       if (edge < 90) EXPECT_FALSE(filled_at(*rec, v.lon + 10, 75 * side)) << "beyond the band";
+    }
+  }
+  proj_param = saved;
+}
+
+// A line along a whole parallel, written by its two ends at -180 and 180,
+// is drawn round the world on that parallel, cut at the clip meridian.
+TEST_F(ShapeLayer, ALineAlongAWholeParallelIsDrawnRoundTheWorld) {
+  const tavrixproj_param saved = proj_param;
+  for (const auto& v : {tvtest::world_view, tvtest::lambert_view}) {
+    SCOPED_TRACE(v.param.ProjectionType);
+    ReleaseMP(hMP);
+    hMP = GetMP(v.param.ProjectionType, v.x0, v.y0, v.param.ProjectionCenterLon, v.param.ProjectionCenterLat,
+                v.scale);
+    proj_param = v.param;
+    rec->items.clear();
+    mGraphicLayerEsriShape layer("mem.shp", map_of({line({{-180, 60}, {180, 60}}, false)}), 2);
+    layer.Draw();
+    // Each degree of the parallel lies on the strokes: within half a degree
+    // of one of their points.
+    float step = 0;
+    {
+      float x0, y0, x1, y1;
+      ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, 110, 60), 0);
+      ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, 111, 60), 0);
+      step = std::hypot(x1 - x0, y1 - y0);
+    }
+    ASSERT_EQ(strokes().size(), 2u) << "cut at 70W";
+    for (float lon = -69.5f; lon < 290; lon += 7) {
+      float x, y;
+      ASSERT_EQ(project_world2image(hMP, &x, &y, 1, lon, 60), 0);
+      double nearest = INFINITY;
+      for (const auto* o : strokes())
+        for (const tag_mpoint& p : o->points)
+          nearest = std::min(nearest, std::hypot(double(p.x) - x, double(p.y) - y));
+      EXPECT_LT(nearest, step * 0.6) << lon;
     }
   }
   proj_param = saved;
