@@ -258,13 +258,23 @@ bool at_pole(const tag_mappoint& p) {
 // A ring whose steps, each taken the short way, already come back round
 // (`round_pole` false) has its run along the pole written in such steps, one
 // of them across 180 degrees and wrapped (170 to -170): such an edge is
-// taken the short way, as it is meant.
+// taken the short way, as it is meant. Only an edge a whole turn long (from
+// -180 to 180 or back) has no short way there: it goes round, along a pole
+// or along any parallel. A ring of the whole world written by its four
+// corners (a mask, a sea with its land as holes), or of a band of latitudes
+// round it, runs so twice, in opposite senses; taken the short way its
+// edges met where they started, the ring enclosed nothing, and only its
+// holes were filled; a line along a whole parallel drew nothing. Off the
+// poles such an edge is a parallel, run in steps of a degree so that it
+// bends as one on the polar and Lambert maps.
 void along_pole(const tag_mappoint& a, const tag_mappoint& b, bool round_pole, std::vector<tag_mpoint>& out) {
-  if (a.y != b.y || (a.y != 90.0f && a.y != -90.0f)) return;
   const float span = b.x - a.x;
+  const bool whole_turn = !round_pole && std::fabs(span) == 360.0f;
+  if (a.y != b.y || (a.y != 90.0f && a.y != -90.0f && !whole_turn)) return;
   if (!(std::fabs(span) > 90.0f) || !(std::fabs(span) <= 360.0f)) return;
-  if (!round_pole && std::fabs(span) > 180.0f) return;
-  const int steps = static_cast<int>(std::ceil(std::fabs(span) / 90.0f));
+  if (!round_pole && std::fabs(span) > 180.0f && !whole_turn) return;
+  const bool on_pole = a.y == 90.0f || a.y == -90.0f;
+  const int steps = static_cast<int>(std::ceil(std::fabs(span) / (on_pole ? 90.0f : 1.0f)));
   for (int k = 1; k < steps; ++k) out.push_back({a.x + span * static_cast<float>(k) / steps, a.y, 0.0f});
 }
 
@@ -298,8 +308,18 @@ void clip_map(tavrix_map& map, float clip_lon) {
       in.push_back({p.x, p.y, to_pole ? kMapPointAtPole : 0.0f});
       if (to_pole && at_pole(next) && next.x != p.x) in.push_back({p.x, next.y, 0.0f});
       if (g.closed && at_pole(p) && !at_pole(next) && next.x != p.x) in.push_back({next.x, p.y, 0.0f});
-      if (g.closed) along_pole(p, next, round_pole, in);
+      if (g.closed)
+        along_pole(p, next, round_pole, in);
+      else if (i + 1 < m && std::fabs(next.x - p.x) == 360.0f)
+        along_pole(p, next, false, in);  // a line along a whole parallel
     }
+    // The clipper takes longitudes from -180 to 180, as the map files are
+    // written; a shapefile may run on past 180 (0 to 360) or below -180.
+    // Taken as they stood, a ring across the clip meridian written from 280
+    // to 300 was not cut there and was drawn and filled across the whole
+    // map. Each point keeps its place on the globe; the edges along a pole
+    // were filled in above from the longitudes as written.
+    for (tag_mpoint& q : in) q.x = std::remainder(q.x, 360.0f);
     const int n = clipper.clip(in, parts, g.closed != 0);
     for (int k = 0; k < n; ++k) {
       tag_mapline d;

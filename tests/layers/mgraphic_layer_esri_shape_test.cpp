@@ -463,4 +463,133 @@ TEST_F(ShapeLayer, UnreadableFilesAndMissingListsStillDrawSafely) {
   EXPECT_EQ(strokes().size(), 3u);
 }
 
+// A shapefile may write its longitudes past 180 (0 to 360) or below -180:
+// its shapes are drawn as the same shapes written from -180 to 180 are,
+// cut at the same meridian, in every projection.
+TEST_F(ShapeLayer, LongitudesPast180AreDrawnWhereTheyLieOnTheGlobe) {
+  const struct {
+    int type;
+    float lon, lat;
+  } views[] = {{PROJ_EQUIDISTANT, 110, 0},
+               {PROJ_LAMBERT, 110, 36},
+               {PROJ_POLAR_NORTH, 110, 90},
+               {PROJ_MERCATOR, 0, 0},
+               {PROJ_EQUIDISTANT, -60, 0}};
+  const struct {
+    std::vector<std::pair<float, float>> points;
+    int kind;
+  } shapes[] = {
+      {{{280, 10}, {280, 20}, {300, 20}, {300, 10}}, 3},      // across 70W, written 0 to 360
+      {{{170, 30}, {190, 30}, {190, 40}, {170, 40}}, 3},      // across 180 without a wrap
+      {{{-190, 30}, {-170, 30}, {-170, 40}, {-190, 40}}, 3},  // the same, west of -180
+      {{{-300, 50}, {-250, 55}, {-230, 60}}, 2},              // a line across 120E, below -180
+      {{{250, 20}, {300, 25}, {330, 30}}, 2},                 // a line across 70W
+  };
+  const tavrixproj_param saved = proj_param;
+  for (const auto& v : views) {
+    ReleaseMP(hMP);
+    hMP = GetMP(v.type, 400, 300, v.lon, v.lat, 0.05f);
+    proj_param = {v.type, v.lon, v.lat, 150};
+    for (const auto& shape : shapes) {
+      auto drawn = [&](bool as_written) {
+        rec->items.clear();
+        std::vector<std::pair<float, float>> pts = shape.points;
+        if (!as_written)
+          for (auto& p : pts) p.first = std::remainder(p.first, 360.0f);
+        mGraphicLayerEsriShape layer("mem.shp", map_of({line(pts, shape.kind == 3)}), shape.kind);
+        layer.Draw();
+        std::vector<std::vector<tag_mpoint>> items;
+        for (const auto& it : rec->items)
+          if (it.kind == rec_kind::geometry || it.kind == rec_kind::polygon) items.push_back(it.points);
+        return items;
+      };
+      SCOPED_TRACE(testing::Message()
+                   << "centre " << v.lon << ", projection " << v.type << ", from " << shape.points[0].first);
+      const auto expected = drawn(false), got = drawn(true);
+      ASSERT_EQ(got.size(), expected.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].size(), expected[i].size()) << "item " << i;
+        for (size_t k = 0; k < got[i].size(); ++k) {
+          EXPECT_NEAR(got[i][k].x, expected[i][k].x, 0.01f) << "item " << i << ", point " << k;
+          EXPECT_NEAR(got[i][k].y, expected[i][k].y, 0.01f) << "item " << i << ", point " << k;
+        }
+      }
+    }
+  }
+  proj_param = saved;
+}
+
+// A polygon of the whole world, its four corners at the poles on the 180
+// degree meridians (as masks and sea files write it), or of a band of
+// latitudes round the world written so, with lakes north and south: all of
+// it but the lakes is filled, in every projection.
+TEST_F(ShapeLayer, TheWholeWorldWrittenByItsCornersIsFilledAroundItsHoles) {
+  const struct {
+    int type;
+    float lon, lat;
+  } views[] = {{PROJ_POLAR_NORTH, 110, 90}, {PROJ_LAMBERT, 110, 36},  {PROJ_POLAR_SOUTH, 110, -90},
+               {PROJ_MERCATOR, 110, 0},     {PROJ_EQUIDISTANT, 0, 0}, {PROJ_EQUIDISTANT, -60, 0},
+               {PROJ_ORTHOGRAPHIC, 110, 30}};
+  tag_mapline north = line({{100, 20}, {120, 20}, {120, 40}, {100, 40}, {100, 20}}, true);
+  tag_mapline south = line({{100, -40}, {120, -40}, {120, -20}, {100, -20}, {100, -40}}, true);
+  north.region = south.region = 1;
+  const tavrixproj_param saved = proj_param;
+  for (const float edge : {90.0f, 60.0f}) {
+    tag_mapline world = line({{-180, -edge}, {-180, edge}, {180, edge}, {180, -edge}, {-180, -edge}}, true);
+    world.region = 1;
+    for (const auto& v : views) {
+      SCOPED_TRACE(testing::Message() << "up to " << edge << ", projection " << v.type << " about " << v.lon);
+      ReleaseMP(hMP);
+      hMP = GetMP(v.type, 400, 300, v.lon, v.lat, 0.05f);
+      proj_param = {v.type, v.lon, v.lat, 150};
+      rec->items.clear();
+      mGraphicLayerEsriShape layer("mem.shp", map_of({world, north, south}), 3);
+      layer.Draw();
+      const float side = v.type == PROJ_POLAR_SOUTH ? -1.0f : 1.0f;
+      EXPECT_FALSE(filled_at(*rec, 110, 30 * side)) << "the lake";
+      for (float lon : {v.lon - 30, v.lon + 40, v.lon + 70})
+        EXPECT_TRUE(filled_at(*rec, lon, 50 * side)) << lon;
+      EXPECT_TRUE(filled_at(*rec, 95, 30 * side)) << "beside the lake";
+      if (edge < 90) EXPECT_FALSE(filled_at(*rec, v.lon + 10, 75 * side)) << "beyond the band";
+    }
+  }
+  proj_param = saved;
+}
+
+// A line along a whole parallel, written by its two ends at -180 and 180,
+// is drawn round the world on that parallel, cut at the clip meridian.
+TEST_F(ShapeLayer, ALineAlongAWholeParallelIsDrawnRoundTheWorld) {
+  const tavrixproj_param saved = proj_param;
+  for (const auto& v : {tvtest::world_view, tvtest::lambert_view}) {
+    SCOPED_TRACE(v.param.ProjectionType);
+    ReleaseMP(hMP);
+    hMP = GetMP(v.param.ProjectionType, v.x0, v.y0, v.param.ProjectionCenterLon, v.param.ProjectionCenterLat,
+                v.scale);
+    proj_param = v.param;
+    rec->items.clear();
+    mGraphicLayerEsriShape layer("mem.shp", map_of({line({{-180, 60}, {180, 60}}, false)}), 2);
+    layer.Draw();
+    // Each degree of the parallel lies on the strokes: within half a degree
+    // of one of their points.
+    float step = 0;
+    {
+      float x0, y0, x1, y1;
+      ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, 110, 60), 0);
+      ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, 111, 60), 0);
+      step = std::hypot(x1 - x0, y1 - y0);
+    }
+    ASSERT_EQ(strokes().size(), 2u) << "cut at 70W";
+    for (float lon = -69.5f; lon < 290; lon += 7) {
+      float x, y;
+      ASSERT_EQ(project_world2image(hMP, &x, &y, 1, lon, 60), 0);
+      double nearest = INFINITY;
+      for (const auto* o : strokes())
+        for (const tag_mpoint& p : o->points)
+          nearest = std::min(nearest, std::hypot(double(p.x) - x, double(p.y) - y));
+      EXPECT_LT(nearest, step * 0.6) << lon;
+    }
+  }
+  proj_param = saved;
+}
+
 }  // namespace

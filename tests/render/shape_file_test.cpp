@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
     Shape, ShapeFiles,
     ::testing::Values(ShapeCase{"polygons", 3, 3, true, {1, 1, 3}},  // two rings, null shape, open ring
                       ShapeCase{"holes", 3, 8, true, {1, 1, 2, 3, 3, 3, 4, 4}},
-                      ShapeCase{"arcs", 2, 3, false, {0, 0, 0}}, ShapeCase{"points", 1, 2, false, {0, 0}}),
+                      ShapeCase{"arcs", 2, 3, false, {0, 0, 0}}, ShapeCase{"points", 1, 2, false, {0, 0}},
+                      ShapeCase{"mask", 3, 2, true, {1, 1}},     // the world by its corners, a hole
+                      ShapeCase{"square360", 3, 1, true, {1}}),  // longitudes past 180 as written
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shape, LongRingIsThinned) {

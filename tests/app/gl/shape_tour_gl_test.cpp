@@ -101,6 +101,29 @@ TEST_F(ShapeTour, ASeaRoundThePoleTheMapCannotReachIsFilledToTheMapsEdge) {
   });
 }
 
+// A mask, the whole world written by its four corners with a country as
+// its hole, fills the world around the country and leaves the country
+// open; a square written in longitudes 0 to 360 across the meridian behind
+// the map's centre is filled there only, not along its latitudes across
+// the map.
+TEST_F(ShapeTour, AMaskAndASquareWrittenPast180FillWhereTheyLie) {
+  open_fixed_window();
+  window->view()->makeCurrent();
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/mask.shp").c_str()));
+  const std::vector<Probe> around_china = {{105, 35, false}, {115, 27, false}, {155, 25, true},
+                                           {165, 43, true},  {85, -5, true},   {63, 13, true}};
+  expect_fills({{PROJ_LAMBERT, "110", "36", around_china},
+                {PROJ_MERCATOR, "110", "0", around_china},
+                {PROJ_POLAR_NORTH,
+                 "110",
+                 "90",
+                 {{105, 45, false}, {35, 55, true}, {175, 55, true}, {-155, 45, true}}}});
+  window->view()->makeCurrent();
+  while (!gl_man.layers.empty()) gl_man.remove_layer(0, false);
+  ASSERT_TRUE(window->fileOpen(tvtest::fixture("shapes/square360.shp").c_str()));
+  expect_fills({{PROJ_EQUIDISTANT, "110", "0", {{105, 15, false}, {155, 15, false}, {65, 5, false}}}});
+}
+
 // A shape's holes are left empty, and an island in a hole is filled again,
 // on every map: the lake of a square, a second part's lake, a lake written
 // before its square, and the island in the first lake (a shape of its own).
