@@ -121,9 +121,15 @@ TEST(SurfaceFit, StationsAcrossTheAreasMeridianCountInItsRange) {
     double lon0, lon1;
     std::vector<double> given, in_range;
   } cases[] = {
-      {"past 180", 160, 200, {179.5, 25, 10, -179.5, 25, 20, -176, 30, 16, 170, 22, 12},
+      {"past 180",
+       160,
+       200,
+       {179.5, 25, 10, -179.5, 25, 20, -176, 30, 16, 170, 22, 12},
        {179.5, 25, 10, 180.5, 25, 20, 184, 30, 16, 170, 22, 12}},
-      {"about 0", -20, 20, {350, 25, 10, 5, 25, 20, 355, 30, 16, -15, 22, 12},
+      {"about 0",
+       -20,
+       20,
+       {350, 25, 10, 5, 25, 20, 355, 30, 16, -15, 22, 12},
        {-10, 25, 10, 5, 25, 20, -5, 30, 16, -15, 22, 12}},
   };
   for (const auto& c : cases) {
@@ -154,22 +160,25 @@ TEST(SurfaceFit, StationLayerDefaultGridReachesTheMinimum) {
   std::vector<double> rows;
   for (const tavrixData3Record& r : data.stations) rows.insert(rows.end(), {r.lon, r.lat, r.value});
   std::string err;
-  const int status = tvtest::status_in_child(60, [&] {
-    testing::internal::CaptureStdout();
-    double* g = fit(30, rows, 141, 81, 70, 140, 15, 55);
-    const std::string said = testing::internal::GetCapturedStdout();
-    if (!g) return 1;
-    double worst = 0;
-    for (int j = 0; j < 81; ++j)
-      for (int i = 0; i < 141; ++i) {
-        const double lon = 70 + 0.5 * i, lat = 15 + 0.5 * j;
-        worst = std::fmax(worst, std::fabs(g[j * 141 + i] - (1.25 * (lon - 100) + (lat - 25) * 2 / 3)));
-      }
-    std::free(g);
-    std::fprintf(stderr, "worst %g\n", worst);
-    if (said.find("frprmn fault") != std::string::npos) return 2;
-    return worst < 0.01 ? 0 : 3;
-  }, &err);
+  const int status = tvtest::status_in_child(
+      60,
+      [&] {
+        testing::internal::CaptureStdout();
+        double* g = fit(30, rows, 141, 81, 70, 140, 15, 55);
+        const std::string said = testing::internal::GetCapturedStdout();
+        if (!g) return 1;
+        double worst = 0;
+        for (int j = 0; j < 81; ++j)
+          for (int i = 0; i < 141; ++i) {
+            const double lon = 70 + 0.5 * i, lat = 15 + 0.5 * j;
+            worst = std::fmax(worst, std::fabs(g[j * 141 + i] - (1.25 * (lon - 100) + (lat - 25) * 2 / 3)));
+          }
+        std::free(g);
+        std::fprintf(stderr, "worst %g\n", worst);
+        if (said.find("frprmn fault") != std::string::npos) return 2;
+        return worst < 0.01 ? 0 : 3;
+      },
+      &err);
   EXPECT_EQ(status, 0) << "-1: not done after 60 s; 2: the minimiser gave up; 3: off the plane\n" << err;
 }
 
@@ -224,6 +233,46 @@ TEST(SurfaceFit, MinimiserStopsOnFaultAndOnZeroDenominators) {
   EXPECT_NEAR(r[1], -2, 1e-4);
 }
 
+namespace {
+
+// Fits `nsta` stations spread at random over the area, of a smooth field
+// (amplitude 5, wavelengths 30 and 40 degrees, about `base`), and expects
+// the RMS error over every grid point under `bound`.
+void check_fit_on_random_stations(const char* name, int nsta, double base, int nx, int ny, double lon0,
+                                  double lon1, double lat0, double lat1, double bound) {
+  SCOPED_TRACE(name);
+  auto analytic = [base](double lon, double lat) {
+    return base + 5 * std::sin(lon * M_PI / 15) * std::cos(lat * M_PI / 20) + 0.2 * (lat - 30);
+  };
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) / 16777216.0;
+  };
+  std::vector<double> rows;
+  for (int k = 0; k < nsta; ++k) {
+    const double lon = lon0 + (lon1 - lon0) * next(), lat = lat0 + (lat1 - lat0) * next();
+    rows.insert(rows.end(), {lon, lat, analytic(lon, lat)});
+  }
+  testing::internal::CaptureStdout();
+  double* g = fit(nsta, rows, nx, ny, lon0, lon1, lat0, lat1);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(g, nullptr);
+  const double dlon = (lon1 - lon0) / (nx - 1), dlat = (lat1 - lat0) / (ny - 1);
+  double sum = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const double e = g[j * nx + i] - analytic(lon0 + i * dlon, lat0 + j * dlat);
+      sum += e * e;
+    }
+  const double rms = std::sqrt(sum / (nx * ny));
+  EXPECT_LT(rms, bound);
+  testing::Test::RecordProperty(name, std::to_string(rms));
+  std::free(g);
+}
+
+}  // namespace
+
 // Areas reaching a pole, with stations of a smooth field (amplitude 5,
 // wavelengths 30 and 40 degrees) all over them. Towards the pole the
 // meridians converge and the weight of the east-west roughness grows
@@ -245,38 +294,8 @@ TEST(SurfaceFit, AreasReachingAPoleFollowTheStations) {
       {"70 to 89.5 N by 0.5", 41, 40, 100, 120, 70, 89.5, 0.75},
       {"southern hemisphere by 5", 73, 19, 0, 360, -90, 0, 3.6},
   };
-  auto analytic = [](double lon, double lat) {
-    return 5 * std::sin(lon * M_PI / 15) * std::cos(lat * M_PI / 20) + 0.2 * (lat - 30);
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    uint32_t state = 12345;
-    auto next = [&state] {
-      state = state * 1664525u + 1013904223u;
-      return (state >> 8) / 16777216.0;
-    };
-    const int nsta = 600;
-    std::vector<double> rows;
-    for (int k = 0; k < nsta; ++k) {
-      const double lon = c.lon0 + (c.lon1 - c.lon0) * next(), lat = c.lat0 + (c.lat1 - c.lat0) * next();
-      rows.insert(rows.end(), {lon, lat, analytic(lon, lat)});
-    }
-    testing::internal::CaptureStdout();
-    double* g = fit(nsta, rows, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1);
-    testing::internal::GetCapturedStdout();
-    ASSERT_NE(g, nullptr);
-    const double dlon = (c.lon1 - c.lon0) / (c.nx - 1), dlat = (c.lat1 - c.lat0) / (c.ny - 1);
-    double sum = 0;
-    for (int j = 0; j < c.ny; ++j)
-      for (int i = 0; i < c.nx; ++i) {
-        const double e = g[j * c.nx + i] - analytic(c.lon0 + i * dlon, c.lat0 + j * dlat);
-        sum += e * e;
-      }
-    const double rms = std::sqrt(sum / (c.nx * c.ny));
-    EXPECT_LT(rms, c.bound);
-    RecordProperty(c.name, std::to_string(rms));
-    std::free(g);
-  }
+  for (const auto& c : cases)
+    check_fit_on_random_stations(c.name, 600, 0, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1, c.bound);
 }
 
 // An area whose last row lies less than a grid interval short of the north
@@ -296,38 +315,8 @@ TEST(SurfaceFit, AreasEndingShortOfAPoleFollowSparseStations) {
       {"70 to 140 E, 15 to 89 N by 2", 36, 38, 70, 140, 15, 89, 5.5},
       {"100 to 120 E, 70.25 to 89.75 N by 0.5", 41, 40, 100, 120, 70.25, 89.75, 3.3},
   };
-  auto analytic = [](double lon, double lat) {
-    return 1000 + 5 * std::sin(lon * M_PI / 15) * std::cos(lat * M_PI / 20) + 0.2 * (lat - 30);
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    uint32_t state = 12345;
-    auto next = [&state] {
-      state = state * 1664525u + 1013904223u;
-      return (state >> 8) / 16777216.0;
-    };
-    const int nsta = 20;
-    std::vector<double> rows;
-    for (int k = 0; k < nsta; ++k) {
-      const double lon = c.lon0 + (c.lon1 - c.lon0) * next(), lat = c.lat0 + (c.lat1 - c.lat0) * next();
-      rows.insert(rows.end(), {lon, lat, analytic(lon, lat)});
-    }
-    testing::internal::CaptureStdout();
-    double* g = fit(nsta, rows, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1);
-    testing::internal::GetCapturedStdout();
-    ASSERT_NE(g, nullptr);
-    const double dlon = (c.lon1 - c.lon0) / (c.nx - 1), dlat = (c.lat1 - c.lat0) / (c.ny - 1);
-    double sum = 0;
-    for (int j = 0; j < c.ny; ++j)
-      for (int i = 0; i < c.nx; ++i) {
-        const double e = g[j * c.nx + i] - analytic(c.lon0 + i * dlon, c.lat0 + j * dlat);
-        sum += e * e;
-      }
-    const double rms = std::sqrt(sum / (c.nx * c.ny));
-    EXPECT_LT(rms, c.bound);
-    RecordProperty(c.name, std::to_string(rms));
-    std::free(g);
-  }
+  for (const auto& c : cases)
+    check_fit_on_random_stations(c.name, 20, 1000, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1, c.bound);
 }
 
 // Two or three stations, two values at one place or a line of stations
