@@ -106,8 +106,11 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
   a.values = a.sub.data();
   a.nx = static_cast<int>(C);
   a.ny = static_cast<int>(R);
-  a.x0 = p.lon_start;
-  a.y0 = p.lat_start;
+  // A start that is not a whole number of the grid's steps from its first
+  // point is sampled at the truncated offset: the first sample stands
+  // there, not at the start asked for.
+  a.x0 = c0 == static_cast<double>(ic0) ? p.lon_start : g.lon1 + ic0 * g.dlon;
+  a.y0 = r0 == static_cast<double>(ir0) ? p.lat_start : g.lat1 + ir0 * g.dlat;
   // A spacing that is not a whole number of the grid's steps is sampled at
   // the truncated stride: the samples stand that stride apart, not a
   // spacing apart.

@@ -242,7 +242,8 @@ TEST(IsolineAnalysis, SubGridTakesEverySecondSample) {
   gx.set_spline(false);
   std::vector<double> levels;
   for (int k = 0; k <= 10; ++k) levels.push_back(10.0 * k);
-  ASSERT_TRUE(gx.create_isoline(sub.data(), 9, 7, 100.3, 20.5, 0.5, 0.5, levels, M));
+  // Traced from the first sample taken, column 1 at 100.25E.
+  ASSERT_TRUE(gx.create_isoline(sub.data(), 9, 7, 100.25, 20.5, 0.5, 0.5, levels, M));
   ASSERT_EQ(out.lines.size(), b.getContour()->lines.size());
   for (size_t k = 0; k < out.lines.size(); ++k) {
     ASSERT_EQ(out.lines[k].points.size(), b.getContour()->lines[k].points.size());
@@ -344,6 +345,76 @@ TEST(IsolineAnalysis, SubGridOfASpacingBetweenStridesLiesWhereItsSamplesAre) {
       for (const auto& n : band.points) east = std::max(east, n.x), north = std::max(north, n.y);
     EXPECT_NEAR(east, c.east, 1e-6);
     EXPECT_NEAR(north, c.north, 1e-6);
+  }
+}
+
+// A start that is not a whole number of the grid's steps from its first
+// point (a layer stepped from a grid beginning at 100E onto one beginning
+// at 99.5E, or a start typed between samples) is sampled at the truncated
+// offset: the lines, the bands and the cells shaded on the map lie where
+// those samples are, on a field that rises with longitude and latitude.
+TEST(IsolineAnalysis, SubGridOfAStartBetweenSamplesLiesWhereItsSamplesAre) {
+  struct {
+    const char* name;
+    double lon1, lat1, step_lon, step_lat;  // the grid
+    double lon_start, lon_end, lat_start, lat_end, lon_interval, lat_interval;
+    double west, south;  // its first sample
+  } cases[] = {
+      {"stepped onto a grid half a degree west", 99.5, 20, 1, 1, 100, 115, 20, 32, 1, 1, 99.5, 20},
+      {"rows north to south, a start between rows", 100, 40, 1, -1, 101, 115, 39.5, 28, 1, -1, 101, 40},
+      {"typed between samples, every second one", 100, 20, 0.25, 0.25, 100.3, 104.3, 20.6, 23.6, 0.5, 0.5, 100.25,
+       20.5},
+  };
+  auto f = [](double lon, double lat) { return 10 * lon + 3 * lat; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture field;
+    field.nx = field.ny = 21;
+    for (int j = 0; j < 21; ++j)
+      for (int i = 0; i < 21; ++i) field.v.push_back(f(c.lon1 + i * c.step_lon, c.lat1 + j * c.step_lat));
+    const tavrix_data4 g = tvtest::record(field, c.lon1, c.lat1, c.step_lon, c.step_lat);
+    isoline_analysis_param prm = matching(g);
+    prm.lon_start = c.lon_start, prm.lon_end = c.lon_end, prm.lat_start = c.lat_start, prm.lat_end = c.lat_end;
+    prm.lon_interval = c.lon_interval, prm.lat_interval = c.lat_interval;
+    prm.value_start = 1000, prm.value_interval = 10, prm.value_end = 1400;
+    prm.shade = true;
+    tag_isoline_layer out;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+    ASSERT_FALSE(out.lines.empty());
+    int misplaced = 0;
+    double west = 1e9, south = 1e9, north = -1e9;
+    for (const auto& line : out.lines)
+      for (const auto& n : line.points) {
+        misplaced += std::fabs(f(n.x, n.y) - line.value) > 1e-6;
+        west = std::min(west, n.x), south = std::min(south, n.y), north = std::max(north, n.y);
+      }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_NEAR(west, c.west, 1e-6);
+    EXPECT_NEAR(c.lat_interval > 0 ? south : north, c.south, 1e-6);
+
+    // Bands: painted with the band of the field a little inside each cell corner.
+    std::vector<double> levels;
+    for (int k = 0; k <= 40; ++k) levels.push_back(1000 + 10.0 * k);
+    isoline_shade_source src;
+    ASSERT_TRUE(isoline_shade_source_of(g, prm, src));
+    int wrong_band = 0, checked = 0;
+    for (int r = 0; r + 1 < src.ny; ++r)
+      for (int k = 0; k + 1 < src.nx; ++k) {
+        const double x = src.x0 + (k + 0.5) * src.dx, y = src.y0 + (r + 0.5) * src.dy;
+        bool near_level = false;
+        for (double l : levels) near_level |= std::fabs(f(x, y) - l) < 0.5;
+        if (near_level) continue;
+        wrong_band += tvtest::painted_colour(out, x, y) != tvtest::band_of(f(x, y), levels, false);
+        ++checked;
+      }
+    EXPECT_EQ(wrong_band, 0);
+    EXPECT_GT(checked, 20);
+    // Cells: each value the map's shading fills stands where it was taken.
+    int moved = 0;
+    for (int r = 0; r < src.ny; ++r)
+      for (int k = 0; k < src.nx; ++k)
+        moved += std::fabs(src.values[r * src.nx + k] - f(src.x0 + k * src.dx, src.y0 + r * src.dy)) > 1e-6;
+    EXPECT_EQ(moved, 0);
   }
 }
 
