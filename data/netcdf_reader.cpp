@@ -110,14 +110,31 @@ double default_fill(int type) {
   }
 }
 
+// The unsigned type of the same width as signed integer `type`, for a
+// variable marked _Unsigned "true" (classic files have no unsigned types);
+// 0 for other types.
+int unsigned_type_of(int type) {
+  switch (type) {
+    case NC_BYTE: return NC_UBYTE;
+    case NC_SHORT: return NC_USHORT;
+    case NC_INT: return NC_UINT;
+    default: return 0;
+  }
+}
+
 // How raw values of one variable become values of a grid record.
 struct tagPacking {
   double scale = 1, offset = 0;
-  double missing[2] = {NAN, NAN};  // missing_value and _FillValue (or the default fill)
+  // missing_value (each of its numbers) and _FillValue (or the default fill)
+  std::vector<double> missing{NAN, NAN};
   bool floatType = false;
+  int valueType = 0;  // the type the stored values are read as
 
-  explicit tagPacking(const nc_variable& v) {
+  // `ncid` and `varid` name the open variable, to read a missing_value of
+  // more than one number.
+  tagPacking(const nc_variable& v, int ncid, int varid) {
     floatType = v.type == NC_FLOAT;
+    valueType = v.type;
     const nc_attribute* fill = nullptr;
     const nc_attribute* miss = nullptr;
     for (const auto& a : v.atts) {
@@ -125,9 +142,27 @@ struct tagPacking {
       if (a.name == "add_offset" && a.hasValue && a.type != NC_CHAR) offset = a.as_double();
       if (!fill && iequals(a.name.c_str(), "_FillValue")) fill = &a;
       if (!miss && iequals(a.name.c_str(), "missing_value")) miss = &a;
+      if (a.name == "_Unsigned" && a.type == NC_CHAR && a.hasValue && iequals(a.text.c_str(), "true") &&
+          unsigned_type_of(v.type))
+        valueType = unsigned_type_of(v.type);
     }
-    if (miss && miss->hasValue && miss->type != NC_CHAR) missing[0] = miss->as_double();
-    missing[1] = fill ? (fill->hasValue && fill->type != NC_CHAR ? fill->as_double() : NAN) : default_fill(v.type);
+    // A number of the variable's own type is stored as its values are, so
+    // it is read as they are (unsigned when they are).
+    const auto number = [&](int type, const void* data, size_t i) {
+      return get_value_as_double(type == v.type ? valueType : type, data, i);
+    };
+    if (miss && miss->hasValue && miss->type != NC_CHAR) missing[0] = number(miss->type, &miss->number, 0);
+    if (miss && miss->length > 1 && type_size(miss->type) && miss->type != NC_CHAR) {
+      std::vector<unsigned char> buf(miss->length * type_size(miss->type));
+      if (nc_get_att(ncid, varid, miss->name.c_str(), buf.data()) == NC_NOERR)
+        for (size_t i = 0; i < miss->length; ++i) missing.push_back(number(miss->type, buf.data(), i));
+    }
+    if (fill)
+      missing[1] = fill->hasValue && fill->type != NC_CHAR ? number(fill->type, &fill->number, 0) : NAN;
+    else if (valueType != v.type && default_fill(v.type) < 0)
+      missing[1] = default_fill(v.type) + std::ldexp(1.0, 8 * static_cast<int>(type_size(v.type)));
+    else
+      missing[1] = default_fill(v.type);
   }
 
   bool is_missing(double raw) const {
@@ -537,7 +572,7 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
     return -1;
   }
 
-  const tagPacking pack(v);
+  const tagPacking pack(v, ncid, id);
   owned_array<double> out = allocate_array<double>(static_cast<int64_t>(total));
   if (!out) {
     std::fputs("read_netcdf_direct, memory allocation error.\n", stderr);
@@ -566,7 +601,7 @@ int read_slice(int ncid, int id, const nc_variable& v, const std::vector<size_t>
   for (size_t j = 0; j < ny; ++j)
     for (size_t i = 0; i < nx; ++i) {
       // Longitude-first variables store column after column.
-      const double r = get_value_as_double(v.type, raw.get(), lonFirst ? i * ny + j : j * nx + i);
+      const double r = get_value_as_double(pack.valueType, raw.get(), lonFirst ? i * ny + j : j * nx + i);
       double value = TAVRIX_UNDEF;
       if (!pack.is_missing(r)) {
         value = r * pack.scale + pack.offset;

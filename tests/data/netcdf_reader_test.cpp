@@ -3,6 +3,8 @@
 #include <hdf5.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,35 @@ TEST(NetcdfReader, RecordDimensionLevelsPackingAndFill) {
   const tavrix_data4 p = direct(path, ps.times[2].grids[0]);
   EXPECT_DOUBLE_EQ(p.grid->array[0], (24 - 10) * 0.5 + 1000);
   EXPECT_DOUBLE_EQ(p.grid->array[11], (35 - 10) * 0.5 + 1000);
+}
+
+// Every field of masks.nc read as python3-netcdf4 reads it (masks.txt): a
+// missing_value of two numbers masks both, and bytes and shorts marked
+// _Unsigned "true" are read unsigned, fill value included.
+TEST(NetcdfReader, MissingValuesAndUnsignedFieldsReadAsTheConventionSays) {
+  const std::string path = fx("masks.nc");
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+  std::ifstream expected(fx("masks.txt"));
+  std::string line;
+  int fields = 0;
+  for (int id = 40; std::getline(expected, line); ++id, ++fields) {
+    std::istringstream words(line);
+    std::string name, word;
+    words >> name;
+    const tagUniversalModelElement& e = element(m, id);
+    ASSERT_STREQ(e.name, name.c_str());
+    ASSERT_EQ(e.times.size(), 1u);
+    const tavrix_data4 g = direct(path, e.times[0].grids[0]);
+    ASSERT_EQ(g.nx * g.ny, 6);
+    for (int i = 0; i < 6 && words >> word; ++i) {
+      if (word == "_")
+        EXPECT_EQ(g.grid->array[i], TAVRIX_UNDEF) << name << " " << i;
+      else
+        EXPECT_NEAR(g.grid->array[i], std::stod(word), 1e-6 * std::fabs(std::stod(word))) << name << " " << i;
+    }
+  }
+  EXPECT_EQ(fields, 3);
 }
 
 TEST(NetcdfReader, IrregularStepsWarnOnceAndKeepTheirTimes) {
