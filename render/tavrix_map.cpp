@@ -278,6 +278,34 @@ void along_pole(const tag_mappoint& a, const tag_mappoint& b, bool round_pole, s
   for (int k = 1; k < steps; ++k) out.push_back({a.x + span * static_cast<float>(k) / steps, a.y, 0.0f});
 }
 
+// A step of a whole turn off the poles (from 180 to -180, or 0 to 360, on
+// one parallel) is also how a line or ring that crosses that meridian is
+// written by tools that wrap longitudes: a box from 170 to -170 becomes
+// 170, 180, -180, -170 and back. Taken round the world, such a box filled a
+// band of its latitudes round the world and not itself, and such a track
+// drew the whole parallel. The step crosses when the line comes to it or
+// leaves it off that meridian; it goes round only between points on it (a
+// band of the world written by its corners) or at the ends of a line.
+bool crosses_meridian_of_step(const std::vector<tag_mappoint>& pts, size_t i, bool closed) {
+  const size_t m = pts.size();
+  const tag_mappoint& a = pts[i];
+  const tag_mappoint& b = pts[(i + 1) % m];
+  auto off = [&](const tag_mappoint& q, const tag_mappoint& end) {
+    return std::remainder(double(q.x) - a.x, 360.0) != 0.0 && (q.x != end.x || q.y != end.y);
+  };
+  auto leads_off = [&](const tag_mappoint& end, size_t from, int dir) {
+    for (size_t k = 1; k < m; ++k) {
+      const long j = long(from) + dir * long(k);
+      if (!closed && (j < 0 || j >= long(m))) return false;
+      const tag_mappoint& q = pts[size_t((j % long(m) + long(m)) % long(m))];
+      if (q.x == end.x && q.y == end.y) continue;  // the same point written again
+      return off(q, end);
+    }
+    return false;
+  };
+  return leads_off(a, i, -1) || leads_off(b, (i + 1) % m, +1);
+}
+
 }  // namespace
 
 void clip_map(tavrix_map& map, float clip_lon) {
@@ -308,9 +336,12 @@ void clip_map(tavrix_map& map, float clip_lon) {
       in.push_back({p.x, p.y, to_pole ? kMapPointAtPole : 0.0f});
       if (to_pole && at_pole(next) && next.x != p.x) in.push_back({p.x, next.y, 0.0f});
       if (g.closed && at_pole(p) && !at_pole(next) && next.x != p.x) in.push_back({next.x, p.y, 0.0f});
+      const bool whole_turn = std::fabs(next.x - p.x) == 360.0f && (g.closed || i + 1 < m);
+      if (whole_turn && !at_pole(p) && crosses_meridian_of_step(g.points, i, g.closed != 0))
+        continue;  // the clipper takes it the short way
       if (g.closed)
         along_pole(p, next, round_pole, in);
-      else if (i + 1 < m && std::fabs(next.x - p.x) == 360.0f)
+      else if (whole_turn)
         along_pole(p, next, false, in);  // a line along a whole parallel
     }
     // The clipper takes longitudes from -180 to 180, as the map files are

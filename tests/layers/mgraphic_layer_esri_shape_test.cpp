@@ -592,4 +592,45 @@ TEST_F(ShapeLayer, ALineAlongAWholeParallelIsDrawnRoundTheWorld) {
   proj_param = saved;
 }
 
+// A box and a track across the 180 degree meridian, written from -180 to
+// 180 with their points on that meridian on both sides of it (as a tool
+// that wraps longitudes writes them), stay where they cross it: the steps
+// from 180 to -180 and back are no whole turn round the world.
+TEST_F(ShapeLayer, ShapesCutAt180WithPointsOnBothSidesStayAcrossIt) {
+  const struct {
+    int type;
+    float lon, lat;
+  } views[] = {{PROJ_LAMBERT, 110, 36},
+               {PROJ_POLAR_NORTH, 110, 90},
+               {PROJ_MERCATOR, 0, 0},
+               {PROJ_EQUIDISTANT, -60, 0},
+               {PROJ_EQUIDISTANT, 180, 0}};
+  const tag_mapline box = line(
+      {{170, 60}, {180, 60}, {-180, 60}, {-170, 60}, {-170, 70}, {-180, 70}, {180, 70}, {170, 70}, {170, 60}}, true);
+  const tag_mapline track = line({{165, 50}, {180, 55}, {-180, 55}, {-165, 58}}, false);
+  const tavrixproj_param saved = proj_param;
+  for (const auto& v : views) {
+    SCOPED_TRACE(testing::Message() << "projection " << v.type << " about " << v.lon);
+    ReleaseMP(hMP);
+    hMP = GetMP(v.type, 400, 300, v.lon, v.lat, 0.05f);
+    proj_param = {v.type, v.lon, v.lat, 150};
+    rec->items.clear();
+    mGraphicLayerEsriShape boxes("mem.shp", map_of({box}), 3);
+    boxes.Draw();
+    for (float lon : {175.0f, -175.0f}) EXPECT_TRUE(filled_at(*rec, lon, 65)) << lon;
+    for (float lon : {110.0f, 0.0f, -100.0f}) EXPECT_FALSE(filled_at(*rec, lon, 65)) << lon;
+    rec->items.clear();
+    mGraphicLayerEsriShape tracks("mem.shp", map_of({track}), 2);
+    tracks.Draw();
+    // No point of the track's strokes lies off its longitudes.
+    for (const auto* o : strokes())
+      for (const tag_mpoint& p : o->points) {
+        float lon = 0, lat = 0;
+        ASSERT_EQ(project_image2world(hMP, &lon, &lat, 1, p.x, p.y), 0);
+        EXPECT_GE(std::fabs(lon), 164.9f) << lon << ", " << lat;
+      }
+  }
+  proj_param = saved;
+}
+
 }  // namespace
