@@ -9,6 +9,38 @@
 
 namespace {
 
+// Where the meridians run upside down or sideways across the window (a
+// polar map away from its centre meridian, a map past its far edge), the
+// longitudes of the corners cannot say which way round the view lies: the
+// window's edge is walked once round, each step taken the short way from
+// the one before, and the box is the turn of longitudes the walk covers.
+// A walk broken by a point off the map leaves the box as it is.
+void walk_longitudes(float x0, float y0, float x1, float y1, float* west, float* east) {
+  constexpr int kSteps = 256;
+  const float xs[5] = {x0, x1, x1, x0, x0}, ys[5] = {y0, y0, y1, y1, y0};
+  float lo = 0, hi = 0, last = 0;
+  bool first = true;
+  for (int side = 0; side < 4; ++side)
+    for (int k = 0; k < kSteps; ++k) {
+      const float t = float(k) / kSteps;
+      const float ix = xs[side] + (xs[side + 1] - xs[side]) * t;
+      const float iy = ys[side] + (ys[side + 1] - ys[side]) * t;
+      float lon = 0, lat = 0;
+      if (project_image2world(hMP, &lon, &lat, 1, ix, iy) != 0 || !std::isfinite(lon) || !std::isfinite(lat))
+        return;
+      if (first) {
+        lo = hi = last = lon, first = false;
+        continue;
+      }
+      last += std::remainder(lon - last, 360.0f);
+      lo = std::min(lo, last), hi = std::max(hi, last);
+    }
+  // A walk round a pole bounds no longitude.
+  if (first || hi - lo >= 360) return;
+  const float shift = 360.0f * std::floor((lo + 180.0f) / 360.0f);
+  *west = lo - shift, *east = hi - shift;
+}
+
 // The corners bound the latitudes a view shows only where the parallels
 // run straight across it. A pole beyond one edge of a polar or Lambert map
 // comes nearest that edge between its corners, at the foot of the
@@ -52,6 +84,7 @@ void widen_along_edges(float* west, float* east, float* south, float* north) {
     take(fx, y0), take(fx, y1), take(x0, fy), take(x1, fy);
   }
   if (*east - *west > 360) *west = -180, *east = 180;
+  if (!every_longitude) walk_longitudes(x0, y0, x1, y1, west, east);
 }
 
 // A cylindrical map zoomed out until one turn of the earth is narrower than

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "tests/layers/station_view.h"
+#include "render/mgraphic_component.h"
 #include "tests/support/render/projected_view.h"
 
 namespace {
@@ -124,6 +126,73 @@ TEST_F(StationInfoZoomedOut, EveryStationInsideTheWindowIsDrawn) {
     }
     EXPECT_EQ(inside, d.stations.size());
     EXPECT_EQ(dots.size(), inside);
+    rec->items.clear();
+    TearDown();
+  }
+}
+
+// A view zoomed in where the meridians of a polar map run upside down or
+// sideways, or over the far edge of a Mercator map, takes its longitudes
+// from its edges the short way round: every station inside it is drawn.
+class StationInfoZoomedIn : public tvtest::ProjectedViewTest {};
+
+TEST_F(StationInfoZoomedIn, EveryStationInsideTheWindowIsDrawn) {
+  tavrix_data17 d;
+  std::strcpy(d.desc, "WORLD");
+  for (int lat = -85; lat <= 85; lat += 2)
+    for (int lon = -180; lon < 180; lon += 2) {
+      tavrixData17Record r;
+      r.id = (lat + 90) * 1000 + lon + 180;
+      r.latDM = lat * 100 + (lat < 0 ? -17 : 17), r.lonDM = lon * 100 + (lon < 0 ? -41 : 41);
+      std::strcpy(r.name, "s");
+      d.stations.push_back(r);
+    }
+  d.count = int(d.stations.size());
+  const struct {
+    int projection;
+    float centre, centre_lat, lon, lat, zoom;  // the place put at the window's middle
+  } views[] = {
+      {PROJ_POLAR_NORTH, 0, 36, 180, 10, 8},     {PROJ_POLAR_NORTH, 110, 36, -72, 20, 6},
+      {PROJ_POLAR_NORTH, 180, 60, -2, 20, 6},    {PROJ_POLAR_NORTH, -120, 60, 60, -30, 3},
+      {PROJ_POLAR_SOUTH, 0, -60, 180, 10, 8},    {PROJ_POLAR_SOUTH, 180, -60, -2, 20, 6},
+      {PROJ_MERCATOR, -120, 0, 40, 85, 3},       {PROJ_LAMBERT, 110, 36, -70, 20, 6},
+  };
+  for (const auto& v : views) {
+    SCOPED_TRACE(testing::Message() << v.projection << " about " << v.centre << " at " << v.lon << ", " << v.lat);
+    open_view({{v.projection, v.centre, v.centre_lat, 120}, 500, 400, 0.02f, 1000, 800});
+    mGraphicComponent::scale = v.zoom;
+    float tx = 0, ty = 0;
+    ASSERT_EQ(project_world2image(hMP, &tx, &ty, 1, v.lon, v.lat), 0);
+    int px = 0, py = 0;
+    mGraphicComponent::convertCoordImage2Dev(tx, ty, &px, &py);
+    mGraphicComponent::offsetx = 500.0f - px, mGraphicComponent::offsety = 400.0f - py;
+    mGraphicComponent::convertCoordImage2Dev(tx, ty, &px, &py);
+    if (std::abs(py - 400) > 1) mGraphicComponent::offsety = -mGraphicComponent::offsety;
+    mGraphicComponent::convertCoordImage2Dev(tx, ty, &px, &py);
+    ASSERT_LE(std::abs(px - 500) + std::abs(py - 400), 2);
+    mGraphicLayerStationInfo layer("", d);
+    layer.param.show = STATIONINFO_DOT;
+    layer.Draw();
+    const auto dots = rec->of(rec_kind::station);
+    std::size_t inside = 0, missed = 0;
+    for (const tavrixData17Record& s : d.stations) {
+      const float lon = float(mGraphicLayerStationInfo::decode_degrees_minutes(s.lonDM));
+      const float lat = float(mGraphicLayerStationInfo::decode_degrees_minutes(s.latDM));
+      float x = 0, y = 0;
+      if (project_world2image(hMP, &x, &y, 1, lon, lat) != 0) continue;
+      mGraphicComponent::convertCoordImage2Dev(x, y, &px, &py);
+      // A station within a few pixels of the edge may fall either side.
+      if (px < 3 || px > 997 || py < 3 || py > 797) continue;
+      ++inside;
+      bool drawn = false;
+      for (const auto* it : dots)
+        drawn = drawn || (std::fabs(it->points[0].x - x) < 0.05f && std::fabs(it->points[0].y - y) < 0.05f);
+      if (!drawn && ++missed == 1) ADD_FAILURE() << "not drawn: " << lon << ", " << lat;
+    }
+    EXPECT_EQ(missed, 0u);
+    EXPECT_GT(inside, 20u);
+    // What the box lets through beyond the window is a frame, not the world.
+    EXPECT_LT(dots.size(), 3 * inside);
     rec->items.clear();
     TearDown();
   }
