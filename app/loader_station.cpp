@@ -46,8 +46,25 @@ bool place(int kind, mGraphicLayer* layer, bool add, bool page_layout) {
   return true;
 }
 
+// Whether a station lies in the analysis area, its longitude taken a turn
+// either way as the analysis takes it (true for the kinds no analysis runs
+// on).
+template <typename Record>
+bool a_station_in(const Record& record, const obj_analysis_param& oa) {
+  if constexpr (requires { record.stations[0].lon + record.stations[0].lat; }) {
+    for (const auto& st : record.stations) {
+      if (!(st.lat >= oa.lat_start && st.lat <= oa.lat_end)) continue;
+      for (const double lon : {double(st.lon), st.lon - 360.0, st.lon + 360.0})
+        if (lon >= oa.lon_start && lon <= oa.lon_end) return true;
+    }
+    return false;
+  }
+  return true;
+}
+
 // Reads the file, builds the layer around the record, runs `analyse` on a
-// layer that is added, and places it.
+// layer that is added, and places it. `analyse` gives the area of a default
+// analysis that drew nothing, or null.
 template <typename Layer, typename Record, typename Analyse>
 bool load(int kind, const char* path, bool add, tagReadStatus* status, const char* what,
           int (*read)(const char*, Record&, tagReadStatus*), bool page_layout, Analyse analyse) {
@@ -55,55 +72,76 @@ bool load(int kind, const char* path, bool add, tagReadStatus* status, const cha
   Record record;
   if (read(path, record, status) != 0) return read_failed(path, what, status);
   auto* layer = new Layer(path, record);
-  if (add) analyse(*layer);
+  const obj_analysis_param* undrawn = add ? analyse(*layer) : nullptr;
   // A list of no stations opens as a layer that shows nothing, and the
-  // forecaster is told.
-  if (status && record.stations.empty())
-    status->notice = std::string(path) + " is a " + what + " file with nothing in it, so nothing of it is shown.";
+  // forecaster is told; so is a default analysis whose area holds none of
+  // the file's stations (the layer shows its stations without isolines).
+  if (status && record.stations.empty()) {
+    status->notice =
+        std::string(path) + " is a " + what + " file with nothing in it, so nothing of it is shown.";
+  } else if (status && undrawn && !a_station_in(record, *undrawn)) {
+    char area[160];
+    std::snprintf(area, sizeof area, "longitudes %g to %g, latitudes %g to %g", undrawn->lon_start,
+                  undrawn->lon_end, undrawn->lat_start, undrawn->lat_end);
+    status->notice = std::string(path) + ": none of its stations lies in the analysis area (" + area +
+                     "), so no isoline is drawn.";
+  }
   return place(kind, layer, add, page_layout);
 }
 
 template <typename Layer, typename Record>
 bool load(int kind, const char* path, bool add, tagReadStatus* status, const char* what,
           int (*read)(const char*, Record&, tagReadStatus*)) {
-  return load<Layer>(kind, path, add, status, what, read, false, [](Layer&) {});
+  return load<Layer>(kind, path, add, status, what, read, false,
+                     [](Layer&) -> const obj_analysis_param* { return nullptr; });
 }
 
 // The default analysis of a new layer is drawn: its element joins the
-// layer's contour mask once the analysis succeeded.
+// layer's contour mask once the analysis succeeded. False when it drew
+// nothing.
 template <typename Layer>
-void analyse_shown(Layer& layer, int element, uint32_t draw_bit, const obj_analysis_param& oa,
+bool analyse_shown(Layer& layer, int element, uint32_t draw_bit, const obj_analysis_param& oa,
                    const isoline_analysis_param& ia) {
-  if (layer.ComputeIsoline(element, oa, ia)) layer.param.contour_mask |= draw_bit;
+  if (!layer.ComputeIsoline(element, oa, ia)) return false;
+  layer.param.contour_mask |= draw_bit;
+  return true;
 }
 
 }  // namespace
 
 bool process_tavrix_datatype1(const char* path, bool add, tagReadStatus* status) {
   return load<mGraphicLayerSurface>(
-      1, path, add, status, "surface observation", read_datatype1, true, [](mGraphicLayerSurface& layer) {
-        if (_surface_show_flag & 0x30000)
-          analyse_shown(layer, mGraphicLayerSurface::PRESSURE, 0x01, _surface_oa_param, _surface_ia_param);
+      1, path, add, status, "surface observation", read_datatype1, true,
+      [](mGraphicLayerSurface& layer) -> const obj_analysis_param* {
+        if ((_surface_show_flag & 0x30000) &&
+            !analyse_shown(layer, mGraphicLayerSurface::PRESSURE, 0x01, _surface_oa_param, _surface_ia_param))
+          return &_surface_oa_param;
+        return nullptr;
       });
 }
 
 bool process_tavrix_datatype2(const char* path, bool add, tagReadStatus* status) {
-  return load<mGraphicLayerUpperair>(
-      2, path, add, status, "upper-air observation", read_datatype2, true, [](mGraphicLayerUpperair& layer) {
-        if (_upperair_show_flag & 0x40)
-          analyse_shown(layer, mGraphicLayerUpperair::HEIGHT, 0x02, _upperair_oa_param, _upperair_ia_param);
-        if (_upperair_show_flag & 0x80)
-          analyse_shown(layer, mGraphicLayerUpperair::TEMPERATURE, 0x04, _upperair_oa_param,
-                        _upperair_ia_param);
-      });
+  return load<mGraphicLayerUpperair>(2, path, add, status, "upper-air observation", read_datatype2, true,
+                                     [](mGraphicLayerUpperair& layer) -> const obj_analysis_param* {
+                                       bool drawn = true;
+                                       if (_upperair_show_flag & 0x40)
+                                         drawn &= analyse_shown(layer, mGraphicLayerUpperair::HEIGHT, 0x02,
+                                                                _upperair_oa_param, _upperair_ia_param);
+                                       if (_upperair_show_flag & 0x80)
+                                         drawn &= analyse_shown(layer, mGraphicLayerUpperair::TEMPERATURE,
+                                                                0x04, _upperair_oa_param, _upperair_ia_param);
+                                       return drawn ? nullptr : &_upperair_oa_param;
+                                     });
 }
 
 bool process_tavrix_datatype3(const char* path, bool add, tagReadStatus* status) {
-  return load<mGraphicLayerStation>(3, path, add, status, "station value", read_datatype3, true,
-                                    [](mGraphicLayerStation& layer) {
-                                      if (layer.record().ncontours > 0)
-                                        layer.ComputeIsoline(1, _station_oa_param, _station_ia_param);
-                                    });
+  return load<mGraphicLayerStation>(
+      3, path, add, status, "station value", read_datatype3, true,
+      [](mGraphicLayerStation& layer) -> const obj_analysis_param* {
+        if (layer.record().ncontours > 0 && !layer.ComputeIsoline(1, _station_oa_param, _station_ia_param))
+          return &_station_oa_param;
+        return nullptr;
+      });
 }
 
 bool process_tavrix_datatype7(const char* path, bool add, tagReadStatus* status) {

@@ -107,6 +107,56 @@ TEST_F(StationLoaders, DefaultAnalysesFollowTheShowFlagsAndAreDrawn) {
   EXPECT_EQ(v->contours[0].element, 1);
 }
 
+// A default analysis whose area holds none of the file's stations (a
+// forecaster's American stations against the default area over Asia) draws
+// no isoline: the layer opens with its stations, and the status bar says
+// why. Stations inside the area, or a file the analysis does not run on,
+// say nothing.
+TEST_F(StationLoaders, ADefaultAnalysisWithNoStationInItsAreaIsSaid) {
+  _surface_show_flag |= 0x10000;
+  _upperair_show_flag |= 0xC0;
+  // The lattices' longitudes, 100 to 120 E, moved to 100 to 80 W.
+  auto moved_west = [](const std::string& text) {
+    std::string out;
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      std::string line = text.substr(at, end - at);
+      const size_t a = line.find(' '), b = line.find(' ', a + 1);
+      if (at != 0 && a != std::string::npos && b != std::string::npos && line.rfind("diamond", 0) != 0 &&
+          line.find_first_not_of("0123456789") == a)
+        line = line.substr(0, a + 1) + std::to_string(std::stoi(line.substr(a + 1, b - a - 1)) - 200) +
+               line.substr(b);
+      out += line + "\n";
+    }
+    return out;
+  };
+  tvtest::TempDir dir;
+  const struct {
+    const char* name;
+    std::string path;
+    bool said;
+  } cases[] = {
+      {"surface inside the area", station_file("t1_lattice.txt"), false},
+      {"surface west of it", dir.file("surface_west.txt"), true},
+      {"upper air west of it", dir.file("upper_west.txt"), true},
+      {"not analysed", station_file("t17_two.txt"), false},
+  };
+  ASSERT_TRUE(tvtest::write_file(cases[1].path, moved_west(tvtest::read_file(station_file("t1_lattice.txt")))));
+  ASSERT_TRUE(tvtest::write_file(cases[2].path, moved_west(tvtest::read_file(station_file("t2_lattice.txt")))));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::StderrCapture quiet;
+    tagReadStatus status;
+    ASSERT_TRUE(process_tavrix_file(c.path.c_str(), true, &status));
+    if (c.said)
+      EXPECT_EQ(status.notice, c.path +
+                                   ": none of its stations lies in the analysis area (longitudes 0 to 160, "
+                                   "latitudes 0 to 80), so no isoline is drawn.");
+    else
+      EXPECT_EQ(status.notice, "");
+  }
+}
+
 TEST_F(StationLoaders, ReplacementKeepsTheEntryAndRefusesAnotherKind) {
   const std::string t1 = station_file("t1_three.txt"), t8 = station_file("t8_two.txt");
   ASSERT_TRUE(process_tavrix_file(t1.c_str(), true));
