@@ -17,6 +17,7 @@
 #include "layers/mgraphic_layer_typhoon.h"
 #include "layers/mgraphic_layer_upperair.h"
 #include "layers/mgraphic_layer_windprofile.h"
+#include "render/view_box.h"
 
 namespace {
 
@@ -52,11 +53,10 @@ bool place(int kind, mGraphicLayer* layer, bool add, bool page_layout) {
 template <typename Record>
 bool a_station_in(const Record& record, const obj_analysis_param& oa) {
   if constexpr (requires { record.stations[0].lon + record.stations[0].lat; }) {
-    for (const auto& st : record.stations) {
-      if (!(st.lat >= oa.lat_start && st.lat <= oa.lat_end)) continue;
-      for (const double lon : {double(st.lon), st.lon - 360.0, st.lon + 360.0})
-        if (lon >= oa.lon_start && lon <= oa.lon_end) return true;
-    }
+    for (const auto& st : record.stations)
+      if (st.lat >= oa.lat_start && st.lat <= oa.lat_end &&
+          longitude_in_box(st.lon, oa.lon_start, oa.lon_end))
+        return true;
     return false;
   }
   return true;

@@ -149,7 +149,7 @@ void view_geographic_box(float* west, float* east, float* south, float* north) {
   widen_along_edges(west, east, south, north);
 }
 
-bool longitude_in_box(double lon, float west, float east) {
+bool longitude_in_box(double lon, double west, double east) {
   for (const double l : {lon, lon - 360.0, lon + 360.0})
     if (l >= west && l <= east) return true;
   return false;

@@ -16,4 +16,4 @@ void view_geographic_box(float* west, float* east, float* south, float* north);
 bool view_corners_on_map();
 
 // Whether the longitude, in any turn, lies from west to east.
-bool longitude_in_box(double lon, float west, float east);
+bool longitude_in_box(double lon, double west, double east);
