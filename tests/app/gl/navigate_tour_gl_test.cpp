@@ -18,6 +18,7 @@
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/app/gl/map_mouse.h"
 
 namespace {
 
@@ -138,6 +139,38 @@ TEST_F(NavigateTour, TheSeaFillsTheViewAfterAZoomAndAProjectionChange) {
   for (const QPoint p : {QPoint(3, 3), QPoint(f.width() - 4, 3), QPoint(3, f.height() - 4)})
     EXPECT_EQ(f.pixel(p) & 0xffffff, sea & 0xffffff) << p.x() << ", " << p.y();
   EXPECT_NE(sea & 0xffffff, 0xffffffu) << "the sea is not drawn at the top of the view";
+}
+
+// A cylindrical map zoomed out until it is narrower than the window ends at
+// the meridian opposite its centre, east and west: the pointer beyond either
+// end is off the map and names no place, while just inside the ends it names
+// the place drawn there.
+TEST_F(NavigateTour, ReadoutNamesNoPlaceBeyondTheEndsOfACylindricalMap) {
+  open_window();
+  struct map {
+    int type;
+    const char* lon;
+    double centre;
+  };
+  for (const map& m : {map{2, "180", 180}, map{2, "110", 110}, map{5, "0", 0}, map{6, "-100", -100}}) {
+    SCOPED_TRACE(std::to_string(m.type) + " about " + m.lon);
+    choose(m.type, m.lon, "0", 100);
+    notches(-12);
+    const int y = window->view()->height() / 2;
+    const int west = tvtest::map_point(m.centre - 179.5, 0).x(),
+              east = tvtest::map_point(m.centre + 179.5, 0).x();
+    ASSERT_GT(west, 40) << "the map is not narrower than the window";
+    ASSERT_LT(east, window->view()->width() - 40);
+    for (const int x : {west - 30, east + 30}) {
+      send(QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoModifier);
+      EXPECT_EQ(window->pointerPosition().toStdString(),
+                "(x = " + std::to_string(x) + ", y = " + std::to_string(y) + ")");
+    }
+    for (const int x : {west + 1, east - 1}) {
+      send(QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoModifier);
+      EXPECT_EQ(window->pointerPosition().toStdString(), readout(QPoint(x, y)));
+    }
+  }
 }
 
 }  // namespace
