@@ -410,18 +410,22 @@ void mGraphicMap::init(int country) {
 }
 
 void mGraphicMap::load_country_maps() {
+  county_read_ = false;
   if (param.ShowCountry == 0) return;
-  const float c = clip_lon();
+  load_region_map(country_map, "map3");
+  if (param.ShowCounty) county_read_ = load_region_map(county_map, "map4");
+}
+
+bool mGraphicMap::load_region_map(tavrix_map& m, const char* series) {
   // A missing file leaves the map empty; that is normal for most countries.
   // Looked at, not opened: a FIFO in its place would block the start-up.
-  auto load = [c](tavrix_map& m, const std::string& file) {
-    if (data_file_readable(file.c_str()) && read_map_bin(file.c_str(), m) == 0) {
-      clip_map(m, c);
-      proj_map(m, hMP);
-    }
-  };
-  load(country_map, region_file("map3", param.ShowCountry));
-  if (param.ShowCounty) load(county_map, region_file("map4", param.ShowCountry));
+  const std::string file = region_file(series, param.ShowCountry);
+  if (!data_file_readable(file.c_str())) return false;
+  if (read_map_bin(file.c_str(), m) == 0) {
+    clip_map(m, clip_lon());
+    proj_map(m, hMP);
+  }
+  return true;
 }
 
 void mGraphicMap::delete_lists() {
@@ -557,13 +561,8 @@ void mGraphicMap::Draw() {
   draw_scale(param.ShowScale, &placed);
 
   if (param.ShowCounty) {
-    if (county_map.geo_lines.empty() && param.ShowCountry != 0) {
-      const std::string file = region_file("map4", param.ShowCountry);
-      if (data_file_readable(file.c_str()) && read_map_bin(file.c_str(), county_map) == 0) {
-        clip_map(county_map, clip_lon());
-        proj_map(county_map, hMP);
-      }
-    }
+    if (county_map.geo_lines.empty() && param.ShowCountry != 0 && !county_read_)
+      county_read_ = load_region_map(county_map, "map4");
     if (!county_built) build_county_list();
     if (!apply_dynamic_content || scale_value < 400000.0f) {
       mgral::setLineWidth(1);

@@ -150,6 +150,9 @@ class mGraphicMap : public mGraphicComponent {
   void record_country_lists();
   void delete_lists();
   void load_country_maps();
+  // Reads the region map of ShowCountry's series into `m`, clipped and
+  // projected; false when there is no such file to read.
+  bool load_region_map(tavrix_map& m, const char* series);
   void build_world_lists();
   void build_county_list();
   void create_chinaprovince_list();
@@ -162,6 +165,9 @@ class mGraphicMap : public mGraphicComponent {
   // The world borders and the terrain are read on first use; a file that
   // cannot be read is tried once, so a frame never repeats its message.
   bool world_border_tried_ = false, terrain_tried_ = false;
+  // The county map of ShowCountry has been read (a missing file is looked
+  // for again at each frame, one that does not read is not read again).
+  bool county_read_ = false;
   // The steps the net was last built with. The options are also written
   // directly (the settings file read at start); the net follows them at the
   // next drawing.

@@ -969,6 +969,39 @@ TEST_F(BaseMap, AMissingWorldBorderOrTerrainIsReportedOnce) {
   EXPECT_EQ(err.text(), "Could not open file terrain.dll\nCould not open file worldborder.dll\n");
 }
 
+// The county map is read on first use too: one that does not read (not a
+// map file, or cut short inside its first line) is reported once, not again
+// at every frame; another country's county map is read afresh.
+TEST_F(BaseMap, ACountyMapThatDoesNotReadIsReportedOnce) {
+  write(dir.file("map4_156.dll"), {line(5, 0, 156, 1, {{110, 30}, {112, 30}, {114, 31}})});
+  // The header, the line's header and the first of its three points.
+  const std::string cut = tvtest::read_file(dir.file("map4_156.dll")).substr(0, 57 + 32 + 8);
+  const struct {
+    std::string bytes, said;
+  } rows[] = {
+      {"not a map file", "Invalid map data.\n"},
+      {cut, "Map file map4_156.dll is damaged at byte 57: only the lines before it are drawn.\n"},
+  };
+  for (const auto& r : rows) {
+    ASSERT_TRUE(tvtest::write_file(dir.file("map4_156.dll"), r.bytes));
+    mGraphicMap map(156);
+    map.param.ShowCounty = true;
+    tvtest::StderrCapture err;
+    for (int frame = 0; frame < 3; ++frame) map.Draw();
+    EXPECT_EQ(err.text(), r.said);
+  }
+  write(dir.file("map4_036.dll"), {line(5, 0, 36, 1, {{130, -25}, {135, -25}})});
+  mGraphicMap map(156);
+  map.param.ShowCounty = true;
+  {
+    tvtest::StderrCapture err;
+    map.Draw();
+  }
+  map.SetGeographicRegion(36);
+  map.Draw();
+  EXPECT_EQ(map.county_map.geo_lines.size(), 1u) << "Australia's county map";
+}
+
 // Lakes and inland seas (open main-map lines that end where they start) are
 // cut out of the land around them; an island in a lake is land again. The
 // toolkit fills each polygon by the positive winding rule, its orientation
