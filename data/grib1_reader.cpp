@@ -585,6 +585,19 @@ int read_grib1_direct(const char* path, tavrix_data4* grid, tagReadStatus* statu
     read_failure(status, "Len of grib message is inconsistent.\n");
     return 4;
   }
+  // A file written over in place (the next run under the same name) can hold
+  // a message where the index found one, but of another field, time or
+  // level: its header must be the one the index made.
+  tavrix_data4 found;
+  fill_header(m, found);
+  if (std::strncmp(found.desc, grid->desc, sizeof grid->desc) != 0 || found.lat1 != grid->lat1 ||
+      found.lon1 != grid->lon1 || found.lat2 != grid->lat2 || found.lon2 != grid->lon2 ||
+      found.dlat != grid->dlat || found.dlon != grid->dlon) {
+    read_reason(status, "%s is not the one the index found there (the file changed)", where);
+    read_failure(status, "read_grib1_direct: %s is %.127s, not %.127s as indexed.\n", where, found.desc,
+                 grid->desc);
+    return 4;
+  }
   const int id = import_id(k5toa(m.pds));
   tavrix_data4 filled = *grid;
   double* values = nullptr;

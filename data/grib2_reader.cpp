@@ -630,6 +630,26 @@ int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<flo
     read_failure(status, "read_grib2_direct: the field has no regular grid of the record's size.\n");
     return 4;
   }
+  char name[32];
+  grib2_scanner::f_ext_name(st.sec, name, sizeof name);
+  // A file written over in place (the next run under the same name) can hold
+  // a message of the same length where the index found one, but of another
+  // field, time or level: its header must be the one the index made.
+  tavrix_data4 found;
+  st.status = status;
+  st.msgCount = 0;
+  st.fieldNum = wanted;
+  if (fill_header(st, import_row(name), name, found) != 0) return 4;
+  if (std::strncmp(found.desc, grid.desc, sizeof grid.desc) != 0 || found.lat1 != grid.lat1 ||
+      found.lon1 != grid.lon1 || found.lat2 != grid.lat2 || found.lon2 != grid.lon2 ||
+      found.dlat != grid.dlat || found.dlon != grid.dlon || found.smooth != grid.smooth) {
+    read_reason(status,
+                "field %d of the message at byte %ld is not the one the index found there (the file changed)",
+                wanted, st.offset);
+    read_failure(status, "read_grib2_direct: field %d at offset %ld is %.127s, not %.127s as indexed.\n",
+                 wanted, st.offset, found.desc, grid.desc);
+    return 4;
+  }
   const int drt = grib2_scanner::code_table_5_0(st.sec);
   if (!grib2_scanner::can_unpack(drt)) {
     read_reason(status, "packing template 5.%d is not decoded", drt);
@@ -641,8 +661,6 @@ int read_grib2_field(const char* path, const tavrix_data4& grid, std::vector<flo
     read_reason(status, "field %d of the message at byte %ld cannot be decoded", wanted, st.offset);
     return rc == 2 ? 2 : 4;
   }
-  char name[32];
-  grib2_scanner::f_ext_name(st.sec, name, sizeof name);
   *scan = st.scan;
   *row = import_row(name);
   return 0;

@@ -457,6 +457,53 @@ TEST(Grib1Reader, DirectReadAtWrongPlaceLeavesRecordUnchanged) {
   EXPECT_EQ(g.start, 3);
 }
 
+// A file written over in place by another run or with its messages in
+// another order, as an ingest does with a fixed file name: a message stands
+// where the index found one, but it holds another field, which is not read
+// in its stead.
+TEST(Grib1Reader, AFieldRewrittenInPlaceIsNotReadForTheOneIndexed) {
+  const std::string original = tvtest::read_file(fx("hgt_runs.grib1"));
+  ASSERT_EQ(original.size(), 672u);  // the analysis, then the 24 h forecast
+  const std::string swapped = original.substr(336) + original.substr(0, 336);
+  std::string next_run = original, other_level = original;
+  next_run[8 + 15] = 12;       // the hour of the run
+  other_level[8 + 10] = 0x02;  // 700 hPa
+  other_level[8 + 11] = static_cast<char>(0xbc);
+  const struct {
+    const char* name;
+    const std::string& bytes;
+  } cases[] = {
+      {"the next run (12 UTC)", next_run},
+      {"the forecast where the analysis was", swapped},
+      {"700 hPa where 500 hPa was", other_level},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::TempDir dir;
+    const std::string path = dir.file("latest.grib1");
+    ASSERT_TRUE(tvtest::write_file(path, original));
+    UniversalModel m;
+    ASSERT_EQ(read_grib1(path.c_str(), m, true), 0);
+    const tavrix_data4 indexed = m.elements.at(0).times.at(0).grids.at(0);
+    ASSERT_EQ(indexed.start, 0);
+    ASSERT_TRUE(tvtest::write_file(path, c.bytes));
+
+    tavrix_data4 copy = indexed;
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    EXPECT_NE(read_grib1_direct(path.c_str(), &copy, &status), 0);
+    EXPECT_EQ(copy.grid->array, nullptr);
+    EXPECT_EQ(copy.start, indexed.start);
+    EXPECT_NE(status.reason.find("the file changed"), std::string::npos) << status.reason;
+
+    // The file as indexed reads again.
+    ASSERT_TRUE(tvtest::write_file(path, original));
+    copy = indexed;
+    EXPECT_EQ(read_grib1_direct(path.c_str(), &copy), 0);
+    EXPECT_NE(copy.grid->array, nullptr);
+  }
+}
+
 // Values of the decoding routines; sources: IBM System/360 float format
 // (0x42640000 is 100, 0xC1100000 is -1), GRIB edition 1 BDS layout.
 TEST(Grib1Decode, Routines) {

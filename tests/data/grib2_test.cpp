@@ -506,6 +506,53 @@ TEST(Grib2Reader, DirectReadAtWrongPlaceLeavesRecordUnchanged) {
   }
 }
 
+// A file written over in place by another run or another field list, as an
+// ingest does with a fixed file name: the message the index found is where
+// it was, but it holds another field, which is not read in its stead.
+TEST(Grib2Reader, AFieldRewrittenInPlaceIsNotReadForTheOneIndexed) {
+  const std::string original = tvtest::read_file(fx("multi_field.grib2"));
+  ASSERT_EQ(original.size(), 1067u);
+  const struct {
+    const char* name;
+    std::size_t at;  // byte of the file changed
+    std::vector<unsigned char> bytes;
+    int field;  // field of the message asked for, from 1
+  } cases[] = {
+      {"the next run (18 UTC becomes 00 UTC)", 32, {0}, 1},
+      {"v where u was", 119, {3}, 1},
+      {"700 hPa where 500 hPa was", 745 + 24, {0x00, 0x01, 0x11, 0x70}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::TempDir dir;
+    const std::string path = dir.file("latest.grib2");
+    ASSERT_TRUE(tvtest::write_file(path, original));
+    UniversalModel m;
+    ASSERT_EQ(read_grib2(path.c_str(), m, true), 0);
+    const tavrix_data4* indexed = nullptr;
+    for (const tavrix_data4* g : all_grids(m))
+      if (g->interval == c.field) indexed = g;
+    ASSERT_NE(indexed, nullptr);
+    std::string rewritten = original;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) rewritten[c.at + i] = static_cast<char>(c.bytes[i]);
+    ASSERT_TRUE(tvtest::write_file(path, rewritten));
+
+    tavrix_data4 copy = *indexed;
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    EXPECT_NE(read_grib2_direct(path.c_str(), &copy, &status), 0);
+    EXPECT_EQ(copy.grid->array, nullptr);
+    EXPECT_EQ(copy.start, indexed->start);
+    EXPECT_NE(status.reason.find("the file changed"), std::string::npos) << status.reason;
+
+    // The file as indexed reads again.
+    ASSERT_TRUE(tvtest::write_file(path, original));
+    copy = *indexed;
+    EXPECT_EQ(read_grib2_direct(path.c_str(), &copy), 0);
+    EXPECT_NE(copy.grid->array, nullptr);
+  }
+}
+
 // The real GFS forecast: 307 messages, 343 fields on the 2.5 degree grid.
 TEST(Grib2Reader, GfsForecastIndexAndOneField) {
   const std::string path = std::string(kExamples) + "gfs.t12z.pgrbf120.2p5deg.grib2";
