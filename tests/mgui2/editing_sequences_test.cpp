@@ -608,6 +608,9 @@ TEST_P(EditingSequences, TheChartsHoldWhatTheHistorySays) {
             after[id] = model_of(chart).at(id);
             expect_command(n, models[n], after);
           } else {
+            // The click still asks; what is entered has no isoline to go into.
+            adaptor->answers.push_back({1, "9998"});
+            label_buffer = "9998";
             send(BUTTON_UP, tlon, tlat);
             EXPECT_EQ(history.position(), position) << step.str() << ": no label without its isoline";
           }
