@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,36 @@ TEST_F(Navigation, ALayerThatStaysSaysWhy) {
   const tagNavigationReport r = navigate_in_time(true);
   EXPECT_EQ(r.stepped, 1);
   EXPECT_TRUE(r.unstepped.isEmpty()) << r.unstepped.join(' ').toStdString();
+}
+
+// A level directory taken away while its layer is shown (a purge, a feed
+// that renames the tree), or turned into a file: the level step finds it
+// no longer among the levels and says so; it does not call it the first or
+// last level while levels lie on either side of where it stood.
+TEST_F(Navigation, ALevelStepFromAFolderNoLongerThereSaysSo) {
+  for (const char* level : {"500", "850", "925"}) grid_file(std::string(level) + "/24013108.000");
+  struct Case {
+    const char* name;
+    bool replace_by_file;
+    bool up;
+  } cases[] = {{"removed, up", false, true}, {"removed, down", false, false}, {"a file now", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_file("850/24013108.000");
+    open_selected(tree.file("850/24013108.000"));
+    std::filesystem::remove_all(tree.file("850"));
+    if (c.replace_by_file) ASSERT_TRUE(tvtest::write_file(tree.file("850"), grid));
+    tvtest::StderrCapture quiet;
+    const tagNavigationReport r = navigate_in_level(c.up);
+    ASSERT_EQ(r.unstepped.size(), 1);
+    const QString why = r.unstepped[0];
+    EXPECT_FALSE(why.contains("first level") || why.contains("last level")) << why.toStdString();
+    EXPECT_TRUE(why.contains("850 is no longer a level directory in " + QString::fromStdString(tree.file(""))))
+        << why.toStdString();
+    EXPECT_EQ(gl_man.get_layer_filename(0), tree.file("850/24013108.000")) << "the layer stays";
+    clear_layers();
+    std::filesystem::remove_all(tree.file("850"));
+  }
 }
 
 // A file that is there but cannot be read (a FIFO the feed left in its
