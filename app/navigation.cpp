@@ -142,12 +142,16 @@ QString why_no_level(const std::string& name, bool up) {
   if (DIR* d = ::opendir(parent.c_str())) {
     ::closedir(d);
     struct stat st;
-    if (::stat((parent + dir).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    const bool there = ::stat((parent + dir).c_str(), &st) == 0;
+    // A folder that may be read but not searched hides what its entries
+    // are: it cannot be listed as levels.
+    if (there ? !S_ISDIR(st.st_mode) : is_missing(errno))
       return tr("%1 is not stepped: %2 is no longer a level directory in %3.")
           .arg(name_of(name), name_of(dir), name_of(parent));
-    return (up ? tr("No higher level for %1: %2 is the first level directory in %3.")
-               : tr("No lower level for %1: %2 is the last level directory in %3."))
-        .arg(name_of(name), name_of(dir), name_of(parent));
+    if (there)
+      return (up ? tr("No higher level for %1: %2 is the first level directory in %3.")
+                 : tr("No lower level for %1: %2 is the last level directory in %3."))
+          .arg(name_of(name), name_of(dir), name_of(parent));
   }
   return tr("%1 is not stepped: the directory %2 of its levels cannot be listed.")
       .arg(name_of(name), name_of(parent));

@@ -318,6 +318,40 @@ TEST_F(Navigation, ALevelStepFromAFolderNoLongerThereSaysSo) {
   }
 }
 
+// The folder of the levels can be read but not searched (a mount whose
+// modes went wrong): its level directories cannot be told from files, and
+// the step says the folder cannot be listed; it does not call the level
+// the first one, nor gone. (As the superuser, who searches every folder,
+// the step is made by an unprivileged user.)
+TEST_F(Navigation, ALevelStepInAFolderThatCannotBeSearchedSaysSo) {
+  dir("lv");
+  for (const char* level : {"500", "850", "925"}) grid_file(std::string("lv/") + level + "/24013108.000");
+  open_selected(tree.file("lv/850/24013108.000"));
+  const bool superuser = geteuid() == 0;
+  if (superuser)
+    for (const char* p : {"", "lv", "lv/500", "lv/850", "lv/925"})
+      ASSERT_EQ(chown(tree.file(p).c_str(), 65534, 65534), 0) << p;
+  ASSERT_EQ(chmod(tree.file("lv").c_str(), 0400), 0);
+  std::string err;
+  const int status = tvtest::status_in_child(
+      20,
+      [&] {
+        if (superuser && (setgid(65534) != 0 || setuid(65534) != 0)) return 20;
+        const tagNavigationReport r = navigate_in_level(true);
+        if (r.unstepped.size() != 1) return 2;
+        std::fprintf(stderr, "<%s>\n", r.unstepped[0].toStdString().c_str());
+        return r.unstepped[0].contains("the directory " + QString::fromStdString(tree.file("lv/")) +
+                                       " of its levels cannot be listed")
+                   ? 0
+                   : 1;
+      },
+      &err);
+  chmod(tree.file("lv").c_str(), 0700);
+  if (status == 20) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(gl_man.get_layer_filename(0), tree.file("lv/850/24013108.000"));
+}
+
 // A file that is there but cannot be read (a FIFO the feed left in its
 // place, a link that leads round in a loop, a folder the run may not enter)
 // is not passed off as missing: the line gives the reason.
