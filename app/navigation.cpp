@@ -127,8 +127,9 @@ step_target time_target(int kind, const std::string& name, bool forward) {
 }
 
 // Why the lister found no neighbouring level directory for parent/dir/file:
-// no parent directory in the path, a parent that cannot be listed, or dir
-// the first (up) or last (down) level there is.
+// no parent directory in the path, a parent that cannot be listed, dir no
+// longer among its directories (taken away or replaced while the layer was
+// shown), or dir the first (up) or last (down) level there is.
 QString why_no_level(const std::string& name, bool up) {
   const size_t file_slash = name.rfind('/');
   const size_t dir_slash = file_slash == std::string::npos || file_slash == 0
@@ -140,9 +141,17 @@ QString why_no_level(const std::string& name, bool up) {
   const std::string dir = name.substr(dir_slash + 1, file_slash - dir_slash - 1);
   if (DIR* d = ::opendir(parent.c_str())) {
     ::closedir(d);
-    return (up ? tr("No higher level for %1: %2 is the first level directory in %3.")
-               : tr("No lower level for %1: %2 is the last level directory in %3."))
-        .arg(name_of(name), name_of(dir), name_of(parent));
+    struct stat st;
+    const bool there = ::stat((parent + dir).c_str(), &st) == 0;
+    // A folder that may be read but not searched hides what its entries
+    // are: it cannot be listed as levels.
+    if (there ? !S_ISDIR(st.st_mode) : is_missing(errno))
+      return tr("%1 is not stepped: %2 is no longer a level directory in %3.")
+          .arg(name_of(name), name_of(dir), name_of(parent));
+    if (there)
+      return (up ? tr("No higher level for %1: %2 is the first level directory in %3.")
+                 : tr("No lower level for %1: %2 is the last level directory in %3."))
+          .arg(name_of(name), name_of(dir), name_of(parent));
   }
   return tr("%1 is not stepped: the directory %2 of its levels cannot be listed.")
       .arg(name_of(name), name_of(parent));

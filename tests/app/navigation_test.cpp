@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,70 @@ TEST_F(Navigation, ALayerThatStaysSaysWhy) {
   const tagNavigationReport r = navigate_in_time(true);
   EXPECT_EQ(r.stepped, 1);
   EXPECT_TRUE(r.unstepped.isEmpty()) << r.unstepped.join(' ').toStdString();
+}
+
+// A level directory taken away while its layer is shown (a purge, a feed
+// that renames the tree), or turned into a file: the level step finds it
+// no longer among the levels and says so; it does not call it the first or
+// last level while levels lie on either side of where it stood.
+TEST_F(Navigation, ALevelStepFromAFolderNoLongerThereSaysSo) {
+  for (const char* level : {"500", "850", "925"}) grid_file(std::string(level) + "/24013108.000");
+  struct Case {
+    const char* name;
+    bool replace_by_file;
+    bool up;
+  } cases[] = {{"removed, up", false, true}, {"removed, down", false, false}, {"a file now", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid_file("850/24013108.000");
+    open_selected(tree.file("850/24013108.000"));
+    std::filesystem::remove_all(tree.file("850"));
+    if (c.replace_by_file) ASSERT_TRUE(tvtest::write_file(tree.file("850"), grid));
+    tvtest::StderrCapture quiet;
+    const tagNavigationReport r = navigate_in_level(c.up);
+    ASSERT_EQ(r.unstepped.size(), 1);
+    const QString why = r.unstepped[0];
+    EXPECT_FALSE(why.contains("first level") || why.contains("last level")) << why.toStdString();
+    EXPECT_TRUE(why.contains("850 is no longer a level directory in " + QString::fromStdString(tree.file(""))))
+        << why.toStdString();
+    EXPECT_EQ(gl_man.get_layer_filename(0), tree.file("850/24013108.000")) << "the layer stays";
+    clear_layers();
+    std::filesystem::remove_all(tree.file("850"));
+  }
+}
+
+// The folder of the levels can be read but not searched (a mount whose
+// modes went wrong): its level directories cannot be told from files, and
+// the step says the folder cannot be listed; it does not call the level
+// the first one, nor gone. (As the superuser, who searches every folder,
+// the step is made by an unprivileged user.)
+TEST_F(Navigation, ALevelStepInAFolderThatCannotBeSearchedSaysSo) {
+  dir("lv");
+  for (const char* level : {"500", "850", "925"}) grid_file(std::string("lv/") + level + "/24013108.000");
+  open_selected(tree.file("lv/850/24013108.000"));
+  const bool superuser = geteuid() == 0;
+  if (superuser)
+    for (const char* p : {"", "lv", "lv/500", "lv/850", "lv/925"})
+      ASSERT_EQ(chown(tree.file(p).c_str(), 65534, 65534), 0) << p;
+  ASSERT_EQ(chmod(tree.file("lv").c_str(), 0400), 0);
+  std::string err;
+  const int status = tvtest::status_in_child(
+      20,
+      [&] {
+        if (superuser && (setgid(65534) != 0 || setuid(65534) != 0)) return 20;
+        const tagNavigationReport r = navigate_in_level(true);
+        if (r.unstepped.size() != 1) return 2;
+        std::fprintf(stderr, "<%s>\n", r.unstepped[0].toStdString().c_str());
+        return r.unstepped[0].contains("the directory " + QString::fromStdString(tree.file("lv/")) +
+                                       " of its levels cannot be listed")
+                   ? 0
+                   : 1;
+      },
+      &err);
+  chmod(tree.file("lv").c_str(), 0700);
+  if (status == 20) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_EQ(gl_man.get_layer_filename(0), tree.file("lv/850/24013108.000"));
 }
 
 // A file that is there but cannot be read (a FIFO the feed left in its
