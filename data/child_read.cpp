@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,6 +18,12 @@ bool write_all(int fd, const std::string& bytes) {
     at += static_cast<size_t>(n);
   }
   return true;
+}
+
+void end_with_parent(pid_t parent) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have ended before the signal was asked for.
+  if (getppid() != parent) _exit(1);
 }
 
 ChildOutput collect_child(pid_t pid, int fd, double limit_s) {

@@ -12,6 +12,11 @@
 // Writes all of `bytes` to `fd`; false when the pipe is gone.
 bool write_all(int fd, const std::string& bytes);
 
+// Called first thing in a child forked by `parent`: the child is killed
+// when the parent ends, even killed itself, so that a child stuck in a
+// library's loop is not left running with nobody to stop it.
+void end_with_parent(pid_t parent);
+
 // What the parent got from its child.
 struct ChildOutput {
   std::string bytes;       // everything the child wrote before it ended or was stopped

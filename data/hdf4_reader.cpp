@@ -708,6 +708,7 @@ int read_hdf4(const char* path, HDF4_DATA& data, tagReadStatus* status) {
     return -1;
   }
   std::fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     read_reason(status, "no reading process could be started: %s", std::strerror(errno));
@@ -717,6 +718,7 @@ int read_hdf4(const char* path, HDF4_DATA& data, tagReadStatus* status) {
     return -1;
   }
   if (pid == 0) {
+    end_with_parent(parent);
     close(fds[0]);
     signal(SIGPIPE, SIG_IGN);
     HDF4_DATA got;

@@ -952,6 +952,7 @@ int read_netcdf4_bounded(const char* path, nc_dataset& ds, tagReadStatus* status
   int fds[2];
   if (pipe(fds) != 0) return read_netcdf_here(path, ds, true, status);
   std::fflush(stderr);
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
@@ -959,6 +960,7 @@ int read_netcdf4_bounded(const char* path, nc_dataset& ds, tagReadStatus* status
     return read_netcdf_here(path, ds, true, status);
   }
   if (pid == 0) {
+    end_with_parent(parent);
     close(fds[0]);
     signal(SIGPIPE, SIG_IGN);
     nc_dataset got;
