@@ -110,15 +110,10 @@ void out_of_memory() {
   std::fputs("Memory allocation error in mGraphicLayerModelBase::ComputeGridField().\n", stderr);
 }
 
-// The columns of a whole turn of a longitude-latitude grid round the earth:
-// nx when its first column follows its last (0 to 357.5 degrees at 2.5,
-// say), nx - 1 when its last column is its first meridian again (0 to 360);
-// 0 for any other grid.
+// The columns of a whole turn of a longitude-latitude grid round the earth
+// (0 to 357.5 or 0 to 360 degrees at 2.5, say); 0 for any other grid.
 int turn_round_the_earth(const tavrix_data4& g) {
-  if (g.smooth != 0) return 0;
-  if (grid_round_the_earth(g.dlon, g.nx)) return g.nx;
-  if (g.dlon > 0 && g.nx >= 3 && std::fabs(double(g.nx - 1) * g.dlon - 360) < g.dlon / 2) return g.nx - 1;
-  return 0;
+  return g.smooth == 0 ? grid_turn_round_the_earth(g.dlon, g.nx) : 0;
 }
 
 // Columns a grid round the earth is widened by on either side, so that the
@@ -133,23 +128,7 @@ tavrix_data4 widened(const tavrix_data4& g, int turn) {
   tavrix_data4 w = g;
   const int nx = g.nx + 2 * kWrap;
   std::vector<double> wide;
-  if (turn == g.nx) {
-    if (!grid_widened_round_the_earth(g.grid->array, g.nx, g.ny, kWrap, wide)) return tavrix_data4();
-  } else {
-    // The grid's own columns stay as they are; those beyond go on from the
-    // other end, past the repeated meridian.
-    try {
-      wide.resize(static_cast<std::size_t>(nx) * g.ny);
-    } catch (const std::bad_alloc&) {
-      return tavrix_data4();
-    }
-    for (int j = 0; j < g.ny; ++j)
-      for (int i = 0; i < nx; ++i) {
-        int c = i - kWrap;
-        if (c < 0 || c >= g.nx) c = (c % turn + turn) % turn;
-        wide[static_cast<std::size_t>(j) * nx + i] = g.grid->array[static_cast<std::size_t>(j) * g.nx + c];
-      }
-  }
+  if (!grid_widened_round_the_earth(g.grid->array, g.nx, g.ny, kWrap, wide, turn)) return tavrix_data4();
   owned_values v = allocate_values(wide.size());
   if (!v) return tavrix_data4();
   std::copy(wide.begin(), wide.end(), v.get());
