@@ -185,13 +185,24 @@ bool grid_round_the_earth(double dlon, int nx) {
   return dlon > 0 && nx >= 2 && double(nx) * dlon > 359.5 && double(nx - 1) * dlon < 360 - dlon / 2;
 }
 
-bool grid_widened_round_the_earth(const double* values, int nx, int ny, int wrap, std::vector<double>& out) {
-  if (!values || nx < 1 || ny < 1 || wrap < 0) return false;
+int grid_turn_round_the_earth(double dlon, int nx) {
+  if (grid_round_the_earth(dlon, nx)) return nx;
+  if (dlon > 0 && nx >= 3 && std::fabs(double(nx - 1) * dlon - 360) < dlon / 2) return nx - 1;
+  return 0;
+}
+
+bool grid_widened_round_the_earth(const double* values, int nx, int ny, int wrap, std::vector<double>& out,
+                                  int turn) {
+  if (turn <= 0) turn = nx;
+  if (!values || nx < 1 || ny < 1 || wrap < 0 || turn > nx) return false;
   const int wide = nx + 2 * wrap;
   if (!scratch(out, points(wide, ny))) return false;
   for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < wide; ++i)
-      out[static_cast<size_t>(j) * wide + i] = values[static_cast<size_t>(j) * nx + ((i - wrap) % nx + nx) % nx];
+    for (int i = 0; i < wide; ++i) {
+      int c = i - wrap;
+      if (c < 0 || c >= nx) c = (c % turn + turn) % turn;
+      out[static_cast<size_t>(j) * wide + i] = values[static_cast<size_t>(j) * nx + c];
+    }
   return true;
 }
 

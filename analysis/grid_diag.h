@@ -64,11 +64,19 @@ int compute_field_cape(double* out, double* min, double* max, const double* cons
 // reach across to each other as they do everywhere else.
 bool grid_round_the_earth(double dlon, int nx);
 
+// The columns of one whole turn of a longitude-latitude grid of nx columns
+// dlon degrees apart: nx for a grid round the earth as above, nx - 1 for one
+// whose last column is its first meridian again (0 to 360 degrees), 0 for a
+// grid short of a turn.
+int grid_turn_round_the_earth(double dlon, int nx);
+
 // The nx x ny values (row by row) of a grid round the earth widened by
-// `wrap` columns on either side, going on round the earth: column i of `out`
-// ((nx + 2 wrap) x ny values) is column (i - wrap) mod nx of `values`. False
-// when memory ran out.
-bool grid_widened_round_the_earth(const double* values, int nx, int ny, int wrap, std::vector<double>& out);
+// `wrap` columns on either side, going on round the earth in turns of `turn`
+// columns (nx when 0 or not given): column i of `out` ((nx + 2 wrap) x ny
+// values) is column i - wrap of `values` where the grid has it, else that
+// column mod turn. False when memory ran out.
+bool grid_widened_round_the_earth(const double* values, int nx, int ny, int wrap, std::vector<double>& out,
+                                  int turn = 0);
 
 // The CAPE of a profile with the same answer as CAPE() of the sounding
 // indices, by searches that skip what the parcel bounds rule out.

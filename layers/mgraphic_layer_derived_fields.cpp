@@ -110,10 +110,10 @@ void out_of_memory() {
   std::fputs("Memory allocation error in mGraphicLayerModelBase::ComputeGridField().\n", stderr);
 }
 
-// A longitude-latitude grid round the whole earth (0 to 357.5 degrees at
-// 2.5, say): its first column follows its last.
-bool round_the_earth(const tavrix_data4& g) {
-  return g.smooth == 0 && grid_round_the_earth(g.dlon, g.nx);
+// The columns of a whole turn of a longitude-latitude grid round the earth
+// (0 to 357.5 or 0 to 360 degrees at 2.5, say); 0 for any other grid.
+int turn_round_the_earth(const tavrix_data4& g) {
+  return g.smooth == 0 ? grid_turn_round_the_earth(g.dlon, g.nx) : 0;
 }
 
 // Columns a grid round the earth is widened by on either side, so that the
@@ -123,12 +123,12 @@ bool round_the_earth(const tavrix_data4& g) {
 constexpr int kWrap = 2;
 
 // The grid widened by kWrap columns either side, its values going on round
-// the earth; an empty record when memory ran out.
-tavrix_data4 widened(const tavrix_data4& g) {
+// the earth in turns of `turn` columns; an empty record when memory ran out.
+tavrix_data4 widened(const tavrix_data4& g, int turn) {
   tavrix_data4 w = g;
   const int nx = g.nx + 2 * kWrap;
   std::vector<double> wide;
-  if (!grid_widened_round_the_earth(g.grid->array, g.nx, g.ny, kWrap, wide)) return tavrix_data4();
+  if (!grid_widened_round_the_earth(g.grid->array, g.nx, g.ny, kWrap, wide, turn)) return tavrix_data4();
   owned_values v = allocate_values(wide.size());
   if (!v) return tavrix_data4();
   std::copy(wide.begin(), wide.end(), v.get());
@@ -202,13 +202,14 @@ bool mGraphicLayerModelBase::derive(const derivation& d) {
     return false;
   }
   double lo = DBL_MAX, hi = -DBL_MAX;
-  if (d.geometric && d.components == 1 && round_the_earth(g)) {
+  const int turn = d.geometric && d.components == 1 ? turn_round_the_earth(g) : 0;
+  if (turn > 0) {
     // Computed on the grid widened round the earth, then cut back.
     std::vector<tavrix_data4> wide;
     std::vector<tavrix_data4*> wide_in;
     wide.reserve(in.size());
     for (const tavrix_data4* input : in) {
-      wide.push_back(widened(*input));
+      wide.push_back(widened(*input, turn));
       if (!wide.back().grid) {
         out_of_memory();
         return false;

@@ -312,7 +312,8 @@ int mGraphicLayerStream::derived_field(int id, double* out, double* lo, double* 
   const auto form = id == 16 ? compute_field_div : compute_field_vor;
   // Only a map layer's grid is one of longitudes: a cross section's columns
   // are its samples.
-  if (!u || !v || converter != &map_converter || !grid_round_the_earth(data.dlon, data.nx))
+  const int turn = grid_turn_round_the_earth(data.dlon, data.nx);
+  if (!u || !v || converter != &map_converter || turn == 0)
     return form(out, lo, hi, u, v, data.lat1, data.dlat, data.lon1, data.dlon, scale, data.nx, data.ny);
   // A grid round the earth: formed on the grid widened by a column either
   // side, so that its first and last columns take centred differences
@@ -320,8 +321,8 @@ int mGraphicLayerStream::derived_field(int id, double* out, double* lo, double* 
   constexpr int kWrap = 1;
   const int wide = data.nx + 2 * kWrap;
   std::vector<double> wu, wv, field;
-  if (!grid_widened_round_the_earth(u, data.nx, data.ny, kWrap, wu) ||
-      !grid_widened_round_the_earth(v, data.nx, data.ny, kWrap, wv)) {
+  if (!grid_widened_round_the_earth(u, data.nx, data.ny, kWrap, wu, turn) ||
+      !grid_widened_round_the_earth(v, data.nx, data.ny, kWrap, wv, turn)) {
     std::fputs("Memory allocation error in mGraphicLayerStream::ComputeIsoline().\n", stderr);
     return 1;
   }

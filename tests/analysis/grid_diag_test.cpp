@@ -347,22 +347,33 @@ TEST(GridDiag, GridsRoundTheEarthAreWidenedAcrossTheirFirstMeridian) {
     double dlon;
     int nx;
     bool round;
+    int turn;  // columns of a whole turn
   } rows[] = {
-      {2.5, 144, true},    // 0 to 357.5
-      {1, 360, true},      // 0 to 359
-      {2.5, 145, false},   // 0 to 360: the first meridian twice
-      {2.5, 143, false},   // 0 to 355: a gap of two steps
-      {0.25, 281, false},  // a regional grid of 70 degrees
-      {-2.5, 144, false},  // columns running westward
-      {360, 1, false},
+      {2.5, 144, true, 144},  // 0 to 357.5
+      {1, 360, true, 360},    // 0 to 359
+      {2.5, 145, false, 144},  // 0 to 360: the first meridian twice
+      {1, 361, false, 360},    // -180 to 180
+      {2.5, 143, false, 0},    // 0 to 355: a gap of two steps
+      {0.25, 281, false, 0},   // a regional grid of 70 degrees
+      {-2.5, 144, false, 0},   // columns running westward
+      {360, 1, false, 0},
+      {180, 3, false, 2},  // 0, 180 and 360
   };
-  for (const row& r : rows) EXPECT_EQ(grid_round_the_earth(r.dlon, r.nx), r.round) << r.dlon << " x " << r.nx;
+  for (const row& r : rows) {
+    EXPECT_EQ(grid_round_the_earth(r.dlon, r.nx), r.round) << r.dlon << " x " << r.nx;
+    EXPECT_EQ(grid_turn_round_the_earth(r.dlon, r.nx), r.turn) << r.dlon << " x " << r.nx;
+  }
 
   const double values[] = {0, 1, 2, 3, 10, 11, 12, 13};  // 4 columns, 2 rows
   std::vector<double> wide;
   ASSERT_TRUE(grid_widened_round_the_earth(values, 4, 2, 2, wide));
   EXPECT_EQ(wide, (std::vector<double>{2, 3, 0, 1, 2, 3, 0, 1, 12, 13, 10, 11, 12, 13, 10, 11}));
   EXPECT_FALSE(grid_widened_round_the_earth(nullptr, 4, 2, 2, wide));
+  // Its last column the first meridian again: a turn of three columns, the
+  // grid's own four kept as they are.
+  const double repeated[] = {0, 1, 2, 0.5, 10, 11, 12, 10.5};
+  ASSERT_TRUE(grid_widened_round_the_earth(repeated, 4, 2, 2, wide, 3));
+  EXPECT_EQ(wide, (std::vector<double>{1, 2, 0, 1, 2, 0.5, 1, 2, 11, 12, 10, 11, 12, 10.5, 11, 12}));
 }
 
 TEST(GridDiag, PotentialVorticityAndItsSurfaces) {

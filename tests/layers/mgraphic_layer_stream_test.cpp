@@ -434,6 +434,27 @@ TEST_F(StreamLayer, DivergenceAndVorticityGoOnAcrossTheFirstMeridianOfAGlobalGri
     EXPECT_NEAR(lo_a, lo_b, 1e-9 * (1 + std::fabs(lo_b)));
     EXPECT_NEAR(hi_a, hi_b, 1e-9 * (1 + std::fabs(hi_b)));
   }
+  // Written from 0 to 360, its last column the first meridian again, the
+  // grid goes round the earth as well (the wind turned by 40 degrees, so
+  // that it is not symmetric about the first meridian).
+  const field u40 = [=](double lon, double lat) { return u(lon + 40, lat); };
+  const field v40 = [=](double lon, double lat) { return v(lon + 40, lat); };
+  mGraphicLayerStream to_360("", wind(145, 9, 0, 30, 2.5, u40, v40), nullptr);
+  mGraphicLayerStream turned_from_dateline("", wind(144, 9, 180, 30, 2.5, u40, v40), nullptr);
+  std::vector<double> c(145 * 9);
+  for (int id : {16, 17}) {
+    SCOPED_TRACE(id);
+    double lo_b, hi_b, lo_c, hi_c;
+    ASSERT_EQ(turned_from_dateline.derived_field(id, b.data(), &lo_b, &hi_b), 0);
+    ASSERT_EQ(to_360.derived_field(id, c.data(), &lo_c, &hi_c), 0);
+    for (int j = 0; j < 9; ++j)
+      for (int i : {0, 1, 143, 144}) {
+        const double inside = b[j * 144 + (i + 72) % 144];
+        EXPECT_NEAR(c[j * 145 + i], inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
+      }
+    EXPECT_NEAR(lo_c, lo_b, 1e-9 * (1 + std::fabs(lo_b)));
+    EXPECT_NEAR(hi_c, hi_b, 1e-9 * (1 + std::fabs(hi_b)));
+  }
   // A regional grid keeps its one-sided differences at its edges: u growing
   // eastward as the square of the column gives a divergence at the first
   // column from its first two columns only.

@@ -297,6 +297,55 @@ TEST_F(ModelLayer, DerivedFieldsGoOnAcrossTheFirstMeridianOfAGlobalGrid) {
   }
 }
 
+// A global grid written from 0 to 360 degrees, its last column the first
+// meridian again (as many archives write them), goes round the earth too:
+// at 0 and at 360 the derived fields are those of the same meridian taken
+// in the middle of a grid.
+TEST_F(ModelLayer, DerivedFieldsGoOnAcrossTheRepeatedMeridianOfAGlobalGrid) {
+  const double deg = 0.017453292519943;
+  const std::vector<tvtest::model_element> round_the_earth = {
+      {2,
+       "TMP",
+       100,
+       [=](double lon, double lat, int p, int) {
+         return -0.05 * (1000 - p) + 8 * std::cos(lon * deg) - 0.4 * lat;
+       },
+       {}},
+      {5,
+       "UGRD",
+       100,
+       [=](double lon, double lat, int, int) { return 12 + 6 * std::sin(2 * lon * deg) + 0.2 * lat; },
+       {}},
+      {6, "VGRD", 100, [=](double lon, double, int, int) { return 9 * std::sin(lon * deg); }, {}},
+      {14,
+       "RH",
+       100,
+       [=](double lon, double, int p, int) { return 50 + 0.02 * p + 20 * std::cos(lon * deg); },
+       {}},
+  };
+  tvtest::model_grid to_360;
+  to_360.nx = 145, to_360.d = 2.5, to_360.lon1 = 0;
+  to_360.levels = {300, 400, 500, 700, 850};
+  to_360.steps = {0};
+  tvtest::model_grid from_dateline = to_360;
+  from_dateline.nx = 144, from_dateline.lon1 = 180;
+  auto a = layer_of(build_model(round_the_earth, to_360));
+  auto b = layer_of(build_model(round_the_earth, from_dateline));
+  constexpr int k500 = 2;
+  for (int id : {15, 16, 17, 18, 19, 25, 27}) {
+    SCOPED_TRACE(id);
+    const int ci = index(*a, id, kIsobaric, 0, k500);
+    ASSERT_TRUE(create(*a, ci));
+    ASSERT_TRUE(create(*b, ci));
+    for (int j = 0; j < 7; ++j)
+      for (int i : {0, 1, 143, 144}) {
+        const double at_edge = value_of(a->find_sublayer(ci), i, j);
+        const double inside = value_of(b->find_sublayer(ci), (i + 72) % 144, j);
+        EXPECT_NEAR(at_edge, inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
+      }
+  }
+}
+
 // The default contours of derived grids: fixed steps in the element's own
 // unit, the general rule where a fixed step would give no level.
 TEST_F(ModelLayer, DerivedGridsTakeTheContoursOfTheirElements) {
