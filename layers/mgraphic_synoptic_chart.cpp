@@ -371,10 +371,29 @@ unsigned long mGraphicSynopticChart::Remove(unsigned long id) {
   return removed;
 }
 
+namespace {
+
+bool same_display(const tagGraphicContourParam& a, const tagGraphicContourParam& b) {
+  return a.color_index == b.color_index && a.color == b.color && a.line_width == b.line_width &&
+         a.dash == b.dash && a.shade == b.shade && a.grid_value == b.grid_value && a.color_bar == b.color_bar;
+}
+
+bool same_chart_param(const tagSynopticChartParam& a, const tagSynopticChartParam& b) {
+  return a.barb_size == b.barb_size && a.symbol_size == b.symbol_size && a.large_text == b.large_text &&
+         a.barb_colour == b.barb_colour && a.text_colour == b.text_colour;
+}
+
+}  // namespace
+
 void mGraphicSynopticChart::set_contour_param(int element, const tagGraphicContourParam& p) {
+  // Settings the chart already has are no edit (the options dialog closed
+  // with OK as it opened).
+  bool changed = false;
+  for (int i = 0; i < contour_count && i < static_cast<int>(contours.size()); ++i)
+    if ((element == -1 || contours[i].element == element) && !same_display(contours[i].param, p)) changed = true;
   mGraphicLayerContour::set_contour_param(element, p);
   update_isoline_attributes();
-  mark_modified();
+  if (changed) mark_modified();
 }
 
 int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int mask) {
@@ -396,8 +415,9 @@ int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int 
 }
 
 void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p) {
+  const bool changed = !same_chart_param(param, p);
   push_chart_param(p);
-  mark_modified();
+  if (changed) mark_modified();
 }
 
 void mGraphicSynopticChart::push_chart_param(const tagSynopticChartParam& p) {

@@ -64,8 +64,8 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // The contour base's operations, then the line attributes pushed into the
   // plain isolines; update_graph_param also takes the display settings of a
   // source that is another chart. set_contour_param and set_chart_param are the
-  // forecaster's changes and mark the chart modified; update_graph_param
-  // (a restore, a replacement) does not.
+  // forecaster's changes and mark the chart modified when they change a
+  // setting; update_graph_param (a restore, a replacement) does not.
   void set_contour_param(int element, const tagGraphicContourParam& p) override;
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
 

@@ -339,6 +339,40 @@ TEST_F(DisplayDialogs, SynopticChartShowsAndWritesItsIsolineAndSymbolSettings) {
   EXPECT_GT(services.context_uses, 0);
 }
 
+// Looking at a chart's options is no edit: OK or Apply with every setting
+// as it was leaves the chart as saved, so deleting, reloading or quitting
+// asks nothing about it; a setting changed there still counts as an edit.
+TEST_F(DisplayDialogs, SynopticChartOptionsLeftAsTheyWereAreNoEdit) {
+  const struct {
+    const char* name;
+    void (*edit)(synopticChartDialog&);
+    QDialogButtonBox::StandardButton button;
+    bool modified;
+  } cases[] = {
+      {"OK, nothing changed", [](synopticChartDialog&) {}, QDialogButtonBox::Ok, false},
+      {"Apply, nothing changed", [](synopticChartDialog&) {}, QDialogButtonBox::Apply, false},
+      {"Cancel", [](synopticChartDialog& d) { d.lineEdit_lineWidth->setText("5"); }, QDialogButtonBox::Cancel,
+       false},
+      {"a line width typed", [](synopticChartDialog& d) { d.lineEdit_lineWidth->setText("5"); },
+       QDialogButtonBox::Ok, true},
+      {"a wind size chosen", [](synopticChartDialog& d) { d.comboBox_windSize->setCurrentIndex(3); },
+       QDialogButtonBox::Apply, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tvtest::LinkedServices services;
+    mGraphicSynopticChart* chart = drawn_chart(services.list);
+    chart->modified = chart->modified_since_autosave = false;  // as after a save
+    synopticChartDialog d(chart, nullptr);
+    d.setLink(services.link_to_first(LAYER_SYNOPTIC_CHART));
+    c.edit(d);
+    d.show();
+    press(d, c.button);
+    EXPECT_EQ(chart->modified, c.modified);
+    EXPECT_EQ(chart->modified_since_autosave, c.modified);
+  }
+}
+
 TEST_F(DisplayDialogs, ShapePropertiesShowAndWriteTheBorderAndFill) {
   tvtest::LinkedServices services;
   auto* polygons = new mGraphicLayerEsriShape(tvtest::fixture("shapes/polygons.shp"));

@@ -464,7 +464,9 @@ TEST_F(RecoveryFiles, EveryEditAndAttributeChangeStartsTheJournal) {
     EXPECT_TRUE(chart.modified_since_autosave);
     EXPECT_EQ(told, built + 1);
     chart.modified_since_autosave = false;
-    chart.set_contour_param(1, *chart.get_contour_param(1));
+    tagGraphicContourParam wider = *chart.get_contour_param(1);
+    ++wider.line_width;
+    chart.set_contour_param(1, wider);
     EXPECT_TRUE(chart.modified_since_autosave);
     chart.Add(new mGraphicWhetherSymbol(124, 110.0f, 30.0f));
     EXPECT_EQ(told, built + 3);
