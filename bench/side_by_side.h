@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
@@ -25,8 +27,16 @@ namespace tvbench {
 
 // A private directory for the test files, made on first use and removed
 // when the benchmark ends, also when it aborts, is interrupted or killed.
+// At a normal end the benchmark removes it itself as well: the watcher is a
+// process of its own, which may be gone by then.
 inline const std::string& scratch_dir() {
   static const std::string dir = tvtest::make_scratch_dir("tvue-bench-");
+  // Registered after `dir` is made, so run before it is destroyed.
+  static const bool removed_at_exit = std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_dir(), ignored);
+  }) == 0;
+  (void)removed_at_exit;
   return dir;
 }
 
