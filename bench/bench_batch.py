@@ -204,6 +204,30 @@ def evening_zone():
     return "TVBENCH%d" % -offset
 
 
+STOPS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+
+
+def make_work_dir(prefix):
+    """A new work directory, with the stops held back until the caller is
+    inside the try whose finally removes it (it calls let_stops_in)."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    return tempfile.mkdtemp(prefix=prefix)
+
+
+def let_stops_in():
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
+
+
+def remove_work_dir(path):
+    """Removes the work directory whole: a stop that comes meanwhile takes
+    effect once it is gone."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    try:
+        shutil.rmtree(path, ignore_errors=True)
+    finally:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
+
+
 CPU = {}  # the processes' CPU time (user + sys) of each side, by its label
 
 
@@ -255,8 +279,9 @@ def main():
     # directory (an interrupt does already).
     for sig in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
-    work = tempfile.mkdtemp(prefix="bench-batch-")
+    work = make_work_dir("bench-batch-")
     try:
+        let_stops_in()
         analysis, images, home = (os.path.join(work, d) for d in ("analysis", "images", "home"))
         for d in (analysis, home):
             os.makedirs(d)
@@ -366,7 +391,7 @@ def main():
               % (median(ours_start) * 1e3, median(ours_one_start) * 1e3))
         return 0
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        remove_work_dir(work)
 
 
 if __name__ == "__main__":
