@@ -11,6 +11,7 @@
 // TVBENCH_ONE_ROUND=1 and gets one run of each, with the library's own
 // reporters (--benchmark_format=json).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +39,16 @@ inline const std::string& scratch_dir() {
   }) == 0;
   (void)removed_at_exit;
   return dir;
+}
+
+// Qt's runtime directory inside the private directory when the session
+// names none: Qt would otherwise make one in the shared temporary directory
+// and leave it there. Called before the application object is made.
+inline void private_runtime_dir() {
+  const char* v = std::getenv("XDG_RUNTIME_DIR");
+  if (v && *v) return;
+  const std::string dir = scratch_dir() + "/runtime";
+  if (mkdir(dir.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
 }
 
 // True when a peer script runs the rounds and wants one run of each side.
