@@ -258,6 +258,43 @@ def line(label, values, charts=0):
     print(text)
 
 
+def under_x_server():
+    """Runs this benchmark again under xvfb-run, in a session of its own whose
+    temporary files (xvfb-run's, and the run's work directory) go in a
+    directory of this process's. A stop is passed on to the whole session,
+    which is waited for, and the directory is removed however it ends."""
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
+    outer = make_work_dir("bench-batch-x-")
+    try:
+        env = dict(os.environ, TVBENCH_X_ASKED=repr(time.time()), TMPDIR=outer)
+        run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/usr/bin/python3"] + sys.argv,
+                               env=env, start_new_session=True)
+        let_stops_in()
+        try:
+            return run.wait()
+        except BaseException:
+            signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+            try:
+                os.killpg(run.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            run.wait()
+            # Every process of the session, the X server's and the run's,
+            # gone before their files are removed.
+            for _ in range(600):
+                try:
+                    os.killpg(run.pid, 0)
+                except ProcessLookupError:
+                    break
+                time.sleep(0.05)
+            else:
+                os.killpg(run.pid, signal.SIGKILL)
+            raise
+    finally:
+        remove_work_dir(outer)
+
+
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "--peer":
         peer(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
@@ -267,9 +304,7 @@ def main():
         return 2
     if not os.environ.get("DISPLAY"):
         # One X server for every run, so that its start is not timed.
-        env = dict(os.environ, TVBENCH_X_ASKED=repr(time.time()))
-        return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/usr/bin/python3"] + sys.argv,
-                               env=env)
+        return under_x_server()
     # From the call of xvfb-run to here: the X server's start (and this
     # interpreter's); none of the runs below includes it.
     x_start = time.time() - float(os.environ["TVBENCH_X_ASKED"]) if "TVBENCH_X_ASKED" in os.environ else None
@@ -295,7 +330,12 @@ def main():
                     % (analysis, images, os.path.join(work, "batch.log")))
         # Nothing of a run outside the work directory: the program's cache
         # under the private home, the GL driver's beside it.
-        env = dict(os.environ, HOME=home, TZ=noon_zone(), MESA_SHADER_CACHE_DIR=os.path.join(work, "mesa"))
+        # Qt's runtime directory too, which it would otherwise make in the
+        # shared temporary directory when the session names none.
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, HOME=home, TZ=noon_zone(), MESA_SHADER_CACHE_DIR=os.path.join(work, "mesa"),
+                   XDG_RUNTIME_DIR=runtime)
         env.pop("XDG_CACHE_HOME", None)
 
         def tvue_run(config, status, zone=None):
