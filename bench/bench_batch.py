@@ -258,40 +258,44 @@ def line(label, values, charts=0):
     print(text)
 
 
+def end_session(run):
+    """Stops what is left of the session `run` leads (a stop passed on, or
+    processes that outlived xvfb-run) and waits until all of it is gone."""
+    try:
+        os.killpg(run.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    run.wait()
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for _ in range(600):
+            try:
+                os.killpg(run.pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.05)
+        os.killpg(run.pid, signal.SIGKILL)
+
+
 def under_x_server():
     """Runs this benchmark again under xvfb-run, in a session of its own whose
     temporary files (xvfb-run's, and the run's work directory) go in a
-    directory of this process's. A stop is passed on to the whole session,
-    which is waited for, and the directory is removed however it ends."""
+    directory of this process's. However the run ends, every process of the
+    session, the X server's and the run's, is gone before that directory is
+    removed: a stop is passed on to the whole session and waited for."""
     for sig in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
     outer = make_work_dir("bench-batch-x-")
+    run = None
     try:
         env = dict(os.environ, TVBENCH_X_ASKED=repr(time.time()), TMPDIR=outer)
         run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/usr/bin/python3"] + sys.argv,
                                env=env, start_new_session=True)
         let_stops_in()
-        try:
-            return run.wait()
-        except BaseException:
-            signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
-            try:
-                os.killpg(run.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            run.wait()
-            # Every process of the session, the X server's and the run's,
-            # gone before their files are removed.
-            for _ in range(600):
-                try:
-                    os.killpg(run.pid, 0)
-                except ProcessLookupError:
-                    break
-                time.sleep(0.05)
-            else:
-                os.killpg(run.pid, signal.SIGKILL)
-            raise
+        return run.wait()
     finally:
+        signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+        if run is not None:
+            end_session(run)
         remove_work_dir(outer)
 
 
