@@ -3,7 +3,8 @@
 // projecting the same points in one array call (no clipping, no image
 // coordinates). Each side is the median of the same number of runs, in turn
 // round by round. Reads map1.dll from the run directory (TVUE_RUNDIR,
-// default build/run).
+// default build/run); without it nothing is timed and the run fails, so
+// that no figures of an empty map are taken for the map's.
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
@@ -22,7 +23,8 @@ const tavrix_map& main_map() {
     tavrix_map m;
     const char* dir = std::getenv("TVUE_RUNDIR");
     const std::string path = std::string(dir ? dir : "build/run") + "/map1.dll";
-    if (read_map_bin(path.c_str(), m) != 0) std::fprintf(stderr, "bench_basemap: no %s\n", path.c_str());
+    if (read_map_bin(path.c_str(), m) != 0 || m.geo_lines.empty())
+      std::fprintf(stderr, "bench_basemap: no map in %s (set TVUE_RUNDIR to the run directory)\n", path.c_str());
     return m;
   }();
   return map;
@@ -93,6 +95,7 @@ BENCHMARK(BM_ProjBatchPeer)->Arg(1)->Arg(2)->Arg(7)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
+  if (main_map().geo_lines.empty()) return 1;
   tvbench::RatioReporter r;
   tvbench::run_rounds(r);
   for (const char* type : {"1", "2", "7"}) {

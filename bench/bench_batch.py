@@ -204,6 +204,30 @@ def evening_zone():
     return "TVBENCH%d" % -offset
 
 
+STOPS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+
+
+def make_work_dir(prefix):
+    """A new work directory, with the stops held back until the caller is
+    inside the try whose finally removes it (it calls let_stops_in)."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    return tempfile.mkdtemp(prefix=prefix)
+
+
+def let_stops_in():
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
+
+
+def remove_work_dir(path):
+    """Removes the work directory whole: a stop that comes meanwhile takes
+    effect once it is gone."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    try:
+        shutil.rmtree(path, ignore_errors=True)
+    finally:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
+
+
 CPU = {}  # the processes' CPU time (user + sys) of each side, by its label
 
 
@@ -234,6 +258,47 @@ def line(label, values, charts=0):
     print(text)
 
 
+def end_session(run):
+    """Stops what is left of the session `run` leads (a stop passed on, or
+    processes that outlived xvfb-run) and waits until all of it is gone."""
+    try:
+        os.killpg(run.pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    run.wait()
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        for _ in range(600):
+            try:
+                os.killpg(run.pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.05)
+        os.killpg(run.pid, signal.SIGKILL)
+
+
+def under_x_server():
+    """Runs this benchmark again under xvfb-run, in a session of its own whose
+    temporary files (xvfb-run's, and the run's work directory) go in a
+    directory of this process's. However the run ends, every process of the
+    session, the X server's and the run's, is gone before that directory is
+    removed: a stop is passed on to the whole session and waited for."""
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
+    outer = make_work_dir("bench-batch-x-")
+    run = None
+    try:
+        env = dict(os.environ, TVBENCH_X_ASKED=repr(time.time()), TMPDIR=outer)
+        run = subprocess.Popen(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/usr/bin/python3"] + sys.argv,
+                               env=env, start_new_session=True)
+        let_stops_in()
+        return run.wait()
+    finally:
+        signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+        if run is not None:
+            end_session(run)
+        remove_work_dir(outer)
+
+
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "--peer":
         peer(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
@@ -243,9 +308,7 @@ def main():
         return 2
     if not os.environ.get("DISPLAY"):
         # One X server for every run, so that its start is not timed.
-        env = dict(os.environ, TVBENCH_X_ASKED=repr(time.time()))
-        return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", "/usr/bin/python3"] + sys.argv,
-                               env=env)
+        return under_x_server()
     # From the call of xvfb-run to here: the X server's start (and this
     # interpreter's); none of the runs below includes it.
     x_start = time.time() - float(os.environ["TVBENCH_X_ASKED"]) if "TVBENCH_X_ASKED" in os.environ else None
@@ -255,8 +318,9 @@ def main():
     # directory (an interrupt does already).
     for sig in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
-    work = tempfile.mkdtemp(prefix="bench-batch-")
+    work = make_work_dir("bench-batch-")
     try:
+        let_stops_in()
         analysis, images, home = (os.path.join(work, d) for d in ("analysis", "images", "home"))
         for d in (analysis, home):
             os.makedirs(d)
@@ -270,7 +334,12 @@ def main():
                     % (analysis, images, os.path.join(work, "batch.log")))
         # Nothing of a run outside the work directory: the program's cache
         # under the private home, the GL driver's beside it.
-        env = dict(os.environ, HOME=home, TZ=noon_zone(), MESA_SHADER_CACHE_DIR=os.path.join(work, "mesa"))
+        # Qt's runtime directory too, which it would otherwise make in the
+        # shared temporary directory when the session names none.
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, HOME=home, TZ=noon_zone(), MESA_SHADER_CACHE_DIR=os.path.join(work, "mesa"),
+                   XDG_RUNTIME_DIR=runtime)
         env.pop("XDG_CACHE_HOME", None)
 
         def tvue_run(config, status, zone=None):
@@ -366,7 +435,7 @@ def main():
               % (median(ours_start) * 1e3, median(ours_one_start) * 1e3))
         return 0
     finally:
-        shutil.rmtree(work, ignore_errors=True)
+        remove_work_dir(work)
 
 
 if __name__ == "__main__":

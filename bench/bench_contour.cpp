@@ -152,30 +152,33 @@ void print_areas() {
 }
 
 // Per level, the vertices of the unsplined isolines of the 2.5 degree
-// fields, as JSON, for the peer to compare with contourpy's lines.
+// fields, as JSON, for the peer to compare with contourpy's lines: from one
+// call with every level, as BM_Isolines times it, each line put with the
+// level it was traced at.
 void print_vertices() {
   std::printf("{");
   const char* sep = "";
   for (int noisy : {0, 1}) {
     tagField f = make_field(250, noisy != 0);
+    isolineContourBuilder b;
+    isoline_analysis_gx gx(&b);
+    gx.set_spline(false);
+    gx.create_isoline(f.values.data(), f.nx, f.ny, 0, -90, f.step, f.step, f.levels, TAVRIX_UNDEF);
     std::printf("%s\"250/%d\": [", sep, noisy);
     for (int k = 0; k < nlevels; ++k) {
-      isolineContourBuilder b;
-      isoline_analysis_gx gx(&b);
-      gx.set_spline(false);
-      const std::vector<double> one = {f.levels[k]};
-      gx.create_isoline(f.values.data(), f.nx, f.ny, 0, -90, f.step, f.step, one, TAVRIX_UNDEF);
       std::printf("%s[", k ? ", " : "");
       const char* comma = "";
       if (const tag_isoline_layer* c = b.getContour())
-        for (const auto& l : c->lines)
+        for (const auto& l : c->lines) {
+          if (l.value != f.levels[k]) continue;
           for (const auto& p : l.points) {
             std::printf("%s[%.9g, %.9g]", comma, p.x, p.y);
             comma = ", ";
           }
+        }
       std::printf("]");
-      b.releaseContour();
     }
+    b.releaseContour();
     std::printf("]");
     sep = ", ";
   }

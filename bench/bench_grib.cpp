@@ -301,6 +301,33 @@ void compare_values(int which) {
               kCases[which].name, ours.size(), differ, worst);
 }
 
+// Milliseconds of one run of `grib_ls file`, its output discarded; a
+// negative value when it cannot be run.
+double grib_ls_once(const char* file) {
+  posix_spawn_file_actions_t io;
+  posix_spawn_file_actions_init(&io);
+  posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+  char prog[] = "grib_ls";
+  std::string arg = file;
+  char* argv[] = {prog, arg.data(), nullptr};
+  const auto t = std::chrono::steady_clock::now();
+  pid_t pid;
+  const int rc = posix_spawnp(&pid, prog, &io, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&io);
+  int status = 0;
+  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// grib_ls as a whole process, once a round among the other sides: on the
+// GFS file (1), and on a one-message file (0), its start-up.
+void BM_GribLs(benchmark::State& state) {
+  const std::string file = state.range(0) ? std::string(kGfs) : std::string(kDoc) + "regular_latlon_surface.grib2";
+  for (auto _ : state)
+    if (grib_ls_once(file.c_str()) < 0) state.SkipWithError("grib_ls cannot be run");
+}
+
 // Ours and ecCodes' side of each case registered one after the other, so
 // that each round runs them back to back.
 BENCHMARK(BM_ScanTarnvue)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
@@ -308,6 +335,9 @@ BENCHMARK(BM_ScanTarnvue)->Unit(benchmark::kMillisecond)->Apply([](benchmark::in
 });
 BENCHMARK(BM_ScanEcCodes)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
   tvbench::side(b);
+});
+BENCHMARK(BM_GribLs)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  tvbench::side(b, true);
 });
 const bool registered_cases = [] {
   for (int k = 0; k < kCaseCount; ++k) {
@@ -329,39 +359,6 @@ BENCHMARK(BM_DirectRead)->Unit(benchmark::kMillisecond)->Apply([](benchmark::int
   tvbench::side(b);
 });
 
-// Milliseconds of one run of `grib_ls file`, its output discarded; a
-// negative value when it cannot be run.
-double grib_ls_once(const char* file) {
-  posix_spawn_file_actions_t io;
-  posix_spawn_file_actions_init(&io);
-  posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
-  char prog[] = "grib_ls";
-  std::string arg = file;
-  char* argv[] = {prog, arg.data(), nullptr};
-  const auto t = std::chrono::steady_clock::now();
-  pid_t pid;
-  const int rc = posix_spawnp(&pid, prog, &io, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&io);
-  int status = 0;
-  if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
-}
-
-bool grib_ls_spread(const char* file, tvbench::tagSpread* s) {
-  std::vector<double> t;
-  for (int k = 0; k < tvbench::runs(); ++k) {
-    const double ms = grib_ls_once(file);
-    if (ms < 0) return false;
-    t.push_back(ms);
-  }
-  std::sort(t.begin(), t.end());
-  s->median = t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
-  s->min = t.front();
-  s->max = t.back();
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -378,16 +375,14 @@ int main(int argc, char** argv) {
   tvbench::run_rounds(r);
   std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = tarnvue / peer\n", tvbench::runs());
   tvbench::print_ratio(r, "BM_ScanTarnvue", "BM_ScanEcCodes", "index scan of the GFS file", "ecCodes listing loop");
-  tvbench::tagSpread ls, ls_start;
-  if (r.find("BM_ScanTarnvue") && grib_ls_spread(kGfs, &ls) &&
-      grib_ls_spread((std::string(kDoc) + "regular_latlon_surface.grib2").c_str(), &ls_start)) {
-    const tvbench::tagSpread& o = *r.find("BM_ScanTarnvue");
+  const tvbench::tagSpread* ls = r.find("BM_GribLs/1");
+  const tvbench::tagSpread* ls_start = r.find("BM_GribLs/0");
+  if (const tvbench::tagSpread* o = r.find("BM_ScanTarnvue"); o && ls && ls_start)
     std::printf(
         "index scan of the GFS file: ours %.3g ms (%.3g .. %.3g), grib_ls %.3g ms (%.3g .. %.3g), ratio %.2f; "
         "grib_ls of a one-message file (its start-up) %.3g ms (%.3g .. %.3g)\n",
-        o.median, o.min, o.max, ls.median, ls.min, ls.max, o.median / ls.median, ls_start.median, ls_start.min,
-        ls_start.max);
-  }
+        o->median, o->min, o->max, ls->median, ls->min, ls->max, o->median / ls->median, ls_start->median,
+        ls_start->min, ls_start->max);
   for (int k = 0; k < kCaseCount; ++k) {
     const std::string arg = "/" + std::to_string(k);
     const std::string what = std::string("decoding ") + kCases[k].name;

@@ -226,6 +226,7 @@ BENCHMARK(BM_teximage_floor)->Unit(benchmark::kMillisecond)->Apply([](benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
+  tvbench::private_runtime_dir();
   // A context for the textures when there is a display.
   std::unique_ptr<QGuiApplication> app;
   std::unique_ptr<QOffscreenSurface> surface;

@@ -201,6 +201,7 @@ BENCHMARK(BM_LogSession)->Unit(benchmark::kMillisecond)->Apply([](benchmark::int
 }  // namespace
 
 int main(int argc, char** argv) {
+  tvbench::private_runtime_dir();
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
   tvbench::run_rounds(reporter);

@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   char name[] = "bench_shaded_grid";
   char* qt_argv[] = {name, nullptr};
+  tvbench::private_runtime_dir();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QGuiApplication app(qt_argc, qt_argv);
   setlocale(LC_NUMERIC, "C");

@@ -167,6 +167,7 @@ BENCHMARK(BM_StationThinning)->Apply(side);
 }  // namespace
 
 int main(int argc, char** argv) {
+  tvbench::private_runtime_dir();
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
   tvbench::run_rounds(reporter);

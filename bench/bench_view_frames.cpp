@@ -303,6 +303,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directory(home);
   setenv("HOME", home.c_str(), 1);
   for (const char* xdg : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) unsetenv(xdg);
+  tvbench::private_runtime_dir();
   prepare_application();
   int qt_argc = 1;
   char arg0[] = "bench_view_frames";

@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CACHE_HOME");
   setenv("MESA_SHADER_CACHE_DIR", (dir + "/mesa").c_str(), 1);
+  tvbench::private_runtime_dir();
   const char* rundir = std::getenv("TVUE_RUNDIR");
   if (chdir(rundir ? rundir : TVUE_RUNDIR) != 0) {
     std::fprintf(stderr, "bench_window_start: no run directory\n");

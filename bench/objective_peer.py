@@ -26,6 +26,29 @@ NX, NY = 281, 201
 RADII = "25, 10, 5, 2, 1"
 RUNS = max(int(os.environ.get("TVBENCH_RUNS", "7")), 5)
 
+STOPS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+
+
+def make_work_dir(prefix):
+    """A new work directory, with the stops held back until the caller is
+    inside the try whose finally removes it (it calls let_stops_in)."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    return tempfile.mkdtemp(prefix=prefix)
+
+
+def let_stops_in():
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
+
+
+def remove_work_dir(path):
+    """Removes the work directory whole: a stop that comes meanwhile takes
+    effect once it is gone."""
+    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
+    try:
+        shutil.rmtree(path, ignore_errors=True)
+    finally:
+        signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
+
 
 def write_grads_inputs(d, stations):
     with open(os.path.join(d, "stn.dat"), "wb") as f:
@@ -78,8 +101,9 @@ def main():
     # A stop by SIGTERM or SIGHUP also goes through the removal below.
     for sig in (signal.SIGTERM, signal.SIGHUP):
         signal.signal(sig, lambda *_, s=sig: sys.exit(128 + s))
-    d = tempfile.mkdtemp(prefix="objective_peer.")
+    d = make_work_dir("objective_peer.")
     try:
+        let_stops_in()
         subprocess.run([bench, "--dump-stations=" + os.path.join(d, "stations.txt")], check=True)
         with open(os.path.join(d, "stations.txt")) as f:
             stations = [tuple(float(x) for x in line.split()) for line in f]
@@ -113,7 +137,7 @@ def main():
         print("  grids differ by rms %.2e, at most %.2e, over the %d points GrADS analysed" %
               (rms, max(diffs), len(diffs)))
     finally:
-        shutil.rmtree(d)
+        remove_work_dir(d)
     return 0
 
 

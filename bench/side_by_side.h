@@ -11,12 +11,15 @@
 // TVBENCH_ONE_ROUND=1 and gets one run of each, with the library's own
 // reporters (--benchmark_format=json).
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/scratch_dir.h"
@@ -25,9 +28,27 @@ namespace tvbench {
 
 // A private directory for the test files, made on first use and removed
 // when the benchmark ends, also when it aborts, is interrupted or killed.
+// At a normal end the benchmark removes it itself as well: the watcher is a
+// process of its own, which may be gone by then.
 inline const std::string& scratch_dir() {
   static const std::string dir = tvtest::make_scratch_dir("tvue-bench-");
+  // Registered after `dir` is made, so run before it is destroyed.
+  static const bool removed_at_exit = std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_dir(), ignored);
+  }) == 0;
+  (void)removed_at_exit;
   return dir;
+}
+
+// Qt's runtime directory inside the private directory when the session
+// names none: Qt would otherwise make one in the shared temporary directory
+// and leave it there. Called before the application object is made.
+inline void private_runtime_dir() {
+  const char* v = std::getenv("XDG_RUNTIME_DIR");
+  if (v && *v) return;
+  const std::string dir = scratch_dir() + "/runtime";
+  if (mkdir(dir.c_str(), 0700) == 0) setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
 }
 
 // True when a peer script runs the rounds and wants one run of each side.
