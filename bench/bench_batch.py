@@ -37,13 +37,13 @@ usage: bench_batch.py TVUE GRIB_TO_DIAMOND4 [RUNS]
 import json
 import os
 import resource
-import shutil
 import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+from work_dir import STOPS, let_stops_in, make_work_dir, remove_work_dir
 
 GRIB = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2"
 LAND = "/usr/share/magics/50m/ne_50m_land.shp"
@@ -202,30 +202,6 @@ def evening_zone():
     """A POSIX zone where it is now 18:00: analysis hour 14, the surface chart alone."""
     offset = (18 - time.gmtime().tm_hour + 36) % 24 - 12
     return "TVBENCH%d" % -offset
-
-
-STOPS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
-
-
-def make_work_dir(prefix):
-    """A new work directory, with the stops held back until the caller is
-    inside the try whose finally removes it (it calls let_stops_in)."""
-    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
-    return tempfile.mkdtemp(prefix=prefix)
-
-
-def let_stops_in():
-    signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
-
-
-def remove_work_dir(path):
-    """Removes the work directory whole: a stop that comes meanwhile takes
-    effect once it is gone."""
-    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
-    try:
-        shutil.rmtree(path, ignore_errors=True)
-    finally:
-        signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
 
 
 CPU = {}  # the processes' CPU time (user + sys) of each side, by its label

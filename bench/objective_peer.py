@@ -19,36 +19,13 @@ import statistics
 import struct
 import subprocess
 import sys
-import tempfile
 import time
+
+from work_dir import let_stops_in, make_work_dir, remove_work_dir
 
 NX, NY = 281, 201
 RADII = "25, 10, 5, 2, 1"
 RUNS = max(int(os.environ.get("TVBENCH_RUNS", "7")), 5)
-
-STOPS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
-
-
-def make_work_dir(prefix):
-    """A new work directory, with the stops held back until the caller is
-    inside the try whose finally removes it (it calls let_stops_in)."""
-    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
-    return tempfile.mkdtemp(prefix=prefix)
-
-
-def let_stops_in():
-    signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
-
-
-def remove_work_dir(path):
-    """Removes the work directory whole: a stop that comes meanwhile takes
-    effect once it is gone."""
-    signal.pthread_sigmask(signal.SIG_BLOCK, STOPS)
-    try:
-        shutil.rmtree(path, ignore_errors=True)
-    finally:
-        signal.pthread_sigmask(signal.SIG_UNBLOCK, STOPS)
-
 
 def write_grads_inputs(d, stations):
     with open(os.path.join(d, "stn.dat"), "wb") as f:
