@@ -173,6 +173,11 @@ void GLWidget::fit_scale_ruler(int w, int h) {
   // Ten degrees of latitude through the centre; within five degrees of a
   // pole the ten that end at the pole, as beyond it there is no latitude.
   const float south = std::clamp(lat - 5.0f, -90.0f, 80.0f);
+  // The pole opposite a polar map's lies at infinity, though it is given a
+  // place some 1e20 km off: measured to it, the earth shrank to a dot.
+  const int type = proj_param.ProjectionType;
+  if ((type == PROJ_POLAR_NORTH && south == -90.0f) || (type == PROJ_POLAR_SOUTH && south + 10.0f == 90.0f))
+    return;
   float x0, y0, x1, y1;
   if (project_world2image(hMP, &x0, &y0, 1, lon, south) ||
       project_world2image(hMP, &x1, &y1, 1, lon, south + 10.0f))

@@ -207,6 +207,30 @@ TEST_F(Projections, DefaultViewAtAPoleKeepsTheScaleRuler) {
   }
 }
 
+// A polar map whose centre is typed near the opposite pole (Antarctica's
+// own centre kept for the north polar map): "Default View" cannot measure
+// the ScaleRuler there, the pole lying at infinity, and shows the map at
+// its plain scale, its pole in the middle, rather than the earth as a dot.
+TEST_F(Projections, DefaultViewAboutTheOppositePoleStillShowsTheMap) {
+  open_window();
+  const struct {
+    int type;
+    const char *lon, *lat;
+  } maps[] = {{PROJ_POLAR_NORTH, "0", "-90"}, {PROJ_POLAR_NORTH, "110", "-88"}, {PROJ_POLAR_SOUTH, "0", "87"}};
+  for (const auto& m : maps) {
+    SCOPED_TRACE(std::to_string(m.type) + " about " + m.lon + ", " + m.lat);
+    choose(m.type, m.lon, m.lat);
+    const float pole = m.type == PROJ_POLAR_NORTH ? 90.0f : -90.0f, lon = proj_param.ProjectionCenterLon;
+    int x0, y0, x1, y1;
+    ASSERT_TRUE(pixel_of(lon, pole, &x0, &y0));
+    ASSERT_TRUE(pixel_of(lon, pole > 0 ? pole - 10 : pole + 10, &x1, &y1));
+    EXPECT_GT(std::hypot(x1 - x0, y1 - y0), 20.0);
+    const QSize size = window->view()->size();
+    EXPECT_NEAR(x0, size.width() / 2, 1);
+    EXPECT_NEAR(y0, size.height() / 2, 1);
+  }
+}
+
 // An image whose corners its projection cannot reach (a Mercator image
 // whose corner is the pole) is not opened: the map stays in its projection,
 // the view as it was, and the status bar says why.
