@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -55,6 +56,52 @@ class ModelLayer : public tvtest::ProjectedViewTest {
       return g->record().grid->array[j * g->record().nx + i];
     ADD_FAILURE() << "not a grid sub-layer";
     return 0;
+  }
+  // The fields derived from differences (advection, divergence, vorticity
+  // and the rest) at `columns` of a global grid laid out as `global`, its
+  // fields smooth in longitude, are those of the same meridians in the
+  // middle of a grid of 144 columns from 180 degrees, where they have
+  // neighbours on both sides.
+  static void expect_derived_fields_go_round(const tvtest::model_grid& global,
+                                             std::initializer_list<int> columns) {
+    const double deg = 0.017453292519943;
+    const std::vector<tvtest::model_element> round_the_earth = {
+        {2,
+         "TMP",
+         100,
+         [=](double lon, double lat, int p, int) {
+           return -0.05 * (1000 - p) + 8 * std::cos(lon * deg) - 0.4 * lat;
+         },
+         {}},
+        {5,
+         "UGRD",
+         100,
+         [=](double lon, double lat, int, int) { return 12 + 6 * std::sin(2 * lon * deg) + 0.2 * lat; },
+         {}},
+        {6, "VGRD", 100, [=](double lon, double, int, int) { return 9 * std::sin(lon * deg); }, {}},
+        {14,
+         "RH",
+         100,
+         [=](double lon, double, int p, int) { return 50 + 0.02 * p + 20 * std::cos(lon * deg); },
+         {}},
+    };
+    tvtest::model_grid from_dateline = global;
+    from_dateline.nx = 144, from_dateline.lon1 = 180;
+    auto a = layer_of(build_model(round_the_earth, global));
+    auto b = layer_of(build_model(round_the_earth, from_dateline));
+    constexpr int k500 = 2;
+    for (int id : {15, 16, 17, 18, 19, 25, 27}) {
+      SCOPED_TRACE(id);
+      const int ci = index(*a, id, kIsobaric, 0, k500);
+      ASSERT_TRUE(create(*a, ci));
+      ASSERT_TRUE(create(*b, ci));
+      for (int j = 0; j < 7; ++j)
+        for (int i : columns) {
+          const double at_edge = value_of(a->find_sublayer(ci), i, j);
+          const double inside = value_of(b->find_sublayer(ci), (i + 72) % 144, j);
+          EXPECT_NEAR(at_edge, inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
+        }
+    }
   }
 };
 
@@ -253,48 +300,11 @@ TEST_F(ModelLayer, HeightOfAPvSurfaceInBothHemispheres) {
 // columns are neighbours, and the fields derived from differences are the
 // same there as they are where the grid starts half a turn further on.
 TEST_F(ModelLayer, DerivedFieldsGoOnAcrossTheFirstMeridianOfAGlobalGrid) {
-  const double deg = 0.017453292519943;
-  const std::vector<tvtest::model_element> round_the_earth = {
-      {2,
-       "TMP",
-       100,
-       [=](double lon, double lat, int p, int) {
-         return -0.05 * (1000 - p) + 8 * std::cos(lon * deg) - 0.4 * lat;
-       },
-       {}},
-      {5,
-       "UGRD",
-       100,
-       [=](double lon, double lat, int, int) { return 12 + 6 * std::sin(2 * lon * deg) + 0.2 * lat; },
-       {}},
-      {6, "VGRD", 100, [=](double lon, double, int, int) { return 9 * std::sin(lon * deg); }, {}},
-      {14,
-       "RH",
-       100,
-       [=](double lon, double, int p, int) { return 50 + 0.02 * p + 20 * std::cos(lon * deg); },
-       {}},
-  };
   tvtest::model_grid from_greenwich;
   from_greenwich.nx = 144, from_greenwich.d = 2.5, from_greenwich.lon1 = 0;
   from_greenwich.levels = {300, 400, 500, 700, 850};
   from_greenwich.steps = {0};
-  tvtest::model_grid from_dateline = from_greenwich;
-  from_dateline.lon1 = 180;
-  auto a = layer_of(build_model(round_the_earth, from_greenwich));
-  auto b = layer_of(build_model(round_the_earth, from_dateline));
-  constexpr int k500 = 2;
-  for (int id : {15, 16, 17, 18, 19, 25, 27}) {
-    SCOPED_TRACE(id);
-    const int ci = index(*a, id, kIsobaric, 0, k500);
-    ASSERT_TRUE(create(*a, ci));
-    ASSERT_TRUE(create(*b, ci));
-    for (int j = 0; j < 7; ++j)
-      for (int i : {0, 1, 142, 143}) {
-        const double at_edge = value_of(a->find_sublayer(ci), i, j);
-        const double inside = value_of(b->find_sublayer(ci), (i + 72) % 144, j);
-        EXPECT_NEAR(at_edge, inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
-      }
-  }
+  expect_derived_fields_go_round(from_greenwich, {0, 1, 142, 143});
 }
 
 // A global grid written from 0 to 360 degrees, its last column the first
@@ -302,48 +312,11 @@ TEST_F(ModelLayer, DerivedFieldsGoOnAcrossTheFirstMeridianOfAGlobalGrid) {
 // at 0 and at 360 the derived fields are those of the same meridian taken
 // in the middle of a grid.
 TEST_F(ModelLayer, DerivedFieldsGoOnAcrossTheRepeatedMeridianOfAGlobalGrid) {
-  const double deg = 0.017453292519943;
-  const std::vector<tvtest::model_element> round_the_earth = {
-      {2,
-       "TMP",
-       100,
-       [=](double lon, double lat, int p, int) {
-         return -0.05 * (1000 - p) + 8 * std::cos(lon * deg) - 0.4 * lat;
-       },
-       {}},
-      {5,
-       "UGRD",
-       100,
-       [=](double lon, double lat, int, int) { return 12 + 6 * std::sin(2 * lon * deg) + 0.2 * lat; },
-       {}},
-      {6, "VGRD", 100, [=](double lon, double, int, int) { return 9 * std::sin(lon * deg); }, {}},
-      {14,
-       "RH",
-       100,
-       [=](double lon, double, int p, int) { return 50 + 0.02 * p + 20 * std::cos(lon * deg); },
-       {}},
-  };
   tvtest::model_grid to_360;
   to_360.nx = 145, to_360.d = 2.5, to_360.lon1 = 0;
   to_360.levels = {300, 400, 500, 700, 850};
   to_360.steps = {0};
-  tvtest::model_grid from_dateline = to_360;
-  from_dateline.nx = 144, from_dateline.lon1 = 180;
-  auto a = layer_of(build_model(round_the_earth, to_360));
-  auto b = layer_of(build_model(round_the_earth, from_dateline));
-  constexpr int k500 = 2;
-  for (int id : {15, 16, 17, 18, 19, 25, 27}) {
-    SCOPED_TRACE(id);
-    const int ci = index(*a, id, kIsobaric, 0, k500);
-    ASSERT_TRUE(create(*a, ci));
-    ASSERT_TRUE(create(*b, ci));
-    for (int j = 0; j < 7; ++j)
-      for (int i : {0, 1, 143, 144}) {
-        const double at_edge = value_of(a->find_sublayer(ci), i, j);
-        const double inside = value_of(b->find_sublayer(ci), (i + 72) % 144, j);
-        EXPECT_NEAR(at_edge, inside, 1e-9 * (1 + std::fabs(inside))) << "column " << i << ", row " << j;
-      }
-  }
+  expect_derived_fields_go_round(to_360, {0, 1, 143, 144});
 }
 
 // The default contours of derived grids: fixed steps in the element's own
@@ -548,10 +521,14 @@ TEST_F(ModelLayer, NavigationStepsTheSelectedSubLayersInPlace) {
 // nothing there, and keeps its contour, levels and colour for the next
 // step, where the isolines come back as they were.
 TEST_F(ModelLayer, ASubLayerSteppedOverAFlatGridKeepsItsContour) {
-  std::vector<tvtest::model_element> elements = {
-      {1, "HGT", kIsobaric, [](double lon, double lat, int, int s) {
-         return s == 3 ? 0.0 : 5500 + 5 * (lon - 100) - 3 * (lat - 20);
-       }, {}}};
+  std::vector<tvtest::model_element> elements = {{1,
+                                                  "HGT",
+                                                  kIsobaric,
+                                                  [](double lon, double lat, int, int s) {
+                                                    return s == 3 ? 0.0
+                                                                  : 5500 + 5 * (lon - 100) - 3 * (lat - 20);
+                                                  },
+                                                  {}}};
   auto layer = layer_of(build_model(elements));
   ASSERT_TRUE(create(*layer, index(*layer, 1, kIsobaric, 0, k500)));
   graphicsLayerManager& subs = layer->sublayers;
@@ -702,8 +679,12 @@ TEST_F(ModelLayer, PreprojectedGridsTakeTheirOwnProjectionOrAreRefused) {
 TEST_F(ModelLayer, AMapSwitchedToTheGridsOwnProjectionKeepsItsScaleAndCentre) {
   // The view asks for every map about the viewport's middle at one scale.
   const tvtest::MapView& lambert = tvtest::lambert_view;
-  const tvtest::MapView polar{{PROJ_POLAR_SOUTH, 0.0f, -70.0f, 150}, lambert.x0, lambert.y0, lambert.scale,
-                              lambert.width, lambert.height};
+  const tvtest::MapView polar{{PROJ_POLAR_SOUTH, 0.0f, -70.0f, 150},
+                              lambert.x0,
+                              lambert.y0,
+                              lambert.scale,
+                              lambert.width,
+                              lambert.height};
   auto map_point = [&](float lon, float lat) {
     const int map = GetMP(polar.param.ProjectionType, polar.x0, polar.y0, polar.param.ProjectionCenterLon,
                           polar.param.ProjectionCenterLat, polar.scale);
