@@ -97,12 +97,12 @@ int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   if (main_map().geo_lines.empty()) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   for (const char* type : {"1", "2", "7"}) {
     const std::string what = std::string("projecting the clipped main map, projection ") + type;
     tvbench::print_floor(r, std::string("BM_ProjectMainMap/") + type, std::string("BM_ProjBatchPeer/") + type,
                          what.c_str(), "proj_trans_array of the same points");
   }
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

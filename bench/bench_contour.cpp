@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
   }
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

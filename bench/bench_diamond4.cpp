@@ -103,7 +103,7 @@ BENCHMARK(BM_fscanf_loop)->Unit(benchmark::kMillisecond)->Apply([](benchmark::in
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   const tvbench::tagSpread* o = r.find("BM_read_datatype4");
   const tvbench::tagSpread* p = r.find("BM_fscanf_loop");
   if (o && p && o->median > 0)
@@ -111,5 +111,5 @@ int main(int argc, char** argv) {
                 "(%.3g .. %.3g): read_datatype4 is %.2fx as fast as the floor (goal: 2x)\n",
                 o->median, o->min, o->max, p->median, p->min, p->max, p->median / o->median);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

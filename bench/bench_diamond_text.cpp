@@ -132,9 +132,9 @@ BENCHMARK(BM_write_datatype14)->Apply(side);
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   tvbench::print_floor(r, "BM_read_datatype1", "BM_fscanf_type1", "read_datatype1 of 20000 stations",
                        "fscanf of the same lines into records");
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

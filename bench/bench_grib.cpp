@@ -372,7 +372,7 @@ int main(int argc, char** argv) {
   }
   for (int k = 0; k < kCaseCount; ++k) compare_values(k);
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = tarnvue / peer\n", tvbench::runs());
   tvbench::print_ratio(r, "BM_ScanTarnvue", "BM_ScanEcCodes", "index scan of the GFS file", "ecCodes listing loop");
   const tvbench::tagSpread* ls = r.find("BM_GribLs/1");
@@ -404,5 +404,5 @@ int main(int argc, char** argv) {
     if (const tvbench::tagSpread* s = r.find(step.name))
       std::printf("%s, 1440 x 721 simple: %.3g ms (%.3g .. %.3g)\n", step.what, s->median, s->min, s->max);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

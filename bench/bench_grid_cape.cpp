@@ -191,7 +191,7 @@ BENCHMARK(BM_column_cape_reference)->Unit(benchmark::kMillisecond)->Apply([](ben
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   // The threads compute_field_cape shares a large grid out to.
   const unsigned threads = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
   if (const tvbench::tagSpread* s = r.find("BM_grid_cape/1440/721")) {
@@ -210,5 +210,5 @@ int main(int argc, char** argv) {
                 columns / (s->median / 1e3), columns / (s->max / 1e3), columns / (s->min / 1e3));
   }
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
     g_hdf5 = switched.get();
   }
   tvbench::RatioReporter reporter;
-  tvbench::run_rounds(reporter);
+  const int status = tvbench::run_rounds(reporter);
   const char* what = g_texture ? "read, image and texture" : "read and image (no display: no texture)";
   const struct {
     const char *ours, *peer, *label, *peer_label;
@@ -281,5 +281,5 @@ int main(int argc, char** argv) {
   switched.reset();
   mgral::uninit();
   ReleaseMP(hMP);
-  return 0;
+  return status;
 }

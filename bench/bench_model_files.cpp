@@ -178,12 +178,12 @@ BENCHMARK(BM_GradsFread)->Apply(side);
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   std::printf("\ngoal: at most 2x the floor\n");
   tvbench::print_floor(r, "BM_NetcdfDirect", "BM_NetcdfLibrarySlice", "NetCDF direct read of a 1440 x 721 field",
                        "nc_open, nc_get_vara_float, nc_close of the slice");
   tvbench::print_floor(r, "BM_GradsDirect", "BM_GradsFread", "GrADS direct read of a 1440 x 721 field",
                        "fopen, fseeko, fread of its floats");
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

@@ -376,7 +376,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strncmp(argv[1], "--twenty-sub-layers=", 20) == 0) return twenty_sub_layers(argv[1] + 20);
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  tvbench::run_rounds(reporter);
+  const int status = tvbench::run_rounds(reporter);
   tvbench::print_floor(reporter, "BM_StreamlinesAndBarbs", "BM_DecodeWindEcCodes",
                        "streamlines and barbs of the 500 hPa wind, read from the file",
                        "ecCodes decoding the same u and v");
@@ -402,5 +402,5 @@ int main(int argc, char** argv) {
     }
   }
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

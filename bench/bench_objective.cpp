@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   if (dump(argc, argv)) return 0;
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

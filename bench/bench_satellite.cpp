@@ -112,11 +112,11 @@ BENCHMARK(BM_fread_gpf)->Unit(benchmark::kMillisecond)->Apply(side);
 int main(int argc, char** argv) {
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   tvbench::print_floor(r, "BM_read_hdf5", "BM_h5dread_images", "read_hdf5 of the full-disk product",
                        "H5Dread of its five images");
   tvbench::print_floor(r, "BM_read_gpf", "BM_fread_gpf", "read_gpf of four 2288 x 2288 channels (goal: at most 2x)",
                        "fread of the file");
   benchmark::Shutdown();
-  return 0;
+  return status;
 }

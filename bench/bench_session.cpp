@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   tvbench::private_runtime_dir();
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  tvbench::run_rounds(reporter);
+  const int status = tvbench::run_rounds(reporter);
   const tvbench::tagSpread* frame = reporter.find("BM_Frame");
   const tvbench::tagSpread* log = reporter.find("BM_LogSession");
   if (frame && log && frame->median > 0)
@@ -214,5 +214,5 @@ int main(int argc, char** argv) {
                 frame->max);
   benchmark::Shutdown();
   delete the_scene();
-  return 0;
+  return status;
 }

@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
   setlocale(LC_NUMERIC, "C");
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter r;
-  tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r);
   tvbench::print_ratio(r, "BM_DrawShaded/projection:1", "BM_DrawShaded/projection:2",
                        "shaded 0.25-degree grid drawn in Lambert (goal: at most 1.2x Mercator)", "Mercator");
   tvbench::print_floor(r, "BM_AnimationStep", "BM_ReadFloor",
@@ -246,5 +246,5 @@ int main(int argc, char** argv) {
                        "reading the file alone");
   benchmark::Shutdown();
   delete the_frame();
-  return 0;
+  return status;
 }

@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   tvbench::private_runtime_dir();
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  tvbench::run_rounds(reporter);
+  const int status = tvbench::run_rounds(reporter);
   for (int z = 0; z < 3; ++z) {
     const std::string arg = "/" + std::to_string(z);
     const auto map = reporter.times.find("BM_BaseMap" + arg);
@@ -185,5 +185,5 @@ int main(int argc, char** argv) {
   }
   benchmark::Shutdown();
   delete the_scene();
-  return 0;
+  return status;
 }

@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
   after_application_created();
   if (!tvbench::initialize(&argc, argv)) return 1;
   tvbench::RatioReporter reporter;
-  tvbench::run_rounds(reporter);
+  const int status = tvbench::run_rounds(reporter);
   const auto map = reporter.times.find("BM_PanZoom/0");
   const auto layers = reporter.times.find("BM_PanZoom/1");
   const auto step = reporter.times.find("BM_AnimationStep");
@@ -339,5 +339,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   delete bare;
   delete the_scene();
-  return 0;
+  return status;
 }

@@ -164,6 +164,8 @@ class RatioReporter : public benchmark::BenchmarkReporter {
       std::printf("\n");
     }
   }
+  // Whether a benchmark stopped with an error in some round.
+  bool failed() const { return !errors_.empty(); }
   const tagSpread* find(const std::string& name) const {
     const auto it = spreads.find(name);
     return it == spreads.end() ? nullptr : &it->second;
@@ -178,11 +180,13 @@ class RatioReporter : public benchmark::BenchmarkReporter {
 // once a round in the order they were registered, and prints each one's
 // median with its smallest and largest run. With TVBENCH_ONE_ROUND=1 one
 // round with the library's reporters (its --benchmark_format), for a peer
-// script that alternates the sides itself; `r` then stays empty.
-inline void run_rounds(RatioReporter& r) {
+// script that alternates the sides itself; `r` then stays empty. The exit
+// status for main: 1 when a benchmark stopped with an error (it is printed
+// as failed), so a run that measured nothing is not taken for a result.
+inline int run_rounds(RatioReporter& r) {
   if (one_round()) {
     benchmark::RunSpecifiedBenchmarks();
-    return;
+    return 0;
   }
   const std::string filter = benchmark::GetBenchmarkFilter();
   for (int round = 0; round < runs(); ++round) {
@@ -192,6 +196,7 @@ inline void run_rounds(RatioReporter& r) {
   r.finish();
   std::printf("median of %d rounds, each side run once a round in turn (smallest .. largest)\n", runs());
   r.print();
+  return r.failed() ? 1 : 0;
 }
 
 // One line of a comparison: "<what>: ours M ms (min .. max), <peer label>
