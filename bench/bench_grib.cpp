@@ -270,8 +270,9 @@ void BM_DirectRead(benchmark::State& state) {
 
 // The first field of a case as both decoders give it, point by point: how
 // many points differ by more than the float our values are held in can
-// tell apart (ecCodes gives doubles), and the largest difference.
-void compare_values(int which) {
+// tell apart (ecCodes gives doubles), and the largest difference. False
+// when a point differs so or the two cannot be compared.
+bool compare_values(int which) {
   const std::string path = case_file(which);
   std::vector<float> ours;
   std::vector<double> theirs;
@@ -288,7 +289,7 @@ void compare_values(int which) {
   if (!unpack(path.c_str(), ours) || theirs.size() != ours.size()) {
     std::printf("values of %s: cannot be compared (%zu and %zu points)\n", kCases[which].name, ours.size(),
                 theirs.size());
-    return;
+    return false;
   }
   size_t differ = 0;
   double worst = 0;
@@ -299,6 +300,7 @@ void compare_values(int which) {
   }
   std::printf("values of %s: %zu points, %zu differ from ecCodes' beyond float precision (largest difference %.3g)\n",
               kCases[which].name, ours.size(), differ, worst);
+  return differ == 0;
 }
 
 // Milliseconds of one run of `grib_ls file`, its output discarded; a
@@ -370,9 +372,10 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
     read_grib2(kGfs, m, true);
   }
-  for (int k = 0; k < kCaseCount; ++k) compare_values(k);
+  bool same = true;
+  for (int k = 0; k < kCaseCount; ++k) same = compare_values(k) && same;
   tvbench::RatioReporter r;
-  const int status = tvbench::run_rounds(r);
+  const int status = tvbench::run_rounds(r) || !same ? 1 : 0;
   std::printf("\nmedian of %d runs per side (smallest .. largest); ratio = tarnvue / peer\n", tvbench::runs());
   tvbench::print_ratio(r, "BM_ScanTarnvue", "BM_ScanEcCodes", "index scan of the GFS file", "ecCodes listing loop");
   const tvbench::tagSpread* ls = r.find("BM_GribLs/1");

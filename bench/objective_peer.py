@@ -104,7 +104,7 @@ def main():
             ours = struct.unpack("<%dd" % (NX * NY), f.read())
 
         diffs = [abs(a - b) for a, b in zip(theirs, ours) if a > -900]
-        rms = (sum(x * x for x in diffs) / len(diffs)) ** 0.5
+        rms = (sum(x * x for x in diffs) / len(diffs)) ** 0.5 if diffs else 0.0
         print("Cressman, %d stations onto %d x %d points, radii %s grid lengths" % (len(stations), NX, NY, RADII))
         print("  median of %d runs per side, in turn round by round (smallest .. largest)" % RUNS)
         print("  Tarnvue daCressman   %s" % fmt(ours_ms))
@@ -112,7 +112,14 @@ def main():
               (fmt(grads_ms), fmt([t * 1000 for t in grads_total]), fmt([t * 1000 for t in grads_base])))
         print("  ratio GrADS/Tarnvue  %9.1f" % (statistics.median(grads_ms) / statistics.median(ours_ms)))
         print("  grids differ by rms %.2e, at most %.2e, over the %d points GrADS analysed" %
-              (rms, max(diffs), len(diffs)))
+              (rms, max(diffs) if diffs else 0.0, len(diffs)))
+        # The same stations analysed the same way: the grids agree but for
+        # float rounding (GrADS holds its grid in floats, about 1e-7 of the
+        # values); more than that, or no point to compare, is a fault.
+        limit = 1e-6 * max(abs(v) for _, _, v in stations)
+        if not diffs or max(diffs) > limit:
+            print("  the grids do not agree: more than %.2e apart, or nothing to compare" % limit)
+            return 1
     finally:
         remove_work_dir(d)
     return 0
