@@ -152,7 +152,7 @@ bool mGraphicLayerSurface::ComputeIsoline(int element, obj_analysis_param oa, is
           switch (id) {
             case PRESSURE:
               r.value = decode_datatype1_pressure(st.pressure);
-              r.aux = 10000 * st.windSpeed + st.windDirection;
+              r.aux = station_wind_aux(st.windSpeed, st.windDirection);
               break;
             case TEMPERATURE:
               r.value = st.temperature;

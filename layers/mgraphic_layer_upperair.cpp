@@ -92,7 +92,7 @@ bool mGraphicLayerUpperair::ComputeIsoline(int element, obj_analysis_param oa, i
           switch (id) {
             case HEIGHT:
               r.value = st.height;
-              r.aux = 10000 * st.windSpeed + st.windDirection;
+              r.aux = station_wind_aux(st.windSpeed, st.windDirection);
               break;
             case TEMPERATURE:
               r.value = st.temperature;

@@ -238,6 +238,16 @@ void plot_text(const char* text, float x, float y, float dx, float dy, unsigned 
 // the Publish theme (1) the plots of the observation layers are black.
 void set_plot_color(unsigned int colour, bool black_in_publish = true);
 
+// The wind of a station as the auxiliary value of a pressure or height
+// analysis carries it: speed * 10000 + direction. The analysis reads the
+// speed back as the whole part of aux / 10000, so only the speed's whole
+// part is put in: a fraction would be taken for part of the direction (6.5
+// m/s from 200 degrees read as 6 m/s from 5200) and a missing direction
+// (9999) would no longer read as missing.
+inline double station_wind_aux(double speed, double direction) {
+  return 10000 * std::trunc(speed) + direction;
+}
+
 // One element of analyse_station_elements: analyses `set` and stores the
 // contour. True when the analysis succeeded.
 bool store_station_analysis(mGraphicLayerContour& layer, int element, bool replace, const tavrix_data3& set,

@@ -114,4 +114,59 @@ TEST_F(Upperair, DewPointIsTemperatureMinusDepressionWhenBothAreGiven) {
   EXPECT_EQ(layer->get_ia_param(2)->value_end, 0);
 }
 
+class UpperairAnalysis : public Upperair {
+ protected:
+  // The isolines of the height analysed from a field of stations with one
+  // wind, as the points of their strokes.
+  std::vector<tag_mpoint> height_isolines(double speed, double direction) {
+    std::vector<tavrixData2Record> st;
+    for (int lat = 30; lat <= 50; lat += 2)
+      for (int lon = 100; lon <= 124; lon += 3) {
+        tavrixData2Record r = report(lon, lat);
+        r.height = 560 + (50 - lat) * 1.5 + ((lon * 7 + lat * 3) % 11);
+        r.windSpeed = speed, r.windDirection = direction;
+        st.push_back(r);
+      }
+    auto layer = layer_of(st);
+    const obj_analysis_param oa{100, 124, 30, 50, 1.0, 3, 0, false};
+    isoline_analysis_param ia{};
+    ia.use_triplet = true;
+    ia.value_interval = 4;
+    EXPECT_TRUE(layer->ComputeIsoline(mGraphicLayerUpperair::HEIGHT, oa, ia));
+    layer->param.element_mask = 0;
+    layer->param.contour_mask = 2;
+    rec->items.clear();
+    layer->Draw();
+    std::vector<tag_mpoint> out;
+    for (const rec_item* it : strokes()) out.insert(out.end(), it->points.begin(), it->points.end());
+    return out;
+  }
+};
+
+TEST_F(UpperairAnalysis, AWindSpeedWithAFractionKeepsItsDirectionInTheHeightAnalysis) {
+  // The analysis takes whole speeds: a fraction must neither turn the wind
+  // nor make a missing direction look like one.
+  struct wind_case {
+    const char* name;
+    double speed, direction;           // as the file gives them
+    double whole_speed, as_direction;  // the wind the analysis must see
+  } cases[] = {
+      {"fraction", 12.5, 250, 12, 250},
+      {"fraction, direction missing", 12.5, 9999, 9999, 9999},
+  };
+  // The wind takes part in this analysis at all.
+  ASSERT_NE(height_isolines(12, 250).size(), height_isolines(9999, 9999).size());
+  for (const wind_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<tag_mpoint> got = height_isolines(c.speed, c.direction);
+    const std::vector<tag_mpoint> want = height_isolines(c.whole_speed, c.as_direction);
+    ASSERT_FALSE(want.empty());
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << i;
+      EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << i;
+    }
+  }
+}
+
 }  // namespace
