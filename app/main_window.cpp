@@ -582,9 +582,15 @@ void MainWindow::dropEvent(QDropEvent* event) {
   const QList<QUrl> urls = event->mimeData()->urls();
   QStringList failures;
   for (const QUrl& url : urls) {
-    const QString path = url.toLocalFile();
-    if (path.isEmpty()) continue;
-    if (!fileOpen(QFile::encodeName(path).constData())) failures << statusbar->currentMessage();
+    const QString local = url.toLocalFile();
+    if (local.isEmpty()) continue;
+    // The name's own bytes, as the dragging program percent-encoded them: a
+    // name not in the locale's encoding (the site's GBK names on a UTF-8
+    // system) does not come through a Qt string.
+    const QByteArray path = url.host().isEmpty()
+                                ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+                                : QFile::encodeName(local);
+    if (!fileOpen(path.constData())) failures << statusbar->currentMessage();
   }
   event->acceptProposedAction();
   // After the drop has ended: a modal box inside the drop would hold the

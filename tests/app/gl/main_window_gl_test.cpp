@@ -263,6 +263,32 @@ TEST_F(MainWindowGL, DroppedFilesOpenInOrder) {
   EXPECT_FALSE(other.isAccepted());
 }
 
+// A file manager sends the bytes of a file's name percent-encoded, whatever
+// their encoding: the site's GBK names open as well as UTF-8 ones, on a
+// system of either locale.
+TEST_F(MainWindowGL, ADroppedFileOpensByTheBytesOfItsName) {
+  open_window();
+  tvtest::TempDir dir;
+  const std::string bytes = tvtest::read_file(tvtest::fixture("app/ramp_grid.txt"));
+  const char* const names[] = {"\xb5\xd8\xc3\xe6.000", "\xe5\x9c\xb0\xe9\x9d\xa2.000", "two words.000",
+                              "50% #1.000"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.file(name);
+    ASSERT_TRUE(tvtest::write_file(path, bytes));
+    const size_t before = gl_man.layers.size();
+    QMimeData data;
+    data.setData("text/uri-list", "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    ASSERT_EQ(gl_man.layers.size(), before + 1) << window->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(gl_man.get_layer_filename(static_cast<int>(before)), path);
+  }
+  pump(100);  // a box of failures, had there been one
+}
+
 TEST_F(MainWindowGL, CopyPutsTheViewOnTheClipboardAndHomeFitsAgain) {
   open_window();
   window->editCopy();
