@@ -263,6 +263,10 @@ class mGraphicTlogp : public mGraphicComponent {
   // How many values from, from + step, ... lie at or below `to` (below it
   // when not inclusive), at most kMaxSteps.
   static int step_count(double from, double to, double step, bool inclusive = true);
+  // The temperature at p on the moist adiabat of theta_se into t; false
+  // where the adiabat is colder than -100 degC, below the range that
+  // t_wet_adiabat searches (it would give the bottom of that range).
+  static bool moist_adiabat_at(double p, double theta_se, double* t);
   // The isotherm t of the skewed chart, cut at the plot's sides.
   void skewed_isotherm(float t, float* bx, float* by, float* tx, float* ty) const;
   void apply_element(int index) const;

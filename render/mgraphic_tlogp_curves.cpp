@@ -99,17 +99,19 @@ void mGraphicTlogp::compute_status() {
   const double th_se = theta_se_s(p_lcl, t_last);
   // Moist leg on the main scale, then on the folded upper scale.
   bool too_cold = false;
+  // A parcel colder than any temperature the moist adiabat is searched in
+  // is colder than the plot as well.
   for (; p >= p_min_lower && steps < kMaxSteps; p -= 1, ++steps) {
-    const double t = t_wet_adiabat(p, th_se);
-    if (t < t_min) {
+    double t = 0;
+    if (!moist_adiabat_at(p, th_se, &t) || t < t_min) {
       too_cold = true;
       break;
     }
     add_lower(t, p);
   }
   for (; !too_cold && p >= p_min_upper && steps < kMaxSteps; p -= 1, ++steps) {
-    const double t = t_wet_adiabat(p, th_se);
-    if (t < t_min) break;
+    double t = 0;
+    if (!moist_adiabat_at(p, th_se, &t) || t < t_min) break;
     status_up_x.push_back(diagram_x(static_cast<float>(t), static_cast<float>(p), true));
     status_up_y.push_back(y_upper_of(static_cast<float>(p)));
   }

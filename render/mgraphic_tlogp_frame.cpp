@@ -34,6 +34,13 @@ constexpr float kHumidities[16] = {0.05f, 0.1f, 0.2f, 0.5f, 1, 1.5f, 2, 3, 4, 6,
 
 }  // namespace
 
+bool mGraphicTlogp::moist_adiabat_at(double p, double theta_se, double* t) {
+  constexpr double kColdestSearched = -100;
+  if (theta_se_s(p, kColdestSearched) > theta_se) return false;
+  *t = t_wet_adiabat(p, theta_se);
+  return true;
+}
+
 void mGraphicTlogp::skewed_isotherm(float t, float* bx, float* by, float* tx, float* ty) const {
   float x1 = t2x_skew(t, t_min_skew, p_max_lower, false), y1 = y_of(p_max_lower);
   float x2 = t2x_skew(t, t_min_skew, p_min_lower, false), y2 = y_of(p_min_lower);
@@ -225,7 +232,9 @@ void mGraphicTlogp::drawWetAdiabat() {
     ys.clear();
     for (int i = 0; i < levels; ++i) {
       const float p = p_min_lower + 10.0f * i;
-      const float t = static_cast<float>(t_wet_adiabat(p, v));
+      double found = 0;
+      if (!moist_adiabat_at(p, v, &found)) continue;
+      const float t = static_cast<float>(found);
       // A temperature test also on the skewed chart.
       if (t < t_min || t > t_max) continue;
       xs.push_back(diagram_x(t, p, false));

@@ -566,6 +566,44 @@ TEST_F(Tlogp, ParcelRisesDryToItsCondensationLevelThenMoist) {
   EXPECT_NEAR(late.y2p(late.status_y[0]), 950, 0.02);
 }
 
+// Colder than -100 degC no moist adiabat is found (the search's range), so
+// on an abscissa reaching below that the wet adiabats and the parcel end
+// there. The pressures where they reach -100 degC are worked out in python
+// from the formulas of thermo_func.h: the -80, -60 and -40 degC adiabats at
+// 682.36, 483.50 and 353.35 hPa, the parcel lifted from 1000 hPa, 25 degC,
+// dew point 18 degC at 99.25 hPa.
+TEST_F(Tlogp, MoistAdiabatsEndWhereTheyTurnColderThanMinus100) {
+  mGraphicTlogp d(record_of({station(1, {{1000, 0, 25, 18, M, M}, {100, 1660, -65, -85, M, M}})}));
+  ASSERT_TRUE(d.setMinTemp(-110));
+  d.drawWetAdiabat();
+  const std::map<std::string, double> reach = {{"-80", 682.36}, {"-60", 483.50}, {"-40", 353.35}};
+  for (const curve& c : labelled_curves()) {
+    const std::string label(c.label->text.begin(), c.label->text.end());
+    const double v = std::stod(label);
+    float top = 1e9f;
+    int off = 0;  // points not on the adiabat, within the search's 0.1 degC
+    for (const rec_item* s : c.segments)
+      for (const tag_mpoint& pt : s->points) {
+        const float pr = snapped_p(d, pt.y), t = d.x2t(pt.x);
+        off += !(theta_se_s(pr, t - 0.1) <= v && theta_se_s(pr, t + 0.1) >= v);
+        top = std::min(top, pt.y);
+      }
+    EXPECT_EQ(off, 0) << label;
+    if (reach.count(label)) {
+      EXPECT_GE(d.y2p(top), reach.at(label) - 0.05) << label;
+    }
+  }
+
+  d.foldOrdinate = true;
+  rec->items.clear();
+  d.drawStatus();
+  // The upper leg is drawn last; its last point is the top of the parcel.
+  const std::vector<const rec_item*> parcel = lines(0x984807);
+  ASSERT_FALSE(parcel.empty());
+  const float top = parcel.back()->points[1].y;
+  EXPECT_NEAR(std::exp(std::log(d.p_min_upper) + (top - d.y_origin) / d.gridspace_y), 99.25, 1.5);
+}
+
 TEST_F(Tlogp, StratumCurvesOnBothScales) {
   // 210 hPa lies in both pressure ranges; 100 hPa is colder than t_min.
   const tag_tavrix_data5 r = record_of({station(1, {{1000, 0, 20, 15, 200, 5},
