@@ -254,18 +254,21 @@ void do_smoothing(double* values, int nx, int ny, ENUM_SMOOTH_METHOD method) {
   }
   if (weights.empty()) return;
   const size_t n = static_cast<size_t>(nx) * ny;
-  const bool gaps = std::find(values, values + n, TAVRIX_UNDEF) != values + n;
+  // A value that is no number is none, as a missing one.
+  auto gap = [](double v) { return v == TAVRIX_UNDEF || std::isnan(v); };
+  const bool gaps = std::find_if(values, values + n, gap) != values + n;
   std::vector<double> before;
   if (gaps) before.assign(values, values + n);
   convolve(values, weights.data(), static_cast<int>(weights.size()), ny, nx, 0, ny, 0, nx);
   if (!gaps) return;
   // A missing value is no number to average: every point whose kernel
-  // window reaches one keeps its own value, and missing points stay missing.
+  // window reaches one keeps its own value, and missing points (and values
+  // that are no number) stay as they were.
   const int reach = static_cast<int>(weights.size()) - 1;
   std::vector<char> near_row(n, 0);
   for (int r = 0; r < ny; ++r)
     for (int c = 0; c < nx; ++c)
-      if (before[static_cast<size_t>(r) * nx + c] == TAVRIX_UNDEF)
+      if (gap(before[static_cast<size_t>(r) * nx + c]))
         for (int k = std::max(0, c - reach); k <= std::min(nx - 1, c + reach); ++k)
           near_row[static_cast<size_t>(r) * nx + k] = 1;
   for (int r = 0; r < ny; ++r)

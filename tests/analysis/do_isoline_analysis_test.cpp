@@ -799,4 +799,25 @@ TEST(GridSmoothing, MissingValuesStayMissingAndFeedNoNeighbour) {
   }
 }
 
+TEST(GridSmoothing, AValueThatIsNoNumberFeedsNoNeighbour) {
+  // A "nan" in a grid file is none, as a missing value: every method keeps
+  // it, and no neighbour takes a share of it (one such value would otherwise
+  // blank out up to nine by nine points around it).
+  const int nx = 15, ny = 13;
+  std::vector<double> v(nx * ny);
+  for (int r = 0; r < ny; ++r)
+    for (int c = 0; c < nx; ++c) v[r * nx + c] = 0.1 * (c * c + r * r);
+  std::vector<double> with_gap = v, with_missing = v;
+  with_gap[6 * nx + 7] = NAN;
+  with_missing[6 * nx + 7] = M;
+  for (ENUM_SMOOTH_METHOD method : {SMOOTH_MEAN3, SMOOTH_MEAN5, SMOOTH_GAUSSIAN}) {
+    std::vector<double> s = with_gap, m = with_missing;
+    do_smoothing(s.data(), nx, ny, method);
+    do_smoothing(m.data(), nx, ny, method);
+    EXPECT_TRUE(std::isnan(s[6 * nx + 7])) << method;
+    for (int k = 0; k < nx * ny; ++k)
+      if (k != 6 * nx + 7) EXPECT_EQ(s[k], m[k]) << method << " at " << k;
+  }
+}
+
 }  // namespace
