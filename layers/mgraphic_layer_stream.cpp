@@ -213,8 +213,13 @@ void mGraphicLayerStream::draw_points() {
           if (view_middle_on_map(&lon, &lat)) west = lon, south = lat;
         }
       }
-      const int d = mGraphicComponent::computeDeviceDistanceSqr(
-          west, south, static_cast<float>(west + data.dlon), static_cast<float>(south + data.dlat));
+      // A grid stored from the north steps south of the corner; within a
+      // step of the south pole that step passes the pole and has no place:
+      // it is then taken northward, into the view.
+      float lat2 = static_cast<float>(south + data.dlat);
+      if (!projects(static_cast<float>(west + data.dlon), lat2)) lat2 = static_cast<float>(south - data.dlat);
+      const int d = mGraphicComponent::computeDeviceDistanceSqr(west, south,
+                                                                static_cast<float>(west + data.dlon), lat2);
       param.grid_step = grid_step_for_distance(d);
       step_scale = mGraphicComponent::scale;
       step_desc = desc;

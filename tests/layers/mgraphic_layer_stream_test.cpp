@@ -367,6 +367,37 @@ TEST_F(StreamLayer, GridStepOnAGlobeWhoseGridStartsBehindItKeepsTheBarbsApart) {
   EXPECT_GE(near_middle, 4);
 }
 
+// A world grid stored from the north pole (as model runs are) on a world map
+// whose bottom edge lies within a grid step of the south pole: one diagonal
+// step south of the view's south-west corner passes the pole. The barbs
+// stand as far apart as those of the same grid stored from the south pole,
+// whose step from the corner runs into the view, and not at every point.
+TEST_F(StreamLayer, GridStepNearTheSouthPoleOfAGridStoredFromTheNorth) {
+  struct row {
+    const char* name;
+    int height;  // of the window; the map's south pole at pixel 400
+  } rows[] = {{"bottom edge at about 87.6S", 395}, {"bottom edge at about 69.6S", 355}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TearDown();
+    open_view({{PROJ_EQUIDISTANT, 110, 0, 120}, 500, 200, 0.02f, 1000, r.height});
+    mGraphicComponent::apply_dynamic_content = true;
+    mGraphicLayerStream from_south("", wind(144, 73, 0, -90, 2.5, constant(10), constant(0), "south"),
+                                   nullptr);
+    tavrix_data11 n = from_south.record();
+    std::strncpy(n.desc, "north", sizeof n.desc - 1);
+    n.lat1 = 90, n.lat2 = -90, n.dlat = -2.5;
+    mGraphicLayerStream from_north("", n, nullptr);
+    from_south.Draw();
+    const std::size_t apart = barbs().size();
+    rec->items.clear();
+    from_north.Draw();
+    EXPECT_GT(from_north.param.grid_step, 1);
+    EXPECT_NEAR(from_north.param.grid_step, from_south.param.grid_step, 1);
+    EXPECT_LT(barbs().size(), 2 * apart);
+  }
+}
+
 // Isotachs, divergence and vorticity of fields whose isolines lie where
 // they can be written down, between the grid points: speed lon - 99.5 m/s;
 // v = c (lat - 25.5)^2 and u = -c (lat - 25.5)^2 with c chosen so that both
