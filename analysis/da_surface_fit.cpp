@@ -249,24 +249,33 @@ constexpr int kMinCoarsened = 9;
 // grid starts from `start` at every point. False, with `grid` untouched,
 // when the grid is too small to coarsen; false too when the work arrays
 // cannot be allocated.
+//
+// A grid of too few rows to coarsen but enough columns (a band about a pole
+// of 0 to 360 by 2.5 with five or seven rows) is coarsened along its rows
+// only, with the same sm / 4, in the same way down to too few columns: the
+// heavy east-west weight of rows near a pole leaves the minimiser steps so
+// small that, started from -1 on the fine grid alone, it stopped there or
+// swung far past the stations.
 bool fit_coarse_start(double sm, const std::vector<double>& sta, int nlon, int nlat, double dlon, double dlat,
-                      double slon, double slat, double start, double* grid) {
-  if (nlon < kMinCoarsened || nlat < kMinCoarsened) return false;
-  const int clon = nlon / 2 + 1, clat = nlat / 2 + 1;
+                      double slon, double slat, double start, double* grid, bool rows_only = false) {
+  if (nlon < kMinCoarsened || (!rows_only && nlat < kMinCoarsened)) return false;
+  const int clon = nlon / 2 + 1, clat = rows_only ? nlat : nlat / 2 + 1;
+  const double cdlat = rows_only ? dlat : 2 * dlat;
   std::vector<double> coarse;
   try {
     coarse.assign(static_cast<size_t>(clon) * clat, start);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  fit_coarse_start(sm / 4, sta, clon, clat, 2 * dlon, 2 * dlat, slon, slat, start, coarse.data());
+  fit_coarse_start(sm / 4, sta, clon, clat, 2 * dlon, cdlat, slon, slat, start, coarse.data(), rows_only);
   if (!oav(sm / 4, static_cast<int>(sta.size() / 3), reinterpret_cast<const double(*)[3]>(sta.data()), clon, clat,
-           2 * dlon, 2 * dlat, slon, slat, coarse.data()))
+           2 * dlon, cdlat, slon, slat, coarse.data()))
     return false;
   for (int i = 0; i < nlon; ++i)
     for (int j = 0; j < nlat; ++j) {
-      const int a = std::min(i / 2, clon - 2), b = std::min(j / 2, clat - 2);
-      const double fx = 0.5 * i - a, fy = 0.5 * j - b;
+      const int a = std::min(i / 2, clon - 2);
+      const int b = rows_only ? std::min(j, clat - 2) : std::min(j / 2, clat - 2);
+      const double fx = 0.5 * i - a, fy = rows_only ? j - b : 0.5 * j - b;
       auto at = [&](int ci, int cj) { return coarse[static_cast<size_t>(ci) * clat + cj]; };
       grid[static_cast<size_t>(i) * nlat + j] = (1 - fx) * (1 - fy) * at(a, b) + fx * (1 - fy) * at(a + 1, b) +
                                                 (1 - fx) * fy * at(a, b + 1) + fx * fy * at(a + 1, b + 1);
@@ -394,7 +403,8 @@ double* daSurfaceFit::assimilate(int nx, int ny, double lon_start, double lon_en
   // A first guess is the starting field as it stands, which the fit moves
   // towards the stations; without one the coarse fits give the start.
   if (!_first_guess)
-    fit_coarse_start(0.2, inside, nx, ny, dlon, dlat, lon_start, lat_start, start, work.get());
+    fit_coarse_start(0.2, inside, nx, ny, dlon, dlat, lon_start, lat_start, start, work.get(),
+                     ny < kMinCoarsened);
   const int count = static_cast<int>(triplets.size() / 3);
   if (!oav(0.2, count, reinterpret_cast<const double(*)[3]>(triplets.data()), nx, ny, dlon, dlat, lon_start,
            lat_start, work.get()))

@@ -44,6 +44,8 @@ int two_digits(const char* s) {
 // looked for a turn of the globe east or west too (an area about 0 in a
 // model of 0 to 360 E, one past 180 in a model of 180 W to 180 E), and
 // points outside the model area take the value of the nearest model edge.
+// False when a point would take a missing model value: the analysis then
+// runs without a first guess, as without a readable model file.
 bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double lon_start, double lat_start,
                              double interval, double* out) {
   if (!model.grid || !model.grid->array || model.nx < 1 || model.ny < 1 || model.dlon == 0 || model.dlat == 0)
@@ -82,6 +84,14 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
         fy = 0;
       }
       auto at = [&](int c, int r) { return v[static_cast<size_t>(r) * mnx + c]; };
+      // A missing model value among the corners that weigh leaves the
+      // point without a first guess, which the schemes cannot take: the
+      // mark would be analysed as a value.
+      const bool missing = at(col, row) == tavrix_data4::undef ||
+                           (fx > 0 && at(col1, row) == tavrix_data4::undef) ||
+                           (fy > 0 && at(col, row1) == tavrix_data4::undef) ||
+                           (fx > 0 && fy > 0 && at(col1, row1) == tavrix_data4::undef);
+      if (missing) return false;
       out[static_cast<size_t>(j) * nx + i] =
           grid_lin_interpolate(at(col, row), at(col1, row), at(col1, row1), at(col, row1), fx, fy);
     }

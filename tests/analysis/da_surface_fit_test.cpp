@@ -319,6 +319,26 @@ TEST(SurfaceFit, AreasEndingShortOfAPoleFollowSparseStations) {
     check_fit_on_random_stations(c.name, 20, 1000, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1, c.bound);
 }
 
+// A band of few rows about a pole, too few to fit on a coarser grid first,
+// with its many columns: the heavy weight of the east-west roughness there
+// leaves the minimiser steps too small to carry the stations' values along
+// the rows, so the fit must still reach them and not stop at its start of
+// -1 (about 1000 off). The RMS error over every grid point was measured as
+// 2.75 and 2.92, where the exact minimum of the cost (solved directly) has
+// 2.78 and 2.93; the bounds leave about 50 % to spare.
+TEST(SurfaceFit, BandsOfFewRowsNearAPoleFollowSparseStations) {
+  const struct {
+    const char* name;
+    int nx, ny;
+    double lon0, lon1, lat0, lat1, bound;
+  } cases[] = {
+      {"80 to 90 N by 2.5", 145, 5, 0, 360, 80, 90, 4.1},
+      {"75 to 90 N by 2.5", 145, 7, 0, 360, 75, 90, 4.4},
+  };
+  for (const auto& c : cases)
+    check_fit_on_random_stations(c.name, 40, 1000, c.nx, c.ny, c.lon0, c.lon1, c.lat0, c.lat1, c.bound);
+}
+
 // Two or three stations, two values at one place or a line of stations
 // leave part of the field undecided by the cost: a tilt or twist across
 // them has no roughness and no misfit. The fit must then stay near the
