@@ -394,6 +394,30 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
   }
 }
 
+// A server that takes the connection and never answers: the check gives up
+// after its time, and that costs one line on standard error which says so.
+TEST_F(MainWindowFrame, AnUpdateServerThatNeverAnswersCostsOneLine) {
+  QTcpServer silent;
+  int connections = 0;
+  QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+    while (silent.nextPendingConnection()) ++connections;
+  });
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  gUpdateCheckSettings.scheme = "http";
+  gUpdateCheckSettings.host = "127.0.0.1";
+  gUpdateCheckSettings.port = silent.serverPort();
+  gUpdateCheckSettings.timeout_ms = 300;
+  tvtest::StderrCapture err;
+  open_window();
+  pump(1500);
+  const std::string text = err.text();
+  EXPECT_EQ(connections, 1);
+  EXPECT_NE(text.find("The update server 127.0.0.1 did not answer for 0.3 s.\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("QIODevice"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Operation canceled"), std::string::npos) << text;
+  EXPECT_EQ(menu("&Update Available"), nullptr);
+}
+
 // The window starts with the marks the actions were made with; Exit closes
 // the layer manager window and the tool box with the main window.
 TEST_F(MainWindowFrame, StartingMarksAndExitClosesAll) {
