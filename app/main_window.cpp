@@ -371,10 +371,15 @@ void MainWindow::optionShowDataMenu() {
 
 void MainWindow::updateCheckFinished() {
   updateAvailable = updateThread.updateFlag() == 1;
-  if (!updateAvailable) return;
-  clearMenuBar();
-  createMenus();
-  if (showDataMenu) createDataSourceMenus();
+  if (!updateAvailable || updateMenu) return;
+  // Put in after Help, the other menus left as they are: the answer can
+  // come while a dialog opened from one of them runs, inside that menu's
+  // click.
+  updateMenu = new QMenu(tr("&Update Available"), this);
+  updateMenu->addAction(viewUpdateAct);
+  const QList<QAction*> bar = menuBar()->actions();
+  const qsizetype help = helpMenu ? bar.indexOf(helpMenu->menuAction()) : -1;
+  menuBar()->insertMenu(help >= 0 && help + 1 < bar.size() ? bar[help + 1] : nullptr, updateMenu);
 }
 
 void MainWindow::createDataSourceMenus() {

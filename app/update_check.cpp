@@ -51,7 +51,8 @@ void CheckUpdateThread::issue_request() {
 }
 
 void CheckUpdateThread::take_reply_data() {
-  if (!reply || too_long) return;
+  // A transfer given up (it timed out) is closed: nothing more to read.
+  if (!reply || too_long || !reply->isOpen()) return;
   body += reply->readAll();
   if (body.size() > gUpdateCheckSettings.reply_limit) {
     too_long = true;
@@ -65,6 +66,11 @@ void CheckUpdateThread::parse_data(bool error) {
     if (too_long)
       std::fprintf(stderr, "The update server's reply is longer than %lld bytes.\n",
                    static_cast<long long>(gUpdateCheckSettings.reply_limit));
+    // Nothing here cancels a transfer still told of but the time-out, whose
+    // own text ("Operation canceled") would not say what happened.
+    else if (reply && reply->error() == QNetworkReply::OperationCanceledError)
+      std::fprintf(stderr, "The update server %s did not answer for %g s.\n",
+                   gUpdateCheckSettings.host.toLocal8Bit().constData(), gUpdateCheckSettings.timeout_ms / 1000.0);
     else
       std::fprintf(stderr, "%s\n", reply ? reply->errorString().toLocal8Bit().constData() : "Unknown error");
     return;

@@ -15,7 +15,7 @@ struct tagUpdateCheckSettings {
   QString downloads;
   // The product's home page "Tarnvue Home Page" opens; empty: disabled.
   QString homepage;
-  int timeout_ms = 15000;          // the whole transfer
+  int timeout_ms = 15000;          // a transfer silent this long is given up
   qint64 reply_limit = 64 * 1024;  // bytes; a longer reply is refused
 };
 

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTest>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -392,6 +394,83 @@ TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
     EXPECT_EQ(said, !r.host) << err.text();
     window.reset();
   }
+}
+
+// A slow server's answer may come while a dialog opened from a menu is
+// running: that menu is still in the middle of its click, and must outlive
+// it; the update menu still comes after Help.
+TEST_F(MainWindowFrame, AnUpdateFoundWhileAMenusDialogRunsKeepsThatMenu) {
+  QTcpServer slow;
+  QTcpSocket* held = nullptr;
+  QByteArray request;
+  QObject::connect(&slow, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = slow.nextPendingConnection()) {
+      held = s;
+      QObject::connect(s, &QTcpSocket::readyRead, [&request, s] { request += s->readAll(); });
+    }
+  });
+  ASSERT_TRUE(slow.listen(QHostAddress::LocalHost, 0));
+  gUpdateCheckSettings.scheme = "http";
+  gUpdateCheckSettings.host = "127.0.0.1";
+  gUpdateCheckSettings.port = slow.serverPort();
+  open_window();
+  QElapsedTimer t;
+  t.start();
+  while (!request.contains("\r\n\r\n") && t.elapsed() < 10000) pump(20);
+  ASSERT_NE(held, nullptr);
+  ASSERT_EQ(menu("&Update Available"), nullptr);
+
+  QPointer<QMenu> option = menu("&Option");
+  ASSERT_FALSE(option.isNull());
+  bool option_while_open = false;
+  std::vector<std::string> titles_while_open;
+  tvtest::when_modal<QDialog>([&](QDialog* dialog) {
+    const QByteArray body = "tarnvue-unix=1.3.236.#\n";
+    held->write("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+                "\r\n\r\n" + body);
+    held->disconnectFromHost();
+    QElapsedTimer w;
+    w.start();
+    while (menu_titles(window.get()).size() < 7 && w.elapsed() < 10000) pump(20);
+    titles_while_open = menu_titles(window.get());
+    option_while_open = !option.isNull();
+    dialog->reject();
+  });
+  // The entry clicked in the open menu, as a forecaster does.
+  option->popup(QPoint(0, 0));
+  pump(50);
+  QAction* preferences = action("Preferences");
+  ASSERT_NE(preferences, nullptr);
+  QTest::mouseClick(option, Qt::LeftButton, {}, option->actionGeometry(preferences).center());
+  pump(50);
+  EXPECT_TRUE(option_while_open) << "the menu whose entry runs the dialog was deleted under it";
+  EXPECT_EQ(titles_while_open, (std::vector<std::string>{"&File", "&Edit", "&Option", "&View", "&Tools", "&Help",
+                                                         "&Update Available"}));
+  EXPECT_EQ(menu_titles(window.get()).back(), "&Update Available");
+}
+
+// A server that takes the connection and never answers: the check gives up
+// after its time, and that costs one line on standard error which says so.
+TEST_F(MainWindowFrame, AnUpdateServerThatNeverAnswersCostsOneLine) {
+  QTcpServer silent;
+  int connections = 0;
+  QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+    while (silent.nextPendingConnection()) ++connections;
+  });
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  gUpdateCheckSettings.scheme = "http";
+  gUpdateCheckSettings.host = "127.0.0.1";
+  gUpdateCheckSettings.port = silent.serverPort();
+  gUpdateCheckSettings.timeout_ms = 300;
+  tvtest::StderrCapture err;
+  open_window();
+  pump(1500);
+  const std::string text = err.text();
+  EXPECT_EQ(connections, 1);
+  EXPECT_NE(text.find("The update server 127.0.0.1 did not answer for 0.3 s.\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("QIODevice"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Operation canceled"), std::string::npos) << text;
+  EXPECT_EQ(menu("&Update Available"), nullptr);
 }
 
 // The window starts with the marks the actions were made with; Exit closes
