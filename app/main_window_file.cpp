@@ -20,6 +20,7 @@
 #include "app/loaders.h"
 #include "app/main_window.h"
 #include "app/termination.h"
+#include "data/dir_list.h"
 #include "dialogs/graphlayer_dialog.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
@@ -63,14 +64,25 @@ void MainWindow::fileNew() {
 }
 
 bool MainWindow::saveChart(const char* path) {
+  // The session written last names the chart's temporary file: the file
+  // stays until a session naming the saved file has replaced it, or a
+  // crash in between (or a session that cannot be written) would leave a
+  // restore nothing to bring the chart back from.
+  mGraphicSynopticChart* chart = edited_chart();
+  const std::string journal = chart ? chart->tmp_filename : std::string();
+  const bool kept = chart && chart->keep_tmp_file;
+  if (chart) chart->keep_tmp_file = true;
   errno = 0;
   int unwritten = 0;
   const bool written = save_as_tavrix_file(path, &unwritten);
   const int error = errno;
+  if (chart) chart->keep_tmp_file = kept;
   // A chart saved under a name takes that name: the list is told.
   gl_man.layer_changed();
   // The session names the chart's file (or its temporary file while unsaved).
   perf_man.LogSession();
+  if (!journal.empty() && chart->tmp_filename != journal && !kept && perf_man.health().empty())
+    mDeleteFile(journal.c_str());
   if (!written) {
     // The chart keeps its file name and stays unsaved.
     const QString reason =

@@ -22,12 +22,15 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "app/main_window.h"
 #include "data/diamond_chart.h"
+#include "layers/graphics_layer_manager.h"
+#include "layers/layer_session.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
@@ -291,6 +294,51 @@ TEST_F(ChartCommandsGL, AChartWorkedFromTheWindowSavesAutosavesAndAsksBeforeQuit
   EXPECT_EQ(elements_in(saved), 3u);
   EXPECT_EQ(elements_in(other), 5u);
   EXPECT_FALSE(drawn->modified);
+}
+
+// A chart saved when no session can be written after it (a full home, or
+// the program killed between the two writes): the next start reads the
+// session written before the save, which names the chart's journal, and
+// the chart must come back from it.
+TEST_F(ChartCommandsGL, AChartSavedBeforeItsSessionIsWrittenComesBackFromTheSessionBefore) {
+  open_window();
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));  // East Asia
+  pump(200);
+  action("&New")->trigger();
+  tool(112);  // Light Rain
+  click(112, 44);
+  pump(50);
+  ASSERT_EQ(chart()->getChildren().size(), 1u);
+  window->flushJournal();
+  const std::string journal = chart()->tmp_filename;
+  ASSERT_FALSE(journal.empty());
+  const std::string session = std::string(std::getenv("HOME")) + "/tvperf.log";
+  const std::string before = tvtest::read_file(session);
+  ASSERT_NE(before.find(journal), std::string::npos) << before;
+
+  // The session's name taken by a directory: no session is written now.
+  ASSERT_EQ(std::remove(session.c_str()), 0);
+  ASSERT_EQ(mkdir(session.c_str(), 0700), 0);
+  tvtest::TempDir dir;
+  const std::string saved = dir.file("rain.txt");
+  answer_save_dialog(saved);
+  action("&Save As")->trigger();
+  rmdir(session.c_str());
+  EXPECT_EQ(elements_in(saved), 1u);
+
+  graphicsLayerManager next_start;
+  std::istringstream in(before);
+  restore_layer_session(in, next_start, nullptr);
+  size_t charts = 0, elements = 0;
+  for (const tag_graphics_layer& e : next_start.layers)
+    if (auto* c = dynamic_cast<mGraphicSynopticChart*>(e.layer)) {
+      ++charts;
+      elements += c->getChildren().size();
+      c->keep_tmp_file = true;
+    }
+  EXPECT_EQ(charts, 1u);
+  EXPECT_EQ(elements, 1u);
+  while (!next_start.layers.empty()) next_start.remove_layer(0, false);
 }
 
 // Undo and Redo from the window after another chart was opened change the
