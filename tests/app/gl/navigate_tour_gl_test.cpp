@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QString>
+#include <QTest>
 #include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
@@ -26,9 +28,13 @@ using tvtest::pump;
 
 class NavigateTour : public tvtest::MainWindowTest {
  protected:
+  // A press holds its button, a release none; for a move, `button` is the
+  // one held in a drag (the event itself names none).
   void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     QWidget* view = window->view();
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    if (type == QEvent::MouseMove) button = Qt::NoButton;
     QMouseEvent e(type, QPointF(p), QPointF(view->mapToGlobal(p)), button, held, modifiers);
     QApplication::sendEvent(view, &e);
   }
@@ -88,7 +94,7 @@ TEST_F(NavigateTour, ReadoutFollowsTheMapAGestureMoved) {
       ASSERT_EQ(before, readout(from));
       const float s0 = viewer.scale, x0 = viewer.offsetX;
       send(QEvent::MouseButtonPress, from, g.button, g.modifiers);
-      send(QEvent::MouseMove, to, Qt::NoButton, g.modifiers);
+      send(QEvent::MouseMove, to, g.button, g.modifiers);
       send(QEvent::MouseButtonRelease, to, g.button, g.modifiers);
       pump(50);
       ASSERT_TRUE(viewer.scale != s0 || viewer.offsetX != x0) << "the gesture moved nothing";
@@ -174,3 +180,44 @@ TEST_F(NavigateTour, ReadoutNamesNoPlaceBeyondTheEndsOfACylindricalMap) {
 }
 
 }  // namespace
+
+// A menu opened from the keyboard in the middle of a drag takes the pointer,
+// and with it the release: the view sees the button up only in the next
+// move. The gesture ends there; the map does not follow a pointer with no
+// button held, and a zoom box left that way zooms nothing.
+TEST_F(NavigateTour, AGestureWhoseReleaseAMenuTookEndsAtTheNextMove) {
+  open_window();
+  QWidget* view = window->view();
+  const QPoint c = view->rect().center();
+  struct gesture {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const gesture& g : {gesture{"pan", Qt::LeftButton, Qt::NoModifier},
+                           gesture{"drag zoom", Qt::MiddleButton, Qt::NoModifier},
+                           gesture{"zoom box", Qt::RightButton, Qt::ControlModifier}}) {
+    SCOPED_TRACE(g.what);
+    QTest::mouseMove(view, c);
+    QTest::mousePress(view, g.button, g.modifiers, c);
+    QTest::mouseMove(view, c + QPoint(120, 60));
+    QMenu menu;
+    menu.addAction("Open");
+    menu.popup(view->mapToGlobal(c + QPoint(200, 200)));
+    pump(50);
+    QTest::mouseRelease(&menu, g.button, Qt::NoModifier, QPoint(-300, -300));
+    menu.hide();
+    pump(50);
+    const float s0 = viewer.scale, x0 = viewer.offsetX, y0 = viewer.offsetY;
+    QTest::mouseMove(view, c + QPoint(-150, -100));
+    pump(20);
+    EXPECT_EQ(viewer.scale, s0);
+    EXPECT_EQ(viewer.offsetX, x0);
+    EXPECT_EQ(viewer.offsetY, y0);
+    // Nothing is left to end: a later click elsewhere changes nothing either.
+    QTest::mouseClick(view, g.button, Qt::NoModifier, c + QPoint(-150, -100));
+    pump(20);
+    EXPECT_EQ(viewer.scale, s0);
+    EXPECT_EQ(viewer.offsetX, x0);
+  }
+}
