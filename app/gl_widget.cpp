@@ -564,6 +564,12 @@ void GLWidget::do_mouse(QMouseEvent* event) {
   e.wy = p.y();
   e.wy_float = static_cast<float>(p.y());
   const float scale = viewer.scale, x = viewer.offsetX, y = viewer.offsetY;
+  if (e.type == MOTION) {
+    int held = 0;
+    for (const Qt::MouseButton b : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton})
+      if (event->buttons() & b) held |= button_of(b);
+    viewer.end_gestures_not_held(held);
+  }
   dispatch(e);
   // A pan or zoom moved the map under the pointer: the readout, taken before
   // the move, names what lies under it now.

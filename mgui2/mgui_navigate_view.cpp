@@ -115,6 +115,15 @@ bool mguiNavigateView::draw_overlay() {
   return true;
 }
 
+bool mguiNavigateView::end_gestures_not_held(int held) {
+  const bool ended = (panning && !(held & mgui_LEFT)) || (drag_zooming && !(held & mgui_MIDDLE)) ||
+                     (box_zooming && !(held & mgui_RIGHT));
+  if (!ended) return false;
+  panning = drag_zooming = box_zooming = false;
+  request_redraw();  // also takes a dropped box off the screen
+  return true;
+}
+
 bool mguiNavigateView::mouse_up(int, int, mgui_button button, mgui_modifier) {
   if (panning && button == mgui_LEFT) {
     panning = false;

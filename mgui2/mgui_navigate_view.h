@@ -22,6 +22,12 @@ class mguiNavigateView : public mguiView {
   bool mouse_wheel(int x, int y, mgui_event_type type) override;
   // The zoom box in pure red while one is being drawn (toolkit mode).
   bool draw_overlay() override;
+  // Ends the gestures whose buttons are not among `held` (a bit set of
+  // mgui_button), as the window system reports them with a motion: a
+  // release another window took (a menu opened from the keyboard grabs the
+  // pointer) is never seen. A pan or drag zoom stops where it is; a zoom
+  // box is dropped without zooming. True when one was ended.
+  bool end_gestures_not_held(int held);
 
   mgui_event_condition pan_condition;
   mgui_event_condition zoom_condition;

@@ -271,7 +271,7 @@ TEST_F(DrawingWindowGL, APickedElementOfAHiddenChartIsNotWorkedOn) {
     });
     const QPoint from = tvtest::map_point(110, 38);
     tvtest::send_mouse(window->view(), QEvent::MouseButtonPress, from, Qt::LeftButton);
-    tvtest::send_mouse(window->view(), QEvent::MouseMove, from + QPoint(40, 0), Qt::NoButton);
+    tvtest::send_mouse(window->view(), QEvent::MouseMove, from + QPoint(40, 0), Qt::NoButton, Qt::LeftButton);
     tvtest::send_mouse(window->view(), QEvent::MouseButtonRelease, from + QPoint(40, 0), Qt::LeftButton);
     pump(100);
     EXPECT_FALSE(asked) << "no label asked for";

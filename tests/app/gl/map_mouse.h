@@ -24,9 +24,12 @@ inline QPoint map_point(double lon, double lat) {
 }
 
 // One mouse event as the window system delivers it: a press holds its
-// button, a move or release holds none.
-inline void send_mouse(QWidget* view, QEvent::Type type, QPoint p, Qt::MouseButton button) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+// button, a release none, a move the buttons of a drag under way (`dragging`).
+inline void send_mouse(QWidget* view, QEvent::Type type, QPoint p, Qt::MouseButton button,
+                       Qt::MouseButtons dragging = Qt::NoButton) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button)
+                                : type == QEvent::MouseMove      ? dragging
+                                                                 : Qt::NoButton;
   QMouseEvent e(type, QPointF(p), QPointF(view->mapToGlobal(p)), button, held, Qt::NoModifier);
   QApplication::sendEvent(view, &e);
 }

@@ -26,9 +26,13 @@ using tvtest::pump;
 
 class NavigateTour : public tvtest::MainWindowTest {
  protected:
+  // A press holds its button, a release none; for a move, `button` is the
+  // one held in a drag (the event itself names none).
   void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
     QWidget* view = window->view();
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    if (type == QEvent::MouseMove) button = Qt::NoButton;
     QMouseEvent e(type, QPointF(p), QPointF(view->mapToGlobal(p)), button, held, modifiers);
     QApplication::sendEvent(view, &e);
   }
@@ -88,7 +92,7 @@ TEST_F(NavigateTour, ReadoutFollowsTheMapAGestureMoved) {
       ASSERT_EQ(before, readout(from));
       const float s0 = viewer.scale, x0 = viewer.offsetX;
       send(QEvent::MouseButtonPress, from, g.button, g.modifiers);
-      send(QEvent::MouseMove, to, Qt::NoButton, g.modifiers);
+      send(QEvent::MouseMove, to, g.button, g.modifiers);
       send(QEvent::MouseButtonRelease, to, g.button, g.modifiers);
       pump(50);
       ASSERT_TRUE(viewer.scale != s0 || viewer.offsetX != x0) << "the gesture moved nothing";
@@ -174,3 +178,39 @@ TEST_F(NavigateTour, ReadoutNamesNoPlaceBeyondTheEndsOfACylindricalMap) {
 }
 
 }  // namespace
+
+// A menu opened from the keyboard in the middle of a drag takes the pointer,
+// and with it the release: the view sees the button up only in the next
+// move. The gesture ends there; the map does not follow a pointer with no
+// button held, and a zoom box left that way zooms nothing.
+TEST_F(NavigateTour, AGestureWhoseReleaseAMenuTookEndsAtTheNextMove) {
+  open_window();
+  const QPoint c = window->view()->rect().center();
+  struct gesture {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const gesture& g : {gesture{"pan", Qt::LeftButton, Qt::NoModifier},
+                           gesture{"drag zoom", Qt::MiddleButton, Qt::NoModifier},
+                           gesture{"zoom box", Qt::RightButton, Qt::ControlModifier}}) {
+    SCOPED_TRACE(g.what);
+    send(QEvent::MouseMove, c, Qt::NoButton, Qt::NoModifier);
+    send(QEvent::MouseButtonPress, c, g.button, g.modifiers);
+    send(QEvent::MouseMove, c + QPoint(120, 60), g.button, g.modifiers);
+    // The release goes to the menu; the view's next move holds no button.
+    pump(20);
+    const float s0 = viewer.scale, x0 = viewer.offsetX, y0 = viewer.offsetY;
+    send(QEvent::MouseMove, c + QPoint(-150, -100), Qt::NoButton, Qt::NoModifier);
+    pump(20);
+    EXPECT_EQ(viewer.scale, s0);
+    EXPECT_EQ(viewer.offsetX, x0);
+    EXPECT_EQ(viewer.offsetY, y0);
+    // Nothing is left to end: a later click elsewhere changes nothing either.
+    send(QEvent::MouseButtonPress, c + QPoint(-150, -100), g.button, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, c + QPoint(-150, -100), g.button, Qt::NoModifier);
+    pump(20);
+    EXPECT_EQ(viewer.scale, s0);
+    EXPECT_EQ(viewer.offsetX, x0);
+  }
+}

@@ -712,7 +712,8 @@ TEST_F(ViewCommands, ZoomToAreaBringsBackTheAreaOfferedAfterThePlaceWentOffTheMa
     // Dragged to the right until the globe has left the canvas centre.
     for (int drag = 0; drag < 6; ++drag) {
       tvtest::send_mouse(view, QEvent::MouseButtonPress, {20, middle.y()}, Qt::LeftButton);
-      tvtest::send_mouse(view, QEvent::MouseMove, {view->width() - 20, middle.y()}, Qt::NoButton);
+      tvtest::send_mouse(view, QEvent::MouseMove, {view->width() - 20, middle.y()}, Qt::NoButton,
+                         Qt::LeftButton);
       tvtest::send_mouse(view, QEvent::MouseButtonRelease, {view->width() - 20, middle.y()}, Qt::LeftButton);
     }
     pump(50);
