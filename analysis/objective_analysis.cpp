@@ -86,9 +86,9 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
       auto at = [&](int c, int r) { return v[static_cast<size_t>(r) * mnx + c]; };
       // A missing model value among the corners that weigh leaves the
       // point without a first guess, which the schemes cannot take: the
-      // mark would be analysed as a value. A value that is no number (a
-      // "nan" in the file) is as missing.
-      auto none = [&](int c, int r) { return at(c, r) == tavrix_data4::undef || std::isnan(at(c, r)); };
+      // mark would be analysed as a value. A value that is no finite number
+      // (a "nan" or "inf" in the file) is as missing.
+      auto none = [&](int c, int r) { return at(c, r) == tavrix_data4::undef || !std::isfinite(at(c, r)); };
       const bool missing = none(col, row) || (fx > 0 && none(col1, row)) || (fy > 0 && none(col, row1)) ||
                            (fx > 0 && fy > 0 && none(col1, row1));
       if (missing) return false;

@@ -435,8 +435,8 @@ TEST(ObjectiveAnalysis, ABackgroundModelWithMissingValuesInTheAreaGivesNoFirstGu
   const std::string root = dir.path() + "/data";
   for (const char* d : {"", "/upper", "/upper/850", "/t639", "/t639/temper", "/t639/temper/850"})
     ::mkdir((root + d).c_str(), 0700);
-  // A "nan" there is no value either: the analysis failed outright.
-  for (const double mark : {9999.0, double(NAN)}) {
+  // A "nan" or "inf" there is no value either: the analysis failed outright.
+  for (const double mark : {9999.0, double(NAN), double(INFINITY)}) {
     SCOPED_TRACE(mark);
     tavrix_data4 model;
     model.lon1 = 80;
