@@ -86,11 +86,11 @@ bool interpolate_first_guess(const tavrix_data4& model, int nx, int ny, double l
       auto at = [&](int c, int r) { return v[static_cast<size_t>(r) * mnx + c]; };
       // A missing model value among the corners that weigh leaves the
       // point without a first guess, which the schemes cannot take: the
-      // mark would be analysed as a value.
-      const bool missing = at(col, row) == tavrix_data4::undef ||
-                           (fx > 0 && at(col1, row) == tavrix_data4::undef) ||
-                           (fy > 0 && at(col, row1) == tavrix_data4::undef) ||
-                           (fx > 0 && fy > 0 && at(col1, row1) == tavrix_data4::undef);
+      // mark would be analysed as a value. A value that is no finite number
+      // (a "nan" or "inf" in the file) is as missing.
+      auto none = [&](int c, int r) { return at(c, r) == tavrix_data4::undef || !std::isfinite(at(c, r)); };
+      const bool missing = none(col, row) || (fx > 0 && none(col1, row)) || (fy > 0 && none(col, row1)) ||
+                           (fx > 0 && fy > 0 && none(col1, row1));
       if (missing) return false;
       out[static_cast<size_t>(j) * nx + i] =
           grid_lin_interpolate(at(col, row), at(col1, row), at(col1, row1), at(col, row1), fx, fy);

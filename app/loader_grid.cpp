@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
@@ -18,7 +19,10 @@ bool process_tavrix_datatype4(const char* path, bool add, tagReadStatus* status)
   auto* layer = new mGraphicLayerGrid(path, grid);
   // Added layers are contoured with the upper-air defaults; a replacement
   // takes the contours of the layer it replaces.
-  if (add) layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param);
+  // A grid with no isoline to draw (one value, or levels that all miss its
+  // values) opens as a layer that shows nothing, and the forecaster is told.
+  if (add && !layer->ComputeIsoline(1, _upperair_oa_param, _upperair_ia_param) && status)
+    status->notice = std::string(path) + " has no isoline to draw, so nothing of it is shown.";
   layer->SetLayout(&gMainWindowLayoutMan);
   if (add)
     gl_man.add_graphic_layer(LAYER_GRID, layer);

@@ -435,43 +435,47 @@ TEST(ObjectiveAnalysis, ABackgroundModelWithMissingValuesInTheAreaGivesNoFirstGu
   const std::string root = dir.path() + "/data";
   for (const char* d : {"", "/upper", "/upper/850", "/t639", "/t639/temper", "/t639/temper/850"})
     ::mkdir((root + d).c_str(), 0700);
-  tavrix_data4 model;
-  model.lon1 = 80;
-  model.lon2 = 130;
-  model.dlon = 2.5;
-  model.lat1 = 10;
-  model.lat2 = 50;
-  model.dlat = 2.5;
-  model.nx = 21;
-  model.ny = 17;
-  double* v = static_cast<double*>(std::malloc(21 * 17 * sizeof(double)));
-  for (int j = 0; j < 17; ++j)
-    for (int i = 0; i < 21; ++i) {
-      const double lon = 80 + 2.5 * i, lat = 10 + 2.5 * j;
-      v[j * 21 + i] = lon >= 95 && lon <= 105 && lat >= 27.5 && lat <= 35 ? 9999 : 30 + 0.05 * lon - 0.5 * lat;
-    }
-  model.set_gridPtr(v);
-  ASSERT_EQ(write_datatype4((root + "/t639/temper/850/12071508.012").c_str(), model), 0);
+  // A "nan" or "inf" there is no value either: the analysis failed outright.
+  for (const double mark : {9999.0, double(NAN), double(INFINITY)}) {
+    SCOPED_TRACE(mark);
+    tavrix_data4 model;
+    model.lon1 = 80;
+    model.lon2 = 130;
+    model.dlon = 2.5;
+    model.lat1 = 10;
+    model.lat2 = 50;
+    model.dlat = 2.5;
+    model.nx = 21;
+    model.ny = 17;
+    double* v = static_cast<double*>(std::malloc(21 * 17 * sizeof(double)));
+    for (int j = 0; j < 17; ++j)
+      for (int i = 0; i < 21; ++i) {
+        const double lon = 80 + 2.5 * i, lat = 10 + 2.5 * j;
+        v[j * 21 + i] = lon >= 95 && lon <= 105 && lat >= 27.5 && lat <= 35 ? mark : 30 + 0.05 * lon - 0.5 * lat;
+      }
+    model.set_gridPtr(v);
+    ASSERT_EQ(write_datatype4((root + "/t639/temper/850/12071508.012").c_str(), model), 0);
 
-  std::vector<std::vector<double>> rows;
-  for (int k = 0; k < 16; ++k) {
-    const double lon = 91 + 8 * (k % 4), lat = 21 + 5 * (k / 4);
-    rows.push_back({double(k + 1), lon, lat, 30 + 0.05 * lon - 0.5 * lat + (k % 3) - 1});
-  }
-  const tavrix_data3 s = stations_of(rows);
-  for (int algorithm : {1, 3, 5}) {
-    SCOPED_TRACE(algorithm);
-    obj_analysis_param oa = area(90, 120, 20, 40, 1, algorithm);
-    oa.background_model = 1;
-    const Result with = analyse(s, oa, 2, 2, (root + "/upper/850/12071520.000").c_str());
-    oa.background_model = 0;
-    const Result without = analyse(s, oa, 2, 2, (root + "/upper/850/12071520.000").c_str());
-    ASSERT_TRUE(with.ok) << with.err;
-    ASSERT_TRUE(without.ok) << without.err;
-    ASSERT_EQ(with.grid.nx * with.grid.ny, 31 * 21);
-    double highest = -1e300;
-    for (int k = 0; k < 31 * 21; ++k) highest = std::fmax(highest, with.grid.grid->array[k]);
-    EXPECT_LT(highest, 40);
-    for (int k = 0; k < 31 * 21; ++k) ASSERT_EQ(with.grid.grid->array[k], without.grid.grid->array[k]) << k;
+    std::vector<std::vector<double>> rows;
+    for (int k = 0; k < 16; ++k) {
+      const double lon = 91 + 8 * (k % 4), lat = 21 + 5 * (k / 4);
+      rows.push_back({double(k + 1), lon, lat, 30 + 0.05 * lon - 0.5 * lat + (k % 3) - 1});
+    }
+    const tavrix_data3 s = stations_of(rows);
+    for (int algorithm : {1, 3, 5}) {
+      SCOPED_TRACE(algorithm);
+      obj_analysis_param oa = area(90, 120, 20, 40, 1, algorithm);
+      oa.background_model = 1;
+      const Result with = analyse(s, oa, 2, 2, (root + "/upper/850/12071520.000").c_str());
+      oa.background_model = 0;
+      const Result without = analyse(s, oa, 2, 2, (root + "/upper/850/12071520.000").c_str());
+      ASSERT_TRUE(with.ok) << with.err;
+      ASSERT_TRUE(without.ok) << without.err;
+      ASSERT_EQ(with.grid.nx * with.grid.ny, 31 * 21);
+      double highest = -1e300;
+      for (int k = 0; k < 31 * 21; ++k) highest = std::fmax(highest, with.grid.grid->array[k]);
+      EXPECT_LT(highest, 40);
+      for (int k = 0; k < 31 * 21; ++k) ASSERT_EQ(with.grid.grid->array[k], without.grid.grid->array[k]) << k;
+    }
   }
 }

@@ -38,6 +38,27 @@ TEST_F(GridLoader, AddsAContouredLayerAndReplacesIt) {
   EXPECT_NE(dynamic_cast<mGraphicLayerGrid*>(gl_man.layers[1].layer), nullptr);
 }
 
+TEST_F(GridLoader, AGridWithoutIsolinesIsSaidToShowNothing) {
+  // A grid of one value, and one whose own levels (560 to 588) all miss its
+  // values (-3 to 7): the layer opens and draws no isoline.
+  tvtest::TempDir dir;
+  const std::string flat = dir.file("flat.txt");
+  ASSERT_TRUE(tvtest::write_file(flat, "diamond 4 flat\n27 1 2 8 0 500 1 1 100 102 30 32 3 3 4 0 8 0 0\n"
+                                       "5 5 5\n5 5 5\n5 5 5\n"));
+  for (const std::string& path : {flat, tvtest::fixture("diamond4/wrap_360.txt")}) {
+    SCOPED_TRACE(path);
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(process_tavrix_file(path.c_str(), true, &status));
+    EXPECT_NE(dynamic_cast<mGraphicLayerGrid*>(gl_man.layers.back().layer), nullptr);
+    EXPECT_EQ(status.notice, path + " has no isoline to draw, so nothing of it is shown.");
+  }
+  // A grid that is contoured says nothing.
+  tagReadStatus status;
+  ASSERT_TRUE(process_tavrix_file(tvtest::fixture("app/ramp_grid.txt").c_str(), true, &status));
+  EXPECT_EQ(status.notice, "");
+}
+
 TEST_F(GridLoader, FailuresLeaveTheListAlone) {
   tvtest::StderrCapture err;
   EXPECT_FALSE(process_tavrix_file(tvtest::fixture("diamond4/truncated.txt").c_str(), true));
