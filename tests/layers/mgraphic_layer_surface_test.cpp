@@ -16,6 +16,7 @@
 
 namespace {
 
+using tvtest::expect_analysed_as;
 using tvtest::rec_item;
 using tvtest::rec_kind;
 using tvtest::rgb;
@@ -349,28 +350,10 @@ std::vector<tag_mpoint> SurfaceAnalysis::pressure_isolines(double speed, double 
 TEST_F(SurfaceAnalysis, AWindSpeedWithAFractionKeepsItsDirectionInThePressureAnalysis) {
   // The analysis takes whole speeds: a fraction must neither turn the wind
   // nor make a missing direction look like one.
-  struct wind_case {
-    const char* name;
-    double speed, direction;           // as the file gives them
-    double whole_speed, as_direction;  // the wind the analysis must see
-  } cases[] = {
-      {"fraction", 6.5, 200, 6, 200},
-      {"fraction, direction missing", 6.5, 9999, 9999, 9999},
-      {"small fraction", 0.4, 200, 0, 200},
-  };
-  // The wind takes part in this analysis at all.
-  ASSERT_NE(pressure_isolines(6, 200).size(), pressure_isolines(9999, 9999).size());
-  for (const wind_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<tag_mpoint> got = pressure_isolines(c.speed, c.direction);
-    const std::vector<tag_mpoint> want = pressure_isolines(c.whole_speed, c.as_direction);
-    ASSERT_FALSE(want.empty());
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << i;
-      EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << i;
-    }
-  }
+  expect_analysed_as([this](double speed, double direction) { return pressure_isolines(speed, direction); },
+                     {{"fraction", 6.5, 200, 6, 200},
+                      {"fraction, direction missing", 6.5, 9999, 9999, 9999},
+                      {"small fraction", 0.4, 200, 0, 200}});
 }
 
 }  // namespace

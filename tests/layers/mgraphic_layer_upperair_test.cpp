@@ -12,6 +12,7 @@
 
 namespace {
 
+using tvtest::expect_analysed_as;
 using tvtest::rec_item;
 using tvtest::rec_kind;
 using tvtest::rgb;
@@ -146,27 +147,9 @@ class UpperairAnalysis : public Upperair {
 TEST_F(UpperairAnalysis, AWindSpeedWithAFractionKeepsItsDirectionInTheHeightAnalysis) {
   // The analysis takes whole speeds: a fraction must neither turn the wind
   // nor make a missing direction look like one.
-  struct wind_case {
-    const char* name;
-    double speed, direction;           // as the file gives them
-    double whole_speed, as_direction;  // the wind the analysis must see
-  } cases[] = {
-      {"fraction", 12.5, 250, 12, 250},
-      {"fraction, direction missing", 12.5, 9999, 9999, 9999},
-  };
-  // The wind takes part in this analysis at all.
-  ASSERT_NE(height_isolines(12, 250).size(), height_isolines(9999, 9999).size());
-  for (const wind_case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<tag_mpoint> got = height_isolines(c.speed, c.direction);
-    const std::vector<tag_mpoint> want = height_isolines(c.whole_speed, c.as_direction);
-    ASSERT_FALSE(want.empty());
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) {
-      EXPECT_NEAR(got[i].x, want[i].x, 1e-3) << i;
-      EXPECT_NEAR(got[i].y, want[i].y, 1e-3) << i;
-    }
-  }
+  expect_analysed_as(
+      [this](double speed, double direction) { return height_isolines(speed, direction); },
+      {{"fraction", 12.5, 250, 12, 250}, {"fraction, direction missing", 12.5, 9999, 9999, 9999}});
 }
 
 }  // namespace
