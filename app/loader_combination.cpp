@@ -71,7 +71,7 @@ std::string entry_directory(const char* listed) {
     }
   if (drive != std::string::npos) {
     std::string root = gAppPreferences.dataSourceDirectory;
-    if (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    if (!root.empty() && (root.back() == '/' || path_backslash_at(root, root.size() - 1))) root.pop_back();
     std::string rest = dir.substr(drive + 2);
     // Not the second byte of a GBK character.
     for (size_t k = 0; k < rest.size(); ++k)

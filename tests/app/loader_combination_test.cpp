@@ -83,6 +83,8 @@ TEST_F(CombinationList, DriveZIsTheDataSourceDirectory) {
        root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C/24013108.000"},
       {"GBK names ending in a separator", root, "Z:\\\xB5\xD8\xC3\xE6\\\xDF\x5C\xD5\x5C\\",
        root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C/24013108.000"},
+      {"a data-source folder ending in such a character", root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C", "Z:\\",
+       root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C/24013108.000"},
       {"UTF-8 names", root, "Z:\\\xE5\x9C\xB0\xE9\x9D\xA2\\", root + "/\xE5\x9C\xB0\xE9\x9D\xA2/24013108.000"},
   };
   for (const Case& c : cases) {
