@@ -1,6 +1,7 @@
 #include "app/app_main.h"
 
 #include <fcntl.h>
+#include <libintl.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -44,6 +45,11 @@ void after_application_created() {
   // QApplication sets the locale from the environment; every reader and
   // writer of ours expects a decimal point.
   std::setlocale(LC_NUMERIC, "C");
+  // The toolkit reads every C string of the system as UTF-8, whatever the
+  // locale's encoding: the C library's reasons (strerror), shown in the
+  // window, are asked for in UTF-8, or a GBK locale's come out as
+  // replacement characters.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -19,6 +19,7 @@
 #include "data/diamond_station.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
+#include "data/text_fields.h"
 
 namespace {
 
@@ -70,10 +71,11 @@ std::string entry_directory(const char* listed) {
     }
   if (drive != std::string::npos) {
     std::string root = gAppPreferences.dataSourceDirectory;
-    if (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+    if (!root.empty() && (root.back() == '/' || path_backslash_at(root, root.size() - 1))) root.pop_back();
     std::string rest = dir.substr(drive + 2);
-    for (char& c : rest)
-      if (c == '\\') c = '/';
+    // Not the second byte of a GBK character.
+    for (size_t k = 0; k < rest.size(); ++k)
+      if (path_backslash_at(rest, k)) rest[k] = '/';
     dir = root + rest;
     std::fprintf(stderr, "workingDir = %s\n", dir.c_str());
   }

@@ -264,13 +264,15 @@ int read_datatype10(const char* path, tag_tavrix_data10& data, size_t max_entrie
     }
     // A directory gets the separator it uses at its end, so that a file name
     // can be appended. One separator only: a path that mixes both gets "/".
-    const char last = dir.back();
+    // A GBK character may end in the byte of a backslash.
+    auto separates = [&dir](size_t at) { return path_backslash_at(dir, at); };
     char sep = 0;
-    if (last != '/' && last != '\\') {
+    if (dir.back() != '/' && !separates(dir.size() - 1)) {
       if (dir.find('/') != std::string::npos)
         sep = '/';
-      else if (dir.find('\\') != std::string::npos)
-        sep = '\\';
+      else
+        for (size_t k = 0; k < dir.size() && !sep; ++k)
+          if (separates(k)) sep = '\\';
     }
     const size_t room = sizeof r.path - 1 - (sep ? 1 : 0);
     const size_t n = dir.size() < room ? dir.size() : room;

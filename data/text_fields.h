@@ -37,3 +37,32 @@ inline std::string desc_token(const char (&desc)[128]) {
   if (s.empty()) s.push_back('_');
   return s;
 }
+
+// Whether text is UTF-8 (every byte above 0x7F in a whole sequence).
+inline bool utf8_text(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t len = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                                     : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (len == 0 || i + len > text.size()) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+// Whether the byte at `at` of a path written for another system is a
+// backslash that separates its folders. A path that is not UTF-8 is GBK, in
+// which a backslash byte after a lead byte is the second half of a
+// character ("運" is DF 5C), not a separator.
+inline bool path_backslash_at(std::string_view path, size_t at) {
+  if (at >= path.size() || path[at] != '\\') return false;
+  if (utf8_text(path)) return true;
+  size_t i = 0;
+  while (i < at) {
+    const unsigned char c = static_cast<unsigned char>(path[i]);
+    i += (c >= 0x81 && c <= 0xFE && i + 1 < path.size()) ? 2 : 1;
+  }
+  return i == at;
+}

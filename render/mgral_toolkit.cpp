@@ -115,6 +115,10 @@ std::string mgral_file_name_text(const char* path) {
   if (!path) return {};
   static QTextCodec* codec = QTextCodec::codecForName("GBK");
   const QString s = QFile::decodeName(path);
+  // A name the file-name encoding does not hold (the site's GBK names on a
+  // UTF-8 system) would come back as "?" for every character: its bytes are
+  // kept as they stand, which for such a name is the system text already.
+  if (QFile::encodeName(s) != QByteArray(path)) return path;
   return codec ? codec->fromUnicode(s).toStdString() : s.toLatin1().toStdString();
 }
 

@@ -207,7 +207,7 @@ int mgral_texture_size(int n, int max, bool any_size);
 std::wstring mgral_decode_text(const char* text);
 // A file name, in the file system's encoding, as a narrow text of the system
 // (GBK), for a name that is shown or stored as text; characters GBK cannot
-// hold become "?".
+// hold become "?". A name not in the file-name encoding keeps its bytes.
 std::string mgral_file_name_text(const char* path);
 
 // Where drawString puts a text's origin relative to (x, y), in the caller's

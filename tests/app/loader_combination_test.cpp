@@ -64,6 +64,10 @@ class CombinationList : public tvtest::LoaderTest {
 TEST_F(CombinationList, DriveZIsTheDataSourceDirectory) {
   grids("surface/plot", {"24013108.000", "24013114.000"});
   grids("upper", {"24013108.000"});
+  // "地面/運誠" in GBK, whose last two characters end in the byte of a
+  // backslash, and "地面" in UTF-8.
+  grids("\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C", {"24013108.000"});
+  grids("\xE5\x9C\xB0\xE9\x9D\xA2", {"24013108.000"});
   const std::string root = tree.path();
   struct Case {
     const char* name;
@@ -75,6 +79,13 @@ TEST_F(CombinationList, DriveZIsTheDataSourceDirectory) {
       {"with one", root + "/", "Z:\\surface\\plot\\", root + "/surface/plot/24013114.000"},
       {"after another drive", root, "d:\\data\\Z:\\upper\\", root + "/upper/24013108.000"},
       {"lower case", root, "z:\\upper", root + "/upper/24013108.000"},
+      {"GBK names", root, "Z:\\\xB5\xD8\xC3\xE6\\\xDF\x5C\xD5\x5C",
+       root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C/24013108.000"},
+      {"GBK names ending in a separator", root, "Z:\\\xB5\xD8\xC3\xE6\\\xDF\x5C\xD5\x5C\\",
+       root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C/24013108.000"},
+      {"a data-source folder ending in such a character", root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C", "Z:\\",
+       root + "/\xB5\xD8\xC3\xE6/\xDF\x5C\xD5\x5C/24013108.000"},
+      {"UTF-8 names", root, "Z:\\\xE5\x9C\xB0\xE9\x9D\xA2\\", root + "/\xE5\x9C\xB0\xE9\x9D\xA2/24013108.000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

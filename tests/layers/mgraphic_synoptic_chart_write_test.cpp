@@ -385,20 +385,31 @@ TEST_F(ChartWrite, NewEmptyChartWritesEmptyListsUnderTheCurrentTime) {
 
 // A chart takes its file's name for its description, which is system text
 // (GBK) in the file and wherever it is shown; the file name itself stays as
-// the file system spells it.
+// the file system spells it. A name in GBK bytes (the site's own files on a
+// UTF-8 system) is such text already and is kept as it is.
 TEST_F(ChartWrite, ANameInChineseWithBlanksIsTheDescriptionAsSystemText) {
-  mGraphicSynopticChart chart;
+  const struct {
+    const char* folder;
+    const char* file;
+  } names[] = {
+      {"\xE5\x9B\xBE \xE8\xA1\xA8", "\xE5\x9C\xB0\xE9\x9D\xA2 \xE5\x9B\xBE.txt"},  // "图 表", "地面 图.txt" in UTF-8
+      {"\xCD\xBC \xB1\xED", "\xB5\xD8\xC3\xE6 \xCD\xBC.txt"},                      // the same in GBK
+  };
   tvtest::TempDir dir;
-  const std::string folder = dir.file("\xE5\x9B\xBE \xE8\xA1\xA8");  // "图 表"
-  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  const std::string path = folder + "/\xE5\x9C\xB0\xE9\x9D\xA2 \xE5\x9B\xBE.txt";  // "地面 图.txt"
-  ASSERT_EQ(chart.synchronize_data(path.c_str()), 1);
-  EXPECT_EQ(chart.filename(), path);
-  const std::string gbk = dir.file("\xCD\xBC \xB1\xED") + "/\xB5\xD8\xC3\xE6 \xCD\xBC.txt";
-  EXPECT_EQ(chart.name(), gbk);
-  tavrix_data14 rec;
-  ASSERT_EQ(read_datatype14(path.c_str(), rec), 0);
-  EXPECT_STREQ(rec.desc, gbk.c_str()) << "the file carries the description as system text";
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.file);
+    mGraphicSynopticChart chart;
+    const std::string folder = dir.file(n.folder);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/" + n.file;
+    ASSERT_EQ(chart.synchronize_data(path.c_str()), 1);
+    EXPECT_EQ(chart.filename(), path);
+    const std::string gbk = dir.file("\xCD\xBC \xB1\xED") + "/\xB5\xD8\xC3\xE6 \xCD\xBC.txt";
+    EXPECT_EQ(chart.name(), gbk);
+    tavrix_data14 rec;
+    ASSERT_EQ(read_datatype14(path.c_str(), rec), 0);
+    EXPECT_STREQ(rec.desc, gbk.c_str()) << "the file carries the description as system text";
+  }
 }
 
 // An automatic save writes the temporary file only when there is something

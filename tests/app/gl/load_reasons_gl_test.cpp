@@ -17,7 +17,12 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,6 +210,52 @@ TEST_F(LoadReasons, ADataMenuEntrySaysWhyToo) {
   EXPECT_TRUE(gl_man.layers.empty());
   window->optionShowDataMenu();
   ASSERT_EQ(chdir(tvtest::rundir("").c_str()), 0);
+}
+
+// Under a Chinese locale the system gives its reasons in Chinese, in the
+// locale's encoding; the window, whose toolkit takes every C string as
+// UTF-8, must show them in words under GBK as under UTF-8. The locales are
+// made for the test from the system's sources.
+TEST_F(LoadReasons, TheSystemReasonReadsInAChineseLocaleOfEitherEncoding) {
+  tvtest::TempDir locales;
+  const std::string was_path = std::getenv("LOCPATH") ? std::getenv("LOCPATH") : "";
+  const bool had_path = std::getenv("LOCPATH") != nullptr;
+  const std::string was_locale = std::setlocale(LC_ALL, nullptr);
+  struct Restore {
+    std::function<void()> f;
+    ~Restore() { f(); }
+  } restore{[&] {
+    if (had_path)
+      setenv("LOCPATH", was_path.c_str(), 1);
+    else
+      unsetenv("LOCPATH");
+    std::setlocale(LC_ALL, was_locale.c_str());
+    std::setlocale(LC_NUMERIC, "C");
+  }};
+  setenv("LOCPATH", locales.path().c_str(), 1);
+  for (const char* charmap : {"UTF-8", "GBK"}) {
+    const std::string made = "localedef -i zh_CN -f " + std::string(charmap) + " '" + locales.path() +
+                             "/zh_CN." + charmap + "' >/dev/null 2>&1";
+    if (std::system(made.c_str()) != 0) GTEST_SKIP() << "no zh_CN locale sources (package locales)";
+  }
+  ASSERT_NE(std::setlocale(LC_ALL, "zh_CN.UTF-8"), nullptr);
+  const QString reason = QString::fromUtf8(std::strerror(ENOENT));
+  std::setlocale(LC_ALL, "C");
+  if (reason == QString::fromUtf8(std::strerror(ENOENT))) GTEST_SKIP() << "no Chinese messages of the C library";
+
+  open_window();
+  tvtest::TempDir dir;
+  for (const char* locale : {"zh_CN.UTF-8", "zh_CN.GBK"}) {
+    SCOPED_TRACE(locale);
+    ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    const std::string path = dir.file("gone.000");
+    tvtest::StderrCapture quiet;
+    window->fileOpen(path.c_str());
+    tvtest::pump(100);
+    EXPECT_TRUE(status().contains(reason)) << status().toStdString() << " (expected " << reason.toStdString()
+                                           << ")";
+  }
 }
 
 struct Undrawable {
