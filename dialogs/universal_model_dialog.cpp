@@ -310,6 +310,8 @@ void universalModelDialog::updateCreateButton() {
 }
 
 void universalModelDialog::on_treeView_gridFields_clicked(const QModelIndex& index) {
+  // The lists are filled from the layer in its place now.
+  if (!relocate()) return;
   currentElementIndex = index;
   updateTimesList(index);
   updateLevelsList(index);

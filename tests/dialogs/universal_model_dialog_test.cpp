@@ -605,4 +605,32 @@ TEST_F(LinkedModelDialog, ActionsFindTheLayerAgainInItsPlace) {
   EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
+// A click in the tree after the layer was replaced lists what the layer now
+// in its place holds; after it left the list, the dialog closes after a
+// warning, as the buttons do.
+TEST_F(LinkedModelDialog, TreeClicksReadTheLayerNowInItsPlace) {
+  universalModelDialog& d = *dialog;
+  d.show();
+  UniversalModel other = m;
+  for (tagUniversalModelElement& e : other.elements)
+    if (e.id == kHeight && e.levelType == kIsobaric) {
+      e.times = {e.times.front(), e.times.back()};
+      e.ntimes = 2;
+    }
+  const QModelIndex height = element_row(d, m, kHeight, kIsobaric);
+  services.list.current_index = 0;
+  services.list.replace_graphic_layer(new RecordingModel("model.grib2", other));
+  // The signal the view sends for a click reaches the dialog by its name.
+  auto click = [&](const QModelIndex& row) { emit d.treeView_gridFields->clicked(row); };
+  click(height);
+  EXPECT_EQ(d.listWidget_times->count(), 2);
+
+  services.list.remove_layer(0, false);
+  tvtest::WarningCatcher warnings;
+  click(height);
+  ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_NE(warnings.texts[0].find("no longer in the layer list"), std::string::npos);
+  EXPECT_FALSE(d.isVisible());
+}
+
 }  // namespace
