@@ -174,7 +174,7 @@ TEST_F(RecoveryFiles, ANeverSavedChartComesBackUntitledAndModifiedFromItsJournal
   EXPECT_FALSE(exists(tmp));
 }
 
-// A session file that is a link or another user's: the start says so
+// A session file that is a link, a folder or another user's: the start says so
 // once, the restore and the log say why, and the file is left as it was.
 struct BadSession {
   const char* name;
@@ -190,6 +190,8 @@ TEST_P(BadSessions, AreNeitherFollowedNorReplaced) {
   ASSERT_TRUE(tvtest::write_file(elsewhere, session_naming("")));
   if (kind == "link") {
     ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+  } else if (kind == "folder") {
+    ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
   } else {
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file away";
     ASSERT_TRUE(tvtest::write_file(path, session_naming("")));
@@ -213,6 +215,9 @@ TEST_P(BadSessions, AreNeitherFollowedNorReplaced) {
   if (kind == "link") {
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
     EXPECT_EQ(tvtest::read_file(elsewhere), session_naming(""));
+  } else if (kind == "folder") {
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << "the folder stays";
+    ::rmdir(path.c_str());
   } else {
     EXPECT_EQ(st.st_uid, 65534u) << "still the other user's";
     EXPECT_EQ(tvtest::read_file(path), session_naming(""));
@@ -222,6 +227,7 @@ TEST_P(BadSessions, AreNeitherFollowedNorReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BadSessions,
                          ::testing::Values(BadSession{"link", "is a symbolic link"},
+                                           BadSession{"folder", "is not a regular file"},
                                            BadSession{"another user's", "belongs to another user"}),
                          [](const auto& info) {
                            std::string n = info.param.name;

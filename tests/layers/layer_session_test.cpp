@@ -438,32 +438,40 @@ TEST_F(SmallSession, AnEntryWhoseDataFileIsGoneIsPassedOverAndTheRestFollow) {
   graphicsLayerManager list;
   ASSERT_NO_FATAL_FAILURE(fill_small(list));
   const std::string text = session_text(list);
-  for (std::size_t gone = 0; gone < list.layers.size(); ++gone) {
-    const int kind = list.layers[gone].kind;
-    if (!restorable(kind)) continue;
-    SCOPED_TRACE(kind);
-    const std::string path = list.layers[gone].layer->path;
-    ASSERT_EQ(std::rename(path.c_str(), (path + ".away").c_str()), 0);
-    // Restored after a layer the list already holds, which keeps its own.
-    graphicsLayerManager back;
-    auto* first =
-        new mGraphicLayerGrid("first", read_or_fail(read_datatype4, fixture("grid_layer/bump.txt")));
-    ASSERT_TRUE(first->ComputeIsoline(1, obj_analysis_param{}, unset_isoline_param()));
-    const mGraphicContour* own = first->get_contour(1);
-    back.add_graphic_layer(LAYER_GRID, true, first);
-    {
-      tvtest::StderrCapture quiet;
-      EXPECT_TRUE(read_into(back, text));
+  // Gone, or a folder or a pipe a feed left in its place (never waited on).
+  for (const std::string in_place : {"", "folder", "pipe"})
+    for (std::size_t gone = 0; gone < list.layers.size(); ++gone) {
+      const int kind = list.layers[gone].kind;
+      if (!restorable(kind)) continue;
+      SCOPED_TRACE(in_place + " " + std::to_string(kind));
+      const std::string path = list.layers[gone].layer->path;
+      ASSERT_EQ(std::rename(path.c_str(), (path + ".away").c_str()), 0);
+      if (!in_place.empty()) {
+        ASSERT_EQ(in_place == "folder" ? ::mkdir(path.c_str(), 0700) : ::mkfifo(path.c_str(), 0600), 0);
+      }
+      // Restored after a layer the list already holds, which keeps its own.
+      graphicsLayerManager back;
+      auto* first =
+          new mGraphicLayerGrid("first", read_or_fail(read_datatype4, fixture("grid_layer/bump.txt")));
+      ASSERT_TRUE(first->ComputeIsoline(1, obj_analysis_param{}, unset_isoline_param()));
+      const mGraphicContour* own = first->get_contour(1);
+      back.add_graphic_layer(LAYER_GRID, true, first);
+      {
+        tvtest::StderrCapture quiet;
+        EXPECT_TRUE(read_into(back, text));
+      }
+      std::vector<std::string> expected;
+      for (std::size_t i = 0; i < list.layers.size(); ++i)
+        if (i != gone && restorable(list.layers[i].kind)) expected.push_back(session_entries(list)[i]);
+      EXPECT_EQ(session_entries(back, 1), expected);
+      EXPECT_EQ(back.layers[0].layer, first);
+      EXPECT_EQ(first->contours.size(), 1u) << "contours are rebuilt on the restored layers only";
+      EXPECT_EQ(first->get_contour(1), own);
+      if (!in_place.empty()) {
+        ASSERT_EQ(::remove(path.c_str()), 0);
+      }
+      ASSERT_EQ(std::rename((path + ".away").c_str(), path.c_str()), 0);
     }
-    std::vector<std::string> expected;
-    for (std::size_t i = 0; i < list.layers.size(); ++i)
-      if (i != gone && restorable(list.layers[i].kind)) expected.push_back(session_entries(list)[i]);
-    EXPECT_EQ(session_entries(back, 1), expected);
-    EXPECT_EQ(back.layers[0].layer, first);
-    EXPECT_EQ(first->contours.size(), 1u) << "contours are rebuilt on the restored layers only";
-    EXPECT_EQ(first->get_contour(1), own);
-    ASSERT_EQ(std::rename((path + ".away").c_str(), path.c_str()), 0);
-  }
 }
 
 // The palette colours of restored contours, of a restored wind layer and
