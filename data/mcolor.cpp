@@ -1,5 +1,8 @@
 #include "data/mcolor.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -324,12 +327,41 @@ std::vector<std::string> mcolor_palette_file_names() {
   return names;
 }
 
+namespace {
+
+// Whether name is a regular file (readable or not); a missing one is named by
+// the start-up's check of the run directory instead.
+bool regular_file_there(const char* name) {
+  struct stat st;
+  return ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 int mcolor_read_palette() {
   for (const palette_file& f : palette_files()) {
-    if (f.binary)
-      read_one_palette_bin(f.name.c_str(), f.colours, static_cast<int>(f.count));
-    else
-      read_ncl_colormap(f.name.c_str(), f.colours, f.count);
+    const char* name = f.name.c_str();
+    const int rc = f.binary ? read_one_palette_bin(name, f.colours, static_cast<int>(f.count))
+                            : read_ncl_colormap(name, f.colours, f.count);
+    // A file that is there but does not read would otherwise leave its
+    // palette on the default ramp without a word (the colour map reader
+    // prints nothing, the binary reader does not name its file).
+    if (rc == 0 || !regular_file_there(name)) continue;
+    if (!data_file_readable(name)) {
+      const int err = errno;
+      // The binary reader has named it ("Could not open file ...").
+      if (!f.binary)
+        std::fprintf(stderr, "The colour map %s cannot be opened (%s): its palette keeps the default ramp.\n",
+                     name, data_file_error(err));
+    } else if (f.binary) {
+      std::fprintf(stderr, "The palette file %s does not read: its palette keeps the grey ramp.\n", name);
+    } else {
+      std::fprintf(stderr,
+                   "The colour map %s does not read: it lacks an \"ncolors=\" first line, or a colour line "
+                   "does not hold three values from 0 to 255; the colours from there on keep the default "
+                   "ramp.\n",
+                   name);
+    }
   }
   return 0;
 }

@@ -259,6 +259,57 @@ TEST(Palettes, StartupLoadsFromTheWorkingDirectoryAndKeepsRampsForMissingFiles) 
   for (unsigned i = 0; i < 254; ++i) ASSERT_EQ(MCOLOR_ColorMap_WhiteGreen[i], grey(255 - i));
 }
 
+TEST(Palettes, StartupNamesEachPaletteFileThatIsThereButDoesNotRead) {
+  tvtest::TempDir dir;
+  struct Row {
+    const char* fixture;
+    const char* as;
+    const char* line;  // empty: the file reads and is not named
+  } rows[] = {
+      {"bad_line.rgb", "R-03.rgb", "The colour map R-03.rgb does not read"},
+      {"bad_component.rgb", "WhiteBlue.rgb", "The colour map WhiteBlue.rgb does not read"},
+      {"no_ncolors.rgb", "I-09.rgb", "The colour map I-09.rgb does not read"},
+      {"empty.rgb", "W-04.rgb", "The colour map W-04.rgb does not read"},
+      {"bad_magic.dll", "W-00.dll", "The palette file W-00.dll does not read"},
+      {"truncated_entry.dll", "V-00.dll", "The palette file V-00.dll does not read"},
+      {"good.dll", "R-00.dll", ""},
+      {"fewer_lines.rgb", "V-07.rgb", ""},  // fewer lines than ncolors says is no failure
+      {"good.rgb", "I-01.rgb", ""},
+  };
+  for (const Row& r : rows) std::filesystem::copy_file(palette_fixture(r.fixture), dir.file(r.as));
+  // A colour map that cannot be opened is named with the reason.
+  std::filesystem::copy_file(palette_fixture("good.rgb"), dir.file("I-02.rgb"));
+  std::filesystem::permissions(dir.file("I-02.rgb"), std::filesystem::perms::none);
+  const bool can_refuse = access(dir.file("I-02.rgb").c_str(), R_OK) != 0;  // not as root
+  std::string text;
+  in_directory(dir.path(), [&] {
+    tvtest::StderrCapture err;
+    EXPECT_EQ(mcolor_read_palette(), 0);
+    text = err.text();
+  });
+  for (const Row& r : rows) {
+    if (*r.line) {
+      const std::string line = std::string(r.line) + ":";
+      EXPECT_NE(text.find(line), std::string::npos) << r.as << "\n" << text;
+    } else {
+      EXPECT_EQ(text.find(r.as), std::string::npos) << r.as << "\n" << text;
+    }
+  }
+  if (can_refuse) {
+    EXPECT_NE(text.find("The colour map I-02.rgb cannot be opened (Permission denied)"), std::string::npos)
+        << text;
+  }
+  // Missing files are the run directory check's to name, not these lines.
+  EXPECT_EQ(text.find("R-05.rgb"), std::string::npos) << text;
+  EXPECT_EQ(text.find("The palette file I-00.dll"), std::string::npos) << text;
+  // The colours are as the readers leave them.
+  for (unsigned i = 0; i < 256; ++i) {
+    ASSERT_EQ(palette_radar[3][i], i < 3 ? fixture_colour(i) : grey(255 - i)) << i;
+    ASSERT_EQ(palette_watervapour[0][i], grey(i)) << i;
+  }
+  std::filesystem::permissions(dir.file("I-02.rgb"), std::filesystem::perms::owner_all);
+}
+
 TEST(Palettes, TheRunDirectoryHoldsEveryFileTheProgramLoads) {
   // Made at build time by tools/make_palettes.
   std::vector<std::string> names;
