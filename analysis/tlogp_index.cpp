@@ -613,7 +613,9 @@ void compute_tlogp_indices(tag_physics_station& st) {
   if (known(cape) && known(shr) && shr != 0) val[PI_BRN] = 2 * cape / (shr * shr);
   val[PI_CAPE] = cape;
   val[PI_CIN] = cin;
-  if (known(cape) && known(srh)) val[PI_EHI] = cape * srh / 1600000;
+  // Energy-helicity index (Hart and Korotky 1991; Davies 1993): CAPE x SRH
+  // over 160000 J/kg m2/s2, so that 1 marks the supercell environment.
+  if (known(cape) && known(srh)) val[PI_EHI] = cape * srh / 160000;
   val[PI_aa4] = CT(pr, n, 4);
   val[PI_aa8] = CT(pr, n, 8);
   val[PI_ZH] = st.special[SPECIAL_T0].h;

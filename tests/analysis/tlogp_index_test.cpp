@@ -10,7 +10,9 @@
 
 #include "analysis/thermo_func.h"
 #include "analysis/tlogp_physics.h"
+#include "data/diamond_sounding.h"
 #include "sounding_profiles.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -177,6 +179,25 @@ TEST(TlogpIndex, CapeAndCinOfThePublishedSounding) {
   // A drier boundary layer has less energy.
   auto dry = tvtest::to_profile(tvtest::weisman_klemp(0.011));
   EXPECT_LT(CAPE(dry.data(), static_cast<int>(dry.size())), cape / 2);
+}
+
+// The energy-helicity index is CAPE x SRH / 160000 (J/kg x m2/s2), so that 1
+// marks the supercell environment and 5 or more the violent-tornado one. The
+// Norman sounding of the morning of 22 May 2011 (an outbreak afternoon), with
+// 2890 J/kg of CAPE and 365 m2/s2 of helicity below 3 km, has about 6.6.
+TEST(TlogpIndex, EnergyHelicityIndexOfATornadoMorning) {
+  tag_tavrix_data5 record;
+  ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/oun_2011052212.txt").c_str(), record), 0);
+  ASSERT_EQ(record.stations.size(), 1u);
+  tag_physics_station st;
+  init_physics_station(st);
+  compute_tlogp_physics(record.stations[0], st);
+  const double* v = st.indices.value;
+  EXPECT_NEAR(v[PI_CAPE], 2890.15, 0.01);
+  EXPECT_NEAR(v[PI_SRH], 364.88, 0.01);
+  EXPECT_NEAR(v[PI_EHI], v[PI_CAPE] * v[PI_SRH] / 160000, 1e-9);
+  EXPECT_NEAR(v[PI_EHI], 6.59, 0.005);
+  free_physics_station(st);
 }
 
 TEST(TlogpIndex, WindAndMoistureIntegrals) {
