@@ -159,7 +159,9 @@ void compute_tlogp_physics_levels(const int (*obs)[6], int nlevels, int id, tag_
       r.Tsigmas = static_t + THERMO_L * r.q_s / THERMO_CP;
       if (known(r.wind_speed)) r.Tt = r.Tsigma + r.wind_speed * r.wind_speed / (2 * THERMO_CP);
     }
-    r.Tv = (r.T + 273.15) * (1 + 0.6077 * r.q_s) - 273.15;
+    // The virtual temperature of the level's own moist air: its specific
+    // humidity, not that of saturation (which only saturated air holds).
+    r.Tv = (r.T + 273.15) * (1 + 0.6077 * r.q) - 273.15;
     r.theta_v = (r.Tv + 273.15) * std::pow(1000.0 / r.p, THERMO_KAPPA) - 273.15;
   }
   const tag_physics_layer* pr = levels;

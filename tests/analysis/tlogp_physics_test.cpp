@@ -64,6 +64,32 @@ TEST(TlogpPhysics, LevelsAndSpecialLevels) {
   EXPECT_EQ(c.st.levels, copy.levels);
 }
 
+// The virtual temperature is that of dry air as dense as the level's moist
+// air, T (1 + 0.6077 q) with the level's own specific humidity q(p, Td): in
+// dry air hardly above T, in saturated air that of q_s.
+TEST(TlogpPhysics, VirtualTemperatureTakesTheAirsOwnHumidity) {
+  const struct {
+    const char* name;
+    int p, t, td;
+  } cases[] = {
+      {"very dry", 1000, 24, -36},
+      {"half saturated", 850, 20, 9},
+      {"saturated", 700, 6, 6},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Computed c({{k.p, 150, k.t, k.td, 9999, 9999}});
+    const tag_physics_layer& l = c.st.levels[0];
+    const double tv = (k.t + 273.15) * (1 + 0.6077 * q(k.p, k.td)) - 273.15;
+    EXPECT_NEAR(l.Tv, tv, 1e-9);
+    EXPECT_NEAR(l.theta_v, (tv + 273.15) * std::pow(1000.0 / k.p, 0.286) - 273.15, 1e-9);
+  }
+  // 24 degC with a dew point of -36 degC holds 0.12 g/kg: 0.02 K of virtual
+  // warming, not the 3.4 K of saturated air at 24 degC.
+  Computed dry({{1000, 11, 24, -36, 9999, 9999}});
+  EXPECT_NEAR(dry.st.levels[0].Tv, 24.02, 0.005);
+}
+
 TEST(TlogpPhysics, CreateComputesTheChosenStation) {
   tag_tavrix_data5 data;
   for (int id : {54511, 54527, 54539}) {
