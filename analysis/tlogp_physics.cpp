@@ -85,11 +85,10 @@ bool LFC(const tag_physics_layer* profile, int count, double* p, double* t, doub
     double te, tde;
     if (!interpolate_t_at_p_near(profile, count, &te, &tde, P)) return false;
     if (tp >= te) {
-      double tf, tdf;
-      if (!interpolate_t_at_p_far(profile, count, &tf, &tdf, P)) return false;
+      // The environment's dew point there, between the records around P.
       *p = P;
       *t = tp;
-      *td = tdf;
+      *td = tde;
       return true;
     }
   }
@@ -112,12 +111,11 @@ bool EL(const tag_physics_layer* profile, int count, double* p, double* t, doubl
     double te, tde;
     if (!interpolate_t_at_p_near(profile, count, &te, &tde, P)) break;
     if (t_wet_adiabat(P, th) > te) {
-      double tr, tdr;
-      if (interpolate_t_at_p_far(profile, count, &tr, &tdr, P)) {
-        *p = P;
-        *t = tr;
-        *td = tdr;
-      }
+      // The environment's temperature and dew point there, between the
+      // records around P.
+      *p = P;
+      *t = te;
+      *td = tde;
       skip = true;
     }
   }
