@@ -604,8 +604,10 @@ void compute_tlogp_indices(tag_physics_station& st) {
   double shr36 = Shr(pr, n, 300, 600), shr03 = Shr(pr, n, 0, 300);
   if (known(si) && known(shr36) && l600.valid && known(l600.T) && known(l600.Td))
     val[PI_SWISS00] = si + 0.4 * shr36 + 0.1 * (l600.T - l600.Td);
+  // Huntrieser et al. (1997): shear in the lowest 3 km makes an afternoon
+  // thunderstorm likelier, so it lowers SWISS12 as instability does.
   if (known(li) && known(shr03) && l650.valid && known(l650.T) && known(l650.Td))
-    val[PI_SWISS12] = li + 0.3 * shr03 + 0.3 * (l650.T - l650.Td);
+    val[PI_SWISS12] = li - 0.3 * shr03 + 0.3 * (l650.T - l650.Td);
   val[PI_TQG] = TQG(pr, n);
   double srh = SRH(pr, n);
   val[PI_SRH] = srh;

@@ -200,6 +200,38 @@ TEST(TlogpIndex, EnergyHelicityIndexOfATornadoMorning) {
   free_physics_station(st);
 }
 
+// The Swiss afternoon index, SWISS12 = LI - 0.3 shear(0-3 km) + 0.3 (T - Td)650
+// (Huntrieser et al. 1997, Wea. Forecasting 12, 108): like the lifted index,
+// the lower the likelier a thunderstorm, and shear near the ground makes one
+// likelier. The night index, SWISS00 = SI + 0.4 shear(3-6 km) + 0.1 (T - Td)600,
+// has its shear term the other way.
+TEST(TlogpIndex, LowLevelShearLowersTheAfternoonSwissIndex) {
+  Obs calm = hand;
+  for (auto& o : calm) {
+    o[4] = 250;
+    o[5] = 10;
+  }
+  Obs sheared = calm;
+  for (auto& o : sheared) o[5] = 2 + o[1] / 20;  // 2 m/s at the ground, 31 m/s at 5.8 km
+  Computed c(calm), s(sheared);
+  ASSERT_NE(c[PI_LI], 9999);
+  EXPECT_NEAR(c[PI_LI], s[PI_LI], 1e-12);
+  const double shear_calm = Shr(c.st.levels, c.st.count, 0, 300);
+  const double shear = Shr(s.st.levels, s.st.count, 0, 300);
+  EXPECT_NEAR(shear_calm, 0, 1e-9);
+  ASSERT_GT(shear, 3);
+  tag_physics_layer l650;
+  interpolate_layer_at_p(&l650, s.st.levels, s.st.count, 650);
+  ASSERT_TRUE(l650.valid);
+  const double dd650 = l650.T - l650.Td;
+  EXPECT_NEAR(c[PI_SWISS12], c[PI_LI] + 0.3 * dd650, 1e-9);
+  EXPECT_NEAR(s[PI_SWISS12], s[PI_LI] - 0.3 * shear + 0.3 * dd650, 1e-9);
+  EXPECT_LT(s[PI_SWISS12], c[PI_SWISS12]);
+  // Shear between 3 and 6 km raises the night index.
+  EXPECT_GT(Shr(s.st.levels, s.st.count, 300, 600), 0);
+  EXPECT_GT(s[PI_SWISS00], c[PI_SWISS00]);
+}
+
 TEST(TlogpIndex, WindAndMoistureIntegrals) {
   // One wind at every level: no shear, no helicity, no vector difference.
   Obs calm = hand;
