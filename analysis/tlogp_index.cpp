@@ -604,8 +604,10 @@ void compute_tlogp_indices(tag_physics_station& st) {
   double shr36 = Shr(pr, n, 300, 600), shr03 = Shr(pr, n, 0, 300);
   if (known(si) && known(shr36) && l600.valid && known(l600.T) && known(l600.Td))
     val[PI_SWISS00] = si + 0.4 * shr36 + 0.1 * (l600.T - l600.Td);
+  // Huntrieser et al. (1997): shear in the lowest 3 km makes an afternoon
+  // thunderstorm likelier, so it lowers SWISS12 as instability does.
   if (known(li) && known(shr03) && l650.valid && known(l650.T) && known(l650.Td))
-    val[PI_SWISS12] = li + 0.3 * shr03 + 0.3 * (l650.T - l650.Td);
+    val[PI_SWISS12] = li - 0.3 * shr03 + 0.3 * (l650.T - l650.Td);
   val[PI_TQG] = TQG(pr, n);
   double srh = SRH(pr, n);
   val[PI_SRH] = srh;
@@ -613,7 +615,9 @@ void compute_tlogp_indices(tag_physics_station& st) {
   if (known(cape) && known(shr) && shr != 0) val[PI_BRN] = 2 * cape / (shr * shr);
   val[PI_CAPE] = cape;
   val[PI_CIN] = cin;
-  if (known(cape) && known(srh)) val[PI_EHI] = cape * srh / 1600000;
+  // Energy-helicity index (Hart and Korotky 1991; Davies 1993): CAPE x SRH
+  // over 160000 J/kg m2/s2, so that 1 marks the supercell environment.
+  if (known(cape) && known(srh)) val[PI_EHI] = cape * srh / 160000;
   val[PI_aa4] = CT(pr, n, 4);
   val[PI_aa8] = CT(pr, n, 8);
   val[PI_ZH] = st.special[SPECIAL_T0].h;

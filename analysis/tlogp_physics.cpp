@@ -85,11 +85,10 @@ bool LFC(const tag_physics_layer* profile, int count, double* p, double* t, doub
     double te, tde;
     if (!interpolate_t_at_p_near(profile, count, &te, &tde, P)) return false;
     if (tp >= te) {
-      double tf, tdf;
-      if (!interpolate_t_at_p_far(profile, count, &tf, &tdf, P)) return false;
+      // The environment's dew point there, between the records around P.
       *p = P;
       *t = tp;
-      *td = tdf;
+      *td = tde;
       return true;
     }
   }
@@ -112,12 +111,11 @@ bool EL(const tag_physics_layer* profile, int count, double* p, double* t, doubl
     double te, tde;
     if (!interpolate_t_at_p_near(profile, count, &te, &tde, P)) break;
     if (t_wet_adiabat(P, th) > te) {
-      double tr, tdr;
-      if (interpolate_t_at_p_far(profile, count, &tr, &tdr, P)) {
-        *p = P;
-        *t = tr;
-        *td = tdr;
-      }
+      // The environment's temperature and dew point there, between the
+      // records around P.
+      *p = P;
+      *t = te;
+      *td = tde;
       skip = true;
     }
   }
@@ -159,7 +157,9 @@ void compute_tlogp_physics_levels(const int (*obs)[6], int nlevels, int id, tag_
       r.Tsigmas = static_t + THERMO_L * r.q_s / THERMO_CP;
       if (known(r.wind_speed)) r.Tt = r.Tsigma + r.wind_speed * r.wind_speed / (2 * THERMO_CP);
     }
-    r.Tv = (r.T + 273.15) * (1 + 0.6077 * r.q_s) - 273.15;
+    // The virtual temperature of the level's own moist air: its specific
+    // humidity, not that of saturation (which only saturated air holds).
+    r.Tv = (r.T + 273.15) * (1 + 0.6077 * r.q) - 273.15;
     r.theta_v = (r.Tv + 273.15) * std::pow(1000.0 / r.p, THERMO_KAPPA) - 273.15;
   }
   const tag_physics_layer* pr = levels;

@@ -10,7 +10,9 @@
 
 #include "analysis/thermo_func.h"
 #include "analysis/tlogp_physics.h"
+#include "data/diamond_sounding.h"
 #include "sounding_profiles.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -177,6 +179,57 @@ TEST(TlogpIndex, CapeAndCinOfThePublishedSounding) {
   // A drier boundary layer has less energy.
   auto dry = tvtest::to_profile(tvtest::weisman_klemp(0.011));
   EXPECT_LT(CAPE(dry.data(), static_cast<int>(dry.size())), cape / 2);
+}
+
+// The energy-helicity index is CAPE x SRH / 160000 (J/kg x m2/s2), so that 1
+// marks the supercell environment and 5 or more the violent-tornado one. The
+// Norman sounding of the morning of 22 May 2011 (an outbreak afternoon), with
+// 2890 J/kg of CAPE and 365 m2/s2 of helicity below 3 km, has about 6.6.
+TEST(TlogpIndex, EnergyHelicityIndexOfATornadoMorning) {
+  tag_tavrix_data5 record;
+  ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/oun_2011052212.txt").c_str(), record), 0);
+  ASSERT_EQ(record.stations.size(), 1u);
+  tag_physics_station st;
+  init_physics_station(st);
+  compute_tlogp_physics(record.stations[0], st);
+  const double* v = st.indices.value;
+  EXPECT_NEAR(v[PI_CAPE], 2890.15, 0.01);
+  EXPECT_NEAR(v[PI_SRH], 364.88, 0.01);
+  EXPECT_NEAR(v[PI_EHI], v[PI_CAPE] * v[PI_SRH] / 160000, 1e-9);
+  EXPECT_NEAR(v[PI_EHI], 6.59, 0.005);
+  free_physics_station(st);
+}
+
+// The Swiss afternoon index, SWISS12 = LI - 0.3 shear(0-3 km) + 0.3 (T - Td)650
+// (Huntrieser et al. 1997, Wea. Forecasting 12, 108): like the lifted index,
+// the lower the likelier a thunderstorm, and shear near the ground makes one
+// likelier. The night index, SWISS00 = SI + 0.4 shear(3-6 km) + 0.1 (T - Td)600,
+// has its shear term the other way.
+TEST(TlogpIndex, LowLevelShearLowersTheAfternoonSwissIndex) {
+  Obs calm = hand;
+  for (auto& o : calm) {
+    o[4] = 250;
+    o[5] = 10;
+  }
+  Obs sheared = calm;
+  for (auto& o : sheared) o[5] = 2 + o[1] / 20;  // 2 m/s at the ground, 31 m/s at 5.8 km
+  Computed c(calm), s(sheared);
+  ASSERT_NE(c[PI_LI], 9999);
+  EXPECT_NEAR(c[PI_LI], s[PI_LI], 1e-12);
+  const double shear_calm = Shr(c.st.levels, c.st.count, 0, 300);
+  const double shear = Shr(s.st.levels, s.st.count, 0, 300);
+  EXPECT_NEAR(shear_calm, 0, 1e-9);
+  ASSERT_GT(shear, 3);
+  tag_physics_layer l650;
+  interpolate_layer_at_p(&l650, s.st.levels, s.st.count, 650);
+  ASSERT_TRUE(l650.valid);
+  const double dd650 = l650.T - l650.Td;
+  EXPECT_NEAR(c[PI_SWISS12], c[PI_LI] + 0.3 * dd650, 1e-9);
+  EXPECT_NEAR(s[PI_SWISS12], s[PI_LI] - 0.3 * shear + 0.3 * dd650, 1e-9);
+  EXPECT_LT(s[PI_SWISS12], c[PI_SWISS12]);
+  // Shear between 3 and 6 km raises the night index.
+  EXPECT_GT(Shr(s.st.levels, s.st.count, 300, 600), 0);
+  EXPECT_GT(s[PI_SWISS00], c[PI_SWISS00]);
 }
 
 TEST(TlogpIndex, WindAndMoistureIntegrals) {

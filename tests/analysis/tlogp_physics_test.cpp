@@ -64,6 +64,61 @@ TEST(TlogpPhysics, LevelsAndSpecialLevels) {
   EXPECT_EQ(c.st.levels, copy.levels);
 }
 
+// The virtual temperature is that of dry air as dense as the level's moist
+// air, T (1 + 0.6077 q) with the level's own specific humidity q(p, Td): in
+// dry air hardly above T, in saturated air that of q_s.
+TEST(TlogpPhysics, VirtualTemperatureTakesTheAirsOwnHumidity) {
+  const struct {
+    const char* name;
+    int p, t, td;
+  } cases[] = {
+      {"very dry", 1000, 24, -36},
+      {"half saturated", 850, 20, 9},
+      {"saturated", 700, 6, 6},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Computed c({{k.p, 150, k.t, k.td, 9999, 9999}});
+    const tag_physics_layer& l = c.st.levels[0];
+    const double tv = (k.t + 273.15) * (1 + 0.6077 * q(k.p, k.td)) - 273.15;
+    EXPECT_NEAR(l.Tv, tv, 1e-9);
+    EXPECT_NEAR(l.theta_v, (tv + 273.15) * std::pow(1000.0 / k.p, 0.286) - 273.15, 1e-9);
+  }
+  // 24 degC with a dew point of -36 degC holds 0.12 g/kg: 0.02 K of virtual
+  // warming, not the 3.4 K of saturated air at 24 degC.
+  Computed dry({{1000, 11, 24, -36, 9999, 9999}});
+  EXPECT_NEAR(dry.st.levels[0].Tv, 24.02, 0.005);
+}
+
+// The temperature and dew point at the level of free convection and at the
+// equilibrium level are the environment's there, interpolated in ln p between
+// the records around the level. The Norman sounding of 12 UTC 22 May 2011 at
+// its standard levels has its LFC between 850 and 700 hPa and its EL just
+// above 200 hPa, where the air is -56 degC (the surface at 966 hPa is at
+// 22 degC, so a line from there would give about -47 degC).
+TEST(TlogpPhysics, FreeConvectionAndEquilibriumLevelsTakeTheirOwnLayersAir) {
+  const Obs standard = {
+      {966, 34, 22, 21, 9999, 9999},     {925, 72, 20, 20, 9999, 9999},     {850, 145, 22, 6, 9999, 9999},
+      {700, 310, 8, -9, 9999, 9999},     {500, 577, -11, -29, 9999, 9999},  {400, 743, -25, -38, 9999, 9999},
+      {300, 945, -44, -52, 9999, 9999},  {250, 1065, -52, -62, 9999, 9999}, {200, 1208, -56, -66, 9999, 9999},
+      {150, 1389, -60, -70, 9999, 9999}, {100, 1641, -64, -74, 9999, 9999}};
+  Computed c(standard);
+  // Linear in ln p between the records (pa, va) and (pb, vb).
+  auto between = [](double p, double pa, double va, double pb, double vb) {
+    return va + (vb - va) * std::log(p / pa) / std::log(pb / pa);
+  };
+  const tag_physics_layer& lfc = c.st.special[SPECIAL_LFC];
+  ASSERT_GT(lfc.p, 700);
+  ASSERT_LT(lfc.p, 850);
+  EXPECT_NEAR(lfc.Td, between(lfc.p, 850, 6, 700, -9), 1e-9);
+  const tag_physics_layer& el = c.st.special[SPECIAL_EL];
+  ASSERT_GT(el.p, 150);
+  ASSERT_LT(el.p, 200);
+  EXPECT_NEAR(el.T, between(el.p, 200, -56, 150, -60), 1e-9);
+  EXPECT_NEAR(el.Td, between(el.p, 200, -66, 150, -70), 1e-9);
+  EXPECT_EQ(c[PI_ELC_T], el.T);
+}
+
 TEST(TlogpPhysics, CreateComputesTheChosenStation) {
   tag_tavrix_data5 data;
   for (int id : {54511, 54527, 54539}) {
