@@ -1,6 +1,9 @@
 #include "app/page_layout_dialog.h"
 
+#include <algorithm>
+
 #include <QMessageBox>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/gl_widget.h"
@@ -32,8 +35,18 @@ QString shown_text(char* (layoutManager::*get)(char*) const, const layoutManager
   return decode_system_text(QByteArray((l.*get)(text)));
 }
 
+// The boxes hold 0 to 2000, or to the window's width or height where the
+// window is larger (a wide screen's page lies beyond 2000 pixels, and OK
+// without an edit must not pull it in); a value outside shows as the
+// nearest.
+constexpr int kBoxMaximum = 2000;
+
+void set_range(QSpinBox* x, QSpinBox* y, QSpinBox* w, QSpinBox* h, const layoutManager::rect& window) {
+  for (QSpinBox* b : {x, w}) b->setMaximum(std::max(kBoxMaximum, window.w));
+  for (QSpinBox* b : {y, h}) b->setMaximum(std::max(kBoxMaximum, window.h));
+}
+
 void set_rect(QSpinBox* x, QSpinBox* y, QSpinBox* w, QSpinBox* h, const layoutManager::rect& r) {
-  // The boxes hold 0 to 2000; a value outside shows as the nearest.
   y->setValue(r.y);
   x->setValue(r.x);
   h->setValue(r.h);
@@ -55,6 +68,12 @@ layoutDialog::layoutDialog(layoutManager* layout, QWidget* parent)
   tabWidget_layoutSetup->setTabText(1, tr("Canvas"));
   tabWidget_layoutSetup->setTabText(2, tr("Legend"));
   tabWidget_layoutSetup->setCurrentIndex(0);
+  const layoutManager::rect window = working->GetWindowRect();
+  set_range(spinBox_titleLeftMargin, spinBox_titleTopMargin, spinBox_titleWidth, spinBox_titleHeight, window);
+  set_range(spinBox_canvasLeftMargin, spinBox_canvasTopMargin, spinBox_canvasWidth, spinBox_canvasHeight,
+            window);
+  set_range(spinBox_legendLeftMargin, spinBox_legendTopMargin, spinBox_legendWidth, spinBox_legendHeight,
+            window);
   dataExchange(true);
 
   previewWidget = new layoutPreviewWidget(working.get(), this);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -241,6 +242,36 @@ TEST_F(AppDialogs, LayoutEditsReachTheLayoutOnlyOnOk) {
   EXPECT_EQ(l.LegendStyle, 0);
   EXPECT_EQ(l.TitleLayerIndex, 3) << "what the dialog does not show is written back as it was";
   EXPECT_EQ(l.GetWindowRect(), (layoutManager::rect{0, 0, 1000, 500}));
+}
+
+// A view wider or taller than 2000 pixels (a wide or 4K screen) lays its
+// page out beyond 2000: OK without an edit leaves that page as it was, and
+// the boxes still stop a value past the window.
+TEST_F(AppDialogs, OkOnAPageOfAWideWindowKeepsItsRectangles) {
+  using rect = layoutManager::rect;
+  const struct { int w, h; } windows[] = {{2304, 1200}, {3456, 1840}, {1400, 2600}};
+  for (const auto& win : windows) {
+    SCOPED_TRACE(std::to_string(win.w) + " x " + std::to_string(win.h));
+    layoutManager l;
+    l.SetWindowRect(0, 0, win.w, win.h);
+    const rect title = l.GetTitleRect(), canvas = l.GetCanvasRect(), legend = l.GetLegendRect();
+    ASSERT_GT(std::max({legend.x, canvas.w, canvas.h + canvas.y}), 2000) << "a page past 2000 pixels";
+    layoutDialog dialog(&l, nullptr);
+    EXPECT_EQ(dialog.spinBox_legendLeftMargin->value(), legend.x);
+    EXPECT_EQ(dialog.spinBox_canvasHeight->value(), canvas.h);
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(l.GetTitleRect(), title);
+    EXPECT_EQ(l.GetCanvasRect(), canvas);
+    EXPECT_EQ(l.GetLegendRect(), legend);
+    EXPECT_EQ(l.canvas.width, canvas.w);
+  }
+  layoutManager l;
+  l.SetWindowRect(0, 0, 3000, 1600);
+  l.SetCanvasRect(100, 100, 4000, 9000);
+  layoutDialog dialog(&l, nullptr);
+  EXPECT_EQ(dialog.spinBox_canvasWidth->value(), 3000);
+  EXPECT_EQ(dialog.spinBox_canvasHeight->value(), 2000);
 }
 
 TEST_F(AppDialogs, ARectangleWithoutSizeIsRefused) {
