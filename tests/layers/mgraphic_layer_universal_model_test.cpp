@@ -407,6 +407,40 @@ TEST_F(ModelLayer, PotentialVorticityTakesTheNeighbouringLevels) {
   EXPECT_TRUE(create(*layer, index(*layer, 29, 117, 0, 0)));
 }
 
+// A model topped by a level under 1 hPa (GFS writes 0.4 hPa and the like,
+// which the reader takes as level 0) still gives isentropic PV and the
+// height of a PV surface: the column goes on below that level, and the
+// fields are those of the same model without it (PV at 100 hPa has no
+// level above it to be taken from either way).
+TEST_F(ModelLayer, APvColumnGoesOnBelowATopLevelOfNoHectopascals) {
+  tvtest::model_grid topped;
+  topped.levels.insert(topped.levels.begin(), 0);
+  topped.steps = {0};
+  tvtest::model_grid plain;
+  plain.steps = {0};
+  auto with_top = layer_of(build_model(default_elements(), topped));
+  auto without = layer_of(build_model(default_elements(), plain));
+  struct row {
+    const char* name;
+    int id, lt, k;
+  } rows[] = {{"isentropic PV at 315 K", 28, 113, 1}, {"height of the 1.5 PVU surface", 29, 117, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int a = index(*with_top, r.id, r.lt, 0, r.k);
+    const int b = index(*without, r.id, r.lt, 0, r.k);
+    ASSERT_TRUE(create(*without, b));
+    ASSERT_TRUE(create(*with_top, a));
+    int found = 0;
+    for (int j = 0; j < 7; ++j)
+      for (int i = 0; i < 9; ++i) {
+        const double v = value_of(without->find_sublayer(b), i, j);
+        found += v != tavrix_data4::undef;
+        EXPECT_EQ(value_of(with_top->find_sublayer(a), i, j), v) << "point " << i << ", " << j;
+      }
+    EXPECT_GT(found, 0);
+  }
+}
+
 // Inputs on other grids, a wind grid that holds one component, derivatives
 // of a grid in a projection: refused with a message, nothing added.
 TEST_F(ModelLayer, InputsThatCannotGiveTheFieldAreRefused) {
