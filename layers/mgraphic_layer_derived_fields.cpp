@@ -540,7 +540,11 @@ bool mGraphicLayerModelBase::pv_column(int second, const field_time& t, std::vec
   const tagUniversalModelElement* e = model.FindModelElement(27, 100);
   if (!e || e->times.empty() || e->times.front().levels.empty()) return false;
   const tavrix_data4* first = nullptr;
-  for (int level = e->times.front().levels.front(); level > 0 && static_cast<int>(levels.size()) < kMaxLevels;
+  // FindNextLevel gives -1 after the last level. A level of 0 is a real one
+  // (a top level under 1 hPa is read as 0): it has no PV, and the column
+  // goes on below it.
+  for (int level = e->times.front().levels.front();
+       level >= 0 && static_cast<int>(levels.size()) < kMaxLevels;
        level = model.FindNextLevel(27, 100, t.year, t.month, t.day, t.hour, t.minute, level)) {
     if (!compute_gridfield_pv(100, t.year, t.month, t.day, t.hour, t.minute, level)) continue;
     tavrix_data4* b = model.FindGridField(second, 100, t.year, t.month, t.day, t.hour, t.minute, level);

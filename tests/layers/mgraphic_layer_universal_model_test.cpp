@@ -22,6 +22,7 @@
 #include "layers/mgraphic_layer_preprojected_grid.h"
 #include "layers/mgraphic_layer_stream.h"
 #include "render/map_projection.h"
+#include "render/mgraphic_contour.h"
 #include "tests/layers/model_fixture.h"
 #include "tests/support/render/projected_view.h"
 #include "tests/support/test_env.h"
@@ -407,6 +408,40 @@ TEST_F(ModelLayer, PotentialVorticityTakesTheNeighbouringLevels) {
   EXPECT_TRUE(create(*layer, index(*layer, 29, 117, 0, 0)));
 }
 
+// A model topped by a level under 1 hPa (GFS writes 0.4 hPa and the like,
+// which the reader takes as level 0) still gives isentropic PV and the
+// height of a PV surface: the column goes on below that level, and the
+// fields are those of the same model without it (PV at 100 hPa has no
+// level above it to be taken from either way).
+TEST_F(ModelLayer, APvColumnGoesOnBelowATopLevelOfNoHectopascals) {
+  tvtest::model_grid topped;
+  topped.levels.insert(topped.levels.begin(), 0);
+  topped.steps = {0};
+  tvtest::model_grid plain;
+  plain.steps = {0};
+  auto with_top = layer_of(build_model(default_elements(), topped));
+  auto without = layer_of(build_model(default_elements(), plain));
+  struct row {
+    const char* name;
+    int id, lt, k;
+  } rows[] = {{"isentropic PV at 315 K", 28, 113, 1}, {"height of the 1.5 PVU surface", 29, 117, 0}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int a = index(*with_top, r.id, r.lt, 0, r.k);
+    const int b = index(*without, r.id, r.lt, 0, r.k);
+    ASSERT_TRUE(create(*without, b));
+    ASSERT_TRUE(create(*with_top, a));
+    int found = 0;
+    for (int j = 0; j < 7; ++j)
+      for (int i = 0; i < 9; ++i) {
+        const double v = value_of(without->find_sublayer(b), i, j);
+        found += v != tavrix_data4::undef;
+        EXPECT_EQ(value_of(with_top->find_sublayer(a), i, j), v) << "point " << i << ", " << j;
+      }
+    EXPECT_GT(found, 0);
+  }
+}
+
 // Inputs on other grids, a wind grid that holds one component, derivatives
 // of a grid in a projection: refused with a message, nothing added.
 TEST_F(ModelLayer, InputsThatCannotGiveTheFieldAreRefused) {
@@ -670,6 +705,47 @@ TEST_F(ModelLayer, PreprojectedGridsTakeTheirOwnProjectionOrAreRefused) {
     EXPECT_EQ(layer->sublayers.layers[0].layer->id,
               static_cast<unsigned long>(index(*layer, 1, kIsobaric, 0, k400)));
   }
+}
+
+// A polar stereographic height stepped up through the levels is drawn at
+// every level, as a longitude-latitude one is: levels that all miss the
+// new grid's values (those of 500 hPa carried up to 400 hPa) give way to
+// the grid's own, while levels that still meet the grid are kept as set.
+TEST_F(ModelLayer, APolarGridSteppedThroughLevelsIsDrawnAtEveryLevel) {
+  tvtest::model_grid g;
+  g.lat1 = 60;
+  g.smooth = 20;
+  UniversalModel m = build_model({default_elements()[1]}, g);
+  for (tagUniversalModelElement& e : m.elements)
+    for (tagUniversalModelTemporalData& t : e.times)
+      for (tavrix_data4& grid : t.grids) grid.lon2 = -105, grid.lat2 = 60;
+  auto layer = layer_of(m);
+  ASSERT_TRUE(create(*layer, index(*layer, 1, kIsobaric, 0, k500)));
+  layer->sublayers.layers[0].selected = true;
+  auto shown = [&] { return dynamic_cast<mGraphicLayerPreprojectedGrid*>(layer->sublayers.layers[0].layer); };
+  for (int k = k400; k >= 0; --k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(layer->NavigateInLevel(true));
+    mGraphicLayerPreprojectedGrid* pre = shown();
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre->id, static_cast<unsigned long>(index(*layer, 1, kIsobaric, 0, k)));
+    ASSERT_EQ(pre->contour_count, 1);
+    const mContourData& c = pre->contours[0];
+    ASSERT_NE(c.contour, nullptr) << "levels " << c.ia.value_start << " to " << c.ia.value_end;
+    EXPECT_GT(c.contour->drawn_line_count(), 0u);
+    EXPECT_EQ(c.ia.value_start, pre->record().start);
+    EXPECT_EQ(c.ia.value_end, pre->record().end);
+  }
+  // Levels narrowed by hand still meet the 100 hPa height three hours on:
+  // they stay as they were set.
+  isoline_analysis_param& set = shown()->contours[0].ia;
+  set.value_start += 16, set.value_end -= 16;
+  const isoline_analysis_param before = set;
+  ASSERT_TRUE(layer->NavigateInTime(true, 0));
+  const mContourData& c = shown()->contours[0];
+  ASSERT_NE(c.contour, nullptr);
+  EXPECT_EQ(c.ia.value_start, before.value_start);
+  EXPECT_EQ(c.ia.value_end, before.value_end);
 }
 
 // A polar stereographic grid opened on another map holds its own projection;
