@@ -313,7 +313,10 @@ void mGraphicMap::draw_scale(bool show, mTextBoxes* placed) {
   reference_rect(layout, &x, &y, &w, &h);
   const tag_mpoint i1 = window_point(x + w / 2, y + h / 2), i2 = window_point(x + w / 2 + 120, y + h / 2);
   float lon1 = 0, lat1 = 0, lon2 = 0, lat2 = 0;
-  project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y);
+  // A view whose centre lies off the map (panned past its edge, or beside
+  // the globe) has no ground there to measure: no bar, and the scale value
+  // stays that of the last view that had one.
+  if (project_image2world(hMP, &lon1, &lat1, 1, i1.x, i1.y) != 0) return;
   // The 120 pixels to the left where those to the right end off the map
   // (beyond the globe's edge); the bar is then measured that way too.
   const bool westward = project_image2world(hMP, &lon2, &lat2, 1, i2.x, i2.y) != 0;

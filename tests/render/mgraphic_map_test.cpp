@@ -412,6 +412,49 @@ TEST_F(BaseMap, ScaleBarByTheGlobesEdgeTellsItsLength) {
   }
 }
 
+// A view panned so far that its centre lies off the map (past the cone's
+// edge, past the rim of the equal-area disc, beside the globe) has no ground
+// under its centre to measure: no bar, and the scale value stays that of the
+// last view. The bar read "0m" at no width, or on the globe "5000km" over 349
+// pixels, measured from 0E 0N on the far side.
+TEST_F(BaseMap, ScaleBarOfAViewCentredOffTheMapIsNotDrawn) {
+  struct Case {
+    int type;
+    float lat, offsetx, offsety;
+  } const cases[] = {{PROJ_LAMBERT, 30, 0, 1000},
+                     {PROJ_EQUAL_AREA, 30, 0, 1000},
+                     {PROJ_ORTHOGRAPHIC, 0, 0, 1000},
+                     {PROJ_ORTHOGRAPHIC, 0, 700, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type * 10000 + c.offsetx + c.offsety);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, 110, c.lat, 0.1f);
+    ASSERT_GE(hMP, 0);
+    proj_param = {c.type, 110, c.lat, 150};
+    mGraphicComponent::offsetx = mGraphicComponent::offsety = 0;
+    rec->setupModelView(0, 0, 1, 1);
+    mGraphicMap map(0);
+    map.param.ShowLonLatGrid = false;
+    map.Draw();
+    const float home = map.scale_value;
+    ASSERT_GT(home, 0);
+    ASSERT_GT(scale_bar_width(), 0);
+
+    mGraphicComponent::offsetx = c.offsetx;
+    mGraphicComponent::offsety = c.offsety;
+    rec->setupModelView(c.offsetx, c.offsety, 1, 1);
+    tag_mpoint centre{0, 0, 0};
+    mGraphicComponent::convertCoordDev2Image(400, 300, &centre.x, &centre.y);
+    float lon = 0, lat = 0;
+    ASSERT_NE(project_image2world(hMP, &lon, &lat, 1, centre.x, centre.y), 0) << "the centre is off the map";
+    rec->items.clear();
+    map.Draw();
+    EXPECT_EQ(scale_bar_width(), -1);
+    EXPECT_TRUE(rec->of(rec_kind::text).empty());
+    EXPECT_EQ(map.scale_value, home);
+  }
+}
+
 // The coast pieces and the river runs of the inset.
 std::pair<size_t, size_t> inset_pieces(const mGraphicMap& map) {
   size_t coast = 0, rivers = 0;
