@@ -5,6 +5,9 @@
 #include "app/batch_export.h"
 #include "data/dir_list.h"
 #include "data/mcolor.h"
+#include "layers/mgraphic_layer_station.h"
+#include "layers/mgraphic_layer_surface.h"
+#include "layers/mgraphic_layer_upperair.h"
 #include "mgui2/command_manager.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
@@ -125,6 +128,14 @@ void init_global_vars() {
   _surface_oa_param = oa(0, 160, 0, 80, 1.0, 3, 1, true);
   _upperair_oa_param = oa(0, 160, 0, 80, 1.0, 3, 1, true);
   _station_oa_param = oa(70, 140, 15, 55, 0.5, 5, 0, false);
+  // A layer that steps to a file its handed-over analysis fails on keeps
+  // the element in its contour mask; the next step makes it from these.
+  mGraphicLayerSurface::analysis_defaults = &_surface_oa_param;
+  mGraphicLayerSurface::isoline_defaults = &_surface_ia_param;
+  mGraphicLayerUpperair::analysis_defaults = &_upperair_oa_param;
+  mGraphicLayerUpperair::isoline_defaults = &_upperair_ia_param;
+  mGraphicLayerStation::analysis_defaults = &_station_oa_param;
+  mGraphicLayerStation::isoline_defaults = &_station_ia_param;
   _surface_show_flag = 97;
   _upperair_show_flag = 15;
   _station_show_flag = 13;

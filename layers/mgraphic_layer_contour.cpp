@@ -279,12 +279,15 @@ bool mGraphicLayerContour::ComputeIsoline(int, obj_analysis_param, isoline_analy
   return false;
 }
 
+void mGraphicLayerContour::unset_analysis_params(obj_analysis_param& oa, isoline_analysis_param&) const {
+  oa = obj_analysis_param{};
+  oa.algorithm = 3;
+}
+
 int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* source, int mask) {
   if (!source) return 0;
   source->contour_count = static_cast<int>(source->contours.size());
   if (source->contours.empty()) {
-    obj_analysis_param oa{};
-    oa.algorithm = 3;
     for (int id = 0; id <= 30; ++id) {
       if (!update_mask_selects(id, mask)) continue;
       isoline_analysis_param ia{};
@@ -294,6 +297,8 @@ int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* source, int m
       ia.spline_lines = true;
       ia.spline_shades = true;
       ia.smooth_method = SMOOTH_NONE;
+      obj_analysis_param oa;
+      unset_analysis_params(oa, ia);
       ComputeIsoline(id, oa, ia);
     }
   }

@@ -46,6 +46,10 @@ class mGraphicLayerContour : public mGraphicLayer {
   // mask selects, with the source's analysis settings and display settings.
   // Returns the source's contour count.
   virtual int update_graph_param(mGraphicLayerContour* source, int mask);
+  // The analysis settings update_graph_param makes the mask's elements with
+  // when the source holds no contour at all; `ia` comes unset, its levels to
+  // be taken from the layer's own data.
+  virtual void unset_analysis_params(obj_analysis_param& oa, isoline_analysis_param& ia) const;
 
   // The contour takes the lines (pass them moved: they are not copied
   // then); with `ia` it knows how they were traced from `grid`.

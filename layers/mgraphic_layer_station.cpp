@@ -113,6 +113,15 @@ bool mGraphicLayerStation::ComputeIsoline(int element, obj_analysis_param oa, is
   });
 }
 
+const obj_analysis_param* mGraphicLayerStation::analysis_defaults = nullptr;
+const isoline_analysis_param* mGraphicLayerStation::isoline_defaults = nullptr;
+
+void mGraphicLayerStation::unset_analysis_params(obj_analysis_param& oa, isoline_analysis_param& ia) const {
+  mGraphicLayerContour::unset_analysis_params(oa, ia);
+  if (analysis_defaults) oa = *analysis_defaults;
+  if (isoline_defaults) ia.value_interval = isoline_defaults->value_interval;
+}
+
 int mGraphicLayerStation::update_graph_param(mGraphicLayerContour* source, int mask) {
   if (auto* s = dynamic_cast<mGraphicLayerStation*>(source)) param = s->param;
   return mGraphicLayerContour::update_graph_param(source, mask);

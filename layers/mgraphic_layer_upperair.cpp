@@ -113,6 +113,15 @@ bool mGraphicLayerUpperair::ComputeIsoline(int element, obj_analysis_param oa, i
       });
 }
 
+const obj_analysis_param* mGraphicLayerUpperair::analysis_defaults = nullptr;
+const isoline_analysis_param* mGraphicLayerUpperair::isoline_defaults = nullptr;
+
+void mGraphicLayerUpperair::unset_analysis_params(obj_analysis_param& oa, isoline_analysis_param& ia) const {
+  mGraphicLayerContour::unset_analysis_params(oa, ia);
+  if (analysis_defaults) oa = *analysis_defaults;
+  if (isoline_defaults) ia.value_interval = isoline_defaults->value_interval;
+}
+
 int mGraphicLayerUpperair::update_graph_param(mGraphicLayerContour* source, int mask) {
   if (auto* s = dynamic_cast<mGraphicLayerUpperair*>(source)) param = s->param;
   return mGraphicLayerContour::update_graph_param(source, mask);

@@ -56,6 +56,13 @@ class mGraphicLayerUpperair : public mStationPlotLayer<mGraphicLayerContour, tav
   // record's level; false for any other element.
   bool ComputeIsoline(int element, obj_analysis_param oa, isoline_analysis_param ia) override;
   int update_graph_param(mGraphicLayerContour* source, int mask) override;
+  // The analysis settings a new contour of this kind starts from (the
+  // application points them at its defaults): the contour mask's elements
+  // are made with them when the layer replaced holds no contour. Null: the
+  // contour base's.
+  static const obj_analysis_param* analysis_defaults;
+  static const isoline_analysis_param* isoline_defaults;
+  void unset_analysis_params(obj_analysis_param& oa, isoline_analysis_param& ia) const override;
 
   void init();
   void draw_one_station(int index);

@@ -9,6 +9,7 @@
 // varies between Mesa versions).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -21,6 +22,7 @@
 
 #include "app/app_globals.h"
 #include "app/projection_dialog.h"
+#include "layers/mgraphic_layer_upperair.h"
 #include "mgui2/mgui_navigate_view.h"
 #include "render/map_projection.h"
 #include "tests/app/gl/main_window_fixture.h"
@@ -93,6 +95,57 @@ TEST_F(StationTourGL, StationsAreDrawnOnTheWholeGlobeAndAtThePole) {
       EXPECT_GT(changed_near(empty, frame(200), p, 30), 20) << "no plot at the station";
       gl_man.remove_layer(0, false);
     }
+}
+
+// Heights of a lattice of stations at one level, in decametres about `base`.
+std::string upper_level(int level, int base) {
+  std::string text =
+      "diamond 2 UPAR_" + std::to_string(level) + " 24 03 15 08 " + std::to_string(level) + " 35\n";
+  int id = 50000;
+  for (int lat = 25; lat <= 49; lat += 4)
+    for (int lon = 90; lon <= 122; lon += 8)
+      text += std::to_string(id++) + " " + std::to_string(lon) + " " + std::to_string(lat) + " 100 1 " +
+              std::to_string(base - (lat - 25) / 2) + " -20 5 270 10\n";
+  return text;
+}
+
+// An upper-air height analysis stepped to a level whose heights its
+// isolines miss draws nothing there; the element stays in the layer's
+// contour mask, so the next level and the way back draw it again.
+TEST_F(StationTourGL, AHeightAnalysisSteppedThroughLevelsIsDrawnAgain) {
+  open_window();
+  tvtest::TempDir dir;
+  const struct { int level, base; } levels[] = {{500, 580}, {700, 310}, {850, 150}};
+  for (const auto& l : levels) {
+    const std::string folder = dir.file(std::to_string(l.level));
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(tvtest::write_file(folder + "/24031508.000", upper_level(l.level, l.base)));
+  }
+  ASSERT_TRUE(window->fileOpen(dir.file("500/24031508.000").c_str()));
+  auto layer = [] { return dynamic_cast<mGraphicLayerUpperair*>(gl_man.layers.at(0).layer); };
+  ASSERT_NE(layer(), nullptr);
+  ASSERT_TRUE(layer()->ComputeIsoline(mGraphicLayerUpperair::HEIGHT, _upperair_oa_param, _upperair_ia_param));
+  layer()->param.contour_mask |= 0x02;
+  ASSERT_NE(layer()->get_contour(mGraphicLayerUpperair::HEIGHT), nullptr);
+  gl_man.select_all_layers();
+
+  const struct {
+    void (MainWindow::*step)();
+    const char* folder;
+  } steps[] = {{&MainWindow::viewGotoDown, "/700/"},
+               {&MainWindow::viewGotoDown, "/850/"},
+               {&MainWindow::viewGotoUp, "/700/"},
+               {&MainWindow::viewGotoUp, "/500/"}};
+  for (const auto& s : steps) {
+    (window.get()->*s.step)();
+    pump(50);
+    ASSERT_NE(gl_man.get_layer_filename(0).find(s.folder), std::string::npos) << gl_man.get_layer_filename(0);
+  }
+  mGraphicLayerUpperair* back = layer();
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->param.contour_mask & 0x02);
+  EXPECT_NE(back->get_contour(mGraphicLayerUpperair::HEIGHT), nullptr) << "the height analysis is lost";
+  gl_man.remove_layer(0, false);
 }
 
 }  // namespace
