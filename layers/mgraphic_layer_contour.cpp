@@ -284,6 +284,14 @@ void mGraphicLayerContour::unset_analysis_params(obj_analysis_param& oa, isoline
   oa.algorithm = 3;
 }
 
+void mGraphicLayerContour::unset_analysis_params_of_kind(const obj_analysis_param* kind_oa,
+                                                         const isoline_analysis_param* kind_ia,
+                                                         obj_analysis_param& oa, isoline_analysis_param& ia) const {
+  mGraphicLayerContour::unset_analysis_params(oa, ia);
+  if (kind_oa) oa = *kind_oa;
+  if (kind_ia) ia.value_interval = kind_ia->value_interval;
+}
+
 int mGraphicLayerContour::update_graph_param(mGraphicLayerContour* source, int mask) {
   if (!source) return 0;
   source->contour_count = static_cast<int>(source->contours.size());

@@ -50,6 +50,10 @@ class mGraphicLayerContour : public mGraphicLayer {
   // when the source holds no contour at all; `ia` comes unset, its levels to
   // be taken from the layer's own data.
   virtual void unset_analysis_params(obj_analysis_param& oa, isoline_analysis_param& ia) const;
+  // unset_analysis_params for a kind whose new contours start from `kind_oa`
+  // and the value interval of `kind_ia` (the base's settings where null).
+  void unset_analysis_params_of_kind(const obj_analysis_param* kind_oa, const isoline_analysis_param* kind_ia,
+                                     obj_analysis_param& oa, isoline_analysis_param& ia) const;
 
   // The contour takes the lines (pass them moved: they are not copied
   // then); with `ia` it knows how they were traced from `grid`.

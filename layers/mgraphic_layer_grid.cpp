@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/do_isoline_analysis.h"
+#include "layers/sublayer_contours.h"
 #include "render/map_projection.h"
 
 mGraphicLayerGrid::mGraphicLayerGrid(std::string p, tavrix_data4 r)
@@ -51,15 +52,7 @@ bool mGraphicLayerGrid::ComputeIsoline(int element, obj_analysis_param oa, isoli
     ia.values.clear();
     ia.is_set = true;
   }
-  // Levels that miss the grid's own range altogether take the grid's.
-  if (ia.use_triplet) {
-    const double hi = std::max(ia.value_start, ia.value_end), lo = std::min(ia.value_start, ia.value_end);
-    if (data.start > hi || lo > data.end) {
-      ia.value_start = data.start;
-      ia.value_interval = data.interval;
-      ia.value_end = data.end;
-    }
-  }
+  take_grid_levels_when_all_miss(ia, data.start, data.interval, data.end);
 
   bool ok = false;
   for (int id : elements) {

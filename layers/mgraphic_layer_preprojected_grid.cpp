@@ -68,17 +68,7 @@ bool mGraphicLayerPreprojectedGrid::ComputeIsoline(int element, obj_analysis_par
   }
   // Index coordinates: the analysis takes the grid as it is stored.
   fill_unset_isoline_param(ia, 0, data.nx - 1, 0, data.ny - 1, 1, 1, data.start, data.interval, data.end);
-  // Uniform levels that miss the grid's own range altogether (those of
-  // another level, handed on by a step) would draw nothing: they take the
-  // grid's, as on a longitude-latitude grid. Levels that meet it stay.
-  if (ia.use_triplet) {
-    const double hi = std::max(ia.value_start, ia.value_end), lo = std::min(ia.value_start, ia.value_end);
-    if (data.start > hi || lo > data.end) {
-      ia.value_start = data.start;
-      ia.value_interval = data.interval;
-      ia.value_end = data.end;
-    }
-  }
+  take_grid_levels_when_all_miss(ia, data.start, data.interval, data.end);
   return contour_grid(*this, element, data, oa, ia, &converter);
 }
 

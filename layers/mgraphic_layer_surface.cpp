@@ -177,9 +177,7 @@ const obj_analysis_param* mGraphicLayerSurface::analysis_defaults = nullptr;
 const isoline_analysis_param* mGraphicLayerSurface::isoline_defaults = nullptr;
 
 void mGraphicLayerSurface::unset_analysis_params(obj_analysis_param& oa, isoline_analysis_param& ia) const {
-  mGraphicLayerContour::unset_analysis_params(oa, ia);
-  if (analysis_defaults) oa = *analysis_defaults;
-  if (isoline_defaults) ia.value_interval = isoline_defaults->value_interval;
+  unset_analysis_params_of_kind(analysis_defaults, isoline_defaults, oa, ia);
 }
 
 int mGraphicLayerSurface::update_graph_param(mGraphicLayerContour* source, int mask) {

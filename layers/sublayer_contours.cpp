@@ -51,6 +51,16 @@ void fill_unset_isoline_param(isoline_analysis_param& ia, double x1, double x2, 
   ia.is_set = true;
 }
 
+void take_grid_levels_when_all_miss(isoline_analysis_param& ia, double start, double interval, double end) {
+  if (!ia.use_triplet) return;
+  const double hi = std::max(ia.value_start, ia.value_end), lo = std::min(ia.value_start, ia.value_end);
+  if (start > hi || lo > end) {
+    ia.value_start = start;
+    ia.value_interval = interval;
+    ia.value_end = end;
+  }
+}
+
 void draw_shown_contours(mGraphicLayerContour& layer, bool always_on) {
   for (int i = 0; i < layer.contour_count && i < static_cast<int>(layer.contours.size()); ++i) {
     mContourData& e = layer.contours[i];

@@ -35,6 +35,11 @@ bool contour_grid(mGraphicLayerContour& layer, int element, const tavrix_data4& 
 void fill_unset_isoline_param(isoline_analysis_param& ia, double x1, double x2, double y1, double y2,
                               double dx, double dy, double start, double interval, double end);
 
+// Uniform levels that miss the grid's own range start..end altogether (those
+// of another level or time, handed on by a step) would draw nothing: they
+// take the grid's. Levels that meet it, and level lists, stay as they are.
+void take_grid_levels_when_all_miss(isoline_analysis_param& ia, double start, double interval, double end);
+
 // Draws every shown contour of the layer, in list order.
 void draw_shown_contours(mGraphicLayerContour& layer, bool always_on);
 
