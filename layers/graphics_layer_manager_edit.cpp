@@ -426,9 +426,11 @@ mGraphicComponent* graphicsLayerManager::add_graphic_element(int code, float lon
 
   // A label goes into the highlighted isoline; there is a chart to draw on
   // afterwards all the same.
-  drawing_chart(true);
+  mGraphicSynopticChart* chart = drawing_chart(true);
   auto* container = dynamic_cast<mGraphicCompositeComponent*>(highlighted);
-  if (!container) {
+  // The isoline is one of the chart drawn on, as every edit's (undo and
+  // redo act on that chart): one picked on another chart takes no label.
+  if (!container || !holds(chart, container)) {
     // Nothing to hold it: a label without an isoline is no element.
     delete t;
     return nullptr;

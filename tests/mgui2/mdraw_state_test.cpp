@@ -16,6 +16,7 @@
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "mgui2/command_manager.h"
+#include "mgui2/mdraw_command.h"
 #include "mgui2/mdraw_state.h"
 #include "mgui2/mgui_client.h"
 #include "mgui2/mgui_navigate_view.h"
@@ -570,6 +571,40 @@ TEST_F(DrawingStates, NothingIsMadeWhenTheToolChangesWhileThePromptIsOpen) {
     EXPECT_EQ(dynamic_cast<mGraphicIsoline*>(iso)->getChildren().size(), 1u) << "no label";
     EXPECT_EQ(history.size(), 2u);
     EXPECT_FALSE(view.gesture_active);
+  }
+}
+
+// A new chart made while a label click is under way (File New by its key,
+// or during the prompt) becomes the chart drawn on: the isoline picked on
+// the chart before takes no label that the history could not take back.
+TEST_F(DrawingStates, ALabelGoesIntoNoIsolineOfAChartNoLongerDrawnOn) {
+  const float lon[] = {100, 105, 110, 115}, lat[] = {30, 30, 30, 30};
+  auto* iso = dynamic_cast<mGraphicIsoline*>(view.rubber_client()->add_linestrip(156, 4, lon, lat));
+  ASSERT_NE(iso, nullptr);
+  auto* first = chart();
+  auto new_chart = [this] { history.addCommand(std::make_unique<mNewGraphicsCommand>(&list)); };
+  const struct {
+    const char* what;
+    bool new_chart_during_prompt;
+  } cases[] = {
+      {"a new chart between the press and the release", false},
+      {"a new chart while the prompt is open", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view.changeDrawState(160);
+    view.changeDrawState(158);
+    list.set_drawing_layer(0);
+    ASSERT_EQ(chart(), first);
+    EXPECT_FALSE(send(MOTION, 105, 30));
+    ASSERT_EQ(list.highlighted, iso);
+    adaptor->answers = {{1, "5880", c.new_chart_during_prompt ? std::function<void()>(new_chart) : nullptr}};
+    EXPECT_TRUE(send(BUTTON_DOWN, 105, 30));
+    if (!c.new_chart_during_prompt) new_chart();
+    send(BUTTON_UP, 105, 30);
+    EXPECT_NE(chart(), first);
+    EXPECT_EQ(iso->getChildren().size(), 1u) << "no label";
+    EXPECT_FALSE(history.canUndo()) << "nothing recorded after the new chart";
   }
 }
 
