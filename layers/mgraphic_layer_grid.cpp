@@ -54,7 +54,9 @@ bool mGraphicLayerGrid::ComputeIsoline(int element, obj_analysis_param oa, isoli
   // Levels that miss the grid's own range altogether take the grid's.
   if (ia.use_triplet) {
     const double hi = std::max(ia.value_start, ia.value_end), lo = std::min(ia.value_start, ia.value_end);
-    if (data.start > hi || lo > data.end) {
+    // The grid's own levels may run downwards (a negative interval).
+    const double top = std::max(data.start, data.end), bottom = std::min(data.start, data.end);
+    if (bottom > hi || lo > top) {
       ia.value_start = data.start;
       ia.value_interval = data.interval;
       ia.value_end = data.end;

@@ -73,7 +73,9 @@ bool mGraphicLayerPreprojectedGrid::ComputeIsoline(int element, obj_analysis_par
   // grid's, as on a longitude-latitude grid. Levels that meet it stay.
   if (ia.use_triplet) {
     const double hi = std::max(ia.value_start, ia.value_end), lo = std::min(ia.value_start, ia.value_end);
-    if (data.start > hi || lo > data.end) {
+    // The grid's own levels may run downwards (a negative interval).
+    const double top = std::max(data.start, data.end), bottom = std::min(data.start, data.end);
+    if (bottom > hi || lo > top) {
       ia.value_start = data.start;
       ia.value_interval = data.interval;
       ia.value_end = data.end;
