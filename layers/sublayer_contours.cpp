@@ -54,7 +54,9 @@ void fill_unset_isoline_param(isoline_analysis_param& ia, double x1, double x2, 
 void take_grid_levels_when_all_miss(isoline_analysis_param& ia, double start, double interval, double end) {
   if (!ia.use_triplet) return;
   const double hi = std::max(ia.value_start, ia.value_end), lo = std::min(ia.value_start, ia.value_end);
-  if (start > hi || lo > end) {
+  // The grid's own levels may run downwards (a negative interval).
+  const double top = std::max(start, end), bottom = std::min(start, end);
+  if (bottom > hi || lo > top) {
     ia.value_start = start;
     ia.value_interval = interval;
     ia.value_end = end;

@@ -14,6 +14,7 @@
 #include "data/diamond_grid.h"
 #include "data/mcolor.h"
 #include "layers/graphics_layer_manager.h"
+#include "layers/mgraphic_layer_preprojected_grid.h"
 #include "render/map_projection.h"
 #include "tests/support/render/projected_view.h"
 #include "tests/support/render/recording_toolkit.h"
@@ -170,6 +171,44 @@ TEST_F(GridLayer, LevelsOutsideTheGridsRangeTakeTheGridsOwn) {
     ASSERT_TRUE(layer.ComputeIsoline(1, oa_defaults(), ia));
     EXPECT_EQ(layer.get_ia_param(1)->value_start, r.expect_start);
     EXPECT_EQ(layer.get_ia_param(1)->value_end, r.expect_end);
+  }
+}
+
+// A file whose own levels run downwards (a negative interval) still spans
+// the same values: levels inside them are the forecaster's to keep, on a
+// longitude-latitude grid and on a polar stereographic one alike.
+TEST_F(GridLayer, LevelsInsideADescendingGridRangeAreKept) {
+  struct row {
+    const char* name;
+    double start, interval, end;
+    double expect_start, expect_end;
+  } rows[] = {
+      {"inside", 10, 5, 30, 10, 30},
+      {"inside, descending", 30, -5, 10, 30, 10},
+      {"above the range", 500, 10, 600, 40, 0},
+  };
+  tavrix_data4 g = ramp();
+  g.start = 40, g.interval = -10, g.end = 0;
+  tavrix_data4 polar = ramp();
+  polar.start = 40, polar.interval = -10, polar.end = 0;
+  polar.smooth = 20, polar.lat1 = 60, polar.lon2 = -105, polar.lat2 = 60;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    mGraphicLayerGrid grid("", g);
+    mGraphicLayerPreprojectedGrid pre("", polar);
+    for (mGraphicLayerContour* layer :
+         {static_cast<mGraphicLayerContour*>(&grid), static_cast<mGraphicLayerContour*>(&pre)}) {
+      SCOPED_TRACE(layer == &grid ? "longitude-latitude" : "polar stereographic");
+      isoline_analysis_param ia = unset();
+      ia.is_set = true;
+      ia.lon_start = 100, ia.lon_end = 104, ia.lat_start = 30, ia.lat_end = 34;
+      if (layer == &pre) ia.lon_start = 0, ia.lon_end = 4, ia.lat_start = 0, ia.lat_end = 4;
+      ia.lon_interval = ia.lat_interval = 1;
+      ia.value_start = r.start, ia.value_interval = r.interval, ia.value_end = r.end;
+      ASSERT_TRUE(layer->ComputeIsoline(1, oa_defaults(), ia));
+      EXPECT_EQ(layer->get_ia_param(1)->value_start, r.expect_start);
+      EXPECT_EQ(layer->get_ia_param(1)->value_end, r.expect_end);
+    }
   }
 }
 
