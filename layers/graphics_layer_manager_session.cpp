@@ -37,7 +37,11 @@ std::ostream& operator<<(std::ostream& os, const graphicsLayerManager& list) {
   body.imbue(std::locale::classic());
   std::size_t written = 0;
   for (const tag_graphics_layer& entry : list.layers) {
-    if (!entry.layer || entry.layer->path.find('\n') != std::string::npos) continue;
+    // A line end in the path, or a carriage return at its end, would not
+    // read back as this path.
+    if (!entry.layer || entry.layer->path.find('\n') != std::string::npos ||
+        (!entry.layer->path.empty() && entry.layer->path.back() == '\r'))
+      continue;
     std::ostringstream one;
     one.imbue(std::locale::classic());
     one << "No." << written << ' ' << entry.kind << ' ' << (entry.drawable ? 1 : 0) << ' '

@@ -684,6 +684,30 @@ TEST_F(LayerSession, PathsAreWholeLinesWithBlanksAndBeyondTwoHundredAndFiftyNine
   EXPECT_FALSE(back.layers[1].visible);
 }
 
+// A file name that ends in a carriage return would read back as the name
+// without it (line ends of either kind are read), which may be another
+// file: such an entry is left out, and the rest of the list is written.
+TEST_F(LayerSession, APathEndingInACarriageReturnIsNeverReadBackAsAnotherFile) {
+  tvtest::TempDir dir;
+  const std::string track = tvtest::read_file(fixture("diamond_station/t7_track.txt"));
+  const std::string plain = dir.file("track.txt");
+  const std::string odd = plain + "\r";
+  ASSERT_TRUE(tvtest::write_file(plain, track));
+  ASSERT_TRUE(tvtest::write_file(odd, track));
+  graphicsLayerManager list;
+  list.add_graphic_layer(LAYER_TYPHOON, true,
+                         new mGraphicLayerTyphoon(odd, read_or_fail(read_datatype7, odd)));
+  list.add_graphic_layer(LAYER_TYPHOON, false,
+                         new mGraphicLayerTyphoon(plain, read_or_fail(read_datatype7, plain)));
+  const std::string text = session_text(list);
+  EXPECT_EQ(text.rfind("GraphicsLayerCount 1\nNo.0 7 0 0\n" + plain + "\n", 0), 0u) << text.substr(0, 120);
+  graphicsLayerManager back;
+  ASSERT_TRUE(read_into(back, text));
+  ASSERT_EQ(back.layers.size(), 1u);
+  EXPECT_EQ(back.layers[0].layer->path, plain);
+  EXPECT_FALSE(back.layers[0].visible);
+}
+
 TEST_F(LayerSession, TheWriterLeavesOutRemovedEntriesAndNumbersWhatItWrites) {
   graphicsLayerManager list;
   const std::string track = fixture("diamond_station/t7_track.txt");
