@@ -62,4 +62,45 @@ TEST(ContourBuilder, CollectsLinesAndPolygons) {
   EXPECT_EQ(copy.lines[1].points[1].x, 3);
 }
 
+// What follows addLine changes the current line only; the line already in the
+// record keeps what it had, and adding again records the changed line.
+TEST(ContourBuilder, AddedLineKeepsItsStateWhileTheCurrentLineGrows) {
+  isolineContourBuilder b;
+  b.newLine(4, false);
+  b.addPoint(0, 0, true);
+  b.addPoint(1, 0, true);
+  b.addLine();
+  b.addPoint(2, 0, true);
+  b.addLabel("4", 1, 0, 0);
+  b.addLine();
+  b.newShadedLine(4, 0, 0);  // a polygon between does not disturb the line
+  b.addShadedPoint(0, 0, false);
+  b.addShadedLine();
+  b.addLine();
+
+  const tag_isoline_layer& r = *b.getContour();
+  ASSERT_EQ(r.lines.size(), 3u);
+  const size_t npoints[] = {2, 3, 3};
+  const size_t nlabels[] = {0, 1, 1};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.lines[i].points.size(), npoints[i]);
+    EXPECT_EQ(r.lines[i].npoints, static_cast<int64_t>(npoints[i]));
+    EXPECT_EQ(r.lines[i].labels.size(), nlabels[i]);
+    EXPECT_EQ(r.lines[i].value, 4);
+  }
+  EXPECT_EQ(r.nshades, 1);
+
+  // After a release the next line starts a new record of its own.
+  b.releaseContour();
+  b.newLine(8, false);
+  b.addPoint(5, 5, true);
+  b.addLine();
+  ASSERT_NE(b.getContour(), nullptr);
+  ASSERT_EQ(b.getContour()->nlines, 1);
+  EXPECT_EQ(b.getContour()->lines[0].value, 8);
+  EXPECT_EQ(b.getContour()->nshades, 0);
+  b.releaseContour();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -293,3 +294,54 @@ TEST(ModelContainer, RemoveSurfaceElements) {
 }
 
 }  // namespace
+
+// Copies of the container are whole: changing or clearing the copy leaves
+// the original, and grids share their value arrays.
+TEST(ModelContainer, CopiesAreWholeAndShareValues) {
+  UniversalModel m;
+  for (int lev : {850, 500}) add(m, 2, "TMP", lev, 100, 31, 18, lev);
+  add(m, 2, "TMP", 850, 100, 31, 21, 1);
+  tavrix_data4* g = m.FindGridField(2, 100, 0, 0);
+  ASSERT_NE(g, nullptr);
+  auto* values = static_cast<double*>(std::malloc(4 * sizeof(double)));
+  for (int i = 0; i < 4; ++i) values[i] = i + 1;
+  g->set_gridPtr(values);
+
+  UniversalModel copy = m;
+  EXPECT_EQ(copy.FindGridField(2, 100, 0, 0)->grid->array, values);
+  copy.FindGridField(2, 100, 0, 1)->start = -1;
+  copy.clear();
+  ASSERT_EQ(m.elements.size(), 1u);
+  EXPECT_EQ(m.FindGridField(2, 100, 0, 1)->start, 850);
+  EXPECT_EQ(m.FindGridField(2, 100, 0, 0)->grid->array[3], 4);
+
+  // First and last time and level, and one past each.
+  EXPECT_EQ(m.FindPreviousTimeIndex(2, 100, 1, 0), 0);
+  EXPECT_EQ(m.FindNextTimeIndex(2, 100, 1, 0), -1);
+  EXPECT_EQ(m.FindNextTimeIndex(2, 100, 0, 1), -1);  // the later time has one level
+  EXPECT_EQ(m.FindPreviousLevelIndex(2, 100, 0, 1), 0);
+  EXPECT_EQ(m.FindNextLevelIndex(2, 100, 1, 0), -1);
+  EXPECT_EQ(m.FindNextLevelIndex(2, 100, 2, 0), -1);
+  EXPECT_EQ(m.FindGridField(2, 100, -1, 0), nullptr);
+  EXPECT_EQ(m.FindGridField(2, 100, 0, -1), nullptr);
+  EXPECT_EQ(m.FindGridField(2, 1, 0, 0), nullptr);
+}
+
+// Steps by hours cross the end of a day, a month, a leap day and a year.
+TEST(ModelContainer, RelativeIntervalCrossesCalendarBoundaries) {
+  struct {
+    int y, mo, d, h;
+  } times[] = {{2011, 12, 31, 18}, {2012, 1, 1, 6}, {2012, 2, 28, 18}, {2012, 2, 29, 6}, {2012, 3, 1, 6}};
+  UniversalModel m;
+  for (const auto& t : times)
+    m.AddGridField(2, "TMP", "TMP", 500, 100, "Isobaric", "hPa", 1, "unit", t.y, t.mo, t.d, t.h, 0,
+                   tavrix_data4());
+  struct {
+    int from, hours, expect;
+  } cases[] = {{0, 12, 1},   {1, -12, 0}, {2, 12, 3},  {3, 24, 4}, {4, -36, 2},
+               {4, -48, -1}, {2, 36, 4},  {2, 24, -1}, {4, 0, 4}};
+  for (const auto& c : cases)
+    EXPECT_EQ(m.FindTimeIndexAtRelativeInterval(2, 100, c.from, 0, c.hours), c.expect)
+        << c.from << " " << c.hours;
+  EXPECT_EQ(m.FindTimeIndexAtRelativeInterval(2, 100, 5, 0, 0), -1);  // no entry 5
+}
