@@ -207,8 +207,10 @@ tag_forward_form make_form(int type, double lon0, double lat0) {
       break;
     case PROJ_POLAR_NORTH:
     case PROJ_POLAR_SOUTH: {
-      // True at lat0 (Snyder 21-33, 21-34); the south aspect mirrored.
-      const double pc = type == PROJ_POLAR_NORTH ? p0 : -p0;
+      // True at lat0 (Snyder 21-33, 21-34); the south aspect mirrored. PROJ
+      // takes the true latitude by its size whichever pole the map is about,
+      // as polar grids give it with either sign.
+      const double pc = std::fabs(p0);
       if (std::fabs(pc - kHalfPi) < 1e-10)
         f.k = 2.0 * kA / std::sqrt(std::pow(1.0 + kE, 1.0 + kE) * std::pow(1.0 - kE, 1.0 - kE));
       else

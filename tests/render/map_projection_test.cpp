@@ -290,12 +290,15 @@ TEST(MapProjection, MatchesProjCommandLineTools) {
   if (std::system("command -v proj >/dev/null && command -v invproj >/dev/null") != 0)
     GTEST_FAIL() << "proj and invproj (proj-bin) are needed for this comparison";
   tvtest::TempDir dir;
+  // The last rows put the centres at their limits.
   struct Case {
     int type;
     float lon0, lat0;
-  } cases[] = {{1, 110, 36},      {2, 0, 20},     {3, 110, 70},     {4, 0, -70},     {5, 110, 30},
-               {6, -95, 40},      {7, 110, 36},   {1, 180, 40},     {2, 180, 0},     {3, 180, 70},
-               {4, -175.5f, -70}, {6, 179.5f, 0}, {7, 179.5f, -35}, {1, -179.5f, 60}};
+  } cases[] = {{1, 110, 36},      {2, 0, 20},     {3, 110, 70},     {4, 0, -70},      {5, 110, 30},
+               {6, -95, 40},      {7, 110, 36},   {1, 180, 40},     {2, 180, 0},      {3, 180, 70},
+               {4, -175.5f, -70}, {6, 179.5f, 0}, {7, 179.5f, -35}, {1, -179.5f, 60}, {3, 0, -60},
+               {4, 30, 60},       {1, 0, -90},    {1, 0, 0},        {2, 0, 89.5f},    {5, 0, 89.75f},
+               {6, 0, 90},        {7, 0, 90},     {7, 180, -90}};
   for (const Case& k : cases) {
     Handles hs;  // more cases than the cache has slots
     const int h = hs.get(k.type, k.lon0, k.lat0);
@@ -331,6 +334,15 @@ TEST(MapProjection, MatchesProjCommandLineTools) {
     for (size_t j = 0; j < xy.size(); ++j) {
       float lon = 0, lat = 0;
       ASSERT_TRUE(inv[j].ok) << text << " point " << xy_index[j];
+      if (k.type == PROJ_ORTHOGRAPHIC) {
+        // A point on the globe's rim may fall just outside it in single
+        // precision and be refused.
+        const double r = 0.017453292519943295, p = lattice[xy_index[j]].second * r;
+        const double cosc =
+            std::sin(k.lat0 * r) * std::sin(p) +
+            std::cos(k.lat0 * r) * std::cos(p) * std::cos((lattice[xy_index[j]].first - k.lon0) * r);
+        if (std::fabs(cosc) < 1e-9) continue;
+      }
       ASSERT_EQ(project_image2world(h, &lon, &lat, 0, float(xy[j].first), float(xy[j].second)), 0)
           << text << " point " << xy_index[j];
       // Longitudes at +-180 may come back on either side.
@@ -347,15 +359,22 @@ namespace {
 // The array forms give what the one-point conversion gives, point for point,
 // in every projection, for centres on both sides of the date line and for
 // points on the meridian opposite the centre, at the poles and (in the
-// orthographic) on the far side of the globe.
+// orthographic) on the far side of the globe; the last rows put the centres
+// at their limits, and give a polar map's true latitude with the other
+// pole's sign, as polar grids may.
 TEST(MapProjection, ArraysProjectAsOnePointAtATime) {
   struct Centre {
     int type;
     float lon0, lat0;
-  } centres[] = {{PROJ_LAMBERT, 110, 30},   {PROJ_LAMBERT, -95, 40},      {PROJ_MERCATOR, 110, 20},
-                 {PROJ_MERCATOR, 0, 0},     {PROJ_POLAR_NORTH, 110, 70},  {PROJ_POLAR_SOUTH, 0, -70},
-                 {PROJ_POLAR_NORTH, -30, 90}, {PROJ_EQUIDISTANT, 110, 0}, {PROJ_EQUIDISTANT, 180, 45},
-                 {PROJ_EQUAL_AREA, 110, 30}, {PROJ_ORTHOGRAPHIC, 110, 36}, {PROJ_ORTHOGRAPHIC, -60, -80}};
+  } centres[] = {{PROJ_LAMBERT, 110, 30},     {PROJ_LAMBERT, -95, 40},       {PROJ_MERCATOR, 110, 20},
+                 {PROJ_MERCATOR, 0, 0},       {PROJ_POLAR_NORTH, 110, 70},   {PROJ_POLAR_SOUTH, 0, -70},
+                 {PROJ_POLAR_NORTH, -30, 90}, {PROJ_EQUIDISTANT, 110, 0},    {PROJ_EQUIDISTANT, 180, 45},
+                 {PROJ_EQUAL_AREA, 110, 30},  {PROJ_ORTHOGRAPHIC, 110, 36},  {PROJ_ORTHOGRAPHIC, -60, -80},
+                 {PROJ_POLAR_NORTH, 0, -60},  {PROJ_POLAR_SOUTH, 30, 60},    {PROJ_POLAR_NORTH, 0, -90},
+                 {PROJ_POLAR_SOUTH, 0, 90},   {PROJ_POLAR_NORTH, 0, 0},      {PROJ_LAMBERT, 0, -90},
+                 {PROJ_LAMBERT, 0, 90},       {PROJ_LAMBERT, 0, 0},          {PROJ_MERCATOR, 0, 89.5f},
+                 {PROJ_MERCATOR, 0, -89.5f},  {PROJ_EQUIDISTANT, 0, 89.75f}, {PROJ_EQUAL_AREA, 0, 90},
+                 {PROJ_ORTHOGRAPHIC, 0, 90},  {PROJ_ORTHOGRAPHIC, 180, -90}, {PROJ_ORTHOGRAPHIC, 0, 0}};
   std::vector<float> lons, lats;
   for (float lon = -540; lon <= 540; lon += 7.25f) lons.push_back(lon);
   for (float lon : {-70.0f, 290.0f, 180.0f, -180.0f, 0.0f, 110.0f}) lons.push_back(lon);
