@@ -1,6 +1,5 @@
 #include "layers/mgraphic_layer_preprojected_grid.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>

@@ -110,6 +110,33 @@ obj_analysis_param area(double lon0, double lon1, double lat0, double lat1, doub
   return oa;
 }
 
+// Writes a background model grid of temperatures valued value(lon, lat) at
+// `level` hPa under root, in the folders the path rule looks in, and gives
+// the upper-air file whose analysis finds it as its first guess.
+template <typename Value>
+std::string write_background_model(const std::string& root, const std::string& level, double lon1,
+                                   double lon2, double dlon, double lat1, double lat2, double dlat,
+                                   Value value) {
+  for (const std::string& d : std::vector<std::string>{"", "/upper", "/upper/" + level, "/t639",
+                                                       "/t639/temper", "/t639/temper/" + level})
+    ::mkdir((root + d).c_str(), 0700);
+  tavrix_data4 model;
+  model.lon1 = lon1;
+  model.lon2 = lon2;
+  model.dlon = dlon;
+  model.lat1 = lat1;
+  model.lat2 = lat2;
+  model.dlat = dlat;
+  model.nx = static_cast<int>(std::lround((lon2 - lon1) / dlon)) + 1;
+  model.ny = static_cast<int>(std::lround((lat2 - lat1) / dlat)) + 1;
+  double* v = static_cast<double*>(std::malloc(sizeof(double) * model.nx * model.ny));
+  for (int j = 0; j < model.ny; ++j)
+    for (int i = 0; i < model.nx; ++i) v[j * model.nx + i] = value(lon1 + dlon * i, lat1 + dlat * j);
+  model.set_gridPtr(v);
+  EXPECT_EQ(write_datatype4((root + "/t639/temper/" + level + "/12071508.012").c_str(), model), 0);
+  return root + "/upper/" + level + "/12071520.000";
+}
+
 struct Result {
   bool ok;
   isoline_analysis_param ia;
@@ -265,27 +292,16 @@ TEST(ObjectiveAnalysis, FailuresLeaveRecordsUntouched) {
 TEST(ObjectiveAnalysis, FirstGuessFromBackgroundModel) {
   tvtest::TempDir dir;
   const std::string root = dir.path() + "/data";
-  for (const char* d : {"", "/upper", "/upper/500", "/t639", "/t639/temper", "/t639/temper/500"})
-    ::mkdir((root + d).c_str(), 0700);
-  tavrix_data4 model;
-  model.lon1 = 80;
-  model.lon2 = 120;
-  model.dlon = 2;
-  model.lat1 = 50;  // rows from north to south
-  model.lat2 = 20;
-  model.dlat = -2;
-  model.nx = 21;
-  model.ny = 16;
-  double* v = static_cast<double*>(std::malloc(21 * 16 * sizeof(double)));
-  for (int j = 0; j < 16; ++j)
-    for (int i = 0; i < 21; ++i) v[j * 21 + i] = 1000 + (80 + 2 * i) / 10.0 + (50 - 2 * j) / 100.0;
-  model.set_gridPtr(v);
-  ASSERT_EQ(write_datatype4((root + "/t639/temper/500/12071508.012").c_str(), model), 0);
+  // Rows from north to south.
+  const std::string file =
+      write_background_model(root, "500", 80, 120, 2, 50, 20, -2,
+                             [](double lon, double lat) { return 1000 + lon / 10.0 + lat / 100.0; });
+  ASSERT_FALSE(HasFailure());
 
   const tavrix_data3 s = stations_of({{1, 100, 30, 1000 + 10.0 + 0.30}});
   obj_analysis_param oa = area(70, 140, 10, 60, 5, 1);
   oa.background_model = 1;
-  const Result r = analyse(s, oa, 2, 2, (root + "/upper/500/12071520.000").c_str());
+  const Result r = analyse(s, oa, 2, 2, file.c_str());
   ASSERT_TRUE(r.ok) << r.err;
   const double* g = r.grid.grid->array;
   const int nx = r.grid.nx;
@@ -394,28 +410,16 @@ TEST(ObjectiveAnalysis, StationsWestOf180CountInAnAreaPastIt) {
 TEST(ObjectiveAnalysis, FirstGuessOfAnAreaAbout0FromAGlobalModel) {
   tvtest::TempDir dir;
   const std::string root = dir.path() + "/data";
-  for (const char* d : {"", "/upper", "/upper/500", "/t639", "/t639/temper", "/t639/temper/500"})
-    ::mkdir((root + d).c_str(), 0700);
-  tavrix_data4 model;
-  model.lon1 = 0;
-  model.lon2 = 350;
-  model.dlon = 10;
-  model.lat1 = 10;
-  model.lat2 = 50;
-  model.dlat = 10;
-  model.nx = 36;
-  model.ny = 5;
-  double* v = static_cast<double*>(std::malloc(36 * 5 * sizeof(double)));
-  for (int j = 0; j < 5; ++j)
-    for (int i = 0; i < 36; ++i) v[j * 36 + i] = 1000 + i + j / 10.0;
-  model.set_gridPtr(v);
-  ASSERT_EQ(write_datatype4((root + "/t639/temper/500/12071508.012").c_str(), model), 0);
+  const std::string file =
+      write_background_model(root, "500", 0, 350, 10, 10, 50, 10,
+                             [](double lon, double lat) { return 1000 + lon / 10 + (lat - 10) / 100; });
+  ASSERT_FALSE(HasFailure());
 
   // 1001.2 at 10 E 30 N, as the model has it.
   const tavrix_data3 s = stations_of({{1, 10, 30, 1001.2}});
   obj_analysis_param oa = area(-20, 20, 10, 50, 10, 1);
   oa.background_model = 1;
-  const Result r = analyse(s, oa, 2, 2, (root + "/upper/500/12071520.000").c_str());
+  const Result r = analyse(s, oa, 2, 2, file.c_str());
   ASSERT_TRUE(r.ok) << r.err;
   ASSERT_EQ(r.grid.nx, 5);
   const double west[] = {1034, 1035, 1000, 1001, 1002};  // -20, -10, 0, 10, 20
@@ -433,28 +437,14 @@ TEST(ObjectiveAnalysis, FirstGuessOfAnAreaAbout0FromAGlobalModel) {
 TEST(ObjectiveAnalysis, ABackgroundModelWithMissingValuesInTheAreaGivesNoFirstGuess) {
   tvtest::TempDir dir;
   const std::string root = dir.path() + "/data";
-  for (const char* d : {"", "/upper", "/upper/850", "/t639", "/t639/temper", "/t639/temper/850"})
-    ::mkdir((root + d).c_str(), 0700);
   // A "nan" or "inf" there is no value either: the analysis failed outright.
   for (const double mark : {9999.0, double(NAN), double(INFINITY)}) {
     SCOPED_TRACE(mark);
-    tavrix_data4 model;
-    model.lon1 = 80;
-    model.lon2 = 130;
-    model.dlon = 2.5;
-    model.lat1 = 10;
-    model.lat2 = 50;
-    model.dlat = 2.5;
-    model.nx = 21;
-    model.ny = 17;
-    double* v = static_cast<double*>(std::malloc(21 * 17 * sizeof(double)));
-    for (int j = 0; j < 17; ++j)
-      for (int i = 0; i < 21; ++i) {
-        const double lon = 80 + 2.5 * i, lat = 10 + 2.5 * j;
-        v[j * 21 + i] = lon >= 95 && lon <= 105 && lat >= 27.5 && lat <= 35 ? mark : 30 + 0.05 * lon - 0.5 * lat;
-      }
-    model.set_gridPtr(v);
-    ASSERT_EQ(write_datatype4((root + "/t639/temper/850/12071508.012").c_str(), model), 0);
+    const std::string file =
+        write_background_model(root, "850", 80, 130, 2.5, 10, 50, 2.5, [mark](double lon, double lat) {
+          return lon >= 95 && lon <= 105 && lat >= 27.5 && lat <= 35 ? mark : 30 + 0.05 * lon - 0.5 * lat;
+        });
+    ASSERT_FALSE(HasFailure());
 
     std::vector<std::vector<double>> rows;
     for (int k = 0; k < 16; ++k) {
@@ -466,9 +456,9 @@ TEST(ObjectiveAnalysis, ABackgroundModelWithMissingValuesInTheAreaGivesNoFirstGu
       SCOPED_TRACE(algorithm);
       obj_analysis_param oa = area(90, 120, 20, 40, 1, algorithm);
       oa.background_model = 1;
-      const Result with = analyse(s, oa, 2, 2, (root + "/upper/850/12071520.000").c_str());
+      const Result with = analyse(s, oa, 2, 2, file.c_str());
       oa.background_model = 0;
-      const Result without = analyse(s, oa, 2, 2, (root + "/upper/850/12071520.000").c_str());
+      const Result without = analyse(s, oa, 2, 2, file.c_str());
       ASSERT_TRUE(with.ok) << with.err;
       ASSERT_TRUE(without.ok) << without.err;
       ASSERT_EQ(with.grid.nx * with.grid.ny, 31 * 21);
