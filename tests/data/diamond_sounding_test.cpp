@@ -121,6 +121,50 @@ TEST(Diamond5, FailedReadKeepsTheHeaderAndTheStationsReadSoFar) {
   EXPECT_EQ(s.stations[0].id, 58362);
 }
 
+// A sounding file cut after any byte (a transfer broken off, a disk filled
+// while it was written) reads as the generator's table says: a cut in a
+// station line after a good station ends the data, a cut inside the levels
+// fails and keeps the stations before, and nothing of a broken level is kept.
+TEST(Diamond5, FileCutAfterEveryByteReadsAsTheGeneratorSays) {
+  const std::string whole = tvtest::read_file(tvtest::fixture("diamond5/three_stations.txt"));
+  std::ifstream table(tvtest::fixture("diamond5/three_stations.txt.prefixes"));
+  ASSERT_TRUE(table.good());
+  tvtest::TempDir dir;
+  const std::string path = dir.file("cut.txt");
+  std::string line;
+  size_t rows = 0;
+  while (std::getline(table, line)) {
+    const size_t space = line.find(' ');
+    const size_t kept = std::stoul(line.substr(0, space));
+    const std::string want = line.substr(space + 1);
+    ASSERT_LE(kept, whole.size());
+    std::ofstream(path, std::ios::binary) << whole.substr(0, kept);
+    tag_tavrix_data5 s;
+    const int rc = read_datatype5(path.c_str(), s);
+    std::string got = std::to_string(rc);
+    for (const tag_tlogp_station& st : s.stations)
+      got += " " + std::to_string(st.id) + ":" + std::to_string(st.levels.size());
+    if (rc == 0) {
+      got += " last ";
+      const tag_tlogp_observe* last = nullptr;
+      for (const tag_tlogp_station& st : s.stations)
+        if (!st.levels.empty()) last = &st.levels.back();
+      if (!last) {
+        got += "-";
+      } else {
+        char t[96];
+        std::snprintf(t, sizeof t, "%d,%d,%d,%d,%d,%d", last->pressure, last->height, last->temperature,
+                      last->dewPoint, last->windDirection, last->windSpeed);
+        got += t;
+      }
+      EXPECT_EQ(s.count, int(s.stations.size())) << "cut after " << kept << " bytes";
+    }
+    EXPECT_EQ(got, want) << "cut after " << kept << " bytes";
+    ++rows;
+  }
+  EXPECT_EQ(rows, whole.size() + 1);
+}
+
 TEST(Diamond5, WriterTrustsTheListsNotTheCounts) {
   tag_tavrix_data5 s;
   std::strcpy(s.desc, "odd counts");  // a blank would split the token
