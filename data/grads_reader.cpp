@@ -613,7 +613,10 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
         else if (code == "f2") std::snprintf(buf, sizeof buf, "%02lld", fh);
         else if (code == "f3") std::snprintf(buf, sizeof buf, "%03lld", fh);
         else if (code.size() >= 1 && code[0] == 'e') {
-          if (static_cast<size_t>(e) >= d->members.size()) return -1;
+          if (static_cast<size_t>(e) >= d->members.size()) {
+            read_failure(d->status, "read_control_file error: template code %%e names no EDEF member\n");
+            return -1;
+          }
           name += d->members[static_cast<size_t>(e)];
           i += 1;
           continue;

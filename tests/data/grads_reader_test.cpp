@@ -394,6 +394,8 @@ TEST(GradsReader, RefusedControlFiles) {
       {"levels", "VARS 1\nq 3 99 humidity\n", "read_control_file error: variable q has more levels than ZDEF\n"},
       {"no description", "VARS 1\nq 2 99\n", "read_control_file error: cannot read the VARS line: q 2 99\n"},
       {"template code", "OPTIONS template\nDSET ^x_%q2.dat\n", "read_control_file error: unsupported template code %q2\n"},
+      {"member template", "OPTIONS template\nDSET ^x_%e.dat\n",
+       "read_control_file error: template code %e names no EDEF member\n"},
   };
   const std::string base =
       "DSET ^model.dat\nUNDEF -9.99e8\nXDEF 4 LINEAR 100 2.5\nYDEF 3 LINEAR 30 2.5\nZDEF 2 LEVELS 850 500\n"
