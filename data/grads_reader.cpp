@@ -585,7 +585,12 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
     std::string previous;
     for (int j = 0; j < d->ntimes; ++j) {
       if (j > 0) next_step_time(*d, j, y, mo, dy, h, mi, s);
-      const long long fh = static_cast<long long>(j) * step_hours(*d);
+      // Forecast hours: the whole hours since the start time, by the
+      // calendar (months and years as long as they are).
+      int minutes = 0;
+      timediff(y, mo, dy, h, mi, s, d->year, d->month, d->day, d->hour, d->minute, 0, TIME_UNIT_MINUTE,
+               &minutes);
+      const long long fh = minutes / 60;
       std::string name;
       for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%') {
@@ -608,7 +613,10 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
         else if (code == "f2") std::snprintf(buf, sizeof buf, "%02lld", fh);
         else if (code == "f3") std::snprintf(buf, sizeof buf, "%03lld", fh);
         else if (code.size() >= 1 && code[0] == 'e') {
-          if (static_cast<size_t>(e) >= d->members.size()) return -1;
+          if (static_cast<size_t>(e) >= d->members.size()) {
+            read_failure(d->status, "read_control_file error: template code %%e names no EDEF member\n");
+            return -1;
+          }
           name += d->members[static_cast<size_t>(e)];
           i += 1;
           continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,48 @@ TEST(GradsReader, MonthlyStepsFromTheEndOfAMonth) {
   }
 }
 
+// A template's forecast hours are the hours since the start time: minute
+// steps reach the next hour, and months are as long as the calendar's.
+TEST(GradsReader, TemplateForecastHoursAreTheTimeSinceTheStart) {
+  struct {
+    const char* tdef;
+    const char* pattern;
+    const char* names[4];  // of the four steps' files; steps of one name share it
+  } const rows[] = {
+      {"00Z01jan2010 30mn", "f%f2%n2", {"f0000", "f0030", "f0100", "f0130"}},
+      {"00Z01jan2010 45mn", "f%f3", {"f000", "f000", "f001", "f002"}},
+      {"00Z01jan2010 1mo", "f%f3", {"f000", "f744", "f1416", "f2160"}},
+      {"06Z01mar2011 1yr", "f%f2", {"f00", "f8784", "f17544", "f26304"}},
+      {"00Z01jan2010 12hr", "f%f3", {"f000", "f012", "f024", "f036"}},
+  };
+  for (const auto& r : rows) {
+    tvtest::TempDir dir;
+    const std::string ctl = dir.file("f.ctl");
+    ASSERT_TRUE(tvtest::write_file(ctl, std::string("DSET ^") + r.pattern +
+                                            ".dat\nOPTIONS template\nUNDEF 1e20\nXDEF 2 LINEAR 0 1\n"
+                                            "YDEF 1 LINEAR 0 1\nTDEF 4 LINEAR " +
+                                            r.tdef + "\nVARS 1\ns 0 99 a surface variable\nENDVARS\n"));
+    // Each file holds the fields of its steps, each field the step's number.
+    std::map<std::string, std::string> files;
+    for (int j = 0; j < 4; ++j) {
+      const float v[2] = {static_cast<float>(j), static_cast<float>(j)};
+      files[r.names[j]].append(reinterpret_cast<const char*>(v), sizeof v);
+    }
+    for (const auto& f : files) ASSERT_TRUE(tvtest::write_file(dir.file(f.first + ".dat"), f.second));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    ASSERT_EQ(read_grads(ctl.c_str(), m, true), 0) << r.tdef << ": " << cap.text();
+    const tagUniversalModelElement* s = m.FindModelElement(40, 1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->times.size(), 4u);
+    for (size_t j = 0; j < 4; ++j) {
+      const tavrix_data4 v = direct(ctl, s->times[j].grids[0]);
+      ASSERT_NE(v.grid->array, nullptr);
+      EXPECT_FLOAT_EQ(v.grid->array[0], static_cast<float>(j)) << r.tdef << " step " << j;
+    }
+  }
+}
+
 TEST(GradsReader, EnsembleMembersAndLargeUndef) {
   const std::string ctl = fx("ens.ctl");
   UniversalModel m;
@@ -351,6 +394,8 @@ TEST(GradsReader, RefusedControlFiles) {
       {"levels", "VARS 1\nq 3 99 humidity\n", "read_control_file error: variable q has more levels than ZDEF\n"},
       {"no description", "VARS 1\nq 2 99\n", "read_control_file error: cannot read the VARS line: q 2 99\n"},
       {"template code", "OPTIONS template\nDSET ^x_%q2.dat\n", "read_control_file error: unsupported template code %q2\n"},
+      {"member template", "OPTIONS template\nDSET ^x_%e.dat\n",
+       "read_control_file error: template code %e names no EDEF member\n"},
   };
   const std::string base =
       "DSET ^model.dat\nUNDEF -9.99e8\nXDEF 4 LINEAR 100 2.5\nYDEF 3 LINEAR 30 2.5\nZDEF 2 LEVELS 850 500\n"
