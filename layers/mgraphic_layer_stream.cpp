@@ -233,7 +233,11 @@ void mGraphicLayerStream::draw_points() {
     for (int col = 0; col < data.nx; col += step) {
       const double lon = data.lon1 + col * data.dlon;
       const std::size_t k = static_cast<std::size_t>(row) * data.nx + col;
-      if (u[k] == tavrix_data11::undef || v[k] == tavrix_data11::undef) continue;
+      // A component that is no number ("nan", "inf" in the file) is as
+      // unknown as a missing one.
+      if (u[k] == tavrix_data11::undef || v[k] == tavrix_data11::undef || !std::isfinite(u[k]) ||
+          !std::isfinite(v[k]))
+        continue;
       double speed, dir;
       uv2magdir(&speed, &dir, u[k], v[k]);
       if (speed < param.speed_threshold) continue;

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "analysis/analysis_param.h"
+#include "data/diamond_grid.h"
 #include "data/mcolor.h"
 #include "layers/graphics_layer_manager.h"
 #include "render/map_projection.h"
@@ -273,6 +274,40 @@ TEST_F(StreamLayer, GridStepThresholdAndMissingPointsChooseTheBarbsDrawn) {
   const tag_mpoint p = at(109, 29);
   EXPECT_NEAR(barbs().back()->points[0].x, p.x, 0.01);
   EXPECT_NEAR(barbs().back()->points[0].y, p.y, 0.01);
+}
+
+// A wind file written by a script can hold "nan" or "inf" where a value is
+// unknown; the reader takes them as numbers. Such a point has no wind: no
+// barb or arrow stands there (not a calm circle, not a strongest barb), as
+// its isotach is missing too.
+TEST_F(StreamLayer, PointsWhoseWindIsNoNumberDrawNothing) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("wind.txt");
+  ASSERT_TRUE(tvtest::write_file(path,
+                                 "diamond 11 wind\n27 1 3 8 0 500 5 5 100 110 20 25 3 2\n"
+                                 "10 nan 10\ninf 10 -inf\n"
+                                 "0 0 0\n0 0 nan\n"));
+  tavrix_data11 w;
+  ASSERT_EQ(read_datatype11(path.c_str(), w), 0);
+  mGraphicLayerStream layer("", w, nullptr);
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode == 1 ? "barbs" : "arrows");
+    rec->items.clear();
+    layer.param.display_mode = mode;
+    layer.Draw();
+    const auto drawn = mode == 1 ? barbs() : lines();
+    ASSERT_EQ(drawn.size(), 3u);
+    const float columns[3] = {100, 110, 105};  // row 0: columns 0 and 2; row 1: column 1
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+      const tag_mpoint p = at(columns[k], k < 2 ? 20 : 25);
+      EXPECT_NEAR(drawn[k]->points[0].x, p.x, 0.01);
+      EXPECT_NEAR(drawn[k]->points[0].y, p.y, 0.01);
+      if (mode == 1) {
+        EXPECT_EQ(drawn[k]->wind_list, 10);
+        EXPECT_NEAR(drawn[k]->angle, 270, 1e-3);
+      }
+    }
+  }
 }
 
 TEST_F(StreamLayerRegional, GridStepFollowsTheDeviceDistanceOfOneDiagonalStep) {
