@@ -507,7 +507,7 @@ TEST_F(Tlogp, WetAdiabatsAndHumidityLinesAtTheirValues) {
     EXPECT_EQ(c.label->angle, 0);
     // The lines start at 400 hPa and run down to the bottom.
     EXPECT_NEAR(d.y2p(c.segments.front()->points[0].y), 400, 0.05);
-    EXPECT_NEAR(d.y2p(c.segments.back()->points[1].y), 1050, 0.1);
+    EXPECT_NEAR(d.y2p(c.segments.back()->points.back().y), 1050, 0.1);
   }
   // "%.2f" below 0.1 g/kg, "%.1f" below 1, "%.0f" above: 1.5 reads 2.
   for (const char* l : {"0.05", "0.1", "0.2", "0.5", "1", "3", "4", "6", "8", "12", "16", "20", "24"})
@@ -1016,6 +1016,47 @@ TEST_P(TlogpChart, ADashedParcelTakesTheSolidOnesPath) {
   const std::vector<const rec_item*> strips = lines(0x984807);
   EXPECT_LE(strips.size(), 4u) << "a strip for each stretch inside the plot";
   for (const rec_item* it : strips) EXPECT_NE(it->stipple_factor, 0);
+}
+
+// Dashed or solid, the adiabats and humidity lines run through the same
+// points, cut to the plot; dashed, each is drawn in a few strips along
+// which the dash pattern runs on, so that it shows gaps where its points
+// lie closer than a dash.
+TEST_P(TlogpChart, DashedFrameCurvesTakeTheSolidOnesPath) {
+  auto d = drawn();
+  const struct {
+    int element;
+    unsigned colour;
+  } curves[] = {{TLOGP_DRY_ADIABAT, 0xff7c80}, {TLOGP_WET_ADIABAT, 0x9cc69c}, {TLOGP_ISO_HUMIDITY, 0x6699ff}};
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.element);
+    const auto path = [this, &c] {
+      std::vector<std::pair<float, float>> pts;
+      for (const rec_item* it : lines(c.colour))
+        for (const tag_mpoint& p : it->points)
+          if (pts.empty() || std::hypot(pts.back().first - p.x, pts.back().second - p.y) > 1e-3f)
+            pts.emplace_back(p.x, p.y);
+      return pts;
+    };
+    d->param[c.element].line_style = 1;
+    rec->items.clear();
+    d->Draw();
+    const auto solid = path();
+    const size_t pieces = lines(c.colour).size();
+    ASSERT_GT(solid.size(), 20u);
+    d->param[c.element].line_style = 2;
+    rec->items.clear();
+    d->Draw();
+    const auto dashed = path();
+    ASSERT_EQ(dashed.size(), solid.size());
+    for (size_t i = 0; i < solid.size(); ++i) {
+      EXPECT_NEAR(dashed[i].first, solid[i].first, 1e-3) << i;
+      EXPECT_NEAR(dashed[i].second, solid[i].second, 1e-3) << i;
+    }
+    const std::vector<const rec_item*> strips = lines(c.colour);
+    EXPECT_LT(strips.size() * 4, pieces) << "strips, not a piece for each pair of points";
+    for (const rec_item* it : strips) EXPECT_NE(it->stipple_factor, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, TlogpChart, ::testing::ValuesIn(kCharts),
