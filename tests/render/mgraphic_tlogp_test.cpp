@@ -1018,16 +1018,20 @@ TEST_P(TlogpChart, ADashedParcelTakesTheSolidOnesPath) {
   for (const rec_item* it : strips) EXPECT_NE(it->stipple_factor, 0);
 }
 
-// Dashed or solid, the adiabats and humidity lines run through the same
-// points, cut to the plot; dashed, each is drawn in a few strips along
-// which the dash pattern runs on, so that it shows gaps where its points
-// lie closer than a dash.
-TEST_P(TlogpChart, DashedFrameCurvesTakeTheSolidOnesPath) {
+// Dashed or solid, the adiabats, the humidity lines and the observed
+// curves run through the same points, cut to the plot; dashed, each is
+// drawn in a few strips along which the dash pattern runs on, so that it
+// shows gaps where its points lie closer than a dash.
+TEST_P(TlogpChart, DashedCurvesTakeTheSolidOnesPath) {
   auto d = drawn();
   const struct {
     int element;
     unsigned colour;
-  } curves[] = {{TLOGP_DRY_ADIABAT, 0xff7c80}, {TLOGP_WET_ADIABAT, 0x9cc69c}, {TLOGP_ISO_HUMIDITY, 0x6699ff}};
+  } curves[] = {{TLOGP_DRY_ADIABAT, 0xff7c80},
+                {TLOGP_WET_ADIABAT, 0x9cc69c},
+                {TLOGP_ISO_HUMIDITY, 0x6699ff},
+                {TLOGP_STRAT_T, 0x0000ff},
+                {TLOGP_STRAT_TD, 0x00b050}};
   for (const auto& c : curves) {
     SCOPED_TRACE(c.element);
     const auto path = [this, &c] {
