@@ -303,9 +303,11 @@ class mGraphicTlogp : public mGraphicComponent {
 
   // Labels the curve where it first crosses the label line, or where along
   // the curve from there the label keeps clear of the other texts, and
-  // draws it; a curve that never crosses is not drawn.
-  void label_and_draw(const std::vector<float>& xs, const std::vector<float>& ys, float lx1, float ly1,
-                      float lx2, float ly2, const char* text, bool segment_angle, float extra_angle);
+  // draws it in the style of its element; a curve that never crosses is
+  // not drawn.
+  void label_and_draw(int element, const std::vector<float>& xs, const std::vector<float>& ys, float lx1,
+                      float ly1, float lx2, float ly2, const char* text, bool segment_angle,
+                      float extra_angle);
   // The title box in the top right quarter of the plot and where its three
   // texts go, lowered by `drop` pixels; placing it lowers it off the texts
   // placed before it (the special levels' labels keep their places).

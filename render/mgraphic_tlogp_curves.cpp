@@ -197,12 +197,20 @@ void mGraphicTlogp::compute_strat() {
 }
 
 void mGraphicTlogp::paint_strat() const {
+  // A sounding of fine resolution puts its levels closer than a dash:
+  // dashed, its curves are drawn as strips, as the parcel's path is.
+  const auto draw = [this](int element, const std::vector<float>& xs, const std::vector<float>& ys) {
+    if (param[element].line_style != 1)
+      draw_clipped_strips(xs, ys);
+    else
+      draw_clipped(xs, ys);
+  };
   apply_element(TLOGP_STRAT_T);
-  draw_clipped(strat_x, strat_y);
-  if (foldOrdinate) draw_clipped(strat_up_x, strat_up_y);
+  draw(TLOGP_STRAT_T, strat_x, strat_y);
+  if (foldOrdinate) draw(TLOGP_STRAT_T, strat_up_x, strat_up_y);
   apply_element(TLOGP_STRAT_TD);
-  draw_clipped(strat_td_x, strat_td_y);
-  if (foldOrdinate) draw_clipped(strat_up_td_x, strat_up_td_y);
+  draw(TLOGP_STRAT_TD, strat_td_x, strat_td_y);
+  if (foldOrdinate) draw(TLOGP_STRAT_TD, strat_up_td_x, strat_up_td_y);
 }
 
 void mGraphicTlogp::drawStrat() {

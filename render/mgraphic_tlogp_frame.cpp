@@ -131,9 +131,9 @@ void mGraphicTlogp::drawGrid() {
   }
 }
 
-void mGraphicTlogp::label_and_draw(const std::vector<float>& xs, const std::vector<float>& ys, float lx1,
-                                   float ly1, float lx2, float ly2, const char* text, bool segment_angle,
-                                   float extra_angle) {
+void mGraphicTlogp::label_and_draw(int element, const std::vector<float>& xs, const std::vector<float>& ys,
+                                   float lx1, float ly1, float lx2, float ly2, const char* text,
+                                   bool segment_angle, float extra_angle) {
   const size_t n = std::min(xs.size(), ys.size());
   size_t crossed = n;
   double cx = 0, cy = 0;
@@ -167,7 +167,13 @@ void mGraphicTlogp::label_and_draw(const std::vector<float>& xs, const std::vect
     if (segment_angle) angle += std::atan2(ys[j + 1] - ys[j], xs[j + 1] - xs[j]) * kRadToDeg;
     if (draw_label(text, x, y, 0, 0, static_cast<float>(angle), kLabelSize)) break;
   }
-  draw_clipped(xs, ys);
+  // Near the ground the points lie a few pixels apart, less than a dash:
+  // dashed, the curve is drawn as strips along which the pattern runs on,
+  // or every piece would start its dash again and show no gap.
+  if (param[element].line_style != 1)
+    draw_clipped_strips(xs, ys);
+  else
+    draw_clipped(xs, ys);
 }
 
 void mGraphicTlogp::drawDryAdiabat() {
@@ -216,7 +222,7 @@ void mGraphicTlogp::drawDryAdiabat() {
       ys.push_back(y);
     }
     std::snprintf(text, sizeof text, "%.0f", double(th));
-    label_and_draw(xs, ys, left, y_of(850), right, y_of(250), text, true, 10);
+    label_and_draw(TLOGP_DRY_ADIABAT, xs, ys, left, y_of(850), right, y_of(250), text, true, 10);
   }
 }
 
@@ -241,7 +247,7 @@ void mGraphicTlogp::drawWetAdiabat() {
       ys.push_back(y_of(p));
     }
     std::snprintf(text, sizeof text, "%.0f", double(v));
-    label_and_draw(xs, ys, left, y_of(925), right, y_of(300), text, true, 0);
+    label_and_draw(TLOGP_WET_ADIABAT, xs, ys, left, y_of(925), right, y_of(300), text, true, 0);
   }
 }
 
@@ -267,7 +273,7 @@ void mGraphicTlogp::drawIsoHumidity() {
     }
     if (xs.empty()) continue;
     std::snprintf(text, sizeof text, q < 0.1f ? "%.2f" : q < 1 ? "%.1f" : "%.0f", double(q));
-    label_and_draw(xs, ys, x_origin, label_y, label_right, label_y, text, false, 0);
+    label_and_draw(TLOGP_ISO_HUMIDITY, xs, ys, x_origin, label_y, label_right, label_y, text, false, 0);
   }
 }
 

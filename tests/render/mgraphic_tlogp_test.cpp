@@ -507,7 +507,7 @@ TEST_F(Tlogp, WetAdiabatsAndHumidityLinesAtTheirValues) {
     EXPECT_EQ(c.label->angle, 0);
     // The lines start at 400 hPa and run down to the bottom.
     EXPECT_NEAR(d.y2p(c.segments.front()->points[0].y), 400, 0.05);
-    EXPECT_NEAR(d.y2p(c.segments.back()->points[1].y), 1050, 0.1);
+    EXPECT_NEAR(d.y2p(c.segments.back()->points.back().y), 1050, 0.1);
   }
   // "%.2f" below 0.1 g/kg, "%.1f" below 1, "%.0f" above: 1.5 reads 2.
   for (const char* l : {"0.05", "0.1", "0.2", "0.5", "1", "3", "4", "6", "8", "12", "16", "20", "24"})
@@ -1018,10 +1018,208 @@ TEST_P(TlogpChart, ADashedParcelTakesTheSolidOnesPath) {
   for (const rec_item* it : strips) EXPECT_NE(it->stipple_factor, 0);
 }
 
+// Dashed or solid, the adiabats, the humidity lines and the observed
+// curves run through the same points, cut to the plot; dashed, each is
+// drawn in a few strips along which the dash pattern runs on, so that it
+// shows gaps where its points lie closer than a dash.
+TEST_P(TlogpChart, DashedCurvesTakeTheSolidOnesPath) {
+  auto d = drawn();
+  const struct {
+    int element;
+    unsigned colour;
+  } curves[] = {{TLOGP_DRY_ADIABAT, 0xff7c80},
+                {TLOGP_WET_ADIABAT, 0x9cc69c},
+                {TLOGP_ISO_HUMIDITY, 0x6699ff},
+                {TLOGP_STRAT_T, 0x0000ff},
+                {TLOGP_STRAT_TD, 0x00b050}};
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.element);
+    const auto path = [this, &c] {
+      std::vector<std::pair<float, float>> pts;
+      for (const rec_item* it : lines(c.colour))
+        for (const tag_mpoint& p : it->points)
+          if (pts.empty() || std::hypot(pts.back().first - p.x, pts.back().second - p.y) > 1e-3f)
+            pts.emplace_back(p.x, p.y);
+      return pts;
+    };
+    d->param[c.element].line_style = 1;
+    rec->items.clear();
+    d->Draw();
+    const auto solid = path();
+    const size_t pieces = lines(c.colour).size();
+    ASSERT_GT(solid.size(), 20u);
+    d->param[c.element].line_style = 2;
+    rec->items.clear();
+    d->Draw();
+    const auto dashed = path();
+    ASSERT_EQ(dashed.size(), solid.size());
+    for (size_t i = 0; i < solid.size(); ++i) {
+      EXPECT_NEAR(dashed[i].first, solid[i].first, 1e-3) << i;
+      EXPECT_NEAR(dashed[i].second, solid[i].second, 1e-3) << i;
+    }
+    const std::vector<const rec_item*> strips = lines(c.colour);
+    EXPECT_LT(strips.size() * 4, pieces) << "strips, not a piece for each pair of points";
+    for (const rec_item* it : strips) EXPECT_NE(it->stipple_factor, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Charts, TlogpChart, ::testing::ValuesIn(kCharts),
                          [](const ::testing::TestParamInfo<chart_case>& i) {
                            return std::string(i.param.name);
                          });
+
+// Where a point of the T-logP chart belongs, worked out from the scales in
+// double precision: the main scale y(p), the unskewed x(t), and the 45
+// degree skew measured from the bottom of the main or the folded scale.
+struct chart_reckoning {
+  const mGraphicTlogp& d;
+  double y(double p, bool upper = false) const {
+    return d.y_origin +
+           double(d.gridspace_y) * (std::log(p) - std::log(double(upper ? d.p_min_upper : d.p_min_lower)));
+  }
+  double x(double t, double p, bool upper = false) const {
+    if (!d.skewAbscissa) return d.x_origin + (t - d.t_min) * d.gridspace_x;
+    const double bottom = y(upper ? d.p_max_upper : d.p_max_lower, upper);
+    return d.x_origin + (t - d.t_min_skew) * d.gridspace_x + (bottom - y(p, upper));
+  }
+};
+
+// Soundings a station sends on a bad day, on every top the window offers
+// and one typed in, plain, skewed and folded: the parcel and the observed
+// temperature lie where the scales place them, no line leaves the frame,
+// and the CAPE rows are red exactly where the parcel is warmer.
+TEST_F(Tlogp, OddSoundingsOnEveryOrdinate) {
+  struct sounding_case {
+    const char* name;
+    std::vector<tag_tlogp_observe> levels;
+  };
+  const sounding_case soundings[] = {
+      {"ends_at_700",
+       {{1000, 10, 26, 18, 200, 5},
+        {925, 80, 22, 15, 210, 8},
+        {850, 150, 18, 9, 230, 10},
+        {700, 300, 8, -2, 250, 15}}},
+      {"reaches_10",
+       {{1000, 10, 30, 22, 180, 5},
+        {850, 150, 22, 16, 200, 10},
+        {700, 310, 10, 4, 220, 15},
+        {500, 580, -8, -20, 240, 20},
+        {300, 960, -32, -45, 260, 30},
+        {200, 1230, -52, M, 270, 40},
+        {100, 1660, -78, M, 270, 25},
+        {70, 1870, -68, M, 270, 15},
+        {30, 2380, -60, M, 90, 10},
+        {10, 3100, -50, M, 90, 15}}},
+      {"missing_values",
+       {{M, M, M, M, M, M},
+        {1000, 10, 24, M, 200, 5},
+        {950, 50, 21, 14, M, M},
+        {M, 100, 19, 12, 220, 8},
+        {850, 150, M, 8, 230, 10},
+        {700, 300, 6, -4, 250, M},
+        {500, 580, -12, M, 260, 20},
+        {300, 960, -38, -50, 270, 30}}},
+      {"superadiabatic",
+       {{1000, 10, 38, 10, 200, 5},
+        {990, 19, 30, 9, 210, 6},
+        {925, 80, 25, 8, 220, 8},
+        {850, 150, 20, 5, 230, 10},
+        {500, 580, -10, -30, 250, 20},
+        {250, 1090, -45, -60, 260, 30}}},
+      {"dew_point_above_temperature",
+       {{1000, 10, 20, 22, 180, 5},
+        {850, 150, 14, 15, 200, 10},
+        {500, 580, -12, -20, 240, 20},
+        {200, 1230, -55, -70, 270, 40}}},
+      {"repeated_and_swapped",
+       {{1000, 10, 27, 20, 180, 5},
+        {850, 150, 20, 14, 200, 10},
+        {850, 151, 19, 13, 200, 10},
+        {700, 310, 9, 2, 220, 15},
+        {750, 250, 13, 6, 215, 12},
+        {500, 580, -9, -22, 240, 20},
+        {300, 960, -33, -46, 260, 30}}},
+  };
+  const float tops[] = {200, 500, 700, 100, 40, 70.5f};
+  for (const sounding_case& c : soundings)
+    for (float top : tops)
+      for (int view = 0; view < 4; ++view) {
+        const bool skew = view & 1, fold = view & 2;
+        SCOPED_TRACE(std::string(c.name) + " top " + std::to_string(top) + (skew ? " skewed" : "") +
+                     (fold ? " folded" : ""));
+        mGraphicTlogp d(record_of({station(1, c.levels)}));
+        d.param[TLOGP_WIND].show = true;
+        ASSERT_TRUE(d.setUpperPressure(top));
+        if (skew) {
+          ASSERT_TRUE(d.toggleSkewAbscissa());
+        }
+        d.foldOrdinate = fold;
+        rec->items.clear();
+        d.Draw();
+        const chart_reckoning at{d};
+
+        // The parcel: dry from the first complete level to its condensation
+        // level in 1 hPa steps, then moist.
+        const tag_tlogp_observe* start = nullptr;
+        for (const tag_tlogp_observe& l : c.levels)
+          if (l.pressure != M && l.temperature != M && l.dewPoint != M) {
+            start = &l;
+            break;
+          }
+        ASSERT_NE(start, nullptr);
+        double p_lcl = 0, t_lcl = 0;
+        ASSERT_TRUE(pt_LCL(&p_lcl, &t_lcl, start->pressure, start->temperature, start->dewPoint));
+        const double th = theta(start->pressure, start->temperature);
+        double p = start->pressure, t_last = start->temperature;
+        size_t k = 0;
+        ASSERT_FALSE(d.status_x.empty());
+        for (; p >= p_lcl && k < d.status_x.size(); p -= 1, ++k) {
+          t_last = t_dry_adiabat(p, th);
+          EXPECT_NEAR(d.status_x[k], at.x(t_last, p), 0.02) << p;
+          EXPECT_NEAR(d.status_y[k], at.y(p), 0.02) << p;
+        }
+        const double th_se = theta_se_s(p_lcl, t_last);
+        for (; k < d.status_x.size(); p -= 1, ++k) {
+          EXPECT_NEAR(d.status_x[k], at.x(t_wet_adiabat(p, th_se), p), 0.02) << p;
+          EXPECT_NEAR(d.status_y[k], at.y(p), 0.02) << p;
+        }
+        // It rises to the top of the plot or to where it turns colder than
+        // the plot's left edge.
+        EXPECT_TRUE(p < d.p_min_lower + 1 || t_wet_adiabat(p, th_se) < d.t_min) << p;
+
+        // The observed temperature: every level inside both ranges, in
+        // stored order.
+        std::vector<std::pair<double, double>> want;
+        for (const tag_tlogp_observe& l : c.levels)
+          if (l.pressure != M && l.temperature != M && l.pressure >= d.p_min_lower &&
+              l.pressure <= d.p_max_lower && l.temperature >= d.t_min && l.temperature <= d.t_max)
+            want.emplace_back(at.x(l.temperature, l.pressure), at.y(l.pressure));
+        ASSERT_EQ(d.strat_x.size(), want.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+          EXPECT_NEAR(d.strat_x[i], want[i].first, 0.02) << i;
+          EXPECT_NEAR(d.strat_y[i], want[i].second, 0.02) << i;
+        }
+        // The folded scale's skew starts again at its own bottom.
+        EXPECT_NEAR(d.t2x_skew(-60, d.t_min_skew, 100, true),
+                    skew ? at.x(-60, 100, true) : d.t2x_skew(-60, d.t_min_skew, 100, true), 0.02);
+
+        const float left = d.x_origin, right = d.x_origin + d.width;
+        const float top_edge = d.y_origin, bottom = d.y_origin + d.height;
+        for (const rec_item& it : rec->items) {
+          for (const tag_mpoint& q : it.points) {
+            ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+            // The special levels' ticks and the title box keep their own places.
+            if (it.kind != rec_kind::geometry || rgb(it) == 0x7030a0 || it.line_width == 2) continue;
+            ASSERT_TRUE(q.x >= left - 0.05f && q.x <= right + 0.05f && q.y >= top_edge - 0.05f &&
+                        q.y <= bottom + 0.05f)
+                << "colour " << std::hex << rgb(it) << std::dec << " at (" << q.x << ", " << q.y << ")";
+          }
+          if (rgb(it) == 0xff2100) {
+            EXPECT_GT(it.points[0].x, it.points[1].x - 1e-3f) << "red where the parcel is warmer";
+          }
+        }
+      }
+}
 
 TEST_F(Tlogp, DrawIgnoresAndRestoresTheMapZoom) {
   mGraphicTlogp d(real_sounding());

@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -464,6 +465,52 @@ TEST_F(SoundingWindowGL, DashedCurvesShowGapsAlongThem) {
     c.style->setCurrentText("Dashed");
     const int dashed = pixels(c.colour);
     ASSERT_GT(solid, 300);
+    EXPECT_LT(dashed, 0.75 * solid) << solid << " pixels solid, " << dashed << " dashed";
+  }
+}
+
+// Near the ground the adiabats, the humidity lines and the observed curves
+// advance by a few pixels from one point to the next, less than a dash:
+// dashed, they still show their gaps there, below 700 hPa.
+TEST_F(SoundingWindowGL, DashedLinesShowGapsNearTheGround) {
+  open_window();
+  SoundingWindow* w = open_sounding("diamond5/oun_2011052212.txt");
+  ASSERT_NE(w, nullptr);
+  TlogpOptionsWidget* o = w->optionsWidget();
+  tlogpDiagramWidget* tw = w->displayWidget()->tlogpWidget();
+  const mGraphicTlogp* d = w->tlogpGraphics();
+  const struct {
+    const char* curve;
+    QComboBox* style;
+    unsigned colour;
+  } cases[] = {
+      {"Dry Adiabat", o->comboBox_dryadiabatLineStyle, 0xff7c80},
+      {"Wet Adiabat", o->comboBox_wetadiabatLineStyle, 0x9cc69c},
+      {"Specific Humidity", o->comboBox_isoSpechumidLineStyle, 0x6699ff},
+      {"Stratum", o->comboBox_stratumLineStyle, 0x00b050},
+  };
+  const auto pixels = [&](unsigned colour) {
+    pump(150);
+    const QImage img = drawn(tw);
+    const int top = static_cast<int>(d->y_origin + d->gridspace_y * std::log(700 / d->p_min_lower));
+    const int bottom = d->y_origin + d->height;
+    int n = 0;
+    for (int y = top; y < bottom && y < img.height(); ++y)
+      for (int x = d->x_origin; x < d->x_origin + d->width && x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        n += std::abs(qRed(p) - int(colour >> 16 & 0xff)) < 20 &&
+             std::abs(qGreen(p) - int(colour >> 8 & 0xff)) < 20 &&
+             std::abs(qBlue(p) - int(colour & 0xff)) < 20;
+      }
+    return n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.curve);
+    c.style->setCurrentText("Solid");
+    const int solid = pixels(c.colour);
+    c.style->setCurrentText("Dashed");
+    const int dashed = pixels(c.colour);
+    ASSERT_GT(solid, 150);
     EXPECT_LT(dashed, 0.75 * solid) << solid << " pixels solid, " << dashed << " dashed";
   }
 }

@@ -4,11 +4,13 @@
 // images tlogp/*.png: a pixel differs when a channel is off by more than 48,
 // and at most 0.5 % of the pixels may differ. Unskewed and skewed on the
 // diagram tab with winds shown, and the physics-analysis tab with the
-// potential and static temperatures and the relative humidity.
+// potential and static temperatures and the relative humidity; and the
+// dashed observed curves of a sounding of fine resolution.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <memory>
 
 #include "data/diamond_sounding.h"
@@ -75,6 +77,40 @@ TEST_F(TlogpGL, DiagramUnskewedAndSkewed) {
   const QImage skewed = shown(*gl);
   EXPECT_TRUE(tvtest::MatchesControl(skewed, "tlogp/oun_skewed"));
   EXPECT_GT(pixels_near(skewed, qRgb(0xff, 0x21, 0x00)), 500);
+}
+
+// A sounding of fine resolution, such as a radiosonde's second-by-second
+// levels, puts its levels a pixel or two apart, less than a dash: dashed,
+// the observed temperature and dew point still show their gaps.
+TEST_F(TlogpGL, DashedObservedCurvesOfAFineSoundingShowGaps) {
+  tag_tlogp_station s;
+  s.id = 1;
+  for (int p = 1000; p >= 200; p -= 2) {
+    const double t = 26 - 0.0065 * 10 * (1000 - p) * 1.1;
+    s.levels.push_back(
+        {p, (1000 - p) / 10, int(std::lround(t)), int(std::lround(t - 8 - 0.01 * (1000 - p))), 9999, 9999});
+  }
+  s.nlevels = static_cast<int>(s.levels.size());
+  tag_tavrix_data5 fine;
+  fine.year = 2024, fine.month = 7, fine.day = 1, fine.hour = 0;
+  fine.count = 1;
+  fine.stations = {s};
+  mGraphicTlogp d(fine);
+  for (int e : {TLOGP_DRY_ADIABAT, TLOGP_WET_ADIABAT, TLOGP_ISO_HUMIDITY, TLOGP_STATUS, TLOGP_SPECIAL_HEIGHT})
+    d.param[e].show = false;
+  const QRgb temperature = qRgb(0, 0, 0xff), dew_point = qRgb(0, 0xb0, 0x50);
+  d.Draw();
+  const QImage solid = shown(*gl);
+  d.param[TLOGP_STRAT_T].line_style = 2;
+  d.param[TLOGP_STRAT_TD].line_style = 2;
+  d.Draw();
+  const QImage dashed = shown(*gl);
+  for (QRgb c : {temperature, dew_point}) {
+    SCOPED_TRACE(c);
+    const int n = pixels_near(solid, c), m = pixels_near(dashed, c);
+    ASSERT_GT(n, 300);
+    EXPECT_LT(m, 0.75 * n) << n << " pixels solid, " << m << " dashed";
+  }
 }
 
 TEST_F(TlogpGL, PhysicsAnalysisTabIsNeverSkewed) {
