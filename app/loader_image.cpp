@@ -86,6 +86,41 @@ bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
   return true;
 }
 
+// The projection an image's file names: its code and the projection type
+// that code gives, -1 when the format has no such code (a damaged header).
+struct image_projection {
+  int code;
+  int type;
+  const char* format;  // "AWX files": the files whose codes these are
+};
+
+// What a satellite file's projection code names: the type of its code in
+// the format's table (which says so on standard error for a code it lacks).
+image_projection named_projection(int code, int kind, const char* format) {
+  const int type = get_projection_type(code, kind);
+  return {code, code >= 0 && code <= 5 ? type : -1, format};
+}
+
+// The projection switch for what a file names. A type outside the map's
+// projections (the AWX and GPF code 0, a type-13 kind such as 0) places the
+// image by its own frame and leaves the map alone, as an equidistant image
+// does; a code the format does not have is said to leave the map alone
+// too, rather than taken for whatever projection type the number is.
+bool switch_to_named_projection(const char* path, const image_projection& named, tagReadStatus* status) {
+  if (named.type < 0) {
+    if (status) {
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    " names projection code %d, which %s do not have, so the map stays in the %s projection.",
+                    named.code, named.format, projection_type_name(proj_param.ProjectionType));
+      status->notice = path + std::string(text);
+    }
+    return false;
+  }
+  if (named.type < PROJ_LAMBERT || named.type > PROJ_ORTHOGRAPHIC) return false;
+  return switch_to_image_projection(named.type, status);
+}
+
 // A loader whose kind is known before the file is read: a replacement of
 // another kind is refused, the record read, the view switched to the
 // projection the record names (when `projection` names one), and the layer
@@ -95,8 +130,8 @@ bool place(mGraphicLayer* layer, int kind, bool add, bool page_layout) {
 // view stays as it was, and the status has the reason.
 template <typename Layer, typename Record>
 bool load(const char* path, bool add, tagReadStatus* status, int kind, const char* what,
-          int (*read)(const char*, Record&, tagReadStatus*), std::optional<int> (*projection)(const Record&),
-          bool page_layout) {
+          int (*read)(const char*, Record&, tagReadStatus*),
+          std::optional<image_projection> (*projection)(const Record&), bool page_layout) {
   if (!replaceable(path, add, kind, what, status)) return false;
   Record record;
   if (read(path, record, status) != 0) return false;
@@ -104,8 +139,8 @@ bool load(const char* path, bool add, tagReadStatus* status, int kind, const cha
   const tavrixproj_param before = proj_param;
   bool switched = false;
   if (projection)
-    if (const std::optional<int> type = projection(record))
-      switched = switch_to_image_projection(*type, status);
+    if (const std::optional<image_projection> named = projection(record))
+      switched = switch_to_named_projection(path, *named, status);
   Layer* layer = new Layer(path, record);
   if constexpr (requires { layer->unplaced; }) {
     if (layer->unplaced) {
@@ -156,7 +191,10 @@ bool process_tavrix_datatype13(const char* path, bool add, tagReadStatus* status
   // The image's projection code is a projection type as it stands.
   return load<mGraphicLayerNephogramDiamond, tavrix_data13>(
       path, add, status, 13, "a type-13 image", read_datatype13,
-      [](const tavrix_data13& image) -> std::optional<int> { return image.kind; }, false);
+      [](const tavrix_data13& image) -> std::optional<image_projection> {
+        return image_projection{image.kind, image.kind, "type-13 images"};
+      },
+      false);
 }
 
 bool process_tavrix_datatype118(const char* path, bool add, tagReadStatus* status) {
@@ -168,9 +206,9 @@ bool process_awx_data(const char* path, bool add, tagReadStatus* status) {
   // Grid and station products leave the projection alone.
   return load<mGraphicLayerNephogramAWX, AWX_DATA>(
       path, add, status, 101, "an AWX", read_awx,
-      [](const AWX_DATA& awx) -> std::optional<int> {
+      [](const AWX_DATA& awx) -> std::optional<image_projection> {
         if (awx.category != 1 && awx.category != 2) return std::nullopt;
-        return get_projection_type(awx.image_projection(), 101);
+        return named_projection(awx.image_projection(), 101, "AWX files");
       },
       false);
 }
@@ -178,7 +216,9 @@ bool process_awx_data(const char* path, bool add, tagReadStatus* status) {
 bool process_gpf_data(const char* path, bool add, tagReadStatus* status) {
   return load<mGraphicLayerMultichannelNephogramGPF, GPF_DATA>(
       path, add, status, 102, "a GPF", read_gpf,
-      [](const GPF_DATA& gpf) -> std::optional<int> { return get_projection_type(gpf.projection(), 102); },
+      [](const GPF_DATA& gpf) -> std::optional<image_projection> {
+        return named_projection(gpf.projection(), 102, "GPF files");
+      },
       false);
 }
 

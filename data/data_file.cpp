@@ -99,9 +99,14 @@ std::string trimmed(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
+// The reason goes into a sentence of the caller's ("Cannot open <file>:
+// <reason>."): a full stop that ends the reader's line is left out.
 void keep(tagReadStatus* status, std::string text) {
   if (!status || !status->reason.empty()) return;
   status->reason = trimmed(std::move(text));
+  if (status->reason.size() > 1 && status->reason.back() == '.' &&
+      status->reason[status->reason.size() - 2] != '.')
+    status->reason.pop_back();
 }
 
 }  // namespace

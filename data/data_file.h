@@ -43,8 +43,8 @@ struct tagReadStatus {
 };
 
 // Prints the reader's line (a printf format, line end included) on standard
-// error and keeps it, trimmed of blanks and line ends, as status->reason
-// when a status is given and holds no reason yet.
+// error and keeps it, trimmed of blanks, line ends and a closing full
+// stop, as status->reason when a status is given and holds no reason yet.
 void read_failure(tagReadStatus* status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Keeps a reason without printing anything: for the failures a reader's
 // documented messages leave silent, and for a cause more precise than the

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/file_kind.h"
+#include "app/load_failure.h"
 #include "app/loaders.h"
 #include "layers/layer_kinds.h"
 #include "render/map_projection.h"
@@ -129,6 +130,29 @@ TEST(Dispatch, UnsupportedHeaderNumber) {
   const std::string said = err.text();
   EXPECT_NE(said.find("This data type is not formally supported yet\n"), std::string::npos) << said;
   EXPECT_NE(said.find("This data type cannot be processed yet\n"), std::string::npos) << said;
+}
+
+// The window's line ends its reader's reason with one full stop, whether
+// or not the reader's own line had one.
+TEST(Dispatch, TheWindowsLineEndsTheReadersReasonOnce) {
+  tvtest::TempDir dir;
+  const struct {
+    const char* name;
+    const char* text;
+    const char* line;  // after the path
+  } rows[] = {
+      {"stations.000", "diamond3 3 x\n", ": Invalid file header."},
+      {"stations.gpf", "", ": the file ends at byte 0, inside its header and calibration tables."},
+  };
+  for (const auto& r : rows) {
+    const std::string path = dir.file(r.name);
+    ASSERT_TRUE(tvtest::write_file(path, r.text));
+    tvtest::StderrCapture quiet;
+    tagReadStatus status;
+    EXPECT_FALSE(process_tavrix_file(path.c_str(), true, &status));
+    EXPECT_EQ(describe_load_failure(path.c_str(), status.reason).toStdString(),
+              "Cannot open " + path + r.line);
+  }
 }
 
 // A known kind whose file cannot become a layer is a failure, not a success.

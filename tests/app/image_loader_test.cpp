@@ -157,13 +157,74 @@ TEST_F(ImageLoaders, AProjectionThatCannotBeMadeKeepsTheCurrentOne) {
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string said = err.text();
   EXPECT_NE(said.find("Invalid AWX projection type.\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("Fail to get projection handle.\n"), std::string::npos) << said;
-  EXPECT_NE(said.find("the current projection is kept"), std::string::npos) << said;
-  EXPECT_EQ(out, "Change projection type to 9\n");
+  // A code the format does not have is no projection to try.
+  EXPECT_EQ(said.find("Fail to get projection handle.\n"), std::string::npos) << said;
+  EXPECT_EQ(out, "");
   EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
   EXPECT_EQ(hMP, handle);
   ASSERT_EQ(gl_man.layers.size(), 1u) << "the image is shown in the current projection";
   EXPECT_NE(dynamic_cast<mGraphicLayerNephogramAWX*>(last())->image, nullptr);
+}
+
+// A projection code that the image's format does not have (AWX and GPF
+// codes past 5, or negative) names no projection: the map keeps its own, and the forecaster is told,
+// rather than the map turning into whatever projection type the number
+// happens to be (an AWX code 7 would make the map a globe). A code that
+// names no projection type of the map but is no damage (the table's 0, a
+// type-13 image kind outside 1 to 7) changes nothing and says nothing, as
+// an image in equidistant cylindrical does.
+TEST_F(ImageLoaders, AProjectionCodeTheFormatDoesNotHaveKeepsTheMap) {
+  const struct {
+    const char* fixture;
+    size_t at;  // byte of the code; 0: the type-13 text header
+    int code;
+    const char* said;  // what the notice says after the path; "" for none
+  } rows[] = {
+      {"awx/image_le_raw.awx", 60, 7,
+       " names projection code 7, which AWX files do not have, so the map stays in the Mercator projection."},
+      {"awx/image_le_raw.awx", 60, 6,
+       " names projection code 6, which AWX files do not have, so the map stays in the Mercator projection."},
+      {"awx/image_le_raw.awx", 60, -1,
+       " names projection code -1, which AWX files do not have, so the map stays in the Mercator "
+       "projection."},
+      {"awx/image_le_raw.awx", 60, 0, ""},
+      {"gpf/layer_lambert.gpf", 18, 7,
+       " names projection code 7, which GPF files do not have, so the map stays in the Mercator projection."},
+      {"gpf/layer_lambert.gpf", 18, 6,
+       " names projection code 6, which GPF files do not have, so the map stays in the Mercator projection."},
+      {"gpf/layer_lambert.gpf", 18, 0, ""},
+      {"diamond13/layer_image.dat", 0, 0, ""},
+      {"diamond13/layer_image.dat", 0, 8, ""},
+  };
+  tvtest::TempDir dir;
+  const int handle = hMP;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.fixture) + " code " + std::to_string(r.code));
+    std::string bytes = tvtest::read_file(tvtest::fixture(r.fixture));
+    if (r.at) {
+      ASSERT_GT(bytes.size(), r.at + 2);
+      bytes[r.at] = static_cast<char>(r.code & 0xff);
+      bytes[r.at + 1] = static_cast<char>((r.code >> 8) & 0xff);
+    } else {
+      const size_t k = bytes.find(" 0.5 1 ");
+      ASSERT_NE(k, std::string::npos);
+      bytes.replace(k, 7, " 0.5 " + std::to_string(r.code) + " ");
+    }
+    const std::string name = r.fixture;
+    const std::string path = dir.file("code" + std::to_string(r.code) + name.substr(name.rfind('.')));
+    ASSERT_TRUE(tvtest::write_file(path, bytes));
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    testing::internal::CaptureStdout();
+    const bool made = process_tavrix_file(path.c_str(), true, &status);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(made) << quiet.text();
+    EXPECT_EQ(out, "") << "no switch is begun";
+    EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
+    EXPECT_EQ(hMP, handle);
+    EXPECT_EQ(status.notice, *r.said ? path + r.said : std::string());
+    EXPECT_EQ(gl_man.layers.back().layer->filename(), path);
+  }
 }
 
 TEST_F(ImageLoaders, ReplacementsKeepTheirEntryAndHandOverPalettes) {

@@ -254,4 +254,30 @@ TEST(ReadStatus, KeepsTheFirstReasonAndPrintsTheReadersLine) {
             "Fail to open file /data/a.fifo.\nFail to read file /data/b.000.\n");
 }
 
+// The reason goes into a sentence of its caller's ("Cannot open <file>:
+// <reason>."), so a reader's line that ends in a full stop is kept without
+// it; the line on standard error keeps it.
+TEST(ReadStatus, AReasonIsKeptWithoutTheFullStopOfTheReadersLine) {
+  const struct {
+    const char* line;
+    const char* reason;
+  } rows[] = {
+      {"Invalid file header.\n", "Invalid file header"},
+      {"read_netcdf(): variable time claims more values than the file holds.\n",
+       "read_netcdf(): variable time claims more values than the file holds"},
+      {"Invalid file header. \r\n", "Invalid file header"},
+      {"Invalid AWX file format\n", "Invalid AWX file format"},
+  };
+  for (const auto& r : rows) {
+    tvtest::StderrCapture err;
+    tagReadStatus status;
+    read_failure(&status, "%s", r.line);
+    EXPECT_EQ(status.reason, r.reason) << r.line;
+    EXPECT_EQ(err.text(), r.line);
+    tagReadStatus kept;
+    read_reason(&kept, "%s", r.line);
+    EXPECT_EQ(kept.reason, r.reason) << r.line;
+  }
+}
+
 }  // namespace

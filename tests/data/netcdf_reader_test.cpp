@@ -421,7 +421,7 @@ TEST(NetcdfReader, BadFilesSayWhy) {
        "the NetCDF library cannot open it (NetCDF: One or more variable sizes violate format constraints)"},
       {"absent.nc", "No such file or directory"},
       {"README.md", "it is not a NetCDF file"},
-      {"oversized.nc", "read_netcdf(): variable time claims more values than the file holds."},
+      {"oversized.nc", "read_netcdf(): variable time claims more values than the file holds"},
   };
   for (const auto& r : rows) {
     tvtest::StderrCapture quiet;
