@@ -341,24 +341,26 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
   const size_t cap = line_.size();
   for (;;) {
     double px, py;
+    uint8_t* side;  // the flag of the side left through
     switch (state) {
       case LEAVE_BOTTOM:
         px = i + (v - z(i, j)) / (z(i + 1, j) - z(i, j)), py = j;
-        hflag(i, j) = 0;
+        side = &hflag(i, j);
         break;
       case LEAVE_RIGHT:
         px = i + 1, py = j + (v - z(i + 1, j)) / (z(i + 1, j + 1) - z(i + 1, j));
-        vflag(i + 1, j) = 0;
+        side = &vflag(i + 1, j);
         break;
       case LEAVE_TOP:
         px = i + (v - z(i, j + 1)) / (z(i + 1, j + 1) - z(i, j + 1)), py = j + 1;
-        hflag(i, j + 1) = 0;
+        side = &hflag(i, j + 1);
         break;
       default:
         px = i, py = j + (v - z(i, j)) / (z(i, j + 1) - z(i, j));
-        vflag(i, j) = 0;
+        side = &vflag(i, j);
         break;
     }
+    *side = 0;
     line_[pos] = px;
     line_[pos + 1] = py;
     if (forwards)
@@ -382,6 +384,10 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
     // Room for the next point, two points short of either end.
     const bool room = forwards ? pos + 2 + 2 <= cap - 4 : pos >= 2 + 4;
     if (!room) {
+      // The side of the last point stays flagged: the line that goes on
+      // from here later starts at that point, so no box is left unjoined
+      // (and a ring whose other walk comes round to it is closed).
+      *side = 1;
       flags_dirty_ = true;
       return false;
     }

@@ -350,3 +350,77 @@ TEST(IsolineTrace, RandomGridsVisitEachCrossedSideOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ridge of 1 winding through a field of 0, along every `step`-th row and
+// round the ends in turn: its 0.5 isoline is one ring far longer than a walk
+// can store in the line buffer (several times longer with step 2).
+Picture winding_ridge(int n, int step) {
+  Picture p;
+  p.nx = p.ny = n;
+  p.v.assign(static_cast<size_t>(n) * n, 0);
+  const int m = step / 2;  // the margin of 0 round the ridge
+  for (int j = m; j < n - m; j += step)
+    for (int i = m; i < n - m; ++i) p.v[j * n + i] = 1;
+  for (int k = 0, j = m; j + step < n - m; j += step, ++k)
+    for (int r = j; r <= j + step; ++r) p.v[r * n + (k % 2 == 0 ? n - 1 - m : m)] = 1;
+  return p;
+}
+
+TEST(IsolineTrace, ALineLongerThanTheLineBufferKeepsEveryCrossing) {
+  struct {
+    int n, step;
+    bool whole;  // the other walk from the start has room for the rest of the ring
+  } cases[] = {{60, 4, true}, {63, 2, false}};
+  for (const auto& c : cases) {
+    const Picture p = winding_ridge(c.n, c.step);
+    // Every crossed side, once: the ring passes each of them.
+    size_t crossings = 0;
+    for (int j = 0; j < p.ny; ++j)
+      for (int i = 0; i < p.nx; ++i) {
+        if (i + 1 < p.nx) crossings += p.at(i, j) != p.at(i + 1, j);
+        if (j + 1 < p.ny) crossings += p.at(i, j) != p.at(i, j + 1);
+      }
+    ASSERT_GT(crossings, 1500u);
+    for (bool spline : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.n << " step " << c.step << (spline ? " splined" : ""));
+      Traced t;
+      trace(t, p, {0.5}, spline);
+      ASSERT_TRUE(t.ok);
+      // Pieces of the ring, where the buffer cuts it, meet end to end: every
+      // end of a piece is an end of another, and no box is left unjoined.
+      const auto& lines = t.layer().lines;
+      size_t segments = 0;
+      std::vector<std::pair<double, double>> ends;
+      for (const auto& l : lines) {
+        segments += l.points.size() - 1;
+        if (l.closed) continue;
+        ends.emplace_back(l.points.front().x, l.points.front().y);
+        ends.emplace_back(l.points.back().x, l.points.back().y);
+      }
+      std::sort(ends.begin(), ends.end());
+      size_t loose = 0;
+      for (size_t k = 0; k < ends.size();) {
+        size_t e = k;
+        while (e < ends.size() && ends[e] == ends[k]) ++e;
+        if ((e - k) % 2) {
+          ADD_FAILURE() << "a piece ends alone at " << ends[k].first << "," << ends[k].second << " ("
+                        << lines.size() << " lines)";
+          ++loose;
+        }
+        k = e;
+      }
+      EXPECT_EQ(loose, 0u);
+      if (spline) continue;
+      // Unsplined, the pieces join the crossings by one segment each.
+      EXPECT_EQ(segments, crossings);
+      if (c.whole) {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(lines[0].closed);
+      }
+    }
+  }
+}
+
+}  // namespace
