@@ -369,10 +369,15 @@ Picture winding_ridge(int n, int step) {
 }
 
 TEST(IsolineTrace, ALineLongerThanTheLineBufferKeepsEveryCrossing) {
+  // Nineteen levels cross too many sides for the lists of all levels at once:
+  // they are traced level by level.
+  std::vector<double> many;
+  for (int k = 1; k < 20; ++k) many.push_back(k * 0.05);
   struct {
     int n, step;
     bool whole;  // the other walk from the start has room for the rest of the ring
-  } cases[] = {{60, 4, true}, {63, 2, false}};
+    std::vector<double> levels;
+  } cases[] = {{60, 4, true, {0.5}}, {63, 2, false, {0.5}}, {60, 4, true, many}};
   for (const auto& c : cases) {
     const Picture p = winding_ridge(c.n, c.step);
     // Every crossed side, once: the ring passes each of them.
@@ -384,40 +389,45 @@ TEST(IsolineTrace, ALineLongerThanTheLineBufferKeepsEveryCrossing) {
       }
     ASSERT_GT(crossings, 1500u);
     for (bool spline : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.n << " step " << c.step << (spline ? " splined" : ""));
+      SCOPED_TRACE(testing::Message() << c.n << " step " << c.step << ", " << c.levels.size() << " levels"
+                                      << (spline ? " splined" : ""));
       Traced t;
-      trace(t, p, {0.5}, spline);
+      trace(t, p, c.levels, spline);
       ASSERT_TRUE(t.ok);
-      // Pieces of the ring, where the buffer cuts it, meet end to end: every
-      // end of a piece is an end of another, and no box is left unjoined.
-      const auto& lines = t.layer().lines;
-      size_t segments = 0;
-      std::vector<std::pair<double, double>> ends;
-      for (const auto& l : lines) {
-        segments += l.points.size() - 1;
-        if (l.closed) continue;
-        ends.emplace_back(l.points.front().x, l.points.front().y);
-        ends.emplace_back(l.points.back().x, l.points.back().y);
-      }
-      std::sort(ends.begin(), ends.end());
-      size_t loose = 0;
-      for (size_t k = 0; k < ends.size();) {
-        size_t e = k;
-        while (e < ends.size() && ends[e] == ends[k]) ++e;
-        if ((e - k) % 2) {
-          ADD_FAILURE() << "a piece ends alone at " << ends[k].first << "," << ends[k].second << " ("
-                        << lines.size() << " lines)";
-          ++loose;
+      for (double level : c.levels) {
+        // Pieces of the ring, where the buffer cuts it, meet end to end: every
+        // end of a piece is an end of another, and no box is left unjoined.
+        std::vector<tag_isoline> lines;
+        for (const auto& l : t.layer().lines)
+          if (l.value == level) lines.push_back(l);
+        size_t segments = 0;
+        std::vector<std::pair<double, double>> ends;
+        for (const auto& l : lines) {
+          segments += l.points.size() - 1;
+          if (l.closed) continue;
+          ends.emplace_back(l.points.front().x, l.points.front().y);
+          ends.emplace_back(l.points.back().x, l.points.back().y);
         }
-        k = e;
-      }
-      EXPECT_EQ(loose, 0u);
-      if (spline) continue;
-      // Unsplined, the pieces join the crossings by one segment each.
-      EXPECT_EQ(segments, crossings);
-      if (c.whole) {
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_TRUE(lines[0].closed);
+        std::sort(ends.begin(), ends.end());
+        size_t loose = 0;
+        for (size_t k = 0; k < ends.size();) {
+          size_t e = k;
+          while (e < ends.size() && ends[e] == ends[k]) ++e;
+          if ((e - k) % 2) {
+            ADD_FAILURE() << "a piece ends alone at " << ends[k].first << "," << ends[k].second << " ("
+                          << lines.size() << " lines)";
+            ++loose;
+          }
+          k = e;
+        }
+        EXPECT_EQ(loose, 0u) << "level " << level;
+        if (spline) continue;
+        // Unsplined, the pieces join the crossings by one segment each.
+        EXPECT_EQ(segments, crossings) << "level " << level;
+        if (c.whole) {
+          ASSERT_EQ(lines.size(), 1u) << "level " << level;
+          EXPECT_TRUE(lines[0].closed) << "level " << level;
+        }
       }
     }
   }
