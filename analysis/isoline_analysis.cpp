@@ -417,6 +417,12 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
     int next;
     if (f0 && f1 && f2) {
       next = shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry];
+    } else if (f0 + f1 + f2 == 2) {
+      // A saddle box whose pairing through the entry side is already traced
+      // and whose other pair is not: met only by a walk that goes back
+      // through the side where an earlier walk was cut short. The line
+      // ends here; the other pair is a line of its own.
+      return false;
     } else if (f0) {
       next = t[0];
     } else if (f1) {
