@@ -414,30 +414,32 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
       const double d = (v - z(i + 1, j)) / (z(i + 1, j + 1) - z(i + 1, j));
       return std::hypot(1 - a, d) + std::hypot(1 - c, b) <= std::hypot(a, c) + std::hypot(1 - d, 1 - b);
     };
-    int next;
+    // All four sides crossed (only inner boxes have flagged sides).
+    auto saddle = [&]() {
+      return i >= 1 && i < nx_ && j >= 1 && j < ny_ && crossed(z(i, j), z(i + 1, j), v) &&
+             crossed(z(i, j + 1), z(i + 1, j + 1), v) && crossed(z(i, j), z(i, j + 1), v) &&
+             crossed(z(i + 1, j), z(i + 1, j + 1), v);
+    };
+    int next = 0;
     if (f0 && f1 && f2) {
       next = shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry];
-    } else if (f0 + f1 + f2 == 2) {
-      // A saddle box whose pairing through the entry side is already traced
-      // and whose other pair is not: met only by a walk that goes back
-      // through the side where an earlier walk was cut short. The line
-      // ends here; the other pair is a line of its own.
-      return false;
+    } else if (flags_dirty_ && (f0 || f1 || f2) && saddle()) {
+      // Once a walk of this value was cut short, the side where it stopped
+      // is flagged again, though the pairing through it may be traced: in a
+      // saddle box the way on is the entry side's partner or none.
+      const int partner = shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry];
+      if (flagged(partner)) next = partner;
     } else if (f0) {
       next = t[0];
     } else if (f1) {
       next = t[1];
     } else if (f2) {
       next = t[2];
-    } else {
+    }
+    if (!next) {
       // Back in the first box with only the start side left: a ring.
       if (i != oi || j != oj) return false;
-      bool saddle = false;
-      if (i >= 1 && i < nx_ && j >= 1 && j < ny_) {
-        saddle = crossed(z(i, j), z(i + 1, j), v) && crossed(z(i, j + 1), z(i + 1, j + 1), v) &&
-                 crossed(z(i, j), z(i, j + 1), v) && crossed(z(i + 1, j), z(i + 1, j + 1), v);
-      }
-      if (saddle && (shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry]) != start_side) return false;
+      if (saddle() && (shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry]) != start_side) return false;
       pos += 2;
       line_[pos] = line_[mid_];
       line_[pos + 1] = line_[mid_ + 1];

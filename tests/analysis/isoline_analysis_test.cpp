@@ -396,6 +396,11 @@ TEST(IsolineTrace, ALineLongerThanTheLineBufferKeepsEveryCrossing) {
   // short, which the walk back must not pair otherwise.
   Picture saddles = winding_ridge(60, 4);
   saddles.v[40 * 60 + 41] = saddles.v[41 * 60 + 40] = 0.9;
+  // A saddle where the walk back from the start of a ring cut in three is
+  // cut short too, met by two later walks.
+  Picture twice = winding_ridge(64, 2);
+  twice.v[35 * 64 + 48] = twice.v[36 * 64 + 49] = 0.3;
+  twice.v[35 * 64 + 49] = twice.v[36 * 64 + 48] = 0.9;
   struct {
     const char* name;
     Picture p;
@@ -404,7 +409,8 @@ TEST(IsolineTrace, ALineLongerThanTheLineBufferKeepsEveryCrossing) {
   } cases[] = {{"ridge every 4th row", winding_ridge(60, 4), true, {0.5}},
                {"ridge every 2nd row", winding_ridge(63, 2), false, {0.5}},
                {"level by level", winding_ridge(60, 4), true, many},
-               {"saddles at the cut", saddles, true, {0.5}}};
+               {"saddles at the cut", saddles, true, {0.5}},
+               {"a saddle at the second cut", twice, false, {0.5}}};
   for (const auto& c : cases) {
     const Picture& p = c.p;
     // Every crossed side, once: the ring passes each of them.
