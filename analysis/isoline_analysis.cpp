@@ -341,24 +341,26 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
   const size_t cap = line_.size();
   for (;;) {
     double px, py;
+    uint8_t* side;  // the flag of the side left through
     switch (state) {
       case LEAVE_BOTTOM:
         px = i + (v - z(i, j)) / (z(i + 1, j) - z(i, j)), py = j;
-        hflag(i, j) = 0;
+        side = &hflag(i, j);
         break;
       case LEAVE_RIGHT:
         px = i + 1, py = j + (v - z(i + 1, j)) / (z(i + 1, j + 1) - z(i + 1, j));
-        vflag(i + 1, j) = 0;
+        side = &vflag(i + 1, j);
         break;
       case LEAVE_TOP:
         px = i + (v - z(i, j + 1)) / (z(i + 1, j + 1) - z(i, j + 1)), py = j + 1;
-        hflag(i, j + 1) = 0;
+        side = &hflag(i, j + 1);
         break;
       default:
         px = i, py = j + (v - z(i, j)) / (z(i, j + 1) - z(i, j));
-        vflag(i, j) = 0;
+        side = &vflag(i, j);
         break;
     }
+    *side = 0;
     line_[pos] = px;
     line_[pos + 1] = py;
     if (forwards)
@@ -382,6 +384,10 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
     // Room for the next point, two points short of either end.
     const bool room = forwards ? pos + 2 + 2 <= cap - 4 : pos >= 2 + 4;
     if (!room) {
+      // The side of the last point stays flagged: the line that goes on
+      // from here later starts at that point, so no box is left unjoined
+      // (and a ring whose other walk comes round to it is closed).
+      *side = 1;
       flags_dirty_ = true;
       return false;
     }
@@ -408,24 +414,32 @@ bool isoline_analysis_gx::gxcflw(int i, int j, int state, bool forwards, double 
       const double d = (v - z(i + 1, j)) / (z(i + 1, j + 1) - z(i + 1, j));
       return std::hypot(1 - a, d) + std::hypot(1 - c, b) <= std::hypot(a, c) + std::hypot(1 - d, 1 - b);
     };
-    int next;
+    // All four sides crossed (only inner boxes have flagged sides).
+    auto saddle = [&]() {
+      return i >= 1 && i < nx_ && j >= 1 && j < ny_ && crossed(z(i, j), z(i + 1, j), v) &&
+             crossed(z(i, j + 1), z(i + 1, j + 1), v) && crossed(z(i, j), z(i, j + 1), v) &&
+             crossed(z(i + 1, j), z(i + 1, j + 1), v);
+    };
+    int next = 0;
     if (f0 && f1 && f2) {
       next = shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry];
+    } else if (flags_dirty_ && (f0 || f1 || f2) && saddle()) {
+      // Once a walk of this value was cut short, the side where it stopped
+      // is flagged again, though the pairing through it may be traced: in a
+      // saddle box the way on is the entry side's partner or none.
+      const int partner = shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry];
+      if (flagged(partner)) next = partner;
     } else if (f0) {
       next = t[0];
     } else if (f1) {
       next = t[1];
     } else if (f2) {
       next = t[2];
-    } else {
+    }
+    if (!next) {
       // Back in the first box with only the start side left: a ring.
       if (i != oi || j != oj) return false;
-      bool saddle = false;
-      if (i >= 1 && i < nx_ && j >= 1 && j < ny_) {
-        saddle = crossed(z(i, j), z(i + 1, j), v) && crossed(z(i, j + 1), z(i + 1, j + 1), v) &&
-                 crossed(z(i, j), z(i, j + 1), v) && crossed(z(i + 1, j), z(i + 1, j + 1), v);
-      }
-      if (saddle && (shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry]) != start_side) return false;
+      if (saddle() && (shorter_pairing_is_a() ? pair_a[entry] : pair_b[entry]) != start_side) return false;
       pos += 2;
       line_[pos] = line_[mid_];
       line_[pos + 1] = line_[mid_ + 1];

@@ -350,3 +350,134 @@ TEST(IsolineTrace, RandomGridsVisitEachCrossedSideOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ridge of 1 winding through a field of 0, along every `step`-th row and
+// round the ends in turn: its 0.5 isoline is one ring far longer than a walk
+// can store in the line buffer (several times longer with step 2).
+Picture winding_ridge(int n, int step) {
+  Picture p;
+  p.nx = p.ny = n;
+  p.v.assign(static_cast<size_t>(n) * n, 0);
+  const int m = step / 2;  // the margin of 0 round the ridge
+  for (int j = m; j < n - m; j += step)
+    for (int i = m; i < n - m; ++i) p.v[j * n + i] = 1;
+  for (int k = 0, j = m; j + step < n - m; j += step, ++k)
+    for (int r = j; r <= j + step; ++r) p.v[r * n + (k % 2 == 0 ? n - 1 - m : m)] = 1;
+  return p;
+}
+
+using Point = std::pair<double, double>;
+using Segment = std::pair<Point, Point>;  // ends in order
+
+Segment segment(Point a, Point b) {
+  return a < b ? Segment{a, b} : Segment{b, a};
+}
+
+// The two segments by which the shorter pairing of the saddle box (i, j)
+// joins its crossings at value v, in the world coordinates of trace().
+std::vector<Segment> saddle_pairs(const Picture& p, int i, int j, double v) {
+  const double sw = p.at(i, j), se = p.at(i + 1, j), ne = p.at(i + 1, j + 1), nw = p.at(i, j + 1);
+  const double a = (v - sw) / (se - sw), b = (v - nw) / (ne - nw), c = (v - sw) / (nw - sw),
+               d = (v - se) / (ne - se);
+  const Point bottom{i + a, j}, top{i + b, j + 1}, left{i, j + c}, right{i + 1, j + d};
+  if (std::hypot(1 - a, d) + std::hypot(1 - c, b) <= std::hypot(a, c) + std::hypot(1 - d, 1 - b))
+    return {segment(bottom, right), segment(top, left)};
+  return {segment(bottom, left), segment(top, right)};
+}
+
+TEST(IsolineTrace, ALineLongerThanTheLineBufferKeepsEveryCrossing) {
+  // Nineteen levels cross too many sides for the lists of all levels at once:
+  // they are traced level by level.
+  std::vector<double> many;
+  for (int k = 1; k < 20; ++k) many.push_back(k * 0.05);
+  // Saddles beside the place where the first walk of the long ring is cut
+  // short, which the walk back must not pair otherwise.
+  Picture saddles = winding_ridge(60, 4);
+  saddles.v[40 * 60 + 41] = saddles.v[41 * 60 + 40] = 0.9;
+  // A saddle where the walk back from the start of a ring cut in three is
+  // cut short too, met by two later walks.
+  Picture twice = winding_ridge(64, 2);
+  twice.v[35 * 64 + 48] = twice.v[36 * 64 + 49] = 0.3;
+  twice.v[35 * 64 + 49] = twice.v[36 * 64 + 48] = 0.9;
+  struct {
+    const char* name;
+    Picture p;
+    bool whole;  // the other walk from the start has room for the rest of the ring
+    std::vector<double> levels;
+  } cases[] = {{"ridge every 4th row", winding_ridge(60, 4), true, {0.5}},
+               {"ridge every 2nd row", winding_ridge(63, 2), false, {0.5}},
+               {"level by level", winding_ridge(60, 4), true, many},
+               {"saddles at the cut", saddles, true, {0.5}},
+               {"a saddle at the second cut", twice, false, {0.5}}};
+  for (const auto& c : cases) {
+    const Picture& p = c.p;
+    // Every crossed side, once: the ring passes each of them.
+    size_t crossings = 0;
+    for (int j = 0; j < p.ny; ++j)
+      for (int i = 0; i < p.nx; ++i) {
+        if (i + 1 < p.nx) crossings += (p.at(i, j) < 0.5) != (p.at(i + 1, j) < 0.5);
+        if (j + 1 < p.ny) crossings += (p.at(i, j) < 0.5) != (p.at(i, j + 1) < 0.5);
+      }
+    ASSERT_GT(crossings, 1500u);
+    for (bool spline : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (spline ? ", splined" : ""));
+      Traced t;
+      trace(t, p, c.levels, spline);
+      ASSERT_TRUE(t.ok);
+      for (double level : c.levels) {
+        // Pieces of the ring, where the buffer cuts it, meet end to end: every
+        // end of a piece is an end of another, and no box is left unjoined.
+        std::vector<tag_isoline> lines;
+        for (const auto& l : t.layer().lines)
+          if (l.value == level) lines.push_back(l);
+        size_t segments = 0;
+        std::vector<Point> ends;
+        for (const auto& l : lines) {
+          segments += l.points.size() - 1;
+          if (l.closed) continue;
+          ends.emplace_back(l.points.front().x, l.points.front().y);
+          ends.emplace_back(l.points.back().x, l.points.back().y);
+        }
+        std::sort(ends.begin(), ends.end());
+        size_t loose = 0;
+        for (size_t k = 0; k < ends.size();) {
+          size_t e = k;
+          while (e < ends.size() && ends[e] == ends[k]) ++e;
+          if ((e - k) % 2) {
+            ADD_FAILURE() << "a piece ends alone at " << ends[k].first << "," << ends[k].second << " ("
+                          << lines.size() << " lines)";
+            ++loose;
+          }
+          k = e;
+        }
+        EXPECT_EQ(loose, 0u) << "level " << level;
+        if (spline) continue;
+        // Unsplined, the pieces join the crossings by one segment each, in
+        // saddle boxes by their shorter pairing.
+        EXPECT_EQ(segments, crossings) << "level " << level;
+        if (c.whole)
+          for (const auto& l : lines) EXPECT_TRUE(l.closed) << "level " << level;
+        for (const auto& l : lines)
+          for (size_t k = 0; k + 1 < l.points.size(); ++k) {
+            const double mx = (l.points[k].x + l.points[k + 1].x) / 2,
+                         my = (l.points[k].y + l.points[k + 1].y) / 2;
+            const int i = static_cast<int>(mx), j = static_cast<int>(my);
+            const bool saddle = (p.at(i, j) > level) == (p.at(i + 1, j + 1) > level) &&
+                                (p.at(i + 1, j) > level) == (p.at(i, j + 1) > level) &&
+                                (p.at(i, j) > level) != (p.at(i + 1, j) > level);
+            if (!saddle) continue;
+            const Segment got =
+                segment({l.points[k].x, l.points[k].y}, {l.points[k + 1].x, l.points[k + 1].y});
+            const auto want = saddle_pairs(p, i, j, level);
+            EXPECT_TRUE(got == want[0] || got == want[1])
+                << "box " << i << "," << j << " joins " << got.first.first << "," << got.first.second
+                << " with " << got.second.first << "," << got.second.second;
+          }
+      }
+    }
+  }
+}
+
+}  // namespace
