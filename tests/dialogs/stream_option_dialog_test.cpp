@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/contour_dialog.h"
 #include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/test_env.h"
 
@@ -203,6 +204,47 @@ TEST_F(StreamDialog, DerivedFieldsAreContouredByTheWriteBackRule) {
   again->comboBox_derivedElement->setCurrentText("Isotachs");
   EXPECT_FALSE(again->checkBox_showContour->isChecked());
   EXPECT_EQ(again->lineEdit_lineWidth->text(), "3");
+}
+
+// Cancel after edits of the derived elements, with "More options..." opened
+// and cancelled on the way, leaves the layer as the last Apply left it.
+TEST_F(StreamDialog, CancelAfterDerivedEditsLeavesTheLayerAsApplied) {
+  auto d = open();
+  d->comboBox_derivedElement->setCurrentText("Isotachs");
+  d->checkBox_showContour->click();
+  click(*d, QDialogButtonBox::Apply);
+  ASSERT_EQ(layer->contour_count, 1);
+  const tagGraphicContourParam applied = *layer->get_contour_param(8);
+  const isoline_analysis_param applied_ia = *layer->get_ia_param(8);
+  layer->forget();
+
+  d->lineEdit_lineWidth->setText("6");
+  QString width;
+  {
+    tvtest::OnEachWindow<contourDialog> sub([&](contourDialog* c) {
+      width = c->lineEdit_lineWidth->text();
+      c->lineEdit_lineWidth->setText("9");
+      c->reject();
+    });
+    d->pushButton_moreContourOptions->click();
+  }
+  EXPECT_EQ(width, "6") << "the contour dialog starts from the page";
+  EXPECT_EQ(d->lineEdit_lineWidth->text(), "6") << "its Cancel keeps the page";
+  d->checkBox_shadeIsoline->click();
+  d->checkBox_showContour->click();
+  d->comboBox_derivedElement->setCurrentText("Divergence");
+  d->checkBox_showContour->click();
+  d->comboBox_streamlineDensity->setCurrentText("3");
+  click(*d, QDialogButtonBox::Cancel);
+
+  EXPECT_TRUE(layer->computed.empty());
+  EXPECT_TRUE(layer->displayed.empty());
+  EXPECT_EQ(layer->param.contour_mask, 16u);
+  EXPECT_EQ(layer->param.density, 2);
+  EXPECT_EQ(layer->contour_count, 1);
+  EXPECT_EQ(layer->get_contour_param(8)->line_width, applied.line_width);
+  EXPECT_EQ(layer->get_ia_param(8)->shade, applied_ia.shade);
+  EXPECT_EQ(view.repaints, 1);
 }
 
 }  // namespace

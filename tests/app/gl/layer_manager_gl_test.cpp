@@ -26,6 +26,7 @@
 #include "app/gl_widget.h"
 #include "data/diamond_chart.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "layers/layer_kinds.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/mgraphic_layer_tlogp.h"
 #include "layers/mgraphic_synoptic_chart.h"
@@ -115,6 +116,77 @@ TEST_F(LayerManagerGL, AFailedReloadSaysTheReadersReason) {
   EXPECT_TRUE(said.contains(QString::fromStdString(grid) + " was not read again")) << said.toStdString();
   EXPECT_TRUE(said.contains("value 9 of 20: the file ends at byte 128 where a number was expected"))
       << said.toStdString();
+}
+
+// Reload of a file of each kind that was cut short, emptied or deleted since
+// it was opened: the layer stays with its sub-layers, so do the other layer
+// and the drawing layer, and the status bar names the file.
+TEST_F(LayerManagerGL, ReloadOfADamagedFileKeepsEveryLayer) {
+  struct Case {
+    const char* fixture;
+    const char* name;
+    int kind;
+  };
+  const Case files[] = {{"diamond11/northward.txt", "wind.txt", LAYER_STREAM},
+                        {"diamond_station/t7_track.txt", "track.txt", LAYER_TYPHOON},
+                        {"grib2/multi_field.grib2", "model.grib2", LAYER_GRIB2},
+                        {"diamond14/full.txt", "chart.txt", LAYER_SYNOPTIC_CHART},
+                        {"diamond5/two_stations.txt", "sounding.txt", LAYER_TLOGP}};
+  enum Damage { kCut, kEmptied, kDeleted };
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  for (const Case& c : files)
+    for (Damage damage : {kCut, kEmptied, kDeleted}) {
+      SCOPED_TRACE(std::string(c.fixture) + " damage " + std::to_string(damage));
+      tvtest::TempDir dir;
+      const std::string path = dir.file(c.name);
+      const std::string whole = tvtest::read_file(tvtest::fixture(c.fixture));
+      ASSERT_TRUE(tvtest::write_file(path, whole));
+      ASSERT_TRUE(window->fileOpen(tvtest::fixture("grid_layer/bump.txt").c_str()));
+      {
+        tvtest::StderrCapture quiet;
+        ASSERT_TRUE(window->fileOpen(path.c_str()));
+      }
+      pump(50);
+      ASSERT_EQ(gl_man.layers.size(), 2u);
+      mGraphicLayer* grid = gl_man.layers[0].layer;
+      const int drawing = gl_man.drawing_index;
+      mGraphicLayer* before = gl_man.layers[1].layer;
+      const int kind = gl_man.layers[1].kind;
+      ASSERT_EQ(kind, c.kind);
+      const std::size_t subs = gl_man.nested(1) ? gl_man.nested(1)->layers.size() : 0;
+      if (damage == kDeleted)
+        std::filesystem::remove(path);
+      else
+        ASSERT_TRUE(
+            tvtest::write_file(path, damage == kCut ? whole.substr(0, whole.size() / 2) : std::string()));
+      tvtest::click_layer_row(tree, tvtest::layer_row(tree, 1 << 16), false);
+      {
+        tvtest::StderrCapture quiet;
+        manager->pushButton_Graphlayer_Reload->click();
+      }
+      pump(20);
+      ASSERT_EQ(gl_man.layers.size(), 2u);
+      EXPECT_EQ(gl_man.layers[0].layer, grid);
+      EXPECT_EQ(gl_man.layers[1].kind, kind);
+      const std::size_t subs_now = gl_man.nested(1) ? gl_man.nested(1)->layers.size() : 0;
+      // A file cut short may still hold what the layer shows; then it is read again.
+      if (damage != kCut || gl_man.layers[1].layer == before) {
+        EXPECT_EQ(gl_man.layers[1].layer, before);
+        EXPECT_EQ(subs_now, subs);
+        const QString said = window->statusBar()->currentMessage();
+        EXPECT_TRUE(said.contains(QString::fromStdString(path))) << said.toStdString();
+        EXPECT_TRUE(said.contains("the layer is left as it was")) << said.toStdString();
+      }
+      EXPECT_EQ(gl_man.drawing_index, drawing);
+      EXPECT_EQ(tree->model()->rowCount(), 2);
+      gl_man.remove_layer(1, false);
+      gl_man.remove_layer(0, false);
+      manager->updateGraphicsLayers();
+    }
 }
 
 // The window's services on the real main window: the sounding window follows
