@@ -10,11 +10,32 @@ using namespace grib2_octets;
 
 namespace {
 
-// Product templates 4.0 to 4.15 share octets 10 to 34 (category, number,
-// time unit, forecast time, fixed surfaces).
+// Product templates lay out the time unit, the forecast time and the fixed
+// surfaces as 4.0 does (octets 18 to 34), but some put octets of their own
+// before them, after the parameter: the constituent type of the chemical
+// templates 4.40 to 4.43 (2), for the aerosol templates 4.45 to 4.47 also
+// the size interval (13), and for 4.48 and 4.49 the wavelength interval
+// too (24). The re-forecasts 4.60 and 4.61 add theirs after the surfaces.
+// The number of those octets; -1 for a template laid out otherwise.
+int pdt_shift(const unsigned char* s4sec) {
+  if (!has(s4sec, 9)) return -1;
+  const unsigned pdt = u2(s4sec + 7);
+  int shift;
+  if (pdt <= 15 || pdt == 60 || pdt == 61)
+    shift = 0;
+  else if (pdt >= 40 && pdt <= 43)
+    shift = 2;
+  else if (pdt >= 45 && pdt <= 47)
+    shift = 13;
+  else if (pdt == 48 || pdt == 49)
+    shift = 24;
+  else
+    return -1;
+  return has(s4sec, 34 + static_cast<unsigned>(shift)) ? shift : -1;
+}
+
 bool common_pdt(const unsigned char* s4sec) {
-  if (!has(s4sec, 34)) return false;
-  return u2(s4sec + 7) <= 15;
+  return pdt_shift(s4sec) >= 0;
 }
 
 }  // namespace
@@ -208,12 +229,14 @@ int grib2_scanner::code_table_5_0(const sections& sec) { return sec[5] ? static_
 int grib2_scanner::code_table_3_1(const sections& sec) { return sec[3] ? static_cast<int>(u2(sec[3] + 12)) : -1; }
 
 int grib2_scanner::code_table_4_4(const sections& sec) {
-  return common_pdt(sec[4]) ? sec[4][17] : 1;
+  const int shift = pdt_shift(sec[4]);
+  return shift >= 0 ? sec[4][17 + shift] : 1;
 }
 
 long long grib2_scanner::forecast_time_in_units(const sections& sec) {
-  if (!common_pdt(sec[4])) return 0;
-  return static_cast<long long>(u4(sec[4] + 18));
+  const int shift = pdt_shift(sec[4]);
+  if (shift < 0) return 0;
+  return static_cast<long long>(u4(sec[4] + 18 + shift));
 }
 
 bool grib2_scanner::statistical_period(const sections& sec, long long* length, int* unit) {
@@ -228,6 +251,11 @@ bool grib2_scanner::statistical_period(const sections& sec, long long* length, i
     case 10: at = 49; break;
     case 11: at = 51; break;
     case 12: at = 50; break;
+    case 42: at = 50; break;
+    case 43: at = 53; break;
+    case 46: at = 61; break;
+    case 47: at = 64; break;
+    case 61: at = 58; break;
     default: return false;
   }
   if (!has(s4, at + 5)) return false;
@@ -291,7 +319,8 @@ void grib2_scanner::fixed_surfaces(const sections& sec, int* type1, double* valu
   *value1 = *value2 = 0;
   *missing1 = *missing2 = 1;
   const unsigned char* s4 = sec[4];
-  if (!common_pdt(s4)) return;
+  const int shift = pdt_shift(s4);
+  if (shift < 0) return;
   auto surface = [](const unsigned char* p, int* type, double* value, int* missing) {
     *type = p[0];
     const int scale = p[1];
@@ -305,8 +334,8 @@ void grib2_scanner::fixed_surfaces(const sections& sec, int* type1, double* valu
     const long v = sm4(p + 2);
     *value = static_cast<double>(v) * std::pow(10.0, -sm1(p + 1));
   };
-  surface(s4 + 22, type1, value1, missing1);
-  surface(s4 + 28, type2, value2, missing2);
+  surface(s4 + 22 + shift, type1, value1, missing1);
+  surface(s4 + 28 + shift, type2, value2, missing2);
 }
 
 int grib2_scanner::f_lev(const sections& sec) {

@@ -56,9 +56,9 @@ public:
   static int code_table_3_1(const sections& sec);
   static int code_table_4_4(const sections& sec);
   static long long forecast_time_in_units(const sections& sec);  // unsigned 32 bits
-  // Product templates of a period (4.8 to 4.12): the length of its first
-  // time range and that length's unit (code table 4.4); false for a field
-  // of one instant.
+  // Product templates of a period (4.8 to 4.12, 4.42, 4.43, 4.46, 4.47 and
+  // 4.61): the length of its first time range and that length's unit (code
+  // table 4.4); false for a field of one instant.
   static bool statistical_period(const sections& sec, long long* length, int* unit);
 
   // True when unpk_grib can decode the packing template `drt`.

@@ -197,6 +197,45 @@ TEST(Grib2Reader, FieldsOfAPeriodAreValidAtItsEnd) {
   }
 }
 
+// Product templates that put more octets before the forecast time and the
+// fixed surfaces (chemical constituents 4.40 and 4.42, aerosol optical
+// properties 4.48) or more after them (re-forecasts 4.60 and 4.61) are
+// dated and levelled as grib_ls gives validityDate, validityTime and level:
+// the 12 h ozone forecasts at 500 and 850 hPa are two grids, not one
+// analysis-time grid at an unknown level and a duplicate.
+TEST(Grib2Reader, ChemicalAerosolAndReforecastFieldsKeepTheirLevelsAndTimes) {
+  tvtest::StderrCapture cap;
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(fx("product_templates.grib2").c_str(), m, true), 0);
+  EXPECT_EQ(cap.text().find("duplicate"), std::string::npos) << cap.text();
+  // Run of 2007-03-23 12 UTC.
+  const struct {
+    const char* name;
+    int levelType;
+    std::vector<int> levels;
+    int aging, valid;  // valid: yyyymmddhh
+  } rows[] = {
+      {"var0_20_0", 100, {500, 850}, 12, 2007032400},
+      {"var0_20_2", 1, {0}, 24, 2007032412},
+      {"TMP", 100, {500}, 24, 2007032412},
+      {"TMAX", 103, {2}, 36, 2007032500},
+      {"var0_20_102", 10, {0}, 6, 2007032318},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const tagUniversalModelElement* e = nullptr;
+    for (const auto& el : m.elements)
+      if (std::strcmp(el.name, r.name) == 0) e = &el;
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->levelType, r.levelType);
+    ASSERT_EQ(e->times.size(), 1u);
+    const auto& te = e->times[0];
+    EXPECT_EQ(te.year * 1000000 + te.month * 10000 + te.day * 100 + te.hour, r.valid);
+    EXPECT_EQ(te.levels, r.levels);
+    EXPECT_EQ(te.grids[0].aging, r.aging);
+  }
+}
+
 // Level types the level table does not name keep their numbered levels
 // apart (depths below sea level, soil levels): none is lost as a duplicate.
 TEST(Grib2Reader, UnnamedLevelTypesKeepTheirLevels) {

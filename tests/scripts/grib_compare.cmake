@@ -20,7 +20,8 @@ set(grib2_files
   ${examples}/ds.waveh.bin)
 file(GLOB grib2_fixtures ${fixtures}/grib2/packing_*.grib2 ${fixtures}/grib2/bitmap_*.grib2)
 list(FILTER grib2_fixtures EXCLUDE REGEX "second_order")
-list(APPEND grib2_files ${grib2_fixtures} ${fixtures}/grib2/multi_field.grib2 ${fixtures}/grib2/mixed.grib2)
+list(APPEND grib2_files ${grib2_fixtures} ${fixtures}/grib2/multi_field.grib2 ${fixtures}/grib2/mixed.grib2
+  ${fixtures}/grib2/spatial_differencing.grib2)
 set(grib1_files
   ${examples}/regular_latlon_surface.grib1
   ${fixtures}/grib1/hgt_runs.grib1
