@@ -1,5 +1,6 @@
 #include "data/grib1_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -393,6 +394,19 @@ int decode_values(const gb1_message& m, int id, tavrix_data4& g, double** out, c
 // of the file (only padding follows), false when it gave up before.
 bool searched_to_end(long pos, long size) { return size - pos < 100 * (1024 - 7); }
 
+// Where the file's last bytes begin a message, too few to name its
+// edition and length (the search passes over them); -1 when they do not.
+long message_begun_at_end(FILE* file, long size) {
+  unsigned char tail[7];
+  const long n = std::min(size, static_cast<long>(sizeof tail));
+  if (std::fseek(file, size - n, SEEK_SET) != 0 ||
+      std::fread(tail, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n))
+    return -1;
+  for (long j = 0; j + 4 <= n; ++j)
+    if (std::memcmp(tail + j, "GRIB", 4) == 0) return size - n + j;
+  return -1;
+}
+
 // Makes sure `buf` holds `need` bytes; false when out of memory.
 bool grow(std::vector<unsigned char>& buf, long need) {
   if (static_cast<long>(buf.size()) >= need) return true;
@@ -457,8 +471,16 @@ int read_grib1(const char* path, UniversalModel& model, bool indexOnly, tagReadS
     long len = 0;
     unsigned char* at = seek_grib(file, &pos, &len, buf.data(), 1024);
     if (!at) {
-      // The search reached the end of the file (trailing padding allowed).
-      if (count > 0 && searched_to_end(pos, size)) break;
+      // The search reached the end of the file (trailing padding allowed),
+      // unless the file was cut just after a message began.
+      if (count > 0 && searched_to_end(pos, size)) {
+        const long cut = message_begun_at_end(file, size);
+        if (cut < 0) break;
+        read_reason(status, "message %ld at byte %ld is cut short: the file ends at byte %ld", count + 1, cut,
+                    size);
+        read_failure(status, "error, could not read to end of record %ld\n", count);
+        return 1;
+      }
       if (count == 0)
         read_reason(status, "it holds no GRIB edition 1 message in its first bytes");
       else

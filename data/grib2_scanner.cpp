@@ -147,7 +147,25 @@ const unsigned char* grib2_scanner::rd_grib2_msg(FILE* file, long* offset, long*
     next_ = m + 16;
     return m;
   }
+  // After a message, a file whose last bytes begin another one, too few to
+  // say its length, was cut as surely as one cut further in.
+  if (*offset > 0 && pos < size && pos + 16 > size && cut_in_header(file, pos, size)) error_ = true;
   return nullptr;
+}
+
+bool grib2_scanner::cut_in_header(FILE* file, long pos, long size) {
+  unsigned char tail[16];
+  const size_t n = static_cast<size_t>(size - pos);
+  if (std::fseek(file, pos, SEEK_SET) != 0 || std::fread(tail, 1, n, file) != n) return false;
+  for (size_t j = 0; j + 4 <= n; ++j) {
+    if (std::memcmp(tail + j, "GRIB", 4) != 0) continue;
+    if (j + 7 < n && tail[j + 7] != 2) continue;  // another edition's
+    const long at = pos + static_cast<long>(j);
+    read_reason(status_, "the message at byte %ld is cut short: the file ends at byte %ld", at, size);
+    read_failure(status_, "rd_grib2_msg: message at offset %ld is cut short or has a bad length.\n", at);
+    return true;
+  }
+  return false;
 }
 
 int grib2_scanner::walk(sections& sec) {

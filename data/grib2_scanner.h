@@ -105,6 +105,9 @@ private:
   long search_limit_ = 0;
 
   int walk(sections& sec);
+  // Says so when the last bytes of the file, from pos, begin a message of
+  // this edition (or of one they are too few to name).
+  bool cut_in_header(FILE* file, long pos, long size);
   const unsigned char* bitmap_for(const sections& sec) const;
   int unpk_ieee(const sections& sec, std::vector<float>& data);
   int unpk_simple(const sections& sec, std::vector<float>& data);

@@ -425,6 +425,33 @@ TEST(Grib1Reader, BadAndUnsupportedFiles) {
   }
 }
 
+// A file cut in the first bytes of a later message, before its edition
+// and length, is cut short like one cut further in.
+TEST(Grib1Reader, AFileCutInTheFirstBytesOfALaterMessageIsCutShort) {
+  const std::string good = tvtest::read_file(tvtest::fixture("grib1/hgt_runs.grib1"));
+  ASSERT_GT(good.size(), 8u);
+  tvtest::TempDir dir;
+  const struct {
+    size_t kept;  // bytes of the next message left in the file
+    int result;
+  } rows[] = {{4, 1}, {7, 1}, {8, 1}, {30, 1}, {3, 0}, {0, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.kept);
+    const std::string path = dir.file("cut.grib1");
+    ASSERT_TRUE(tvtest::write_file(path, good + good.substr(0, r.kept)));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    tagReadStatus status;
+    EXPECT_EQ(read_grib1(path.c_str(), m, true, &status), r.result);
+    if (r.result == 1) {
+      EXPECT_NE(cap.text().find("error, could not read to end of record"), std::string::npos) << cap.text();
+      EXPECT_NE(status.reason.find("the file ends at byte " + std::to_string(good.size() + r.kept)),
+                std::string::npos)
+          << status.reason;
+    }
+  }
+}
+
 // Second-order and complex packing is refused, not decoded into garbage.
 TEST(Grib1Reader, UnsupportedPackingIsRefused) {
   const std::string path = fx("second_order.grib1");

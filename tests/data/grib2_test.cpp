@@ -419,6 +419,35 @@ TEST(Grib2Reader, BadFilesFailCleanly) {
   }
 }
 
+// A file cut just after a later message began, too early for that message
+// to announce its length, is cut short like one cut further in: the
+// fields before it are not all the file held.
+TEST(Grib2Reader, AFileCutInTheFirstBytesOfALaterMessageIsCutShort) {
+  const std::string good = tvtest::read_file(fx("multi_field.grib2"));
+  ASSERT_GT(good.size(), 16u);
+  tvtest::TempDir dir;
+  const struct {
+    size_t kept;  // bytes of the next message left in the file
+    int result;
+  } rows[] = {{4, 4}, {8, 4}, {12, 4}, {15, 4}, {16, 4}, {40, 4}, {3, 0}, {0, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.kept);
+    const std::string path = dir.file("cut.grib2");
+    ASSERT_TRUE(tvtest::write_file(path, good + good.substr(0, r.kept)));
+    tvtest::StderrCapture cap;
+    UniversalModel m;
+    tagReadStatus status;
+    EXPECT_EQ(read_grib2(path.c_str(), m, true, &status), r.result);
+    if (r.result == 4) {
+      const std::string at = "message at offset " + std::to_string(good.size()) + " is cut short";
+      EXPECT_NE(cap.text().find(at), std::string::npos) << cap.text();
+      EXPECT_NE(status.reason.find("the file ends at byte " + std::to_string(good.size() + r.kept)),
+                std::string::npos)
+          << status.reason;
+    }
+  }
+}
+
 // Corruptions inside the sections of a sound message: section lengths,
 // section numbers, the grid size and the packed data length.
 TEST(Grib2Reader, CorruptSectionsFailWithoutCrashing) {
