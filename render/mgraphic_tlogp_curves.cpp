@@ -34,6 +34,16 @@ void draw_segments(const std::vector<float>& xs, const std::vector<float>& ys) {
   }
 }
 
+// One line strip through the points, along which a dash pattern runs on.
+void draw_strip(const std::vector<float>& xs, const std::vector<float>& ys) {
+  const size_t n = std::min(xs.size(), ys.size());
+  if (n < 2) return;
+  std::vector<tag_mpoint> strip;
+  strip.reserve(n);
+  for (size_t i = 0; i < n; ++i) strip.push_back({xs[i], ys[i], 0});
+  mgral::drawGeometricObject(3, strip.data(), static_cast<int>(n));
+}
+
 void set_colour(unsigned int colour) {
   float r = 0, g = 0, b = 0;
   mcolor_get_norm_component(colour, r, g, b);
@@ -350,7 +360,13 @@ void mGraphicTlogp::draw_physics_curve(int element, bool (*value)(const tag_phys
     xs.push_back(x_origin + (static_cast<float>(v) - t_min) * gridspace_x);
     ys.push_back(y_of(static_cast<float>(l.p)));
   }
-  draw_segments(xs, ys);
+  // Near the ground, and all the way up in a sounding of fine resolution,
+  // the levels lie closer than a dash: dashed, the curve is one strip along
+  // which the pattern runs on, or every piece would start its dash again.
+  if (param[element].line_style != 1)
+    draw_strip(xs, ys);
+  else
+    draw_segments(xs, ys);
 }
 
 namespace {

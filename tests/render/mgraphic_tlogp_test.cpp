@@ -810,6 +810,55 @@ TEST_F(Tlogp, PhysicsCurvesWalkTheLevelsInsideThePlot) {
   EXPECT_EQ(rec->count(rec_kind::geometry), 0u);
 }
 
+// Dashed or solid, a physics-analysis curve runs through the same points;
+// dashed, it is one strip along which the dash runs on, so that it shows
+// gaps where the levels lie closer than a dash.
+TEST_F(Tlogp, DashedPhysicsCurvesAreOneStripThroughTheSamePoints) {
+  mGraphicTlogp d(real_sounding());
+  d.setShowFlag(0x10);
+  const struct {
+    int element;
+    void (mGraphicTlogp::*pass)();
+  } passes[] = {{TLOGP_Q, &mGraphicTlogp::drawQ},
+                {TLOGP_QS, &mGraphicTlogp::drawQs},
+                {TLOGP_E, &mGraphicTlogp::drawE},
+                {TLOGP_ES, &mGraphicTlogp::drawEs},
+                {TLOGP_THETA, &mGraphicTlogp::drawTheta},
+                {TLOGP_THETA_SE, &mGraphicTlogp::drawThetaSe},
+                {TLOGP_THETA_SES, &mGraphicTlogp::drawThetaSes},
+                {TLOGP_TD, &mGraphicTlogp::drawTd},
+                {TLOGP_TSIGMA, &mGraphicTlogp::drawTsigma},
+                {TLOGP_TSIGMAS, &mGraphicTlogp::drawTsigmas},
+                {TLOGP_RH, &mGraphicTlogp::drawRH},
+                {TLOGP_F, &mGraphicTlogp::drawF},
+                {TLOGP_TW, &mGraphicTlogp::drawTw}};
+  const auto path = [this] {
+    std::vector<std::pair<float, float>> pts;
+    for (const rec_item* it : rec->of(rec_kind::geometry))
+      for (const tag_mpoint& p : it->points)
+        if (pts.empty() || pts.back() != std::make_pair(p.x, p.y)) pts.emplace_back(p.x, p.y);
+    return pts;
+  };
+  for (const auto& c : passes) {
+    SCOPED_TRACE(c.element);
+    d.param[c.element].line_style = 1;
+    rec->items.clear();
+    (d.*c.pass)();
+    const auto solid = path();
+    ASSERT_GT(solid.size(), 10u);
+    EXPECT_EQ(rec->count(rec_kind::geometry), solid.size() - 1) << "solid: a piece for each pair of levels";
+    for (const rec_item* it : rec->of(rec_kind::geometry)) EXPECT_EQ(it->stipple_factor, 0);
+    d.param[c.element].line_style = 2;
+    rec->items.clear();
+    (d.*c.pass)();
+    EXPECT_EQ(path(), solid);
+    const std::vector<const rec_item*> strips = rec->of(rec_kind::geometry);
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0]->primitive, 3);
+    EXPECT_NE(strips[0]->stipple_factor, 0);
+  }
+}
+
 TEST_F(Tlogp, DrawRunsThePassesOfTheShownTab) {
   mGraphicTlogp d(real_sounding());
   d.Draw();

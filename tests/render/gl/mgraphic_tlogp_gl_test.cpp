@@ -5,7 +5,8 @@
 // and at most 0.5 % of the pixels may differ. Unskewed and skewed on the
 // diagram tab with winds shown, and the physics-analysis tab with the
 // potential and static temperatures and the relative humidity; and the
-// dashed observed curves of a sounding of fine resolution.
+// dashed observed and physics-analysis curves of a sounding of fine
+// resolution.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ TEST_F(TlogpGL, DiagramUnskewedAndSkewed) {
 // A sounding of fine resolution, such as a radiosonde's second-by-second
 // levels, puts its levels a pixel or two apart, less than a dash: dashed,
 // the observed temperature and dew point still show their gaps.
-TEST_F(TlogpGL, DashedObservedCurvesOfAFineSoundingShowGaps) {
+tag_tavrix_data5 fine_sounding() {
   tag_tlogp_station s;
   s.id = 1;
   for (int p = 1000; p >= 200; p -= 2) {
@@ -95,7 +96,11 @@ TEST_F(TlogpGL, DashedObservedCurvesOfAFineSoundingShowGaps) {
   fine.year = 2024, fine.month = 7, fine.day = 1, fine.hour = 0;
   fine.count = 1;
   fine.stations = {s};
-  mGraphicTlogp d(fine);
+  return fine;
+}
+
+TEST_F(TlogpGL, DashedObservedCurvesOfAFineSoundingShowGaps) {
+  mGraphicTlogp d(fine_sounding());
   for (int e : {TLOGP_DRY_ADIABAT, TLOGP_WET_ADIABAT, TLOGP_ISO_HUMIDITY, TLOGP_STATUS, TLOGP_SPECIAL_HEIGHT})
     d.param[e].show = false;
   const QRgb temperature = qRgb(0, 0, 0xff), dew_point = qRgb(0, 0xb0, 0x50);
@@ -109,6 +114,32 @@ TEST_F(TlogpGL, DashedObservedCurvesOfAFineSoundingShowGaps) {
     SCOPED_TRACE(c);
     const int n = pixels_near(solid, c), m = pixels_near(dashed, c);
     ASSERT_GT(n, 300);
+    EXPECT_LT(m, 0.75 * n) << n << " pixels solid, " << m << " dashed";
+  }
+}
+
+// The same sounding on the physics-analysis tab: a dashed curve of each
+// group of quantities shows its gaps too.
+TEST_F(TlogpGL, DashedPhysicsCurvesOfAFineSoundingShowGaps) {
+  mGraphicTlogp d(fine_sounding());
+  const struct {
+    const char* name;
+    int show_flag, element;
+    QRgb colour;
+  } curves[] = {{"specific humidity", 0x10, TLOGP_Q, qRgb(0x66, 0x99, 0xff)},
+                {"potential temperature", 0x100, TLOGP_THETA, qRgb(0xff, 0x7c, 0x80)},
+                {"relative humidity", 0x10000, TLOGP_RH, qRgb(0, 0xb0, 0x50)},
+                {"wet-bulb temperature", 0x40000, TLOGP_TW, qRgb(0, 0xb0, 0x50)}};
+  for (const auto& c : curves) {
+    SCOPED_TRACE(c.name);
+    d.setShowFlag(c.show_flag);
+    d.param[c.element].line_style = 1;
+    d.Draw();
+    const int n = pixels_near(shown(*gl), c.colour);
+    d.param[c.element].line_style = 2;
+    d.Draw();
+    const int m = pixels_near(shown(*gl), c.colour);
+    ASSERT_GT(n, 200);
     EXPECT_LT(m, 0.75 * n) << n << " pixels solid, " << m << " dashed";
   }
 }
