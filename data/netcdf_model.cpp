@@ -195,6 +195,26 @@ bool find_coordinates(const nc_dataset& ds, bool hasRecord, std::vector<tagGRID_
       if (pass == 0 ? strongLon : (!strongLon && !strongLat && has_lon_part(v.name))) lonVars.push_back(&v);
       if (pass == 0 ? strongLat : (!strongLon && !strongLat && has_lat_part(v.name))) latVars.push_back(&v);
     }
+  // Without such a variable (a file of horizontal fields only), the first
+  // field on a one-dimensional longitude and latitude shows the order.
+  if (!sample) {
+    const auto axis_of = [&](const std::vector<const nc_variable*>& vars, int dim) {
+      return std::any_of(vars.begin(), vars.end(), [&](const nc_variable* c) {
+        const std::vector<int> cd = spatial_dims(*c, ds.recordDim);
+        return cd.size() == 1 && cd[0] == dim;
+      });
+    };
+    for (const auto& v : ds.vars) {
+      if (v.ndims != (hasRecord ? 3 : 2)) continue;
+      const std::vector<int> d = spatial_dims(v, ds.recordDim);
+      if (d.size() != 2) continue;
+      if (axis_of(lonVars, d[0]) && axis_of(latVars, d[1])) {
+        lonFirst = true;
+        break;
+      }
+      if (axis_of(latVars, d[0]) && axis_of(lonVars, d[1])) break;
+    }
+  }
   // The first longitude that leads the sample's dimensions decides, the
   // longitudes themselves before any name with lon in it: their bounds
   // (longitude, bounds) would otherwise undo it.

@@ -302,6 +302,46 @@ TEST(NetcdfReader, LongitudeFirstVariablesBesideCoordinateBounds) {
     for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 10 + r + 0.25 * c);
 }
 
+// Files whose fields are all horizontal (no levels): the order of their
+// dimensions is read from the fields themselves, longitude first or not; the
+// bounds of the longitudes (longitude, bounds) decide nothing.
+TEST(NetcdfReader, SurfaceFieldsKeepTheirOrderOfLongitudeAndLatitude) {
+  const struct {
+    const char* file;
+    int element;  // of w
+    int times;
+    int bold;
+  } cases[] = {
+      {"lonfirst_2d.nc", 41, 1, 1},       // w(lon, lat), no time
+      {"lonfirst_surface.nc", 40, 2, 1},  // w(lon, lat, time), netCDF-4
+      {"bounds_2d.nc", 41, 1, 0},         // w(lat, lon) after lon_bnds(lon, nv)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = fx(c.file);
+    UniversalModel m;
+    ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+    const tagUniversalModelElement& w = element(m, c.element);
+    EXPECT_STREQ(w.name, "w");
+    ASSERT_EQ(w.times.size(), static_cast<size_t>(c.times));
+    for (int t = 0; t < c.times; ++t) {
+      ASSERT_EQ(w.times[t].grids.size(), 1u);
+      const tavrix_data4& g = w.times[t].grids[0];
+      EXPECT_EQ(g.bold, c.bold);
+      EXPECT_EQ(g.nx, 3);
+      EXPECT_EQ(g.ny, 2);
+      EXPECT_DOUBLE_EQ(g.lon1, 120);
+      EXPECT_DOUBLE_EQ(g.dlon, 5);
+      EXPECT_DOUBLE_EQ(g.lat2, 65);
+      const tavrix_data4 v = direct(path, g);
+      ASSERT_NE(v.grid->array, nullptr);
+      for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 3; ++col)
+          EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + col], 100 * t + 10 + r + 0.25 * col) << r << "," << col;
+    }
+  }
+}
+
 // A regional grid across 180 degrees whose longitudes are written from
 // -180 to 180 (170, 175, 180, -175, -170) runs 5 degrees eastward to 190,
 // not 85 degrees a column westward round the globe.
