@@ -290,7 +290,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
     std::string longname;
     for (const auto& a : v.atts)
       if (a.name == "description" || a.name == "long_name") {
-        if (a.type == NC_CHAR && a.hasValue) {
+        if (attribute_text(a)) {
           longname = a.text;
           if (const char* u = text_attribute(v, "units")) longname += std::string(" [") + u + "]";
         }
@@ -308,7 +308,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
       // file's first coordinates, as without the attribute.
       lon = lat = nullptr;
       bool onlyOthers = false;
-      if (c->type == NC_CHAR && c->hasValue) {
+      if (attribute_text(*c)) {
         const char* p = c->text.c_str();
         char word[32];
         int used = 0;
@@ -398,7 +398,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
   for (const auto& a : ds.atts)
     if (iequals(a.name.c_str(), "TITLE") || iequals(a.name.c_str(), "history") ||
         iequals(a.name.c_str(), "description")) {
-      if (a.type == NC_CHAR && a.hasValue) title = a.text.c_str();
+      if (attribute_text(a)) title = a.text.c_str();
       break;
     }
   um_copy_text(model.desc, sizeof model.desc, title);

@@ -342,6 +342,38 @@ TEST(NetcdfReader, SurfaceFieldsKeepTheirOrderOfLongitudeAndLatitude) {
   }
 }
 
+// netCDF-4 writers may store text attributes as strings (variable-length
+// text): the time units, long name, units, coordinates and title read as
+// they do when written as characters.
+TEST(NetcdfReader, AttributesWrittenAsStringsReadAsText) {
+  const std::string path = fx("string_attributes.nc");
+  tagReadStatus status;
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true, &status), 0) << status.reason;
+  EXPECT_STREQ(m.desc, "Strings written by ncgen -k nc4");
+  const tagUniversalModelElement& t = element(m, 40);
+  EXPECT_STREQ(t.name, "t");
+  EXPECT_STREQ(t.longname, "Temperature [K]");
+  ASSERT_EQ(t.times.size(), 2u);
+  const tavrix_data4& g = t.times[1].grids[0];
+  EXPECT_EQ(g.year, 2027);
+  EXPECT_EQ(g.day, 2);
+  EXPECT_EQ(g.hour, 6);
+  EXPECT_EQ(g.aging, 6);
+  EXPECT_EQ(g.nx, 3);
+  EXPECT_EQ(g.ny, 2);
+  EXPECT_DOUBLE_EQ(g.lon1, 100);
+  EXPECT_DOUBLE_EQ(g.lat2, 35);
+  const tavrix_data4 v0 = direct(path, t.times[0].grids[0]);
+  const tavrix_data4 v1 = direct(path, g);
+  ASSERT_NE(v0.grid->array, nullptr);
+  ASSERT_NE(v1.grid->array, nullptr);
+  EXPECT_DOUBLE_EQ(v0.grid->array[0], 250);
+  EXPECT_DOUBLE_EQ(v0.grid->array[4], 256);
+  EXPECT_EQ(v0.grid->array[5], TAVRIX_UNDEF);  // _FillValue
+  EXPECT_DOUBLE_EQ(v1.grid->array[5], 307);
+}
+
 // A regional grid across 180 degrees whose longitudes are written from
 // -180 to 180 (170, 175, 180, -175, -170) runs 5 degrees eastward to 190,
 // not 85 degrees a column westward round the globe.
