@@ -63,6 +63,15 @@ int read_time_axis(const nc_dataset& ds, std::vector<tagNcTime>& times, tagReadS
                    text_attribute(*tv, "units"));
       return -1;
     }
+    // Without a calendar, or in the standard one, an early reference date
+    // is Julian.
+    const char* calendar = text_attribute(*tv, "calendar");
+    if ((!calendar || iequals(calendar, "standard") || iequals(calendar, "gregorian")) &&
+        netcdf_julian_to_gregorian(ref) != 0) {
+      read_failure(status, "Error: read_netcdf cannot read the time units \"%s\".\n",
+                   text_attribute(*tv, "units"));
+      return -1;
+    }
   }
   for (size_t t = 0; t < n; ++t) {
     tagNcTime s{{2000, 1, 1, 0, 0, 0}};

@@ -446,6 +446,54 @@ TEST(NetcdfReader, TimeUnits) {
   EXPECT_EQ(t[5], 59);
 }
 
+// The standard calendar counts days before 1582-10-15 in the Julian
+// calendar: "hours since 1-1-1" (as reanalysis archives write it) starts two
+// days before the Gregorian 1-1-1. The dates are those netCDF4-python gives.
+TEST(NetcdfReader, EarlyReferenceDatesOfTheStandardCalendarAreJulian) {
+  const struct {
+    const char* file;
+    int year, month, day;  // of the first step, at 00 h; the second is 06 h
+  } files[] = {
+      {"hours_since_year_1.nc", 2001, 12, 31},
+      {"hours_since_year_1_proleptic.nc", 2002, 1, 2},  // calendar = "proleptic_gregorian"
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    UniversalModel m;
+    ASSERT_EQ(read_netcdf(fx(f.file).c_str(), m, true), 0);
+    const tagUniversalModelElement& air = element(m, 40);
+    ASSERT_EQ(air.times.size(), 2u);
+    for (int t = 0; t < 2; ++t) {
+      const tavrix_data4& g = air.times[t].grids[0];
+      EXPECT_EQ(g.year, f.year);
+      EXPECT_EQ(g.month, f.month);
+      EXPECT_EQ(g.day, f.day);
+      EXPECT_EQ(g.hour, 6 * t);
+      EXPECT_EQ(g.aging, 6 * t);
+    }
+  }
+
+  const struct {
+    int from[3], to[3];
+  } dates[] = {
+      {{1, 1, 1}, {0, 12, 30}},
+      {{1500, 1, 1}, {1500, 1, 10}},
+      {{1500, 3, 1}, {1500, 3, 11}},  // past the Julian 29 February 1500
+      {{1582, 10, 4}, {1582, 10, 14}},
+      {{1582, 10, 15}, {1582, 10, 15}},  // the first Gregorian day
+      {{1900, 1, 1}, {1900, 1, 1}},
+  };
+  for (const auto& d : dates) {
+    int t[6] = {d.from[0], d.from[1], d.from[2], 6, 30, 0};
+    EXPECT_EQ(netcdf_julian_to_gregorian(t), 0);
+    EXPECT_EQ(t[0], d.to[0]) << d.from[0] << "-" << d.from[1] << "-" << d.from[2];
+    EXPECT_EQ(t[1], d.to[1]) << d.from[0] << "-" << d.from[1] << "-" << d.from[2];
+    EXPECT_EQ(t[2], d.to[2]) << d.from[0] << "-" << d.from[1] << "-" << d.from[2];
+    EXPECT_EQ(t[3], 6);
+    EXPECT_EQ(t[4], 30);
+  }
+}
+
 // Every read closes the file it opened, also when the library fails inside
 // nc_open on a damaged netCDF-4 file (damaged.nc), where it keeps the HDF5
 // file open; the memory it keeps there is named in tests/lsan.supp, and this
