@@ -476,10 +476,10 @@ TEST(NetcdfReader, EarlyReferenceDatesOfTheStandardCalendarAreJulian) {
   const struct {
     int from[3], to[3];
   } dates[] = {
-      {{1, 1, 1}, {0, 12, 30}},
-      {{1500, 1, 1}, {1500, 1, 10}},
-      {{1500, 3, 1}, {1500, 3, 11}},  // past the Julian 29 February 1500
-      {{1582, 10, 4}, {1582, 10, 14}},
+      {{1, 1, 1}, {0, 12, 30}},          // two days back, into 1 BC
+      {{1500, 1, 1}, {1500, 1, 10}},     // nine days on
+      {{1500, 3, 1}, {1500, 3, 11}},     // past the Julian 29 February 1500
+      {{1582, 10, 4}, {1582, 10, 14}},   // the last Julian day
       {{1582, 10, 15}, {1582, 10, 15}},  // the first Gregorian day
       {{1900, 1, 1}, {1900, 1, 1}},
   };
