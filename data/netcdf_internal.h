@@ -23,6 +23,11 @@ bool is_time_name(const std::string& name);
 bool has_lon_part(const std::string& n);
 bool has_lat_part(const std::string& n);
 bool is_units_of(const char* units, const char* axis);
+// The text of an attribute written as characters or as one string; null
+// for any other attribute.
+const char* attribute_text(const nc_attribute& a);
+// Whether an attribute holds one number (types 1 and 3 to 11).
+bool attribute_number(const nc_attribute& a);
 const char* text_attribute(const nc_variable& v, const char* name);
 int record_dimension(int unlimdim, const std::vector<nc_variable>& vars);
 int read_variable_header(int ncid, int id, nc_variable& v);

@@ -63,6 +63,15 @@ int read_time_axis(const nc_dataset& ds, std::vector<tagNcTime>& times, tagReadS
                    text_attribute(*tv, "units"));
       return -1;
     }
+    // Without a calendar, or in the standard one, an early reference date
+    // is Julian.
+    const char* calendar = text_attribute(*tv, "calendar");
+    if ((!calendar || iequals(calendar, "standard") || iequals(calendar, "gregorian")) &&
+        netcdf_julian_to_gregorian(ref) != 0) {
+      read_failure(status, "Error: read_netcdf cannot read the time units \"%s\".\n",
+                   text_attribute(*tv, "units"));
+      return -1;
+    }
   }
   for (size_t t = 0; t < n; ++t) {
     tagNcTime s{{2000, 1, 1, 0, 0, 0}};
@@ -195,6 +204,26 @@ bool find_coordinates(const nc_dataset& ds, bool hasRecord, std::vector<tagGRID_
       if (pass == 0 ? strongLon : (!strongLon && !strongLat && has_lon_part(v.name))) lonVars.push_back(&v);
       if (pass == 0 ? strongLat : (!strongLon && !strongLat && has_lat_part(v.name))) latVars.push_back(&v);
     }
+  // Without such a variable (a file of horizontal fields only), the first
+  // field on a one-dimensional longitude and latitude shows the order.
+  if (!sample) {
+    const auto axis_of = [&](const std::vector<const nc_variable*>& vars, int dim) {
+      return std::any_of(vars.begin(), vars.end(), [&](const nc_variable* c) {
+        const std::vector<int> cd = spatial_dims(*c, ds.recordDim);
+        return cd.size() == 1 && cd[0] == dim;
+      });
+    };
+    for (const auto& v : ds.vars) {
+      if (v.ndims != (hasRecord ? 3 : 2)) continue;
+      const std::vector<int> d = spatial_dims(v, ds.recordDim);
+      if (d.size() != 2) continue;
+      if (axis_of(lonVars, d[0]) && axis_of(latVars, d[1])) {
+        lonFirst = true;
+        break;
+      }
+      if (axis_of(latVars, d[0]) && axis_of(lonVars, d[1])) break;
+    }
+  }
   // The first longitude that leads the sample's dimensions decides, the
   // longitudes themselves before any name with lon in it: their bounds
   // (longitude, bounds) would otherwise undo it.
@@ -270,7 +299,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
     std::string longname;
     for (const auto& a : v.atts)
       if (a.name == "description" || a.name == "long_name") {
-        if (a.type == NC_CHAR && a.hasValue) {
+        if (attribute_text(a)) {
           longname = a.text;
           if (const char* u = text_attribute(v, "units")) longname += std::string(" [") + u + "]";
         }
@@ -288,7 +317,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
       // file's first coordinates, as without the attribute.
       lon = lat = nullptr;
       bool onlyOthers = false;
-      if (c->type == NC_CHAR && c->hasValue) {
+      if (attribute_text(*c)) {
         const char* p = c->text.c_str();
         char word[32];
         int used = 0;
@@ -378,7 +407,7 @@ int read_netcdf(const char* path, UniversalModel& model, bool indexOnly, tagRead
   for (const auto& a : ds.atts)
     if (iequals(a.name.c_str(), "TITLE") || iequals(a.name.c_str(), "history") ||
         iequals(a.name.c_str(), "description")) {
-      if (a.type == NC_CHAR && a.hasValue) title = a.text.c_str();
+      if (attribute_text(a)) title = a.text.c_str();
       break;
     }
   um_copy_text(model.desc, sizeof model.desc, title);

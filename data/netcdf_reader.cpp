@@ -64,9 +64,17 @@ bool is_units_of(const char* units, const char* axis /* "east" or "north" */) {
   return false;
 }
 
+const char* attribute_text(const nc_attribute& a) {
+  return a.hasValue && (a.type == NC_CHAR || a.type == NC_STRING) ? a.text.c_str() : nullptr;
+}
+
+bool attribute_number(const nc_attribute& a) {
+  return a.hasValue && a.type != NC_CHAR && type_size(a.type) > 0;
+}
+
 const char* text_attribute(const nc_variable& v, const char* name) {
   const nc_attribute* a = v.find_attribute(name);
-  return a && a->type == NC_CHAR && a->hasValue ? a->text.c_str() : nullptr;
+  return a ? attribute_text(*a) : nullptr;
 }
 
 // Reads name, type, length and (when text or a single value) the value of
@@ -138,11 +146,11 @@ struct tagPacking {
     const nc_attribute* fill = nullptr;
     const nc_attribute* miss = nullptr;
     for (const auto& a : v.atts) {
-      if (a.name == "scale_factor" && a.hasValue && a.type != NC_CHAR) scale = a.as_double();
-      if (a.name == "add_offset" && a.hasValue && a.type != NC_CHAR) offset = a.as_double();
+      if (a.name == "scale_factor" && attribute_number(a)) scale = a.as_double();
+      if (a.name == "add_offset" && attribute_number(a)) offset = a.as_double();
       if (!fill && iequals(a.name.c_str(), "_FillValue")) fill = &a;
       if (!miss && iequals(a.name.c_str(), "missing_value")) miss = &a;
-      if (a.name == "_Unsigned" && a.type == NC_CHAR && a.hasValue && iequals(a.text.c_str(), "true") &&
+      if (a.name == "_Unsigned" && attribute_text(a) && iequals(a.text.c_str(), "true") &&
           unsigned_type_of(v.type))
         valueType = unsigned_type_of(v.type);
     }
@@ -151,14 +159,14 @@ struct tagPacking {
     const auto number = [&](int type, const void* data, size_t i) {
       return get_value_as_double(type == v.type ? valueType : type, data, i);
     };
-    if (miss && miss->hasValue && miss->type != NC_CHAR) missing[0] = number(miss->type, &miss->number, 0);
+    if (miss && attribute_number(*miss)) missing[0] = number(miss->type, &miss->number, 0);
     if (miss && miss->length > 1 && type_size(miss->type) && miss->type != NC_CHAR) {
       std::vector<unsigned char> buf(miss->length * type_size(miss->type));
       if (nc_get_att(ncid, varid, miss->name.c_str(), buf.data()) == NC_NOERR)
         for (size_t i = 0; i < miss->length; ++i) missing.push_back(number(miss->type, buf.data(), i));
     }
     if (fill)
-      missing[1] = fill->hasValue && fill->type != NC_CHAR ? number(fill->type, &fill->number, 0) : NAN;
+      missing[1] = attribute_number(*fill) ? number(fill->type, &fill->number, 0) : NAN;
     else if (valueType != v.type && default_fill(v.type) < 0)
       missing[1] = default_fill(v.type) + std::ldexp(1.0, 8 * static_cast<int>(type_size(v.type)));
     else
@@ -729,9 +737,15 @@ int read_nc_att_value(int ncid, int varid, const char* name, nc_attribute& att) 
       st = nc_get_att_ulonglong(ncid, varid, name, reinterpret_cast<unsigned long long*>(&att.number.u64));
       break;
     case NC_STRING: {
+      // One string is kept as the attribute's text: netCDF-4 writers store
+      // text attributes (units, long_name) so.
       char* s = nullptr;
-      st = nc_get_att_string(ncid, varid, name, &s);
-      if (st == NC_NOERR) nc_free_string(1, &s);
+      if (att.length == 1) st = nc_get_att_string(ncid, varid, name, &s);
+      if (st == NC_NOERR && s) {
+        att.text.assign(s);
+        att.hasValue = true;
+        nc_free_string(1, &s);
+      }
       std::fputs("I'm not sure about this attribute type (NC_STRING), check it please.\n", stderr);
       return st;
     }

@@ -127,3 +127,9 @@ inline int read_netcdf_direct(const char* path, tavrix_data4* grid) {
 int parse_netcdf_time_units(const char* units, long long* seconds, int t[6]);
 // Moves a time by a signed number of seconds; 0, or 1 when it cannot.
 int netcdf_time_add_seconds(int t[6], long long seconds);
+// A reference time of the standard (mixed Julian and Gregorian) calendar
+// before 1582-10-15 is a Julian date: moved to the same day in the
+// Gregorian reckoning of the time steps ("hours since 1-1-1" is two days
+// earlier than the Gregorian 1-1-1). Later times are left. 0, or 1 when it
+// cannot.
+int netcdf_julian_to_gregorian(int t[6]);

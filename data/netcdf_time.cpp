@@ -122,3 +122,13 @@ int netcdf_time_add_seconds(int t[6], long long s) {
     r = timesub(&t[0], &t[1], &t[2], &t[3], &t[4], &t[5], static_cast<unsigned>(-rest), TIME_UNIT_SECOND);
   return r;
 }
+
+int netcdf_julian_to_gregorian(int t[6]) {
+  if (t[0] > 1582 || (t[0] == 1582 && (t[1] > 10 || (t[1] == 10 && t[2] >= 15)))) return 0;
+  if (t[0] < -4000) return 1;
+  // Julian day numbers of the date in both calendars differ by this many days.
+  const long long a = (14 - t[1]) / 12;
+  const long long y = t[0] + 4800LL - a;
+  const long long days = y / 100 - y / 400 - 38;
+  return netcdf_time_add_seconds(t, days * 86400);
+}

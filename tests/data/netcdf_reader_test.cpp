@@ -302,6 +302,78 @@ TEST(NetcdfReader, LongitudeFirstVariablesBesideCoordinateBounds) {
     for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + c], 10 + r + 0.25 * c);
 }
 
+// Files whose fields are all horizontal (no levels): the order of their
+// dimensions is read from the fields themselves, longitude first or not; the
+// bounds of the longitudes (longitude, bounds) decide nothing.
+TEST(NetcdfReader, SurfaceFieldsKeepTheirOrderOfLongitudeAndLatitude) {
+  const struct {
+    const char* file;
+    int element;  // of w
+    int times;
+    int bold;
+  } cases[] = {
+      {"lonfirst_2d.nc", 41, 1, 1},       // w(lon, lat), no time
+      {"lonfirst_surface.nc", 40, 2, 1},  // w(lon, lat, time), netCDF-4
+      {"bounds_2d.nc", 41, 1, 0},         // w(lat, lon) after lon_bnds(lon, nv)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = fx(c.file);
+    UniversalModel m;
+    ASSERT_EQ(read_netcdf(path.c_str(), m, true), 0);
+    const tagUniversalModelElement& w = element(m, c.element);
+    EXPECT_STREQ(w.name, "w");
+    ASSERT_EQ(w.times.size(), static_cast<size_t>(c.times));
+    for (int t = 0; t < c.times; ++t) {
+      ASSERT_EQ(w.times[t].grids.size(), 1u);
+      const tavrix_data4& g = w.times[t].grids[0];
+      EXPECT_EQ(g.bold, c.bold);
+      EXPECT_EQ(g.nx, 3);
+      EXPECT_EQ(g.ny, 2);
+      EXPECT_DOUBLE_EQ(g.lon1, 120);
+      EXPECT_DOUBLE_EQ(g.dlon, 5);
+      EXPECT_DOUBLE_EQ(g.lat2, 65);
+      const tavrix_data4 v = direct(path, g);
+      ASSERT_NE(v.grid->array, nullptr);
+      for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 3; ++col)
+          EXPECT_DOUBLE_EQ(v.grid->array[r * 3 + col], 100 * t + 10 + r + 0.25 * col) << r << "," << col;
+    }
+  }
+}
+
+// netCDF-4 writers may store text attributes as strings (variable-length
+// text): the time units, long name, units, coordinates and title read as
+// they do when written as characters.
+TEST(NetcdfReader, AttributesWrittenAsStringsReadAsText) {
+  const std::string path = fx("string_attributes.nc");
+  tagReadStatus status;
+  UniversalModel m;
+  ASSERT_EQ(read_netcdf(path.c_str(), m, true, &status), 0) << status.reason;
+  EXPECT_STREQ(m.desc, "Strings written by ncgen -k nc4");
+  const tagUniversalModelElement& t = element(m, 40);
+  EXPECT_STREQ(t.name, "t");
+  EXPECT_STREQ(t.longname, "Temperature [K]");
+  ASSERT_EQ(t.times.size(), 2u);
+  const tavrix_data4& g = t.times[1].grids[0];
+  EXPECT_EQ(g.year, 2027);
+  EXPECT_EQ(g.day, 2);
+  EXPECT_EQ(g.hour, 6);
+  EXPECT_EQ(g.aging, 6);
+  EXPECT_EQ(g.nx, 3);
+  EXPECT_EQ(g.ny, 2);
+  EXPECT_DOUBLE_EQ(g.lon1, 100);
+  EXPECT_DOUBLE_EQ(g.lat2, 35);
+  const tavrix_data4 v0 = direct(path, t.times[0].grids[0]);
+  const tavrix_data4 v1 = direct(path, g);
+  ASSERT_NE(v0.grid->array, nullptr);
+  ASSERT_NE(v1.grid->array, nullptr);
+  EXPECT_DOUBLE_EQ(v0.grid->array[0], 250);
+  EXPECT_DOUBLE_EQ(v0.grid->array[4], 256);
+  EXPECT_EQ(v0.grid->array[5], TAVRIX_UNDEF);  // _FillValue
+  EXPECT_DOUBLE_EQ(v1.grid->array[5], 307);
+}
+
 // A regional grid across 180 degrees whose longitudes are written from
 // -180 to 180 (170, 175, 180, -175, -170) runs 5 degrees eastward to 190,
 // not 85 degrees a column westward round the globe.
@@ -372,6 +444,54 @@ TEST(NetcdfReader, TimeUnits) {
   EXPECT_EQ(t[3], 22);
   EXPECT_EQ(t[4], 58);
   EXPECT_EQ(t[5], 59);
+}
+
+// The standard calendar counts days before 1582-10-15 in the Julian
+// calendar: "hours since 1-1-1" (as reanalysis archives write it) starts two
+// days before the Gregorian 1-1-1. The dates are those netCDF4-python gives.
+TEST(NetcdfReader, EarlyReferenceDatesOfTheStandardCalendarAreJulian) {
+  const struct {
+    const char* file;
+    int year, month, day;  // of the first step, at 00 h; the second is 06 h
+  } files[] = {
+      {"hours_since_year_1.nc", 2001, 12, 31},
+      {"hours_since_year_1_proleptic.nc", 2002, 1, 2},  // calendar = "proleptic_gregorian"
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.file);
+    UniversalModel m;
+    ASSERT_EQ(read_netcdf(fx(f.file).c_str(), m, true), 0);
+    const tagUniversalModelElement& air = element(m, 40);
+    ASSERT_EQ(air.times.size(), 2u);
+    for (int t = 0; t < 2; ++t) {
+      const tavrix_data4& g = air.times[t].grids[0];
+      EXPECT_EQ(g.year, f.year);
+      EXPECT_EQ(g.month, f.month);
+      EXPECT_EQ(g.day, f.day);
+      EXPECT_EQ(g.hour, 6 * t);
+      EXPECT_EQ(g.aging, 6 * t);
+    }
+  }
+
+  const struct {
+    int from[3], to[3];
+  } dates[] = {
+      {{1, 1, 1}, {0, 12, 30}},          // two days back, into 1 BC
+      {{1500, 1, 1}, {1500, 1, 10}},     // nine days on
+      {{1500, 3, 1}, {1500, 3, 11}},     // past the Julian 29 February 1500
+      {{1582, 10, 4}, {1582, 10, 14}},   // the last Julian day
+      {{1582, 10, 15}, {1582, 10, 15}},  // the first Gregorian day
+      {{1900, 1, 1}, {1900, 1, 1}},
+  };
+  for (const auto& d : dates) {
+    int t[6] = {d.from[0], d.from[1], d.from[2], 6, 30, 0};
+    EXPECT_EQ(netcdf_julian_to_gregorian(t), 0);
+    EXPECT_EQ(t[0], d.to[0]) << d.from[0] << "-" << d.from[1] << "-" << d.from[2];
+    EXPECT_EQ(t[1], d.to[1]) << d.from[0] << "-" << d.from[1] << "-" << d.from[2];
+    EXPECT_EQ(t[2], d.to[2]) << d.from[0] << "-" << d.from[1] << "-" << d.from[2];
+    EXPECT_EQ(t[3], 6);
+    EXPECT_EQ(t[4], 30);
+  }
 }
 
 // Every read closes the file it opened, also when the library fails inside
