@@ -92,6 +92,18 @@ class SoundingWindowGL : public tvtest::MainWindowTest {
     return layer ? layer->get_tlogp_graphics() : nullptr;
   }
   static QImage drawn(QOpenGLWidget* w) { return w->grabFramebuffer().convertToFormat(QImage::Format_RGB32); }
+  // Pixels of the area within 20 of the colour in each component.
+  static int pixels_near(const QImage& img, unsigned colour, const QRect& area) {
+    const QRect within = area.intersected(img.rect());
+    int n = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+      for (int x = within.left(); x <= within.right(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        n += std::abs(qRed(p) - int(colour >> 16 & 0xff)) < 20 &&
+             std::abs(qGreen(p) - int(colour >> 8 & 0xff)) < 20 && std::abs(qBlue(p) - int(colour & 0xff)) < 20;
+      }
+    return n;
+  }
   static QAction* action(SoundingWindow* w, const char* text) {
     for (QAction* a : w->toolBar()->actions())
       if (a->text() == text) return a;
@@ -449,14 +461,7 @@ TEST_F(SoundingWindowGL, DashedCurvesShowGapsAlongThem) {
   const auto pixels = [&](unsigned colour) {
     pump(150);
     const QImage img = drawn(tw);
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) {
-        const QRgb p = img.pixel(x, y);
-        n += std::abs(qRed(p) - int(colour >> 16 & 0xff)) < 20 &&
-             std::abs(qGreen(p) - int(colour >> 8 & 0xff)) < 20 && std::abs(qBlue(p) - int(colour & 0xff)) < 20;
-      }
-    return n;
+    return pixels_near(img, colour, img.rect());
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.curve);
@@ -494,15 +499,7 @@ TEST_F(SoundingWindowGL, DashedLinesShowGapsNearTheGround) {
     const QImage img = drawn(tw);
     const int top = static_cast<int>(d->y_origin + d->gridspace_y * std::log(700 / d->p_min_lower));
     const int bottom = d->y_origin + d->height;
-    int n = 0;
-    for (int y = top; y < bottom && y < img.height(); ++y)
-      for (int x = d->x_origin; x < d->x_origin + d->width && x < img.width(); ++x) {
-        const QRgb p = img.pixel(x, y);
-        n += std::abs(qRed(p) - int(colour >> 16 & 0xff)) < 20 &&
-             std::abs(qGreen(p) - int(colour >> 8 & 0xff)) < 20 &&
-             std::abs(qBlue(p) - int(colour & 0xff)) < 20;
-      }
-    return n;
+    return pixels_near(img, colour, QRect(d->x_origin, top, d->width, bottom - top));
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.curve);
