@@ -89,6 +89,16 @@ class Tlogp : public ::testing::Test {
       if (rgb(it) == colour) out.push_back(it);
     return out;
   }
+  // The points the lines of a colour pass through, in drawing order, a
+  // point shared by two pieces taken once.
+  std::vector<std::pair<float, float>> path(unsigned colour) const {
+    std::vector<std::pair<float, float>> pts;
+    for (const rec_item* it : lines(colour))
+      for (const tag_mpoint& p : it->points)
+        if (pts.empty() || std::hypot(pts.back().first - p.x, pts.back().second - p.y) > 1e-3f)
+          pts.emplace_back(p.x, p.y);
+    return pts;
+  }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (const rec_item* it : rec->of(rec_kind::text)) out.emplace_back(it->text.begin(), it->text.end());
@@ -1043,20 +1053,12 @@ TEST_P(TlogpChart, CapeAreaLiesUnderEveryLine) {
 // still cut to the plot, in strips along which the dash pattern runs on.
 TEST_P(TlogpChart, ADashedParcelTakesTheSolidOnesPath) {
   auto d = drawn();
-  const auto path = [this] {
-    std::vector<std::pair<float, float>> pts;
-    for (const rec_item* it : lines(0x984807))
-      for (const tag_mpoint& p : it->points)
-        if (pts.empty() || std::hypot(pts.back().first - p.x, pts.back().second - p.y) > 1e-3f)
-          pts.emplace_back(p.x, p.y);
-    return pts;
-  };
-  const auto solid = path();
+  const auto solid = path(0x984807);
   ASSERT_GT(solid.size(), 100u);
   d->param[TLOGP_STATUS].line_style = 2;
   rec->items.clear();
   d->Draw();
-  const auto dashed = path();
+  const auto dashed = path(0x984807);
   ASSERT_EQ(dashed.size(), solid.size());
   for (size_t i = 0; i < solid.size(); ++i) {
     EXPECT_NEAR(dashed[i].first, solid[i].first, 1e-3) << i;
@@ -1083,24 +1085,16 @@ TEST_P(TlogpChart, DashedCurvesTakeTheSolidOnesPath) {
                 {TLOGP_STRAT_TD, 0x00b050}};
   for (const auto& c : curves) {
     SCOPED_TRACE(c.element);
-    const auto path = [this, &c] {
-      std::vector<std::pair<float, float>> pts;
-      for (const rec_item* it : lines(c.colour))
-        for (const tag_mpoint& p : it->points)
-          if (pts.empty() || std::hypot(pts.back().first - p.x, pts.back().second - p.y) > 1e-3f)
-            pts.emplace_back(p.x, p.y);
-      return pts;
-    };
     d->param[c.element].line_style = 1;
     rec->items.clear();
     d->Draw();
-    const auto solid = path();
+    const auto solid = path(c.colour);
     const size_t pieces = lines(c.colour).size();
     ASSERT_GT(solid.size(), 20u);
     d->param[c.element].line_style = 2;
     rec->items.clear();
     d->Draw();
-    const auto dashed = path();
+    const auto dashed = path(c.colour);
     ASSERT_EQ(dashed.size(), solid.size());
     for (size_t i = 0; i < solid.size(); ++i) {
       EXPECT_NEAR(dashed[i].first, solid[i].first, 1e-3) << i;
