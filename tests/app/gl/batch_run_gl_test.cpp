@@ -5,8 +5,9 @@
 // compared with a control image; and the exit status of the program when
 // its configuration or log cannot be opened.
 #include <GL/gl.h>
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -370,6 +371,62 @@ TEST(BatchProgram, ARunWithClosedStandardStreamsWritesItsChart) {
     const QImage chart(QString::fromStdString(charts[0]));
     EXPECT_FALSE(chart.isNull());
     EXPECT_GT(chart.width(), 100);
+    std::remove(charts[0].c_str());
+  }
+}
+
+// A run whose standard error goes to a pipe nobody reads any more (an
+// operator's `| head`, a logger that was restarted): its lines are lost,
+// but the run goes on and writes its chart, as with a stream that is closed.
+TEST(BatchProgram, ARunWhoseStandardErrorNobodyReadsWritesItsChart) {
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images"), home = dir.file("home");
+  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht",
+                                 tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const std::string cfg = dir.file("batch.cfg"), log = dir.file("batch.log");
+  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images +
+                                          "\nlog_file=" + log + "\nverbose=1\n"));
+  // The program is started as a shell starts it, with the signal's own
+  // action, whatever this process does with it.
+  struct default_action {
+    struct sigaction kept {};
+    default_action() {
+      struct sigaction dfl {};
+      dfl.sa_handler = SIG_DFL;
+      sigemptyset(&dfl.sa_mask);
+      sigaction(SIGPIPE, &dfl, &kept);
+    }
+    ~default_action() { sigaction(SIGPIPE, &kept, nullptr); }
+  } pipe_signal;
+  for (const char* streams : {"2>&%d", ">&%d 2>&%d"}) {
+    SCOPED_TRACE(streams);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);  // nobody reads
+    char redirect[64];
+    std::snprintf(redirect, sizeof redirect, streams, ends[1], ends[1]);
+    std::remove(log.c_str());
+    const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' " + afternoon_zone() +
+                            " timeout -k 5 60 '" + tvtest::rundir("tvue") + "' -d -f '" + cfg + "' " +
+                            redirect;
+    const int status = std::system(cmd.c_str());
+    close(ends[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "141: ended by the broken pipe";
+    std::vector<std::string> charts;
+    if (DIR* d = opendir((images + "/h000").c_str())) {
+      while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') charts.push_back(images + "/h000/" + e->d_name);
+      closedir(d);
+    }
+    ASSERT_EQ(charts.size(), 1u);
+    EXPECT_FALSE(QImage(QString::fromStdString(charts[0])).isNull());
+    const std::string logged = tvtest::read_file(log);
+    EXPECT_NE(logged.find("tvued info: export to file " + charts[0] + "\n"), std::string::npos) << logged;
     std::remove(charts[0].c_str());
   }
 }
