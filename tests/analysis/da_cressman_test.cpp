@@ -151,6 +151,32 @@ TEST(SuccessiveCorrection, SingleStation) {
   EXPECT_EQ(g.at(b, 35, 1), 0.0);
 }
 
+// Barnes's first pass weighs every station within its 20 degrees: a grid
+// point well away from all stations takes their weighted mean, however small
+// each weight is, and only a point beyond 20 degrees of every station is 0.
+TEST(SuccessiveCorrection, BarnesFillsEveryPointWithinItsRadius) {
+  const Area a{56, 3, 90, 145, 0, 2};
+  Matrix s;
+  s.add(110, 1, 1000);
+  s.add(111, 1, 1004);
+  daBarnes barnes;
+  barnes.init();
+  Grid g{run(barnes, a, s, {0, 2000, false})};
+  ASSERT_NE(g.v, nullptr);
+  struct Case {
+    double lon;
+    double low, high;
+  };
+  // East of the pair the nearer station at 111 weighs ever more.
+  const Case cases[] = {{117, 1003.9, 1004}, {123, 1003.9, 1004}, {130, 1003.9, 1004}, {100, 1000, 1000.1},
+                        {91, 1000, 1000.1},  {132, 0, 0},         {145, 0, 0}};
+  for (const Case& c : cases) {
+    const double v = g.at(a, static_cast<int>(c.lon) - 90, 1);
+    EXPECT_GE(v, c.low) << c.lon;
+    EXPECT_LE(v, c.high) << c.lon;
+  }
+}
+
 // Two reports at one place: the weights are equal, the first pass gives
 // their mean around them and the corrections cannot move it.
 TEST(SuccessiveCorrection, BarnesCoincidentStations) {
