@@ -164,7 +164,11 @@ void daCressman::do_cressman(double* grid, const double* x, const double* y, con
           total += C * _weight;
           if (!wind_term || s == 0) continue;
           const double dir = _sta_wind_dir[k], speed = _sta_wind_speed[k], phi = _sta_lat[k];
-          if (dir == undef || speed == undef || phi < 23 || phi > 66) continue;
+          // A wind that is no finite number (a "nan" in a station file) is
+          // as missing: taken in, it made every point it reached no number.
+          if (dir == undef || speed == undef || !std::isfinite(dir) || !std::isfinite(speed) || phi < 23 ||
+              phi > 66)
+            continue;
           const double a = (270 - dir) * rad;
           const double u = speed * std::cos(a), v = speed * std::sin(a);
           const double h = vector_dir(i, j, x[k], y[k]) * rad;

@@ -268,6 +268,46 @@ TEST(SuccessiveCorrection, CressmanWindTermScope) {
   }
 }
 
+// A wind that is no finite number (a "nan" or "inf" in a station file) is
+// as missing: the station's observation still counts, its wind adds no
+// geostrophic estimate, and the grid is that of the same stations with the
+// wind given as missing, in both Cressman schemes.
+TEST(SuccessiveCorrection, CressmanTakesAWindThatIsNoNumberAsMissing) {
+  const Area a{21, 21, 100, 120, 30, 50};
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* name;
+    double dir, speed;
+  };
+  const Case cases[] = {{"nan direction", nan, 10},
+                        {"nan speed", 200, nan},
+                        {"both nan", nan, nan},
+                        {"inf speed", 200, inf},
+                        {"-inf direction", -inf, 10}};
+  for (int algorithm : {1, 0}) {
+    auto analyse = [&](double dir, double speed) {
+      Matrix s;
+      s.add(110.3, 40.3, 1005, 270, 20);
+      s.add(104.3, 35.3, 1003, dir, speed);
+      s.add(114.6, 44.1, 1001, 90, 5);
+      std::unique_ptr<daBase> scheme = make_da_scheme(algorithm);
+      testing::internal::CaptureStdout();
+      Grid g{run(*scheme, a, s, {0, 2000, false}, nullptr, true)};
+      testing::internal::GetCapturedStdout();
+      EXPECT_NE(g.v, nullptr);
+      return g.v ? std::vector<double>(g.v, g.v + a.nx * a.ny) : std::vector<double>();
+    };
+    const std::vector<double> missing = analyse(9999, 9999);
+    for (const Case& c : cases) {
+      const std::vector<double> got = analyse(c.dir, c.speed);
+      ASSERT_EQ(got.size(), missing.size()) << algorithm << " " << c.name;
+      int differ = 0;
+      for (size_t k = 0; k < got.size(); ++k) differ += !(got[k] == missing[k]);
+      EXPECT_EQ(differ, 0) << algorithm << " " << c.name;
+    }
+  }
+}
+
 // The customised scheme with its extra treatment: extrema compensation,
 // a second run of the scans and the spline smoothing, which reports its
 // residuals for temperature only.
