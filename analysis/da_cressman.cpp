@@ -164,7 +164,11 @@ void daCressman::do_cressman(double* grid, const double* x, const double* y, con
           total += C * _weight;
           if (!wind_term || s == 0) continue;
           const double dir = _sta_wind_dir[k], speed = _sta_wind_speed[k], phi = _sta_lat[k];
-          if (dir == undef || speed == undef || phi < 23 || phi > 66) continue;
+          // A wind that is no finite number (a "nan" in a station file) is
+          // as missing: taken in, it made every point it reached no number.
+          if (dir == undef || speed == undef || !std::isfinite(dir) || !std::isfinite(speed) || phi < 23 ||
+              phi > 66)
+            continue;
           const double a = (270 - dir) * rad;
           const double u = speed * std::cos(a), v = speed * std::sin(a);
           const double h = vector_dir(i, j, x[k], y[k]) * rad;
@@ -390,6 +394,7 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
     double sum = 0, total = 0;
     bool at_station = false;
     double value = 0;
+    double nearest = HUGE_VAL;  // the least d2 of the stations weighed
     for (int k : band) {
       const double c2 = chord2(p, k);
       if (c2 > cut) continue;
@@ -403,6 +408,25 @@ double* daBarnes::assimilate(int nx, int ny, double lon_start, double lon_end, d
         const double w = std::exp(-d2 / (4 * _kappa));
         total += w;
         sum += w * _sta_value[k];
+        nearest = std::fmin(nearest, d2);
+      }
+    }
+    // Beyond about 6 degrees from every station each weight is below the
+    // rounding of a double and the total with it, though stations lie
+    // within the radius: their weighted mean is then taken with the weights
+    // scaled by that of the nearest, which leaves the mean as it is. Only a
+    // point with no station within the radius is 0.
+    if (!at_station && !(total > eps) && nearest < R2) {
+      sum = total = 0;
+      for (int k : band) {
+        const double c2 = chord2(p, k);
+        if (c2 > cut) continue;
+        const double d2 = dist2(c2);
+        if (d2 < R2) {
+          const double w = std::exp(-(d2 - nearest) / (4 * _kappa));
+          total += w;
+          sum += w * _sta_value[k];
+        }
       }
     }
     grid[p] = at_station ? value : total > eps ? sum / total : 0.0;

@@ -151,6 +151,32 @@ TEST(SuccessiveCorrection, SingleStation) {
   EXPECT_EQ(g.at(b, 35, 1), 0.0);
 }
 
+// Barnes's first pass weighs every station within its 20 degrees: a grid
+// point well away from all stations takes their weighted mean, however small
+// each weight is, and only a point beyond 20 degrees of every station is 0.
+TEST(SuccessiveCorrection, BarnesFillsEveryPointWithinItsRadius) {
+  const Area a{56, 3, 90, 145, 0, 2};
+  Matrix s;
+  s.add(110, 1, 1000);
+  s.add(111, 1, 1004);
+  daBarnes barnes;
+  barnes.init();
+  Grid g{run(barnes, a, s, {0, 2000, false})};
+  ASSERT_NE(g.v, nullptr);
+  struct Case {
+    double lon;
+    double low, high;
+  };
+  // East of the pair the nearer station at 111 weighs ever more.
+  const Case cases[] = {{117, 1003.9, 1004}, {123, 1003.9, 1004}, {130, 1003.9, 1004}, {100, 1000, 1000.1},
+                        {91, 1000, 1000.1},  {132, 0, 0},         {145, 0, 0}};
+  for (const Case& c : cases) {
+    const double v = g.at(a, static_cast<int>(c.lon) - 90, 1);
+    EXPECT_GE(v, c.low) << c.lon;
+    EXPECT_LE(v, c.high) << c.lon;
+  }
+}
+
 // Two reports at one place: the weights are equal, the first pass gives
 // their mean around them and the corrections cannot move it.
 TEST(SuccessiveCorrection, BarnesCoincidentStations) {
@@ -239,6 +265,46 @@ TEST(SuccessiveCorrection, CressmanWindTermScope) {
     };
     const std::vector<double> with = analyse(true), without = analyse(false);
     EXPECT_EQ(with != without, c.changes) << c.name;
+  }
+}
+
+// A wind that is no finite number (a "nan" or "inf" in a station file) is
+// as missing: the station's observation still counts, its wind adds no
+// geostrophic estimate, and the grid is that of the same stations with the
+// wind given as missing, in both Cressman schemes.
+TEST(SuccessiveCorrection, CressmanTakesAWindThatIsNoNumberAsMissing) {
+  const Area a{21, 21, 100, 120, 30, 50};
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  struct Case {
+    const char* name;
+    double dir, speed;
+  };
+  const Case cases[] = {{"nan direction", nan, 10},
+                        {"nan speed", 200, nan},
+                        {"both nan", nan, nan},
+                        {"inf speed", 200, inf},
+                        {"-inf direction", -inf, 10}};
+  for (int algorithm : {1, 0}) {
+    auto analyse = [&](double dir, double speed) {
+      Matrix s;
+      s.add(110.3, 40.3, 1005, 270, 20);
+      s.add(104.3, 35.3, 1003, dir, speed);
+      s.add(114.6, 44.1, 1001, 90, 5);
+      std::unique_ptr<daBase> scheme = make_da_scheme(algorithm);
+      testing::internal::CaptureStdout();
+      Grid g{run(*scheme, a, s, {0, 2000, false}, nullptr, true)};
+      testing::internal::GetCapturedStdout();
+      EXPECT_NE(g.v, nullptr);
+      return g.v ? std::vector<double>(g.v, g.v + a.nx * a.ny) : std::vector<double>();
+    };
+    const std::vector<double> missing = analyse(9999, 9999);
+    for (const Case& c : cases) {
+      const std::vector<double> got = analyse(c.dir, c.speed);
+      ASSERT_EQ(got.size(), missing.size()) << algorithm << " " << c.name;
+      int differ = 0;
+      for (size_t k = 0; k < got.size(); ++k) differ += !(got[k] == missing[k]);
+      EXPECT_EQ(differ, 0) << algorithm << " " << c.name;
+    }
   }
 }
 

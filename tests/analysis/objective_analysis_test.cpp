@@ -333,7 +333,7 @@ TEST(ObjectiveAnalysis, EqualValuesGiveAFlatFieldWithoutIsolines) {
   s.contours[0] = 8;
   s.contours[1] = 12;
   s.contours[2] = 16;
-  for (int algorithm : {1, 5}) {
+  for (int algorithm : {1, 2, 5}) {
     SCOPED_TRACE(algorithm);
     const Result r = analyse(s, area(70, 140, 15, 55, 0.5, algorithm), 4);
     ASSERT_EQ(r.grid.nx, 141);
@@ -348,27 +348,30 @@ TEST(ObjectiveAnalysis, EqualValuesGiveAFlatFieldWithoutIsolines) {
 // The Barnes weights are so narrow that the field about a station is a
 // plateau of its value, up to rounding. A level at a value the stations
 // report is then the plateau itself, traced along its edge: a few lines,
-// not hundreds of loops through the rounding.
+// not hundreds of loops through the rounding; stations of one value give
+// the flat field of that value.
 TEST(ObjectiveAnalysis, ALevelAtAStationValueIsNotTracedThroughRounding) {
   struct Case {
     const char* name;
     tavrix_data3 stations;
     std::vector<double> levels;
+    int max_lines;  // 0: a flat field, which has no isolines to trace
   };
   const Case cases[] = {
       {"equal values",
        stations_of({{1, 80, 20, 12}, {2, 95, 20, 12}, {3, 110, 20, 12}, {4, 125, 20, 12}, {5, 80, 40, 12},
                     {6, 95, 40, 12}, {7, 110, 40, 12}, {8, 125, 40, 12}, {9, 100, 30, 12}, {10, 115, 30, 12},
                     {11, 90, 50, 12}, {12, 135, 50, 12}}),
-       {8, 12, 16}},
-      {"two stations", stations_of({{1, 110, 30, 12}, {2, 120, 35, 20}}), {12, 16, 20}},
+       {8, 12, 16}, 0},
+      {"two stations", stations_of({{1, 110, 30, 12}, {2, 120, 35, 20}}), {12, 16, 20}, 10},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.name);
     c.stations.ncontours = static_cast<int>(c.levels.size());
     for (size_t k = 0; k < c.levels.size(); ++k) c.stations.contours[k] = c.levels[k];
     const Result r = analyse(c.stations, area(70, 140, 15, 55, 0.5, 2), 4);
-    ASSERT_TRUE(r.ok) << r.err;
+    ASSERT_EQ(r.grid.nx, 141);
+    if (c.max_lines > 0) ASSERT_TRUE(r.ok) << r.err;
     int off_by_rounding = 0;
     for (int k = 0; k < r.grid.nx * r.grid.ny; ++k)
       for (double level : c.levels) {
@@ -376,8 +379,8 @@ TEST(ObjectiveAnalysis, ALevelAtAStationValueIsNotTracedThroughRounding) {
         off_by_rounding += v != level && std::fabs(v - level) < 1e-9;
       }
     EXPECT_EQ(off_by_rounding, 0);
-    EXPECT_GT(r.layer.nlines, 0);
-    EXPECT_LE(r.layer.nlines, 10);
+    if (c.max_lines > 0) EXPECT_GT(r.layer.nlines, 0);
+    EXPECT_LE(r.layer.nlines, c.max_lines);
   }
 }
 
