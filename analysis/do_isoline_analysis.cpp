@@ -248,6 +248,14 @@ void do_smoothing(double* values, int nx, int ny, ENUM_SMOOTH_METHOD method) {
       nr_gaussian_1d<double> kernel{32, 0, weights.data()};
       nr_create_gaussian_1d(1.4, &kernel);
       weights.resize(kernel.size);
+      // The kernel's weights sum to 0.99897 (its tails beyond four points are
+      // cut off): taken as they are, each pass would lower the whole field,
+      // a 500 hPa height by 1.1 dagpm, and move its isolines. Scaled to sum
+      // 1, the smoothing keeps an even field as it is.
+      double sum = weights.empty() ? 0 : weights[0];
+      for (size_t k = 1; k < weights.size(); ++k) sum += 2 * weights[k];
+      if (sum > 0)
+        for (double& w : weights) w /= sum;
       break;
     }
     default: return;

@@ -23,12 +23,15 @@ bool usable(double v) {
 }
 
 // The cell of a fractional grid position along one axis of n points and the
-// fraction inside it: before the first point the first cell, extrapolated;
-// at or beyond the last point the last point itself.
+// fraction inside it: before the first point the first point itself, at or
+// beyond the last point the last point itself. A line reaching out of the
+// grid takes its edge values there on every side: a straight continuation
+// of the edge cell would run on without bound (a humidity of 297 % ten
+// degrees out).
 void cell(double f, int n, int* index, double* fraction) {
   if (f < 0) {
     *index = 0;
-    *fraction = f;
+    *fraction = 0;
     return;
   }
   const double c = std::min(std::floor(f), static_cast<double>(n - 1));

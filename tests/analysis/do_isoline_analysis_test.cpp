@@ -766,6 +766,37 @@ TEST(GridSmoothing, RunningMeansAndGaussianKernel) {
   EXPECT_NEAR(w[31], std::exp(-961 / 800.0) / (20 * 2.5066282746310002), 1e-15);
 }
 
+// Smoothing moves no level: a field that is even (constant, or a plane)
+// keeps its values under every method, so a constant 500 hPa height of 588
+// dagpm gets no isoline at 587 beside the rows the column pass leaves alone.
+TEST(GridSmoothing, AnEvenFieldKeepsItsValues) {
+  const int nx = 16, ny = 14;
+  std::vector<double> flat(nx * ny, 588), plane(nx * ny);
+  for (int r = 0; r < ny; ++r)
+    for (int c = 0; c < nx; ++c) plane[r * nx + c] = 500 + 2 * c - 3 * r;
+  Picture p;
+  p.nx = nx, p.ny = ny, p.v = flat;
+  const tavrix_data4 g = tvtest::record(p, 100, 30, 1, 1);
+  for (ENUM_SMOOTH_METHOD method : {SMOOTH_MEAN3, SMOOTH_MEAN5, SMOOTH_GAUSSIAN}) {
+    SCOPED_TRACE(method);
+    std::vector<double> f = flat, q = plane;
+    do_smoothing(f.data(), nx, ny, method);
+    do_smoothing(q.data(), nx, ny, method);
+    for (int k = 0; k < nx * ny; ++k) {
+      ASSERT_NEAR(f[k], 588, 1e-9) << "point " << k;
+      // Interior columns: at the row ends the inner neighbour stands for both.
+      if (k % nx >= 4 && k % nx < nx - 4) ASSERT_NEAR(q[k], plane[k], 1e-9) << "point " << k;
+    }
+    isoline_analysis_param prm = matching(g);
+    prm.value_start = 584, prm.value_interval = 1, prm.value_end = 592;
+    prm.smooth_method = method;
+    tag_isoline_layer out;
+    tvtest::StderrCapture err;
+    EXPECT_FALSE(do_isoline_analysis(g, out, prm));
+    EXPECT_TRUE(out.lines.empty());
+  }
+}
+
 TEST(GridSmoothing, MissingValuesStayMissingAndFeedNoNeighbour) {
   // A gentle ramp 10..30 with a missing point inside, one on the left edge
   // and one in the first row: every method keeps them missing, and no value

@@ -150,7 +150,7 @@ TEST_F(CrossSection, InterpolationGuards) {
         {"from just west of the grid into it", 248, 12, 264, 16, 8, f(256, 14)},
         {"the same line drawn the other way", 264, 16, 248, 12, 8, f(256, 14)},
         // Only the latitude lies outside: the longitude keeps its own cell.
-        {"south of the first row: extrapolated along the latitude", 252, 8, 260, 8, 16, f(260, 8)},
+        {"south of the first row: the edge row", 252, 8, 260, 8, 16, f(260, 10)},
         {"not a position", float(kNaN), 11, 260, 15, 3, TAVRIX_UNDEF},
     };
     for (const row& r : rows) {
@@ -167,6 +167,53 @@ TEST_F(CrossSection, InterpolationGuards) {
     flat.dlon = 0;
     double out[17];
     EXPECT_FALSE(mGraphicLayerCrossSection::interpolate_crosssection(flat, 251, 260, 11, 15, out, 17, 1, 17));
+  }
+}
+
+// A line reaching out of a regional grid takes the grid's edge values
+// outside it on every side: before its first row or column as beyond its
+// last. A humidity field of 0 to 100 % never shows more or less there, as a
+// straight continuation of its edge cell would (297 % ten degrees north of
+// a real 2.5 degree grid's edge). Rows from north to south, as GRIB writes
+// them, and from south to north.
+TEST_F(CrossSection, ALineOutOfARegionalGridTakesItsEdgeValuesOnEverySide) {
+  // 70E to 90E, 20N to 40N at one degree; humidity rising steeply to the
+  // north and west edges: 0 % at 80E 30N, 100 % on the north-west corner.
+  const auto f = [](double lon, double lat) {
+    return std::fmin(100, std::fmax(0, 5 * (lat - 30) + 5 * (80 - lon)));
+  };
+  for (const double dlat : {-1.0, 1.0}) {
+    SCOPED_TRACE(dlat);
+    tavrix_data4 g;
+    g.nx = 21, g.ny = 21, g.lon1 = 70, g.dlon = 1, g.lon2 = 90;
+    g.lat1 = dlat < 0 ? 40 : 20, g.dlat = dlat, g.lat2 = dlat < 0 ? 20 : 40;
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * 21 * 21));
+    for (int j = 0; j < 21; ++j)
+      for (int i = 0; i < 21; ++i) v[j * 21 + i] = f(70 + i, g.lat1 + dlat * j);
+    g.set_gridPtr(v);
+    const struct {
+      const char* name;
+      float x1, y1, x2, y2;  // sample 0 of 17 lies at the first end
+      double expect;         // the value at sample 0
+    } rows[] = {
+        {"west of the grid", 60, 38, 76, 38, f(70, 38)},
+        {"north of the grid", 72, 50, 72, 34, f(72, 40)},
+        {"south of the grid", 86, 10, 86, 26, f(86, 20)},
+        {"east of the grid", 100, 22, 84, 22, f(90, 22)},
+        {"north-west of the grid", 60, 50, 76, 34, f(70, 40)},
+        {"south-east of the grid", 100, 10, 84, 26, f(90, 20)},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.name);
+      double out[17];
+      ASSERT_TRUE(
+          mGraphicLayerCrossSection::interpolate_crosssection(g, r.x1, r.x2, r.y1, r.y2, out, 17, 1, 17));
+      EXPECT_NEAR(out[0], r.expect, 1e-3);
+      for (int i = 0; i < 17; ++i) {
+        EXPECT_GE(out[i], 0) << "sample " << i;
+        EXPECT_LE(out[i], 100) << "sample " << i;
+      }
+    }
   }
 }
 
@@ -258,8 +305,7 @@ TEST_F(CrossSection, AGridWhoseColumnsRunWestwardIsSampledWhereTheLineCrossesIt)
         mGraphicLayerCrossSection::interpolate_crosssection(g, r.x1, r.x2, r.y1, r.y2, out, 17, 1, 17));
     for (int i = 0; i < 17; ++i) {
       const double lon = r.x1 + (r.x2 - r.x1) / 16.0 * i, lat = r.y1 + (r.y2 - r.y1) / 16.0 * i;
-      // West of the regional grid its edge column is extrapolated along the
-      // latitude only.
+      // West of the regional grid the samples take its edge column.
       if (r.nx == 21 && lon < 250) continue;
       EXPECT_NEAR(out[i], r.f(std::fmod(lon + 360, 360), lat), 0.05) << "sample " << i;
     }
