@@ -190,6 +190,12 @@ void daBase::gaussSmooth(double* grid, int nx, int ny, double sigma) {
   nr_gaussian_1d<double> kernel{32, 0, weights};
   nr_create_gaussian_1d(sigma, &kernel);
   if (kernel.size < 1) return;
+  // The kernel's tails are cut off, so its weights fall short of 1; scaled
+  // to sum 1, an even field keeps its value instead of drawing towards 0.
+  double sum = weights[0];
+  for (int k = 1; k < kernel.size; ++k) sum += 2 * weights[k];
+  if (sum > 0)
+    for (int k = 0; k < kernel.size; ++k) weights[k] /= sum;
   convolve(grid, weights, kernel.size, ny, nx, 0, ny, 0, nx);
 }
 

@@ -164,6 +164,18 @@ TEST(AnalysisBase, GaussSmoothSpreadsSymmetrically) {
   EXPECT_DOUBLE_EQ(g[16 * 41 + 20], g[20 * 41 + 24]);
 }
 
+// A first guess of even temperature stays even: the kernel's cut tails
+// would otherwise draw every value towards 0 at each pass.
+TEST(AnalysisBase, GaussSmoothKeepsAnEvenField) {
+  for (double value : {-20.0, 15.0}) {
+    SCOPED_TRACE(value);
+    std::vector<double> g(41 * 41, value);
+    Probe p;
+    p.gaussSmooth(g.data(), 41, 41, 4.0);
+    for (double v : g) ASSERT_NEAR(v, value, 1e-9);
+  }
+}
+
 TEST(AnalysisBase, SplineSmooth) {
   {
     std::vector<double> g(30 * 20, 17.5);
