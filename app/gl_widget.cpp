@@ -657,8 +657,12 @@ QRectF GLWidget::getZoomArea() {
   // cylindrical map) is read where the line from the canvas centre to its
   // midpoint leaves the map, the last pixel that has a place. With the
   // centre itself off the map the last area is offered again.
+  // Whether every edge was read where it is: an area read at the map's rim
+  // is more than the canvas shows, and is zoomed to when it is set.
+  bool edges_on_map = true;
   auto edge = [&](int x, int y, double* lon, double* lat) {
     if (on_map(x, y, lon, lat)) return true;
+    edges_on_map = false;
     if (!on_map(mx, my, lon, lat)) return false;
     double in = 0.0, out = 1.0;
     while ((out - in) * std::max(std::abs(x - mx), std::abs(y - my)) > 1.0) {
@@ -680,7 +684,7 @@ QRectF GLWidget::getZoomArea() {
     // The eastern end of the map is the western one a turn on.
     if (one_turn && right <= left) right += 360.0;
     zoomArea = QRectF(left, top, right - left, bottom - top);
-    zoomAreaShown = true;
+    zoomAreaShown = edges_on_map;
   } else {
     // The view has moved off the last area: set again, it is zoomed to.
     zoomAreaShown = false;

@@ -56,6 +56,11 @@ zoomToAreaDialog::zoomToAreaDialog(QRectF* area, QWidget* parent) : QDialog(pare
   show_degrees(lineEdit_zoomLonEnd, east);
   show_degrees(lineEdit_zoomLatStart, area->y() + area->height());
   show_degrees(lineEdit_zoomLatEnd, area->y());
+  offered = *area;
+  if (east != area->x() + area->width()) offered.setWidth(east - area->x());
+  const QLineEdit* fields[] = {lineEdit_zoomLonStart, lineEdit_zoomLonEnd, lineEdit_zoomLatStart,
+                               lineEdit_zoomLatEnd};
+  for (int i = 0; i < 4; ++i) offeredTexts[i] = fields[i]->text();
 }
 
 void zoomToAreaDialog::accept() {
@@ -70,6 +75,18 @@ void zoomToAreaDialog::accept() {
     QMessageBox::warning(this, QString(), tr("Invalid input values for geographic range"));
     return;
   }
-  area->setRect(lon0, lat1, double(lon1) - double(lon0), double(lat0) - double(lat1));
+  // The fields show the area rounded to 0.0001 degree and are read as
+  // floats: taken as read, an area OK'd untouched would differ from the one
+  // offered, and the view would zoom to it afresh, moving (on a cone or a
+  // polar map, or on Mercator away from the equator, its centre is not the
+  // middle of its edges) every time OK is pressed.
+  const QLineEdit* fields[] = {lineEdit_zoomLonStart, lineEdit_zoomLonEnd, lineEdit_zoomLatStart,
+                               lineEdit_zoomLatEnd};
+  bool untouched = true;
+  for (int i = 0; i < 4; ++i) untouched = untouched && fields[i]->text() == offeredTexts[i];
+  if (untouched)
+    *area = offered;
+  else
+    area->setRect(lon0, lat1, double(lon1) - double(lon0), double(lat0) - double(lat1));
   QDialog::accept();
 }

@@ -24,9 +24,15 @@ class zoomToAreaDialog : public QDialog, public Ui::zoomToAreaDialog {
   // float. Each range must run from the smaller to the larger value by at
   // least 0.1 degree, and every value must be a finite number: otherwise a
   // message says so and the dialog stays open with the input as typed.
-  // Else the area is written back and the dialog closes as accepted.
+  // Else the area is written back and the dialog closes as accepted; with
+  // no field edited it is the area offered, unrounded, so that the view
+  // takes it for the one it shows.
   void accept() override;
 
  private:
   QRectF* area;
+  // The area as the fields show it (the eastern edge east of the western
+  // one) and their texts as first shown.
+  QRectF offered;
+  QString offeredTexts[4];
 };

@@ -151,6 +151,32 @@ TEST_F(ZoomAreaDialog, OkTakesRangesOfAtLeastATenthOfADegree) {
   }
 }
 
+// OK with no field edited gives back the area offered as it was, not as
+// rounded for showing, so that the view knows it for the one it shows; an
+// edited field takes every field as shown.
+TEST_F(ZoomAreaDialog, OkWithNothingEditedGivesBackTheAreaOffered) {
+  const QRectF shown(101.123456789, 38.987654321, 23.456789012, -17.777777777);
+  QRectF area = shown;
+  zoomToAreaDialog untouched(&area, nullptr);
+  untouched.show();
+  untouched.buttonBox->button(QDialogButtonBox::Ok)->click();
+  EXPECT_EQ(untouched.result(), QDialog::Accepted);
+  EXPECT_EQ(area.x(), shown.x());
+  EXPECT_EQ(area.y(), shown.y());
+  EXPECT_EQ(area.width(), shown.width());
+  EXPECT_EQ(area.height(), shown.height());
+
+  zoomToAreaDialog edited(&area, nullptr);
+  edited.show();
+  edited.lineEdit_zoomLatEnd->setText("39");
+  edited.buttonBox->button(QDialogButtonBox::Ok)->click();
+  EXPECT_EQ(edited.result(), QDialog::Accepted);
+  EXPECT_NEAR(area.x(), 101.1235, 1e-5);
+  EXPECT_NEAR(area.width(), 23.4568, 1e-4);
+  EXPECT_NEAR(area.y(), 39.0, 1e-6);
+  EXPECT_NEAR(area.height(), 21.2099 - 39.0, 1e-4);
+}
+
 TEST_F(ZoomAreaDialog, CancelLeavesTheArea) {
   const QRectF shown(100, 40, 20, -20);
   QRectF area = shown;

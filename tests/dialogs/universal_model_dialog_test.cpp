@@ -634,3 +634,63 @@ TEST_F(LinkedModelDialog, TreeClicksReadTheLayerNowInItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run with more valid times and levels than the plain common-index layout
+// holds (200 hourly times, 120 levels of height, 40 elements beside it):
+// every time and level keeps a row of its own, what Create Graphics makes at
+// the last time and level is that field, and a dialog opened afterwards
+// chooses its rows.
+TEST_F(ModelDialog, ARunOfManyTimesAndLevelsKeepsEachApart) {
+  tvtest::model_grid g;
+  g.nx = 3, g.ny = 3;
+  g.steps.clear();
+  for (int s = 0; s < 200; ++s) g.steps.push_back(s);
+  g.levels.clear();
+  for (int p = 1; p <= 120; ++p) g.levels.push_back(p);
+  std::vector<tvtest::model_element> elements = {
+      {kHeight,
+       "HGT",
+       kIsobaric,
+       [](double lon, double lat, int p, int s) { return p + s + 100 * lon + 50 * lat; },
+       {}}};
+  static std::vector<std::string> names;
+  names.clear();
+  for (int i = 0; i < 40; ++i) names.push_back("E" + std::to_string(100 + i));
+  for (int i = 0; i < 40; ++i)
+    elements.push_back({100 + i,
+                        names[static_cast<std::size_t>(i)].c_str(),
+                        1,
+                        [](double lon, double, int, int) { return lon; },
+                        {0}});
+  const UniversalModel m = tvtest::build_model(elements, g);
+  ASSERT_EQ(m.dynamicLayout, 1);
+  mGraphicLayerUniversalModel layer("many.grib2", m);
+  {
+    universalModelDialog d(&layer, nullptr);
+    const QModelIndex hgt = element_row(d, m, kHeight, kIsobaric);
+    ASSERT_TRUE(hgt.isValid());
+    d.on_treeView_gridFields_clicked(hgt);
+    ASSERT_EQ(d.listWidget_times->count(), 200);
+    ASSERT_EQ(d.listWidget_levels->count(), 120);
+    EXPECT_EQ(d.listWidget_times->item(199)->text().toStdString(), "2010-01-23_07:00:00");
+    EXPECT_EQ(d.listWidget_levels->item(119)->text().toStdString(), "120 ");
+    select_rows(d.listWidget_times, {130, 199});
+    select_rows(d.listWidget_levels, {99, 119});
+    tvtest::WarningCatcher warnings;
+    d.pushButton_createLayer->click();
+    EXPECT_TRUE(warnings.texts.empty()) << (warnings.texts.empty() ? "" : warnings.texts[0]);
+    ASSERT_EQ(layer.sublayers.layers.size(), 4u);
+    EXPECT_EQ(layer.sublayers.layers[3].layer->name(), "2010011500_199_120hPaHGT");
+    EXPECT_EQ(layer.sublayers.layers[0].layer->name(), "2010011500_130_100hPaHGT");
+  }
+  universalModelDialog again(&layer, nullptr);
+  EXPECT_EQ(selected_texts(again.listWidget_times), (std::vector<std::string>{"2010-01-23_07:00:00"}));
+  EXPECT_EQ(selected_texts(again.listWidget_levels), (std::vector<std::string>{"120 "}));
+  int rows = 0;
+  for (int r = 0; r < again.elementTree()->rowCount(); ++r) rows += again.elementTree()->item(r)->rowCount();
+  EXPECT_GE(rows, 41);
+}
+
+}  // namespace

@@ -427,6 +427,43 @@ TEST_F(ViewCommands, ZoomToASmallAreaFromTheHomeViewCoversTheCanvas) {
   }
 }
 
+// OK on the area "Zoom to Area" offers, untouched, leaves the view where it
+// is, however often, when the whole canvas lies on the map: also where the
+// canvas centre is not the middle of the edges' places (a cone, a pole,
+// Mercator away from the equator).
+TEST_F(ViewCommands, ZoomToAreaOkOnTheAreaOfferedKeepsTheView) {
+  open_window();
+  const struct {
+    const char* name;
+    int type;
+    float zoom;  // of the home view, about the canvas centre
+  } cases[] = {
+      {"Lambert", PROJ_LAMBERT, 3.0f},
+      {"Lambert, closer", PROJ_LAMBERT, 8.0f},
+      {"north polar", PROJ_POLAR_NORTH, 4.0f},
+      {"Mercator", PROJ_MERCATOR, 6.0f},
+  };
+  GLWidget* view = window->view();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, "110", "30", 50);
+    const float cx = view->width() / 2.0f, cy = view->height() / 2.0f;
+    viewer.offsetX = cx - (cx - viewer.offsetX) * c.zoom;
+    viewer.offsetY = cy - (cy - viewer.offsetY) * c.zoom;
+    viewer.scale *= c.zoom;
+    pump(50);
+    const float s = viewer.scale, x = viewer.offsetX, y = viewer.offsetY;
+    for (int round = 0; round < 3; ++round) {
+      tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) { d->accept(); });
+      action("Zoom to Area")->trigger();
+      pump(20);
+    }
+    EXPECT_NEAR(viewer.scale / s, 1.0, 1e-3);
+    EXPECT_NEAR(viewer.offsetX - x, 0.0, 2.0) << "of " << view->width();
+    EXPECT_NEAR(viewer.offsetY - y, 0.0, 2.0) << "of " << view->height();
+  }
+}
+
 // Thumbnails of the visible layers, three to a row: the action's mark
 // follows the view; with no layer it stays off.
 TEST_F(ViewCommands, ThumbnailViewOfTheLayers) {
