@@ -233,10 +233,14 @@ int write_terrain_bin(const char* path, tavrix_terrain_map& grid) {
 namespace {
 
 // The cuts a clipped point lies on (kMapPointOnClipMeridian and the rest):
-// the clipper moves longitudes by whole turns.
-float cut_flags(const tag_mpoint& p, float clip_lon) {
+// the clipper moves longitudes by whole turns. The map files cut only their
+// polygons at 180 degrees and at the poles; an open line that runs there
+// (a shapefile's date line) is drawn there, and only the clipper's join
+// along the clip meridian is a cut of it.
+float cut_flags(const tag_mpoint& p, float clip_lon, bool closed) {
   float z = 0.0f;
   if (p.x == clip_lon || p.x == clip_lon + 360.0f || p.x == clip_lon - 360.0f) z += kMapPointOnClipMeridian;
+  if (!closed) return z;
   if (std::fabs(std::fmod(p.x, 360.0f)) == 180.0f) z += kMapPointOnAntimeridian;
   if (p.y == 90.0f || p.y == -90.0f) z += kMapPointAtPole;
   return z;
@@ -364,7 +368,7 @@ void clip_map(tavrix_map& map, float clip_lon) {
       d.region = g.region;
       d.points.reserve(parts[k].size());
       for (const tag_mpoint& p : parts[k]) {
-        float z = cut_flags(p, clip_lon);
+        float z = cut_flags(p, clip_lon, g.closed != 0);
         if (p.z == kMapPointAtPole && !(static_cast<int>(z) & 8)) z += kMapPointAtPole;
         d.points.push_back({p.x, p.y, z});
       }

@@ -323,6 +323,44 @@ TEST(MapLine, RingClosedAlongAPoleAwayFrom180IsNotStrokedToThePole) {
   }
 }
 
+// An open line (a river, a border, a shapefile's polyline) that runs along
+// the 180 degree meridian or a pole draws there: only a polygon is cut
+// there by the map files. The join the clipper makes along the clip
+// meridian is still not stroked.
+TEST(MapLine, OpenLineAlong180IsStrokedWhereItRuns) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<float, float>> pts;
+    float clip;
+    double stroked;  // degrees of longitude and latitude stroked
+  };
+  const Case cases[] = {
+      {"along 180, map about 110E",
+       {{175, -20}, {180, -10}, {180, 10}, {175, 20}},
+       -70.0f,
+       15.0 + 20.0 + 15.0},
+      {"along -180, map about 110E", {{-175, -20}, {-180, -10}, {-180, 10}}, -70.0f, 15.0 + 20.0},
+      {"along 180, map about 80W", {{180, -10}, {180, 10}}, 100.0f, 20.0},
+      {"across the clip meridian, map about 0", {{170, 0}, {-170, 0}}, 180.0f, 20.0},
+  };
+  for (const Case& k : cases) {
+    tavrix_map map;
+    tag_mapline line = geo({}, false);
+    for (auto [x, y] : k.pts) line.points.push_back({x, y, 0});
+    line.npoints = int(line.points.size());
+    map.geo_lines.push_back(line);
+    clip_map(map, k.clip);
+    double stroked = 0;
+    std::vector<tag_mpoint> buf;
+    for (const tag_mapline& l : map.draw_lines)
+      map_line_pieces(l, buf, [&](bool, const std::vector<tag_mpoint>& pts) {
+        for (size_t i = 0; i + 1 < pts.size(); ++i)
+          stroked += std::fabs(double(pts[i + 1].x) - pts[i].x) + std::fabs(double(pts[i + 1].y) - pts[i].y);
+      });
+    EXPECT_NEAR(stroked, k.stroked, 1e-3) << k.name;
+  }
+}
+
 // 37 meridians from the clip meridian round to it and 17 parallels, each
 // through points a degree apart (161 along a meridian from 80S to 80N, 361
 // along a parallel), the net's crossings among them; parallels are open.
@@ -421,7 +459,8 @@ TEST(MapLine, ProjectionUnreachablePointsStandIn) {
   EXPECT_GT(p[3].x, 500.0f);
   // The stand-ins are marked, so that outlines are not drawn through them.
   EXPECT_TRUE(map_point_unreached(p[0]));
-  EXPECT_EQ(p[0].z, kMapPointUnreached + kMapPointOnClipMeridian + kMapPointOnAntimeridian);  // and on 180
+  // And on the clip meridian; an open line has no cut at 180 of its own.
+  EXPECT_EQ(p[0].z, kMapPointUnreached + kMapPointOnClipMeridian);
   EXPECT_EQ(p[1].z, 0.0f);
   EXPECT_EQ(p[2].z, kMapPointUnreached);
   EXPECT_EQ(p[3].z, 0.0f);
