@@ -34,6 +34,17 @@
 
 namespace {
 
+// The files of a folder but its hidden ones (a save's temporaries), by path.
+std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> paths;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') paths.push_back(folder + "/" + e->d_name);
+    closedir(d);
+  }
+  return paths;
+}
+
 // The page with its title, the map with contour lines, their labels, the net
 // numbers and the scale bar: at most 0.2 % of the pixels may differ by more
 // than 48 in a channel (antialiasing and glyphs vary between drivers); a
@@ -361,12 +372,7 @@ TEST(BatchProgram, ARunWithClosedStandardStreamsWritesItsChart) {
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "124 or 137: the run hung";
-    std::vector<std::string> charts;
-    if (DIR* d = opendir((images + "/h000").c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') charts.push_back(images + "/h000/" + e->d_name);
-      closedir(d);
-    }
+    const std::vector<std::string> charts = files_in(images + "/h000");
     ASSERT_EQ(charts.size(), 1u);
     const QImage chart(QString::fromStdString(charts[0]));
     EXPECT_FALSE(chart.isNull());
@@ -417,12 +423,7 @@ TEST(BatchProgram, ARunWhoseStandardErrorNobodyReadsWritesItsChart) {
     close(ends[1]);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "141: ended by the broken pipe";
-    std::vector<std::string> charts;
-    if (DIR* d = opendir((images + "/h000").c_str())) {
-      while (dirent* e = readdir(d))
-        if (e->d_name[0] != '.') charts.push_back(images + "/h000/" + e->d_name);
-      closedir(d);
-    }
+    const std::vector<std::string> charts = files_in(images + "/h000");
     ASSERT_EQ(charts.size(), 1u);
     EXPECT_FALSE(QImage(QString::fromStdString(charts[0])).isNull());
     const std::string logged = tvtest::read_file(log);
@@ -451,12 +452,7 @@ TEST(BatchProgram, StartedOutsideTheRunDirectoryItDrawsNoChart) {
                            " lacks map1.dll, ukai.ttf: no chart can be drawn without the base map and the font.\n";
   EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
   EXPECT_NE(tvtest::read_file(log).find(said), std::string::npos) << tvtest::read_file(log);
-  int charts = 0;
-  if (DIR* d = opendir((images + "/h000").c_str())) {
-    while (dirent* e = readdir(d)) charts += e->d_name[0] != '.';
-    closedir(d);
-  }
-  EXPECT_EQ(charts, 0);
+  EXPECT_TRUE(files_in(images + "/h000").empty());
 }
 
 // Configurations as an operator writes them, run by the program itself: a
