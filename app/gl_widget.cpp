@@ -16,6 +16,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -34,6 +35,7 @@
 #include "render/map_projection.h"
 #include "render/mgral.h"
 #include "render/mgraphic_component.h"
+#include "render/mgraphic_composite_component.h"
 #include "render/mgraphic_image2d.h"
 #include "render/mgraphic_map.h"
 #include "render/tavrix_map.h"
@@ -354,9 +356,42 @@ void GLWidget::restoreHomeView() {
   update();
 }
 
+namespace {
+
+// The highlight flags of an element and of all its parts, each cleared while
+// an image of the view is drawn and put back as it was afterwards: the
+// highlight marks the pointer's pick on the screen and is no colour of the
+// chart.
+class highlight_off {
+ public:
+  explicit highlight_off(mGraphicComponent* element) { clear(element); }
+  ~highlight_off() {
+    for (const auto& [c, on] : saved) c->highlighted = on;
+  }
+  highlight_off(const highlight_off&) = delete;
+  highlight_off& operator=(const highlight_off&) = delete;
+
+ private:
+  void clear(mGraphicComponent* c) {
+    if (!c) return;
+    saved.emplace_back(c, c->highlighted);
+    c->highlighted = false;
+    if (const auto* composite = dynamic_cast<const mGraphicCompositeComponent*>(c))
+      for (mGraphicComponent* part : composite->getChildren()) clear(part);
+  }
+
+  std::vector<std::pair<mGraphicComponent*, bool>> saved;
+};
+
+}  // namespace
+
 QImage GLWidget::take_image() {
   takingImage = true;
-  const QImage image = grabFramebuffer();
+  QImage image;
+  {
+    const highlight_off unpicked(gl_man.highlighted);
+    image = grabFramebuffer();
+  }
   takingImage = false;
   // The frame drawn for the image lacks the previews the screen shows.
   if (!batchView) update();

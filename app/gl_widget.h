@@ -121,8 +121,8 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   // extension names; a null image (said on standard error) when the path
   // names no type or the pixels cannot be read.
   QImage grab_view(const char* path, const char** type);
-  // A frame of the view for an image: the chart, without the zoom box and
-  // the previews of drawing under way.
+  // A frame of the view for an image: the chart, without the zoom box, the
+  // previews of drawing under way and the highlight of the element picked.
   QImage take_image();
 
   MainWindow* mainWindow;

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app_globals.h"
+#include "layers/graphics_layer_manager.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
@@ -150,6 +152,48 @@ TEST_F(ImageExportTour, ALineStillBeingDrawnIsLeftOutOfSavedAndCopiedImages) {
   EXPECT_EQ(differing(copied, chart), 0) << "copied";
   EXPECT_GT(differing(frame(), chart), 200) << "the screen still shows it after the save";
   rubberband.changeDrawState(160);
+}
+
+// A pick tool shows the element under the pointer in the highlight colour
+// (a cold front turns purple) so the forecaster sees what a click would
+// take; a copy made with Ctrl+C while the pointer rests on it, or a save,
+// hands on the front in its own colours.
+TEST_F(ImageExportTour, AnElementUnderThePickToolsPointerIsSavedAndCopiedInItsOwnColours) {
+  open_window();
+  window->view()->setZoomArea(QRectF(93.0, 46.5, 44.0, -27.0));  // East Asia
+  tvtest::pump(200);
+  tvtest::TempDir dir;
+  QWidget* view = window->view();
+  rubberband.changeDrawState(145);  // cold front
+  tvtest::click_on_map(view, 104, 41);
+  tvtest::click_on_map(view, 110, 38);
+  tvtest::click_on_map(view, 118, 33);
+  tvtest::click_on_map(view, 118, 33, Qt::RightButton);
+  rubberband.changeDrawState(160);
+  tvtest::move_on_map(view, 125, 25);
+  tvtest::pump(100);
+  const std::string plain = dir.file("plain.png");
+  ASSERT_TRUE(window->fileExport(plain.c_str())) << status().toStdString();
+  const QImage chart(QString::fromStdString(plain));
+  ASSERT_FALSE(chart.isNull());
+
+  for (const int tool : {157, 159}) {  // reshape, cut and move
+    SCOPED_TRACE(tool);
+    rubberband.changeDrawState(tool);
+    tvtest::move_on_map(view, 110, 38);
+    tvtest::pump(100);
+    ASSERT_NE(gl_man.highlighted, nullptr) << "the front is picked";
+    EXPECT_GT(differing(frame(), chart), 100) << "the screen shows the front highlighted";
+    const std::string saved = dir.file("picked" + std::to_string(tool) + ".png");
+    ASSERT_TRUE(window->fileExport(saved.c_str())) << status().toStdString();
+    window->editCopy();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(differing(QImage(QString::fromStdString(saved)), chart), 0) << "saved";
+    EXPECT_EQ(differing(copied, chart), 0) << "copied";
+    EXPECT_NE(gl_man.highlighted, nullptr) << "still picked";
+    EXPECT_GT(differing(frame(), chart), 100) << "the screen still shows the pick";
+    rubberband.changeDrawState(160);
+  }
 }
 
 }  // namespace
