@@ -65,7 +65,15 @@ void mguiRubberbandView::changeDrawState(int code) {
   tool_code = code;
   lon_list.clear();
   lat_list.clear();
-  if (mguiRubberbandClient* c = rubber_client()) c->update_highlighted(kNowhereLon, kNowhereLat);
+  if (mguiRubberbandClient* c = rubber_client()) {
+    c->update_highlighted(kNowhereLon, kNowhereLat);
+    // A pick in a chart hidden since lies beyond the pick above: it is
+    // taken off by hand, its line and labels with it.
+    if (mGraphicComponent* left = c->get_highlighted()) {
+      left->set_highlight_status(false);
+      c->set_highlighted(nullptr);
+    }
+  }
 
   mDrawState* state = nullptr;
   if (code == 101 || in(code, 112, 138) || code == 140 || code == 152 || code == 155 || code == 212 ||

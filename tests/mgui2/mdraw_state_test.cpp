@@ -547,6 +547,31 @@ TEST_F(DrawingStates, AnotherToolAbandonsTheGestureAndTheSameToolKeepsIt) {
   EXPECT_EQ(history.size(), 1u);
 }
 
+// Choosing a tool takes the pick off the element the last tool's pointer
+// rested on, also when its chart was hidden meanwhile: shown again, the
+// isoline is drawn in its own colour, not in the highlight colour, under a
+// tool that picks nothing.
+TEST_F(DrawingStates, AnotherToolClearsThePickOfAChartHiddenMeanwhile) {
+  const float lon[4] = {100, 105, 110, 115}, lat[4] = {20, 20, 20, 20};
+  auto* iso = dynamic_cast<mGraphicIsoline*>(view.rubber_client()->add_linestrip(156, 4, lon, lat));
+  ASSERT_NE(iso, nullptr);
+  ASSERT_FALSE(iso->getChildren().empty());
+  mGraphicComponent* line = iso->getChildren()[0];
+  const int index = list.drawing_index;
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "chart hidden" : "chart shown");
+    view.changeDrawState(158);
+    EXPECT_FALSE(send(MOTION, 105, 20));
+    ASSERT_EQ(list.highlighted, iso);
+    ASSERT_TRUE(line->highlighted);
+    if (hidden) list.hide_layer(index);
+    view.changeDrawState(145);
+    if (hidden) list.show_layer(index);
+    EXPECT_EQ(list.highlighted, nullptr);
+    EXPECT_FALSE(line->highlighted) << "the isoline's line is drawn in its own colour";
+  }
+}
+
 TEST_F(DrawingStates, NothingIsMadeWhenTheToolChangesWhileThePromptIsOpen) {
   const struct {
     int code;
