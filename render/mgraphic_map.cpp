@@ -688,7 +688,10 @@ void mGraphicMap::init_terrain() {
     const float* src = terrain.data + size_t(nr - 1 - r) * size_t(nc);  // south first
     for (int c = 0; c < nc; ++c) {
       const float h = src[c];
-      const unsigned int col = MCOLOR_TERRAIN[find_terrain_color(h, h, h, terrain.NODATA_value)];
+      // NaN is no height, whatever the NODATA value (grids written through
+      // numpy mark their missing cells so): the missing cells' class.
+      const int cls = std::isnan(h) ? 0 : find_terrain_color(h, h, h, terrain.NODATA_value);
+      const unsigned int col = MCOLOR_TERRAIN[cls];
       unsigned char* p = &rgba[(size_t(r) * size_t(nc) + size_t(c)) * 4];
       p[0] = (col >> 16) & 0xff;
       p[1] = (col >> 8) & 0xff;

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "data/mcolor.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
@@ -1010,6 +1012,32 @@ TEST_F(BaseMap, AMissingWorldBorderOrTerrainIsReportedOnce) {
     map.Draw();
   }
   EXPECT_EQ(err.text(), "Could not open file terrain.dll\nCould not open file worldborder.dll\n");
+}
+
+// Terrain heights written through numpy, NaN marking the missing cells and
+// standing as the NODATA value: a NaN cell is drawn in the missing cells'
+// colour, not as a height. The other cells take the class of their height;
+// the image runs south first.
+TEST_F(BaseMap, TerrainCellsOfNoHeightAreDrawnAsMissing) {
+  std::filesystem::copy_file(tvtest::fixture("terrain/nan_nodata.dll"), dir.file("terrain.dll"));
+  mGraphicMap map(156);
+  map.param.ShowTerrain = true;
+  map.DrawTerrain();
+  ASSERT_NE(map.terrain_image, nullptr);
+  const mGraphicImage2D& img = *map.terrain_image;
+  ASSERT_EQ(img.width, 3);
+  ASSERT_EQ(img.height, 2);
+  auto rgb = [&img](int row, int col) {
+    const unsigned char* p = &img.pixels[(size_t(row) * 3 + size_t(col)) * 4];
+    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+  };
+  auto of_class = [](int c) { return MCOLOR_TERRAIN[c] & 0xFFFFFFu; };
+  struct Cell {
+    int row, col;  // image row 0 is the south row of the file
+    int terrain_class;
+  } cells[] = {{1, 0, 0}, {1, 1, 9}, {1, 2, 15}, {0, 0, 1}, {0, 1, 7}, {0, 2, 0}};
+  for (const Cell& c : cells)
+    EXPECT_EQ(rgb(c.row, c.col), of_class(c.terrain_class)) << "row " << c.row << " column " << c.col;
 }
 
 // The county map is read on first use too: one that does not read (not a
