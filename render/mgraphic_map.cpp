@@ -494,6 +494,58 @@ int province_count(int country) {
   return -1;
 }
 
+// One axis of the terrain image. A height stands for the cell about its
+// grid point, and the image's edges are its texture's edges, so the image
+// runs half a cell beyond the first and the last grid point. Placed from
+// the first to the last grid point, every cell was drawn up to half a cell
+// off its place (on the 2.5-degree world grid 0.8 degrees west and 0.5
+// south over Beijing). Where half a cell would run past a pole, or a world
+// grid's repeated column past a whole turn, each cell takes two texels and
+// the half beyond is left off; a grid too large for that keeps its edge
+// there.
+struct terrain_axis {
+  float lo = 0, hi = 0;  // the image's edges, degrees
+  int texels = 0;
+  int per_cell = 1;  // texels a cell
+  int skip = 0;      // half cells left off before the first texel
+  // The cell a texel shows, counted from the first grid point.
+  int cell(int texel) const { return (texel + skip) / per_cell; }
+};
+
+terrain_axis terrain_cells(float first, float step, int n, bool latitude) {
+  constexpr int kMaxTexels = 16384;
+  const double a = first, b = first + double(step) * (n - 1), half = 0.5 * double(step);
+  const double tol = 1e-3 * double(step);
+  double lo = a - half, hi = b + half;
+  bool cut_lo = false, cut_hi = false;
+  if (latitude) {
+    cut_lo = lo < -90.0 && std::fabs(a + 90.0) < tol;
+    cut_hi = hi > 90.0 && std::fabs(b - 90.0) < tol;
+  } else {
+    cut_lo = cut_hi = hi - lo > 360.0 && std::fabs(b - a - 360.0) < tol;
+  }
+  terrain_axis ax;
+  ax.texels = n;
+  if ((cut_lo || cut_hi) && 2 * n <= kMaxTexels) {
+    ax.per_cell = 2;
+    ax.texels = 2 * n - int(cut_lo) - int(cut_hi);
+    ax.skip = cut_lo ? 1 : 0;
+    if (cut_lo) lo = a;
+    if (cut_hi) hi = b;
+  }
+  if (latitude) {
+    lo = std::max(lo, -90.0);
+    hi = std::min(hi, 90.0);
+  } else if (hi - lo > 360.0) {
+    const double over = 0.5 * (hi - lo - 360.0);
+    lo += over;
+    hi -= over;
+  }
+  ax.lo = float(lo);
+  ax.hi = float(hi);
+  return ax;
+}
+
 }  // namespace
 
 void mGraphicMap::create_chinaprovince_list() {
@@ -677,19 +729,25 @@ void mGraphicMap::init_terrain() {
     if (read_terrain_bin(kTerrainFile, terrain) != 0) return;
   }
   const int nc = terrain.ncols, nr = terrain.nrows;
+  const terrain_axis across = terrain_cells(terrain.xllcorner, terrain.cellsize, nc, false);
+  const terrain_axis up = terrain_cells(terrain.yllcorner, terrain.cellsize, nr, true);
+  const int w = across.texels, hgt = up.texels;
   std::vector<unsigned char> rgba;
   try {
-    rgba.resize(size_t(nc) * size_t(nr) * 4);
+    rgba.resize(size_t(w) * size_t(hgt) * 4);
   } catch (const std::bad_alloc&) {
     std::fputs("mGraphicMap::init_terrain(): memory allocation error.\n", stderr);
     return;
   }
-  for (int r = 0; r < nr; ++r) {
-    const float* src = terrain.data + size_t(nr - 1 - r) * size_t(nc);  // south first
-    for (int c = 0; c < nc; ++c) {
-      const float h = src[c];
-      const unsigned int col = MCOLOR_TERRAIN[find_terrain_color(h, h, h, terrain.NODATA_value)];
-      unsigned char* p = &rgba[(size_t(r) * size_t(nc) + size_t(c)) * 4];
+  for (int r = 0; r < hgt; ++r) {
+    const float* src = terrain.data + size_t(nr - 1 - up.cell(r)) * size_t(nc);  // south first
+    for (int c = 0; c < w; ++c) {
+      const float h = src[across.cell(c)];
+      // NaN is no height, whatever the NODATA value (grids written through
+      // numpy mark their missing cells so): the missing cells' class.
+      const int cls = std::isnan(h) ? 0 : find_terrain_color(h, h, h, terrain.NODATA_value);
+      const unsigned int col = MCOLOR_TERRAIN[cls];
+      unsigned char* p = &rgba[(size_t(r) * size_t(w) + size_t(c)) * 4];
       p[0] = (col >> 16) & 0xff;
       p[1] = (col >> 8) & 0xff;
       p[2] = col & 0xff;
@@ -697,9 +755,8 @@ void mGraphicMap::init_terrain() {
     }
   }
   delete terrain_image;
-  terrain_image = new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, nc, nr, rgba.data(), terrain.xllcorner,
-                                      terrain.xllcorner + terrain.cellsize * (nc - 1), terrain.yllcorner,
-                                      terrain.yllcorner + terrain.cellsize * (nr - 1));
+  terrain_image =
+      new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, w, hgt, rgba.data(), across.lo, across.hi, up.lo, up.hi);
 }
 
 void mGraphicMap::DrawTerrain() {

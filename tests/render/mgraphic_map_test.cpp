@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "data/mcolor.h"
 #include "render/layout_manager.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
@@ -1010,6 +1012,100 @@ TEST_F(BaseMap, AMissingWorldBorderOrTerrainIsReportedOnce) {
     map.Draw();
   }
   EXPECT_EQ(err.text(), "Could not open file terrain.dll\nCould not open file worldborder.dll\n");
+}
+
+// Terrain heights written through numpy, NaN marking the missing cells and
+// standing as the NODATA value: a NaN cell is drawn in the missing cells'
+// colour, not as a height. The other cells take the class of their height;
+// the image runs south first.
+TEST_F(BaseMap, TerrainCellsOfNoHeightAreDrawnAsMissing) {
+  std::filesystem::copy_file(tvtest::fixture("terrain/nan_nodata.dll"), dir.file("terrain.dll"));
+  mGraphicMap map(156);
+  map.param.ShowTerrain = true;
+  map.DrawTerrain();
+  ASSERT_NE(map.terrain_image, nullptr);
+  const mGraphicImage2D& img = *map.terrain_image;
+  ASSERT_EQ(img.width, 3);
+  ASSERT_EQ(img.height, 2);
+  auto rgb = [&img](int row, int col) {
+    const unsigned char* p = &img.pixels[(size_t(row) * 3 + size_t(col)) * 4];
+    return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+  };
+  auto of_class = [](int c) { return MCOLOR_TERRAIN[c] & 0xFFFFFFu; };
+  struct Cell {
+    int row, col;  // image row 0 is the south row of the file
+    int terrain_class;
+  } cells[] = {{1, 0, 0}, {1, 1, 9}, {1, 2, 15}, {0, 0, 1}, {0, 1, 7}, {0, 2, 0}};
+  for (const Cell& c : cells)
+    EXPECT_EQ(rgb(c.row, c.col), of_class(c.terrain_class)) << "row " << c.row << " column " << c.col;
+}
+
+// Each height stands for the cell about its grid point (the header gives
+// the first column's longitude and the southern row's latitude): the
+// terrain image is drawn so that every place within half a cell of a grid
+// point takes that point's colour, up to the poles and round the world for
+// a global grid whose last column repeats its first. The image's edges are
+// the texture's edges.
+TEST_F(BaseMap, TerrainCellsLieAboutTheirGridPoints) {
+  struct Grid {
+    const char* name;
+    int ncols, nrows;
+    float xll, yll, cell;
+    float west, east, south, north;  // where the image ends
+  } grids[] = {
+      {"regional", 4, 3, 80, 10, 10, 75, 115, 5, 35},
+      {"global, as shipped", 145, 73, -180, -90, 2.5f, -180, 180, -90, 90},
+      {"down to the south pole", 6, 3, 0, -90, 5, -2.5f, 27.5f, -90, -77.5f},
+  };
+  for (const Grid& g : grids) {
+    SCOPED_TRACE(g.name);
+    // A checker of two terrain classes: a cell drawn off its place shows
+    // its neighbour's colour.
+    auto height = [](int row_from_south, int col) { return (row_from_south + col) % 2 ? 100.0f : 1000.0f; };
+    {
+      tavrix_terrain_map t;
+      t.ncols = g.ncols;
+      t.nrows = g.nrows;
+      t.xllcorner = g.xll;
+      t.yllcorner = g.yll;
+      t.cellsize = g.cell;
+      t.NODATA_value = -9999;
+      t.data = allocate_array<float>(int64_t(g.ncols) * g.nrows).release();
+      for (int r = 0; r < g.nrows; ++r)  // the first row northernmost
+        for (int c = 0; c < g.ncols; ++c) t.data[r * g.ncols + c] = height(g.nrows - 1 - r, c);
+      ASSERT_EQ(write_terrain_bin(dir.file("terrain.dll").c_str(), t), 0);
+    }
+    mGraphicMap map(156);
+    map.param.ShowTerrain = true;
+    map.DrawTerrain();
+    ASSERT_NE(map.terrain_image, nullptr);
+    const mGraphicImage2D& img = *map.terrain_image;
+    EXPECT_FLOAT_EQ(img.x0, g.west);
+    EXPECT_FLOAT_EQ(img.x1, g.east);
+    EXPECT_FLOAT_EQ(img.y0, g.south);
+    EXPECT_FLOAT_EQ(img.y1, g.north);
+    auto texel = [&img](float lon, float lat) {
+      const int i = std::min(img.width - 1, int((lon - img.x0) / (img.x1 - img.x0) * img.width));
+      const int j = std::min(img.height - 1, int((lat - img.y0) / (img.y1 - img.y0) * img.height));
+      const unsigned char* p = &img.pixels[(size_t(j) * size_t(img.width) + size_t(i)) * 4];
+      return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
+    };
+    int wrong = 0;
+    for (int r = 0; r < g.nrows; ++r)
+      for (int c = 0; c < g.ncols; ++c) {
+        const unsigned want =
+            MCOLOR_TERRAIN[find_terrain_color(height(r, c), height(r, c), height(r, c), -9999)] & 0xFFFFFFu;
+        for (float dx : {-0.45f, 0.0f, 0.45f})
+          for (float dy : {-0.45f, 0.0f, 0.45f}) {
+            const float lon = g.xll + g.cell * (c + dx), lat = g.yll + g.cell * (r + dy);
+            if (lon < img.x0 || lon > img.x1 || lat < img.y0 || lat > img.y1) continue;
+            if (texel(lon, lat) != want && ++wrong <= 3)
+              ADD_FAILURE() << "at " << lon << ", " << lat << " the cell of row " << r << " column " << c
+                            << " is not drawn";
+          }
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // The county map is read on first use too: one that does not read (not a
