@@ -232,14 +232,21 @@ int write_terrain_bin(const char* path, tavrix_terrain_map& grid) {
 
 namespace {
 
+// The z an open line's own points carry through the clipper, which writes
+// its crossings of the clip meridian with z 0.
+constexpr float kOwnPointOfOpenLine = -1.0f;
+
 // The cuts a clipped point lies on (kMapPointOnClipMeridian and the rest):
 // the clipper moves longitudes by whole turns. The map files cut only their
 // polygons at 180 degrees and at the poles; an open line that runs there
 // (a shapefile's date line) is drawn there, and only the clipper's join
-// along the clip meridian is a cut of it.
+// along the clip meridian, between two of its crossings, is a cut of it:
+// a point of the line's own on that meridian is none (a date line on a
+// polar map about 0 degrees runs there).
 float cut_flags(const tag_mpoint& p, float clip_lon, bool closed) {
   float z = 0.0f;
-  if (p.x == clip_lon || p.x == clip_lon + 360.0f || p.x == clip_lon - 360.0f) z += kMapPointOnClipMeridian;
+  const bool on_clip = p.x == clip_lon || p.x == clip_lon + 360.0f || p.x == clip_lon - 360.0f;
+  if (on_clip && (closed || p.z != kOwnPointOfOpenLine)) z += kMapPointOnClipMeridian;
   if (!closed) return z;
   if (std::fabs(std::fmod(p.x, 360.0f)) == 180.0f) z += kMapPointOnAntimeridian;
   if (p.y == 90.0f || p.y == -90.0f) z += kMapPointAtPole;
@@ -355,6 +362,8 @@ void clip_map(tavrix_map& map, float clip_lon) {
     // map. Each point keeps its place on the globe; the edges along a pole
     // were filled in above from the longitudes as written.
     for (tag_mpoint& q : in) q.x = std::remainder(q.x, 360.0f);
+    if (!g.closed)
+      for (tag_mpoint& q : in) q.z = kOwnPointOfOpenLine;
     const int n = clipper.clip(in, parts, g.closed != 0);
     for (int k = 0; k < n; ++k) {
       tag_mapline d;

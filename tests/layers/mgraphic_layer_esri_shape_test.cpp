@@ -239,6 +239,31 @@ TEST_F(ShapeLayer, OutlinesLeaveOutTheJoinAlongTheClipMeridian) {
   proj_param = saved;
 }
 
+// An open line of the file that runs along the clip meridian is drawn
+// there: on a north polar map about 0 degrees, a date line along 180 from
+// 60N to the pole runs straight up from the pole inside the map.
+TEST_F(ShapeLayer, AnOpenLineAlongTheClipMeridianIsDrawn) {
+  ReleaseMP(hMP);
+  hMP = GetMP(PROJ_POLAR_NORTH, 400, 300, 0.0f, 90.0f, 0.06f);
+  const tavrixproj_param saved = proj_param;
+  proj_param = {PROJ_POLAR_NORTH, 0.0f, 90.0f, 150};
+  for (const float end : {180.0f, -180.0f}) {
+    SCOPED_TRACE(end);
+    rec->items.clear();
+    mGraphicLayerEsriShape layer("mem.shp", map_of({line({{end, 60}, {end, 75}, {end, 90}}, false)}), 2);
+    layer.Draw();
+    float x60, y60, xp, yp;
+    ASSERT_EQ(project_world2image(hMP, &x60, &y60, 1, 180, 60), 0);
+    ASSERT_EQ(project_world2image(hMP, &xp, &yp, 1, 0, 90), 0);
+    double stroked = 0;
+    for (const auto* o : strokes())
+      for (size_t k = 0; k + 1 < o->points.size(); ++k)
+        stroked += std::hypot(o->points[k + 1].x - o->points[k].x, o->points[k + 1].y - o->points[k].y);
+    EXPECT_NEAR(stroked, std::hypot(x60 - xp, y60 - yp), 0.5) << "the line from 60N to the pole";
+  }
+  proj_param = saved;
+}
+
 // A lake across the clip meridian is cut in two with its land: each half
 // is left out of the fill of the land's half that holds it, also the half
 // whose first point lies on the cut, on the land's own edge.

@@ -342,6 +342,15 @@ TEST(MapLine, OpenLineAlong180IsStrokedWhereItRuns) {
       {"along -180, map about 110E", {{-175, -20}, {-180, -10}, {-180, 10}}, -70.0f, 15.0 + 20.0},
       {"along 180, map about 80W", {{180, -10}, {180, 10}}, 100.0f, 20.0},
       {"across the clip meridian, map about 0", {{170, 0}, {-170, 0}}, 180.0f, 20.0},
+      // 180 is the clip meridian here, inside a polar map: the line's own
+      // points on it are no cut, the clipper's join between two of its
+      // crossings is one.
+      {"along 180, map about 0", {{175, -20}, {180, -10}, {180, 10}, {175, 20}}, 180.0f, 15.0 + 20.0 + 15.0},
+      {"along -180 to the pole, map about 0", {{-175, 70}, {-180, 75}, {-180, 90}}, 180.0f, 10.0 + 15.0},
+      {"across the clip meridian and back, map about 0",
+       {{170, 0}, {-170, 0}, {-170, 10}, {170, 10}},
+       180.0f,
+       10.0 + 10.0 + 10.0 + 10.0 + 10.0},
   };
   for (const Case& k : cases) {
     tavrix_map map;
@@ -459,8 +468,9 @@ TEST(MapLine, ProjectionUnreachablePointsStandIn) {
   EXPECT_GT(p[3].x, 500.0f);
   // The stand-ins are marked, so that outlines are not drawn through them.
   EXPECT_TRUE(map_point_unreached(p[0]));
-  // And on the clip meridian; an open line has no cut at 180 of its own.
-  EXPECT_EQ(p[0].z, kMapPointUnreached + kMapPointOnClipMeridian);
+  // An open line has no cut at 180 of its own, nor at its own point on the
+  // clip meridian.
+  EXPECT_EQ(p[0].z, kMapPointUnreached);
   EXPECT_EQ(p[1].z, 0.0f);
   EXPECT_EQ(p[2].z, kMapPointUnreached);
   EXPECT_EQ(p[3].z, 0.0f);
