@@ -112,6 +112,10 @@ class SectionLines {
     has_pending_ = true;
   }
 
+  // True when nothing but white space is left (or the file cannot be read
+  // further). Skips that white space: for use where reading stopped.
+  bool at_end() { return !has_pending_ && !sc_.skip_space(); }
+
  private:
   mTextScanner& sc_;
   std::string pending_;
@@ -208,10 +212,12 @@ int style_to_file(int style) {
 
 // Reads n entries with `read_one`; the first malformed entry ends the section
 // (it is not kept) and what it leaves behind goes back to the section loop.
+// The number (from 1) of the entry that did not read, 0 when all did.
 template <typename Fn>
-void read_entries(int n, Fn read_one) {
+int read_entries(int n, Fn read_one) {
   for (int k = 0; k < n; ++k)
-    if (!read_one()) return;
+    if (!read_one()) return k + 1;
+  return 0;
 }
 
 // "diamond", the type number and the description.
@@ -252,11 +258,12 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
   std::string line, keyword;
   int n = 0;
   while (next_section(lines, line, keyword, n)) {
+    int broken = 0;  // the entry of the section that did not read
     if (keyword == "LINES:" || keyword == "CLOSED_CONTOURS:") {
       const bool closed = keyword == "CLOSED_CONTOURS:";
       auto& list = closed ? chart.closedContours : chart.lines;
       long& count = closed ? chart.nclosed : chart.nlines;
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_isolinex l;
         l.closed = closed;
         if (!read_isoline(sc, l)) return false;
@@ -265,7 +272,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return true;
       });
     } else if (keyword == "LINES_SYMBOL:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_linesymbol s;
         int count = 0;
         std::string token;
@@ -279,7 +286,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return true;
       });
     } else if (keyword == "SYMBOLS:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_pointsymbol s;
         std::string text;
         if (!sc.next_int(s.code) || !sc.next_double(s.x) || !sc.next_double(s.y) || !sc.next_float(s.value) ||
@@ -305,16 +312,17 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         }
       }
     } else if (keyword == "WEATHER_REGION:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         int code = 0, count = 0;
         std::vector<tag_isoline_node> points;
         return sc.next_int(code) && sc.next_int(count) && read_points(sc, count, points, false);
       });
     } else if (keyword == "FILLAREA:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_linesymbol s;
         int count = 0;
-        if (!sc.next_int(s.code) || !sc.next_int(count) || !read_points(sc, count, s.points, false)) return false;
+        if (!sc.next_int(s.code) || !sc.next_int(count) || !read_points(sc, count, s.points, false))
+          return false;
         s.width = 1;
         s.npoints = long(s.points.size());
         chart.lineSymbols.push_back(std::move(s));
@@ -336,7 +344,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return true;
       });
     } else if (keyword == "NOTES_SYMBOL:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_textsymbol t;
         std::string text, text2;
         int a = 0, r = 0, g = 0, b = 0;
@@ -353,7 +361,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return true;
       });
     } else if (keyword == "WithProp_LINESYMBOLS:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_linesymbolex s;
         int a = 0, r = 0, g = 0, b = 0, file_style = 0, count = 0;
         std::string token;
@@ -372,6 +380,18 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
       });
     } else {
       std::fprintf(stderr, "Unknown symbol name: %s\n", keyword.c_str());
+    }
+    // An entry broken off by the end of the file: the chart is cut short,
+    // and what was read of it is not the chart.
+    if (broken > 0 && lines.at_end()) {
+      const std::string section = keyword.substr(0, keyword.size() - 1);
+      const std::string why = sc.failure().empty() ? "the file ends there" : sc.failure();
+      read_reason(status, "the chart is cut short in its %s section, entry %d of %d: %s", section.c_str(),
+                  broken, n, why.c_str());
+      std::fprintf(stderr, "%s: the chart is cut short in its %s section, entry %d of %d: %s.\n", path,
+                   section.c_str(), broken, n, why.c_str());
+      chart.clear();
+      return -1;
     }
   }
   return 0;

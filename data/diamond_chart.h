@@ -3,7 +3,8 @@
 // 118 (stamp chart: members of isolines and shaded polygons, read).
 //
 // Both are text files of sections, each opened by a keyword line. Readers
-// return 0 or -1 with their messages on standard error. The type-14 writer
+// return 0 or -1 with their messages on standard error; a type-14 file that
+// ends inside an entry is cut short and does not read. The type-14 writer
 // saves through a temporary and a rename: charts are autosaved, and a failed
 // save must leave the last good file whole. A chart saved through a
 // symbolic link is written into the file the link names.

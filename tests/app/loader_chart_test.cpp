@@ -64,6 +64,14 @@ TEST_F(ChartLoader, ChartFileBecomesTheDrawingChart) {
   EXPECT_FALSE(process_tavrix_datatype14(tvtest::fixture("diamond14/bad_word.txt").c_str(), true));
   EXPECT_FALSE(process_tavrix_datatype14(tvtest::fixture("diamond14/short_header.txt").c_str(), true));
   EXPECT_EQ(gl_man.layers.size(), 1u);
+
+  // Nor does a chart file cut short: the window is told where it ends.
+  tagReadStatus status;
+  EXPECT_FALSE(process_tavrix_file(tvtest::fixture("diamond14/truncated.txt").c_str(), true, &status));
+  EXPECT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(status.reason.rfind("the chart is cut short in its CLOSED_CONTOURS section, entry 1 of 1: ", 0),
+            0u)
+      << status.reason;
 }
 
 TEST_F(ChartLoader, ReplacementTakesOnlyTheChartOfAnUneditedChart) {
