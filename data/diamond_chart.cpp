@@ -318,6 +318,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return sc.next_int(code) && sc.next_int(count) && read_points(sc, count, points, false);
       });
     } else if (keyword == "FILLAREA:") {
+      bool no_attributes = false;
       broken = read_entries(n, [&] {
         tag_linesymbol s;
         int count = 0;
@@ -337,12 +338,14 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
           int value = 0;
           if (!scan_int(first, value)) {
             lines.push_back(std::move(line));
+            no_attributes = true;
             return false;
           }
           break;
         }
         return true;
       });
+      if (no_attributes) broken = 0;  // the area is kept; the section ends
     } else if (keyword == "NOTES_SYMBOL:") {
       broken = read_entries(n, [&] {
         tag_textsymbol t;
@@ -392,6 +395,14 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
                    section.c_str(), broken, n, why.c_str());
       chart.clear();
       return -1;
+    }
+    // One in the middle ends its section, as the format has it; the first
+    // is told, so that the part left out is not taken for the whole.
+    if (broken > 0 && status && status->notice.empty()) {
+      const std::string section = keyword.substr(0, keyword.size() - 1);
+      status->notice = "entry " + std::to_string(broken) + " of " + std::to_string(n) + " of its " + section +
+                       " section does not read (" + sc.failure() +
+                       "): it and the entries after it in that section are not shown";
     }
   }
   return 0;

@@ -351,6 +351,26 @@ TEST(Chart14, AFileCutInsideAnEntryDoesNotRead) {
   }
 }
 
+// An entry that does not read in the middle of a file ends its section, as
+// the format has it; the reader says which, for the window to tell.
+TEST(Chart14, AnEntryThatDoesNotReadIsNamed) {
+  const std::string path = tvtest::fixture("diamond14/malformed_entry.txt");
+  tavrix_data14 chart;
+  tagReadStatus status;
+  tvtest::StderrCapture err;
+  ASSERT_EQ(read_datatype14(path.c_str(), chart, &status), 0);
+  EXPECT_EQ(chart.npointSymbols, 1);
+  EXPECT_EQ(status.reason, "");
+  EXPECT_EQ(status.notice,
+            "entry 2 of 2 of its SYMBOLS section does not read (\"x\" at byte 50 is not a number of the kind "
+            "expected "
+            "there): it and the entries after it in that section are not shown");
+  // A whole file says nothing.
+  tagReadStatus whole;
+  ASSERT_EQ(read_datatype14(tvtest::fixture("diamond14/full.txt").c_str(), chart, &whole), 0);
+  EXPECT_EQ(whole.notice, "");
+}
+
 // A chart opened through a symbolic link (a "latest" link to the chart of
 // the hour, a relative one, a chain) is saved into the file the link names;
 // the link stays a link.
