@@ -220,6 +220,20 @@ int read_entries(int n, Fn read_one) {
   return 0;
 }
 
+// An entry broken off by the end of the file: the file is cut short, and
+// what was read of it is not the chart. Says where; the caller fails.
+bool cut_short(SectionLines& lines, mTextScanner& sc, const char* path, const std::string& keyword, int entry,
+               int count, tagReadStatus* status) {
+  if (entry <= 0 || !lines.at_end()) return false;
+  const std::string section = keyword.substr(0, keyword.size() - 1);
+  const std::string why = sc.failure().empty() ? "the file ends there" : sc.failure();
+  read_reason(status, "the chart is cut short in its %s section, entry %d of %d: %s", section.c_str(), entry,
+              count, why.c_str());
+  std::fprintf(stderr, "%s: the chart is cut short in its %s section, entry %d of %d: %s.\n", path,
+               section.c_str(), entry, count, why.c_str());
+  return true;
+}
+
 // "diamond", the type number and the description.
 int read_chart_preamble(mTextScanner& sc, const char* path, int type, std::string& desc,
                         tagReadStatus* status) {
@@ -384,15 +398,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
     } else {
       std::fprintf(stderr, "Unknown symbol name: %s\n", keyword.c_str());
     }
-    // An entry broken off by the end of the file: the chart is cut short,
-    // and what was read of it is not the chart.
-    if (broken > 0 && lines.at_end()) {
-      const std::string section = keyword.substr(0, keyword.size() - 1);
-      const std::string why = sc.failure().empty() ? "the file ends there" : sc.failure();
-      read_reason(status, "the chart is cut short in its %s section, entry %d of %d: %s", section.c_str(),
-                  broken, n, why.c_str());
-      std::fprintf(stderr, "%s: the chart is cut short in its %s section, entry %d of %d: %s.\n", path,
-                   section.c_str(), broken, n, why.c_str());
+    if (cut_short(lines, sc, path, keyword, broken, n, status)) {
       chart.clear();
       return -1;
     }
@@ -570,18 +576,23 @@ int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus
   while (next_section(lines, line, keyword, n)) {
     if (keyword == "LINES:") {
       pending.lines.clear();
-      read_entries(n, [&] {
+      const int broken = read_entries(n, [&] {
         tag_isolinex l;
         if (!read_isoline(sc, l)) return false;
         pending.lines.push_back(static_cast<tag_isoline&&>(l));
         return true;
       });
+      if (cut_short(lines, sc, path, keyword, broken, n, status)) {
+        stamps.members.clear();
+        stamps.nmembers = 0;
+        return -1;
+      }
       pending.nlines = int64_t(pending.lines.size());
       count_warning(n, pending.lines.size());
       had_lines = true;
     } else if (keyword == "CLOSED_CONTOURS:") {
       pending.shades.clear();
-      read_entries(n, [&] {
+      const int broken = read_entries(n, [&] {
         tag_shade_isoline s;
         int count = 0;
         if (!sc.next_int(s.color) || !sc.next_double(s.value) || !sc.next_int(count) ||
@@ -593,6 +604,11 @@ int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus
         pending.shades.push_back(std::move(s));
         return true;
       });
+      if (cut_short(lines, sc, path, keyword, broken, n, status)) {
+        stamps.members.clear();
+        stamps.nmembers = 0;
+        return -1;
+      }
       pending.nshades = int64_t(pending.shades.size());
       count_warning(n, pending.shades.size());
       had_shades = true;
