@@ -541,8 +541,15 @@ int write_datatype14(const char* path, const tavrix_data14& chart) {
     out.points(s.points);
     out.label_part(s.labels);
   }
-  if (!out.ok()) return -1;  // the temporary goes with `file`
-  return file.commit() ? 0 : -1;
+  // The temporary goes with `file`; the file saved before stays as it was.
+  if (!out.ok() || !file.commit()) {
+    const int error = errno ? errno : EIO;
+    file.discard();
+    std::fprintf(stderr, "Fail to write file %s: %s.\n", path, std::strerror(error));
+    errno = error;
+    return -1;
+  }
+  return 0;
 }
 
 namespace {
