@@ -49,6 +49,7 @@ bool process_tavrix_datatype14(const char* path, bool add, tagReadStatus* status
   }
   tavrix_data14 chart;
   if (read_datatype14(path, chart, status) != 0) return false;
+  if (status && !status->notice.empty()) status->notice = std::string(path) + ": " + status->notice + ".";
   auto* layer = new mGraphicSynopticChart(path, std::move(chart));
   layer->SetLayout(&gMainWindowLayoutMan);
   if (add)

@@ -38,7 +38,7 @@ struct tagReadStatus {
   // the one the file belongs to.
   bool recognised = false;
   // After a successful load: what of the file cannot be shown (set by the
-  // loaders, not by the readers).
+  // loaders; a reader that passes over a part it cannot read says so here).
   std::string notice;
 };
 

@@ -112,6 +112,10 @@ class SectionLines {
     has_pending_ = true;
   }
 
+  // True when nothing but white space is left (or the file cannot be read
+  // further). Skips that white space: for use where reading stopped.
+  bool at_end() { return !has_pending_ && !sc_.skip_space(); }
+
  private:
   mTextScanner& sc_;
   std::string pending_;
@@ -208,10 +212,26 @@ int style_to_file(int style) {
 
 // Reads n entries with `read_one`; the first malformed entry ends the section
 // (it is not kept) and what it leaves behind goes back to the section loop.
+// The number (from 1) of the entry that did not read, 0 when all did.
 template <typename Fn>
-void read_entries(int n, Fn read_one) {
+int read_entries(int n, Fn read_one) {
   for (int k = 0; k < n; ++k)
-    if (!read_one()) return;
+    if (!read_one()) return k + 1;
+  return 0;
+}
+
+// An entry broken off by the end of the file: the file is cut short, and
+// what was read of it is not the chart. Says where; the caller fails.
+bool cut_short(SectionLines& lines, mTextScanner& sc, const char* path, const std::string& keyword, int entry,
+               int count, tagReadStatus* status) {
+  if (entry <= 0 || !lines.at_end()) return false;
+  const std::string section = keyword.substr(0, keyword.size() - 1);
+  const std::string why = sc.failure().empty() ? "the file ends there" : sc.failure();
+  read_reason(status, "the chart is cut short in its %s section, entry %d of %d: %s", section.c_str(), entry,
+              count, why.c_str());
+  std::fprintf(stderr, "%s: the chart is cut short in its %s section, entry %d of %d: %s.\n", path,
+               section.c_str(), entry, count, why.c_str());
+  return true;
 }
 
 // "diamond", the type number and the description.
@@ -252,11 +272,12 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
   std::string line, keyword;
   int n = 0;
   while (next_section(lines, line, keyword, n)) {
+    int broken = 0;  // the entry of the section that did not read
     if (keyword == "LINES:" || keyword == "CLOSED_CONTOURS:") {
       const bool closed = keyword == "CLOSED_CONTOURS:";
       auto& list = closed ? chart.closedContours : chart.lines;
       long& count = closed ? chart.nclosed : chart.nlines;
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_isolinex l;
         l.closed = closed;
         if (!read_isoline(sc, l)) return false;
@@ -265,7 +286,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return true;
       });
     } else if (keyword == "LINES_SYMBOL:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_linesymbol s;
         int count = 0;
         std::string token;
@@ -279,7 +300,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return true;
       });
     } else if (keyword == "SYMBOLS:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_pointsymbol s;
         std::string text;
         if (!sc.next_int(s.code) || !sc.next_double(s.x) || !sc.next_double(s.y) || !sc.next_float(s.value) ||
@@ -305,16 +326,18 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         }
       }
     } else if (keyword == "WEATHER_REGION:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         int code = 0, count = 0;
         std::vector<tag_isoline_node> points;
         return sc.next_int(code) && sc.next_int(count) && read_points(sc, count, points, false);
       });
     } else if (keyword == "FILLAREA:") {
-      read_entries(n, [&] {
+      bool no_attributes = false;
+      broken = read_entries(n, [&] {
         tag_linesymbol s;
         int count = 0;
-        if (!sc.next_int(s.code) || !sc.next_int(count) || !read_points(sc, count, s.points, false)) return false;
+        if (!sc.next_int(s.code) || !sc.next_int(count) || !read_points(sc, count, s.points, false))
+          return false;
         s.width = 1;
         s.npoints = long(s.points.size());
         chart.lineSymbols.push_back(std::move(s));
@@ -329,14 +352,16 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
           int value = 0;
           if (!scan_int(first, value)) {
             lines.push_back(std::move(line));
+            no_attributes = true;
             return false;
           }
           break;
         }
         return true;
       });
+      if (no_attributes) broken = 0;  // the area is kept; the section ends
     } else if (keyword == "NOTES_SYMBOL:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_textsymbol t;
         std::string text, text2;
         int a = 0, r = 0, g = 0, b = 0;
@@ -353,7 +378,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
         return true;
       });
     } else if (keyword == "WithProp_LINESYMBOLS:") {
-      read_entries(n, [&] {
+      broken = read_entries(n, [&] {
         tag_linesymbolex s;
         int a = 0, r = 0, g = 0, b = 0, file_style = 0, count = 0;
         std::string token;
@@ -372,6 +397,18 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
       });
     } else {
       std::fprintf(stderr, "Unknown symbol name: %s\n", keyword.c_str());
+    }
+    if (cut_short(lines, sc, path, keyword, broken, n, status)) {
+      chart.clear();
+      return -1;
+    }
+    // One in the middle ends its section, as the format has it; the first
+    // is told, so that the part left out is not taken for the whole.
+    if (broken > 0 && status && status->notice.empty()) {
+      const std::string section = keyword.substr(0, keyword.size() - 1);
+      status->notice = "entry " + std::to_string(broken) + " of " + std::to_string(n) + " of its " + section +
+                       " section does not read (" + sc.failure() +
+                       "): it and the entries after it in that section are not shown";
     }
   }
   return 0;
@@ -504,8 +541,15 @@ int write_datatype14(const char* path, const tavrix_data14& chart) {
     out.points(s.points);
     out.label_part(s.labels);
   }
-  if (!out.ok()) return -1;  // the temporary goes with `file`
-  return file.commit() ? 0 : -1;
+  // The temporary goes with `file`; the file saved before stays as it was.
+  if (!out.ok() || !file.commit()) {
+    const int error = errno ? errno : EIO;
+    file.discard();
+    std::fprintf(stderr, "Fail to write file %s: %s.\n", path, std::strerror(error));
+    errno = error;
+    return -1;
+  }
+  return 0;
 }
 
 namespace {
@@ -539,18 +583,23 @@ int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus
   while (next_section(lines, line, keyword, n)) {
     if (keyword == "LINES:") {
       pending.lines.clear();
-      read_entries(n, [&] {
+      const int broken = read_entries(n, [&] {
         tag_isolinex l;
         if (!read_isoline(sc, l)) return false;
         pending.lines.push_back(static_cast<tag_isoline&&>(l));
         return true;
       });
+      if (cut_short(lines, sc, path, keyword, broken, n, status)) {
+        stamps.members.clear();
+        stamps.nmembers = 0;
+        return -1;
+      }
       pending.nlines = int64_t(pending.lines.size());
       count_warning(n, pending.lines.size());
       had_lines = true;
     } else if (keyword == "CLOSED_CONTOURS:") {
       pending.shades.clear();
-      read_entries(n, [&] {
+      const int broken = read_entries(n, [&] {
         tag_shade_isoline s;
         int count = 0;
         if (!sc.next_int(s.color) || !sc.next_double(s.value) || !sc.next_int(count) ||
@@ -562,6 +611,11 @@ int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus
         pending.shades.push_back(std::move(s));
         return true;
       });
+      if (cut_short(lines, sc, path, keyword, broken, n, status)) {
+        stamps.members.clear();
+        stamps.nmembers = 0;
+        return -1;
+      }
       pending.nshades = int64_t(pending.shades.size());
       count_warning(n, pending.shades.size());
       had_shades = true;

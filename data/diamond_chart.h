@@ -3,10 +3,11 @@
 // 118 (stamp chart: members of isolines and shaded polygons, read).
 //
 // Both are text files of sections, each opened by a keyword line. Readers
-// return 0 or -1 with their messages on standard error. The type-14 writer
-// saves through a temporary and a rename: charts are autosaved, and a failed
-// save must leave the last good file whole. A chart saved through a
-// symbolic link is written into the file the link names.
+// return 0 or -1 with their messages on standard error; a file that ends
+// inside an entry is cut short and does not read. The type-14 writer saves
+// through a temporary and a rename: charts are autosaved, and a failed save
+// must leave the last good file whole. A chart saved through a symbolic
+// link is written into the file the link names.
 //
 // Texts are single tokens in the file. So that any text survives a save, the
 // writer writes a blank, a tab, a line end or a '%' inside a text as '%'

@@ -64,6 +64,22 @@ TEST_F(ChartLoader, ChartFileBecomesTheDrawingChart) {
   EXPECT_FALSE(process_tavrix_datatype14(tvtest::fixture("diamond14/bad_word.txt").c_str(), true));
   EXPECT_FALSE(process_tavrix_datatype14(tvtest::fixture("diamond14/short_header.txt").c_str(), true));
   EXPECT_EQ(gl_man.layers.size(), 1u);
+
+  // Nor does a chart file cut short: the window is told where it ends.
+  tagReadStatus status;
+  EXPECT_FALSE(process_tavrix_file(tvtest::fixture("diamond14/truncated.txt").c_str(), true, &status));
+  EXPECT_EQ(gl_man.layers.size(), 1u);
+  EXPECT_EQ(status.reason.rfind("the chart is cut short in its CLOSED_CONTOURS section, entry 1 of 1: ", 0),
+            0u)
+      << status.reason;
+
+  // A chart with an entry that does not read opens with the rest, and says so.
+  const std::string damaged = tvtest::fixture("diamond14/malformed_entry.txt");
+  tagReadStatus opened;
+  ASSERT_TRUE(process_tavrix_file(damaged.c_str(), true, &opened));
+  EXPECT_EQ(gl_man.layers.size(), 2u);
+  EXPECT_EQ(opened.notice.rfind(damaged + ": entry 2 of 2 of its SYMBOLS section does not read (", 0), 0u)
+      << opened.notice;
 }
 
 TEST_F(ChartLoader, ReplacementTakesOnlyTheChartOfAnUneditedChart) {

@@ -129,6 +129,9 @@ TEST_P(Chart14Files, ReadAsTheGeneratorDescribes) {
   ASSERT_EQ(rc, e.result);
   if (rc == 0) {
     EXPECT_EQ(dump(c), e.lines);
+  } else {
+    EXPECT_TRUE(c.lines.empty() && c.closedContours.empty() && c.lineSymbols.empty() &&
+                c.pointSymbols.empty() && c.textSymbols.empty() && c.lineSymbolsEx.empty());
   }
 }
 
@@ -290,6 +293,82 @@ TEST(Chart14, FailedSaveReportsAndKeepsNothingHalfWritten) {
   tvtest::StderrCapture err;
   EXPECT_EQ(write_datatype14(missing.c_str(), c), -1);
   EXPECT_EQ(err.text(), "Fail to open file " + missing + ".\n");
+}
+
+// A chart file that ends inside an entry (a copy broken off, a disk that
+// filled under another program's writer) does not read: opened as far as
+// the cut, it would pass for the whole chart, and a save would make it so.
+TEST(Chart14, AFileCutInsideAnEntryDoesNotRead) {
+  tvtest::TempDir dir;
+  const std::string whole = tvtest::read_file(tvtest::fixture("diamond14/full.txt.written"));
+  struct cut {
+    const char* after;  // the cut falls this many bytes after the first match
+    size_t bytes;
+    const char* section;
+    int entry, count;
+  };
+  const cut cuts[] = {
+      {"LINES: 2\n\n", 4, "LINES", 1, 2},
+      {"5880 2\n", 12, "LINES", 1, 2},
+      {"LINES_SYMBOL: 2\n", 5, "LINES_SYMBOL", 1, 2},
+      {"SYMBOLS: 3\n", 25, "SYMBOLS", 1, 3},
+      {"SYMBOLS: 3\n", 29, "SYMBOLS", 2, 3},  // between two entries
+      {" 9998  255  248  182   7\n", 3, "SYMBOLS", 3, 3},
+      {"CLOSED_CONTOURS: 1\n", 30, "CLOSED_CONTOURS", 1, 1},
+      {"NOTES_SYMBOL: 1\n", 40, "NOTES_SYMBOL", 1, 1},
+      {"WithProp_LINESYMBOLS: 3\n", 10, "WithProp_LINESYMBOLS", 1, 3},
+      {"20 1\n", 0, "WithProp_LINESYMBOLS", 2, 3},
+  };
+  for (const cut& c : cuts) {
+    const size_t at = whole.find(c.after);
+    ASSERT_NE(at, std::string::npos) << c.after;
+    const std::string text = whole.substr(0, at + std::strlen(c.after) + c.bytes);
+    SCOPED_TRACE(text.substr(text.size() > 40 ? text.size() - 40 : 0));
+    const std::string path = dir.file("cut.txt");
+    { std::ofstream(path, std::ios::binary) << text; }
+    tavrix_data14 chart;
+    tagReadStatus status;
+    tvtest::StderrCapture err;
+    EXPECT_EQ(read_datatype14(path.c_str(), chart, &status), -1);
+    const std::string said = "the chart is cut short in its " + std::string(c.section) + " section, entry " +
+                             std::to_string(c.entry) + " of " + std::to_string(c.count) +
+                             ": the file ends at byte " + std::to_string(text.size());
+    EXPECT_EQ(status.reason.rfind(said, 0), 0u) << status.reason;
+    EXPECT_EQ(err.text().rfind(path + ": " + said, 0), 0u) << err.text();
+    EXPECT_TRUE(chart.lines.empty() && chart.lineSymbols.empty() && chart.pointSymbols.empty() &&
+                chart.closedContours.empty() && chart.textSymbols.empty() && chart.lineSymbolsEx.empty());
+    EXPECT_EQ(chart.nlines + chart.nlineSymbols + chart.npointSymbols + chart.nclosed + chart.ntextSymbols +
+                  chart.nlineSymbolsEx,
+              0);
+  }
+  // The whole file, with or without its last line end, reads.
+  for (const std::string& text : {whole, whole.substr(0, whole.size() - 1)}) {
+    const std::string path = dir.file("whole.txt");
+    { std::ofstream(path, std::ios::binary) << text; }
+    tavrix_data14 chart;
+    EXPECT_EQ(read_datatype14(path.c_str(), chart), 0);
+    EXPECT_EQ(chart.nlineSymbolsEx, 3);
+  }
+}
+
+// An entry that does not read in the middle of a file ends its section, as
+// the format has it; the reader says which, for the window to tell.
+TEST(Chart14, AnEntryThatDoesNotReadIsNamed) {
+  const std::string path = tvtest::fixture("diamond14/malformed_entry.txt");
+  tavrix_data14 chart;
+  tagReadStatus status;
+  tvtest::StderrCapture err;
+  ASSERT_EQ(read_datatype14(path.c_str(), chart, &status), 0);
+  EXPECT_EQ(chart.npointSymbols, 1);
+  EXPECT_EQ(status.reason, "");
+  EXPECT_EQ(status.notice,
+            "entry 2 of 2 of its SYMBOLS section does not read (\"x\" at byte 50 is not a number of the kind "
+            "expected "
+            "there): it and the entries after it in that section are not shown");
+  // A whole file says nothing.
+  tagReadStatus whole;
+  ASSERT_EQ(read_datatype14(tvtest::fixture("diamond14/full.txt").c_str(), chart, &whole), 0);
+  EXPECT_EQ(whole.notice, "");
 }
 
 // A chart opened through a symbolic link (a "latest" link to the chart of

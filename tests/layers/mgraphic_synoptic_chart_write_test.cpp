@@ -2,11 +2,16 @@
 // the type-14 file and read back as the same children, what the file cannot
 // hold counted, saves and automatic saves with their two modified flags, and
 // failed saves that change nothing.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -505,6 +510,68 @@ TEST_F(ChartWrite, FailedSaveChangesNothing) {
     EXPECT_NE(::access(r.path.c_str(), F_OK), 0);
   }
   ::chmod(dir.file("readonly").c_str(), 0700);
+}
+
+// The names in a folder, hidden ones too, in order.
+std::vector<std::string> entries_of(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save over a chart saved before that cannot be finished (a full disk;
+// here the file size limit, which fails the writes even for root) or that
+// names a folder is told with the file and the reason, and leaves the file
+// saved before whole, with nothing beside it; the chart stays unsaved.
+TEST_F(ChartWrite, ASaveThatCannotFinishKeepsTheFileSavedBefore) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("chart.txt");
+  ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0700), 0);
+  mGraphicSynopticChart chart;
+  chart.Add(new mGraphicWhetherSymbol(124, 110, 30));
+  ASSERT_EQ(chart.synchronize_data(path.c_str()), 1);
+  const std::string saved = tvtest::read_file(path);
+  for (int k = 0; k < 400; ++k) chart.Add(new mGraphicWhetherSymbol(124, 100 + 0.05f * float(k), 30));
+
+  struct row {
+    const char* name;
+    std::string to;
+    bool limited;
+    const char* said;
+  } rows[] = {{"full disk", path, true, "Fail to write file "},
+              {"folder", dir.file("folder"), false, "Fail to open file "}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit low = old;
+    low.rlim_cur = 4096;
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    tvtest::StderrCapture err;
+    if (r.limited) setrlimit(RLIMIT_FSIZE, &low);
+    errno = 0;
+    const int written = chart.synchronize_data(r.to.c_str());
+    const int error = errno;
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(written, 0);
+    EXPECT_NE(error, 0);
+    EXPECT_NE(err.text().find(r.said + r.to), std::string::npos) << err.text();
+    if (r.limited) {
+      EXPECT_NE(err.text().find(std::strerror(EFBIG)), std::string::npos) << err.text();
+    }
+    EXPECT_EQ(tvtest::read_file(path), saved);
+    EXPECT_EQ(entries_of(dir.path()), (std::vector<std::string>{"chart.txt", "folder"}));
+    EXPECT_TRUE(entries_of(dir.file("folder")).empty());
+    EXPECT_TRUE(chart.modified);
+    EXPECT_EQ(chart.filename(), path);
+    EXPECT_EQ(chart.record().pointSymbols.size(), 1u);
+  }
 }
 
 }  // namespace
