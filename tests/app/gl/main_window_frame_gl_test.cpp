@@ -368,6 +368,23 @@ TEST_F(MainWindowFrame, UpdateCheckAgainstTheConfiguredServer) {
   EXPECT_EQ(menu_titles(window.get()).back(), "&Update Available");
 }
 
+// A server named by its host name (looked up first, off the GUI thread)
+// is asked just as one named by its address.
+TEST_F(MainWindowFrame, UpdateCheckFindsTheServerByItsName) {
+  VersionServer server("tarnvue-unix=1.3.236.#\n");
+  ASSERT_TRUE(server.listening);
+  gUpdateCheckSettings.scheme = "http";
+  gUpdateCheckSettings.host = "localhost";
+  gUpdateCheckSettings.port = server.port();
+  open_window();
+  QElapsedTimer t;
+  t.start();
+  while (menu("&Update Available") == nullptr && t.elapsed() < 20000) pump(20);
+  EXPECT_EQ(server.connections, 1);
+  EXPECT_TRUE(server.request.contains("\r\nHost: localhost:")) << server.request.toStdString();
+  EXPECT_NE(menu("&Update Available"), nullptr);
+}
+
 TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
   struct Row {
     const char* reply;
