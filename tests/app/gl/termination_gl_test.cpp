@@ -148,4 +148,27 @@ TEST(Termination, AnUpdateServerNameThatNeverResolvesDoesNotHoldTheEnd) {
   }
 }
 
+// A display on which no OpenGL context can be made (no GLX, no EGL): the
+// window cannot draw its map, and the program says so and ends with status
+// 1 instead of showing it.
+TEST(Termination, ADisplayWithoutOpenGLIsSaidAndEndsTheRun) {
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home");
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  const pid_t pid = start_program(home, {{"QT_XCB_GL_INTEGRATION", "none"}});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  if (!ended_within(pid, 600, &status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "still running a minute after its start\n" << tvtest::read_file(home + "/stderr.txt");
+  }
+  const std::string err = tvtest::read_file(home + "/stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+  EXPECT_NE(err.find("tvue: no OpenGL context can be made on this display; the map cannot be drawn.\n"),
+            std::string::npos)
+      << err;
+}
+
 }  // namespace
