@@ -14,6 +14,22 @@
 #include <system_error>
 #include <thread>
 
+namespace {
+
+// The toolkit's text of a failed transfer quotes the server (its reason
+// phrase): its control characters are shown as "?", so that a terminal
+// never takes them for a command.
+QByteArray terminal_text(const QString& text) {
+  QString shown = text;
+  for (QChar& c : shown) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0)) c = QLatin1Char('?');
+  }
+  return shown.toLocal8Bit();
+}
+
+}  // namespace
+
 // What the lookup's thread shares with the check: the check, until it goes
 // or gives the lookup up.
 struct CheckUpdateThread::name_lookup {
@@ -145,7 +161,7 @@ void CheckUpdateThread::parse_data(bool error) {
       std::fprintf(stderr, "The update server %s did not answer for %g s.\n",
                    gUpdateCheckSettings.host.toLocal8Bit().constData(), gUpdateCheckSettings.timeout_ms / 1000.0);
     else
-      std::fprintf(stderr, "%s\n", reply ? reply->errorString().toLocal8Bit().constData() : "Unknown error");
+      std::fprintf(stderr, "%s\n", reply ? terminal_text(reply->errorString()).constData() : "Unknown error");
     return;
   }
   if (!update_reply_is_newer(body)) return;
