@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <cerrno>
@@ -132,6 +133,12 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
 
   tagCommandLine line;
   if (!parse_command_line(argc, argv, line) && line.batch_asked) return 1;
+  // A window whose view has no GL context is not drawn at all: the toolkit
+  // itself fails on it. Said once, before any window shows.
+  if (!line.batch && !QOpenGLContext().create()) {
+    std::fputs("tvue: no OpenGL context can be made on this display; the map cannot be drawn.\n", stderr);
+    return 1;
+  }
   install_termination_handler();
   int status = 0;
   {

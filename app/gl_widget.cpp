@@ -398,9 +398,25 @@ QImage GLWidget::take_image() {
   return image;
 }
 
+bool GLWidget::image_was_drawn(const QImage& image) {
+  // A view larger than the driver's largest frame buffer has none to draw
+  // into: its pixels read back black, which is no picture of the view.
+  makeCurrent();
+  QOpenGLFunctions* gl = context() ? context()->functions() : nullptr;
+  const bool drawn = gl && defaultFramebufferObject() != 0 &&
+                     gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  doneCurrent();
+  if (!drawn)
+    std::fprintf(stderr,
+                 "Cannot draw the view of %d x %d pixels: "
+                 "the graphics driver has no frame buffer that large.\n",
+                 image.width(), image.height());
+  return drawn;
+}
+
 void GLWidget::copyScreenToClipboard() {
   const QImage image = take_image();
-  if (image.isNull()) return;
+  if (image.isNull() || !image_was_drawn(image)) return;
   QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
@@ -440,19 +456,7 @@ QImage GLWidget::grab_view(const char* path, const char** type) {
     std::fputs("Cannot read the view's pixels.\n", stderr);
     return image;
   }
-  // A view larger than the driver's largest frame buffer has none to draw
-  // into: its pixels read back black, which is no picture of the view.
-  makeCurrent();
-  QOpenGLFunctions* gl = context() ? context()->functions() : nullptr;
-  const bool drawn = gl && defaultFramebufferObject() != 0 &&
-                     gl->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  doneCurrent();
-  if (drawn) return image;
-  std::fprintf(stderr,
-               "Cannot draw the view of %d x %d pixels: "
-               "the graphics driver has no frame buffer that large.\n",
-               image.width(), image.height());
-  return QImage();
+  return image_was_drawn(image) ? image : QImage();
 }
 
 bool GLWidget::saveScreenToFile(const char* path, std::string* why) {

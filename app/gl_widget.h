@@ -124,6 +124,9 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   // A frame of the view for an image: the chart, without the zoom box, the
   // previews of drawing under way and the highlight of the element picked.
   QImage take_image();
+  // Whether the frame `image` was read from was drawn at all; said on
+  // standard error when it was not.
+  bool image_was_drawn(const QImage& image);
 
   MainWindow* mainWindow;
   char settingsPath[kAppPathSize] = {};

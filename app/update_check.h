@@ -11,10 +11,15 @@
 // setting too, never taken from the reply.
 //
 // Thread: the check's thread only queues the request; the transfer and the
-// reply are handled on the GUI thread, which owns every object here.
+// reply are handled on the GUI thread, which owns every object here. The
+// server's name is looked up first on a thread of its own that nothing
+// waits for: a name server that never answers holds neither the window nor
+// the end of the program (the toolkit's own lookups are waited for at exit).
 #include <QByteArray>
 #include <QString>
 #include <QThread>
+#include <QUrl>
+#include <memory>
 
 #include "app/update_reply.h"
 #include "app/update_settings.h"
@@ -45,11 +50,19 @@ class CheckUpdateThread : public QThread {
   void run() override;
 
  private:
+  struct name_lookup;
+
   void issue_request();
+  // The name looked up by `lookup`: the request goes out, or, when the
+  // lookup was given up, nothing.
+  void name_looked_up(const name_lookup* done);
+  void send_request();
   void take_reply_data();
 
   QNetworkAccessManager* http;  // child of this object, in the GUI thread
   QNetworkReply* reply = nullptr;
+  QUrl url;
+  std::shared_ptr<name_lookup> lookup;  // the lookup under way, if any
   QByteArray body;
   bool too_long = false;
   int update_flag = 0;

@@ -368,6 +368,23 @@ TEST_F(MainWindowFrame, UpdateCheckAgainstTheConfiguredServer) {
   EXPECT_EQ(menu_titles(window.get()).back(), "&Update Available");
 }
 
+// A server named by its host name (looked up first, off the GUI thread)
+// is asked just as one named by its address.
+TEST_F(MainWindowFrame, UpdateCheckFindsTheServerByItsName) {
+  VersionServer server("tarnvue-unix=1.3.236.#\n");
+  ASSERT_TRUE(server.listening);
+  gUpdateCheckSettings.scheme = "http";
+  gUpdateCheckSettings.host = "localhost";
+  gUpdateCheckSettings.port = server.port();
+  open_window();
+  QElapsedTimer t;
+  t.start();
+  while (menu("&Update Available") == nullptr && t.elapsed() < 20000) pump(20);
+  EXPECT_EQ(server.connections, 1);
+  EXPECT_TRUE(server.request.contains("\r\nHost: localhost:")) << server.request.toStdString();
+  EXPECT_NE(menu("&Update Available"), nullptr);
+}
+
 TEST_F(MainWindowFrame, UpdateCheckWithoutAHostMakesNoRequest) {
   struct Row {
     const char* reply;
@@ -470,6 +487,43 @@ TEST_F(MainWindowFrame, AnUpdateServerThatNeverAnswersCostsOneLine) {
   EXPECT_NE(text.find("The update server 127.0.0.1 did not answer for 0.3 s.\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("QIODevice"), std::string::npos) << text;
   EXPECT_EQ(text.find("Operation canceled"), std::string::npos) << text;
+  EXPECT_EQ(menu("&Update Available"), nullptr);
+}
+
+// The server's own words in a failed answer (its reason phrase) reach the
+// line on standard error, but not its control characters: a terminal would
+// take an escape sequence there for a command (a new window title, a
+// cleared screen).
+TEST_F(MainWindowFrame, AnUpdateServersErrorTextReachesTheTerminalWithoutControlCharacters) {
+  QTcpServer server;
+  bool answered = false;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = server.nextPendingConnection()) {
+      QObject::connect(s, &QTcpSocket::readyRead, [&answered, s] {
+        if (!s->readAll().contains("\r\n\r\n")) return;
+        s->write("HTTP/1.0 404 Not\x1b]2;owned\x07 Found\x1b[2J\r\nContent-Length: 0\r\n\r\n");
+        s->disconnectFromHost();
+        answered = true;
+      });
+    }
+  });
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  gUpdateCheckSettings.scheme = "http";
+  gUpdateCheckSettings.host = "127.0.0.1";
+  gUpdateCheckSettings.port = server.serverPort();
+  tvtest::StderrCapture err;
+  open_window();
+  QElapsedTimer t;
+  t.start();
+  while (!answered && t.elapsed() < 10000) pump(20);
+  pump(500);
+  const std::string text = err.text();
+  ASSERT_TRUE(answered);
+  const size_t at = text.find("server replied: Not");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  EXPECT_EQ(line.find_first_of("\x1b\x07"), std::string::npos) << line;
+  EXPECT_NE(line.find("owned"), std::string::npos) << line;
   EXPECT_EQ(menu("&Update Available"), nullptr);
 }
 

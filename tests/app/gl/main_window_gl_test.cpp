@@ -549,6 +549,30 @@ TEST_F(MainWindowGL, AFailedExportKeepsThePreviousImage) {
             QStringList{"h500.png"});
 }
 
+// A view wider than the driver's largest frame buffer is drawn nowhere: its
+// pixels read back black. Neither the export nor the copy takes them for a
+// picture of the view; what the clipboard held stays.
+TEST_F(MainWindowGL, AViewLargerThanAnyFrameBufferIsNeitherSavedNorCopied) {
+  open_window();
+  window->resize(20000, 800);
+  pump(300);
+  ASSERT_GT(window->view()->width(), 16384);
+  tvtest::TempDir dir;
+  const std::string path = dir.file("wide.png");
+  QGuiApplication::clipboard()->setText("kept");
+  tvtest::StderrCapture err;
+  EXPECT_FALSE(window->fileExport(path.c_str()));
+  window->editCopy();
+  EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull()) << "a black image was copied";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+  EXPECT_TRUE(tvtest::read_file(path).empty());
+  const std::string said = "the graphics driver has no frame buffer that large.\n";
+  const std::string text = err.text();
+  const size_t first = text.find(said);
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_NE(text.find(said, first + 1), std::string::npos) << "the copy says nothing\n" << text;
+}
+
 TEST_F(MainWindowGL, ExportWithoutExtensionIsRefused) {
   open_window();
   tvtest::TempDir dir;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/test_env.h"
 
@@ -32,6 +34,30 @@ bool wait_for_reads(int fd, int count, int seconds) {
     }
   }
   return count <= 0;
+}
+
+// The program started from its run directory with HOME at `home` and the
+// variables of `env` set, standard error going to home/stderr.txt.
+pid_t start_program(const std::string& home, const std::vector<std::pair<std::string, std::string>>& env) {
+  const std::string run = tvtest::rundir("");
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  setenv("HOME", home.c_str(), 1);
+  for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+  if (chdir(run.c_str()) != 0) _exit(90);
+  freopen("/dev/null", "w", stdout);
+  freopen((home + "/stderr.txt").c_str(), "w", stderr);
+  execl("./tvue", "tvue", static_cast<char*>(nullptr));
+  _exit(91);
+}
+
+// Waits up to `tenths` tenths of a second for the program to end.
+bool ended_within(pid_t pid, int tenths, int* status) {
+  for (int i = 0; i < tenths; ++i) {
+    if (waitpid(pid, status, WNOHANG) == pid) return true;
+    usleep(100000);
+  }
+  return false;
 }
 
 TEST(Termination, SigtermWritesTheSettingsAsAWindowCloseDoes) {
@@ -76,6 +102,73 @@ TEST(Termination, SigtermWritesTheSettingsAsAWindowCloseDoes) {
   const std::string saved = tvtest::read_file(settings);
   EXPECT_NE(saved, old_text);
   EXPECT_NE(saved.find("\nAnimationPeriod "), std::string::npos) << saved;
+}
+
+// The update server is named, and the name server never answers (a network
+// cable out, a name server behind a firewall): the start is not held, and
+// neither is the end. The window goes at SIGTERM, and so does the program:
+// it keeps no session file locked while the lookup goes on, so the next
+// start has crash recovery.
+TEST(Termination, AnUpdateServerNameThatNeverResolvesDoesNotHoldTheEnd) {
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home"), lookup = dir.file("lookup");
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(lookup.c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(home + "/tvconfig.ini",
+                                 "UpdateServerScheme http\nUpdateServerHost updates.held.invalid\n"));
+  // A sanitizer build wants its runtime first; the module needs none.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const pid_t pid =
+      start_program(home, {{"TVUE_HELD_LOOKUP_DIR", lookup},
+                           {"LD_PRELOAD", TVUE_HELD_LOOKUP_MODULE},
+                           {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"}});
+  ASSERT_GT(pid, 0);
+  struct stat st;
+  bool asked = false;
+  for (int i = 0; i < 600 && !(asked = stat((lookup + "/asked").c_str(), &st) == 0); ++i) usleep(100000);
+  EXPECT_TRUE(asked) << "the update server's name was never looked up\n"
+                     << tvtest::read_file(home + "/stderr.txt");
+  // The window is up: its session file is there.
+  for (int i = 0; i < 100 && stat((home + "/tvperf.log").c_str(), &st) != 0; ++i) usleep(100000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  const bool ended = ended_within(pid, 200, &status);
+  const bool session_file_left = stat((home + "/tvperf.log").c_str(), &st) == 0;
+  // Whatever happened, the lookup ends now and the program with it.
+  tvtest::write_file(lookup + "/release", "");
+  if (!ended && !ended_within(pid, 600, &status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "still running 20 s after SIGTERM, waiting for the name server";
+  EXPECT_FALSE(ended && session_file_left) << "the session file outlived the program";
+  if (ended) {
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << tvtest::read_file(home + "/stderr.txt");
+  }
+}
+
+// A display on which no OpenGL context can be made (no GLX, no EGL): the
+// window cannot draw its map, and the program says so and ends with status
+// 1 instead of showing it.
+TEST(Termination, ADisplayWithoutOpenGLIsSaidAndEndsTheRun) {
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home");
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  const pid_t pid = start_program(home, {{"QT_XCB_GL_INTEGRATION", "none"}});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  if (!ended_within(pid, 600, &status)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "still running a minute after its start\n" << tvtest::read_file(home + "/stderr.txt");
+  }
+  const std::string err = tvtest::read_file(home + "/stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+  EXPECT_NE(err.find("tvue: no OpenGL context can be made on this display; the map cannot be drawn.\n"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace
