@@ -171,21 +171,34 @@ std::vector<mGraphicSynopticChart*> unsaved_charts() {
   return out;
 }
 
+void make_drawing_layer(const mGraphicLayer* layer) {
+  for (size_t k = 0; k < gl_man.layers.size(); ++k)
+    if (gl_man.layers[k].layer == layer) gl_man.set_drawing_layer(static_cast<int>(k));
+}
+
 }  // namespace
 
 bool MainWindow::saveEveryChart() {
+  // A save that does not happen keeps the window open: the chart the user
+  // was editing is the one edited again, not the last one tried.
+  mGraphicLayer* const editing = gl_man.get_drawing_graphics();
+  const std::string editingFilename = editFilename;
+  auto stop = [&] {
+    if (editing) make_drawing_layer(editing);
+    editFilename = editingFilename;
+    return false;
+  };
   for (mGraphicSynopticChart* chart : unsaved_charts()) {
     // Save writes the drawing chart: each becomes it in turn.
-    for (size_t k = 0; k < gl_man.layers.size(); ++k)
-      if (gl_man.layers[k].layer == chart) gl_man.set_drawing_layer(static_cast<int>(k));
-    if (edited_chart() != chart) return false;
+    make_drawing_layer(chart);
+    if (edited_chart() != chart) return stop();
     editFilename = chart->filename();
     if (editFilename.empty()) {
       const QByteArray path = askChartPath();
-      if (path.isEmpty()) return false;
+      if (path.isEmpty()) return stop();
       editFilename = path.toStdString();
     }
-    if (!saveChart(editFilename.c_str())) return false;
+    if (!saveChart(editFilename.c_str())) return stop();
   }
   return true;
 }

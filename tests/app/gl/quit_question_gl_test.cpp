@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/main_window.h"
@@ -123,6 +124,76 @@ INSTANTIATE_TEST_SUITE_P(Table, QuitQuestion,
                          ::testing::Values(QuitRow{"save", QMessageBox::Save, true},
                                            QuitRow{"discard", QMessageBox::Discard, true},
                                            QuitRow{"cancel", QMessageBox::Cancel, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Save in the question goes through the charts one by one, each the chart
+// being edited while it is saved. When one of them is not saved (its save
+// dialog cancelled, a folder that is not there) the window stays, and so
+// does the chart the forecaster was editing: what is drawn next must not go
+// into the chart the question last reached.
+struct StoppedSaveRow {
+  const char* name;
+  const char* answer;  // the file name given in the first save dialog; none cancels it
+};
+void PrintTo(const StoppedSaveRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class StoppedSave : public tvtest::ChartWindowTest, public ::testing::WithParamInterface<StoppedSaveRow> {
+ protected:
+  void TearDown() override {
+    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, true);
+    gl_man.remove_zombie_layers();
+    ChartWindowTest::TearDown();
+  }
+};
+
+TEST_P(StoppedSave, KeepsTheChartBeingEdited) {
+  const StoppedSaveRow& row = GetParam();
+  open_window();
+  window->fileNew();
+  window->fileNew();
+  std::vector<mGraphicLayer*> charts = gl_man.get_all_drawn_graphics();
+  ASSERT_EQ(charts.size(), 2u);
+  // The chart asked for last is the one edited: the question reaches the
+  // other first.
+  for (size_t k = 0; k < gl_man.layers.size(); ++k)
+    if (gl_man.layers[k].layer == charts.back()) gl_man.set_drawing_layer(static_cast<int>(k));
+  mGraphicLayer* edited = gl_man.get_drawing_graphics();
+  ASSERT_EQ(edited, charts.back());
+
+  tvtest::TempDir dir;
+  const std::string answer = row.answer ? dir.file(row.answer) : std::string();
+  int dialogs = 0;
+  QString warning;
+  tvtest::when_modal<QMessageBox>([&](QMessageBox* box) {
+    tvtest::when_modal<QFileDialog>([&](QFileDialog* d) {
+      ++dialogs;
+      if (answer.empty()) {
+        d->reject();
+        return;
+      }
+      tvtest::when_modal<QMessageBox>([&](QMessageBox* failed) {
+        warning = failed->text();
+        failed->close();
+      });
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(answer));
+      QMetaObject::invokeMethod(d, "accept");
+    });
+    box->button(QMessageBox::Save)->click();
+  });
+  EXPECT_FALSE(window->close());
+  pump(100);
+  EXPECT_EQ(dialogs, 1);
+  if (!answer.empty())
+    EXPECT_TRUE(warning.startsWith("The chart was not saved to ")) << warning.toStdString();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(gl_man.get_drawing_graphics(), edited) << "the chart being edited stays the one chosen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedSave,
+                         ::testing::Values(StoppedSaveRow{"dialog_cancelled", nullptr},
+                                           StoppedSaveRow{"folder_not_there", "gone/chart.txt"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The message boxes of crash recovery the window shows.
