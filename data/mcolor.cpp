@@ -124,7 +124,7 @@ void put_le32(unsigned char* p, int32_t v) {
   p[3] = static_cast<unsigned char>(u >> 24);
 }
 
-bool is_component(int32_t v) {
+bool is_component(long v) {
   return v >= 0 && v <= 255;
 }
 
@@ -230,8 +230,10 @@ int read_ncl_colormap(const char* path, unsigned int* colours, unsigned count) {
   int result = 0;
   while (stored < static_cast<unsigned long>(n) && stored < count && read_line(f, line)) {
     if (!line.empty() && line[0] == '#') continue;
-    int r, g, b;
-    if (std::sscanf(line.c_str(), "%d %d %d", &r, &g, &b) != 3 || !is_component(r) || !is_component(g) ||
+    // Read wider than int, so that a number beyond 32 bits is refused rather
+    // than wrapped round into 0-255.
+    long r, g, b;
+    if (std::sscanf(line.c_str(), "%ld %ld %ld", &r, &g, &b) != 3 || !is_component(r) || !is_component(g) ||
         !is_component(b)) {
       result = -1;
       break;

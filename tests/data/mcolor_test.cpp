@@ -202,6 +202,7 @@ TEST(NclColormap, ReadsColoursAndSkipsComments) {
       {"more_lines.rgb", 256, 0, 256},  // ncolors above the palette size
       {"ncolors_less.rgb", 256, 0, 4},  // ncolors below the lines held
       {"bad_line.rgb", 256, -1, 3},     // colours before the bad line stay
+      {"wrapped_component.rgb", 256, -1, 2},  // a red of 2^32 + 2 is refused, not taken as 2
       {"bad_component.rgb", 256, -1, 2}, {"truncated.rgb", 256, -1, 4},  {"negative_ncolors.rgb", 256, -1, 0},
       {"no_count.rgb", 256, -1, 0},      {"no_ncolors.rgb", 256, -1, 0}, {"empty.rgb", 256, -1, 0},
       {"no_such_file.rgb", 256, -1, 0},
