@@ -197,14 +197,20 @@ TEST(NclColormap, ReadsColoursAndSkipsComments) {
     int result;
     unsigned stored;  // leading entries with fixture colours; the rest keep the ramp 255-i
   } rows[] = {
-      {"good.rgb", 256, 0, 256},         {"good.rgb", 254, 0, 254},      {"crlf.rgb", 256, 0, 20},
-      {"fewer_lines.rgb", 256, 0, 6},   // ncolors=10 but six colour lines
-      {"more_lines.rgb", 256, 0, 256},  // ncolors above the palette size
-      {"ncolors_less.rgb", 256, 0, 4},  // ncolors below the lines held
-      {"bad_line.rgb", 256, -1, 3},     // colours before the bad line stay
+      {"good.rgb", 256, 0, 256},
+      {"good.rgb", 254, 0, 254},
+      {"crlf.rgb", 256, 0, 20},
+      {"fewer_lines.rgb", 256, 0, 6},         // ncolors=10 but six colour lines
+      {"more_lines.rgb", 256, 0, 256},        // ncolors above the palette size
+      {"ncolors_less.rgb", 256, 0, 4},        // ncolors below the lines held
+      {"bad_line.rgb", 256, -1, 3},           // colours before the bad line stay
       {"wrapped_component.rgb", 256, -1, 2},  // a red of 2^32 + 2 is refused, not taken as 2
-      {"bad_component.rgb", 256, -1, 2}, {"truncated.rgb", 256, -1, 4},  {"negative_ncolors.rgb", 256, -1, 0},
-      {"no_count.rgb", 256, -1, 0},      {"no_ncolors.rgb", 256, -1, 0}, {"empty.rgb", 256, -1, 0},
+      {"bad_component.rgb", 256, -1, 2},
+      {"truncated.rgb", 256, -1, 4},
+      {"negative_ncolors.rgb", 256, -1, 0},
+      {"no_count.rgb", 256, -1, 0},
+      {"no_ncolors.rgb", 256, -1, 0},
+      {"empty.rgb", 256, -1, 0},
       {"no_such_file.rgb", 256, -1, 0},
   };
   for (const Row& r : rows) {
