@@ -184,7 +184,7 @@ TEST(TlogpIndex, CapeAndCinOfThePublishedSounding) {
 // The energy-helicity index is CAPE x SRH / 160000 (J/kg x m2/s2), so that 1
 // marks the supercell environment and 5 or more the violent-tornado one. The
 // Norman sounding of the morning of 22 May 2011 (an outbreak afternoon), with
-// 2890 J/kg of CAPE and 365 m2/s2 of helicity below 3 km, has about 6.6.
+// 2890 J/kg of CAPE and 357 m2/s2 of helicity in the lowest 3 km, has about 6.5.
 TEST(TlogpIndex, EnergyHelicityIndexOfATornadoMorning) {
   tag_tavrix_data5 record;
   ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/oun_2011052212.txt").c_str(), record), 0);
@@ -194,9 +194,9 @@ TEST(TlogpIndex, EnergyHelicityIndexOfATornadoMorning) {
   compute_tlogp_physics(record.stations[0], st);
   const double* v = st.indices.value;
   EXPECT_NEAR(v[PI_CAPE], 2890.15, 0.01);
-  EXPECT_NEAR(v[PI_SRH], 364.88, 0.01);
+  EXPECT_NEAR(v[PI_SRH], 357.49, 0.01);
   EXPECT_NEAR(v[PI_EHI], v[PI_CAPE] * v[PI_SRH] / 160000, 1e-9);
-  EXPECT_NEAR(v[PI_EHI], 6.59, 0.005);
+  EXPECT_NEAR(v[PI_EHI], 6.46, 0.005);
   free_physics_station(st);
 }
 
@@ -258,6 +258,32 @@ TEST(TlogpIndex, WindAndMoistureIntegrals) {
   Obs one = {{1000, 10, 20, 15, 9999, 9999}};
   Computed o(one);
   EXPECT_EQ(o[PI_IQ], 9999);
+}
+
+// A station above the 1000 hPa surface reports the standard levels below its
+// ground with a height and nothing else (no air was measured there). The
+// helicity of the lowest 3 km is taken from the ground: a mountain station
+// at 840 hPa with 1000, 925 and 850 hPa below it has the helicity of the
+// same sounding without them, and so has its energy-helicity index.
+TEST(TlogpIndex, HelicityOfTheLowest3KmStartsAtTheGround) {
+  const Obs above = {
+      {840, 161, 24, 8, 160, 5},     {800, 200, 20, 6, 190, 10},    {750, 255, 16, 2, 220, 13},
+      {700, 310, 11, -2, 240, 15},   {600, 430, 2, -10, 250, 18},   {500, 570, -10, -22, 260, 22},
+      {400, 735, -22, -36, 265, 25}, {300, 935, -38, -50, 270, 30},
+  };
+  const Obs below = {{1000, 12, 9999, 9999, 9999, 9999},
+                     {925, 78, 9999, 9999, 9999, 9999},
+                     {850, 150, 9999, 9999, 9999, 9999}};
+  Computed ground(above);
+  ASSERT_NE(ground[PI_SRH], 9999);
+  ASSERT_GT(ground[PI_SRH], 100);
+  for (size_t n = 1; n <= below.size(); ++n) {
+    Obs obs(below.end() - n, below.end());
+    obs.insert(obs.end(), above.begin(), above.end());
+    Computed c(obs);
+    EXPECT_NEAR(c[PI_SRH], ground[PI_SRH], 1e-9) << n << " levels below the ground";
+    EXPECT_NEAR(c[PI_EHI], ground[PI_EHI], 1e-9) << n << " levels below the ground";
+  }
 }
 
 }  // namespace
