@@ -38,6 +38,14 @@ void prepare_application(bool batch) {
   // toolkit makes the context they share at its start, a context a batch
   // run would make for nothing.
   if (!batch) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The toolkit asks the desktop session's bus about its menu bar and
+  // accessibility as the window's widgets are made. A batch run, started
+  // where no session names its bus (a cron job, a bare X server), would
+  // have the bus library fork the program to launch one: time lost before
+  // the first chart, or a bus daemon left running for the display. It
+  // talks to no session: the toolkit finds no bus and goes on without.
+  if (batch && !qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
   // Nothing of the toolkit's own under the home directory: the program
   // compiles no shaders worth caching there.
   QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);

@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -430,6 +431,35 @@ TEST(BatchProgram, ARunWhoseStandardErrorNobodyReadsWritesItsChart) {
     EXPECT_NE(logged.find("tvued info: export to file " + charts[0] + "\n"), std::string::npos) << logged;
     std::remove(charts[0].c_str());
   }
+}
+
+// A cron job names no desktop session's bus. The window's widgets ask the
+// toolkit about a session's menu bar and accessibility, and the bus library
+// would then fork the program to run a bus launcher (one on PATH here that
+// leaves a mark): a batch run starts none, and writes its chart.
+TEST(BatchProgram, ARunWithoutASessionBusLaunchesNone) {
+  if (access("/usr/bin/dbus-launch", X_OK) == 0)
+    GTEST_SKIP() << "the bus library would run the installed launcher before the one on PATH";
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images"), bin = dir.file("bin");
+  const std::string mark = dir.file("launched");
+  for (const std::string& d : {oa, images, images + "/h000", bin}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht",
+                                 tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const std::string launcher = bin + "/dbus-launch";
+  ASSERT_TRUE(tvtest::write_file(launcher, "#!/bin/sh\necho \"$@\" >> '" + mark + "'\nexit 1\n"));
+  ASSERT_EQ(chmod(launcher.c_str(), 0700), 0);
+  const std::string cfg = dir.file("batch.cfg");
+  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images +
+                                          "\nlog_file=" + dir.file("batch.log") + "\n"));
+  const char* path = std::getenv("PATH");
+  const ProgramRun run = run_tvue(dir, "-d -f '" + cfg + "'",
+                                  "env -u DBUS_SESSION_BUS_ADDRESS PATH='" + bin + ":" +
+                                      (path ? path : "/usr/bin:/bin") + "' " + afternoon_zone());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(files_in(images + "/h000").size(), 1u);
+  struct stat st;
+  EXPECT_NE(stat(mark.c_str(), &st), 0) << "the bus launcher was run: " << tvtest::read_file(mark);
 }
 
 // A run started in another directory than the run directory (cron starts
