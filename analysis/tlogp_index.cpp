@@ -468,12 +468,14 @@ double SRH(const tag_physics_layer* profile, int count) {
   double speed = 0.75 * std::sqrt(mu * mu + mv * mv);
   double dir = 270 - std::atan2(mv, mu) * 57.29577951308232 + 40;
   double cu = u(speed, dir), cv = v(speed, dir);
-  // The layer starts at the ground: the first level of measured air with a
-  // height. A standard level below the ground of a high station carries a
-  // height and no temperature, and would start the layer beneath it.
+  // The layer starts at the ground: the first level of measured air (a
+  // temperature or a wind) with a height. A standard level below the ground
+  // of a high station carries a height alone, and would start the layer
+  // beneath it.
   int start = -1;
   for (int i = 0; i < count; ++i) {
-    if (known(profile[i].h) && known(profile[i].T)) {
+    const tag_physics_layer& r = profile[i];
+    if (known(r.h) && (known(r.T) || (known(r.wind_speed) && known(r.wind_dir)))) {
       start = i;
       break;
     }

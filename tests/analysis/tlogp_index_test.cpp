@@ -284,6 +284,11 @@ TEST(TlogpIndex, HelicityOfTheLowest3KmStartsAtTheGround) {
     EXPECT_NEAR(c[PI_SRH], ground[PI_SRH], 1e-9) << n << " levels below the ground";
     EXPECT_NEAR(c[PI_EHI], ground[PI_EHI], 1e-9) << n << " levels below the ground";
   }
+  // A ground whose temperature is missing still starts the layer with its
+  // wind: the helicity is that of the winds alone.
+  Obs no_temperature = above;
+  no_temperature[0][2] = no_temperature[0][3] = 9999;
+  EXPECT_NEAR(Computed(no_temperature)[PI_SRH], ground[PI_SRH], 1e-9) << "no temperature at the ground";
 }
 
 }  // namespace
