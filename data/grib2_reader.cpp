@@ -205,10 +205,13 @@ void gb2_contour_defaults(int row, int id, int level, double mn, double mx, tavr
   g.end = std::floor(mx / step) * step;
 }
 
-// Pa to hPa, gpm to dagpm, K to degrees Celsius: v * a + b.
+// Pa to hPa, gpm to dagpm, K to degrees Celsius (the temperature and the
+// dew point, which GRIB2 gives in kelvin alike and the derived fields take
+// in degrees): v * a + b.
 struct display_units {
   double a, b;
-  explicit display_units(int id) : a(id == 0 ? 0.01 : (id == 1 ? 0.1 : 1.0)), b(id == 2 ? -273.15 : 0.0) {}
+  explicit display_units(int id)
+      : a(id == 0 ? 0.01 : (id == 1 ? 0.1 : 1.0)), b(id == 2 || id == 4 ? -273.15 : 0.0) {}
 };
 
 // Missing: 9.999e20 and anything of its size (also NaN and infinities).

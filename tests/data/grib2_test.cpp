@@ -117,13 +117,14 @@ TEST(Grib2Reader, TimesLevelsAndNames) {
     EXPECT_EQ(e->times[0].levels[0], r.level);
   }
 
-  // Dew point stays in kelvin and gets contour interval 8.
+  // Dew point is read in degrees Celsius, as the temperature is, and gets
+  // contour interval 8: grib_get_data gives 266.56987 K at its first point.
   const auto* dpt = m.FindModelElement(4, 100);
   ASSERT_NE(dpt, nullptr);
   tavrix_data4 d = dpt->times[0].grids[0];
   ASSERT_EQ(read_grib2_direct(fx("mixed.grib2").c_str(), &d), 0);
   EXPECT_EQ(d.interval, 8);
-  EXPECT_GT(d.grid->array[0], 200);
+  EXPECT_NEAR(d.grid->array[0], 266.56987 - 273.15, 1e-4);
 }
 
 // A probability of an element, or the ensemble's spread of it, is not the

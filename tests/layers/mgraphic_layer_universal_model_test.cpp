@@ -379,6 +379,37 @@ TEST_F(ModelLayer, SpecificHumidityFallsBackToTemperatureAndHumidity) {
   EXPECT_EQ(none->model.FindModelElement(13, kIsobaric), nullptr);
 }
 
+// A GRIB2 file gives its dew point in kelvin, as its temperature: both are
+// read in degC, so that the dew point, the dew-point depression and the
+// specific humidity of a file are those of the fixture's formulas, in degC
+// and g/kg. At 500 hPa the depression is 10 + 0.1 (lon - 100); the dew
+// point at 100E 32N is -48.6 degC and at 106E 26N -44.4 degC, holding
+// 0.0565 and 0.0940 g/kg (E over ice, q = 0.622 E / (p - 0.378 E)).
+TEST_F(ModelLayer, DewPointOfAGribTwoFileGivesDepressionAndHumidityInDegrees) {
+  UniversalModel m;
+  ASSERT_EQ(read_grib2(tvtest::fixture("model_layer/model.grib2").c_str(), m, true), 0);
+  ASSERT_TRUE(prepare_model(m, "model.grib2"));
+  auto layer = layer_of(m);
+  const struct {
+    const char* name;
+    int id, i, j;
+    double expect, tolerance;
+  } rows[] = {
+      {"dew point", 4, 0, 0, -48.6, 1e-4},
+      {"dew point further east", 4, 3, 3, -44.4, 1e-4},
+      {"depression", 32, 0, 0, 10.0, 1e-4},
+      {"depression further east", 32, 3, 3, 10.6, 1e-4},
+      {"specific humidity", 13, 0, 0, 0.056544, 1e-5},
+      {"specific humidity further east", 13, 3, 3, 0.094036, 1e-5},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const int ci = index(*layer, r.id, kIsobaric, 0, k500);
+    ASSERT_TRUE(create(*layer, ci));
+    EXPECT_NEAR(value_of(layer->find_sublayer(ci), r.i, r.j), r.expect, r.tolerance);
+  }
+}
+
 // PV takes the temperatures of the levels either side: 400 and 700 hPa for
 // 500; the first and last levels have no such pair.
 TEST_F(ModelLayer, PotentialVorticityTakesTheNeighbouringLevels) {

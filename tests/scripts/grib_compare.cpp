@@ -98,10 +98,10 @@ std::map<std::pair<long, int>, int> field_order(int edition, const char* path) {
 }
 
 // Undoes the readers' unit conversions.
-double file_units(int edition, int id, double v) {
+double file_units(int id, double v) {
   if (id == 0) return v * 100;
   if (id == 1) return v * 10;
-  if (id == 2 || (edition == 1 && id == 4)) return v + 273.15;
+  if (id == 2 || id == 4) return v + 273.15;
   return v;
 }
 
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < n; ++i) {
           const double ours = c.grid->array[i];
           // 9999 is a value in the file but our missing mark (ICAO heights reach it).
-          if (ours == TAVRIX_UNDEF && std::fabs(ref[i] - file_units(edition, e.id, ours)) <= tol) continue;
+          if (ours == TAVRIX_UNDEF && std::fabs(ref[i] - file_units(e.id, ours)) <= tol) continue;
           if (ref[i] == kMissing || ours == TAVRIX_UNDEF) {
             if ((ref[i] == kMissing) != (ours == TAVRIX_UNDEF)) {
               if (mismatches < 3 && std::getenv("GRIB_COMPARE_VERBOSE"))
@@ -182,9 +182,9 @@ int main(int argc, char** argv) {
             }
             continue;
           }
-          const double d = std::fabs(file_units(edition, e.id, ours) - ref[i]);
+          const double d = std::fabs(file_units(e.id, ours) - ref[i]);
           if (d > tol && mismatches < 3 && std::getenv("GRIB_COMPARE_VERBOSE"))
-            std::fprintf(stderr, "  point %zu: ours %.10g, grib_get_data %.10g\n", i, file_units(edition, e.id, ours), ref[i]);
+            std::fprintf(stderr, "  point %zu: ours %.10g, grib_get_data %.10g\n", i, file_units(e.id, ours), ref[i]);
           if (scale > 0) worst = std::max(worst, d / scale);
           if (d > tol) ++mismatches;
         }
