@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -394,6 +395,40 @@ TEST_F(OpenGLToolkit, SymbolListsArePlacedScaledAndRotated) {
   // The easterly's shaft goes east of it.
   EXPECT_GT(qGreen(img.pixel(440 + 20, 100)), 100);
   EXPECT_TRUE(kControls.Matches(img, "symbols"));
+}
+
+// A barb's shaft points to where the wind comes from and its feathers stand
+// to the right of the shaft seen from the station, towards low pressure in
+// the northern hemisphere (a northerly's feathers to the east, a westerly's
+// to the north), whatever the direction.
+TEST_F(OpenGLToolkit, BarbFeathersStandRightOfTheShaftInEveryDirection) {
+  open(200, 200);
+  mgral::foregroundColor3f(1, 1, 1);
+  mgral::setLineWidth(1);
+  const float cx = 100, cy = 100;
+  // Any lit pixel within one of (x, y).
+  auto lit = [](const QImage& img, float x, float y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (qGreen(img.pixel(int(std::lround(x)) + dx, int(std::lround(y)) + dy)) > 100) return true;
+    return false;
+  };
+  for (int d = 0; d < 360; d += 45) {
+    SCOPED_TRACE(d);
+    clear_black();
+    mgral::drawWind(4.0f, float(d), cx, cy, 0.8f, 1);  // one barb at the tip
+    const QImage img = gl->grab();
+    const double a = d * M_PI / 180;
+    // On the screen (y down): the shaft's way out from the station, and that
+    // way turned a quarter clockwise.
+    const double sx = std::sin(a), sy = -std::cos(a), rx = -sy, ry = sx;
+    // The feather runs from the shaft's end (80 px out) to 96 px out and
+    // 29 px aside; halfway along it lies 88 px out and 14 px aside.
+    EXPECT_TRUE(lit(img, cx + 60 * sx, cy + 60 * sy)) << "the shaft";
+    EXPECT_TRUE(lit(img, cx + 88 * sx + 14 * rx, cy + 88 * sy + 14 * ry)) << "the feather on the right";
+    EXPECT_FALSE(lit(img, cx + 88 * sx - 14 * rx, cy + 88 * sy - 14 * ry)) << "nothing on the left";
+    EXPECT_FALSE(lit(img, cx - 60 * sx, cy - 60 * sy)) << "nothing downwind of the station";
+  }
 }
 
 TEST_F(OpenGLToolkit, FramePixelsReadBottomRowFirst) {
