@@ -250,7 +250,7 @@ TEST_F(DrawCommands, ANewChartCannotBeUndoneNorWhatCameBeforeIt) {
 }
 
 // Undo and redo act on the chart the edit was made on, whichever chart is
-// drawn on when they run; once that chart has left the list they change
+// drawn on when they run, and also while it is hidden; once that chart has left the list they change
 // nothing, also when a chart opened after it is the one drawn on.
 TEST_F(DrawCommands, UndoAndRedoActOnTheChartTheEditWasMadeOn) {
   auto chart_with_one = [&] {
@@ -266,6 +266,7 @@ TEST_F(DrawCommands, UndoAndRedoActOnTheChartTheEditWasMadeOn) {
   } cases[] = {
       {"another chart chosen to draw on", false, [&] { list.set_drawing_layer(1); }},
       {"a chart opened", false, [&] { chart_with_one(); }},
+      {"the chart hidden", false, [&] { list.hide_layer(0); }},
       {"the chart removed", true, [&] { list.remove_layer(0, false); }},
       {"the chart removed and another opened", true,
        [&] {
