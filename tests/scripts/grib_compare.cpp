@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
           }
           const double d = std::fabs(file_units(e.id, ours) - ref[i]);
           if (d > tol && mismatches < 3 && std::getenv("GRIB_COMPARE_VERBOSE"))
-            std::fprintf(stderr, "  point %zu: ours %.10g, grib_get_data %.10g\n", i, file_units(e.id, ours), ref[i]);
+            std::fprintf(stderr, "  point %zu: ours %.10g, grib_get_data %.10g\n", i, file_units(e.id, ours),
+                         ref[i]);
           if (scale > 0) worst = std::max(worst, d / scale);
           if (d > tol) ++mismatches;
         }
