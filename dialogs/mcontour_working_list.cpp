@@ -129,15 +129,17 @@ bool mContourWorkingList::needs_analysis(const mContourData& e, mGraphicLayerCon
   return !same_isolines(e.ia, *ia_now) || (compare_analysis && !same_analysis(e.oa, *oa_now));
 }
 
-void mContourWorkingList::write_back(mGraphicLayerContour& layer, bool compare_analysis) const {
+std::vector<int> mContourWorkingList::write_back(mGraphicLayerContour& layer, bool compare_analysis) const {
+  std::vector<int> failed;
   for (const mContourData& e : list) {
     const bool present = layer.get_contour_param(e.element) != nullptr;
     const bool analyse = needs_analysis(e, layer, compare_analysis);
     if (present) layer.set_contour_param(e.element, e.param);
     if (!analyse) continue;
-    layer.ComputeIsoline(e.element, e.oa, e.ia);
+    if (!layer.ComputeIsoline(e.element, e.oa, e.ia)) failed.push_back(e.element);
     layer.set_contour_param(e.element, e.param);
   }
+  return failed;
 }
 
 QString mContourWorkingList::analysis_problem(mGraphicLayerContour& layer) const {

@@ -61,8 +61,10 @@ class mContourWorkingList {
   // Each entry, in list order, against the layer's entry of its element:
   // none, analysed and then given its display settings; equal analysis
   // (isolines only unless compare_analysis), display settings only;
-  // different, display settings, analysed, display settings again.
-  void write_back(mGraphicLayerContour& layer, bool compare_analysis) const;
+  // different, display settings, analysed, display settings again. Returns
+  // the elements whose analysis drew nothing (the layer keeps what it had
+  // of them).
+  std::vector<int> write_back(mGraphicLayerContour& layer, bool compare_analysis) const;
   // Why the write-back would hand the analysis settings it cannot run on
   // (analysis_grid_problem, isoline_levels_problem) for an entry it would
   // analyse; empty when it would not.
@@ -71,6 +73,7 @@ class mContourWorkingList {
   // The mask with the current element's bit set or cleared.
   unsigned with_current_bit(unsigned mask, bool on) const;
   const tagContourElement& current_element() const { return table[current]; }
+  const tagContourElement& element(int index) const { return table[index]; }
   int size() const { return static_cast<int>(table.size()); }
 
   int current = 0;

@@ -1,6 +1,7 @@
 #include "dialogs/mplot_contour_page.h"
 
 #include <QSignalBlocker>
+#include <QStringList>
 #include <utility>
 
 #include "dialogs/contour_dialog.h"
@@ -90,8 +91,20 @@ bool mPlotContourPage::readForWriteBack(mGraphicLayerContour& layer) {
   return false;
 }
 
-void mPlotContourPage::writeBack(mGraphicLayerContour& layer, bool isolines_only) {
-  work.write_back(layer, !isolines_only);
+QString mPlotContourPage::writeBack(mGraphicLayerContour& layer, bool isolines_only) {
+  const std::vector<int> failed = work.write_back(layer, !isolines_only);
+  if (failed.empty()) return {};
+  // Named as the selector names them; a page without one has one element.
+  QStringList names;
+  for (int id : failed)
+    for (int i = 0; w.element_selector && i < work.size(); ++i)
+      if (work.element(i).id == id) names << w.element_selector->itemText(i);
+  const QString which = names.isEmpty() ? QString() : QObject::tr(" for %1").arg(names.join(", "));
+  return QObject::tr(
+             "No isolines could be drawn%1 with these settings: the analysis area must hold stations "
+             "that report a value, and some level must lie among the values analysed. The layer keeps "
+             "the isolines it showed before, if any.")
+      .arg(which);
 }
 
 void mPlotContourPage::refresh(const mGraphicLayerContour& layer, unsigned mask) {

@@ -69,8 +69,10 @@ class mPlotContourPage {
   // cannot run on (checked only where the page has analysis widgets).
   bool readForWriteBack(mGraphicLayerContour& layer);
   // The list written into the layer (analysis compared as well unless
-  // isolines_only); after readForWriteBack.
-  void writeBack(mGraphicLayerContour& layer, bool isolines_only);
+  // isolines_only); after readForWriteBack. Returns the warning to show when
+  // an analysis drew nothing (empty when every one drew); the caller shows it
+  // once the layer is no longer being changed.
+  QString writeBack(mGraphicLayerContour& layer, bool isolines_only);
   // After Apply: the list again from the layer, "Show Contour" from `mask`,
   // the selector and the page set from it.
   void refresh(const mGraphicLayerContour& layer, unsigned mask);

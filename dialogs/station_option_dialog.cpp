@@ -115,9 +115,13 @@ bool stationOptionDialog::applyChanges() {
   param.threshold = threshold;
   param.decimals = std::clamp(read_int_field(lineEdit_decimalCount), 0, kMaxDecimals);
   set_int_field(lineEdit_decimalCount, param.decimals);
-  const tagOptionDialogHost::change_scope gl(host);
-  layer->param = param;
-  page.writeBack(*layer, false);
+  QString nothing_drawn;
+  {
+    const tagOptionDialogHost::change_scope gl(host);
+    layer->param = param;
+    nothing_drawn = page.writeBack(*layer, false);
+  }
+  if (!nothing_drawn.isEmpty()) show_refusal(this, nothing_drawn);
   return true;
 }
 

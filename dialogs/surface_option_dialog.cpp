@@ -207,9 +207,13 @@ void surfaceOptionDialog::on_pushButton_moreContourOptions_clicked() {
 bool surfaceOptionDialog::applyChanges() {
   surfaceDataExchange(false);
   if (!page.readForWriteBack(*layer)) return false;
-  const tagOptionDialogHost::change_scope gl(host);
-  layer->param = param;
-  page.writeBack(*layer, false);
+  QString nothing_drawn;
+  {
+    const tagOptionDialogHost::change_scope gl(host);
+    layer->param = param;
+    nothing_drawn = page.writeBack(*layer, false);
+  }
+  if (!nothing_drawn.isEmpty()) show_refusal(this, nothing_drawn);
   return true;
 }
 

@@ -136,9 +136,13 @@ void upperairOptionDialog::on_pushButton_moreContourOptions_clicked() {
 bool upperairOptionDialog::applyChanges() {
   upperairDataExchange(false);
   if (!page.readForWriteBack(*layer)) return false;
-  const tagOptionDialogHost::change_scope gl(host);
-  layer->param = param;
-  page.writeBack(*layer, false);
+  QString nothing_drawn;
+  {
+    const tagOptionDialogHost::change_scope gl(host);
+    layer->param = param;
+    nothing_drawn = page.writeBack(*layer, false);
+  }
+  if (!nothing_drawn.isEmpty()) show_refusal(this, nothing_drawn);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -23,9 +24,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_param.h"
+#include "dialogs/objective_analysis_dialog.h"
 #include "dialogs/option_dialog_host.h"
 #include "layers/graphics_layer_manager.h"
 #include "layers/layer_session.h"
@@ -217,6 +220,25 @@ inline ::testing::AssertionResult Refuses(QDialog& d, QDialogButtonBox::Standard
   if (text) *text = warnings.texts[0];
   if (!d.isVisible()) return ::testing::AssertionFailure() << "the dialog closed";
   return ::testing::AssertionSuccess();
+}
+
+// Types an analysis area into the objective analysis dialog that `more` (a
+// plot dialog's analysis "More options..." button) opens, and presses OK
+// there.
+inline void type_analysis_area(QPushButton* more, const char* lon_start, const char* lon_end,
+                               const char* lat_start, const char* lat_end) {
+  OnEachWindow<objectiveAnalysisDialog> sub([&](objectiveAnalysisDialog* a) {
+    const std::pair<QLineEdit*, const char*> fields[] = {{a->lineEdit_lonStart, lon_start},
+                                                         {a->lineEdit_lonEnd, lon_end},
+                                                         {a->lineEdit_latStart, lat_start},
+                                                         {a->lineEdit_latEnd, lat_end}};
+    for (const auto& [edit, text] : fields) {
+      edit->setText(text);
+      emit edit->editingFinished();
+    }
+    a->buttonBox->button(QDialogButtonBox::Ok)->click();
+  });
+  more->click();
 }
 
 // The offscreen application and a world map projection for the layers'

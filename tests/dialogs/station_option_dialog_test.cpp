@@ -172,6 +172,28 @@ TEST_F(StationDialog, ShowContourAddsElementOneAndAnalysisChangesAnalyseAgain) {
   EXPECT_EQ(layer->get_oa_param(1)->algorithm, 2);
 }
 
+// The working copies are not refreshed after Apply, so an area without a
+// station is tried, and said to draw nothing, at every press.
+TEST_F(StationDialog, AnAnalysisThatDrawsNothingIsSaidAndTheLayerKeepsItsContour) {
+  ASSERT_TRUE(layer->ComputeIsoline(1, oa, ia));
+  layer->param.element_mask |= STATION_CONTOUR;
+  const mGraphicContour* drawn = layer->get_contour(1);
+  layer->forget();
+  auto d = open();
+  d->show();
+  tvtest::type_analysis_area(d->pushButton_moreOaOptions, "0", "10", "0", "10");
+  for (int press = 0; press < 2; ++press) {
+    tvtest::WarningCatcher warnings;
+    click(*d, QDialogButtonBox::Apply);
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_NE(warnings.texts[0].find("No isolines could be drawn"), std::string::npos) << warnings.texts[0];
+    EXPECT_EQ(layer->get_contour(1), drawn);
+    EXPECT_EQ(layer->get_oa_param(1)->lon_end, 124);
+  }
+  EXPECT_EQ(layer->computed, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(d->isVisible());
+}
+
 // The contour, hidden when the session was written, comes back unbuilt;
 // showing it again analyses it.
 TEST_F(StationDialog, AContourHiddenInASessionIsDrawnWhenShownAgain) {

@@ -206,6 +206,45 @@ TEST_F(SurfaceDialog, AnElementToBeAnalysedWithBadSettingsIsRefused) {
   EXPECT_EQ(view.repaints, 1);
 }
 
+// An area without a station to analyse passes the dialog's own checks, but
+// the analysis draws nothing there: Apply and OK say so, and the layer goes
+// on drawing what it drew, with the settings it was drawn with.
+TEST_F(SurfaceDialog, AnAnalysisThatDrawsNothingIsSaidAndTheLayerKeepsWhatItShowed) {
+  ASSERT_TRUE(layer->ComputeIsoline(mGraphicLayerSurface::PRESSURE, oa, ia));
+  layer->param.contour_mask = 1;
+  const mGraphicContour* drawn = layer->get_contour(mGraphicLayerSurface::PRESSURE);
+  layer->forget();
+  auto d = open();
+  d->show();
+  for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+    SCOPED_TRACE(button == QDialogButtonBox::Ok ? "OK" : "Apply");
+    tvtest::type_analysis_area(d->pushButton_moreOaOptions, "0", "10", "0", "10");
+    tvtest::WarningCatcher warnings;
+    click(*d, button);
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_NE(warnings.texts[0].find("No isolines could be drawn for Pressure"), std::string::npos)
+        << warnings.texts[0];
+    EXPECT_EQ(layer->computed, std::vector<int>{mGraphicLayerSurface::PRESSURE});
+    EXPECT_EQ(layer->get_contour(mGraphicLayerSurface::PRESSURE), drawn);
+    EXPECT_EQ(layer->get_oa_param(mGraphicLayerSurface::PRESSURE)->lon_end, 124);
+    layer->forget();
+  }
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+
+  // A new contour the stations cannot give: said, and none is added.
+  auto again = open();
+  again->comboBox_oaElement->setCurrentText("Temperature");
+  again->checkBox_showContour->click();
+  tvtest::type_analysis_area(again->pushButton_moreOaOptions, "0", "10", "0", "10");
+  tvtest::WarningCatcher warnings;
+  click(*again, QDialogButtonBox::Apply);
+  ASSERT_EQ(warnings.texts.size(), 1u);
+  EXPECT_NE(warnings.texts[0].find("for Temperature"), std::string::npos) << warnings.texts[0];
+  EXPECT_EQ(layer->contour_count, 1);
+  EXPECT_FALSE(again->checkBox_showContour->isChecked());
+}
+
 // A contour hidden when the session was written comes back unbuilt (the
 // restore rebuilds the shown ones); showing it again analyses it.
 TEST_F(SurfaceDialog, AContourHiddenInASessionIsDrawnWhenShownAgain) {
