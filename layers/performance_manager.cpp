@@ -209,7 +209,14 @@ bool performanceManager::lock(std::string* failure) {
   if (path_.empty()) return false;
   const std::string name = path_ + ".lock";
   for (int attempt = 0; attempt < 8; ++attempt) {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    // On a home that has gone read-only nobody can write the session over:
+    // the lock a killed run left is taken for reading, so that its session
+    // is still offered and restored (a live instance still keeps it).
+    if (fd < 0 && errno == EROFS) {
+      fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (fd < 0 && errno == ENOENT) errno = EROFS;
+    }
     if (fd < 0) {
       if (failure)
         *failure = errno == ELOOP ? name + " is a symbolic link: it is left alone" : reason(name, errno);

@@ -14,7 +14,9 @@
 // end of the run and removed then. Another instance started meanwhile
 // neither offers to restore the live session nor writes over it; it takes
 // the file over only once the owner has ended normally (the file is gone),
-// never a file left by a crash that it did not offer to restore.
+// never a file left by a crash that it did not offer to restore. On a home
+// that has gone read-only the lock a killed run left is taken for reading:
+// its session is still offered and restored, and logging says why it stops.
 //
 // A session file or lock that is a symbolic link, or not this user's
 // regular file, is never followed, read, replaced or deleted: logging stops

@@ -5,12 +5,15 @@
 // stops the log and says why, once, and says so again when it works; the
 // journals of a declined session go with it, and a start with no other
 // instance running removes the journals nobody names.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -478,6 +481,67 @@ TEST_F(RecoveryFiles, EveryEditAndAttributeChangeStartsTheJournal) {
     EXPECT_EQ(told, built + 3);
   }
   mGraphicSynopticChart::edit_listener = nullptr;
+}
+
+// A home that has gone read-only (a disk remounted so after errors, an
+// export gone read-only), with the files a killed run left there: nobody
+// can write over the session, so it is offered and restored as on any
+// start, the unsaved chart with it, unless a live instance still holds the
+// lock. Run in a child of its own mount namespace (skipped where one cannot
+// be had).
+TEST_F(RecoveryFiles, AHomeThatHasGoneReadOnlyStillOffersTheSessionAKilledRunLeft) {
+  for (const bool live : {false, true}) {
+    SCOPED_TRACE(live ? "a live instance holds the lock" : "no live instance");
+    const std::string home_dir = base + (live ? "/live" : "/alone");
+    ASSERT_EQ(::mkdir(home_dir.c_str(), 0700), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Exit codes: 0 as expected, 77 no mount namespace, others the step.
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          ::mount("tmpfs", home_dir.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+        ::_exit(77);
+      ::setenv("XDG_STATE_HOME", (home_dir + "/state").c_str(), 1);
+      const std::string path = home_dir + "/tvperf.log";
+      const std::string tmp = journal();
+      if (tmp.rfind(home_dir, 0) != 0 || !tvtest::write_file(path, session_naming(tmp))) ::_exit(2);
+      const std::string written = tvtest::read_file(path);
+      // The lock as the killed run left it, or as a live run holds it (a
+      // file open for writing would keep the remount from happening).
+      const int made = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (made < 0) ::_exit(3);
+      ::close(made);
+      const int lock = live ? ::open((path + ".lock").c_str(), O_RDONLY | O_CLOEXEC) : -1;
+      if (live && (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0)) ::_exit(3);
+      if (::mount(nullptr, home_dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) ::_exit(77);
+      graphicsLayerManager back;
+      {
+        tvtest::StderrCapture quiet;
+        performanceManager log(path);
+        log.attach(&back);
+        const bool offered = log.DetectLastSessionStatus();
+        if (offered != !live) ::_exit(offered ? 4 : 5);
+        log.set_restore_pending(offered);
+        log.RestoreSession();
+        log.set_restore_pending(false);
+        if (back.layers.size() != (live ? 0u : 3u)) ::_exit(6);
+        if (!live) {
+          const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(back.get_drawing_graphics());
+          if (!chart || chart->getChildren().size() != 1 || !chart->modified) ::_exit(7);
+        }
+        log.LogSession();
+        if (log.health().empty()) ::_exit(8);  // the window says recovery has stopped
+      }
+      if (tvtest::read_file(path) != written || !exists(tmp)) ::_exit(9);
+      while (!back.layers.empty()) back.remove_layer(0, false);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace to make a read-only home in";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the step that went wrong";
+  }
 }
 
 }  // namespace
