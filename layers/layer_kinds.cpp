@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -262,11 +263,46 @@ bool station_restore(graphicsLayerManager& list, const tagLayerSessionEntry& e, 
       list, e, read_datatype3);
 }
 
+// A contour drawn over the whole of its grid goes on over the whole of the
+// grid that replaces it, where that one lies or is spaced otherwise (a
+// model's later steps on a wider grid, the next file on another domain):
+// kept, the old area would leave part of the new field, or all of it,
+// undrawn. An area chosen within the grid stays as chosen.
+template <typename Old, typename New>
+void follow_the_whole_grid(std::vector<mContourData>& contours, const Old& a, const New& b) {
+  const auto whole = [](const isoline_analysis_param& p, const auto& g) {
+    const double tol = 0.001;  // as the isoline analysis takes an area for the whole grid
+    return std::fabs(p.lon_start - g.lon1) < tol && std::fabs(p.lon_end - g.lon2) < tol &&
+           std::fabs(p.lat_start - g.lat1) < tol && std::fabs(p.lat_end - g.lat2) < tol &&
+           std::fabs(p.lon_interval - g.dlon) < tol && std::fabs(p.lat_interval - g.dlat) < tol;
+  };
+  for (mContourData& c : contours) {
+    if (!c.ia.is_set || !whole(c.ia, a) || whole(c.ia, b)) continue;
+    c.ia.lon_start = b.lon1, c.ia.lon_end = b.lon2;
+    c.ia.lat_start = b.lat1, c.ia.lat_end = b.lat2;
+    c.ia.lon_interval = b.dlon, c.ia.lat_interval = b.dlat;
+  }
+}
+
+// The same for the longitude-latitude grids of grid and wind layers (a grid
+// in a projection is contoured in its own index coordinates).
+void follow_the_whole_grid(mGraphicLayer* old, const mGraphicLayer* layer) {
+  if (old == layer) return;
+  if (auto* from = dynamic_cast<mGraphicLayerGrid*>(old))
+    if (const auto* to = dynamic_cast<const mGraphicLayerGrid*>(layer))
+      follow_the_whole_grid(from->contours, from->record(), to->record());
+  if (auto* from = dynamic_cast<mGraphicLayerStream*>(old))
+    if (const auto* to = dynamic_cast<const mGraphicLayerStream*>(layer))
+      follow_the_whole_grid(from->contours, from->record(), to->record());
+}
+
 // Kinds 4, 14 and 24: the whole contour list.
 void contours_hand_over(mGraphicLayer* old, mGraphicLayer* layer) {
   auto* from = dynamic_cast<mGraphicLayerContour*>(old);
   auto* to = dynamic_cast<mGraphicLayerContour*>(layer);
-  if (from && to) to->update_graph_param(from, 2);
+  if (!from || !to) return;
+  follow_the_whole_grid(old, layer);
+  to->update_graph_param(from, 2);
 }
 
 // Kind 4: grids.
@@ -324,6 +360,7 @@ int stream_mask(const mGraphicLayerStream& l) {
   return static_cast<int>(l.param.contour_mask);
 }
 void stream_hand_over(mGraphicLayer* old, mGraphicLayer* layer) {
+  follow_the_whole_grid(old, layer);
   hand_over_masked<mGraphicLayerStream>(old, layer, stream_mask);
 }
 bool stream_restore(graphicsLayerManager& list, const tagLayerSessionEntry& e, notes_t*) {

@@ -334,6 +334,53 @@ TEST_F(GridLayer, ReplacingAGridRecomputesTheOldContoursWithTheOldLooks) {
   EXPECT_EQ(mGraphicLayerContour::_contour_color_in_use, 0x3);
 }
 
+// The next grid file of a series can lie elsewhere or be spaced otherwise
+// (another domain, another resolution): a contour over the whole of the old
+// grid goes on over the whole of the new one; one over an area chosen within
+// the old grid keeps that area.
+TEST_F(GridLayer, ReplacingAGridOnAnotherAreaContoursTheWholeOfIt) {
+  struct row {
+    const char* name;
+    double lon1, lat1, step;  // the new grid's first point and step (5 x 5 points)
+    bool whole;               // the old contour was over the whole old grid
+    double lon_start, lon_end, lat_start, lat_end, lon_interval;  // its area afterwards
+  } rows[] = {
+      {"the same grid", 100, 30, 1, true, 100, 104, 30, 34, 1},
+      {"another area", 110, 40, 1, true, 110, 114, 40, 44, 1},
+      {"another step", 100, 30, 2, true, 100, 108, 30, 38, 2},
+      {"an area chosen by hand", 101, 31, 1, false, 101, 103, 31, 33, 1},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    graphicsLayerManager list;
+    auto* old = new mGraphicLayerGrid("old.txt", ramp());
+    isoline_analysis_param ia = unset();
+    if (!r.whole) {
+      ia.is_set = ia.use_triplet = true;
+      ia.lon_start = 101, ia.lon_end = 103, ia.lat_start = 31, ia.lat_end = 33;
+      ia.lon_interval = ia.lat_interval = 1;
+      ia.value_start = 0, ia.value_interval = 10, ia.value_end = 40;
+    }
+    ASSERT_TRUE(old->ComputeIsoline(1, oa_defaults(), ia));
+    list.add_graphic_layer(4, old);
+    tavrix_data4 g = ramp();
+    g.lon1 = r.lon1, g.lat1 = r.lat1, g.dlon = g.dlat = r.step;
+    g.lon2 = r.lon1 + 4 * r.step, g.lat2 = r.lat1 + 4 * r.step;
+    auto* next = new mGraphicLayerGrid("new.txt", g);
+    list.replace_graphic_layer(next);
+    EXPECT_EQ(next->contour_count, 1);
+    if (next->contour_count != 1) continue;
+    const isoline_analysis_param& now = *next->get_ia_param(1);
+    EXPECT_EQ(now.lon_start, r.lon_start);
+    EXPECT_EQ(now.lon_end, r.lon_end);
+    EXPECT_EQ(now.lat_start, r.lat_start);
+    EXPECT_EQ(now.lat_end, r.lat_end);
+    EXPECT_EQ(now.lon_interval, r.lon_interval);
+    EXPECT_EQ(now.value_interval, 10) << "the levels stay";
+    EXPECT_NE(next->get_contour(1), nullptr) << "the new grid is contoured";
+  }
+}
+
 TEST_F(GridLayer, LayerWithoutContoursTakesOverElementOneFromItsOwnGrid) {
   mGraphicLayerGrid source("", ramp());
   mGraphicLayerGrid layer("", ramp());

@@ -735,6 +735,29 @@ namespace {
 // streamline density with its other settings, and its streamlines are the
 // ones traced at that density: the option dialog shows that density and
 // traces again only when it is changed.
+// The isotachs of a wind layer replaced by a wind on another domain (the
+// next file, a model's step onto another grid) are drawn over the new grid,
+// not left blank over the old grid's area.
+TEST_F(StreamLayer, IsotachsOfAReplacedLayerFollowItOntoAnotherGrid) {
+  const auto speed_up = [](double lon, double) { return lon - 90; };
+  auto* old = new mGraphicLayerStream("old.txt", wind(11, 11, 100, 20, 1, speed_up, constant(0)), nullptr);
+  ASSERT_TRUE(old->ComputeIsoline(8, obj_analysis_param{}, unset()));
+  old->param.contour_mask = 16;
+  graphicsLayerManager list;
+  list.add_graphic_layer(11, old);
+  auto* next = new mGraphicLayerStream("new.txt", wind(11, 11, 110, 30, 2, speed_up, constant(0)), nullptr);
+  list.replace_graphic_layer(next);
+  ASSERT_EQ(list.layers[0].layer, next);
+  const isoline_analysis_param* ia = next->get_ia_param(8);
+  ASSERT_NE(ia, nullptr);
+  EXPECT_EQ(ia->lon_start, 110);
+  EXPECT_EQ(ia->lon_end, 130);
+  EXPECT_EQ(ia->lat_start, 30);
+  EXPECT_EQ(ia->lat_end, 50);
+  EXPECT_EQ(ia->lon_interval, 2);
+  EXPECT_NE(next->get_contour(8), nullptr) << "the isotachs of the new grid are drawn";
+}
+
 TEST_F(StreamLayer, ReplacingLayerTracesAtTheDensityItTakesOver) {
   const tavrix_data11 vortex = wind(
       21, 21, 95, 15, 1, [](double, double lat) { return -(lat - 25); },

@@ -681,6 +681,85 @@ TEST_F(ModelLayer, StepsInTimeKeepTheLevelByItsValue) {
   EXPECT_EQ(times(), (std::vector<int>{1, 1, 0}));
 }
 
+// A model whose grids change between its times (a run whose later steps
+// come on a wider grid, or on another domain): a sub-layer stepped onto such
+// a grid is contoured over that grid, not over the area of the grid it
+// came from; an area chosen by hand inside the grid stays as chosen.
+TEST_F(ModelLayer, ASubLayerSteppedOntoAnotherGridIsContouredOverThatGrid) {
+  const std::vector<tvtest::model_element> height = {default_elements()[1]};
+  tvtest::model_grid wider;  // 96E to 120E, 16N to 32N
+  wider.nx = 13, wider.ny = 9, wider.lon1 = 96, wider.lat1 = 16;
+  tvtest::model_grid elsewhere;  // 130E to 146E, 40N to 52N
+  elsewhere.lon1 = 130, elsewhere.lat1 = 40;
+  UniversalModel m = build_model(height);
+  const UniversalModel on_wider = build_model(height, wider), on_elsewhere = build_model(height, elsewhere);
+  ASSERT_EQ(m.elements[0].id, 1);
+  m.elements[0].times[1] = on_wider.elements[0].times[1];
+  m.elements[0].times[2] = on_elsewhere.elements[0].times[2];
+
+  struct extent {
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  };
+  const auto lines_of = [](const mGraphicLayerGrid& g) {
+    extent e;
+    for (const mContourData& c : g.contours)
+      if (c.contour)
+        for (const tag_isoline& line : c.contour->analysed_layer().lines)
+          for (const tag_isoline_node& p : line.points)
+            e.x0 = std::min(e.x0, p.x), e.x1 = std::max(e.x1, p.x), e.y0 = std::min(e.y0, p.y),
+            e.y1 = std::max(e.y1, p.y);
+    return e;
+  };
+  isoline_analysis_param by_hand = unset_isoline_param();
+  by_hand.is_set = true, by_hand.use_triplet = true;
+  by_hand.lon_start = 102, by_hand.lon_end = 110, by_hand.lat_start = 22, by_hand.lat_end = 28;
+  by_hand.lon_interval = by_hand.lat_interval = 2;
+  by_hand.value_start = 200, by_hand.value_interval = 4, by_hand.value_end = 700;
+
+  auto layer = layer_of(m);
+  const int hgt500 = index(*layer, 1, kIsobaric, 0, k500);
+  ASSERT_TRUE(create(*layer, hgt500));
+  ASSERT_TRUE(
+      layer->CreateGraphicsLayer(index(*layer, 1, kIsobaric, 0, k400), obj_analysis_param{}, by_hand));
+  graphicsLayerManager& subs = layer->sublayers;
+  subs.layers[0].selected = subs.layers[1].selected = true;
+  struct row {
+    const char* name;
+    int hours;                                          // the step from where the last row left
+    double lon1, lon2, lat1, lat2;                      // the grid stepped onto
+    double area_lon1, area_lon2, area_lat1, area_lat2;  // the hand-chosen area after the step
+  } rows[] = {
+      {"a wider grid", 3, 96, 120, 16, 32, 102, 110, 22, 28},
+      {"a grid over another domain", 21, 130, 146, 40, 52, 102, 110, 22, 28},
+      {"back to the first grid", -24, 100, 116, 20, 32, 102, 110, 22, 28},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(layer->NavigateInTime(r.hours > 0, std::abs(r.hours)));
+    const auto& whole = dynamic_cast<const mGraphicLayerGrid&>(*subs.layers[0].layer);
+    ASSERT_EQ(whole.record().lon1, r.lon1) << "the grid of the new time";
+    ASSERT_EQ(whole.contours.size(), 1u);
+    const isoline_analysis_param& ia = whole.contours[0].ia;
+    EXPECT_EQ(ia.lon_start, r.lon1);
+    EXPECT_EQ(ia.lon_end, r.lon2);
+    EXPECT_EQ(ia.lat_start, r.lat1);
+    EXPECT_EQ(ia.lat_end, r.lat2);
+    const extent drawn = lines_of(whole);
+    EXPECT_LE(drawn.x0, r.lon1 + 2) << "lines over the grid's west";
+    EXPECT_GE(drawn.x1, r.lon2 - 2) << "and east";
+    EXPECT_GE(drawn.x0, r.lon1);
+    EXPECT_LE(drawn.x1, r.lon2);
+    // The area chosen by hand lies in the wider grid, not in the other
+    // domain, where it draws nothing, as a chosen area outside a grid does.
+    const auto& chosen = dynamic_cast<const mGraphicLayerGrid&>(*subs.layers[1].layer);
+    ASSERT_EQ(chosen.contours.size(), 1u);
+    EXPECT_EQ(chosen.contours[0].ia.lon_start, r.area_lon1);
+    EXPECT_EQ(chosen.contours[0].ia.lon_end, r.area_lon2);
+    EXPECT_EQ(chosen.contours[0].ia.lat_start, r.area_lat1);
+    EXPECT_EQ(chosen.contours[0].ia.lat_end, r.area_lat2);
+  }
+}
+
 TEST_F(ModelLayer, PreprojectedGridsTakeTheirOwnProjectionOrAreRefused) {
   struct row {
     const char* name;
