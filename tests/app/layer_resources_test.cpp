@@ -9,6 +9,7 @@
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
+#include "layers/mgraphic_layer_contour.h"
 #include "tests/app/loader_fixture.h"
 #include "tests/support/render/recording_toolkit.h"
 #include "tests/support/test_env.h"
@@ -111,6 +112,53 @@ TEST_F(LayerResources, OpeningAndClosingAFileAgainLeavesNothingBehind) {
       close_all();
       EXPECT_EQ(counts(), before) << "after the file was closed";
     }
+  }
+}
+
+// Shading, dashes, grid values and the number of bands shown, changed again
+// and again: each change replaces what the contour kept for the old look.
+TEST_F(LayerResources, ContourOptionsChangedBackAndForthKeepOneSet) {
+  for (const char* f : {"diamond4/small_values.txt", "diamond_station/t3_three.txt"}) {
+    SCOPED_TRACE(f);
+    const kept_counts before = counts();
+    ASSERT_TRUE(open(f));
+    auto* layer = dynamic_cast<mGraphicLayerContour*>(gl_man.layers.back().layer);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_FALSE(layer->contours.empty());
+    // Contoured again with the bands' polygons, as the contour dialog does
+    // when shading is chosen.
+    const int element = layer->contours.front().element;
+    isoline_analysis_param ia = layer->contours.front().ia;
+    ia.shade = true;
+    {
+      tvtest::StderrCapture quiet;
+      ASSERT_TRUE(layer->ComputeIsoline(element, layer->contours.front().oa, ia));
+    }
+    tagGraphicContourParam plain = layer->contours.front().param;
+    plain.shade = 0;
+    plain.dash = 0;
+    plain.grid_value = false;
+    tagGraphicContourParam shaded = plain;
+    shaded.shade = 1;
+    shaded.dash = 3;
+    shaded.grid_value = true;
+    kept_counts first_plain{}, first_shaded{};
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      layer->set_contour_param(-1, shaded);
+      layer->IncreContourShadeCount();
+      layer->DecreContourShadeCount();
+      draw();
+      if (round == 0) first_shaded = counts();
+      EXPECT_EQ(counts(), first_shaded) << "shaded";
+      layer->set_contour_param(-1, plain);
+      draw();
+      if (round == 0) first_plain = counts();
+      EXPECT_EQ(counts(), first_plain) << "plain";
+    }
+    EXPECT_EQ(rec->list_errors, 0);
+    close_all();
+    EXPECT_EQ(counts(), before) << "after the file was closed";
   }
 }
 
