@@ -10,6 +10,7 @@
 #include "app/app_globals.h"
 #include "app/loaders.h"
 #include "layers/mgraphic_layer_contour.h"
+#include "render/mgral.h"
 #include "tests/app/loader_fixture.h"
 #include "tests/support/render/recording_toolkit.h"
 #include "tests/support/test_env.h"
@@ -96,6 +97,15 @@ TEST_F(LayerResources, OpeningAndClosingAFileAgainLeavesNothingBehind) {
       ASSERT_TRUE(open(f));
       ASSERT_FALSE(gl_man.layers.empty());
       draw();
+      {
+        // What the layer drew leaves solid lines of width 1 to the layer after it.
+        const tag_mpoint probe[2] = {{0, 0, 0}, {10, 10, 0}};
+        mgral::drawGeometricObject(1, probe, 2);
+        const tvtest::rec_item& line = rec->items.back();
+        EXPECT_EQ(line.stipple_factor, 0);
+        EXPECT_EQ(line.line_width, 1.0f);
+        EXPECT_EQ(line.stencil, tvtest::rec_stencil::off);
+      }
       const kept_counts drawn = counts();
       // Rebuilt for a new toolkit and for a new projection: the new lists
       // take the place of the old ones.
