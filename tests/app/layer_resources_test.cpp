@@ -41,9 +41,17 @@ class LayerResources : public tvtest::LoaderTest {
             rec->textures.size()};
   }
   bool open(const std::string& fixture) {
+    // An L-band file is converted into a copy beside it: opened from a
+    // scratch folder, so the fixtures stay as they are.
+    std::string path = tvtest::fixture(fixture);
+    if (fixture.rfind("lband/", 0) == 0) {
+      const std::string copy = scratch.file("sounding.txt");
+      if (!tvtest::write_file(copy, tvtest::read_file(path))) return false;
+      path = copy;
+    }
     tvtest::StderrCapture quiet;
     testing::internal::CaptureStdout();
-    const bool ok = process_tavrix_file(tvtest::fixture(fixture).c_str(), true);
+    const bool ok = process_tavrix_file(path.c_str(), true);
     testing::internal::GetCapturedStdout();
     return ok;
   }
@@ -60,6 +68,7 @@ class LayerResources : public tvtest::LoaderTest {
   }
 
   tvtest::RecordingScope rec;
+  tvtest::TempDir scratch;
 };
 
 TEST_F(LayerResources, OpeningAndClosingAFileAgainLeavesNothingBehind) {
