@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -564,4 +566,166 @@ TEST_F(OpenGLToolkit, RasterTextKeepsItsSizeAtAPixelRatioOfTwo) {
   EXPECT_NEAR(two[0], 2 * one[0], 3) << "left edge";
   EXPECT_NEAR(two[3], 2 * (one[3] - 200), 4) << "baseline";
   mgral::setupProjectionViewport(640, 400);
+}
+
+namespace {
+
+// The GL state one drawing call could leave behind for the next to inherit.
+struct gl_state {
+  GLint modelview_depth, projection_depth, matrix_mode, list, array_buffer;
+  GLboolean texturing, blend, alpha_test, stipple, scissor, stencil, lighting;
+  GLboolean vertex_array, texcoord_array, color_array;
+  GLint blend_src, blend_dst;
+  GLfloat line_width, colour[4];
+
+  static gl_state now() {
+    gl_state s{};
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &s.modelview_depth);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &s.projection_depth);
+    glGetIntegerv(GL_MATRIX_MODE, &s.matrix_mode);
+    glGetIntegerv(GL_LIST_INDEX, &s.list);
+    glGetIntegerv(0x8894 /* GL_ARRAY_BUFFER_BINDING */, &s.array_buffer);
+    s.texturing = glIsEnabled(GL_TEXTURE_2D);
+    s.blend = glIsEnabled(GL_BLEND);
+    s.alpha_test = glIsEnabled(GL_ALPHA_TEST);
+    s.stipple = glIsEnabled(GL_LINE_STIPPLE);
+    s.scissor = glIsEnabled(GL_SCISSOR_TEST);
+    s.stencil = glIsEnabled(GL_STENCIL_TEST);
+    s.lighting = glIsEnabled(GL_LIGHTING);
+    s.vertex_array = glIsEnabled(GL_VERTEX_ARRAY);
+    s.texcoord_array = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+    s.color_array = glIsEnabled(GL_COLOR_ARRAY);
+    glGetIntegerv(GL_BLEND_SRC, &s.blend_src);
+    glGetIntegerv(GL_BLEND_DST, &s.blend_dst);
+    glGetFloatv(GL_LINE_WIDTH, &s.line_width);
+    glGetFloatv(GL_CURRENT_COLOR, s.colour);
+    return s;
+  }
+};
+
+std::string differences(const gl_state& a, const gl_state& b) {
+  std::string out;
+  auto cmp = [&](const char* what, double x, double y) {
+    if (x != y) out += std::string(what) + " " + std::to_string(x) + " -> " + std::to_string(y) + "; ";
+  };
+  cmp("model-view depth", a.modelview_depth, b.modelview_depth);
+  cmp("projection depth", a.projection_depth, b.projection_depth);
+  cmp("matrix mode", a.matrix_mode, b.matrix_mode);
+  cmp("list compiling", a.list, b.list);
+  cmp("array buffer", a.array_buffer, b.array_buffer);
+  cmp("texturing", a.texturing, b.texturing);
+  cmp("blend", a.blend, b.blend);
+  cmp("alpha test", a.alpha_test, b.alpha_test);
+  cmp("stipple", a.stipple, b.stipple);
+  cmp("scissor", a.scissor, b.scissor);
+  cmp("stencil", a.stencil, b.stencil);
+  cmp("lighting", a.lighting, b.lighting);
+  cmp("vertex array", a.vertex_array, b.vertex_array);
+  cmp("texcoord array", a.texcoord_array, b.texcoord_array);
+  cmp("colour array", a.color_array, b.color_array);
+  cmp("blend src", a.blend_src, b.blend_src);
+  cmp("blend dst", a.blend_dst, b.blend_dst);
+  cmp("line width", a.line_width, b.line_width);
+  for (int i = 0; i < 4; ++i) cmp("colour", a.colour[i], b.colour[i]);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(OpenGLToolkit, NoDrawingCallLeavesItsStateToTheNext) {
+  open(64, 64);
+  mgral::setupModelView(3, 4, 2, 2);
+  mgral::foregroundColor4f(0.25f, 0.5f, 0.75f, 1.0f);
+  mgral::setLineWidth(2);
+  std::vector<unsigned char> pixels(4 * 4 * 4, 200);
+  int tw = 4, th = 4;
+  const unsigned int texture = mgral::generateTexture(pixels, &tw, &th);
+  ASSERT_NE(texture, 0u);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  float strip_xy[8] = {0, 0, 0, 10, 10, 0, 10, 10}, strip_st[8] = {0, 0, 0, 1, 1, 0, 1, 1};
+  float strip_xyz[12] = {0, 0, 0, 0, 10, 0, 10, 0, 0, 10, 10, 0};
+  float* vertices[1] = {strip_xy};
+  float* vertices3[1] = {strip_xyz};
+  float* texcoords[1] = {strip_st};
+  const std::vector<tag_mpoint> square = {{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {1, 9, 0}};
+  const std::vector<tag_mline> lines = {{false, square}};
+  const std::vector<tag_mpoint> triangles = {{1, 1, 0}, {9, 1, 0}, {9, 9, 0}};
+  const std::vector<tag_shade_run> runs = {{0.25f, 0.5f, 0.75f, &triangles}};
+
+  struct Row {
+    const char* what;
+    std::function<void()> draw;
+  } rows[] = {
+      {"text in every slot",
+       [] {
+         const int was = mgral::getFont();
+         for (int slot = 0; slot < 7; ++slot) {
+           mgral::setFont(slot);
+           mgral::drawString("Ab 1", 10, 10, -0.5f, 0, 30, 1, 1);
+           mgral::drawString(L"\u5929\u6c14\U0001F600", 10, 10, 0, 0, 0, 1, 1);
+         }
+         mgral::setFont(was);
+       }},
+      {"symbols",
+       [] {
+         mgral::drawStationAsDot(5, 5, 0, 0, 0.2f, 1);
+         mgral::drawWind(26.0f, 45, 5, 5, 0.2f, 1);
+         mgral::drawWind(139, 45, 5, 5, 0.2f, 1);
+         mgral::drawWeatherSymbol(169, 5, 5, 0, 0, 0.15f, 1, 3);
+         mgral::drawWeatherSymbol(169, 5, 5, 0, 0, 0.15f, 1, 999);
+         for (int shape = -1; shape <= 5; ++shape) mgral::drawGeometricShape(shape, 5, 5, 0.2f, 1, 30);
+       }},
+      {"textures",
+       [&] {
+         mgral::drawTexture(texture, 0, 0, 10, 10);
+         mgral::drawTexture(texture, vertices, texcoords, 1, 2);
+         mgral::drawTexture3(texture, vertices3, texcoords, 1, 2);
+       }},
+      {"a batch list",
+       [&] {
+         const unsigned int list = mgral::newBatchList();
+         mgral::drawGeometricObject(3, square.data(), 4);
+         mgral::drawWind(12.0f, 0, 5, 5, 0.2f, 1);
+         mgral::drawGeometricShape(2, 5, 5, 0.2f, 1, 0);
+         mgral::endBatchList();
+         mgral::executeBatchList(list);
+         mgral::deleteBatchLists(list, 1);
+       }},
+      {"a tessellation",
+       [&] {
+         mgral::newTesselation();
+         mgral::addTesselationPolygon(square.data(), 4);
+         mgral::endTesselation();
+       }},
+      {"kept fills, strokes and shades",
+       [&] {
+         const unsigned int fill = mgral::newFill({square});
+         mgral::drawFill(fill);
+         mgral::deleteFill(fill);
+         const unsigned int kept = mgral::newStrokes(lines);
+         mgral::drawStrokes(kept);
+         mgral::deleteStrokes(kept);
+         const unsigned int shades = mgral::newShades(runs);
+         mgral::drawShades(shades);
+         mgral::deleteShades(shades);
+       }},
+      {"kept plots",
+       [&] {
+         const unsigned int plots = mgral::beginPlots();
+         mgral::drawWind(26.0f, 45, 5, 5, 0.2f, 1);
+         mgral::drawStationAsDot(5, 5, 0, 0, 0.2f, 1);
+         mgral::drawString("12", 10, 10, 0, 0, 0, 1, 1);
+         mgral::endPlots();
+         mgral::drawPlots(plots);
+         mgral::deletePlots(plots);
+       }},
+  };
+  tvtest::StderrCapture quiet;
+  for (const Row& r : rows) {
+    const gl_state before = gl_state::now();
+    r.draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << r.what;
+    EXPECT_EQ(differences(before, gl_state::now()), "") << r.what;
+  }
+  mgral::deleteTextures(1, &texture);
 }

@@ -414,6 +414,29 @@ void recording_toolkit::deleteStrokes(unsigned int id) {
   mgral_toolkit::deleteStrokes(id);
 }
 
+unsigned int recording_toolkit::newFill(const std::vector<std::vector<tag_mpoint>>& polygons,
+                                        const char* cache_name) {
+  const unsigned int id = mgral_toolkit::newFill(polygons, cache_name);
+  if (id) kept_fills.push_back(id);
+  return id;
+}
+
+void recording_toolkit::deleteFill(unsigned int id) {
+  kept_fills.erase(std::remove(kept_fills.begin(), kept_fills.end(), id), kept_fills.end());
+  mgral_toolkit::deleteFill(id);
+}
+
+unsigned int recording_toolkit::newShades(const std::vector<tag_shade_run>& runs) {
+  const unsigned int id = mgral_toolkit::newShades(runs);
+  if (id) kept_shades.push_back(id);
+  return id;
+}
+
+void recording_toolkit::deleteShades(unsigned int id) {
+  kept_shades.erase(std::remove(kept_shades.begin(), kept_shades.end(), id), kept_shades.end());
+  mgral_toolkit::deleteShades(id);
+}
+
 void recording_toolkit::executeBatchList(unsigned int list) {
   emit([this, list] {
     auto it = lists.find(list);

@@ -85,6 +85,9 @@ class recording_toolkit : public mgral_toolkit {
   std::size_t live_lists() const { return lists.size(); }
   // Kept strokes made and not yet deleted.
   std::size_t live_strokes() const { return kept_strokes.size(); }
+  // Kept fills and shades made and not yet deleted.
+  std::size_t live_fills() const { return kept_fills.size(); }
+  std::size_t live_shades() const { return kept_shades.size(); }
   int list_errors = 0;
   bool compiling() const { return compiling_id != 0; }
   // Textures alive, by name, with their uploaded size.
@@ -140,6 +143,11 @@ class recording_toolkit : public mgral_toolkit {
   unsigned int newStrokes(const std::vector<tag_mline>& lines) override;
   void drawStrokes(unsigned int id) override;
   void deleteStrokes(unsigned int id) override;
+  unsigned int newFill(const std::vector<std::vector<tag_mpoint>>& polygons, const char* cache_name) override;
+  using mgral_toolkit::newFill;  // the source form makes its fill through the one above
+  void deleteFill(unsigned int id) override;
+  unsigned int newShades(const std::vector<tag_shade_run>& runs) override;
+  void deleteShades(unsigned int id) override;
   void deleteBatchLists(unsigned int first, int count) override;
   unsigned int newBatchList() override;
   void endBatchList() override;
@@ -180,6 +188,7 @@ class recording_toolkit : public mgral_toolkit {
   std::vector<unsigned int> replaying;
   std::map<unsigned int, std::vector<std::function<void()>>> lists;
   std::vector<unsigned int> kept_strokes;
+  std::vector<unsigned int> kept_fills, kept_shades;
   unsigned int drawing_strokes = 0;
   unsigned int next_list = 1;
   unsigned int compiling_id = 0;
