@@ -273,4 +273,60 @@ TEST_F(Projections, ImageThatCannotBePlacedKeepsTheView) {
   EXPECT_TRUE(frame() == pole_view);
 }
 
+// Layers of every kind follow a projection chosen in the dialog: each is
+// drawn where the same files opened afresh in that projection are drawn.
+TEST_F(Projections, LayersOfEveryKindAreRedrawnInTheNewProjection) {
+  open_window();
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_MERCATOR) << "the world map";
+  const char* files[] = {
+      "grid_layer/bump.txt",              // contours
+      "diamond_station/t1_lattice.txt",   // surface reports
+      "diamond_station/t7_track.txt",     // typhoon track
+      "diamond11/northward.txt",          // wind field
+      "chart_layer/window_chart.txt",     // synoptic chart
+      "shapes/polygons.shp",              // shapes
+      "radar/layer_mosaic.bin",           // radar mosaic
+      "diamond5/oun_2011052212.txt",      // sounding stations
+      "wind_profiler/three_heights.txt",  // wind profiles
+      "diamond118/three_members.txt",     // stamps
+      "hdf4/layer_swath.hdf",             // satellite swath
+  };
+  const auto open_all = [&] {
+    tvtest::StderrCapture quiet;
+    for (const char* f : files) ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
+    pump(300);
+  };
+  open_all();
+  const size_t opened = gl_man.layers.size();
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_MERCATOR) << "no file took the map to its own projection";
+  const struct {
+    int type;
+    const char *lon, *lat;
+  } maps[] = {{PROJ_LAMBERT, "110", "30"},    {PROJ_POLAR_NORTH, "110", "90"}, {PROJ_EQUIDISTANT, "20", "30"},
+              {PROJ_EQUAL_AREA, "110", "40"}, {PROJ_ORTHOGRAPHIC, "60", "35"}, {PROJ_POLAR_SOUTH, "0", "-90"},
+              {PROJ_MERCATOR, "-20", "0"}};
+  for (const auto& m : maps) {
+    SCOPED_TRACE(std::to_string(m.type) + " about " + m.lon + " " + m.lat);
+    choose(m.type, m.lon, m.lat, 300);
+    ASSERT_EQ(proj_param.ProjectionType, m.type);
+    const QImage switched = frame(300);
+    while (!gl_man.layers.empty()) gl_man.remove_layer(int(gl_man.layers.size()) - 1, false);
+    open_all();
+    ASSERT_EQ(gl_man.layers.size(), opened);
+    ASSERT_EQ(proj_param.ProjectionType, m.type);
+    const QImage fresh = frame(300);
+    ASSERT_EQ(switched.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x) {
+        const QRgb a = switched.pixel(x, y), b = fresh.pixel(x, y);
+        if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
+            std::abs(qBlue(a) - qBlue(b)) > 48)
+          ++differing;
+      }
+    EXPECT_LT(differing, fresh.width() * fresh.height() / 500)
+        << differing << " pixels differ from the layers opened afresh";
+  }
+}
+
 }  // namespace
