@@ -462,6 +462,44 @@ TEST(BatchProgram, ARunWithoutASessionBusLaunchesNone) {
   EXPECT_NE(stat(mark.c_str(), &st), 0) << "the bus launcher was run: " << tvtest::read_file(mark);
 }
 
+// The toolkit takes its own options off the line before the program reads
+// it: a window line with them still opens the window (the run is still going
+// when it is stopped), and a batch line with them is still the batch run,
+// even an option such as -display whose second letter is the batch's.
+TEST(BatchProgram, ToolkitOptionsAreNotTakenForTheProgramsOwn) {
+  const char* display = std::getenv("DISPLAY");
+  ASSERT_TRUE(display && *display) << "run under xvfb-run";
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home"), err = dir.file("stderr.txt"), missing = dir.file("missing.cfg");
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  const std::string on_display = std::string("-display '") + display + "'";
+  const struct {
+    std::string args;
+    int status;  // 124: still a window when stopped
+    const char* said;
+  } rows[] = {
+      {on_display, 124, nullptr},
+      {"-style fusion", 124, nullptr},
+      {"-platform xcb " + on_display, 124, nullptr},
+      {on_display + " -d -f '" + missing + "'", 1, "tvued: fail to open configuration file.\n"},
+      {"-d -style fusion -f '" + missing + "'", 1, "tvued: fail to open configuration file.\n"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args);
+    const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' timeout 8 '" +
+                            tvtest::rundir("tvue") + "' " + r.args + " 2>'" + err + "' >/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string said = tvtest::read_file(err);
+    EXPECT_EQ(WEXITSTATUS(status), r.status) << said;
+    EXPECT_EQ(said.find("Invalid arguments."), std::string::npos) << said;
+    if (r.said)
+      EXPECT_NE(said.find(r.said), std::string::npos) << said;
+    else
+      EXPECT_EQ(said.find("tvued"), std::string::npos) << said;
+  }
+}
+
 // A run started in another directory than the run directory (cron starts
 // its jobs in the home) has no base map and no font to draw with: it
 // writes no chart of bare isolines and ends with status 1, the log and

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -28,12 +29,15 @@
 #include "mgui2/mgui_navigate_view.h"
 #include "render/layout_manager.h"
 #include "render/mgral.h"
+#include "render/mgraphic_component.h"
+#include "render/mgraphic_map.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/when_modal.h"
 
 namespace {
 
 using tvtest::pump;
+using tvtest::when_modal;
 
 class Projections : public tvtest::MainWindowTest {
  protected:
@@ -271,6 +275,125 @@ TEST_F(Projections, ImageThatCannotBePlacedKeepsTheView) {
   EXPECT_TRUE(gl_man.layers.empty());
   EXPECT_EQ(proj_param, polar);
   EXPECT_TRUE(frame() == pole_view);
+}
+
+// Layers of every kind follow a projection chosen in the dialog: each is
+// drawn where the same files opened afresh in that projection are drawn.
+TEST_F(Projections, LayersOfEveryKindAreRedrawnInTheNewProjection) {
+  open_window();
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_MERCATOR) << "the world map";
+  const char* files[] = {
+      "grid_layer/bump.txt",              // contours
+      "diamond_station/t1_lattice.txt",   // surface reports
+      "diamond_station/t7_track.txt",     // typhoon track
+      "diamond11/northward.txt",          // wind field
+      "chart_layer/window_chart.txt",     // synoptic chart
+      "shapes/polygons.shp",              // shapes
+      "radar/layer_mosaic.bin",           // radar mosaic
+      "diamond5/oun_2011052212.txt",      // sounding stations
+      "wind_profiler/three_heights.txt",  // wind profiles
+      "diamond118/three_members.txt",     // stamps
+      "hdf4/layer_swath.hdf",             // satellite swath
+  };
+  const auto open_all = [&] {
+    tvtest::StderrCapture quiet;
+    for (const char* f : files) ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
+    pump(300);
+  };
+  open_all();
+  const size_t opened = gl_man.layers.size();
+  ASSERT_EQ(proj_param.ProjectionType, PROJ_MERCATOR) << "no file took the map to its own projection";
+  const struct {
+    int type;
+    const char *lon, *lat;
+  } maps[] = {{PROJ_LAMBERT, "110", "30"},    {PROJ_POLAR_NORTH, "110", "90"}, {PROJ_EQUIDISTANT, "20", "30"},
+              {PROJ_EQUAL_AREA, "110", "40"}, {PROJ_ORTHOGRAPHIC, "60", "35"}, {PROJ_POLAR_SOUTH, "0", "-90"},
+              {PROJ_MERCATOR, "-20", "0"}};
+  for (const auto& m : maps) {
+    SCOPED_TRACE(std::to_string(m.type) + " about " + m.lon + " " + m.lat);
+    choose(m.type, m.lon, m.lat, 300);
+    ASSERT_EQ(proj_param.ProjectionType, m.type);
+    const QImage switched = frame(300);
+    while (!gl_man.layers.empty()) gl_man.remove_layer(int(gl_man.layers.size()) - 1, false);
+    open_all();
+    ASSERT_EQ(gl_man.layers.size(), opened);
+    ASSERT_EQ(proj_param.ProjectionType, m.type);
+    const QImage fresh = frame(300);
+    ASSERT_EQ(switched.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x) {
+        const QRgb a = switched.pixel(x, y), b = fresh.pixel(x, y);
+        if (std::abs(qRed(a) - qRed(b)) > 48 || std::abs(qGreen(a) - qGreen(b)) > 48 ||
+            std::abs(qBlue(a) - qBlue(b)) > 48)
+          ++differing;
+      }
+    EXPECT_LT(differing, fresh.width() * fresh.height() / 500)
+        << differing << " pixels differ from the layers opened afresh";
+  }
+}
+
+// OK with nothing changed leaves the map, its options and the view where
+// they were, away from the home view too; Cancel after changes to every
+// control does the same.
+TEST_F(Projections, UnchangedOkAndCancelLeaveTheMapAndTheView) {
+  open_window();
+  ASSERT_NE(map_graph, nullptr);
+  when_modal<mapProjectionDialog>([](mapProjectionDialog* d) {
+    d->comboBox_countryRegion->setCurrentIndex(d->comboBox_countryRegion->findText("China"));
+    d->comboBox_singleProvince->setCurrentIndex(8);  // Hebei
+    d->comboBox_mapTheme->setCurrentIndex(1);
+    d->checkBox_showCities->setChecked(true);
+    d->lineEdit_gridLonInterval->setText("5");
+    d->lineEdit_gridLatInterval->setText("2.5");
+    d->accept();
+  });
+  action("Projection and Map")->trigger();
+  pump(50);
+  ASSERT_EQ(map_graph->param.ShowProvince, 8);
+  // Moved away from where the province put it.
+  viewer.offsetX += 37.0f;
+  viewer.offsetY -= 21.0f;
+  const QImage before = frame();
+  const tavrixproj_param projection = proj_param;
+  const tagGraphicMapParam map = map_graph->param;
+  const float x = viewer.offsetX, y = viewer.offsetY, scale = viewer.scale;
+  const auto unchanged = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(proj_param, projection);
+    EXPECT_EQ(mGraphicComponent::theme, 1);
+    const tagGraphicMapParam& now = map_graph->param;
+    EXPECT_EQ(now.ShowCountry, map.ShowCountry);
+    EXPECT_EQ(now.ShowProvince, map.ShowProvince);
+    EXPECT_EQ(now.ShowCity, map.ShowCity);
+    EXPECT_EQ(now.ShowLonLatGrid, map.ShowLonLatGrid);
+    EXPECT_EQ(now.ShowScale, map.ShowScale);
+    EXPECT_FLOAT_EQ(now.GridLonInterval, 5.0f);
+    EXPECT_FLOAT_EQ(now.GridLatInterval, 2.5f);
+    EXPECT_EQ(viewer.offsetX, x);
+    EXPECT_EQ(viewer.offsetY, y);
+    EXPECT_EQ(viewer.scale, scale);
+    EXPECT_TRUE(frame() == before);
+  };
+  when_modal<mapProjectionDialog>([](mapProjectionDialog* d) { d->accept(); });
+  action("Projection and Map")->trigger();
+  unchanged("OK");
+
+  when_modal<mapProjectionDialog>([](mapProjectionDialog* d) {
+    d->comboBox_projectionType->setCurrentIndex(PROJ_ORTHOGRAPHIC - 1);
+    d->lineEdit_projectionLongitude->setText("-30");
+    d->lineEdit_projectionLatitude->setText("60");
+    d->comboBox_mapTheme->setCurrentIndex(2);
+    d->comboBox_countryRegion->setCurrentIndex(d->comboBox_countryRegion->findText("Japan"));
+    d->comboBox_singleProvince->setCurrentIndex(3);
+    d->checkBox_showCities->setChecked(false);
+    d->checkBox_showGrid->setChecked(false);
+    d->checkBox_showScale->setChecked(false);
+    d->lineEdit_gridLonInterval->setText("20");
+    d->buttonBox->button(QDialogButtonBox::Cancel)->click();
+  });
+  action("Projection and Map")->trigger();
+  unchanged("Cancel");
 }
 
 }  // namespace
