@@ -23,7 +23,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
                      -DFULL_RUNDIR=${TVUE_RUNDIR}
                      -DGENERATOR=${CMAKE_GENERATOR}
                      -P ${CMAKE_CURRENT_LIST_FILE})
-    set_tests_properties(app.run_directory_from_tvue_alone PROPERTIES LABELS slow TIMEOUT 1800)
+    set_tests_properties(app.run_directory_from_tvue_alone PROPERTIES LABELS "unit;slow" TIMEOUT 1800)
   endif()
   return()
 endif()
