@@ -82,20 +82,29 @@ TEST(Streamline, DensitySetsStepAndOutOfRangeCountsAsFour) {
 
 // A missing value at grid point (4, 4) closes the four boxes around it: no
 // line goes on from a point inside them (only a line's last point may lie
-// there).
+// there). A wind that is no number (NaN or infinite, in either component)
+// ends lines in the same way, and no such number reaches a point or arrow.
 TEST(Streamline, MissingPointStopsLinesInItsFourBoxes) {
-  for (double angle : {0.0, 30.0, 90.0, 200.0}) {
-    Field f(9, 9, 10 * std::cos(angle * M_PI / 180), 10 * std::sin(angle * M_PI / 180));
-    f.u[4 * 9 + 4] = 9999;
-    const tagSTREAMLINE_LAYER layer = trace(f, 4);
-    EXPECT_GT(layer.nlines, 0);
-    for (const tagSTREAMLINE& line : layer.lines)
-      for (size_t k = 0; k + 1 < line.points.size(); ++k) {
-        const tagSTREAMLINE_POINT& p = line.points[k];
-        EXPECT_FALSE(p.x >= 3 && p.x < 5 && p.y >= 3 && p.y < 5)
-            << "angle " << angle << " at " << p.x << "," << p.y;
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  for (double bad : {9999.0, nan, inf, -inf})
+    for (bool in_u : {true, false})
+      for (double angle : {0.0, 30.0, 90.0, 200.0}) {
+        Field f(9, 9, 10 * std::cos(angle * M_PI / 180), 10 * std::sin(angle * M_PI / 180));
+        (in_u ? f.u : f.v)[4 * 9 + 4] = bad;
+        const tagSTREAMLINE_LAYER layer = trace(f, 4);
+        EXPECT_GT(layer.nlines, 0);
+        for (const tagSTREAMLINE& line : layer.lines)
+          for (size_t k = 0; k < line.points.size(); ++k) {
+            const tagSTREAMLINE_POINT& p = line.points[k];
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << bad << " angle " << angle;
+            if (k + 1 < line.points.size())
+              EXPECT_FALSE(p.x >= 3 && p.x < 5 && p.y >= 3 && p.y < 5)
+                  << bad << (in_u ? " in u" : " in v") << " angle " << angle << " at " << p.x << "," << p.y;
+          }
+        for (const tagSTREAMLINE_ARROW& a : layer.arrows)
+          ASSERT_TRUE(std::isfinite(a.x0) && std::isfinite(a.y0) && std::isfinite(a.x1) &&
+                      std::isfinite(a.y1));
       }
-  }
 }
 
 // Arrows every 21 points, the forward line's first from its 20th to its 21st
