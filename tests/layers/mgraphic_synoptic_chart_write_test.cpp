@@ -4,15 +4,14 @@
 // failed saves that change nothing.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -547,18 +546,15 @@ TEST_F(ChartWrite, ASaveThatCannotFinishKeepsTheFileSavedBefore) {
               {"folder", dir.file("folder"), false, "Fail to open file "}};
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit low = old;
-    low.rlim_cur = 4096;
-    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
     tvtest::StderrCapture err;
-    if (r.limited) setrlimit(RLIMIT_FSIZE, &low);
-    errno = 0;
-    const int written = chart.synchronize_data(r.to.c_str());
-    const int error = errno;
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previous);
+    int written = 0, error = 0;
+    {
+      std::optional<tvtest::FileSizeLimit> full_disk;
+      if (r.limited) full_disk.emplace(4096);
+      errno = 0;
+      written = chart.synchronize_data(r.to.c_str());
+      error = errno;
+    }
     EXPECT_EQ(written, 0);
     EXPECT_NE(error, 0);
     EXPECT_NE(err.text().find(r.said + r.to), std::string::npos) << err.text();

@@ -3,11 +3,8 @@
 // before whole, with nothing beside it.
 #include "render/image_file.h"
 
-#include <sys/resource.h>
-
 #include <QColor>
 #include <QImage>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -85,16 +82,8 @@ TEST(ImageFile, AFailedWriteKeepsTheOldFile) {
       {"a full disk", "png",
        [](const QImage& image, const char* path, const char* format, std::string* why) {
          // The encoded picture is far larger than the limit.
-         rlimit old{};
-         getrlimit(RLIMIT_FSIZE, &old);
-         rlimit low = old;
-         low.rlim_cur = 1024;
-         auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-         setrlimit(RLIMIT_FSIZE, &low);
-         const bool ok = write_image_file(image, path, format, why);
-         setrlimit(RLIMIT_FSIZE, &old);
-         std::signal(SIGXFSZ, previous);
-         return ok;
+         const tvtest::FileSizeLimit full_disk(1024);
+         return write_image_file(image, path, format, why);
        },
        "File too large"},
       {"an empty picture", "png",

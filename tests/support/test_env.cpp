@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -178,5 +179,18 @@ std::string StderrCapture::text() {
 }
 
 StderrCapture::~StderrCapture() { text(); }
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+  getrlimit(RLIMIT_FSIZE, &old_);
+  handler_ = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit low = old_;
+  low.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &low);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  setrlimit(RLIMIT_FSIZE, &old_);
+  std::signal(SIGXFSZ, handler_);
+}
 
 }  // namespace tvtest

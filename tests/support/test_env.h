@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests: fixture paths and private scratch directories.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -71,6 +72,21 @@ private:
   std::string file_;
   bool done_ = false;
   std::string text_;
+};
+
+// A disk that fills at `bytes`: files the process writes stop growing there
+// (writes fail with EFBIG, SIGXFSZ ignored) until the limit goes with this
+// object, the limit and the signal's handler then as they were.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*handler_)(int) = nullptr;
 };
 
 }  // namespace tvtest

@@ -3,11 +3,9 @@
 // one the writer met, not a guess), a save that works writes the type the
 // extension names, whatever the letters of the name, and what is saved or
 // copied is the chart, not the drawing still under way.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include <QByteArray>
@@ -70,15 +68,11 @@ TEST_F(ImageExportTour, AWriteThatFailsMidwaySaysTheWritersReason) {
   open_window();
   tvtest::TempDir dir;
   const std::string path = dir.file("view.png");
-  rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool ok = window->fileExport(path.c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, old_handler);
+  bool ok = false;
+  {
+    const tvtest::FileSizeLimit full_disk(4096);
+    ok = window->fileExport(path.c_str());
+  }
   EXPECT_FALSE(ok);
   const QString text = status();
   EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << text.toStdString();

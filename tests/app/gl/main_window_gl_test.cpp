@@ -3,7 +3,6 @@
 // no layer, image export, and settings that survive a restart.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,7 +17,6 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -531,16 +529,12 @@ TEST_F(MainWindowGL, AFailedExportKeepsThePreviousImage) {
   ASSERT_TRUE(window->fileExport(path.c_str()));
   const std::string good = tvtest::read_file(path);
   ASSERT_GT(good.size(), 8192u);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit low = old;
-  low.rlim_cur = 4096;
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
   tvtest::StderrCapture err;
-  setrlimit(RLIMIT_FSIZE, &low);
-  const bool written = window->fileExport(path.c_str());
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, previous);
+  bool written = false;
+  {
+    const tvtest::FileSizeLimit full_disk(4096);
+    written = window->fileExport(path.c_str());
+  }
   EXPECT_FALSE(written);
   EXPECT_NE(err.text().find("Fail to write image file " + path), std::string::npos) << err.text();
   EXPECT_EQ(tvtest::read_file(path), good);
