@@ -91,8 +91,13 @@ bool mPlotContourPage::readForWriteBack(mGraphicLayerContour& layer) {
   return false;
 }
 
-QString mPlotContourPage::writeBack(mGraphicLayerContour& layer, bool isolines_only) {
-  const std::vector<int> failed = work.write_back(layer, !isolines_only);
+QString mPlotContourPage::writeBack(mGraphicLayerContour& layer, bool isolines_only, unsigned mask) {
+  std::vector<int> failed;
+  // A contour left hidden (one a session brought back unbuilt is analysed
+  // at every write-back) shows nothing either way.
+  for (int id : work.write_back(layer, !isolines_only))
+    for (int i = 0; i < work.size(); ++i)
+      if (work.element(i).id == id && (work.element(i).bit & mask)) failed.push_back(id);
   if (failed.empty()) return {};
   // Named as the selector names them; a page without one has one element.
   QStringList names;

@@ -70,9 +70,11 @@ class mPlotContourPage {
   bool readForWriteBack(mGraphicLayerContour& layer);
   // The list written into the layer (analysis compared as well unless
   // isolines_only); after readForWriteBack. Returns the warning to show when
-  // an analysis drew nothing (empty when every one drew); the caller shows it
-  // once the layer is no longer being changed.
-  QString writeBack(mGraphicLayerContour& layer, bool isolines_only);
+  // the analysis of a contour shown in `mask` (the contour-show mask the
+  // layer now has) drew nothing, empty otherwise; the caller shows it once
+  // the layer is no longer being changed. A hidden contour that draws
+  // nothing is not told of.
+  QString writeBack(mGraphicLayerContour& layer, bool isolines_only, unsigned mask);
   // After Apply: the list again from the layer, "Show Contour" from `mask`,
   // the selector and the page set from it.
   void refresh(const mGraphicLayerContour& layer, unsigned mask);

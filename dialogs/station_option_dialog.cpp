@@ -119,7 +119,7 @@ bool stationOptionDialog::applyChanges() {
   {
     const tagOptionDialogHost::change_scope gl(host);
     layer->param = param;
-    nothing_drawn = page.writeBack(*layer, false);
+    nothing_drawn = page.writeBack(*layer, false, param.element_mask);
   }
   if (!nothing_drawn.isEmpty()) show_refusal(this, nothing_drawn);
   return true;

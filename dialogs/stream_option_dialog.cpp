@@ -103,7 +103,7 @@ bool streamOptionDialog::applyChanges() {
   const tagOptionDialogHost::change_scope gl(host);
   if (param.density != layer->param.density) layer->ComputeStreamline(param.density);
   layer->param = param;
-  page.writeBack(*layer, true);
+  page.writeBack(*layer, true, param.contour_mask);
   return true;
 }
 

@@ -140,7 +140,7 @@ bool upperairOptionDialog::applyChanges() {
   {
     const tagOptionDialogHost::change_scope gl(host);
     layer->param = param;
-    nothing_drawn = page.writeBack(*layer, false);
+    nothing_drawn = page.writeBack(*layer, false, param.contour_mask);
   }
   if (!nothing_drawn.isEmpty()) show_refusal(this, nothing_drawn);
   return true;

@@ -268,6 +268,33 @@ TEST_F(SurfaceDialog, AContourHiddenInASessionIsDrawnWhenShownAgain) {
   EXPECT_NE(back->get_contour(mGraphicLayerSurface::TEMPERATURE), nullptr);
 }
 
+// A contour hidden in a session, whose element the file now read has no
+// value of (no rain): Apply and OK with the contour left hidden have nothing
+// to say of it.
+TEST_F(SurfaceDialog, AHiddenContourWithoutValuesIsNotWarnedOf) {
+  tavrix_data1 d;
+  const std::string path = tvtest::fixture("diamond_station/t1_lattice.txt");
+  ASSERT_EQ(read_datatype1(path.c_str(), d), 0);
+  tavrix_data1 rain = d;
+  for (tavrixData1Record& r : rain.stations) r.precipitation = float(r.lon - 100);
+  auto* surface = new mGraphicLayerSurface(path, rain);
+  ASSERT_TRUE(surface->ComputeIsoline(mGraphicLayerSurface::PRESSURE, oa, ia));
+  ASSERT_TRUE(surface->ComputeIsoline(mGraphicLayerSurface::PRECIPITATION, oa, ia));
+  surface->param.contour_mask = 1;  // pressure shown, rain hidden
+  graphicsLayerManager restored;
+  auto* back = tvtest::through_session(LAYER_SURFACE, surface, restored);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->contour_count, 2);
+  ASSERT_EQ(back->get_contour(mGraphicLayerSurface::PRECIPITATION), nullptr);
+  auto dialog = tvtest::open_plot_dialog<surfaceOptionDialog>(back, oa, ia, &view);
+  for (auto button : {QDialogButtonBox::Apply, QDialogButtonBox::Ok}) {
+    tvtest::WarningCatcher warnings;
+    click(*dialog, button);
+    EXPECT_TRUE(warnings.texts.empty()) << warnings.texts.front();
+  }
+  EXPECT_NE(back->get_contour(mGraphicLayerSurface::PRESSURE), nullptr);
+}
+
 TEST_F(SurfaceDialog, ElementsKeepTheirEditsWhileSwitchingAndCancelWritesNothing) {
   auto d = open();
   d->comboBox_oaElement->setCurrentText("Temperature");
