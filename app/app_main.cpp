@@ -142,8 +142,14 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
   tagCommandLine line;
   if (!parse_command_line(argc, argv, line) && line.batch_asked) return 1;
   // A window whose view has no GL context is not drawn at all: the toolkit
-  // itself fails on it. Said once, before any window shows.
-  if (!line.batch && !QOpenGLContext().create()) {
+  // itself fails on it. Said once, before any window shows. The context the
+  // toolkit made at its start for the window's views to share tells; a
+  // context is made to find out only where there is none.
+  const auto can_draw = [] {
+    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    return shared ? shared->isValid() : QOpenGLContext().create();
+  };
+  if (!line.batch && !can_draw()) {
     std::fputs("tvue: no OpenGL context can be made on this display; the map cannot be drawn.\n", stderr);
     return 1;
   }
