@@ -273,6 +273,24 @@ std::string afternoon_zone() {
   return "TZ=TVU" + std::to_string(-east);
 }
 
+// The folders of a one-chart run: the analysis folder with the surface
+// chart's file, the image folder with its h000 folder, a home, and the
+// configuration naming them and the log, followed by `more`.
+struct OneChartFolders {
+  explicit OneChartFolders(const std::string& more = "") {
+    for (const std::string& d : {oa, images, images + "/h000", home})
+      EXPECT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+    EXPECT_TRUE(tvtest::write_file(oa + "/zht-h000.zht",
+                                   tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+    EXPECT_TRUE(tvtest::write_file(
+        cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\nlog_file=" + log + "\n" + more));
+  }
+
+  tvtest::TempDir dir;
+  const std::string oa = dir.file("oa"), images = dir.file("images"), home = dir.file("home");
+  const std::string cfg = dir.file("batch.cfg"), log = dir.file("batch.log");
+};
+
 TEST(BatchProgram, ConfigurationLogAndArgumentFailuresEndTheProgramWithStatusOne) {
   tvtest::TempDir dir;
   const std::string nolog = dir.file("nolog.cfg"), refused = dir.file("refused.cfg");
@@ -356,16 +374,8 @@ TEST(BatchProgram, OneChartRunAndItsExitStatus) {
 // take the free descriptor, and every line for standard error would go to
 // the X server in its place. It runs as with them open, and writes its chart.
 TEST(BatchProgram, ARunWithClosedStandardStreamsWritesItsChart) {
-  tvtest::TempDir dir;
-  const std::string oa = dir.file("oa"), images = dir.file("images"), home = dir.file("home");
-  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht", tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
-  const std::string cfg = dir.file("batch.cfg");
-  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\nlog_file=" +
-                                          dir.file("batch.log") + "\n"));
+  const OneChartFolders f;
+  const std::string &images = f.images, &home = f.home, &cfg = f.cfg;
   for (const char* closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
     SCOPED_TRACE(closed);
     const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' " + afternoon_zone() +
@@ -386,17 +396,8 @@ TEST(BatchProgram, ARunWithClosedStandardStreamsWritesItsChart) {
 // operator's `| head`, a logger that was restarted): its lines are lost,
 // but the run goes on and writes its chart, as with a stream that is closed.
 TEST(BatchProgram, ARunWhoseStandardErrorNobodyReadsWritesItsChart) {
-  tvtest::TempDir dir;
-  const std::string oa = dir.file("oa"), images = dir.file("images"), home = dir.file("home");
-  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht",
-                                 tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
-  const std::string cfg = dir.file("batch.cfg"), log = dir.file("batch.log");
-  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images +
-                                          "\nlog_file=" + log + "\nverbose=1\n"));
+  const OneChartFolders f("verbose=1\n");
+  const std::string &images = f.images, &home = f.home, &cfg = f.cfg, &log = f.log;
   // The program is started as a shell starts it, with the signal's own
   // action, whatever this process does with it.
   struct default_action {
@@ -440,20 +441,15 @@ TEST(BatchProgram, ARunWhoseStandardErrorNobodyReadsWritesItsChart) {
 TEST(BatchProgram, ARunWithoutASessionBusLaunchesNone) {
   if (access("/usr/bin/dbus-launch", X_OK) == 0)
     GTEST_SKIP() << "the bus library would run the installed launcher before the one on PATH";
-  tvtest::TempDir dir;
-  const std::string oa = dir.file("oa"), images = dir.file("images"), bin = dir.file("bin");
-  const std::string mark = dir.file("launched");
-  for (const std::string& d : {oa, images, images + "/h000", bin}) ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
-  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht",
-                                 tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
+  const OneChartFolders f;
+  const std::string& images = f.images;
+  const std::string bin = f.dir.file("bin"), mark = f.dir.file("launched");
+  ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
   const std::string launcher = bin + "/dbus-launch";
   ASSERT_TRUE(tvtest::write_file(launcher, "#!/bin/sh\necho \"$@\" >> '" + mark + "'\nexit 1\n"));
   ASSERT_EQ(chmod(launcher.c_str(), 0700), 0);
-  const std::string cfg = dir.file("batch.cfg");
-  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images +
-                                          "\nlog_file=" + dir.file("batch.log") + "\n"));
   const char* path = std::getenv("PATH");
-  const ProgramRun run = run_tvue(dir, "-d -f '" + cfg + "'",
+  const ProgramRun run = run_tvue(f.dir, "-d -f '" + f.cfg + "'",
                                   "env -u DBUS_SESSION_BUS_ADDRESS PATH='" + bin + ":" +
                                       (path ? path : "/usr/bin:/bin") + "' " + afternoon_zone());
   EXPECT_EQ(run.status, 0) << run.err;
@@ -505,15 +501,9 @@ TEST(BatchProgram, ToolkitOptionsAreNotTakenForTheProgramsOwn) {
 // writes no chart of bare isolines and ends with status 1, the log and
 // standard error naming the directory and what it lacks.
 TEST(BatchProgram, StartedOutsideTheRunDirectoryItDrawsNoChart) {
-  tvtest::TempDir dir;
-  const std::string oa = dir.file("oa"), images = dir.file("images");
-  ASSERT_EQ(mkdir(oa.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(images.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir((images + "/h000").c_str(), 0700), 0);
-  ASSERT_TRUE(tvtest::write_file(oa + "/zht-h000.zht", tvtest::read_file(tvtest::fixture("diamond4/small_values.txt"))));
-  const std::string cfg = dir.file("batch.cfg"), log = dir.file("batch.log");
-  ASSERT_TRUE(tvtest::write_file(cfg, "oa_combine_dir=" + oa + "\noa_output_image_dir=" + images + "\nlog_file=" +
-                                          log + "\n"));
+  const OneChartFolders f;
+  const tvtest::TempDir& dir = f.dir;
+  const std::string &images = f.images, &cfg = f.cfg, &log = f.log;
   const ProgramRun run = run_tvue(dir, "-d -f '" + cfg + "'", afternoon_zone(), dir.path());
   EXPECT_EQ(run.status, 1) << run.err;
   const std::string said = "tvued: the run directory " + dir.path() +
