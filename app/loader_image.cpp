@@ -198,8 +198,14 @@ bool process_tavrix_datatype13(const char* path, bool add, tagReadStatus* status
 }
 
 bool process_tavrix_datatype118(const char* path, bool add, tagReadStatus* status) {
-  return load<mGraphicLayerStamp, tag_tavrix_data118>(path, add, status, 118, "a stamp chart",
-                                                      read_datatype118, nullptr, true);
+  // What the reader passed over is told with the file's name, as for a chart.
+  const auto read = [](const char* p, tag_tavrix_data118& stamps, tagReadStatus* s) {
+    const int rc = read_datatype118(p, stamps, s);
+    if (rc == 0 && s && !s->notice.empty()) s->notice = std::string(p) + ": " + s->notice + ".";
+    return rc;
+  };
+  return load<mGraphicLayerStamp, tag_tavrix_data118>(path, add, status, 118, "a stamp chart", read, nullptr,
+                                                      true);
 }
 
 bool process_awx_data(const char* path, bool add, tagReadStatus* status) {

@@ -234,6 +234,18 @@ bool cut_short(SectionLines& lines, mTextScanner& sc, const char* path, const st
   return true;
 }
 
+// An entry in the middle that does not read ends its section, as the format
+// has it; the first is told, so that the part left out is not taken for the
+// whole.
+void note_broken_entry(tagReadStatus* status, mTextScanner& sc, const std::string& keyword, int entry,
+                       int count) {
+  if (entry <= 0 || !status || !status->notice.empty()) return;
+  const std::string section = keyword.substr(0, keyword.size() - 1);
+  status->notice = "entry " + std::to_string(entry) + " of " + std::to_string(count) + " of its " + section +
+                   " section does not read (" + sc.failure() +
+                   "): it and the entries after it in that section are not shown";
+}
+
 // "diamond", the type number and the description.
 int read_chart_preamble(mTextScanner& sc, const char* path, int type, std::string& desc,
                         tagReadStatus* status) {
@@ -402,14 +414,7 @@ int read_datatype14(const char* path, tavrix_data14& chart, tagReadStatus* statu
       chart.clear();
       return -1;
     }
-    // One in the middle ends its section, as the format has it; the first
-    // is told, so that the part left out is not taken for the whole.
-    if (broken > 0 && status && status->notice.empty()) {
-      const std::string section = keyword.substr(0, keyword.size() - 1);
-      status->notice = "entry " + std::to_string(broken) + " of " + std::to_string(n) + " of its " + section +
-                       " section does not read (" + sc.failure() +
-                       "): it and the entries after it in that section are not shown";
-    }
+    note_broken_entry(status, sc, keyword, broken, n);
   }
   return 0;
 }
@@ -594,6 +599,7 @@ int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus
         stamps.nmembers = 0;
         return -1;
       }
+      note_broken_entry(status, sc, keyword, broken, n);
       pending.nlines = int64_t(pending.lines.size());
       count_warning(n, pending.lines.size());
       had_lines = true;
@@ -616,6 +622,7 @@ int read_datatype118(const char* path, tag_tavrix_data118& stamps, tagReadStatus
         stamps.nmembers = 0;
         return -1;
       }
+      note_broken_entry(status, sc, keyword, broken, n);
       pending.nshades = int64_t(pending.shades.size());
       count_warning(n, pending.shades.size());
       had_shades = true;

@@ -303,6 +303,14 @@ TEST_F(ImageLoaders, AStampChartOfNoMembersIsSaidToShowNothing) {
   tagReadStatus fine;
   ASSERT_TRUE(process_tavrix_file(tvtest::fixture("diamond118/three_members.txt").c_str(), true, &fine));
   EXPECT_EQ(fine.notice, "");
+  // One with an entry that does not read opens with the rest, and says so.
+  const std::string damaged = tvtest::fixture("diamond118/malformed_entry.txt");
+  tagReadStatus opened;
+  tvtest::StderrCapture quiet;
+  ASSERT_TRUE(process_tavrix_file(damaged.c_str(), true, &opened));
+  EXPECT_EQ(opened.notice.rfind(damaged + ": entry 2 of 2 of its CLOSED_CONTOURS section does not read (", 0),
+            0u)
+      << opened.notice;
 }
 
 // An HDF file or a shapefile that cannot be opened at all is said to be so

@@ -435,6 +435,24 @@ TEST_P(Stamp118Files, ReadAsTheGeneratorDescribes) {
   }
 }
 
+// As in a chart, an entry that does not read in the middle of a stamp file
+// ends its section, and the reader says which for the window to tell.
+TEST(Stamp118, AnEntryThatDoesNotReadIsNamed) {
+  tag_tavrix_data118 s;
+  tagReadStatus status;
+  tvtest::StderrCapture err;
+  ASSERT_EQ(read_datatype118(tvtest::fixture("diamond118/malformed_entry.txt").c_str(), s, &status), 0);
+  EXPECT_EQ(s.nmembers, 2);
+  EXPECT_EQ(status.reason, "");
+  EXPECT_EQ(
+      status.notice,
+      "entry 2 of 2 of its CLOSED_CONTOURS section does not read (\"x\" at byte 211 is not a number of the "
+      "kind expected there): it and the entries after it in that section are not shown");
+  tagReadStatus whole;
+  ASSERT_EQ(read_datatype118(tvtest::fixture("diamond118/two_members.txt").c_str(), s, &whole), 0);
+  EXPECT_EQ(whole.notice, "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, Stamp118Files, testing::ValuesIn(tvtest::fixture_cases("diamond118", ".expect")),
                          tvtest::case_name);
 
