@@ -64,6 +64,10 @@ MainWindow::MainWindow(bool batch) : batchMode(batch) {
   }
 
   createActions();
+  // The layers to step are selected in the layer manager window: the step
+  // shortcuts work there too, not only once the main window has the
+  // keyboard back.
+  if (graphlayerDialog) graphlayerDialog->addActions({gotoPrevAct, gotoNextAct, gotoDownAct, gotoUpAct});
   // "Undo" and "Redo" follow the history from now on.
   cmnd_man.add_observer(this);
   // Flipped to false by the call: the ordinary menus only, the data-source

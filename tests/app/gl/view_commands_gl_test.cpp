@@ -89,26 +89,30 @@ class ViewCommands : public tvtest::MainWindowTest {
   // Shortcuts reach only the active window; other tests' windows on the
   // same display (and the layer manager window) may have taken the
   // keyboard since, so it is asked for again before every key.
-  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    if (!make_active()) ADD_FAILURE() << "the window did not get the keyboard back";
+  // The key goes to `target` (the main window when null) with its window
+  // made the active one.
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, QWidget* target = nullptr) {
+    if (!target) target = window.get();
+    if (!make_active(target->window())) ADD_FAILURE() << "the window did not get the keyboard back";
     tvtest::StderrCapture quiet;
-    QTest::keyClick(window.get(), k, mods);
+    QTest::keyClick(target, k, mods);
     pump(50);
   }
-  bool make_active() {
+  bool make_active(QWidget* w = nullptr) {
+    if (!w) w = window.get();
     for (int attempt = 0; attempt < 3; ++attempt) {
       // Focus changes made by other clients arrive as events.
       QCoreApplication::processEvents();
-      if (QApplication::activeWindow() == window.get()) return true;
-      window->activateWindow();
-      window->raise();
-      if (QTest::qWaitForWindowActive(window.get(), 1000)) return true;
+      if (QApplication::activeWindow() == w) return true;
+      w->activateWindow();
+      w->raise();
+      if (QTest::qWaitForWindowActive(w, 1000)) return true;
     }
     // Other tests' windows on the same display keep taking the focus: the
     // application is told which window is active, which is all its
     // shortcuts look at, until the next focus change arrives.
-    QApplication::setActiveWindow(window.get());
-    return QApplication::activeWindow() == window.get();
+    QApplication::setActiveWindow(w);
+    return QApplication::activeWindow() == w;
   }
   QImage frame() {
     window->view()->update();
@@ -157,6 +161,31 @@ TEST_F(ViewCommands, KeyboardStepsAGridThroughTimeAndLevel) {
   key(Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(gl_man.get_layer_filename(0), d850 + "24013108.000");
   EXPECT_TRUE(status().startsWith("No layer is selected")) << status().toStdString();
+}
+
+// The layers to step are chosen in the layer manager window: the step
+// shortcuts work while it has the keyboard, and its tree does not take them
+// as its own arrow keys.
+TEST_F(ViewCommands, StepShortcutsWorkWhileTheLayerManagerHasTheKeyboard) {
+  const std::string d850 = grid_files("850", {"24013102.000", "24013108.000"});
+  const std::string d700 = grid_files("700", {"24013102.000"});
+  open_window();
+  window->viewGraphslayerManager();
+  open_selected(d850 + "24013102.000");
+  QTreeView* tree_view = window->layerManager()->treeView_graphicsLayers;
+  ASSERT_TRUE(make_active(window->layerManager())) << "the layer manager must have the keyboard";
+  const struct {
+    Qt::Key key;
+    std::string file;
+  } steps[] = {{Qt::Key_Right, d850 + "24013108.000"},
+               {Qt::Key_Left, d850 + "24013102.000"},
+               {Qt::Key_Up, d700 + "24013102.000"},
+               {Qt::Key_Down, d850 + "24013102.000"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(QKeySequence(s.key | Qt::AltModifier).toString().toStdString());
+    key(s.key, Qt::AltModifier, tree_view);
+    EXPECT_EQ(gl_man.get_layer_filename(0), s.file);
+  }
 }
 
 // A step that leaves the layer says why in the status bar, naming the
