@@ -11,7 +11,14 @@ sides of a box, boxes with a missing corner left out) and without splining:
   may be paired differently, and a pairing is at most 2 sqrt 2 long);
 - bands: at sample points in every box that is a saddle at no level, the
   colour our painter's polygons leave equals the band contourpy's filled
-  polygons put there.
+  polygons put there;
+- areas: shading one level at a time, the area beyond it (the polygons less
+  their holes, by the shoelace formula) equals the area of contourpy's filled
+  contours beyond it, to within half a box per saddle box of the level.
+
+Levels listed from high to low are shaded from high to low (beyond a level
+is below it), so that both directions are compared. With python3-eccodes,
+fields of the GFS forecast of python-grib-doc are compared as well.
 
 usage: compare_contourpy.py CONTOUR_DUMP WORKDIR
 """
@@ -23,6 +30,8 @@ import numpy as np
 from contourpy import FillType, LineType, contour_generator
 
 MISSING = 9999.0
+GFS = "/usr/share/doc/python-grib-doc/examples/gfs.t12z.pgrbf120.2p5deg.grib2"
+BIG = 1e300
 
 
 def fields():
@@ -47,6 +56,7 @@ def fields():
     pressure[0, 0] = MISSING
     pressure[44, 30] = MISSING
     yield "pressure_with_gaps", pressure, np.arange(980, 1031, 4.0)
+    yield "pressure_with_gaps_high_to_low", pressure, np.arange(1028, 979, -4.0)
 
     # A warm bump over a cold trough, kept to two decimals as the grid files
     # store it: along its flat rim many values are exactly 0, a level.
@@ -55,11 +65,46 @@ def fields():
             - 25 * np.exp(-((lon - 115) ** 2 + (lat - 25) ** 2) / 10))
     bump = np.vectorize(lambda v: float("%.2f" % v))(bump)
     yield "bump_on_level", bump, np.arange(-30, 51, 10.0)
+    yield "bump_on_level_high_to_low", bump, np.arange(50, -31, -10.0)
+
+    yield from gfs_fields()
 
 
-def write_grid(path, z, levels):
+def gfs_fields():
+    """Fields of a real global forecast, rows from the north as the file
+    holds them, with levels inside their range (values beyond the first and
+    the last level too)."""
+    try:
+        import eccodes
+    except ImportError:
+        print("note: python3-eccodes is not installed; the GFS fields are not compared")
+        return
+    if not os.path.exists(GFS):
+        print(f"note: {GFS} is missing (python-grib-doc); the GFS fields are not compared")
+        return
+    wanted = {("t", 850): 4.0, ("r", 700): 10.0}
+    with open(GFS, "rb") as f:
+        while True:
+            h = eccodes.codes_grib_new_from_file(f)
+            if h is None:
+                break
+            try:
+                key = (eccodes.codes_get(h, "shortName"), eccodes.codes_get(h, "level"))
+                if eccodes.codes_get(h, "typeOfLevel") != "isobaricInhPa" or key not in wanted:
+                    continue
+                step = wanted.pop(key)
+                nx, ny = eccodes.codes_get(h, "Ni"), eccodes.codes_get(h, "Nj")
+                z = eccodes.codes_get_values(h).reshape(ny, nx)
+            finally:
+                eccodes.codes_release(h)
+            levels = np.arange(np.ceil(z.min() / step) * step + step, z.max() - step, step)
+            yield f"gfs_{key[0]}{key[1]}", z, levels
+            yield f"gfs_{key[0]}{key[1]}_high_to_low", z, levels[::-1]
+
+
+def write_grid(path, z, levels, direction=0):
     with open(path, "w") as f:
-        f.write(f"{z.shape[1]} {z.shape[0]} {len(levels)}\n")
+        f.write(f"{z.shape[1]} {z.shape[0]} {len(levels)} {direction}\n")
         f.write(" ".join(repr(float(v)) for v in levels) + "\n")
         for row in z:
             f.write(" ".join(repr(float(v)) for v in row) + "\n")
@@ -77,7 +122,7 @@ def read_dump(path):
         if head[0] == "L":
             lines.append((float(head[1]), pts))
         else:
-            shades.append((int(head[1]), int(head[2]), pts))
+            shades.append((int(head[1]), int(head[2]), float(head[3]), pts))
         k += 1 + n
     return lines, shades
 
@@ -119,6 +164,12 @@ def inside(px, py, ring):
     return ((cond & (px < xc)).sum(axis=0) % 2) == 1
 
 
+def area(ring):
+    """Signed area of a ring by the shoelace formula."""
+    x, y = ring[:, 0], ring[:, 1]
+    return 0.5 * float(np.dot(x, np.roll(y, -1)) - np.dot(np.roll(x, -1), y))
+
+
 def in_bbox(px, py, ring):
     return (px >= ring[:, 0].min()) & (px <= ring[:, 0].max()) & (py >= ring[:, 1].min()) & (py <= ring[:, 1].max())
 
@@ -129,6 +180,7 @@ def compare(name, z, levels, dump, work):
     write_grid(grid, z, levels)
     subprocess.run([dump, grid, out], check=True)
     lines, shades = read_dump(out)
+    high2low = len(levels) > 1 and levels[0] > levels[1]
     masked = np.ma.masked_equal(z, MISSING)
     failures = []
 
@@ -137,7 +189,8 @@ def compare(name, z, levels, dump, work):
     present = ~((sw == MISSING) | (se == MISSING) | (nw == MISSING) | (ne == MISSING))
 
     def saddles(level):
-        a, b, c, d = sw > level, se > level, ne > level, nw > level
+        beyond = (lambda v: v < level) if high2low else (lambda v: v > level)
+        a, b, c, d = beyond(sw), beyond(se), beyond(ne), beyond(nw)
         return present & (a == c) & (b == d) & (a != b)
 
     gen = contour_generator(z=masked, name="serial", line_type=LineType.Separate, corner_mask=False)
@@ -163,17 +216,23 @@ def compare(name, z, levels, dump, work):
     py = np.concatenate([jj + oy for _, oy in offsets]).astype(float)
 
     painted = np.full(px.shape, -1)
-    for colour, _kind, ring in shades:
+    for colour, _kind, _value, ring in shades:
         sel = in_bbox(px, py, ring)
         if sel.any():
             hit = np.zeros_like(sel)
             hit[sel] = inside(px[sel], py[sel], ring)
             painted[hit] = colour
 
-    fgen = contour_generator(z=masked, name="serial", fill_type=FillType.OuterOffset, corner_mask=False)
+    # Class k holds the values beyond level k and not beyond level k + 1:
+    # contourpy's band (level k, level k + 1], or, from high to low, the
+    # band (-level k, -level k + 1] of the negated field (beyond is strictly
+    # below, as contourpy's bands are open at their lower end).
+    sign = -1.0 if high2low else 1.0
+    fgen = contour_generator(z=sign * masked, name="serial", fill_type=FillType.OuterOffset, corner_mask=False)
     band = np.full(px.shape, -1)
-    for k in range(len(levels) - 1):
-        polys, offs = fgen.filled(levels[k], levels[k + 1])
+    for k in range(len(levels)):
+        upper = sign * levels[k + 1] if k + 1 < len(levels) else BIG
+        polys, offs = fgen.filled(sign * levels[k], upper)
         for pts, off in zip(polys, offs):
             sel = in_bbox(px, py, pts)
             if not sel.any():
@@ -184,13 +243,37 @@ def compare(name, z, levels, dump, work):
             hit = np.zeros_like(sel)
             hit[sel] = parity
             band[hit] = k
-    bad = np.count_nonzero(painted != band)
+    # A closed contour around values not beyond the first level is a hole
+    # painted with colour 0, the colour carried before the first level.
+    differ = (painted != band) & ~((painted == 0) & (band == -1))
+    bad = np.count_nonzero(differ)
     if bad:
-        k = np.flatnonzero(painted != band)[0]
+        k = np.flatnonzero(differ)[0]
         failures.append(f"{name}: {bad} of {len(px)} samples differ, first at ({px[k]}, {py[k]}): "
                         f"ours {painted[k]}, contourpy {band[k]}")
+
+    # The area beyond each level that isolines cross, shaded alone (a level
+    # without isolines gets no shading).
+    worst = 0.0
+    values = z[z != MISSING]
+    for level in levels:
+        if not values.min() < level < values.max():
+            continue
+        write_grid(grid, z, [level], -1 if high2low else 1)
+        subprocess.run([dump, grid, out], check=True)
+        _, alone = read_dump(out)
+        ours = sum(abs(area(ring)) * (1 if kind == 0 else -1) for _c, kind, value, ring in alone if value == level)
+        polys, offs = fgen.filled(sign * level, BIG)
+        # Each of contourpy's polygons: its outer ring less its holes.
+        theirs = sum(abs(area(pts[off[0]:off[1]]))
+                     - sum(abs(area(pts[off[r]:off[r + 1]])) for r in range(1, len(off) - 1))
+                     for pts, off in zip(polys, offs))
+        allowed = 0.5 * np.count_nonzero(saddles(level)) + 1e-9 * z.size
+        worst = max(worst, abs(ours - theirs))
+        if abs(ours - theirs) > allowed:
+            failures.append(f"{name}: level {level}: area beyond it {ours:.9g} vs contourpy {theirs:.9g}")
     print(f"{name}: {len(lines)} lines, {len(shades)} polygons, {len(levels)} levels, "
-          f"{len(px)} shading samples, {bad} differ")
+          f"{len(px)} shading samples, {bad} differ, areas within {worst:.3g} boxes")
     return failures
 
 

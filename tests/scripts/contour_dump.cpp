@@ -3,13 +3,19 @@
 // contouring library (compare_contourpy.py).
 //
 //   contour_dump GRID OUT
-// GRID: "nx ny nlevels", the levels, then nx*ny values row by row from row 0
-// (9999 missing). OUT: "L value npoints" and "S colour kind npoints" headers,
-// each followed by its points "x y", in grid-index coordinates (x the
-// column, y the row, both from 0). Lines and polygons are not splined.
+// GRID: "nx ny nlevels [direction]" on the first line, the levels, then
+// nx*ny values row by row from row 0 (9999 missing). Direction -1 shades
+// from high to low (each polygon encloses the values below its level), 1
+// from low to high; without it, levels listed from high to low are shaded
+// from high to low. OUT: "L value npoints" and "S colour kind value
+// npoints" headers, each followed by its points "x y", in grid-index
+// coordinates (x the column, y the row, both from 0). Lines and polygons are
+// not splined.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "analysis/do_isoline_analysis.h"
@@ -20,9 +26,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream in(argv[1]);
-  int nx = 0, ny = 0, nlevels = 0;
-  if (!(in >> nx >> ny >> nlevels) || nx < 2 || ny < 2 || nlevels < 1 || nx > 100000 || ny > 100000 ||
-      nlevels > 1000) {
+  std::string first;
+  std::getline(in, first);
+  std::istringstream head(first);
+  int nx = 0, ny = 0, nlevels = 0, direction = 0;
+  if (!(head >> nx >> ny >> nlevels) || !(head >> direction || head.eof()) || nx < 2 || ny < 2 ||
+      nlevels < 1 || nx > 100000 || ny > 100000 || nlevels > 1000) {
     std::fprintf(stderr, "Invalid file header.\n");
     return 1;
   }
@@ -56,7 +65,9 @@ int main(int argc, char** argv) {
   p.lon_end = nx - 1;
   p.lat_end = ny - 1;
   p.lon_interval = p.lat_interval = 1;
-  p.value_interval = 1;  // levels ascending: low-to-high shading
+  // The interval's sign chooses the direction of the shading.
+  if (direction == 0) direction = nlevels > 1 && p.values[0] > p.values[1] ? -1 : 1;
+  p.value_interval = direction < 0 ? -1 : 1;
   p.shade = true;
   p.spline_lines = false;
   p.spline_shades = false;
@@ -73,7 +84,7 @@ int main(int argc, char** argv) {
     for (const auto& n : l.points) std::fprintf(out, "%.17g %.17g\n", n.x, n.y);
   }
   for (const auto& s : layer.shades) {
-    std::fprintf(out, "S %d %d %zu\n", s.color, s.kind, s.points.size());
+    std::fprintf(out, "S %d %d %.17g %zu\n", s.color, s.kind, s.value, s.points.size());
     for (const auto& n : s.points) std::fprintf(out, "%.17g %.17g\n", n.x, n.y);
   }
   return std::fclose(out) == 0 ? 0 : 1;

@@ -1,5 +1,7 @@
 # Traced isolines and shaded bands compared with an independent contouring
-# library (Debian's python3-contourpy) on a few real-looking fields.
+# library (Debian's python3-contourpy) on a few real-looking fields and, with
+# python3-eccodes, on fields of the GFS forecast of python-grib-doc, shaded
+# from low to high and from high to low.
 add_executable(contour_dump ${CMAKE_CURRENT_LIST_DIR}/contour_dump.cpp)
 target_link_libraries(contour_dump PRIVATE tvue_analysis tvue_warnings)
 tvue_tool_test(analysis.contourpy_comparison
