@@ -68,7 +68,10 @@ class mStationThinning {
     begin(lon_min, lon_max, lat_min, lat_max, cell);
     if (!thinned_) return;
     int index = 0;
-    for (const auto& s : stations) place(s.lon, s.lat, index++);
+    // Each station as a float, as the data range takes it: a station on the
+    // range's eastern or northern edge then never lies past it by the
+    // rounding of its double and so outside the last column or row.
+    for (const auto& s : stations) place(static_cast<float>(s.lon), static_cast<float>(s.lat), index++);
     finish();
   }
 

@@ -1,7 +1,8 @@
 // Station thinning: the cells kept sparse choose the stations a full grid of
 // the data range chooses, plotted stations are spread about one cell apart
-// at every zoom, the largest view scale needs no more memory than the
-// stations, and each layer keeps its own selection.
+// at every zoom, a station on the edge of the data range keeps its cell, the
+// largest view scale needs no more memory than the stations, and each layer
+// keeps its own selection.
 #include "layers/station_plot.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,35 @@ TEST(StationThinning, SparseCellsChooseAsTheFullGrid) {
     t.generate(st, r.lon_min, r.lon_max, r.lat_min, r.lat_max, cell);
     EXPECT_TRUE(t.thinned());
     EXPECT_EQ(t.selection(), full_grid_selection(st, r.lon_min, r.lon_max, r.lat_min, r.lat_max, cell));
+  }
+}
+
+// The data range is kept in floats: a station on its eastern or northern
+// edge whose float lies just below its double lies a few millionths of a
+// degree past the range. At a cell that divides the range just short of it,
+// that station fell outside the last column (or row) and was plotted
+// nowhere; it belongs to the last cell, where it is the later station.
+TEST(StationThinning, AStationOnTheEdgeOfTheDataRangeIsInTheLastCell) {
+  const double edge = 102.85348802788124;  // its float is 102.853485
+  ASSERT_LT(double(float(edge)), edge);
+  ASSERT_LT(double(float(edge - 20)), edge - 20);
+  struct edge_case {
+    const char* name;
+    std::vector<point> st;
+    float cell;  // one cell, or two, across the range
+    std::vector<int> selected;
+  } cases[] = {
+      {"east, one column", {{100, 30}, {edge, 30}}, 2.85348797f, {1}},
+      {"east, two columns", {{100, 30}, {edge, 30.5}}, 1.426744f, {0, 1}},
+      {"north, one row", {{110, 80}, {110.5, edge - 20}}, 2.85348797f, {1}},
+  };
+  for (const edge_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tag_station_range r;
+    r.find(c.st);
+    mStationThinning t;
+    t.generate(c.st, r.lon_min, r.lon_max, r.lat_min, r.lat_max, c.cell);
+    EXPECT_EQ(t.selection(), c.selected);
   }
 }
 
