@@ -48,11 +48,19 @@ T take(const void* p) {
   return v;
 }
 
+// The number type a value is decoded by. A type stored little-endian
+// (DFNT_LITEND with the code) is handed over by the library in that order,
+// the native one here, so it decodes as its code.
+int value_type(int type) {
+  const int code = type & ~DFNT_LITEND;
+  return code >= 3 && code <= 25 ? code : type;
+}
+
 // Element i of an array of a number type as a float; false for a type that
 // has no numeric value.
 bool element_as_float(const void* array, int type, int64_t i, float& out) {
   const auto* b = static_cast<const unsigned char*>(array);
-  switch (type) {
+  switch (value_type(type)) {
     case 3:
     case 21:
       out = float(b[i]);
@@ -296,7 +304,7 @@ class Hdf4Layout {
 
 float HDF_ATTRIBUTE::get_attr_value_as_float() const {
   float v = 0;
-  if (type == 4 || !element_as_float(value, type, 0, v)) return 0;
+  if (value_type(type) == 4 || !element_as_float(value, type, 0, v)) return 0;
   return v;
 }
 
@@ -307,7 +315,7 @@ int get_hdf_attribute_value(HDF_ATTRIBUTE* attr, int type, int count, const void
   attr->text.clear();
   std::memset(attr->value, 0, sizeof attr->value);
   const auto* b = static_cast<const char*>(raw);
-  switch (type) {
+  switch (value_type(type)) {
     case 4:
       attr->text.assign(b, size_t(count > 0 ? count : 0));
       return 0;
