@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -46,11 +48,19 @@ T take(const void* p) {
   return v;
 }
 
+// The number type a value is decoded by. A type stored little-endian
+// (DFNT_LITEND with the code) is handed over by the library in that order,
+// the native one here, so it decodes as its code.
+int value_type(int type) {
+  const int code = type & ~DFNT_LITEND;
+  return code >= 3 && code <= 25 ? code : type;
+}
+
 // Element i of an array of a number type as a float; false for a type that
 // has no numeric value.
 bool element_as_float(const void* array, int type, int64_t i, float& out) {
   const auto* b = static_cast<const unsigned char*>(array);
-  switch (type) {
+  switch (value_type(type)) {
     case 3:
     case 21:
       out = float(b[i]);
@@ -120,8 +130,11 @@ bool read_attribute(int32 id, int32 index, int64_t file_size, HDF_ATTRIBUTE& att
 // The library trusts the descriptors and the vgroup and vdata headers of a
 // file and reads past its buffers when they lie. Before the file is handed
 // to it, the layout is checked: every descriptor's element lies inside the
-// file, and every vgroup (tag 1965) and vdata header (tag 1962) is as long
-// as its own counts say. All numbers are big-endian.
+// file, every vgroup (tag 1965) and vdata header (tag 1962) is as long as
+// its own counts say, and every data set's vgroup (class "Var0.0") names a
+// number type (tag 106) the file holds: without one the library takes
+// another data set's type for the values, reads them past its buffers and
+// reports success. All numbers are big-endian.
 class Hdf4Layout {
  public:
   // Reads from `fd`, a file of `size` bytes, only the parts it checks: the
@@ -150,6 +163,7 @@ class Hdf4Layout {
         p_.assign(dds.begin() + std::ptrdiff_t(12 * k), dds.begin() + std::ptrdiff_t(12 * k + 12));
         const unsigned tag = u16(0);
         if (tag == 1) continue;  // an unused descriptor
+        descriptors_.insert(uint32_t(tag) << 16 | u16(2));
         const uint32_t offset = u32(4), length = u32(8);
         if (offset == kNoData && length == kNoData) continue;  // an element without data
         if (offset > size_ || length > size_ - offset) return false;
@@ -158,6 +172,12 @@ class Hdf4Layout {
         if (tag == 1962 && !(load(offset, length) && vdata_ok(0, length))) return false;
       }
       block = next;
+    }
+    for (const uint32_t nt : number_types_) {
+      if (descriptors_.count(nt) == 0) {
+        why_ = kNoNumberType;
+        return false;
+      }
     }
     why_.clear();
     return true;
@@ -171,6 +191,8 @@ class Hdf4Layout {
 
  private:
   static constexpr uint32_t kNoData = 0xffffffffu;
+  static constexpr const char* kNoNumberType =
+      "a data set names no number type the file holds (a damaged HDF4 file)";
   // Largest vgroup or vdata header read for the check: real ones are a few
   // kilobytes.
   static constexpr uint32_t kMaxHeader = uint32_t{1} << 24;
@@ -216,12 +238,27 @@ class Hdf4Layout {
     return count(at, end, n) && skip(at, end, n);
   }
 
-  bool vgroup_ok(size_t at, size_t length) const {
+  bool vgroup_ok(size_t at, size_t length) {
     const size_t end = at + length;
     size_t n;
     // elements' tags and refs, name, class, extension tag and ref
-    return length >= 5 && count(at, end, n) && skip(at, end, 4 * n) && text(at, end) && text(at, end) &&
-           skip(at, end, 4) && trailer_ok(at, end, 4);
+    if (length < 5 || !count(at, end, n)) return false;
+    const size_t elements = at;
+    if (!skip(at, end, 4 * n) || !text(at, end)) return false;
+    const size_t class_at = at;
+    if (!text(at, end) || !skip(at, end, 4) || !trailer_ok(at, end, 4)) return false;
+    static const char kVariable[] = "Var0.0";
+    const size_t class_len = u16(class_at);
+    if (class_len != sizeof kVariable - 1 || std::memcmp(&p_[class_at + 2], kVariable, class_len) != 0)
+      return true;
+    for (size_t k = 0; k < n; ++k) {
+      if (u16(elements + 2 * k) == 106) {
+        number_types_.push_back(uint32_t{106} << 16 | u16(elements + 2 * (n + k)));
+        return true;
+      }
+    }
+    why_ = kNoNumberType;
+    return false;
   }
 
   bool vdata_ok(size_t at, size_t length) const {
@@ -254,6 +291,10 @@ class Hdf4Layout {
   int fd_;
   uint64_t size_;
   std::vector<unsigned char> p_;
+  // Every descriptor's tag and ref (tag << 16 | ref), and the number types
+  // the data sets' vgroups name.
+  std::unordered_set<uint32_t> descriptors_;
+  std::vector<uint32_t> number_types_;
   uint64_t extent_ = 0;
   bool recognised_ = false;
   std::string why_;
@@ -263,7 +304,7 @@ class Hdf4Layout {
 
 float HDF_ATTRIBUTE::get_attr_value_as_float() const {
   float v = 0;
-  if (type == 4 || !element_as_float(value, type, 0, v)) return 0;
+  if (value_type(type) == 4 || !element_as_float(value, type, 0, v)) return 0;
   return v;
 }
 
@@ -274,7 +315,7 @@ int get_hdf_attribute_value(HDF_ATTRIBUTE* attr, int type, int count, const void
   attr->text.clear();
   std::memset(attr->value, 0, sizeof attr->value);
   const auto* b = static_cast<const char*>(raw);
-  switch (type) {
+  switch (value_type(type)) {
     case 4:
       attr->text.assign(b, size_t(count > 0 ? count : 0));
       return 0;

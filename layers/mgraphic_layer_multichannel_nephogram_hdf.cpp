@@ -82,7 +82,8 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramHDF::create_one_tex_image(int
   bool any = false;
   for (size_t k = 0; k < n; ++k) {
     const float e = set.get_data_element_as_float(int64_t(k));
-    missing[k] = e == set.missing;
+    // A NaN fill value (float products) marks the NaN elements.
+    missing[k] = e == set.missing || (std::isnan(e) && std::isnan(set.missing));
     if (missing[k]) continue;
     v[k] = e * set.scale + set.offset;
     // A value that is no number has no place in the range (it takes entry 0).

@@ -11,6 +11,9 @@
 #include "tests/data/fixture_expect.h"
 #include "tests/support/test_env.h"
 
+// Included last and alone, as in the reader.
+#include <mfhdf.h>
+
 namespace {
 
 std::string attribute_text(const std::vector<HDF_ATTRIBUTE>& attrs) {
@@ -155,6 +158,54 @@ TEST(Hdf4Reader, AttributeValuesByType) {
     EXPECT_FLOAT_EQ(a.get_attr_value_as_float(), c.value) << c.name;
   }
   EXPECT_EQ(get_hdf_attribute_value(nullptr, 3, 1, "x"), -1);
+}
+
+// Data sets and attributes stored least significant byte first (the
+// library's little-endian number types, written through the library itself:
+// pyhdf cannot) read as the values written.
+TEST(Hdf4Reader, LittleEndianNumberTypesReadAsTheirValues) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("little_endian.hdf");
+  const int32 sd = SDstart(path.c_str(), DFACC_CREATE);
+  ASSERT_NE(sd, FAIL);
+  int32 dims[2] = {2, 3}, start[2] = {0, 0};
+  const int16 lon[6] = {11000, 11050, 11100, 11000, 11050, 11100};
+  const float32 lat[6] = {40.5f, 40.5f, 40.5f, 39.5f, 39.5f, 39.5f};
+  const uint16 band[6] = {100, 200, 65535, 0, 1, 2};
+  const float32 scale = 0.01f;
+  const float64 half = 0.5;
+  const uint16 fill = 65535;
+  int32 sds = SDcreate(sd, "Longitude", DFNT_LINT16, 2, dims);
+  SDwritedata(sds, start, nullptr, dims, const_cast<int16*>(lon));
+  SDsetattr(sds, "scale_factor", DFNT_LFLOAT32, 1, &scale);
+  SDendaccess(sds);
+  sds = SDcreate(sd, "Latitude", DFNT_LFLOAT32, 2, dims);
+  SDwritedata(sds, start, nullptr, dims, const_cast<float32*>(lat));
+  SDendaccess(sds);
+  sds = SDcreate(sd, "band", DFNT_LUINT16, 2, dims);
+  SDwritedata(sds, start, nullptr, dims, const_cast<uint16*>(band));
+  SDsetattr(sds, "_FillValue", DFNT_LUINT16, 1, &fill);
+  SDsetattr(sds, "scale_factor", DFNT_LFLOAT64, 1, &half);
+  SDsetattr(sds, "units", DFNT_LCHAR8, 1, "K");
+  SDendaccess(sds);
+  ASSERT_NE(SDend(sd), FAIL);
+
+  HDF4_DATA data;
+  ASSERT_EQ(read_hdf4(path.c_str(), data), 0);
+  ASSERT_EQ(data.datasets.size(), 3u);
+  const HDF_DATASET& band_set = data.datasets[2];
+  EXPECT_FLOAT_EQ(data.datasets[0].scale, 0.01f);
+  EXPECT_EQ(band_set.missing, 65535.0f);
+  EXPECT_EQ(band_set.scale, 0.5f);
+  EXPECT_EQ(band_set.attributes[2].text, "K");
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(data.datasets[0].get_data_element_as_float(k), float(lon[k])) << k;
+    EXPECT_EQ(band_set.get_data_element_as_float(k), float(band[k])) << k;
+  }
+  ASSERT_NE(data.get_longitude_array(), nullptr);
+  ASSERT_NE(data.get_latitude_array(), nullptr);
+  EXPECT_FLOAT_EQ(data.get_longitude_array()[1], 110.5f);
+  EXPECT_EQ(data.get_latitude_array()[4], 39.5f);
 }
 
 }  // namespace

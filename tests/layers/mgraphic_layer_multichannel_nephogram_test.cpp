@@ -350,6 +350,8 @@ TEST_F(MultichannelLayers, ValuesThatAreNoNumberLeaveTheRangeToTheOthers) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   HDF4_DATA h;
   h.datasets.push_back(dataset("ir1", {2, 3}, {nan, 0, 1, 2, 3, 4}));  // 1, 3, ... 9 once scaled
+  // A float data set whose fill value is NaN: its NaN elements are missing.
+  h.datasets.push_back(dataset("ir2", {2, 3}, {nan, 0, 1, 2, 3, nan}, nan));
   coordinates(h);
   mGraphicLayerMultichannelNephogramHDF hdf("s.hdf", h);
   ASSERT_NE(hdf.images[0], nullptr);
@@ -357,6 +359,12 @@ TEST_F(MultichannelLayers, ValuesThatAreNoNumberLeaveTheRangeToTheOthers) {
   EXPECT_EQ(source_of(swath, 3, 0, 1).index, 255) << "the smallest, cold-bright";
   EXPECT_EQ(source_of(swath, 3, 0, 2).index, 255 - (3 - 1) * 255 / 8);
   EXPECT_EQ(source_of(swath, 3, 1, 2).index, 0) << "the largest";
+  ASSERT_NE(hdf.images[1], nullptr);
+  const auto& filled = hdf.images[1]->pixels;
+  EXPECT_EQ(source_of(filled, 3, 0, 0).alpha, 0) << "the fill value";
+  EXPECT_EQ(source_of(filled, 3, 1, 2).alpha, 0) << "the fill value";
+  EXPECT_EQ(source_of(filled, 3, 0, 1), (pixel_source{255, 0, 255})) << "the smallest";
+  EXPECT_EQ(source_of(filled, 3, 1, 1), (pixel_source{0, 0, 255})) << "the largest";
 
   HDF5_DATA disk;
   std::vector<float> v(size_t(HDF5_DATA::kPixels), 250.0f);
