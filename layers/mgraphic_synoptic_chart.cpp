@@ -416,15 +416,16 @@ int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int 
 
 void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p) {
   const bool changed = !same_chart_param(param, p);
-  push_chart_param(p);
-  if (changed) mark_modified();
-}
-
-void mGraphicSynopticChart::push_chart_param(const tagSynopticChartParam& p) {
+  // The notes of a chart file keep the colour and size the file gives them
+  // (a reopened or restored chart has the options of a new one) until the
+  // text settings themselves are changed: a new barb size must not turn
+  // every note red and small.
+  const bool texts = p.text_colour != param.text_colour || p.large_text != param.large_text;
   param = p;
   update_wind_attributes();
   update_symbol_attributes();
-  update_text_attributes();
+  if (texts) update_text_attributes();
+  if (changed) mark_modified();
 }
 
 void mGraphicSynopticChart::update_isoline_attributes() {

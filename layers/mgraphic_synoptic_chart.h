@@ -73,6 +73,8 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // are given that colour's look in the current theme.
   void Draw() override;
 
+  // The five fields, then the winds and symbols given them; the notes
+  // (code 152) only when the text colour or size changes.
   void set_chart_param(const tagSynopticChartParam& p);
   void update_isoline_attributes();
   void update_wind_attributes();
@@ -135,8 +137,6 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   bool reserve_tmp_file();
   // Removes the temporary file (unless it is kept for recovery) and forgets it.
   void drop_tmp_file();
-  // set_chart_param without marking the chart modified.
-  void push_chart_param(const tagSynopticChartParam& p);
   // The record of the children, with `unwritten` counted.
   void encode_children(tavrix_data14& out);
 
