@@ -428,6 +428,11 @@ void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p) {
   if (changed) mark_modified();
 }
 
+void mGraphicSynopticChart::take_chart_param(mGraphicComponent* c, const tagSynopticChartParam& was) const {
+  const bool texts = param.text_colour != was.text_colour || param.large_text != was.large_text;
+  if (texts || !child_as<mGraphicText>(c, "text")) take_chart_param(c);
+}
+
 void mGraphicSynopticChart::update_isoline_attributes() {
   if (contours.empty()) return;
   isoline_theme = theme;

@@ -120,6 +120,10 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // The barb, symbol and text attributes of the chart's options given to
   // one element, as the attribute updates give them to the children.
   void take_chart_param(mGraphicComponent* c) const;
+  // The same when the options for that element's kind differ from `was`: a
+  // note keeps its own colour and size (a chart file's) while only the
+  // barbs' or the symbols' options changed.
+  void take_chart_param(mGraphicComponent* c, const tagSynopticChartParam& was) const;
   // The line colour, width and style of the contour options given to one
   // element when it is a plain isoline, as update_isoline_attributes gives
   // them to the children.
