@@ -414,17 +414,25 @@ int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int 
   return count;
 }
 
-void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p) {
-  const bool changed = !same_chart_param(param, p);
+void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p, bool restyle_notes) {
+  bool changed = !same_chart_param(param, p);
   // The notes of a chart file keep the colour and size the file gives them
   // (a reopened or restored chart has the options of a new one) until the
-  // text settings themselves are changed: a new barb size must not turn
+  // text settings are changed or chosen: a new barb size must not turn
   // every note red and small.
-  const bool texts = p.text_colour != param.text_colour || p.large_text != param.large_text;
+  const bool texts = restyle_notes || p.text_colour != param.text_colour || p.large_text != param.large_text;
   param = p;
   update_wind_attributes();
   update_symbol_attributes();
-  if (texts) update_text_attributes();
+  if (texts) {
+    const unsigned colour = opaque(param.text_colour);
+    const unsigned size = param.large_text != 0 ? 32 : 16;
+    for (mGraphicComponent* c : children)
+      if (auto* t = child_as<mGraphicText>(c, "text");
+          t && t->code == 152 && (t->colour != colour || t->size != size))
+        changed = true;
+    update_text_attributes();
+  }
   if (changed) mark_modified();
 }
 

@@ -74,8 +74,10 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   void Draw() override;
 
   // The five fields, then the winds and symbols given them; the notes
-  // (code 152) only when the text colour or size changes.
-  void set_chart_param(const tagSynopticChartParam& p);
+  // (code 152) only when the text colour or size changes, or with
+  // restyle_notes (the forecaster chose them). Marks the chart modified when
+  // a setting or a note changed.
+  void set_chart_param(const tagSynopticChartParam& p, bool restyle_notes = false);
   void update_isoline_attributes();
   void update_wind_attributes();
   void update_symbol_attributes();

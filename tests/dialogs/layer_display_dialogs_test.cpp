@@ -343,7 +343,8 @@ TEST_F(DisplayDialogs, SynopticChartShowsAndWritesItsIsolineAndSymbolSettings) {
 // A chart opened from its file has its notes in the colour and size the
 // file gives them, and the options of a new chart (red, small) in the
 // dialog. OK after a change of the barbs or the isolines alone leaves the
-// notes as they are; the text colour or size chosen restyles every note.
+// notes as they are; the text colour or size chosen restyles every note,
+// also when it is the one shown.
 TEST_F(DisplayDialogs, SynopticChartNotesOfTheFileChangeOnlyWithTheTextSettings) {
   tvtest::TempDir dir;
   const std::string path = dir.file("notes.txt");
@@ -362,13 +363,23 @@ TEST_F(DisplayDialogs, SynopticChartNotesOfTheFileChangeOnlyWithTheTextSettings)
     void (*edit)(synopticChartDialog&);
     unsigned colour;  // of the note afterwards, 0xRRGGBB
     unsigned size;
+    bool modified;  // the chart counts as edited
   } cases[] = {
-      {"nothing changed", [](synopticChartDialog&) {}, 0x2050c0, 24},
-      {"barb size", [](synopticChartDialog& d) { d.comboBox_windSize->setCurrentIndex(3); }, 0x2050c0, 24},
-      {"line width", [](synopticChartDialog& d) { d.lineEdit_lineWidth->setText("4"); }, 0x2050c0, 24},
-      {"text size", [](synopticChartDialog& d) { d.comboBox_textSize->setCurrentIndex(1); }, 0xff0000, 32},
+      {"nothing changed", [](synopticChartDialog&) {}, 0x2050c0, 24, false},
+      {"barb size", [](synopticChartDialog& d) { d.comboBox_windSize->setCurrentIndex(3); }, 0x2050c0, 24,
+       true},
+      {"line width", [](synopticChartDialog& d) { d.lineEdit_lineWidth->setText("4"); }, 0x2050c0, 24, true},
+      {"text size", [](synopticChartDialog& d) { d.comboBox_textSize->setCurrentIndex(1); }, 0xff0000, 32,
+       true},
       {"text colour", [](synopticChartDialog& d) { pick(d.pushButton_textColor, QColor(0x00, 0x80, 0x00)); },
-       0x008000, 16},
+       0x008000, 16, true},
+      // The settings shown, chosen again: the notes take them too.
+      {"text colour as shown", [](synopticChartDialog& d) { pick(d.pushButton_textColor, Qt::red); },
+       0xff0000, 16, true},
+      {"text size as shown", [](synopticChartDialog& d) { emit d.comboBox_textSize->activated(0); }, 0xff0000,
+       16, true},
+      {"text colour cancelled", [](synopticChartDialog& d) { pick(d.pushButton_textColor, QColor()); },
+       0x2050c0, 24, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -390,6 +401,8 @@ TEST_F(DisplayDialogs, SynopticChartNotesOfTheFileChangeOnlyWithTheTextSettings)
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->colour & 0xffffffu, c.colour);
     EXPECT_EQ(note->size, c.size);
+    // A restyled note is an edit of the chart, to be saved.
+    EXPECT_EQ(chart->modified, c.modified);
   }
 }
 
