@@ -41,6 +41,8 @@ synopticChartDialog::synopticChartDialog(mGraphicSynopticChart* chart, QWidget* 
   comboBox_windSize->setCurrentIndex(size_item(chartParam.barb_size));
   comboBox_symbolSize->setCurrentIndex(size_item(chartParam.symbol_size));
   comboBox_textSize->setCurrentIndex(chartParam.large_text);
+  // A text size chosen, even the one shown, is given to every note.
+  connect(comboBox_textSize, &QComboBox::activated, this, [this] { textsChosen = true; });
 }
 
 bool synopticChartDialog::applyChanges() {
@@ -57,7 +59,7 @@ bool synopticChartDialog::applyChanges() {
   // A new shading scheme rebuilds the shaded polygons' display list.
   const tagOptionDialogHost::change_scope context(link.host());
   chart->set_contour_param(1, contourParam);
-  chart->set_chart_param(chartParam);
+  chart->set_chart_param(chartParam, textsChosen);
   return true;
 }
 
@@ -69,7 +71,7 @@ void synopticChartDialog::on_pushButton_windColor_clicked() {
   pick_button_color(pushButton_windColor, buttonStyle(), &chartParam.barb_colour);
 }
 void synopticChartDialog::on_pushButton_textColor_clicked() {
-  pick_button_color(pushButton_textColor, buttonStyle(), &chartParam.text_colour);
+  if (pick_button_color(pushButton_textColor, buttonStyle(), &chartParam.text_colour)) textsChosen = true;
 }
 
 int open_synoptic_chart_dialog(QWidget* parent, layerManagerServices& services,

@@ -27,6 +27,9 @@ class synopticChartDialog : public linkedOptionDialog, public Ui::synopticChartD
   mGraphicSynopticChart* chartLayer;  // not owned
   tagGraphicContourParam contourParam;
   tagSynopticChartParam chartParam;
+  // A text colour or size was chosen: the notes of a chart file, which keep
+  // their own otherwise, take them even when they are the chart's already.
+  bool textsChosen = false;
 };
 
 int open_synoptic_chart_dialog(QWidget* parent, layerManagerServices& services,

@@ -414,17 +414,31 @@ int mGraphicSynopticChart::update_graph_param(mGraphicLayerContour* source, int 
   return count;
 }
 
-void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p) {
-  const bool changed = !same_chart_param(param, p);
-  push_chart_param(p);
-  if (changed) mark_modified();
-}
-
-void mGraphicSynopticChart::push_chart_param(const tagSynopticChartParam& p) {
+void mGraphicSynopticChart::set_chart_param(const tagSynopticChartParam& p, bool restyle_notes) {
+  bool changed = !same_chart_param(param, p);
+  // The notes of a chart file keep the colour and size the file gives them
+  // (a reopened or restored chart has the options of a new one) until the
+  // text settings are changed or chosen: a new barb size must not turn
+  // every note red and small.
+  const bool texts = restyle_notes || p.text_colour != param.text_colour || p.large_text != param.large_text;
   param = p;
   update_wind_attributes();
   update_symbol_attributes();
-  update_text_attributes();
+  if (texts) {
+    const unsigned colour = opaque(param.text_colour);
+    const unsigned size = param.large_text != 0 ? 32 : 16;
+    for (mGraphicComponent* c : children)
+      if (auto* t = child_as<mGraphicText>(c, "text");
+          t && t->code == 152 && (t->colour != colour || t->size != size))
+        changed = true;
+    update_text_attributes();
+  }
+  if (changed) mark_modified();
+}
+
+void mGraphicSynopticChart::take_chart_param(mGraphicComponent* c, const tagSynopticChartParam& was) const {
+  const bool texts = param.text_colour != was.text_colour || param.large_text != was.large_text;
+  if (texts || !child_as<mGraphicText>(c, "text")) take_chart_param(c);
 }
 
 void mGraphicSynopticChart::update_isoline_attributes() {

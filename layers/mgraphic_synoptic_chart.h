@@ -73,7 +73,11 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // are given that colour's look in the current theme.
   void Draw() override;
 
-  void set_chart_param(const tagSynopticChartParam& p);
+  // The five fields, then the winds and symbols given them; the notes
+  // (code 152) only when the text colour or size changes, or with
+  // restyle_notes (the forecaster chose them). Marks the chart modified when
+  // a setting or a note changed.
+  void set_chart_param(const tagSynopticChartParam& p, bool restyle_notes = false);
   void update_isoline_attributes();
   void update_wind_attributes();
   void update_symbol_attributes();
@@ -118,6 +122,10 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   // The barb, symbol and text attributes of the chart's options given to
   // one element, as the attribute updates give them to the children.
   void take_chart_param(mGraphicComponent* c) const;
+  // The same when the options for that element's kind differ from `was`: a
+  // note keeps its own colour and size (a chart file's) while only the
+  // barbs' or the symbols' options changed.
+  void take_chart_param(mGraphicComponent* c, const tagSynopticChartParam& was) const;
   // The line colour, width and style of the contour options given to one
   // element when it is a plain isoline, as update_isoline_attributes gives
   // them to the children.
@@ -135,8 +143,6 @@ class mGraphicSynopticChart : public mGraphicLayerContour {
   bool reserve_tmp_file();
   // Removes the temporary file (unless it is kept for recovery) and forgets it.
   void drop_tmp_file();
-  // set_chart_param without marking the chart modified.
-  void push_chart_param(const tagSynopticChartParam& p);
   // The record of the children, with `unwritten` counted.
   void encode_children(tavrix_data14& out);
 

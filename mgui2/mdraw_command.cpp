@@ -67,7 +67,7 @@ void mDrawCommand::take_later_options(mGraphicComponent* put_back) const {
   // Runs within on_target: the drawing layer is the command's own chart.
   const auto* chart = dynamic_cast<const mGraphicSynopticChart*>(manager->get_drawing_graphics());
   if (!chart || !put_back) return;
-  if (!same_options(chart->param, options)) chart->take_chart_param(put_back);
+  if (!same_options(chart->param, options)) chart->take_chart_param(put_back, options);
   if (!same_isoline_options(isoline_options_of(*chart), isoline_options)) chart->take_isoline_param(put_back);
 }
 

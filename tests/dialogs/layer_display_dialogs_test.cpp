@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "data/diamond_chart.h"
 #include "dialogs/cityforecast_option_dialog.h"
 #include "dialogs/esri_shape_dialog.h"
 #include "dialogs/synoptic_chart_dialog.h"
@@ -337,6 +338,72 @@ TEST_F(DisplayDialogs, SynopticChartShowsAndWritesItsIsolineAndSymbolSettings) {
   EXPECT_EQ(chart->get_contour_param(1)->line_width, 0);
   EXPECT_EQ(services.context_depth, 0);
   EXPECT_GT(services.context_uses, 0);
+}
+
+// A chart opened from its file has its notes in the colour and size the
+// file gives them, and the options of a new chart (red, small) in the
+// dialog. OK after a change of the barbs or the isolines alone leaves the
+// notes as they are; the text colour or size chosen restyles every note,
+// also when it is the one shown.
+TEST_F(DisplayDialogs, SynopticChartNotesOfTheFileChangeOnlyWithTheTextSettings) {
+  tvtest::TempDir dir;
+  const std::string path = dir.file("notes.txt");
+  {
+    graphicsLayerManager drawn;
+    drawn.add_graphic_layer(LAYER_SYNOPTIC_CHART, new mGraphicSynopticChart());
+    drawn.set_drawing_layer(0);
+    ASSERT_NE(drawn.add_graphic_element(102, 110, 30, 112, 31), nullptr);
+    ASSERT_NE(drawn.add_graphic_element(152, 116, 33, "rain", 0xff2050c0u, 24), nullptr);
+    ASSERT_EQ(
+        dynamic_cast<mGraphicSynopticChart*>(drawn.get_drawing_graphics())->synchronize_data(path.c_str()),
+        1);
+  }
+  const struct {
+    const char* name;
+    void (*edit)(synopticChartDialog&);
+    unsigned colour;  // of the note afterwards, 0xRRGGBB
+    unsigned size;
+    bool modified;  // the chart counts as edited
+  } cases[] = {
+      {"nothing changed", [](synopticChartDialog&) {}, 0x2050c0, 24, false},
+      {"barb size", [](synopticChartDialog& d) { d.comboBox_windSize->setCurrentIndex(3); }, 0x2050c0, 24,
+       true},
+      {"line width", [](synopticChartDialog& d) { d.lineEdit_lineWidth->setText("4"); }, 0x2050c0, 24, true},
+      {"text size", [](synopticChartDialog& d) { d.comboBox_textSize->setCurrentIndex(1); }, 0xff0000, 32,
+       true},
+      {"text colour", [](synopticChartDialog& d) { pick(d.pushButton_textColor, QColor(0x00, 0x80, 0x00)); },
+       0x008000, 16, true},
+      // The settings shown, chosen again: the notes take them too.
+      {"text colour as shown", [](synopticChartDialog& d) { pick(d.pushButton_textColor, Qt::red); },
+       0xff0000, 16, true},
+      {"text size as shown", [](synopticChartDialog& d) { emit d.comboBox_textSize->activated(0); }, 0xff0000,
+       16, true},
+      {"text colour cancelled", [](synopticChartDialog& d) { pick(d.pushButton_textColor, QColor()); },
+       0x2050c0, 24, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tavrix_data14 record;
+    ASSERT_EQ(read_datatype14(path.c_str(), record), 0);
+    tvtest::LinkedServices services;
+    auto* chart = new mGraphicSynopticChart(path.c_str(), record);
+    services.list.add_graphic_layer(LAYER_SYNOPTIC_CHART, chart);
+    mGraphicText* note = first_child<mGraphicText>(chart);
+    ASSERT_NE(note, nullptr);
+    ASSERT_EQ(note->colour & 0xffffffu, 0x2050c0u) << "as the file has it";
+    ASSERT_EQ(note->size, 24u);
+    synopticChartDialog d(chart, nullptr);
+    d.setLink(services.link_to_first(LAYER_SYNOPTIC_CHART));
+    c.edit(d);
+    d.show();
+    press(d, QDialogButtonBox::Ok);
+    note = first_child<mGraphicText>(chart);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->colour & 0xffffffu, c.colour);
+    EXPECT_EQ(note->size, c.size);
+    // A restyled note is an edit of the chart, to be saved.
+    EXPECT_EQ(chart->modified, c.modified);
+  }
 }
 
 // Looking at a chart's options is no edit: OK or Apply with every setting

@@ -142,7 +142,9 @@ TEST_F(ChartOptionsHistory, HoldForThePlainIsolinesThatUndoAndRedoPutBack) {
 }
 
 // Options that did not change since a copy was made leave what undo puts
-// back as it was: a note of a chart file keeps its own colour and size.
+// back as it was: a note of a chart file keeps its own colour and size, also
+// when only the barbs' or the symbols' options changed meanwhile; a new text
+// colour or size restyles it.
 TEST_F(ChartOptionsHistory, LeaveANoteOfTheFileAsItWasWhenTheyDidNotChange) {
   ASSERT_NE(list.add_graphic_element(152, 110, 35, "A", 0xff112233u, 24), nullptr);
   const std::string path = home + "/note.txt";
@@ -152,15 +154,35 @@ TEST_F(ChartOptionsHistory, LeaveANoteOfTheFileAsItWasWhenTheyDidNotChange) {
   list.add_graphic_layer(LAYER_SYNOPTIC_CHART, true, new mGraphicSynopticChart(path.c_str(), record));
   ASSERT_EQ(chart()->getChildren().size(), 1u);
 
-  for (int k = 0; k < 2; ++k) {
+  const struct {
+    const char* name;
+    void (*change)(tagSynopticChartParam&);
+    unsigned colour, size;
+  } cases[] = {
+      {"nothing", [](tagSynopticChartParam&) {}, 0xff112233u, 24},
+      {"again nothing", [](tagSynopticChartParam&) {}, 0xff112233u, 24},
+      {"barb size", [](tagSynopticChartParam& p) { p.barb_size = 2.5f; }, 0xff112233u, 24},
+      {"barb colour and symbol size",
+       [](tagSynopticChartParam& p) {
+         p.barb_colour = 0xff0000ffu;
+         p.symbol_size = 3.0f;
+       },
+       0xff112233u, 24},
+      {"text colour", [](tagSynopticChartParam& p) { p.text_colour = 0xff00ff00u; }, 0xff00ff00u, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     client.set_highlighted(chart()->getChildren().front());
     client.remove_highlighted();
+    tagSynopticChartParam p = chart()->param;
+    c.change(p);
+    chart()->set_chart_param(p);
     history.undoCommand();
     ASSERT_EQ(chart()->getChildren().size(), 1u);
     auto* note = dynamic_cast<mGraphicText*>(chart()->getChildren().front());
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->colour, 0xff112233u);
-    EXPECT_EQ(note->size, 24u);
+    EXPECT_EQ(note->colour, c.colour);
+    EXPECT_EQ(note->size, c.size);
   }
 }
 
