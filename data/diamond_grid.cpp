@@ -436,7 +436,8 @@ bool has_values(const data_smartPtr<double>* node, int nx, int ny) {
 int write_datatype4(const char* path, const tavrix_data4& grid) {
   if (!has_values(grid.grid, grid.nx, grid.ny)) return -1;
   mAtomicFile file;
-  if (!file.open(path)) {
+  // Through a symbolic link to the file it names: the link stays a link.
+  if (!file.open(mAtomicFile::link_target(path ? path : "").c_str())) {
     report("Fail to open file %s.\n", path);
     return -1;
   }
@@ -487,7 +488,7 @@ int write_datatype4(const char* path, const tavrix_data4& grid) {
 int write_datatype11(const char* path, const tavrix_data11& wind) {
   if (!has_values(wind.gridU, wind.nx, wind.ny) || !wind.gridV || !wind.gridV->array) return -1;
   mAtomicFile file;
-  if (!file.open(path)) {
+  if (!file.open(mAtomicFile::link_target(path ? path : "").c_str())) {
     report("Fail to open file %s.\n", path);
     return -1;
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -275,6 +276,37 @@ TEST(DiamondWrite, Type11MatchesLayoutAndIsAFixedPoint) {
             std::vector<double>(first.gridV->array, first.gridV->array + n));
   ASSERT_EQ(write_datatype11(dir.file("b").c_str(), second), 0);
   EXPECT_EQ(tvtest::read_file(dir.file("a")), tvtest::read_file(dir.file("b")));
+}
+
+// An export over a name that is a symbolic link (a "latest" grid pointing
+// into a shared folder) keeps the link: the file it names gets the grid.
+TEST(DiamondWrite, AGridWrittenThroughALinkReachesTheLinkedFile) {
+  tavrix_data4 grid;
+  tavrix_data11 wind;
+  ASSERT_EQ(read_datatype4(tvtest::fixture("diamond4/south_rows.txt").c_str(), grid), 0);
+  ASSERT_EQ(read_datatype11(tvtest::fixture("diamond11/southward.txt").c_str(), wind), 0);
+  const struct {
+    const char* name;
+    std::function<int(const char*)> write;
+    std::string layout;
+  } writers[] = {
+      {"type 4", [&](const char* p) { return write_datatype4(p, grid); },
+       tvtest::read_file(tvtest::fixture("diamond4/south_rows.txt.written"))},
+      {"type 11", [&](const char* p) { return write_datatype11(p, wind); },
+       tvtest::read_file(tvtest::fixture("diamond11/southward.txt.written"))},
+  };
+  for (const auto& wr : writers) {
+    SCOPED_TRACE(wr.name);
+    tvtest::TempDir dir;
+    fs::create_directory(dir.file("shared"));
+    const std::string linked = dir.file("shared/latest.txt"), link = dir.file("latest.txt");
+    ASSERT_TRUE(tvtest::write_file(linked, "the grid exported before\n"));
+    fs::create_symlink("shared/latest.txt", link);
+    ASSERT_EQ(wr.write(link.c_str()), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(tvtest::read_file(linked), wr.layout);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("shared")), fs::directory_iterator()), 1);
+  }
 }
 
 tavrix_data4 small_grid(std::initializer_list<double> values) {
