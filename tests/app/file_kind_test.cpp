@@ -209,6 +209,28 @@ TEST(Dispatch, FilesThatCannotBeReadSayWhyWithoutWaiting) {
       {dir.file("pipe/m.ctl"), "data file " + dir.file("pipe/model.dat") + ": not a regular file", false});
   rows.push_back(
       {dir.file("lock/m.ctl"), "data file " + dir.file("lock/model.dat") + ": Permission denied", true});
+  // A data set of one file per time step whose third step's file is not a
+  // file to read, or is not there at all.
+  const struct {
+    const char* folder;
+    const char* reason;  // after the file's name
+  } steps[] = {{"step_pipe", ": not a regular file"},
+               {"step_folder", ": Is a directory"},
+               {"step_loop", ": Too many levels of symbolic links"},
+               {"step_gone", " of the template is missing"}};
+  for (const auto& step : steps) {
+    const std::string folder = dir.file(step.folder), third = folder + "/tmpl_2010011600.dat";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(
+        tvtest::write_file(folder + "/tmpl.ctl", tvtest::read_file(tvtest::fixture("grads/tmpl.ctl"))));
+    for (const char* n : {"tmpl_2010011500.dat", "tmpl_2010011512.dat"})
+      ASSERT_TRUE(tvtest::write_file(folder + "/" + n,
+                                     tvtest::read_file(tvtest::fixture(std::string("grads/") + n))));
+    if (std::string(step.folder) == "step_pipe") ASSERT_EQ(mkfifo(third.c_str(), 0644), 0);
+    if (std::string(step.folder) == "step_folder") ASSERT_EQ(mkdir(third.c_str(), 0755), 0);
+    if (std::string(step.folder) == "step_loop") ASSERT_EQ(symlink("tmpl_2010011600.dat", third.c_str()), 0);
+    rows.push_back({folder + "/tmpl.ctl", "data file " + third + step.reason, false});
+  }
 
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);
