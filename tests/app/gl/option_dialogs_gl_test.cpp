@@ -1,7 +1,8 @@
-// The Preferences and Page Layout dialogs of the Option menu on the real
-// main window, worked with the mouse and keyboard as a forecaster does:
-// Cancel after changing every control leaves the settings, OK stores them,
-// and what was stored comes back after the program is started again. The
+// The Preferences and Page Layout dialogs of the Option menu and Zoom to
+// Area on the real main window, worked with the mouse and keyboard as a
+// forecaster does: Cancel after changing every control leaves the settings,
+// OK stores them, and what was stored comes back after the program is
+// started again; a range Zoom to Area refuses keeps the dialog open. The
 // three small dialogs fit a screen of 1024 x 768 with every text whole.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "app/page_layout_dialog.h"
 #include "app/preference_dialog.h"
 #include "app/zoom_area_dialog.h"
+#include "mgui2/mgui_navigate_view.h"
 #include "mgui2/mgui_rubberband_view.h"
 #include "render/layout_manager.h"
 #include "render/mgraphic_component.h"
@@ -186,6 +189,36 @@ TEST_F(OptionDialogs, PageLayoutCancelKeepsOkStoresAndTheLayoutComesBackAfterARe
     click(d->buttonBox->button(QDialogButtonBox::Cancel));
   });
   action("Page Layout")->trigger();
+}
+
+// Zoom to Area: a range shorter than a tenth of a degree is refused with the
+// dialog's message and the dialog stays; Cancel then leaves the view.
+TEST_F(OptionDialogs, ZoomToAreaRefusedThenCancelledLeavesTheView) {
+  open_window();
+  const float scale = viewer.scale, x = viewer.offsetX, y = viewer.offsetY;
+  QString said;
+  bool stayed = false;
+  tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+    retype(d->lineEdit_zoomLonStart, "100");
+    retype(d->lineEdit_zoomLonEnd, "100.05");
+    retype(d->lineEdit_zoomLatStart, "20");
+    retype(d->lineEdit_zoomLatEnd, "50");
+    tvtest::when_modal<QMessageBox>([&](QMessageBox* box) {
+      said = box->text();
+      box->accept();
+    });
+    click(d->buttonBox->button(QDialogButtonBox::Ok));
+    stayed = d->isVisible() && d->lineEdit_zoomLonEnd->text() == "100.05";
+    retype(d->lineEdit_zoomLonEnd, "140");
+    click(d->buttonBox->button(QDialogButtonBox::Cancel));
+  });
+  action("Zoom to Area")->trigger();
+  tvtest::pump(50);
+  EXPECT_EQ(said, "Invalid input values for geographic range");
+  EXPECT_TRUE(stayed) << "the dialog stays open with the input as typed";
+  EXPECT_EQ(viewer.scale, scale);
+  EXPECT_EQ(viewer.offsetX, x);
+  EXPECT_EQ(viewer.offsetY, y);
 }
 
 // On a screen of 1024 x 768 the window takes its share, and each dialog of
