@@ -631,6 +631,10 @@ int parse_time_template(tagGRADS_DESCRIPTOR* d) {
         // Steps are entered until the first one whose file is missing.
         if (file_size(name) < 0) {
           d->missingFile = name;
+          // A name that is there but no file to read (a FIFO, a folder, a
+          // link leading round) is not called missing.
+          struct stat st;
+          d->missingError = stat(name.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
           return 0;
         }
         d->files.push_back(name);
@@ -834,6 +838,9 @@ int read_binary(tagGRADS_DESCRIPTOR* d, UniversalModel& model, bool indexOnly) {
       read_reason(d->status, "data file %s is shorter than the fields the control file describes",
                   d->missingFile.c_str());
       read_failure(d->status, "read error when processing file: %s\n", d->missingFile.c_str());
+    } else if (d->missingError != 0 && d->missingError != ENOENT) {
+      read_reason(d->status, "data file %s: %s", d->missingFile.c_str(), data_file_error(d->missingError));
+      read_failure(d->status, "fail to open file: %s\n", d->missingFile.c_str());
     } else {
       read_reason(d->status, "data file %s of the template is missing", d->missingFile.c_str());
       read_failure(d->status, "fail to open file: %s\n", d->missingFile.c_str());

@@ -79,6 +79,7 @@ struct tagGRADS_DESCRIPTOR {
   bool memberTemplate = false;  // %e: one file per member
   std::string missingFile;
   bool shortFile = false;  // the file stopping the list exists but is too short
+  int missingError = 0;    // why it cannot be read (an errno value), when it is not short
   // The reader's status (data/data_file.h); kept by read_control_file,
   // which resets everything else. Not owned; may be null.
   tagReadStatus* status = nullptr;

@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/file_kind.h"
 #include "app/load_failure.h"
 #include "app/loaders.h"
+#include "layers/graphics_layer_manager.h"
 #include "layers/layer_kinds.h"
 #include "render/map_projection.h"
+#include "tests/app/loader_fixture.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -161,6 +164,138 @@ TEST(Dispatch, KnownKindThatCannotBeLoadedFails) {
   tvtest::StderrCapture err;
   EXPECT_FALSE(process_tavrix_file(dir.file("missing.awx").c_str(), true));
   EXPECT_NE(err.text(), "");
+}
+
+// A file that cannot be read, whatever its name says it is, is refused with
+// the system's reason and without waiting: a FIFO (a feed's transfer) would
+// hold a reader that opens it blocked for ever. The unreadable rows run as
+// an unprivileged user, whom the file's mode stops.
+TEST(Dispatch, FilesThatCannotBeReadSayWhyWithoutWaiting) {
+  tvtest::TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const bool superuser = geteuid() == 0;
+  struct Row {
+    std::string path;
+    std::string reason;
+    bool as_user;
+  };
+  std::vector<Row> rows;
+  for (const char* name :
+       {"x.awx", "x.gpf", "x.hdf", "x.nc", "x.grib", "x.grib2", "x.ctl", "x.shp", "x.NC", "surface"}) {
+    const std::string n(name);
+    const std::string fifo = dir.file("fifo " + n), folder = dir.file("folder " + n),
+                      locked = dir.file("locked " + n);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(tvtest::write_file(locked, "diamond 4 locked\n"));
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    rows.push_back({fifo, "not a regular file", false});
+    rows.push_back({folder, "Is a directory", false});
+    rows.push_back({locked, "Permission denied", true});
+  }
+  // A GrADS descriptor whose data file is a FIFO or cannot be read.
+  const std::string ctl = tvtest::read_file(tvtest::fixture("grads/model.ctl"));
+  ASSERT_NE(ctl.find("^model.dat"), std::string::npos);
+  for (const char* sub : {"pipe", "lock"}) {
+    const std::string folder = dir.file(sub);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(tvtest::write_file(folder + "/m.ctl", ctl));
+  }
+  ASSERT_EQ(mkfifo(dir.file("pipe/model.dat").c_str(), 0644), 0);
+  ASSERT_TRUE(
+      tvtest::write_file(dir.file("lock/model.dat"), tvtest::read_file(tvtest::fixture("grads/model.dat"))));
+  ASSERT_EQ(chmod(dir.file("lock/model.dat").c_str(), 0), 0);
+  rows.push_back(
+      {dir.file("pipe/m.ctl"), "data file " + dir.file("pipe/model.dat") + ": not a regular file", false});
+  rows.push_back(
+      {dir.file("lock/m.ctl"), "data file " + dir.file("lock/model.dat") + ": Permission denied", true});
+  // A data set of one file per time step whose third step's file is not a
+  // file to read, or is not there at all.
+  const struct {
+    const char* folder;
+    const char* reason;  // after the file's name
+  } steps[] = {{"step_pipe", ": not a regular file"},
+               {"step_folder", ": Is a directory"},
+               {"step_loop", ": Too many levels of symbolic links"},
+               {"step_gone", " of the template is missing"}};
+  for (const auto& step : steps) {
+    const std::string folder = dir.file(step.folder), third = folder + "/tmpl_2010011600.dat";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(
+        tvtest::write_file(folder + "/tmpl.ctl", tvtest::read_file(tvtest::fixture("grads/tmpl.ctl"))));
+    for (const char* n : {"tmpl_2010011500.dat", "tmpl_2010011512.dat"})
+      ASSERT_TRUE(tvtest::write_file(folder + "/" + n,
+                                     tvtest::read_file(tvtest::fixture(std::string("grads/") + n))));
+    if (std::string(step.folder) == "step_pipe") ASSERT_EQ(mkfifo(third.c_str(), 0644), 0);
+    if (std::string(step.folder) == "step_folder") ASSERT_EQ(mkdir(third.c_str(), 0755), 0);
+    if (std::string(step.folder) == "step_loop") ASSERT_EQ(symlink("tmpl_2010011600.dat", third.c_str()), 0);
+    rows.push_back({folder + "/tmpl.ctl", "data file " + third + step.reason, false});
+  }
+
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    std::string err;
+    const int status = tvtest::status_in_child(
+        10,
+        [&] {
+          if (r.as_user && superuser && (setgid(65534) != 0 || setuid(65534) != 0)) return 20;
+          tagReadStatus s;
+          if (process_tavrix_file(r.path.c_str(), true, &s) || !gl_man.layers.empty()) return 1;
+          std::fprintf(stderr, "<%s>\n", s.reason.c_str());
+          return s.reason == r.reason ? 0 : 2;
+        },
+        &err);
+    if (status == 20) continue;  // no unprivileged user to run as
+    EXPECT_EQ(status, 0) << "(-1: blocked) " << err;
+  }
+}
+
+// Every kind told by its name opens under that name in capitals, in a
+// folder whose name has blanks and Chinese, and through a link named so;
+// the layer keeps the name it was opened by.
+class KindByName : public tvtest::LoaderTest {};
+
+TEST_F(KindByName, EveryNamedKindOpensUnderAnUpperCaseNameInAFolderOfBlanksAndChinese) {
+  tvtest::TempDir dir;
+  const std::string folder = dir.file("温度 data 0315");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const struct {
+    const char* fixture;
+    const char* name;  // in the folder
+    int kind;
+    const char* sibling;       // a file the first one needs, or null
+    const char* sibling_name;  // as the folder holds it
+  } rows[] = {
+      {"awx/image_le_raw.awx", "FY2E IR.AWX", LAYER_AWX, nullptr, nullptr},
+      {"gpf/three_channels.gpf", "MULTI CH.GPF", LAYER_GPF, nullptr, nullptr},
+      {"hdf5/full_disk.h5", "FULL DISK.HDF", LAYER_HDF5, nullptr, nullptr},
+      {"hdf4/swath.hdf", "SWATH.Hdf", LAYER_HDF4, nullptr, nullptr},
+      {"netcdf/model.nc", "T 850.NC", LAYER_NETCDF, nullptr, nullptr},
+      {"grib1/hgt_runs.grib1", "HGT RUNS.GRIB", LAYER_GRIB1, nullptr, nullptr},
+      {"grib2/multi_field.grib2", "FIELDS.GRIB2", LAYER_GRIB2, nullptr, nullptr},
+      {"grib2/multi_field.grib2", "EDITION 2.Grib", LAYER_GRIB2, nullptr, nullptr},
+      {"grads/model.ctl", "MODEL RUN.CTL", LAYER_GRADS, "grads/model.dat", "model.dat"},
+      {"shapes/polygons.shp", "LAKES 温.SHP", LAYER_ESRI_SHAPE, "shapes/polygons.shx", "LAKES 温.SHX"},
+      {"app/ramp_grid.txt", "温度 grid", LAYER_GRID, nullptr, nullptr},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::string path = folder + "/" + r.name;
+    ASSERT_TRUE(tvtest::write_file(path, tvtest::read_file(tvtest::fixture(r.fixture))));
+    if (r.sibling)
+      ASSERT_TRUE(
+          tvtest::write_file(folder + "/" + r.sibling_name, tvtest::read_file(tvtest::fixture(r.sibling))));
+    const std::string link = dir.file(std::string("link ") + r.name);
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    for (const std::string& opened : {path, link}) {
+      if (r.sibling && opened == link) continue;  // its companion lies beside the target
+      tagReadStatus status;
+      tvtest::StderrCapture quiet;
+      ASSERT_TRUE(process_tavrix_file(opened.c_str(), true, &status)) << status.reason;
+      EXPECT_EQ(gl_man.layers.back().kind, r.kind);
+      EXPECT_EQ(gl_man.layers.back().layer->filename(), opened);
+    }
+  }
 }
 
 class ProjectionHandle : public ::testing::Test {
