@@ -809,4 +809,42 @@ TEST_F(StreamLayer, GridStepIsMeasuredAgainOnANewProjection) {
   EXPECT_EQ(drawn, barbs().size());
 }
 
+// One wind over the north pole, given as a model grid gives it: in each
+// longitude's own east and north. Every barb of the pole row stands on the
+// pole and, turned to the map's north there, points the same way, as do the
+// rows beside it; none is left turned by its own meridian.
+TEST_F(StreamLayer, PoleRowBarbsOfOneWindPointTheSameWay) {
+  ProjectedViewTest::TearDown();
+  open_view({{PROJ_POLAR_NORTH, 150.0f, 90.0f, 120}, 500, 400, 0.06f, 1000, 800});
+  // The wind in the map's plane, (x, y) = (6, -3) m/s, in the east and north
+  // of longitude l on a polar map about 150E.
+  const double wx = 6, wy = -3;
+  const auto east = [](double lon) { return (lon - 150) * M_PI / 180; };
+  mGraphicLayerStream layer(
+      "",
+      wind(
+          36, 3, 0, 70, 10,
+          [&](double lon, double) { return wx * std::cos(east(lon)) + wy * std::sin(east(lon)); },
+          [&](double lon, double) { return -wx * std::sin(east(lon)) + wy * std::cos(east(lon)); }),
+      nullptr);
+  layer.Draw();
+  const auto b = barbs();
+  ASSERT_EQ(b.size(), 108u);
+  // On the map's middle meridian the wind is its own: from 296.6 degrees.
+  EXPECT_NEAR(std::remainder(b[15]->angle - 296.565, 360), 0, 0.01);
+  const tag_mpoint pole = at(0, 90);
+  const auto way = [](const rec_item* it) {
+    return std::atan2(it->points[1].y - it->points[0].y, it->points[1].x - it->points[0].x);
+  };
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(b[k]->wind_list, 7);  // 6.7 m/s
+    EXPECT_NEAR(std::remainder(way(b[k]) - way(b[0]), 2 * M_PI), 0, 1e-3);
+    if (k >= 72) {
+      EXPECT_NEAR(b[k]->points[0].x, pole.x, 0.01);
+      EXPECT_NEAR(b[k]->points[0].y, pole.y, 0.01);
+    }
+  }
+}
+
 }  // namespace

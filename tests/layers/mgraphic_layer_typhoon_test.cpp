@@ -307,6 +307,14 @@ const CutCase kCutCases[] = {
      -178.5f,
      60,
      1},
+    {"date line on the map about 110E", tvtest::world_view, 178.5f, -178.5f, 20, 1},
+    {"date line east of 180 on the map about 110E", tvtest::world_view, 178.5f, 181.5f, 20, 1},
+    {"date line on the Lambert map about 150E",
+     {{PROJ_LAMBERT, 150, 40, 120}, 500, 400, 0.02f, 1000, 800},
+     178.5f,
+     -178.5f,
+     40,
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Maps, TyphoonCut, ::testing::ValuesIn(kCutCases),
