@@ -99,8 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShapeCase{"polygons", 3, 3, true, {1, 1, 3}},  // two rings, null shape, open ring
                       ShapeCase{"holes", 3, 8, true, {1, 1, 2, 3, 3, 3, 4, 4}},
                       ShapeCase{"arcs", 2, 3, false, {0, 0, 0}}, ShapeCase{"points", 1, 2, false, {0, 0}},
-                      ShapeCase{"mask", 3, 2, true, {1, 1}},     // the world by its corners, a hole
-                      ShapeCase{"square360", 3, 1, true, {1}}),  // longitudes past 180 as written
+                      ShapeCase{"mask", 3, 2, true, {1, 1}},    // the world by its corners, a hole
+                      ShapeCase{"square360", 3, 1, true, {1}},  // longitudes past 180 as written
+                      // With heights or measures: read as their plain kind.
+                      ShapeCase{"polygonz", 3, 3, true, {1, 1, 3}}, ShapeCase{"arcm", 2, 2, false, {0, 0}},
+                      ShapeCase{"multipointz", 1, 1, false, {0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Shape, LongRingIsThinned) {
