@@ -112,25 +112,32 @@ void open_closed_standard_streams() {
 
 // A batch run's standard error and log may be pipes: when their reader goes
 // away (a `| head`, a logger restarted) the next line would end the run by
-// SIGPIPE, without its remaining charts and without a word. Likewise a chart
-// or log line that would pass the file-size limit of a cron job or service
-// would end it by SIGXFSZ. The write fails instead, as on a full disk, and
-// the run goes on and says in its status what it lost. Asked for as the
-// command line does: a -d anywhere on it.
-void keep_batch_run_on_failed_writes(int argc, char** argv) {
+// SIGPIPE, without its remaining charts and without a word. The write fails
+// instead, and the run goes on and says in its status what it lost. Asked
+// for as the command line does: a -d anywhere on it.
+void keep_batch_run_on_broken_pipe(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] == '-' && argv[i][1] == 'd') {
       std::signal(SIGPIPE, SIG_IGN);
-      std::signal(SIGXFSZ, SIG_IGN);
       return;
     }
+}
+
+// Under a file-size limit (a cron job's, a service's, a login's) a write
+// past it would end the program by SIGXFSZ: the window at its first map
+// cache or saved chart, with what is drawn; a batch run at its first chart,
+// without the others and without a word. The write fails instead, as on a
+// full disk, and is said where that is.
+void keep_running_past_the_file_size_limit() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace
 
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
   open_closed_standard_streams();
-  keep_batch_run_on_failed_writes(argc, argv);
+  keep_batch_run_on_broken_pipe(argc, argv);
+  keep_running_past_the_file_size_limit();
   // Told from the line before the toolkit takes its options from it; a
   // batch line that also holds toolkit options keeps the shared context.
   prepare_application(plain_batch_line(argc, argv));
