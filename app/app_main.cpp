@@ -123,11 +123,21 @@ void keep_batch_run_on_broken_pipe(int argc, char** argv) {
     }
 }
 
+// Under a file-size limit (a cron job's, a service's, a login's) a write
+// past it would end the program by SIGXFSZ: the window at its first map
+// cache or saved chart, with what is drawn; a batch run at its first chart,
+// without the others and without a word. The write fails instead, as on a
+// full disk, and is said where that is.
+void keep_running_past_the_file_size_limit() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 }  // namespace
 
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
   open_closed_standard_streams();
   keep_batch_run_on_broken_pipe(argc, argv);
+  keep_running_past_the_file_size_limit();
   // Told from the line before the toolkit takes its options from it; a
   // batch line that also holds toolkit options keeps the shared context.
   prepare_application(plain_batch_line(argc, argv));

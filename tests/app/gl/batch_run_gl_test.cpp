@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -392,24 +393,32 @@ TEST(BatchProgram, ARunWithClosedStandardStreamsWritesItsChart) {
   }
 }
 
+// The program is started as a shell starts it, with the signal's own
+// action, whatever this process does with it.
+class DefaultSignalAction {
+ public:
+  explicit DefaultSignalAction(int signal) : signal_(signal) {
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(signal_, &dfl, &kept_);
+  }
+  ~DefaultSignalAction() { sigaction(signal_, &kept_, nullptr); }
+  DefaultSignalAction(const DefaultSignalAction&) = delete;
+  DefaultSignalAction& operator=(const DefaultSignalAction&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction kept_ {};
+};
+
 // A run whose standard error goes to a pipe nobody reads any more (an
 // operator's `| head`, a logger that was restarted): its lines are lost,
 // but the run goes on and writes its chart, as with a stream that is closed.
 TEST(BatchProgram, ARunWhoseStandardErrorNobodyReadsWritesItsChart) {
   const OneChartFolders f("verbose=1\n");
   const std::string &images = f.images, &home = f.home, &cfg = f.cfg, &log = f.log;
-  // The program is started as a shell starts it, with the signal's own
-  // action, whatever this process does with it.
-  struct default_action {
-    struct sigaction kept {};
-    default_action() {
-      struct sigaction dfl {};
-      dfl.sa_handler = SIG_DFL;
-      sigemptyset(&dfl.sa_mask);
-      sigaction(SIGPIPE, &dfl, &kept);
-    }
-    ~default_action() { sigaction(SIGPIPE, &kept, nullptr); }
-  } pipe_signal;
+  const DefaultSignalAction pipe_signal(SIGPIPE);
   for (const char* streams : {"2>&%d", ">&%d 2>&%d"}) {
     SCOPED_TRACE(streams);
     int ends[2];
@@ -432,6 +441,34 @@ TEST(BatchProgram, ARunWhoseStandardErrorNobodyReadsWritesItsChart) {
     EXPECT_NE(logged.find("tvued info: export to file " + charts[0] + "\n"), std::string::npos) << logged;
     std::remove(charts[0].c_str());
   }
+}
+
+// A run under a file-size limit (a cron job's or a service's) whose chart
+// would pass it: the write fails as on a full disk, the run says which chart
+// it lost and ends with 2, and leaves neither a part of the chart nor its
+// temporary behind.
+TEST(BatchProgram, AChartOverTheFileSizeLimitIsSaidAndFailsTheRun) {
+  const OneChartFolders f("verbose=1\n");
+  const DefaultSignalAction size_signal(SIGXFSZ);
+  // 64 KB: the log's lines fit, no chart of the map does.
+  const std::string cmd = "ulimit -f 64 && cd '" + tvtest::rundir("") + "' && HOME='" + f.home + "' " +
+                          afternoon_zone() + " timeout -k 5 60 '" + tvtest::rundir("tvue") + "' -d -f '" +
+                          f.cfg + "' 2>'" + f.dir.file("stderr.txt") + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "153: ended by the signal of the limit";
+  std::vector<std::string> left;
+  if (DIR* d = opendir((f.images + "/h000").c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.' || (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")))
+        left.push_back(e->d_name);
+    closedir(d);
+  }
+  EXPECT_TRUE(left.empty()) << left[0];
+  const std::string err = tvtest::read_file(f.dir.file("stderr.txt")), logged = tvtest::read_file(f.log);
+  const std::string said = "tvued: fail to export to file " + f.images + "/h000/";
+  EXPECT_NE(err.find(said), std::string::npos) << err;
+  EXPECT_NE(logged.find(said), std::string::npos) << logged;
 }
 
 // A cron job names no desktop session's bus. The window's widgets ask the

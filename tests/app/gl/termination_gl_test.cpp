@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -38,10 +40,17 @@ bool wait_for_reads(int fd, int count, int seconds) {
 
 // The program started from its run directory with HOME at `home` and the
 // variables of `env` set, standard error going to home/stderr.txt.
-pid_t start_program(const std::string& home, const std::vector<std::pair<std::string, std::string>>& env) {
+// A file-size limit other than none is set as a shell's ulimit sets it.
+pid_t start_program(const std::string& home, const std::vector<std::pair<std::string, std::string>>& env,
+                    rlim_t file_size_limit = RLIM_INFINITY) {
   const std::string run = tvtest::rundir("");
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  if (file_size_limit != RLIM_INFINITY) {
+    const rlimit limit{file_size_limit, file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(92);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
   setenv("HOME", home.c_str(), 1);
   for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
   if (chdir(run.c_str()) != 0) _exit(90);
@@ -146,6 +155,40 @@ TEST(Termination, AnUpdateServerNameThatNeverResolvesDoesNotHoldTheEnd) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << tvtest::read_file(home + "/stderr.txt");
   }
+}
+
+// A window started under a file-size limit smaller than its map cache and
+// its settings file (a login's ulimit): the writes fail as on a full disk,
+// and the window runs until it is told to end, keeping the settings it read.
+TEST(Termination, AWindowUnderAFileSizeLimitRunsAndKeepsItsSettings) {
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home"), settings = home + "/tvconfig.ini";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  const std::string old_text = "RenderToolkit 1\nProjectionType 1\nProjectionCenterLon 110\n";
+  ASSERT_TRUE(tvtest::write_file(settings, old_text));
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, home.c_str(), IN_CLOSE_NOWRITE), 0);
+  const pid_t pid = start_program(home, {}, 100);
+  ASSERT_GT(pid, 0);
+  const bool started = wait_for_reads(watch, 2, 60);
+  close(watch);
+  EXPECT_TRUE(started) << "the program did not read its settings";
+  int status = 0;
+  // Its first frames drawn, the map's cache among them.
+  const bool ended = ended_within(pid, 30, &status);
+  if (!ended) {
+    kill(pid, SIGTERM);
+    if (!ended_within(pid, 600, &status)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "still running a minute after SIGTERM";
+    }
+  }
+  const std::string err = tvtest::read_file(home + "/stderr.txt");
+  EXPECT_FALSE(ended) << "ended before it was told to\n" << err;
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err;
+  EXPECT_EQ(tvtest::read_file(settings), old_text) << "a settings file cut at the limit";
 }
 
 // A display on which no OpenGL context can be made (no GLX, no EGL): the
