@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <libintl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/batch_export.h"
@@ -132,9 +136,27 @@ void keep_running_past_the_file_size_limit() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
+// Under an address-space limit (a service's, a shared login's) each thread
+// that allocates would reserve a 64 MB heap of its own: the software
+// renderer's drawing threads, one to a core, took 2 GB and more, and the
+// program ended by an exception or a segmentation fault, or hung in an image
+// conversion whose threads could not start, with far less memory in use. A
+// limited process shares two heaps among its threads; a choice the
+// environment makes for the C library is kept.
+void share_heaps_under_an_address_space_limit() {
+#ifdef M_ARENA_MAX
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  if (std::getenv("MALLOC_ARENA_MAX") || (tunables && std::strstr(tunables, "arena_max"))) return;
+  mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 }  // namespace
 
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
+  share_heaps_under_an_address_space_limit();
   open_closed_standard_streams();
   keep_batch_run_on_broken_pipe(argc, argv);
   keep_running_past_the_file_size_limit();

@@ -471,6 +471,38 @@ TEST(BatchProgram, AChartOverTheFileSizeLimitIsSaidAndFailsTheRun) {
   EXPECT_NE(logged.find(said), std::string::npos) << logged;
 }
 
+// Under an address-space limit of 2 GB (a service's, a shared login's) the
+// program needs far less than that, but each thread that allocates would
+// reserve a 64 MB heap of its own: the drawing threads of the software
+// renderer took the space, and the run ended by an exception or hung in an
+// image conversion, the window by a segmentation fault. A batch run writes
+// its chart; the window opens and is still open when it is stopped.
+TEST(BatchProgram, UnderAnAddressSpaceLimitTheRunWritesItsChartAndTheWindowOpens) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+  const OneChartFolders f;
+  // The renderer's threads as on a machine of 16 cores, not the none the
+  // tests otherwise ask for.
+  const std::string limit = "ulimit -v 2097152 && export LP_NUM_THREADS=16 && ";
+  const std::string run = limit + "cd '" + tvtest::rundir("") + "' && HOME='" + f.home + "' " + afternoon_zone() +
+                          " timeout -k 5 60 '" + tvtest::rundir("tvue") + "' -d -f '" + f.cfg + "' 2>'" +
+                          f.dir.file("stderr.txt") + "'";
+  int status = std::system(run.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "134: aborted, 124 or 137: hung\n"
+                                    << tvtest::read_file(f.dir.file("stderr.txt")).substr(0, 2000);
+  const std::vector<std::string> charts = files_in(f.images + "/h000");
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_FALSE(QImage(QString::fromStdString(charts[0])).isNull());
+
+  const std::string window = limit + "cd '" + tvtest::rundir("") + "' && HOME='" + f.home + "' timeout 8 '" +
+                             tvtest::rundir("tvue") + "' 2>/dev/null >/dev/null";
+  status = std::system(window.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 124) << "139: a segmentation fault; 124: still open when stopped";
+}
+
 // A cron job names no desktop session's bus. The window's widgets ask the
 // toolkit about a session's menu bar and accessibility, and the bus library
 // would then fork the program to run a bus launcher (one on PATH here that
