@@ -485,9 +485,9 @@ TEST(BatchProgram, UnderAnAddressSpaceLimitTheRunWritesItsChartAndTheWindowOpens
   // The renderer's threads as on a machine of 16 cores, not the none the
   // tests otherwise ask for.
   const std::string limit = "ulimit -v 2097152 && export LP_NUM_THREADS=16 && ";
-  const std::string run = limit + "cd '" + tvtest::rundir("") + "' && HOME='" + f.home + "' " + afternoon_zone() +
-                          " timeout -k 5 60 '" + tvtest::rundir("tvue") + "' -d -f '" + f.cfg + "' 2>'" +
-                          f.dir.file("stderr.txt") + "'";
+  const std::string run = limit + "cd '" + tvtest::rundir("") + "' && HOME='" + f.home + "' " +
+                          afternoon_zone() + " timeout -k 5 60 '" + tvtest::rundir("tvue") + "' -d -f '" +
+                          f.cfg + "' 2>'" + f.dir.file("stderr.txt") + "'";
   int status = std::system(run.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "134: aborted, 124 or 137: hung\n"
