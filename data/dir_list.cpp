@@ -382,7 +382,8 @@ char* getCurrentDirectory(char* buf, int size) {
 
 char* getAppDataDirectory(char* buf) {
   const char* home = std::getenv("HOME");
-  if (!buf || !home) return nullptr;
+  // An empty HOME names no directory, as an unset one: not the root.
+  if (!buf || !home || !*home) return nullptr;
   std::string dir = home;
   if (dir.empty() || dir.back() != '/') dir += '/';
   if (dir.size() >= static_cast<size_t>(MFS_PATH_SIZE)) {

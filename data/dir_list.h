@@ -96,8 +96,8 @@ int setCurrentDirectory(const char* dir);
 // getcwd into buf of `size` bytes; buf, or null on failure.
 char* getCurrentDirectory(char* buf, int size);
 // HOME with a "/" appended when it does not end with one, into buf
-// (MFS_PATH_SIZE bytes); null, buf untouched, when buf is null, HOME is unset
-// or too long.
+// (MFS_PATH_SIZE bytes); null, buf untouched, when buf is null, HOME is unset,
+// empty or too long.
 char* getAppDataDirectory(char* buf);
 // "/var/tmp/" into buf; null when buf is null.
 char* getUserDirectory(char* buf);

@@ -557,6 +557,11 @@ TEST(StandardDirectories, HomeUserDirAndDeletion) {
   std::strcpy(buf, "untouched");
   EXPECT_EQ(getAppDataDirectory(buf), nullptr);
   EXPECT_STREQ(buf, "untouched");
+  // An empty HOME (a service's `HOME=`) names no directory either: not the
+  // root of the file system, where the settings of every such run would meet.
+  setenv("HOME", "", 1);
+  EXPECT_EQ(getAppDataDirectory(buf), nullptr);
+  EXPECT_STREQ(buf, "untouched");
   setenv("HOME", home.c_str(), 1);
 
   EXPECT_STREQ(getUserDirectory(buf), "/var/tmp/");
