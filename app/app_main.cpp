@@ -1,5 +1,6 @@
 #include "app/app_main.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <libintl.h>
 #include <malloc.h>
@@ -9,7 +10,11 @@
 #include <QApplication>
 #include <QOpenGLContext>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSurfaceFormat>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "app/batch_export.h"
 #include "app/command_line.h"
@@ -117,14 +123,9 @@ void open_closed_standard_streams() {
 // A batch run's standard error and log may be pipes: when their reader goes
 // away (a `| head`, a logger restarted) the next line would end the run by
 // SIGPIPE, without its remaining charts and without a word. The write fails
-// instead, and the run goes on and says in its status what it lost. Asked
-// for as the command line does: a -d anywhere on it.
-void keep_batch_run_on_broken_pipe(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] == '-' && argv[i][1] == 'd') {
-      std::signal(SIGPIPE, SIG_IGN);
-      return;
-    }
+// instead, and the run goes on and says in its status what it lost.
+void keep_batch_run_on_broken_pipe(bool batch) {
+  if (batch) std::signal(SIGPIPE, SIG_IGN);
 }
 
 // Under a file-size limit (a cron job's, a service's, a login's) a write
@@ -153,16 +154,129 @@ void share_heaps_under_an_address_space_limit() {
 #endif
 }
 
+// A batch run is asked for as the command line does: a -d anywhere on it.
+bool batch_asked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && argv[i][1] == 'd') return true;
+  return false;
+}
+
+// The threads of the processes whose real user is `uid`, as the limit on
+// the user's processes counts them; -1 when they cannot be counted.
+long threads_of_user(uid_t uid) {
+  DIR* proc = opendir("/proc");
+  if (!proc) return -1;
+  long count = 0;
+  while (const dirent* e = readdir(proc)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    char path[300];
+    std::snprintf(path, sizeof path, "/proc/%s/status", e->d_name);
+    FILE* status = std::fopen(path, "re");
+    if (!status) continue;  // gone meanwhile
+    char line[256];
+    long user = -1, threads = 0;
+    while (std::fgets(line, sizeof line, status))
+      if (std::sscanf(line, "Uid: %ld", &user) != 1 && std::sscanf(line, "Threads: %ld", &threads) == 1)
+        break;
+    std::fclose(status);
+    if (user == long(uid)) count += threads;
+  }
+  closedir(proc);
+  return count;
+}
+
+// The threads of this process; -1 when unknown.
+long threads_of_process() {
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return -1;
+  char line[256];
+  long threads = -1;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "Threads: %ld", &threads) == 1) break;
+  std::fclose(status);
+  return threads;
+}
+
+// The threads of the whole system, the most any user can have; -1 when
+// unknown.
+long threads_of_system() {
+  FILE* load = std::fopen("/proc/loadavg", "re");
+  if (!load) return -1;
+  long threads = -1;
+  if (std::fscanf(load, "%*f %*f %*f %*d/%ld", &threads) != 1) threads = -1;
+  std::fclose(load);
+  return threads;
+}
+
+// Under a limit on the user's processes (ulimit -u, which counts every
+// thread of every process of the user) a thread that cannot be made is not
+// made, and what waits for it waits for ever: the software renderer for its
+// drawing threads, the toolkit for the threads of its pool that convert
+// images and for the one of its bus connection, asked for as the menu bar
+// is made. The program's own threads do their work on the thread that asks
+// when none can be had. A run whose user has fewer threads left than a
+// normal run may take has the renderer draw on the thread that asks and the
+// toolkit convert on one thread of its pool, made now and kept; the
+// toolkit's threads that remain are then made at start, before any of the
+// program's own. Fewer threads left than those ends the program, said:
+// false.
+bool fit_threads_to_the_process_limit(bool batch) {
+  rlimit limit{};
+  // The superuser is not held to it.
+  if (getuid() == 0 || getrlimit(RLIMIT_NPROC, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+  const long allowed = long(std::min<rlim_t>(limit.rlim_cur, 1L << 30));
+  const char* renderer = std::getenv("LP_NUM_THREADS");
+  const long cores = long(std::max(1u, std::thread::hardware_concurrency()));
+  const long drawing = renderer ? std::max(0L, std::atol(renderer)) : (cores > 1 ? std::min(cores, 32L) : 0);
+  // The display's event reader and the bus connection; the pool's, a
+  // thread to a core; the renderer's, two sets of its drawing threads; the
+  // program's own, at most at once.
+  constexpr long kToolkit = 2, kOwn = 16;
+  const long wanted = kToolkit + QThread::idealThreadCount() + 2 * drawing + kOwn;
+  const long everyone = threads_of_system();
+  if (everyone >= 0 && allowed - everyone >= wanted) return true;
+  const long used = threads_of_user(getuid());
+  if (used < 0 || allowed - used >= wanted) return true;
+  setenv("LP_NUM_THREADS", "0", 1);
+  constexpr long kNeeded = kToolkit + 1;
+  const auto too_few = [&](long have) {
+    std::fprintf(
+        stderr,
+        batch ? "tvued: the user's processes have %ld of the %ld threads their limit allows (ulimit -u), "
+                "and the run needs %ld more: no chart can be drawn.\n"
+              : "tvue: the user's processes have %ld of the %ld threads their limit allows (ulimit -u), "
+                "and the program needs %ld more: the window cannot open.\n",
+        have, allowed, kNeeded);
+    return false;
+  };
+  if (allowed - used < kNeeded) return too_few(used);
+  // The pool's thread waits for work until the application ends. Its task
+  // is lost with it if it could not be made (the pool does not say): the
+  // threads of the process tell. The task may yet run after the wait.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  pool->setMaxThreadCount(1);
+  pool->setExpiryTimeout(-1);
+  static QSemaphore started;
+  const long before = threads_of_process();
+  pool->start([] { started.release(); });
+  if (threads_of_process() > before)
+    started.acquire();
+  else if (!started.tryAcquire(1, 1000))
+    return too_few(threads_of_user(getuid()));
+  return true;
+}
+
 }  // namespace
 
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
   share_heaps_under_an_address_space_limit();
   open_closed_standard_streams();
-  keep_batch_run_on_broken_pipe(argc, argv);
+  keep_batch_run_on_broken_pipe(batch_asked(argc, argv));
   keep_running_past_the_file_size_limit();
   // Told from the line before the toolkit takes its options from it; a
   // batch line that also holds toolkit options keeps the shared context.
   prepare_application(plain_batch_line(argc, argv));
+  if (!fit_threads_to_the_process_limit(batch_asked(argc, argv))) return 1;
   QApplication app(argc, argv);
   const leak_check_before_teardown leak_check;  // destroyed before app
   after_application_created();

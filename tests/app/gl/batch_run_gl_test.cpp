@@ -503,6 +503,92 @@ TEST(BatchProgram, UnderAnAddressSpaceLimitTheRunWritesItsChartAndTheWindowOpens
   EXPECT_EQ(WEXITSTATUS(status), 124) << "139: a segmentation fault; 124: still open when stopped";
 }
 
+// Under a limit on the user's processes (ulimit -u, which counts every
+// thread of every process of the user) a thread that cannot be made is not
+// made, and the software renderer, the toolkit's image conversions and its
+// bus connection, asked for as the menu bar and the layer manager are made,
+// each waited for theirs for ever. The program is run as a user of the
+// test's own, whose threads the limit counts alone, with the renderer's
+// threads of a machine of 16 cores: under a low limit the batch run writes
+// its chart and the window opens (stopped by SIGTERM, it writes its
+// settings and ends with 0); under one that leaves too few threads each
+// ends with status 1 and says why.
+TEST(BatchProgram, UnderALowProcessLimitTheRunWritesItsChartAndTheWindowOpens) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only the superuser can run the program as a user whose threads are its own";
+  if (access("/usr/bin/setpriv", X_OK) != 0 || access("/usr/bin/prlimit", X_OK) != 0)
+    GTEST_SKIP() << "no setpriv or prlimit to run the program as another user under a limit";
+  const OneChartFolders f;
+  const std::string uid = std::to_string(40000 + getpid() % 20000);
+  const std::string as_user = "setpriv --reuid=" + uid + " --regid=" + uid + " --clear-groups ";
+  const std::string runtime = f.dir.file("runtime");
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  std::string env = "XDG_RUNTIME_DIR='" + runtime + "' LP_NUM_THREADS=16 " + afternoon_zone();
+  // The user reads the folders and the display's key, and its program the
+  // run directory.
+  if (const char* key = std::getenv("XAUTHORITY")) {
+    ASSERT_TRUE(tvtest::write_file(f.dir.file("Xauthority"), tvtest::read_file(key)));
+    env += " XAUTHORITY='" + f.dir.file("Xauthority") + "'";
+  }
+  const std::string err = f.dir.file("stderr.txt");
+  const auto run = [&](int threads, const std::string& home, const std::string& args, int seconds) {
+    EXPECT_EQ(std::system(("chown -R " + uid + ":" + uid + " '" + f.dir.path() + "'").c_str()), 0);
+    const std::string cmd = "cd '" + tvtest::rundir("") + "' && HOME='" + home + "' " + env +
+                            " timeout --preserve-status -k 5 " + std::to_string(seconds) +
+                            " prlimit --nproc=" + std::to_string(threads) + " " + as_user + "'" +
+                            tvtest::rundir("tvue") + "' " + args + " 2>'" + err + "' >/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  if (std::system(
+          (as_user + "test -x '" + tvtest::rundir("tvue") + "' -a -r '" + tvtest::rundir("map1.dll") + "'")
+              .c_str()) != 0)
+    GTEST_SKIP() << "the run directory cannot be read by another user";
+  const std::string batch = "-d -f '" + f.cfg + "'";
+  const struct {
+    int threads;
+    bool window;
+    int status;
+    const char* said;
+  } rows[] = {
+      {8, false, 0, nullptr},
+      {20, false, 0, nullptr},
+      {2, false, 1,
+       "tvued: the user's processes have 1 of the 2 threads their limit allows (ulimit -u), and the run "
+       "needs 3 "
+       "more: no chart can be drawn.\n"},
+      {8, true, 0, nullptr},
+      {20, true, 0, nullptr},
+      {2, true, 1,
+       "tvue: the user's processes have 1 of the 2 threads their limit allows (ulimit -u), and the program "
+       "needs 3 "
+       "more: the window cannot open.\n"},
+  };
+  for (const auto& r : rows) {
+    const std::string name =
+        std::to_string(r.threads) + (r.window ? " threads, the window" : " threads, the batch run");
+    SCOPED_TRACE(name);
+    const std::string home = f.dir.file(name);
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    const int status = r.window ? run(r.threads, home, "", 8) : run(r.threads, home, batch, 60);
+    const std::string said = tvtest::read_file(err);
+    EXPECT_EQ(status, r.status) << "137: hung, killed\n" << said.substr(0, 2000);
+    if (r.said) EXPECT_NE(said.find(r.said), std::string::npos) << said;
+    struct stat st;
+    if (r.window) EXPECT_EQ(stat((home + "/tvconfig.ini").c_str(), &st) == 0, r.status == 0);
+    const std::vector<std::string> charts = files_in(f.images + "/h000");
+    if (r.window || r.status != 0) {
+      EXPECT_TRUE(charts.empty());
+      continue;
+    }
+    EXPECT_EQ(charts.size(), 1u);
+    for (const std::string& chart : charts) {
+      EXPECT_FALSE(QImage(QString::fromStdString(chart)).isNull());
+      std::remove(chart.c_str());
+    }
+  }
+}
+
 // A cron job names no desktop session's bus. The window's widgets ask the
 // toolkit about a session's menu bar and accessibility, and the bus library
 // would then fork the program to run a bus launcher (one on PATH here that
