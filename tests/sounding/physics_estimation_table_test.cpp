@@ -211,4 +211,92 @@ TEST_F(IndexTable, EmptyWithoutTheCurrentStationsEntry) {
   EXPECT_EQ(row_count(t), 76);
 }
 
+// Soundings at the edges of what stations send, their values reckoned apart
+// from the program from the index definitions: a winter sounding cold at
+// the ground (the textbook K, total totals, A and modified K by hand); a
+// plateau station whose ground is at 600 hPa, the standard levels below it
+// reported with a height alone; an ascent that ends at 550 hPa. Where the
+// air does not give an index (no 850 or 500 hPa record, no level at 0 or
+// -20 degC, no free convection) the cell is empty.
+TEST_F(IndexTable, EdgeSoundingsReadAsTheirAirGivesThem) {
+  using tvtest::level;
+  const std::vector<level> winter = {{1000, 10, -5, -20, 350, 10},  {925, 70, -8, -22, 340, 12},
+                                     {850, 140, -12, -25, 330, 15}, {700, 290, -20, -35, 320, 20},
+                                     {500, 550, -35, -50, 300, 30}, {400, 700, -45, -60, 300, 35},
+                                     {300, 900, -55, -70, 290, 40}, {200, 1170, -60, -80, 290, 45}};
+  const std::vector<level> plateau = {{1000, 10, 9999, 9999, 9999, 9999}, {850, 150, 9999, 9999, 9999, 9999},
+                                      {700, 310, 9999, 9999, 9999, 9999}, {600, 440, 12, -4, 250, 4},
+                                      {500, 588, 2, -10, 260, 10},        {400, 757, -10, -25, 270, 15},
+                                      {300, 965, -24, -40, 270, 20},      {200, 1240, -48, -60, 270, 25}};
+  const std::vector<level> short_ascent = {{1000, 10, 25, 20, 180, 5},  {925, 80, 20, 16, 200, 10},
+                                           {850, 150, 16, 12, 220, 15}, {700, 310, 8, -2, 240, 20},
+                                           {600, 440, 1, -12, 250, 25}, {550, 510, -3, -16, 250, 25}};
+  const struct {
+    const char* name;
+    const std::vector<level>& levels;
+    std::vector<std::pair<const char*, const char*>> cells;  // row name, value text
+  } cases[] = {
+      {"winter",
+       winter,
+       {{"A", "-20.0"},
+        {"K", "-17.0"},
+        {"TT", "33.0"},
+        {"mK", "-10.7"},
+        {"SI", "12.8"},
+        {"LI", "16.8"},
+        {"LCL_P", "790.7"},
+        {"LCL_T", "-22.4"},
+        {"ZH", ""},
+        {"Zm20H", "290.0"},
+        {"IQ", "0.2"},
+        {"SWEAT", "116.6"},
+        {"TQG", "905.7"},
+        {"CAPE", ""},
+        {"LFC_P", ""}}},
+      {"plateau",
+       plateau,
+       {{"A", ""},
+        {"K", ""},
+        {"TT", ""},
+        {"SI", ""},
+        {"LI", "4.5"},
+        {"LCL_P", "472.8"},
+        {"LCL_T", "-6.8"},
+        {"ZH", "616.2"},
+        {"Zm20H", "905.6"},
+        {"IQ", "1.1"},
+        {"SWEAT", ""}}},
+      {"ends at 550 hPa",
+       short_ascent,
+       {{"A", ""},
+        {"K", ""},
+        {"TT", ""},
+        {"SI", ""},
+        {"LI", ""},
+        {"LCL_P", "929.4"},
+        {"LCL_T", "18.8"},
+        {"ZH", "457.5"},
+        {"Zm20H", ""},
+        {"IQ", "3.5"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto diagram = std::make_unique<mGraphicTlogp>(tvtest::made_record({54511}, c.levels));
+    PhysicsEstimationTable t(diagram.get(), nullptr);
+    t.update();
+    ASSERT_EQ(row_count(t), 76);
+    for (const auto& [name, text] : c.cells) {
+      bool found = false;
+      // The first page that names the row ("Common" repeats some).
+      for (int p = 0; p < PhysicsEstimationTable::kPages && !found; ++p)
+        for (int r = 0; r < t.pageModel(p)->rowCount() && !found; ++r)
+          if (at(t, p, r, 0) == name) {
+            EXPECT_EQ(at(t, p, r, 1), text) << name;
+            found = true;
+          }
+      EXPECT_TRUE(found) << name;
+    }
+  }
+}
+
 }  // namespace
