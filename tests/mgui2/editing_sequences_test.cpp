@@ -513,7 +513,8 @@ TEST_P(EditingSequences, TheChartsHoldWhatTheHistorySays) {
           for (float& v : s.lon) v += mlon;
           for (float& v : s.lat) v += dlat_kept;
           for (shape& l : s.labels) l.lon[0] += mlon, l.lat[0] += dlat_kept;
-          expect_command(n, before, after);
+          // A drag back to where it began moves nothing and records nothing.
+          if (mlon != 0 || mlat != 0) expect_command(n, before, after);
         }
       } else if (what < 62) {  // a line redrawn in part
         view.changeDrawState(157);
