@@ -494,30 +494,6 @@ std::function<bool()> GLWidget::saveScreenToFileLater(const char* path) {
   };
 }
 
-namespace {
-
-// On a cylindrical map the longitudes wrap round beyond the 360 degrees
-// from the meridian opposite its centre on: a pixel past either end has the
-// place of one at the other end, though it is off the map. The image x of
-// the two ends, where the map is cylindrical. They are read from a quarter
-// turn east of the centre, as the ends themselves may both give the same
-// one.
-bool cylinder_ends(float* west, float* east) {
-  const int type = proj_param.ProjectionType;
-  if ((type != PROJ_MERCATOR && type != PROJ_EQUIDISTANT && type != PROJ_EQUAL_AREA) || hMP == -1)
-    return false;
-  // A map about 180 W is made about 180 E, the same meridian.
-  const float centre = proj_param.ProjectionCenterLon == -180.0f ? 180.0f : proj_param.ProjectionCenterLon;
-  float xc = 0, x90 = 0, unused_y;
-  if (project_world2image(hMP, &xc, &unused_y, 1, centre, 0.0f) != 0 ||
-      project_world2image(hMP, &x90, &unused_y, 1, centre + 90.0f, 0.0f) != 0 || !(x90 > xc))
-    return false;
-  *west = xc - 2 * (x90 - xc), *east = xc + 2 * (x90 - xc);
-  return true;
-}
-
-}  // namespace
-
 void GLWidget::mouseMoveEvent(QMouseEvent* event) {
   if (thumbnailMode) {
     do_mouse(event);
@@ -532,9 +508,7 @@ void GLWidget::show_position(const QPoint& p) {
   mgral::convertCoordDev2Toolkit(p.x(), p.y(), &tx, &ty);
   convert_coordinate_gl2im(tx, ty, &ix, &iy, viewer.offsetX, viewer.offsetY, viewer.scale);
   char text[128];
-  float west = 0, east = 0;
-  const bool past_the_ends = cylinder_ends(&west, &east) && (ix < west || ix > east);
-  if (!past_the_ends && project_image2world(hMP, &lon, &lat, 1, ix, iy) == 0)
+  if (!beyond_cylinder_map_ends(ix) && project_image2world(hMP, &lon, &lat, 1, ix, iy) == 0)
     std::snprintf(text, sizeof text, "(x = %d, y = %d), (lon = %.1f, lat = %.1f)", p.x(), p.y(), lon, lat);
   else  // outside the projection's domain
     std::snprintf(text, sizeof text, "(x = %d, y = %d)", p.x(), p.y());
@@ -679,7 +653,7 @@ QRectF GLWidget::getZoomArea() {
   const float centre = proj_param.ProjectionCenterLon == -180.0f ? 180.0f : proj_param.ProjectionCenterLon;
   const double west_end = double(centre) - 180.0;
   float dx0 = 0, dx1 = 0;
-  const bool one_turn = cylinder_ends(&dx0, &dx1);
+  const bool one_turn = cylinder_map_ends(&dx0, &dx1);
   auto on_map = [&](int x, int y, double* lon, double* lat) {
     if (one_turn) {
       float tx, ty, ix, iy;

@@ -194,6 +194,9 @@ mDrawModLinestripCommand::mDrawModLinestripCommand(graphicsLayerManager* manager
 mDrawMoveCommand::mDrawMoveCommand(graphicsLayerManager* manager, float dlon, float dlat)
     : mDrawChangeCommand(manager) {
   change([&] {
+    // A click without motion moves nothing: no step in the history that
+    // undoes nothing, and the chart is not marked edited.
+    if (dlon == 0 && dlat == 0) return false;
     manager->move_graphic_element(dlon, dlat);
     return true;
   });

@@ -113,6 +113,9 @@ bool mguiRubberbandView::pointer_to_world(int wx, int wy, float* lon, float* lat
                              navigate_view->scale);
   }
   if (hMP == -1) return false;
+  // Past the ends of a cylindrical map the projection gives the place at
+  // its other end: that pixel is off the map.
+  if (beyond_cylinder_map_ends(x)) return false;
   float lo, la;
   if (project_image2world(hMP, &lo, &la, 1, x, y) != 0 || !std::isfinite(lo) || !std::isfinite(la))
     return false;

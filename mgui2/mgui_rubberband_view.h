@@ -12,8 +12,8 @@
 // a running gesture to the state; a state that finishes a gesture gives its
 // geometry to the rubberband client, which records an undoable command.
 // A pointer the projection cannot take back to longitude and latitude
-// (beyond the orthographic disc, say) is declined: it starts nothing and
-// adds no point.
+// (beyond the orthographic disc, past the ends of a cylindrical map) is
+// declined: it starts nothing and adds no point.
 //
 // Previews cannot be drawn outside a paint in Qt 6: a state asks for a
 // repaint on every motion, and the widget's paint calls draw_overlay at its

@@ -495,6 +495,27 @@ int project_image2world(int handle, float* lon, float* lat, int scaled, float x,
   return 0;
 }
 
+bool cylinder_map_ends(float* west, float* east) {
+  const int type = proj_param.ProjectionType;
+  if ((type != PROJ_MERCATOR && type != PROJ_EQUIDISTANT && type != PROJ_EQUAL_AREA) || hMP == -1)
+    return false;
+  // The ends are read from a quarter turn east of the centre, as the ends
+  // themselves may both give the same one. A map about 180 W is made about
+  // 180 E, the same meridian.
+  const float centre = proj_param.ProjectionCenterLon == -180.0f ? 180.0f : proj_param.ProjectionCenterLon;
+  float xc = 0, x90 = 0, unused_y;
+  if (project_world2image(hMP, &xc, &unused_y, 1, centre, 0.0f) != 0 ||
+      project_world2image(hMP, &x90, &unused_y, 1, centre + 90.0f, 0.0f) != 0 || !(x90 > xc))
+    return false;
+  *west = xc - 2 * (x90 - xc), *east = xc + 2 * (x90 - xc);
+  return true;
+}
+
+bool beyond_cylinder_map_ends(float x) {
+  float west = 0, east = 0;
+  return cylinder_map_ends(&west, &east) && (x < west || x > east);
+}
+
 namespace {
 inline void store(const tag_proj_handle& s, int scaled, double X, double Y, float* x, float* y) {
   if (scaled) {

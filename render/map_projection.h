@@ -90,6 +90,15 @@ const tag_proj_handle* proj_handle_info(int handle);
 int project_world2image(int handle, float* x, float* y, int scaled, float lon, float lat);
 int project_image2world(int handle, float* lon, float* lat, int scaled, float x, float y);
 
+// On a cylindrical map (Mercator, equidistant, equal-area) the longitudes
+// wrap round beyond the 360 degrees from the meridian opposite its centre
+// on: a pixel past either end has the place of one at the other end, though
+// it is off the map. The image x of the two ends of the current map
+// (proj_param through hMP); false on the other maps.
+bool cylinder_map_ends(float* west, float* east);
+// Whether an image x lies past either end of the current cylindrical map.
+bool beyond_cylinder_map_ends(float x);
+
 // Forward projection of n points, each as project_world2image projects it
 // (to within a millionth of a kilometre), by the projection's own formula
 // instead of one library call per point. ok[i] is 1 when point i was

@@ -208,13 +208,14 @@ class EditingSequences : public tvtest::ChartTest, public ::testing::WithParamIn
     navigate.height = 800;
   }
 
-  // The window pixel of a place, and the place the view reads there.
+  // The window pixel of a place, through the view as a drag the navigate
+  // view took may have left it, and the place the view reads there.
   mgui_event event(mgui_event_type type, float lon, float lat, mgui_button button = mgui_LEFT) {
     float x = 0, y = 0;
     project_world2image(hMP, &x, &y, 1, lon, lat);
     mgui_event e(type);
-    e.wx = static_cast<int>(std::lround(x));
-    e.wy = static_cast<int>(std::lround(y));
+    e.wx = static_cast<int>(std::lround(x * navigate.scale + navigate.offsetX));
+    e.wy = static_cast<int>(std::lround(y * navigate.scale + navigate.offsetY));
     e.wy_float = static_cast<float>(e.wy);
     e.button = type == MOTION ? mgui_BUTTON_NULL : button;
     return e;
@@ -224,7 +225,7 @@ class EditingSequences : public tvtest::ChartTest, public ::testing::WithParamIn
     const mgui_event e = event(type, lon, lat, button);
     if (!view.handle(e)) navigate.handle(e);
     float lo = lon, la = lat;
-    view.pointer_to_world(e.wx, e.wy, &lo, &la);
+    read = view.pointer_to_world(e.wx, e.wy, &lo, &la);
     return {lo, la};
   }
   std::pair<float, float> click(float lon, float lat, mgui_button button = mgui_LEFT) {
@@ -297,6 +298,7 @@ class EditingSequences : public tvtest::ChartTest, public ::testing::WithParamIn
 
   commandManager history;
   std::shared_ptr<queued_adaptor> adaptor = std::make_shared<queued_adaptor>();
+  bool read = false;  // the view read a place at the last event sent
   mguiNavigateView navigate{1, adaptor, nullptr};
   mguiRubberbandView view{1, adaptor, std::make_unique<mguiRubberbandClient>(&list, nullptr, &history),
                           &navigate};
@@ -497,10 +499,21 @@ TEST_P(EditingSequences, TheChartsHoldWhatTheHistorySays) {
           expect_command(n, before, after);
         } else {
           const auto from = send(BUTTON_DOWN, lon, lat);
+          const bool pressed_on_map = read;
           std::pair<float, float> to = from;
           const float dlon = static_cast<float>(pick(21) - 10), dlat = static_cast<float>(pick(11) - 5);
-          for (int k = 1; k <= 3; ++k) to = send(MOTION, lon + dlon * k / 3, lat + dlat * k / 3);
+          // A pixel just past an end of the map is off it: a press there
+          // starts no move, the copy stays where the last motion on the map
+          // left it, and a release there moves nothing.
+          for (int k = 1; k <= 3; ++k) {
+            const auto p = send(MOTION, lon + dlon * k / 3, lat + dlat * k / 3);
+            if (read) to = p;
+          }
           send(BUTTON_UP, lon + 50, lat);
+          if (!pressed_on_map || !read) {
+            step << (pressed_on_map ? " dropped off the map" : " pressed off the map");
+            return;
+          }
           const float mlon = to.first - from.first, mlat = to.second - from.second;
           step << " move " << id << " by " << mlon << ", " << mlat;
           chart_model after = before;
@@ -513,7 +526,8 @@ TEST_P(EditingSequences, TheChartsHoldWhatTheHistorySays) {
           for (float& v : s.lon) v += mlon;
           for (float& v : s.lat) v += dlat_kept;
           for (shape& l : s.labels) l.lon[0] += mlon, l.lat[0] += dlat_kept;
-          expect_command(n, before, after);
+          // A drag back to where it began moves nothing and records nothing.
+          if (mlon != 0 || mlat != 0) expect_command(n, before, after);
         }
       } else if (what < 62) {  // a line redrawn in part
         view.changeDrawState(157);

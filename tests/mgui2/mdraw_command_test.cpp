@@ -211,6 +211,7 @@ TEST_F(DrawCommands, EditsThatMakeOrChangeNothingAreNotRecorded) {
       {"a line of one repeated point", nullptr, [&] { client.add_linestrip(141, 2, two_lon, two_lat); }},
       {"a label with no isoline", nullptr, [&] { client.add_text_symbol(158, 100, 30, "1"); }},
       {"a move with nothing highlighted", nullptr, [&] { client.move_highlighted(1, 1); }},
+      {"a move by nothing (a Cut/Move click without motion)", symbol, [&] { client.move_highlighted(0, 0); }},
       {"a removal with nothing highlighted", nullptr, [&] { client.remove_highlighted(); }},
       {"a reshape with nothing highlighted", nullptr, [&] { client.modify_linestrip(2, two_lon, two_lat); }},
       {"a move of another chart's element", foreign, [&] { client.move_highlighted(1, 1); }},

@@ -701,6 +701,67 @@ TEST_F(DrawingStates, APointerOffTheProjectionIsDeclined) {
   for (float v : dynamic_cast<mGraphicLinestrip*>(children()[0])->lon) EXPECT_TRUE(std::isfinite(v));
 }
 
+// A cylindrical map zoomed out until it is narrower than the window: the
+// projection takes a pixel in the empty space past either end back to the
+// place the map shows at its other end. Such a pixel is off the map, as for
+// the pointer readout: a click there puts nothing at the far end of the map.
+TEST_F(DrawingStates, APointerBeyondTheEndsOfACylindricalMapIsDeclined) {
+  const struct {
+    int type;
+    const char* name;
+  } maps[] = {
+      {PROJ_EQUIDISTANT, "equidistant"},
+      {PROJ_MERCATOR, "Mercator"},
+      {PROJ_EQUAL_AREA, "equal-area"},
+  };
+  auto at = [](mgui_event_type type, int x, int y, mgui_button b = mgui_LEFT) {
+    mgui_event e(type);
+    e.wx = x;
+    e.wy = y;
+    e.wy_float = static_cast<float>(y);
+    e.button = type == MOTION ? mgui_BUTTON_NULL : b;
+    return e;
+  };
+  for (const auto& m : maps) {
+    SCOPED_TRACE(m.name);
+    ReleaseMP(hMP);
+    proj_param = {m.type, 110.0f, 0.0f, 120};
+    hMP = GetMP(m.type, 500, 400, 110.0f, 0.0f, 0.02f);
+    ASSERT_GE(hMP, 0);
+    // The ends, 180 degrees either side of the centre, lie about 400
+    // pixels from it; 40 pixels past them is empty space.
+    float west = 0, y = 0;
+    ASSERT_EQ(project_world2image(hMP, &west, &y, 1, -69.9f, 0.0f), 0);
+    ASSERT_LT(west, 120.0f);
+    const int past_west = static_cast<int>(west) - 40, past_east = 1000 - past_west;
+    float lon, lat;
+    ASSERT_TRUE(view.pointer_to_world(500, 400, &lon, &lat));
+    EXPECT_NEAR(lon, 110, 0.1);
+    EXPECT_FALSE(view.pointer_to_world(past_west, 400, &lon, &lat)) << "taken as " << lon;
+    EXPECT_FALSE(view.pointer_to_world(past_east, 400, &lon, &lat)) << "taken as " << lon;
+
+    clear_list();
+    view.changeDrawState(160);
+    view.changeDrawState(101);
+    for (const int x : {past_west, past_east}) {
+      EXPECT_FALSE(offer(at(BUTTON_DOWN, x, 400))) << "past the end no gesture starts";
+      EXPECT_FALSE(offer(at(BUTTON_UP, x, 400)));
+    }
+    EXPECT_TRUE(children().empty()) << "no symbol at the far end of the map";
+
+    // A line running off the west end ends where the map does: a press past
+    // it adds no point there, nor one at the east end.
+    view.changeDrawState(145);
+    EXPECT_TRUE(offer(at(BUTTON_DOWN, 300, 400)));
+    EXPECT_FALSE(view.handle(at(BUTTON_DOWN, past_west, 410)));
+    EXPECT_EQ(view.lon_list.size(), 1u);
+    EXPECT_TRUE(view.handle(at(BUTTON_DOWN, 200, 380)));
+    EXPECT_TRUE(view.handle(at(BUTTON_DOWN, 150, 380, mgui_RIGHT)));
+    ASSERT_EQ(children().size(), 1u);
+    for (const float v : dynamic_cast<mGraphicLinestrip*>(children()[0])->lon) EXPECT_LT(v, 110.0f);
+  }
+}
+
 TEST_F(DrawingStates, PreviewsArePaintedInTheOverlayInTheRubberColour) {
   mgral::setupModelView(0, 0, 1, 1);
   EXPECT_FALSE(view.draw_overlay()) << "no gesture, no preview";

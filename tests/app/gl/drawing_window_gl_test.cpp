@@ -14,8 +14,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTreeView>
 #include <QTimer>
+#include <QTreeView>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -430,6 +431,57 @@ TEST_F(DrawingWindowGL, AFrontThroughThePoleOppositeAPolarMapIsDrawn) {
   pump(200);
   const QImage img = window->view()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
   EXPECT_TRUE(kControls.Matches(img, "front_opposite_pole"));
+}
+
+// A Mercator map zoomed out until it is narrower than the window: a click
+// in the empty space past either end puts nothing on the chart (the
+// projection would take it to the place the map shows at its other end),
+// and a line running off the west end keeps to the west of the map.
+TEST_F(DrawingWindowGL, NothingIsPutBeyondTheEndsOfACylindricalMap) {
+  open_window();
+  choose(PROJ_MERCATOR, "110", "0", 100);
+  QWidget* view = window->view();
+  const QPoint centre = view->rect().center();
+  for (int k = 0; k < 12; ++k) {
+    QWheelEvent e(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, -120),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &e);
+  }
+  pump(100);
+  const int y = centre.y(), west = tvtest::map_point(-69.5, 0).x(), east = tvtest::map_point(-70.5, 0).x();
+  ASSERT_GT(west, 40) << "the map is not narrower than the window";
+  ASSERT_LT(east, view->width() - 40);
+
+  rubberband.changeDrawState(112);  // a weather symbol
+  const size_t layers = gl_man.layers.size(), history = cmnd_man.size();
+  for (const int x : {west - 30, east + 30}) {
+    tvtest::send_mouse(view, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
+    tvtest::send_mouse(view, QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton);
+    tvtest::send_mouse(view, QEvent::MouseButtonRelease, QPoint(x, y), Qt::LeftButton);
+  }
+  pump(50);
+  EXPECT_EQ(cmnd_man.size(), history) << "nothing drawn past the ends";
+  EXPECT_EQ(gl_man.layers.size(), layers) << "no chart made to draw on";
+
+  rubberband.changeDrawState(141);  // a line, pressed point by point
+  for (const int x : {west + 60, west - 30, west + 30}) {
+    tvtest::send_mouse(view, QEvent::MouseMove, QPoint(x, y), Qt::NoButton);
+    tvtest::send_mouse(view, QEvent::MouseButtonPress, QPoint(x, y - 20), Qt::LeftButton);
+    tvtest::send_mouse(view, QEvent::MouseButtonRelease, QPoint(x, y - 20), Qt::LeftButton);
+  }
+  tvtest::send_mouse(view, QEvent::MouseButtonPress, QPoint(west + 30, y), Qt::RightButton);
+  tvtest::send_mouse(view, QEvent::MouseButtonRelease, QPoint(west + 30, y), Qt::RightButton);
+  pump(50);
+  rubberband.changeDrawState(160);
+  ASSERT_NE(chart(), nullptr);
+  ASSERT_EQ(chart()->getChildren().size(), 1u);
+  auto* line = dynamic_cast<mGraphicLinestrip*>(chart()->getChildren()[0]);
+  ASSERT_NE(line, nullptr);
+  // The map runs east from 69.5 W; a longitude west of it lies at its east end.
+  for (const float lon : line->lon) {
+    EXPECT_GT(lon, -70.0f) << "a point at the east end of the map";
+    EXPECT_LT(lon, 0.0f);
+  }
 }
 
 }  // namespace
