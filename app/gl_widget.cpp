@@ -749,8 +749,17 @@ bool GLWidget::setZoomArea(const QRectF& area) {
   if (!world_to_view(x, latMid, &ax, &ay) || !world_to_view(x + w, latMid, &bx, &by) ||
       !world_to_view(lonMid, y, &cx, &cy) || !world_to_view(lonMid, y + h, &dx, &dy))
     return false;
-  const double dH = std::hypot(double(bx - ax), double(by - ay));
+  double dH = std::hypot(double(bx - ax), double(by - ay));
   const double dV = std::hypot(double(dx - cx), double(dy - cy));
+  // On a cylindrical map a parallel is a straight line, a degree of
+  // longitude the same width all along it. Its two ends, placed within the
+  // map's one turn, are the width of the area apart only while the area
+  // stays within that turn: the whole world (-180 to 180) puts both on one
+  // place, and an area across the map's end is measured the other way round
+  // the earth. The width is that of its degrees.
+  float west_end = 0, east_end = 0;
+  if (cylinder_ends(&west_end, &east_end))
+    dH = std::fabs(w) / 360.0 * (double(east_end) - double(west_end)) * viewer.scale;
   // An area less than a pixel across in either direction has no zoom factor.
   if (dH < 1.0 || dV < 1.0) return false;
   const float scale =

@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -450,6 +451,57 @@ TEST_F(ViewCommands, ZoomToASmallAreaFromTheHomeViewCoversTheCanvas) {
     };
     const double across = pixels(float(x), lat_mid, float(x + w), lat_mid) / view->width();
     const double down = pixels(lon_mid, float(y), lon_mid, float(y + h)) / view->height();
+    EXPECT_GE(across, 0.99);
+    EXPECT_GE(down, 0.99);
+    EXPECT_LE(std::min(across, down), 1.01) << "across " << across << ", down " << down;
+  }
+}
+
+// On a cylindrical map an area is as wide as its degrees of longitude,
+// also when it spans the whole world or crosses the map's end (on a map
+// about 0 degrees, the date line): typed into "Zoom to Area", it covers the
+// canvas, filling it in one direction and overflowing it in the other.
+TEST_F(ViewCommands, ZoomToAreaOnACylindricalMapMeasuresItsDegreesOfLongitude) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+    const char* centre;
+    const char *west, *east, *south, *north;
+  } cases[] = {
+      {"the whole world on Mercator", PROJ_MERCATOR, "110", "-180", "180", "-80", "80"},
+      {"a turn from 0 on the equidistant map", PROJ_EQUIDISTANT, "110", "0", "360", "-60", "60"},
+      {"across the date line on Mercator about 0", PROJ_MERCATOR, "0", "170", "190", "0", "20"},
+      {"across the date line on the equidistant map about 0", PROJ_EQUIDISTANT, "0", "170", "190", "-5", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, c.centre, "30", 50);
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      d->lineEdit_zoomLonStart->setText(c.west);
+      d->lineEdit_zoomLonEnd->setText(c.east);
+      d->lineEdit_zoomLatStart->setText(c.south);
+      d->lineEdit_zoomLatEnd->setText(c.north);
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    pump(20);
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    const double west = std::atof(c.west), east = std::atof(c.east);
+    const double south = std::atof(c.south), north = std::atof(c.north);
+    const float lon_mid = float((west + east) / 2), lat_mid = float((south + north) / 2);
+    // A degree of longitude (the same anywhere on a parallel; taken at the
+    // map's centre, away from its ends), and the area's height along its
+    // middle meridian, in pixels of the new view.
+    const float centre = float(std::atof(c.centre));
+    float x0, y0, x1, y1, xs, ys, xn, yn;
+    ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, centre, lat_mid), 0);
+    ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, centre + 1.0f, lat_mid), 0);
+    ASSERT_EQ(project_world2image(hMP, &xs, &ys, 1, lon_mid, float(south)), 0);
+    ASSERT_EQ(project_world2image(hMP, &xn, &yn, 1, lon_mid, float(north)), 0);
+    const double across = std::fabs(x1 - x0) * (east - west) * viewer.scale / view->width();
+    const double down = std::fabs(ys - yn) * viewer.scale / view->height();
     EXPECT_GE(across, 0.99);
     EXPECT_GE(down, 0.99);
     EXPECT_LE(std::min(across, down), 1.01) << "across " << across << ", down " << down;
