@@ -145,6 +145,7 @@ void GLWidget::initializeGL() {
   if (load_app_data(settingsPath, false)) {
     if (settings_view_restored()) fitPending = false;
     mainWindow->checkLayoutViewActions();
+    mainWindow->checkTimeStepActions();
     mainWindow->enableWebCommands();
   }
   // A crash-recovery file left over: no log may replace it until the

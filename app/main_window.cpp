@@ -205,14 +205,8 @@ void MainWindow::createActions() {
   timeStep6HAct = makeAction("6 Hours", nullptr, nullptr, &MainWindow::viewTimeStep6H);
   timeStep12HAct = makeAction("12 Hours", nullptr, nullptr, &MainWindow::viewTimeStep12H);
   timeStep24HAct = makeAction("24 Hours", nullptr, nullptr, &MainWindow::viewTimeStep24H);
-  const struct {
-    QAction* action;
-    int hours;
-  } steps[] = {{timeStepAutoAct, 0}, {timeStep6HAct, 6}, {timeStep12HAct, 12}, {timeStep24HAct, 24}};
-  for (const auto& s : steps) {
-    s.action->setCheckable(true);
-    s.action->setChecked(gAppPreferences.AnimationInterval == s.hours);
-  }
+  for (QAction* a : {timeStepAutoAct, timeStep6HAct, timeStep12HAct, timeStep24HAct}) a->setCheckable(true);
+  checkTimeStepActions();
 
   fullScreenAct = makeAction("Full Screen", nullptr, "F11", &MainWindow::viewShowFullScreen);
   fullScreenAct->setCheckable(true);
@@ -469,6 +463,14 @@ void MainWindow::checkLayoutViewActions() {
   const bool browse = gMainWindowLayoutMan.LayoutView == 0;
   layoutBrowseAct->setChecked(browse);
   layoutImageExportAct->setChecked(!browse);
+}
+
+void MainWindow::checkTimeStepActions() {
+  const struct {
+    QAction* action;
+    int hours;
+  } steps[] = {{timeStepAutoAct, 0}, {timeStep6HAct, 6}, {timeStep12HAct, 12}, {timeStep24HAct, 24}};
+  for (const auto& s : steps) s.action->setChecked(gAppPreferences.AnimationInterval == s.hours);
 }
 
 void MainWindow::updateWindow() {

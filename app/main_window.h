@@ -64,6 +64,10 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   // The two layout check marks from the page layout's LayoutView (after the
   // settings file was read).
   void checkLayoutViewActions();
+  // The time-step mark on the step AnimationInterval gives (none for a
+  // step of another number of hours), after the settings file was read:
+  // the steps are taken by the interval the file gave.
+  void checkTimeStepActions();
   // A line in the status bar that stays until the next one: what a command
   // did, or a notice.
   void showStatusText(const QString& text);

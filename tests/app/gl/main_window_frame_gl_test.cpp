@@ -553,8 +553,8 @@ TEST_F(MainWindowFrame, StartingMarksAndExitClosesAll) {
   EXPECT_FALSE(window->toolBox()->isVisible());
 }
 
-// The layout marks follow the settings file once it is read; the time-step
-// marks stay as the actions were made.
+// The layout and time-step marks follow the settings file once it is read:
+// the steps after a restart are taken by the interval it keeps.
 TEST_F(MainWindowFrame, LayoutMarksFollowTheSettingsFile) {
   open_window();
   gMainWindowLayoutMan.LayoutView = 1;
@@ -568,8 +568,18 @@ TEST_F(MainWindowFrame, LayoutMarksFollowTheSettingsFile) {
   EXPECT_EQ(gAppPreferences.AnimationInterval, 12);
   EXPECT_FALSE(action("Browse View")->isChecked());
   EXPECT_TRUE(action("Image Export View")->isChecked());
-  EXPECT_TRUE(action("Auto")->isChecked());
-  EXPECT_FALSE(action("12 Hours")->isChecked());
+  for (const char* step : {"Auto", "6 Hours", "24 Hours"}) EXPECT_FALSE(action(step)->isChecked()) << step;
+  EXPECT_TRUE(action("12 Hours")->isChecked());
+
+  // A step of another number of hours, kept from a hand-edited file, has
+  // no mark.
+  gAppPreferences.AnimationInterval = 3;
+  window.reset();
+  gAppPreferences.AnimationInterval = 0;
+  open_window();
+  EXPECT_EQ(gAppPreferences.AnimationInterval, 3);
+  for (const char* step : {"Auto", "6 Hours", "12 Hours", "24 Hours"})
+    EXPECT_FALSE(action(step)->isChecked()) << step;
   gMainWindowLayoutMan.LayoutView = 0;
   gAppPreferences.AnimationInterval = 0;
 }
