@@ -505,8 +505,7 @@ QString MainWindow::pointerPosition() const {
 }
 
 void MainWindow::fileOpen() {
-  const QString name =
-      QFileDialog::getOpenFileName(this, tr("Open File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
+  const QString name = QFileDialog::getOpenFileName(this, tr("Open File"), "./", kChartFileFilter);
   if (name.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool made = fileOpen(QFile::encodeName(name).constData());

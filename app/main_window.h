@@ -31,6 +31,11 @@ class SoundingWindow;
 class SynopticscaleToolbox;
 struct tagNavigationReport;
 
+// The file types of the Open and Save dialogs. "All Files" lists every file:
+// a name need not hold a dot (model output such as "A1D01011200"), which a
+// pattern "*.*" would ask for here.
+inline constexpr const char* kChartFileFilter = "All Files (*);;Images (*.jpg *.png)";
+
 // The window follows the edit history: "Undo" and "Redo" and the view are
 // brought up to date whenever it moves.
 class MainWindow : public QMainWindow, public commandHistoryObserver {

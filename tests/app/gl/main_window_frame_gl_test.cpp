@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,10 +27,10 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTest>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -582,6 +584,46 @@ TEST_F(MainWindowFrame, LayoutMarksFollowTheSettingsFile) {
     EXPECT_FALSE(action(step)->isChecked()) << step;
   gMainWindowLayoutMan.LayoutView = 0;
   gAppPreferences.AnimationInterval = 0;
+}
+
+// The file dialogs of Open and Save As list every file of a folder under
+// "All Files", those whose names have no dot among them (model output named
+// as "A1D01011200", which is opened as GRIB by its contents).
+TEST_F(MainWindowFrame, FileDialogsListFilesWithoutADotInTheirNames) {
+  open_window();
+  tvtest::TempDir dir;
+  for (const char* name : {"A1D01011200", "b.000"}) ASSERT_TRUE(tvtest::write_file(dir.file(name), ""));
+  for (const char* command : {"&Open", "&Save As"}) {
+    SCOPED_TRACE(command);
+    // Save As needs a chart being edited.
+    if (std::strcmp(command, "&Save As") == 0) action("&New")->trigger();
+    QStringList listed;
+    QString filter;
+    tvtest::when_modal<QFileDialog>([&](QFileDialog* d) {
+      filter = d->selectedNameFilter();
+      d->setDirectory(QString::fromStdString(dir.path()));
+      auto* view = d->findChild<QAbstractItemView*>("treeView");
+      ASSERT_NE(view, nullptr);
+      // The folder is read in the background.
+      QElapsedTimer t;
+      t.start();
+      while (!listed.contains("b.000") && t.elapsed() < 5000) {
+        pump(20);
+        listed.clear();
+        const QAbstractItemModel* m = view->model();
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+          listed << m->index(r, 0, view->rootIndex()).data().toString();
+      }
+      d->reject();
+    });
+    action(command)->trigger();
+    pump(50);
+    EXPECT_TRUE(filter.startsWith("All Files")) << filter.toStdString();
+    EXPECT_TRUE(listed.contains("b.000")) << listed.join(' ').toStdString();
+    EXPECT_TRUE(listed.contains("A1D01011200")) << listed.join(' ').toStdString();
+  }
+  EXPECT_TRUE(gl_man.layers.size() == 1 && gl_man.layers[0].layer->filename().empty())
+      << "the new chart alone, unsaved";
 }
 
 // A file that makes no layer, or an image that cannot be saved, is named in
