@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -348,6 +349,28 @@ void GLWidget::paintGL() {
 }
 
 void GLWidget::graphics_layers_changed(graphicsLayerManager&) {
+  // The thumbnails are pictures of the layers: a layer opened, stepped,
+  // changed or deleted while they are shown is pictured anew, once the
+  // change is done.
+  if (thumbnailMode && !thumbnailsRefreshQueued) {
+    thumbnailsRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+      thumbnailsRefreshQueued = false;
+      refreshThumbnails();
+    });
+  }
+  update();
+}
+
+void GLWidget::refreshThumbnails() {
+  if (!thumbnailMode) return;
+  if (!createThumbnailViews()) {
+    thumbnailMode = false;
+    makeCurrent();
+    gl_man.remove_all_thumbnails();
+    doneCurrent();
+    mainWindow->checkThumbnailsAction(false);
+  }
   update();
 }
 
@@ -821,14 +844,15 @@ bool GLWidget::createThumbnailViews() {
     saved.push_back(e.visible);
     e.visible = false;
   }
-  gl_man.remove_all_thumbnails();
   int index = 0;
   // One buffer for every thumbnail, reallocated by the toolkit only when the
   // frame size changes; the toolkit allocates it with new[].
   unsigned char* pixels = nullptr;
   int fw = 0, fh = 0;
 
+  // The old thumbnails' textures are freed in the view's context.
   makeCurrent();
+  gl_man.remove_all_thumbnails();
   auto snapshot = [&](const std::string& name) {
     mgral::preDraw();
     mgral::setupProjectionViewport(width(), height(), devicePixelRatioF());

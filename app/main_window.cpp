@@ -473,6 +473,10 @@ void MainWindow::checkTimeStepActions() {
   for (const auto& s : steps) s.action->setChecked(gAppPreferences.AnimationInterval == s.hours);
 }
 
+void MainWindow::checkThumbnailsAction(bool on) {
+  thumbnailsAct->setChecked(on);
+}
+
 void MainWindow::updateWindow() {
   glWidget->update();
 }

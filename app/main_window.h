@@ -73,6 +73,9 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   // step of another number of hours), after the settings file was read:
   // the steps are taken by the interval the file gave.
   void checkTimeStepActions();
+  // The "Thumbnails View" mark, when the view leaves the thumbnails itself
+  // (the last layer gone).
+  void checkThumbnailsAction(bool on);
   // A line in the status bar that stays until the next one: what a command
   // did, or a notice.
   void showStatusText(const QString& text);

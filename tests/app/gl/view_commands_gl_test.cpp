@@ -41,6 +41,7 @@
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/mgraphic_image2d.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 #include "tests/app/when_modal.h"
@@ -455,6 +456,43 @@ TEST_F(ViewCommands, ZoomToASmallAreaFromTheHomeViewCoversTheCanvas) {
     EXPECT_GE(down, 0.99);
     EXPECT_LE(std::min(across, down), 1.01) << "across " << across << ", down " << down;
   }
+}
+
+// The thumbnail view follows the layers while it is shown: a layer stepped
+// in time shows the file it stepped to, a layer opened gets its thumbnail at
+// once, and with the last layer gone the view is the map again.
+TEST_F(ViewCommands, ThumbnailViewFollowsTheLayers) {
+  open_window();
+  const std::string dir = grid_files("times", {"24011508.000"});
+  ASSERT_TRUE(
+      tvtest::write_file(dir + "24011514.000", tvtest::read_file(tvtest::fixture("grid_layer/bump.txt"))));
+  open_selected(dir + "24011508.000");
+  ASSERT_TRUE(window->view()->setZoomArea(QRectF(0.0, 60.0, 140.0, -60.0)));
+  QAction* thumbnails = action("Thumbnails View");
+  thumbnails->trigger();
+  ASSERT_TRUE(thumbnails->isChecked());
+  ASSERT_EQ(gl_man.thumbnails.size(), 1u);
+  const std::vector<unsigned char> ramp = gl_man.thumbnails[0]->pixels;
+
+  key(Qt::Key_Right, Qt::AltModifier);
+  ASSERT_EQ(gl_man.layers[0].layer->filename(), dir + "24011514.000");
+  ASSERT_EQ(gl_man.thumbnails.size(), 1u);
+  EXPECT_NE(gl_man.thumbnails[0]->pixels, ramp) << "the thumbnail of the file stepped to";
+  EXPECT_TRUE(thumbnails->isChecked());
+
+  {
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture("app/ramp_grid.txt").c_str()));
+  }
+  pump(50);
+  EXPECT_EQ(gl_man.thumbnails.size(), 2u);
+
+  while (!gl_man.layers.empty()) gl_man.remove_layer(static_cast<int>(gl_man.layers.size()) - 1, false);
+  pump(50);
+  EXPECT_FALSE(thumbnails->isChecked());
+  EXPECT_TRUE(gl_man.thumbnails.empty());
+  thumbnails->trigger();
+  EXPECT_FALSE(thumbnails->isChecked()) << "no layer: no thumbnails";
 }
 
 // On a cylindrical map an area is as wide as its degrees of longitude,
