@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -543,6 +544,57 @@ TEST_F(ViewCommands, ZoomToAreaOnACylindricalMapMeasuresItsDegreesOfLongitude) {
     EXPECT_GE(across, 0.99);
     EXPECT_GE(down, 0.99);
     EXPECT_LE(std::min(across, down), 1.01) << "across " << across << ", down " << down;
+  }
+}
+
+// A whole turn of longitude on a polar or conic map, everything north of
+// 40 N say, is the cap or band its parallels ring: "Zoom to Area" centres
+// the ring and fits its width to the canvas (wider than high), as it fits
+// any area that covers the canvas.
+TEST_F(ViewCommands, ZoomToAWholeTurnOfLongitudeShowsTheRingOfItsParallels) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+    const char *south, *north;
+    double pole;  // the pole the ring is round
+    double edge;  // the ring's outer parallel
+  } cases[] = {
+      {"north of 40 N on the north polar map", PROJ_POLAR_NORTH, "40", "90", 90.0, 40.0},
+      {"40 to 80 N on the north polar map", PROJ_POLAR_NORTH, "40", "80", 90.0, 40.0},
+      {"south of 50 S on the south polar map", PROJ_POLAR_SOUTH, "-90", "-50", -90.0, -50.0},
+      {"20 to 60 N on Lambert", PROJ_LAMBERT, "20", "60", 90.0, 20.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, "110", "30", 50);
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      d->lineEdit_zoomLonStart->setText("-180");
+      d->lineEdit_zoomLonEnd->setText("180");
+      d->lineEdit_zoomLatStart->setText(c.south);
+      d->lineEdit_zoomLatEnd->setText(c.north);
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    pump(20);
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    // The ring's box in the view: its middle at the canvas's, its width the
+    // canvas's.
+    int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+    for (int lon = -180; lon < 180; ++lon) {
+      const QPoint p = tvtest::map_point(lon, c.edge);
+      x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x());
+      y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
+    }
+    EXPECT_NEAR((x0 + x1) / 2.0, view->width() / 2.0, 2.0);
+    EXPECT_NEAR(double(x1 - x0) / view->width(), 1.0, 0.01);
+    EXPECT_GE(y1 - y0, view->height() - 2) << "the ring overflows the canvas's height";
+    if (c.type != PROJ_LAMBERT) {
+      EXPECT_NEAR((y0 + y1) / 2.0, view->height() / 2.0, 2.0);
+      const QPoint pole = tvtest::map_point(0, c.pole);
+      EXPECT_LE((pole - QPoint(view->width() / 2, view->height() / 2)).manhattanLength(), 3);
+    }
   }
 }
 
