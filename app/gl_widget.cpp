@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,7 @@ void GLWidget::initializeGL() {
   if (load_app_data(settingsPath, false)) {
     if (settings_view_restored()) fitPending = false;
     mainWindow->checkLayoutViewActions();
+    mainWindow->checkTimeStepActions();
     mainWindow->enableWebCommands();
   }
   // A crash-recovery file left over: no log may replace it until the
@@ -347,6 +349,28 @@ void GLWidget::paintGL() {
 }
 
 void GLWidget::graphics_layers_changed(graphicsLayerManager&) {
+  // The thumbnails are pictures of the layers: a layer opened, stepped,
+  // changed or deleted while they are shown is pictured anew, once the
+  // change is done.
+  if (thumbnailMode && !thumbnailsRefreshQueued) {
+    thumbnailsRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+      thumbnailsRefreshQueued = false;
+      refreshThumbnails();
+    });
+  }
+  update();
+}
+
+void GLWidget::refreshThumbnails() {
+  if (!thumbnailMode) return;
+  if (!createThumbnailViews()) {
+    thumbnailMode = false;
+    makeCurrent();
+    gl_man.remove_all_thumbnails();
+    doneCurrent();
+    mainWindow->checkThumbnailsAction(false);
+  }
   update();
 }
 
@@ -719,18 +743,54 @@ bool GLWidget::setZoomArea(const QRectF& area) {
   // measured unrounded: an area a few pixels across in the current view,
   // measured in whole pixels, would be zoomed a third too far or not far
   // enough.
-  float ax, ay, bx, by, cx, cy, dx, dy;
-  if (!world_to_view(x, latMid, &ax, &ay) || !world_to_view(x + w, latMid, &bx, &by) ||
-      !world_to_view(lonMid, y, &cx, &cy) || !world_to_view(lonMid, y + h, &dx, &dy))
-    return false;
-  const double dH = std::hypot(double(bx - ax), double(by - ay));
-  const double dV = std::hypot(double(dx - cx), double(dy - cy));
+  float west_end = 0, east_end = 0;
+  const bool cylinder = cylinder_map_ends(&west_end, &east_end);
+  double dH = 0, dV = 0;
+  // The area's centre in map image coordinates.
+  float ix = 0, iy = 0;
+  bool centred = false;
+  if (cylinder || std::fabs(w) < 360.0) {
+    float ax, ay, bx, by, cx, cy, dx, dy;
+    if (!world_to_view(x, latMid, &ax, &ay) || !world_to_view(x + w, latMid, &bx, &by) ||
+        !world_to_view(lonMid, y, &cx, &cy) || !world_to_view(lonMid, y + h, &dx, &dy))
+      return false;
+    dH = std::hypot(double(bx - ax), double(by - ay));
+    dV = std::hypot(double(dx - cx), double(dy - cy));
+    // On a cylindrical map a parallel is a straight line, a degree of
+    // longitude the same width all along it. Its two ends, placed within
+    // the map's one turn, are the width of the area apart only while the
+    // area stays within that turn: the whole world (-180 to 180) puts both
+    // on one place, and an area across the map's end is measured the other
+    // way round the earth. The width is that of its degrees.
+    if (cylinder) dH = std::fabs(w) / 360.0 * (double(east_end) - double(west_end)) * viewer.scale;
+  } else {
+    // A whole turn of longitude on any other map (a cap round a polar map's
+    // pole, a band round a cone's apex) has both its ends on one meridian
+    // and its middle on no meridian in particular: it is measured by the box
+    // its parallels fill in the view, and centred on that box. Places the
+    // map cannot show (behind a globe) are left out.
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const double lat : {y, double(latMid), y + h})
+      for (int k = 0; k < 360; ++k) {
+        float vx, vy;
+        if (!world_to_view(-180.0 + k, lat, &vx, &vy) || !std::isfinite(vx) || !std::isfinite(vy)) continue;
+        x0 = std::min(x0, vx), x1 = std::max(x1, vx);
+        y0 = std::min(y0, vy), y1 = std::max(y1, vy);
+      }
+    if (!(x1 >= x0 && y1 >= y0)) return false;
+    dH = double(x1) - x0;
+    dV = double(y1) - y0;
+    ix = ((x0 + x1) / 2 - viewer.offsetX) / viewer.scale;
+    iy = ((y0 + y1) / 2 - viewer.offsetY) / viewer.scale;
+    centred = true;
+  }
   // An area less than a pixel across in either direction has no zoom factor.
   if (dH < 1.0 || dV < 1.0) return false;
   const float scale =
       static_cast<float>(dH / c.w > dV / c.h ? viewer.scale * c.h / dV : viewer.scale * c.w / dH);
-  float ix, iy, tx, ty;
-  if (!std::isfinite(scale) || scale <= 0.0f || project_world2image(hMP, &ix, &iy, 1, lonMid, latMid) != 0)
+  float tx, ty;
+  if (!std::isfinite(scale) || scale <= 0.0f ||
+      (!centred && project_world2image(hMP, &ix, &iy, 1, lonMid, latMid) != 0))
     return false;
   mgral::convertCoordDev2Toolkit(c.x + c.w / 2, c.y + c.h / 2, &tx, &ty);
   const float gx = ix * scale + viewer.offsetX, gy = iy * scale + viewer.offsetY;
@@ -785,14 +845,15 @@ bool GLWidget::createThumbnailViews() {
     saved.push_back(e.visible);
     e.visible = false;
   }
-  gl_man.remove_all_thumbnails();
   int index = 0;
   // One buffer for every thumbnail, reallocated by the toolkit only when the
   // frame size changes; the toolkit allocates it with new[].
   unsigned char* pixels = nullptr;
   int fw = 0, fh = 0;
 
+  // The old thumbnails' textures are freed in the view's context.
   makeCurrent();
+  gl_man.remove_all_thumbnails();
   auto snapshot = [&](const std::string& name) {
     mgral::preDraw();
     mgral::setupProjectionViewport(width(), height(), devicePixelRatioF());

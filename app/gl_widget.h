@@ -95,6 +95,9 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
 
   void fit_scale_ruler(int w, int h);
   bool createThumbnailViews();
+  // The thumbnails made again from the layers as they are now; with no
+  // layer left the view is the map again.
+  void refreshThumbnails();
   // One frame of the map and the visible layers, without the page
   // decorations, the layer titles only when asked; in page view the second
   // layer pass is clipped to the canvas again. The layer passes are clipped
@@ -135,6 +138,7 @@ class GLWidget : public QOpenGLWidget, public graphicsLayerObserver {
   bool firstInit = true;
   bool fitPending = true;
   bool thumbnailMode = false;
+  bool thumbnailsRefreshQueued = false;
   bool takingImage = false;  // the frame being drawn is for take_image
   QRectF zoomArea;
   // Whether zoomArea is what the canvas showed when last read or set; an

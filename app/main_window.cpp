@@ -205,14 +205,8 @@ void MainWindow::createActions() {
   timeStep6HAct = makeAction("6 Hours", nullptr, nullptr, &MainWindow::viewTimeStep6H);
   timeStep12HAct = makeAction("12 Hours", nullptr, nullptr, &MainWindow::viewTimeStep12H);
   timeStep24HAct = makeAction("24 Hours", nullptr, nullptr, &MainWindow::viewTimeStep24H);
-  const struct {
-    QAction* action;
-    int hours;
-  } steps[] = {{timeStepAutoAct, 0}, {timeStep6HAct, 6}, {timeStep12HAct, 12}, {timeStep24HAct, 24}};
-  for (const auto& s : steps) {
-    s.action->setCheckable(true);
-    s.action->setChecked(gAppPreferences.AnimationInterval == s.hours);
-  }
+  for (QAction* a : {timeStepAutoAct, timeStep6HAct, timeStep12HAct, timeStep24HAct}) a->setCheckable(true);
+  checkTimeStepActions();
 
   fullScreenAct = makeAction("Full Screen", nullptr, "F11", &MainWindow::viewShowFullScreen);
   fullScreenAct->setCheckable(true);
@@ -471,6 +465,18 @@ void MainWindow::checkLayoutViewActions() {
   layoutImageExportAct->setChecked(!browse);
 }
 
+void MainWindow::checkTimeStepActions() {
+  const struct {
+    QAction* action;
+    int hours;
+  } steps[] = {{timeStepAutoAct, 0}, {timeStep6HAct, 6}, {timeStep12HAct, 12}, {timeStep24HAct, 24}};
+  for (const auto& s : steps) s.action->setChecked(gAppPreferences.AnimationInterval == s.hours);
+}
+
+void MainWindow::checkThumbnailsAction(bool on) {
+  thumbnailsAct->setChecked(on);
+}
+
 void MainWindow::updateWindow() {
   glWidget->update();
 }
@@ -503,8 +509,7 @@ QString MainWindow::pointerPosition() const {
 }
 
 void MainWindow::fileOpen() {
-  const QString name =
-      QFileDialog::getOpenFileName(this, tr("Open File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
+  const QString name = QFileDialog::getOpenFileName(this, tr("Open File"), "./", kChartFileFilter);
   if (name.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool made = fileOpen(QFile::encodeName(name).constData());

@@ -31,6 +31,11 @@ class SoundingWindow;
 class SynopticscaleToolbox;
 struct tagNavigationReport;
 
+// The file types of the Open and Save dialogs. "All Files" lists every file:
+// a name need not hold a dot (model output such as "A1D01011200"), which a
+// pattern "*.*" would ask for here.
+inline constexpr const char* kChartFileFilter = "All Files (*);;Images (*.jpg *.png)";
+
 // The window follows the edit history: "Undo" and "Redo" and the view are
 // brought up to date whenever it moves.
 class MainWindow : public QMainWindow, public commandHistoryObserver {
@@ -64,6 +69,13 @@ class MainWindow : public QMainWindow, public commandHistoryObserver {
   // The two layout check marks from the page layout's LayoutView (after the
   // settings file was read).
   void checkLayoutViewActions();
+  // The time-step mark on the step AnimationInterval gives (none for a
+  // step of another number of hours), after the settings file was read:
+  // the steps are taken by the interval the file gave.
+  void checkTimeStepActions();
+  // The "Thumbnails View" mark, when the view leaves the thumbnails itself
+  // (the last layer gone).
+  void checkThumbnailsAction(bool on);
   // A line in the status bar that stays until the next one: what a command
   // did, or a notice.
   void showStatusText(const QString& text);

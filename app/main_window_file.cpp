@@ -97,8 +97,7 @@ bool MainWindow::saveChart(const char* path) {
 }
 
 QByteArray MainWindow::askChartPath() {
-  const QString name =
-      QFileDialog::getSaveFileName(this, tr("Save File"), "./", "All Files (*.*);;Images (*.jpg *.png)");
+  const QString name = QFileDialog::getSaveFileName(this, tr("Save File"), "./", kChartFileFilter);
   if (name.isEmpty()) return QByteArray();
   return QFile::encodeName(name);
 }

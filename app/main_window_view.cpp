@@ -84,12 +84,8 @@ void MainWindow::viewGotoDown() {
 }
 
 void MainWindow::chooseTimeStep(int hours) {
-  const struct {
-    QAction* action;
-    int hours;
-  } steps[] = {{timeStepAutoAct, 0}, {timeStep6HAct, 6}, {timeStep12HAct, 12}, {timeStep24HAct, 24}};
-  for (const auto& s : steps) s.action->setChecked(s.hours == hours);
   gAppPreferences.AnimationInterval = hours;
+  checkTimeStepActions();
 }
 
 void MainWindow::viewTimeStepAuto() {

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,10 +27,10 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTest>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -553,8 +555,8 @@ TEST_F(MainWindowFrame, StartingMarksAndExitClosesAll) {
   EXPECT_FALSE(window->toolBox()->isVisible());
 }
 
-// The layout marks follow the settings file once it is read; the time-step
-// marks stay as the actions were made.
+// The layout and time-step marks follow the settings file once it is read:
+// the steps after a restart are taken by the interval it keeps.
 TEST_F(MainWindowFrame, LayoutMarksFollowTheSettingsFile) {
   open_window();
   gMainWindowLayoutMan.LayoutView = 1;
@@ -568,10 +570,60 @@ TEST_F(MainWindowFrame, LayoutMarksFollowTheSettingsFile) {
   EXPECT_EQ(gAppPreferences.AnimationInterval, 12);
   EXPECT_FALSE(action("Browse View")->isChecked());
   EXPECT_TRUE(action("Image Export View")->isChecked());
-  EXPECT_TRUE(action("Auto")->isChecked());
-  EXPECT_FALSE(action("12 Hours")->isChecked());
+  for (const char* step : {"Auto", "6 Hours", "24 Hours"}) EXPECT_FALSE(action(step)->isChecked()) << step;
+  EXPECT_TRUE(action("12 Hours")->isChecked());
+
+  // A step of another number of hours, kept from a hand-edited file, has
+  // no mark.
+  gAppPreferences.AnimationInterval = 3;
+  window.reset();
+  gAppPreferences.AnimationInterval = 0;
+  open_window();
+  EXPECT_EQ(gAppPreferences.AnimationInterval, 3);
+  for (const char* step : {"Auto", "6 Hours", "12 Hours", "24 Hours"})
+    EXPECT_FALSE(action(step)->isChecked()) << step;
   gMainWindowLayoutMan.LayoutView = 0;
   gAppPreferences.AnimationInterval = 0;
+}
+
+// The file dialogs of Open and Save As list every file of a folder under
+// "All Files", those whose names have no dot among them (model output named
+// as "A1D01011200", which is opened as GRIB by its contents).
+TEST_F(MainWindowFrame, FileDialogsListFilesWithoutADotInTheirNames) {
+  open_window();
+  tvtest::TempDir dir;
+  for (const char* name : {"A1D01011200", "b.000"}) ASSERT_TRUE(tvtest::write_file(dir.file(name), ""));
+  for (const char* command : {"&Open", "&Save As"}) {
+    SCOPED_TRACE(command);
+    // Save As needs a chart being edited.
+    if (std::strcmp(command, "&Save As") == 0) action("&New")->trigger();
+    QStringList listed;
+    QString filter;
+    tvtest::when_modal<QFileDialog>([&](QFileDialog* d) {
+      filter = d->selectedNameFilter();
+      d->setDirectory(QString::fromStdString(dir.path()));
+      auto* view = d->findChild<QAbstractItemView*>("treeView");
+      ASSERT_NE(view, nullptr);
+      // The folder is read in the background.
+      QElapsedTimer t;
+      t.start();
+      while (!listed.contains("b.000") && t.elapsed() < 5000) {
+        pump(20);
+        listed.clear();
+        const QAbstractItemModel* m = view->model();
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r)
+          listed << m->index(r, 0, view->rootIndex()).data().toString();
+      }
+      d->reject();
+    });
+    action(command)->trigger();
+    pump(50);
+    EXPECT_TRUE(filter.startsWith("All Files")) << filter.toStdString();
+    EXPECT_TRUE(listed.contains("b.000")) << listed.join(' ').toStdString();
+    EXPECT_TRUE(listed.contains("A1D01011200")) << listed.join(' ').toStdString();
+  }
+  EXPECT_TRUE(gl_man.layers.size() == 1 && gl_man.layers[0].layer->filename().empty())
+      << "the new chart alone, unsaved";
 }
 
 // A file that makes no layer, or an image that cannot be saved, is named in

@@ -22,7 +22,9 @@
 #include <QTreeView>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@
 #include "mgui2/synopticscale_toolbox.h"
 #include "render/map_projection.h"
 #include "render/mgral.h"
+#include "render/mgraphic_image2d.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 #include "tests/app/when_modal.h"
@@ -453,6 +456,145 @@ TEST_F(ViewCommands, ZoomToASmallAreaFromTheHomeViewCoversTheCanvas) {
     EXPECT_GE(across, 0.99);
     EXPECT_GE(down, 0.99);
     EXPECT_LE(std::min(across, down), 1.01) << "across " << across << ", down " << down;
+  }
+}
+
+// The thumbnail view follows the layers while it is shown: a layer stepped
+// in time shows the file it stepped to, a layer opened gets its thumbnail at
+// once, and with the last layer gone the view is the map again.
+TEST_F(ViewCommands, ThumbnailViewFollowsTheLayers) {
+  open_window();
+  const std::string dir = grid_files("times", {"24011508.000"});
+  ASSERT_TRUE(
+      tvtest::write_file(dir + "24011514.000", tvtest::read_file(tvtest::fixture("grid_layer/bump.txt"))));
+  open_selected(dir + "24011508.000");
+  ASSERT_TRUE(window->view()->setZoomArea(QRectF(0.0, 60.0, 140.0, -60.0)));
+  QAction* thumbnails = action("Thumbnails View");
+  thumbnails->trigger();
+  ASSERT_TRUE(thumbnails->isChecked());
+  ASSERT_EQ(gl_man.thumbnails.size(), 1u);
+  const std::vector<unsigned char> ramp = gl_man.thumbnails[0]->pixels;
+
+  key(Qt::Key_Right, Qt::AltModifier);
+  ASSERT_EQ(gl_man.layers[0].layer->filename(), dir + "24011514.000");
+  ASSERT_EQ(gl_man.thumbnails.size(), 1u);
+  EXPECT_NE(gl_man.thumbnails[0]->pixels, ramp) << "the thumbnail of the file stepped to";
+  EXPECT_TRUE(thumbnails->isChecked());
+
+  {
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture("app/ramp_grid.txt").c_str()));
+  }
+  pump(50);
+  EXPECT_EQ(gl_man.thumbnails.size(), 2u);
+
+  while (!gl_man.layers.empty()) gl_man.remove_layer(static_cast<int>(gl_man.layers.size()) - 1, false);
+  pump(50);
+  EXPECT_FALSE(thumbnails->isChecked());
+  EXPECT_TRUE(gl_man.thumbnails.empty());
+  thumbnails->trigger();
+  EXPECT_FALSE(thumbnails->isChecked()) << "no layer: no thumbnails";
+}
+
+// On a cylindrical map an area is as wide as its degrees of longitude,
+// also when it spans the whole world or crosses the map's end (on a map
+// about 0 degrees, the date line): typed into "Zoom to Area", it covers the
+// canvas, filling it in one direction and overflowing it in the other.
+TEST_F(ViewCommands, ZoomToAreaOnACylindricalMapMeasuresItsDegreesOfLongitude) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+    const char* centre;
+    const char *west, *east, *south, *north;
+  } cases[] = {
+      {"the whole world on Mercator", PROJ_MERCATOR, "110", "-180", "180", "-80", "80"},
+      {"a turn from 0 on the equidistant map", PROJ_EQUIDISTANT, "110", "0", "360", "-60", "60"},
+      {"across the date line on Mercator about 0", PROJ_MERCATOR, "0", "170", "190", "0", "20"},
+      {"across the date line on the equidistant map about 0", PROJ_EQUIDISTANT, "0", "170", "190", "-5", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, c.centre, "30", 50);
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      d->lineEdit_zoomLonStart->setText(c.west);
+      d->lineEdit_zoomLonEnd->setText(c.east);
+      d->lineEdit_zoomLatStart->setText(c.south);
+      d->lineEdit_zoomLatEnd->setText(c.north);
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    pump(20);
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    const double west = std::atof(c.west), east = std::atof(c.east);
+    const double south = std::atof(c.south), north = std::atof(c.north);
+    const float lon_mid = float((west + east) / 2), lat_mid = float((south + north) / 2);
+    // A degree of longitude (the same anywhere on a parallel; taken at the
+    // map's centre, away from its ends), and the area's height along its
+    // middle meridian, in pixels of the new view.
+    const float centre = float(std::atof(c.centre));
+    float x0, y0, x1, y1, xs, ys, xn, yn;
+    ASSERT_EQ(project_world2image(hMP, &x0, &y0, 1, centre, lat_mid), 0);
+    ASSERT_EQ(project_world2image(hMP, &x1, &y1, 1, centre + 1.0f, lat_mid), 0);
+    ASSERT_EQ(project_world2image(hMP, &xs, &ys, 1, lon_mid, float(south)), 0);
+    ASSERT_EQ(project_world2image(hMP, &xn, &yn, 1, lon_mid, float(north)), 0);
+    const double across = std::fabs(x1 - x0) * (east - west) * viewer.scale / view->width();
+    const double down = std::fabs(ys - yn) * viewer.scale / view->height();
+    EXPECT_GE(across, 0.99);
+    EXPECT_GE(down, 0.99);
+    EXPECT_LE(std::min(across, down), 1.01) << "across " << across << ", down " << down;
+  }
+}
+
+// A whole turn of longitude on a polar or conic map, everything north of
+// 40 N say, is the cap or band its parallels ring: "Zoom to Area" centres
+// the ring and fits its width to the canvas (wider than high), as it fits
+// any area that covers the canvas.
+TEST_F(ViewCommands, ZoomToAWholeTurnOfLongitudeShowsTheRingOfItsParallels) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+    const char *south, *north;
+    double pole;  // the pole the ring is round
+    double edge;  // the ring's outer parallel
+  } cases[] = {
+      {"north of 40 N on the north polar map", PROJ_POLAR_NORTH, "40", "90", 90.0, 40.0},
+      {"40 to 80 N on the north polar map", PROJ_POLAR_NORTH, "40", "80", 90.0, 40.0},
+      {"south of 50 S on the south polar map", PROJ_POLAR_SOUTH, "-90", "-50", -90.0, -50.0},
+      {"20 to 60 N on Lambert", PROJ_LAMBERT, "20", "60", 90.0, 20.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, "110", "30", 50);
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      d->lineEdit_zoomLonStart->setText("-180");
+      d->lineEdit_zoomLonEnd->setText("180");
+      d->lineEdit_zoomLatStart->setText(c.south);
+      d->lineEdit_zoomLatEnd->setText(c.north);
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    pump(20);
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    // The ring's box in the view: its middle at the canvas's, its width the
+    // canvas's.
+    int x0 = INT_MAX, x1 = INT_MIN, y0 = INT_MAX, y1 = INT_MIN;
+    for (int lon = -180; lon < 180; ++lon) {
+      const QPoint p = tvtest::map_point(lon, c.edge);
+      x0 = std::min(x0, p.x()), x1 = std::max(x1, p.x());
+      y0 = std::min(y0, p.y()), y1 = std::max(y1, p.y());
+    }
+    EXPECT_NEAR((x0 + x1) / 2.0, view->width() / 2.0, 2.0);
+    EXPECT_NEAR(double(x1 - x0) / view->width(), 1.0, 0.01);
+    EXPECT_GE(y1 - y0, view->height() - 2) << "the ring overflows the canvas's height";
+    if (c.type != PROJ_LAMBERT) {
+      EXPECT_NEAR((y0 + y1) / 2.0, view->height() / 2.0, 2.0);
+      const QPoint pole = tvtest::map_point(0, c.pole);
+      EXPECT_LE((pole - QPoint(view->width() / 2, view->height() / 2)).manhattanLength(), 3);
+    }
   }
 }
 
