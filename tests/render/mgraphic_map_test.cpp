@@ -774,25 +774,26 @@ INSTANTIATE_TEST_SUITE_P(
                                    0.5f}),
     [](const ::testing::TestParamInfo<RegionalView>& info) { return std::string(info.param.name); });
 
-// On a polar map the net's two meridians at the clip meridian (its ends,
-// 360 degrees apart) lie on one line: where that line meets the bottom
-// edge of the page it is numbered once, not twice over itself (a blurred,
-// bolder "180" under the Antarctic map).
+// On a polar map (and on the globe seen from above a pole) the net's two
+// meridians at the clip meridian (its ends, 360 degrees apart) lie on one
+// line: where that line meets the bottom edge of the page it is numbered
+// once, not twice over itself (a blurred, bolder "180" under the Antarctic
+// map).
 TEST_F(BaseMap, EdgeNumberOfTheClipMeridianOnAPolarMapIsWrittenOnce) {
   struct Case {
     int type;
-    float lon, view_lon, view_lat;
+    float lon, lat, view_lon, view_lat;
     const wchar_t* text;
-  } const cases[] = {{PROJ_POLAR_SOUTH, 0, 0, -90, L"180"},
-                     {PROJ_POLAR_SOUTH, 110, 110, -90, L"70W"},
-                     {PROJ_POLAR_NORTH, 0, 180, 20, L"180"}};
+  } const cases[] = {{PROJ_POLAR_SOUTH, 0, -70, 0, -90, L"180"},
+                     {PROJ_POLAR_SOUTH, 110, -70, 110, -90, L"70W"},
+                     {PROJ_POLAR_NORTH, 0, 70, 180, 20, L"180"},
+                     {PROJ_ORTHOGRAPHIC, 0, -80, 0, -80, L"180"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.type << " " << c.lon);
     ReleaseMP(hMP);
-    const float lat_ts = c.type == PROJ_POLAR_NORTH ? 70.0f : -70.0f;
-    hMP = GetMP(c.type, 400, 300, c.lon, lat_ts, 0.06f);
+    hMP = GetMP(c.type, 400, 300, c.lon, c.lat, 0.06f);
     ASSERT_GE(hMP, 0);
-    proj_param = {c.type, c.lon, lat_ts, 150};
+    proj_param = {c.type, c.lon, c.lat, 150};
     float ix, iy;
     ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, c.view_lon, c.view_lat), 0);
     mGraphicComponent::offsetx = 400 - ix;
