@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -287,8 +288,12 @@ void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bott
   colour3(0xFF000000);
   const tag_mpoint b0 = window_point(int(left), int(bottom)), b1 = window_point(int(right), int(bottom));
   const tag_mpoint l0 = window_point(int(left), int(top)), l1 = window_point(int(left), int(bottom));
-  // A line cut into pieces (at the globe's edge) is numbered once.
+  // A line cut into pieces (at the globe's edge) is numbered once; so is
+  // the place where two lines of one meridian meet the edge together (the
+  // net's ends at the clip meridian, a whole turn apart, lie on one line
+  // of a polar map).
   std::vector<std::pair<int, float>> numbered;
+  std::vector<std::pair<std::string, std::pair<int, int>>> written;
   for (const tag_mapline& l : main_map.grid_lines) {
     const bool meridian = l.kind == MAPLINE_MERIDIAN;
     if (!meridian && l.kind != MAPLINE_PARALLEL) continue;
@@ -298,11 +303,18 @@ void mGraphicMap::DrawLonLatTicks(float left, float top, float right, float bott
       const tag_mpoint p{l.points[i].x, l.points[i].y, 0}, q{l.points[i + 1].x, l.points[i + 1].y, 0};
       if (!segment_cross(p, q, meridian ? b0 : l0, meridian ? b1 : l1, &at)) continue;
       const std::string text = meridian ? longitude_text(l.value) : latitude_text(l.value, true);
+      numbered.push_back({l.kind, l.value});
+      int px = 0, py = 0;
+      convertCoordImage2Dev(at.x, at.y, &px, &py);
+      const auto same = [&](const auto& w) {
+        return w.first == text && std::abs(w.second.first - px) <= 1 && std::abs(w.second.second - py) <= 1;
+      };
+      if (std::any_of(written.begin(), written.end(), same)) break;
+      written.push_back({text, {px, py}});
       if (meridian)
         drawString(text.c_str(), at.x, at.y, -0.5f, 1.0f, 0.0f, 1.0f);
       else
         drawString(text.c_str(), at.x, at.y, -1.0f, 0.5f, 0.0f, 1.0f);
-      numbered.push_back({l.kind, l.value});
       break;
     }
   }

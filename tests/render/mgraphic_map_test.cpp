@@ -774,6 +774,41 @@ INSTANTIATE_TEST_SUITE_P(
                                    0.5f}),
     [](const ::testing::TestParamInfo<RegionalView>& info) { return std::string(info.param.name); });
 
+// On a polar map (and on the globe seen from above a pole) the net's two
+// meridians at the clip meridian (its ends, 360 degrees apart) lie on one
+// line: where that line meets the bottom edge of the page it is numbered
+// once, not twice over itself (a blurred, bolder "180" under the Antarctic
+// map).
+TEST_F(BaseMap, EdgeNumberOfTheClipMeridianOnAPolarMapIsWrittenOnce) {
+  struct Case {
+    int type;
+    float lon, lat, view_lon, view_lat;
+    const wchar_t* text;
+  } const cases[] = {{PROJ_POLAR_SOUTH, 0, -70, 0, -90, L"180"},
+                     {PROJ_POLAR_SOUTH, 110, -70, 110, -90, L"70W"},
+                     {PROJ_POLAR_NORTH, 0, 70, 180, 20, L"180"},
+                     {PROJ_ORTHOGRAPHIC, 0, -80, 0, -80, L"180"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.lon);
+    ReleaseMP(hMP);
+    hMP = GetMP(c.type, 400, 300, c.lon, c.lat, 0.06f);
+    ASSERT_GE(hMP, 0);
+    proj_param = {c.type, c.lon, c.lat, 150};
+    float ix, iy;
+    ASSERT_EQ(project_world2image(hMP, &ix, &iy, 1, c.view_lon, c.view_lat), 0);
+    mGraphicComponent::offsetx = 400 - ix;
+    mGraphicComponent::offsety = 300 - iy;
+    mgral::setupModelView(mGraphicComponent::offsetx, mGraphicComponent::offsety, 1, 1);
+    mGraphicMap map(0);
+    rec->items.clear();
+    map.DrawLonLatTicks(0, 0, 799, 599);
+    int written = 0, others = 0;
+    for (const auto* it : rec->of(rec_kind::text)) (it->text == c.text ? written : others) += 1;
+    EXPECT_EQ(written, 1);
+    EXPECT_GT(others, 2) << "the neighbouring meridians are numbered too";
+  }
+}
+
 // The window pixel of a geographic point in the test's view.
 tag_mpoint pixel(float lon, float lat) {
   float x = 0, y = 0;
