@@ -515,6 +515,10 @@ bool read_crosssection_block(std::istream& is, tagCrossSectionBlock& out) {
     int width = 0, dash = 0;
     if (!(is >> word >> out.code >> out.x1 >> out.y1 >> out.x2 >> out.y2 >> colour >> width >> dash))
       return false;
+    // The ends are kept in the turn of longitudes round the map's centre,
+    // never a turn and a half from 0: a longitude beyond two turns is
+    // damage, whose line would be drawn in pieces without number.
+    if (!(std::fabs(out.x1) <= 720.0f) || !(std::fabs(out.x2) <= 720.0f)) return false;
     out.has_line = true;
   }
   if (!(is >> out.a >> out.b >> out.ready[0] >> out.ready[1] >> out.source_kind)) return false;

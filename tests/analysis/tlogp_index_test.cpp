@@ -291,4 +291,60 @@ TEST(TlogpIndex, HelicityOfTheLowest3KmStartsAtTheGround) {
   EXPECT_NEAR(Computed(no_temperature)[PI_SRH], ground[PI_SRH], 1e-9) << "no temperature at the ground";
 }
 
+// The Norman morning sounding of 22 May 2011, the indices and levels no
+// other test here reaches, against a python transcription of each one's
+// definition made apart from this code (dry and moist adiabats, the
+// 0.1 hPa and 1 hPa parcel searches, the trapezoids in ln p). Values from
+// bisected parcel temperatures are held to 0.05; the others to 0.001. The
+// record starts at 1000 hPa below the ground, which takes no part but makes
+// the first record invalid: the warmed-surface depths need a valid one, and
+// read 9999 until that record is left out.
+TEST(TlogpIndex, NormanMorningLevelsAndIndicesAgreeWithAnIndependentReckoning) {
+  tag_tavrix_data5 record;
+  ASSERT_EQ(read_datatype5(tvtest::fixture("diamond5/oun_2011052212.txt").c_str(), record), 0);
+  ASSERT_EQ(record.stations.size(), 1u);
+  tag_physics_station st;
+  init_physics_station(st);
+  compute_tlogp_physics(record.stations[0], st);
+  ASSERT_NE(st.levels, nullptr);
+  struct expected {
+    int slot;
+    double value, tolerance;
+  };
+  const expected slots[] = {
+      {PI_Tc, 23.6313, 0.05},       {PI_IQ, 2.634878, 0.001},    {PI_BLI, -6.752, 0.05},
+      {PI_Wm, 38.573, 0.05},        {PI_VV, 12.204, 0.05},       {PI_Dm, 6.1483, 0.05},
+      {PI_MDPI, 4.34224, 0.001},    {PI_aa4, 9999, 0},           {PI_aa8, 9999, 0},
+      {PI_ZH, 394.5, 0.001},        {PI_Zm20H, 689.3333, 0.001}, {PI_Zm30H, 795.2727, 0.001},
+      {PI_CCL_P, 929, 0.001},       {PI_CCL_T, 20.3348, 0.001},  {PI_Hd_020, 294.8333, 0.001},
+      {PI_Hd_204, 214.6667, 0.001},
+  };
+  for (const expected& e : slots)
+    EXPECT_NEAR(st.indices.value[e.slot], e.value, e.tolerance) << tlogp_index_names[e.slot];
+  // The isotherms 0, -10, -20 and -30 degC: pressure (hPa) and height (dam).
+  const double isotherm_p[4] = {630.75, 507.8, 430.6667, 372.0909};
+  const double isotherm_h[4] = {394.5, 565.2, 689.3333, 795.2727};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(st.special[SPECIAL_T0 + k].p, isotherm_p[k], 0.001) << k;
+    EXPECT_NEAR(st.special[SPECIAL_T0 + k].h, isotherm_h[k], 0.001) << k;
+  }
+  // The pressures at 1, 2, 3, 6 and 9 km.
+  const double at_height[5] = {896, 798, 708.3333, 485.3636, 319.5333};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(st.p_at_height[k], at_height[k], 0.001) << k;
+  free_physics_station(st);
+
+  // From the ground up (966 hPa first): the surface warmed by 4 K mixes up
+  // to 893 hPa, where the air holds its saturation humidity (dew point
+  // 19.5 degC against 19.35), 73 hPa above the ground; warmed by 8 K it
+  // mixes up to 882 hPa and needs a dew point of 22.2 degC, which no level
+  // from there down to the ground has.
+  tvtest::Obs from_ground;
+  for (const tag_tlogp_observe& o : record.stations[0].levels)
+    if (o.pressure != 1000)
+      from_ground.push_back({o.pressure, o.height, o.temperature, o.dewPoint, o.windDirection, o.windSpeed});
+  Computed g(from_ground);
+  EXPECT_NEAR(g[PI_aa4], 73, 0.001);
+  EXPECT_EQ(g[PI_aa8], 9999);
+}
+
 }  // namespace

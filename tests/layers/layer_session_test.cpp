@@ -562,6 +562,19 @@ TEST_F(LayerSession, DamagedEntriesStopTheRestoreThereAndPassOverKindsWithoutOne
            "\nGraphicsLayerCount 100000000\nNo.0 4 0 1\n1\nContourCount 0\n",
        {1},
        false},
+      {"a cross section on the globe",
+       "No.1 18 1 1\n0\nCrossSectionGeometry 1 linesegment 170 102 22 114 30 4294901760 4 0\n"
+       "300 850 -1 -1\n107\nGraphicsLayerCount 0\n",
+       {1, 2},
+       true},
+      // The line is drawn in pieces of under a third of a turn: a damaged
+      // longitude of 1e10 would make 83 million of them (a gigabyte and
+      // twenty seconds at the restore), and each of its redraws the same.
+      {"a cross-section line off the globe",
+       "No.1 18 1 1\n0\nCrossSectionGeometry 1 linesegment 170 102 22 1e7 30 4294901760 4 0\n"
+       "300 850 -1 -1\n107\nGraphicsLayerCount 0\n",
+       {1},
+       false},
       {"display words that do not read", entry(1, "25 red"), {1}, false},
       {"a sounding block cut short",
        "No.1 5 0 1\n" + fixture("diamond5/two_stations.txt") + "\n1 2 3 4\n",
