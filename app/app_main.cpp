@@ -203,7 +203,9 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
       // A SIGTERM or SIGHUP ends a window run within its deadline.
       set_termination_deadline(true);
       if (started) started(*window);
+      set_exit_within_event_loop_guard(true);
       status = app.exec();
+      set_exit_within_event_loop_guard(false);
     }
   }
   // The window is gone and with it everything it had to write.
