@@ -10,6 +10,8 @@
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <QThreadPool>
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -153,6 +155,21 @@ void share_heaps_under_an_address_space_limit() {
 #endif
 }
 
+// Under a descriptor limit (a cron job's, a service's `LimitNOFILE`) each
+// worker thread of the toolkit's pool takes a descriptor of its own for its
+// event dispatcher, and the toolkit aborts the program when it cannot have
+// one. The pool starts a thread a core for a large image conversion or fill
+// (a chart's export, the window's painting): with 15 cores a batch run
+// under a limit of 26 ended by SIGTRAP without its chart. The pool may take
+// a quarter of the limit.
+void bound_worker_threads_under_a_descriptor_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const rlim_t room = std::max<rlim_t>(1, limit.rlim_cur / 4);
+  if (static_cast<rlim_t>(pool->maxThreadCount()) > room) pool->setMaxThreadCount(static_cast<int>(room));
+}
+
 }  // namespace
 
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
@@ -166,6 +183,7 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
   QApplication app(argc, argv);
   const leak_check_before_teardown leak_check;  // destroyed before app
   after_application_created();
+  bound_worker_threads_under_a_descriptor_limit();
   // The palettes, the font and the base map are read from the working
   // directory; what is missing there is said once, before any of it is read.
   char cwd[4096];
