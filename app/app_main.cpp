@@ -116,17 +116,14 @@ void open_closed_standard_streams() {
   }
 }
 
-// A batch run's standard error and log may be pipes: when their reader goes
-// away (a `| head`, a logger restarted) the next line would end the run by
-// SIGPIPE, without its remaining charts and without a word. The write fails
-// instead, and the run goes on and says in its status what it lost. Asked
-// for as the command line does: a -d anywhere on it.
-void keep_batch_run_on_broken_pipe(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] == '-' && argv[i][1] == 'd') {
-      std::signal(SIGPIPE, SIG_IGN);
-      return;
-    }
+// Standard error and a batch run's log may be pipes: when their reader goes
+// away (a `| head`, a logger restarted) the next line would end the program
+// by SIGPIPE: a batch run without its remaining charts and without a word,
+// a window at its first start-up line or with what is drawn since its last
+// journal. The write fails instead: a batch run goes on and says in its
+// status what it lost, a window loses only the lines.
+void keep_running_on_broken_pipe() {
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 // Under a file-size limit (a cron job's, a service's, a login's) a write
@@ -175,7 +172,7 @@ void bound_worker_threads_under_a_descriptor_limit() {
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
   share_heaps_under_an_address_space_limit();
   open_closed_standard_streams();
-  keep_batch_run_on_broken_pipe(argc, argv);
+  keep_running_on_broken_pipe();
   keep_running_past_the_file_size_limit();
   // Told from the line before the toolkit takes its options from it; a
   // batch line that also holds toolkit options keeps the shared context.
