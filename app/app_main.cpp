@@ -120,12 +120,14 @@ void open_closed_standard_streams() {
   }
 }
 
-// A batch run's standard error and log may be pipes: when their reader goes
-// away (a `| head`, a logger restarted) the next line would end the run by
-// SIGPIPE, without its remaining charts and without a word. The write fails
-// instead, and the run goes on and says in its status what it lost.
-void keep_batch_run_on_broken_pipe(bool batch) {
-  if (batch) std::signal(SIGPIPE, SIG_IGN);
+// Standard error and a batch run's log may be pipes: when their reader goes
+// away (a `| head`, a logger restarted) the next line would end the program
+// by SIGPIPE: a batch run without its remaining charts and without a word,
+// a window at its first start-up line or with what is drawn since its last
+// journal. The write fails instead: a batch run goes on and says in its
+// status what it lost, a window loses only the lines.
+void keep_running_on_broken_pipe() {
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 // Under a file-size limit (a cron job's, a service's, a login's) a write
@@ -266,12 +268,27 @@ bool fit_threads_to_the_process_limit(bool batch) {
   return true;
 }
 
+// Under a descriptor limit (a cron job's, a service's `LimitNOFILE`) each
+// worker thread of the toolkit's pool takes a descriptor of its own for its
+// event dispatcher, and the toolkit aborts the program when it cannot have
+// one. The pool starts a thread a core for a large image conversion or fill
+// (a chart's export, the window's painting): with 15 cores a batch run
+// under a limit of 26 ended by SIGTRAP without its chart. The pool may take
+// a quarter of the limit.
+void bound_worker_threads_under_a_descriptor_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const rlim_t room = std::max<rlim_t>(1, limit.rlim_cur / 4);
+  if (static_cast<rlim_t>(pool->maxThreadCount()) > room) pool->setMaxThreadCount(static_cast<int>(room));
+}
+
 }  // namespace
 
 int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& started) {
   share_heaps_under_an_address_space_limit();
   open_closed_standard_streams();
-  keep_batch_run_on_broken_pipe(batch_asked(argc, argv));
+  keep_running_on_broken_pipe();
   keep_running_past_the_file_size_limit();
   // Told from the line before the toolkit takes its options from it; a
   // batch line that also holds toolkit options keeps the shared context.
@@ -280,6 +297,7 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
   QApplication app(argc, argv);
   const leak_check_before_teardown leak_check;  // destroyed before app
   after_application_created();
+  bound_worker_threads_under_a_descriptor_limit();
   // The palettes, the font and the base map are read from the working
   // directory; what is missing there is said once, before any of it is read.
   char cwd[4096];
@@ -317,7 +335,9 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
       // A SIGTERM or SIGHUP ends a window run within its deadline.
       set_termination_deadline(true);
       if (started) started(*window);
+      set_exit_within_event_loop_guard(true);
       status = app.exec();
+      set_exit_within_event_loop_guard(false);
     }
   }
   // The window is gone and with it everything it had to write.

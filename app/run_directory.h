@@ -14,7 +14,8 @@ inline constexpr const char* kUserGuideFile = "tvuserguide.html";
 // Every file the build makes for the run directory, by name.
 std::vector<std::string> run_directory_files();
 
-// The files of run_directory_files() that are not regular files in `dir`.
+// The files of run_directory_files() that are not regular files in `dir`
+// this user may read.
 std::vector<std::string> missing_run_directory_files(const std::string& dir);
 
 // Why no chart can be drawn in `dir`: it lacks the base map or the text
@@ -22,7 +23,8 @@ std::vector<std::string> missing_run_directory_files(const std::string& dir);
 // only); empty when it has both.
 std::string charts_cannot_be_drawn(const std::string& dir);
 
-// Writes one line to standard error naming the missing files of `dir` and
-// that the build makes them; nothing when none is missing. Returns the
+// Writes one line to standard error naming the missing files of `dir` (with
+// the reason for one that is there but cannot be read) and that the build
+// makes them; nothing when none is missing. Returns the
 // number of missing files.
 int report_missing_run_directory_files(const std::string& dir);

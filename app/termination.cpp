@@ -1,6 +1,7 @@
 #include "app/termination.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "layers/graphics_layer_manager.h"
 #include "layers/mgraphic_synoptic_chart.h"
@@ -46,6 +49,17 @@ void on_deadline(int) {
   // An alarm of somebody else's (a test's time limit) does what it would.
   std::signal(SIGALRM, SIG_DFL);
   std::raise(SIGALRM);
+}
+
+bool exit_guard_on = false;
+pthread_t exit_guard_thread;
+
+void on_exit_within_event_loop(int status, void*) {
+  if (!exit_guard_on || !pthread_equal(pthread_self(), exit_guard_thread)) return;
+  exit_guard_on = false;
+  if (preparation) preparation();
+  std::fflush(nullptr);
+  _exit(status);
 }
 
 }  // namespace
@@ -90,6 +104,12 @@ void set_termination_preparation(void (*prepare)()) {
 void set_termination_deadline(bool on) {
   deadline_on = on ? 1 : 0;
   if (!on) arm_deadline(0);
+}
+
+void set_exit_within_event_loop_guard(bool on) {
+  static const bool registered = on_exit(on_exit_within_event_loop, nullptr) == 0;
+  exit_guard_thread = pthread_self();
+  exit_guard_on = on && registered;
 }
 
 bool keep_unsaved_charts_for_recovery(graphicsLayerManager& list, performanceManager& log) {

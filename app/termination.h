@@ -29,6 +29,16 @@ void set_termination_preparation(void (*prepare)());
 // images by itself) and once the run's own end is done.
 void set_termination_deadline(bool on);
 
+// The toolkit ends the process by exit() from inside the event loop when
+// its display goes away (the X server crashed or was stopped, a remote
+// session ended). While the guard is on, such an exit on the GUI thread
+// does what a SIGTERM's preparation does and ends the process there with
+// the toolkit's status, as a kill would: the session file and the charts'
+// journals stay for the next start, and the layers and windows are not torn
+// down under a toolkit that has lost its display (which crashed). On for
+// the window's event loop, off once it has returned.
+void set_exit_within_event_loop_guard(bool on);
+
 class graphicsLayerManager;
 class performanceManager;
 

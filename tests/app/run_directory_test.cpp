@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QString>
@@ -50,6 +51,36 @@ TEST(RunDirectory, MissingFilesAreNamedOnceWithTheirMaker) {
   EXPECT_EQ(err.text(), "tvue: the run directory " + dir.path() +
                             " lacks R-00.dll, ukai.ttf, map1.dll, tvuserguide.html; the build makes them "
                             "(cmake --build <build directory> --target tvue).\n");
+}
+
+// A run directory whose base map and font are there but cannot be read by
+// the user who runs the program (installed by another user under a strict
+// umask): a batch run would write charts of nothing under a status of 0.
+// They are lacking, with the system's reason. (As the superuser, who reads
+// every file, the check is made by an unprivileged user.)
+TEST(RunDirectory, FilesThatCannotBeReadAreLackingWithTheReason) {
+  tvtest::TempDir dir;
+  for (const std::string& f : run_directory_files()) ASSERT_TRUE(tvtest::write_file(dir.file(f), "x"));
+  for (const char* f : {"map1.dll", "ukai.ttf"}) ASSERT_EQ(chmod(dir.file(f).c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const bool superuser = geteuid() == 0;
+  std::string err;
+  const int status = tvtest::status_in_child(
+      20,
+      [&] {
+        if (superuser && (setgid(65534) != 0 || setuid(65534) != 0)) return 20;
+        if (missing_run_directory_files(dir.path()) != std::vector<std::string>{"ukai.ttf", "map1.dll"})
+          return 1;
+        std::fputs(charts_cannot_be_drawn(dir.path()).c_str(), stderr);
+        return 0;
+      },
+      &err);
+  if (status == 20) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(status, 0) << "the unreadable files were not lacking";
+  EXPECT_EQ(err,
+            "the run directory " + dir.path() +
+                " lacks map1.dll (Permission denied), ukai.ttf (Permission denied): no chart can be drawn "
+                "without the base map and the font.");
 }
 
 // The guide Help opens is the one of the sources, and every picture it links

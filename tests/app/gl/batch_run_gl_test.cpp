@@ -589,6 +589,25 @@ TEST(BatchProgram, UnderALowProcessLimitTheRunWritesItsChartAndTheWindowOpens) {
   }
 }
 
+// Under a low descriptor limit (a cron job's `ulimit -n`, a service's
+// `LimitNOFILE`) each worker thread the toolkit starts for an image
+// conversion takes a descriptor for its event dispatcher, one thread a
+// core, and the toolkit aborts when it cannot have one: a batch run ended
+// by SIGTRAP without its chart. It writes its chart.
+TEST(BatchProgram, UnderALowDescriptorLimitTheRunWritesItsChart) {
+  const OneChartFolders f;
+  const std::string run = "ulimit -n 24 && cd '" + tvtest::rundir("") + "' && HOME='" + f.home + "' " +
+                          afternoon_zone() + " timeout -k 5 60 '" + tvtest::rundir("tvue") + "' -d -f '" +
+                          f.cfg + "' 2>'" + f.dir.file("stderr.txt") + "'";
+  const int status = std::system(run.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "133: aborted by the toolkit, 124 or 137: hung\n"
+                                    << tvtest::read_file(f.dir.file("stderr.txt")).substr(0, 2000);
+  const std::vector<std::string> charts = files_in(f.images + "/h000");
+  ASSERT_EQ(charts.size(), 1u);
+  EXPECT_FALSE(QImage(QString::fromStdString(charts[0])).isNull());
+}
+
 // A cron job names no desktop session's bus. The window's widgets ask the
 // toolkit about a session's menu bar and accessibility, and the bus library
 // would then fork the program to run a bus launcher (one on PATH here that

@@ -9,6 +9,7 @@
 // scripts/kill_recovery runs it with 50 and prints its figure), and
 // TVUE_KILL_SEED its random seed.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 
@@ -26,6 +27,8 @@
 #include "layers/layer_session.h"
 #include "tests/app/gl/recovery_child.h"
 #include "tests/support/test_env.h"
+
+extern char** environ;
 
 namespace {
 
@@ -298,6 +301,87 @@ TEST(TerminationWindow, FilesUnderTheHomeArePrivateAndWrittenThroughARename) {
   EXPECT_TRUE(std::any_of(renamed.begin(), renamed.end(),
                           [&](const std::string& n) { return n.rfind(state + "/m14_", 0) == 0; }))
       << "a chart journal";
+}
+
+// An X server of its own, on a display number it chooses, for a run whose
+// display goes away; stopped and waited for when it goes.
+class OwnDisplay {
+ public:
+  OwnDisplay() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The write end is the server's own, not closed at its start.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                          "1280x1024x24", "-nolisten",  "tcp", nullptr};
+    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    // The server writes its number once it takes connections.
+    std::string number;
+    pollfd p{ends[0], POLLIN, 0};
+    char c;
+    while (pid_ > 0 && poll(&p, 1, 30000) > 0 && read(ends[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ends[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~OwnDisplay() { stop(); }
+  OwnDisplay(const OwnDisplay&) = delete;
+  OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+  // Empty when no server could be started.
+  const std::string& name() const { return name_; }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The X server goes away under a window run (it crashed, the remote
+// session it was ended): the toolkit ends the program, and what crash
+// recovery needs stays for the next start, whole: the session file and
+// the journal of the chart being drawn.
+TEST(TerminationWindow, ADisplayThatGoesAwayLeavesTheSessionForTheNextStart) {
+  OwnDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no X server could be started";
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home"), err = dir.file("draw.err"), err2 = dir.file("inspect.err");
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  const char* suite_display = std::getenv("DISPLAY");
+  const std::string own = suite_display ? suite_display : "";
+  {
+    setenv("DISPLAY", display.name().c_str(), 1);
+    RecoveryChild child(home, "draw", "4", err);
+    setenv("DISPLAY", own.c_str(), 1);
+    ASSERT_TRUE(child.started());
+    WAIT_FOR(child, "done", 120, err);
+    child.read_until(tvtest::monotonic_ms() + 1500);  // the journal's write
+    display.stop();
+    int status = 0;
+    ASSERT_TRUE(child.wait_end(30, status)) << "still running 30 s after its display went" << stderr_of(err);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status) << stderr_of(err);
+  }
+  EXPECT_TRUE(fs::exists(home + "/tvperf.log")) << "the session is kept for the next start" << stderr_of(err);
+  EXPECT_EQ(corrupt_files(home), 0);
+
+  RecoveryChild next(home, "inspect", "", err2);
+  int status = 0;
+  ASSERT_TRUE(next.wait_end(120, status)) << stderr_of(err2);
+  const ChildLine* back = next.last("restored");
+  ASSERT_NE(back, nullptr) << stderr_of(err2);
+  EXPECT_EQ(back->values[2], 1) << "the restore is offered";
+  EXPECT_EQ(back->values[0], 2) << "the grid and the sounding opened after the second element";
+  EXPECT_EQ(back->values[1], 4) << "every element drawn";
+  EXPECT_EQ(left_in(home), std::vector<std::string>());
 }
 
 }  // namespace

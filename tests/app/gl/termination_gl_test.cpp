@@ -191,6 +191,54 @@ TEST(Termination, AWindowUnderAFileSizeLimitRunsAndKeepsItsSettings) {
   EXPECT_EQ(tvtest::read_file(settings), old_text) << "a settings file cut at the limit";
 }
 
+// A window whose standard error goes to a pipe nobody reads any more (a
+// `tvue 2>&1 | head`, a logger that was restarted): its lines are lost, but
+// the window runs on until it is told to end, and then writes its settings.
+TEST(Termination, AWindowWhoseStandardErrorNobodyReadsRunsOn) {
+  tvtest::TempDir dir;
+  const std::string home = dir.file("home"), settings = home + "/tvconfig.ini";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  const std::string old_text = "RenderToolkit 1\nProjectionType 1\nProjectionCenterLon 110\n";
+  ASSERT_TRUE(tvtest::write_file(settings, old_text));
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, home.c_str(), IN_CLOSE_NOWRITE), 0);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);  // nobody reads
+  const std::string run = tvtest::rundir("");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+    setenv("HOME", home.c_str(), 1);
+    if (chdir(run.c_str()) != 0) _exit(90);
+    freopen("/dev/null", "w", stdout);
+    dup2(ends[1], 2);
+    execl("./tvue", "tvue", static_cast<char*>(nullptr));
+    _exit(91);
+  }
+  close(ends[1]);
+  const bool started = wait_for_reads(watch, 2, 60);
+  close(watch);
+  EXPECT_TRUE(started) << "the program did not read its settings";
+  int status = 0;
+  // Its start-up lines written, the update check's among them.
+  const bool ended = ended_within(pid, 30, &status);
+  if (!ended) {
+    kill(pid, SIGTERM);
+    if (!ended_within(pid, 600, &status)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "still running a minute after SIGTERM";
+    }
+  }
+  EXPECT_FALSE(ended) << "ended before it was told to";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(tvtest::read_file(settings), old_text) << "the settings were not written at the end";
+}
+
 // A display on which no OpenGL context can be made (no GLX, no EGL): the
 // window cannot draw its map, and the program says so and ends with status
 // 1 instead of showing it.
