@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -304,6 +305,22 @@ FILE* open_log_file(const char* path) {
   return f;
 }
 
+// The zone TZ names when the system knows none of that name, which the C
+// library would take for UTC without a word; empty when TZ is unset or
+// known. A zone read from its file or made from a rule has a name for its
+// summer time too (the same one when it keeps none); a text the library
+// could not make out leaves that name empty.
+std::string unknown_time_zone() {
+  const char* zone = std::getenv("TZ");
+  if (!zone || !*zone) return std::string();
+  tzset();
+  if (tzname[1] && tzname[1][0]) return std::string();
+  // UTC asked for by name where no zone files are installed.
+  if (timezone == 0 && (std::strcmp(tzname[0], "UTC") == 0 || std::strcmp(tzname[0], "GMT") == 0))
+    return std::string();
+  return zone;
+}
+
 const char* log_open_error(const char* path, int err) {
   struct stat st;
   if (err == ENXIO && stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) return "no process reads the FIFO";
@@ -422,6 +439,18 @@ int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_cl
     const std::string why = target.cannot_draw();
     if (!why.empty()) {
       log_line(true, "tvued: %s\n", why.c_str());
+      usable = false;
+    }
+  }
+  // The charts are named after the analysis time of the local time: under
+  // a zone taken for UTC they would replace the charts of another time.
+  if (usable) {
+    const std::string zone = unknown_time_zone();
+    if (!zone.empty()) {
+      log_line(true,
+               "tvued: the time zone TZ=%s is not known on this system: the local time that names the "
+               "charts cannot be told.\n",
+               zone.c_str());
       usable = false;
     }
   }

@@ -91,7 +91,8 @@ bool oa_graphics_export(const tagBatchTarget& target, const batch_clock& clock);
 // or image folder not set, missing or no folder among them, or an analysis
 // folder the run may not search), a log file
 // that cannot be opened or written (every line is flushed as it goes), or
-// when no chart can be drawn (the target's cannot_draw); 2 when an image
+// when no chart can be drawn (the target's cannot_draw) or the time zone TZ
+// names is not known, so that the local time cannot be told; 2 when an image
 // could not be written.
 int tvue_daemon(const tagBatchTarget& target, const char* config, const batch_clock& clock);
 

@@ -742,3 +742,40 @@ TEST(BatchProgram, ConfigurationsAndTheirExitStatus) {
 }
 
 }  // namespace
+
+// The charts are named after the analysis time of the local time. A time
+// zone the system does not know (a misspelt zone in a crontab, a zone file
+// that is not installed) would be taken as UTC without a word, and every
+// chart named after another analysis time, replacing the charts of that
+// time: the run names the zone and makes no chart. A zone the system knows,
+// by its file or its rule, runs as usual.
+TEST(BatchProgram, AnUnknownTimeZoneIsSaidAndNoChartIsNamedAfterIt) {
+  const OneChartFolders f;
+  const struct {
+    const char* zone;
+    bool known;
+  } rows[] = {
+      {"Asia/Shangai", false}, {"Nowhere/Odd", false}, {":/nonexistent/zone", false},
+      {"xyz", false},          {"Etc/UTC", true},      {"UTC", true},
+      {"CST-8", true},         {"EST5EDT", true},      {"", true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.zone);
+    const ProgramRun run = run_tvue(f.dir, "-d -f '" + f.cfg + "'", std::string("TZ='") + r.zone + "'");
+    const std::vector<std::string> charts = files_in(f.images + "/h000");
+    const std::string said =
+        std::string("tvued: the time zone TZ=") + r.zone + " is not known on this system";
+    if (r.known) {
+      // 2: the upper-air charts have no folders here at some hours.
+      EXPECT_TRUE(run.status == 0 || run.status == 2) << run.status << "\n" << run.err;
+      EXPECT_EQ(run.err.find("time zone"), std::string::npos) << run.err;
+      EXPECT_EQ(charts.size(), 1u);
+    } else {
+      EXPECT_EQ(run.status, 1) << run.err;
+      EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+      EXPECT_NE(tvtest::read_file(f.log).find(said), std::string::npos) << tvtest::read_file(f.log);
+      EXPECT_TRUE(charts.empty());
+    }
+    for (const std::string& c : charts) std::remove(c.c_str());
+  }
+}
