@@ -792,6 +792,11 @@ bool GLWidget::setZoomArea(const QRectF& area) {
   if (!std::isfinite(scale) || scale <= 0.0f ||
       (!centred && project_world2image(hMP, &ix, &iy, 1, lonMid, latMid) != 0))
     return false;
+  // A whole turn or more on a cylindrical map is the whole map, whatever
+  // meridian its longitudes start at: its middle is the map's, not where
+  // the middle of the longitudes typed falls (the map's end for 0 to 360
+  // on a map about 0).
+  if (cylinder && std::fabs(w) >= 360.0) ix = (west_end + east_end) / 2;
   mgral::convertCoordDev2Toolkit(c.x + c.w / 2, c.y + c.h / 2, &tx, &ty);
   const float gx = ix * scale + viewer.offsetX, gy = iy * scale + viewer.offsetY;
   viewer.scale = scale;

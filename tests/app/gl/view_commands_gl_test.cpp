@@ -547,6 +547,49 @@ TEST_F(ViewCommands, ZoomToAreaOnACylindricalMapMeasuresItsDegreesOfLongitude) {
   }
 }
 
+// The whole world on a cylindrical map is the whole map, however its
+// longitudes are given: "Zoom to Area" puts the map's middle at the
+// canvas's, and the map reaches both sides of the canvas. The middle of
+// the longitudes typed lies on the map's end when they start at its centre
+// (0 to 360 on a map about 0), and elsewhere on a map about another
+// meridian.
+TEST_F(ViewCommands, ZoomToTheWholeWorldOnACylindricalMapShowsTheWholeMap) {
+  open_window();
+  GLWidget* view = window->view();
+  const struct {
+    const char* name;
+    int type;
+    const char *centre, *west, *east;
+  } cases[] = {
+      {"-180 to 180 on Mercator about 0", PROJ_MERCATOR, "0", "-180", "180"},
+      {"0 to 360 on Mercator about 0", PROJ_MERCATOR, "0", "0", "360"},
+      {"-180 to 180 on Mercator about 110", PROJ_MERCATOR, "110", "-180", "180"},
+      {"-180 to 180 on the equidistant map about 180", PROJ_EQUIDISTANT, "180", "-180", "180"},
+      {"0 to 360 on the equal-area map about -90", PROJ_EQUAL_AREA, "-90", "0", "360"},
+      {"-200 to 200 on the equidistant map about 60", PROJ_EQUIDISTANT, "60", "-200", "200"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    choose(c.type, c.centre, "30", 50);
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      d->lineEdit_zoomLonStart->setText(c.west);
+      d->lineEdit_zoomLonEnd->setText(c.east);
+      d->lineEdit_zoomLatStart->setText("-60");
+      d->lineEdit_zoomLatEnd->setText("60");
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    pump(20);
+    EXPECT_TRUE(status().isEmpty()) << status().toStdString();
+    float west_end = 0, east_end = 0;
+    ASSERT_TRUE(cylinder_map_ends(&west_end, &east_end));
+    const double x0 = west_end * viewer.scale + viewer.offsetX, x1 = east_end * viewer.scale + viewer.offsetX;
+    EXPECT_NEAR((x0 + x1) / 2, view->width() / 2.0, 2.0) << "the map's ends at " << x0 << " and " << x1;
+    EXPECT_LE(x0, 1.0);
+    EXPECT_GE(x1, view->width() - 1.0);
+  }
+}
+
 // A whole turn of longitude on a polar or conic map, everything north of
 // 40 N say, is the cap or band its parallels ring: "Zoom to Area" centres
 // the ring and fits its width to the canvas (wider than high), as it fits
