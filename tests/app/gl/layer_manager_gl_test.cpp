@@ -16,22 +16,30 @@
 #include <QImage>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "app/app_globals.h"
 #include "app/gl_widget.h"
 #include "data/diamond_chart.h"
+#include "dialogs/contour_dialog.h"
 #include "dialogs/graphlayer_dialog.h"
+#include "dialogs/station_option_dialog.h"
+#include "dialogs/surface_option_dialog.h"
+#include "dialogs/upperair_option_dialog.h"
 #include "layers/layer_kinds.h"
 #include "layers/mgraphic_layer_contour.h"
 #include "layers/mgraphic_layer_tlogp.h"
 #include "layers/mgraphic_synoptic_chart.h"
 #include "sounding/sounding_window.h"
 #include "tests/app/gl/main_window_fixture.h"
+#include "tests/dialogs/dialog_test_env.h"
 #include "tests/support/dialogs/layer_tree.h"
 #include "tests/support/render/gl_harness.h"
 #include "tests/support/test_env.h"
@@ -96,6 +104,67 @@ TEST_F(LayerManagerGL, HideDeleteAndReloadThroughTheWindow) {
 }
 
 // A reload that fails says why, in the reader's words, and leaves the layer.
+// The option dialogs edit their layer in place, through the layer itself:
+// while one runs, the layer manager window's buttons cannot be reached, so
+// its layer cannot be deleted or reloaded under it. The clicks go through
+// the window system, as the forecaster's do; the same click with no dialog
+// open deletes.
+TEST_F(LayerManagerGL, ItsButtonsCannotReachALayerWhoseOptionsAreOpen) {
+  open_window();
+  GraphlayerDialog* manager = window->layerManager();
+  window->viewGraphslayerManager();
+  pump(100);
+  for (const char* f : {"diamond_station/t1_lattice.txt", "diamond_station/t2_lattice.txt",
+                        "diamond_station/t3_lattice.txt", "grid_layer/bump.txt"}) {
+    tvtest::StderrCapture quiet;  // the readers' notes
+    ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
+  }
+  pump(100);
+  QTreeView* tree = manager->treeView_graphicsLayers;
+  const auto click_window = [&](QPushButton* button) {
+    QTest::mouseClick(manager->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      button->mapTo(manager, button->rect().center()));
+    pump(50);
+  };
+  const auto only_row = [&](int layer) {
+    gl_man.deselect_all_layers();
+    manager->updateGraphicsLayers();
+    tvtest::click_layer_row(tree, tvtest::layer_row(tree, layer << 16), false);
+  };
+  // Each dialog, moved off the window, is answered with OK once the
+  // clicks have been sent.
+  const auto answer = [&](QDialog* d, int layer, mGraphicLayer* edited) {
+    d->move(0, 0);
+    pump(100);
+    click_window(manager->pushButton_Graphlayer_Delete);
+    click_window(manager->pushButton_Graphlayer_Reload);
+    EXPECT_EQ(gl_man.layers.size(), 4u);
+    EXPECT_EQ(gl_man.layers[layer].layer, edited) << "the layer was replaced under its dialog";
+    d->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+  };
+  const auto with_dialog = [&](int layer, auto* type) {
+    using D = std::remove_pointer_t<decltype(type)>;
+    only_row(layer);
+    mGraphicLayer* edited = gl_man.layers[layer].layer;
+    int opened = 0;
+    tvtest::OnEachWindow<D> watch([&](D* d) {
+      if (opened++ == 0) answer(d, layer, edited);
+    });
+    tvtest::StderrCapture quiet;  // the analyses' notes
+    manager->pushButton_Graphlayer_Properties->click();
+    EXPECT_EQ(opened, 1) << D::staticMetaObject.className();
+  };
+  with_dialog(0, static_cast<surfaceOptionDialog*>(nullptr));
+  with_dialog(1, static_cast<upperairOptionDialog*>(nullptr));
+  with_dialog(2, static_cast<stationOptionDialog*>(nullptr));
+  with_dialog(3, static_cast<contourDialog*>(nullptr));
+  ASSERT_EQ(gl_man.layers.size(), 4u);
+
+  only_row(3);
+  click_window(manager->pushButton_Graphlayer_Delete);
+  EXPECT_EQ(gl_man.layers.size(), 3u) << "the clicks reach the window when no dialog runs";
+}
+
 TEST_F(LayerManagerGL, AFailedReloadSaysTheReadersReason) {
   open_window();
   GraphlayerDialog* manager = window->layerManager();
