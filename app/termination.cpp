@@ -53,9 +53,13 @@ void on_deadline(int) {
 
 bool exit_guard_on = false;
 pthread_t exit_guard_thread;
+pid_t exit_guard_process = 0;
 
 void on_exit_within_event_loop(int status, void*) {
-  if (!exit_guard_on || !pthread_equal(pthread_self(), exit_guard_thread)) return;
+  // A child forked on the GUI thread (a reader's) that ends by exit() is not
+  // the window: the session and journals are the parent's to keep.
+  if (!exit_guard_on || getpid() != exit_guard_process || !pthread_equal(pthread_self(), exit_guard_thread))
+    return;
   exit_guard_on = false;
   if (preparation) preparation();
   std::fflush(nullptr);
@@ -109,6 +113,7 @@ void set_termination_deadline(bool on) {
 void set_exit_within_event_loop_guard(bool on) {
   static const bool registered = on_exit(on_exit_within_event_loop, nullptr) == 0;
   exit_guard_thread = pthread_self();
+  exit_guard_process = getpid();
   exit_guard_on = on && registered;
 }
 

@@ -1,10 +1,14 @@
 // What a SIGTERM keeps of unsaved charts: nobody can be asked, so their
 // edits go to their temporary files and the session names them for the next
 // start's restore; saved work is left to end as after a window close.
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/termination.h"
 #include "data/diamond_chart.h"
@@ -13,6 +17,7 @@
 #include "layers/performance_manager.h"
 #include "render/mgraphic_whether_symbol.h"
 #include "tests/layers/chart_test_env.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -78,6 +83,45 @@ TEST_F(TerminationRecovery, SavedChartsKeepNoJournalAndAnEmptyListEndsAsAfterACl
   }
   EXPECT_FALSE(exists(session)) << "with nothing to restore the end is a normal one";
   EXPECT_FALSE(exists(session + ".lock"));
+}
+
+// The window's guard on an exit from inside its event loop keeps the
+// session as a kill would. A reader's child forked on the GUI thread that
+// ends by exit() is not the window: only the window's own exit prepares.
+std::string prepared_dir;
+
+void mark_prepared() {
+  const std::string mark = prepared_dir + "/prepared-" + std::to_string(getpid());
+  if (FILE* f = std::fopen(mark.c_str(), "w")) std::fclose(f);
+}
+
+TEST(ExitWithinEventLoop, OnlyTheWindowsOwnExitPreparesNotAChildsForkedMeanwhile) {
+  const tvtest::TempDir dir;
+  prepared_dir = dir.path();
+  const pid_t window = fork();
+  ASSERT_GE(window, 0);
+  if (window == 0) {
+    set_termination_preparation(mark_prepared);
+    set_exit_within_event_loop_guard(true);
+    const pid_t reader = fork();
+    if (reader < 0) _exit(90);
+    if (reader == 0) std::exit(3);
+    int status = 0;
+    if (waitpid(reader, &status, 0) != reader || !WIFEXITED(status) || WEXITSTATUS(status) != 3) _exit(91);
+    std::exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(window, &status, 0), window);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5) << "90, 91: the child's fork or end went wrong";
+  std::vector<std::string> marks;
+  if (DIR* d = opendir(dir.path().c_str())) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') marks.push_back(e->d_name);
+    closedir(d);
+  }
+  ASSERT_EQ(marks.size(), 1u) << "the preparation ran in the reader's child too";
+  EXPECT_EQ(marks[0], "prepared-" + std::to_string(window));
 }
 
 }  // namespace
