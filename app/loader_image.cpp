@@ -152,7 +152,9 @@ bool load(const char* path, bool add, tagReadStatus* status, int kind, const cha
         if (get_proj_handle(0.25f)) reproject_view();
       }
       if (status) status->notice.clear();
-      if (mFrameProjection(layer_frame).ok())
+      // An image placed by longitudes and latitudes (frame type 0) has no
+      // projection of its own to make: its corners are what failed.
+      if (layer_frame.type == 0 || mFrameProjection(layer_frame).ok())
         read_reason(status,
                     "the corners of its image cannot be projected in the %s projection; the view is kept",
                     projection_type_name(type));
@@ -234,7 +236,14 @@ bool process_radarmosaic(const char* path, bool add, tagReadStatus* status) {
   if (read_radarmosaic(path, mosaic, status) != 0) return false;
   if (!replaceable(path, add, 100, "a radar mosaic", status)) return false;
   make_view_current();
-  return place(new mGraphicLayerRadar(path, mosaic), 100, add, true);
+  auto* layer = new mGraphicLayerRadar(path, mosaic);
+  if (layer->unplaced) {
+    delete layer;
+    read_reason(status, "the corners of its image cannot be projected in the %s projection; the view is kept",
+                projection_type_name(proj_param.ProjectionType));
+    return false;
+  }
+  return place(layer, 100, add, true);
 }
 
 bool process_hdf_data(const char* path, bool add, tagReadStatus* status) {

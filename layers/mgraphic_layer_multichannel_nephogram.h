@@ -76,7 +76,8 @@ class mGraphicLayerMultichannelNephogram : public mGraphicLayer {
   // the file's projection, taken when the layer is made (see
   // mGraphicLayerNephogram::native_frame).
   tag_image_frame native_frame;
-  // The last build found the channels' corners beyond their projection.
+  // The last build found the channels' corners beyond their projection, or
+  // found a corner that is no number.
   bool unplaced = false;
 
  protected:

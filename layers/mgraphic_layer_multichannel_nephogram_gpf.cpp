@@ -1,5 +1,6 @@
 #include "layers/mgraphic_layer_multichannel_nephogram_gpf.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -85,6 +86,11 @@ mGraphicImage2D* mGraphicLayerMultichannelNephogramGPF::create_one_tex_image(int
       return nullptr;
     }
     return new mGraphicImage2D(cols, rows, rgba.data(), x0, x1, y0, y1, native_frame);
+  }
+  // A corner that is no number places the image nowhere on any map.
+  if (!std::isfinite(lon80) || !std::isfinite(lon72) || !std::isfinite(lat84) || !std::isfinite(lat68)) {
+    unplaced = true;
+    return nullptr;
   }
   return new mGraphicImage2D(IMAGE_GEOGRAPHIC_BOX, cols, rows, rgba.data(), lon80, lon72, lat84, lat68);
 }

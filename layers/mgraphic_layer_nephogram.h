@@ -67,7 +67,8 @@ class mGraphicLayerNephogram : public mGraphicLayer {
   // rebuild, so that the image stays on its coastlines in any other
   // projection of the map.
   tag_image_frame native_frame;
-  // The last build found the image's corners beyond its projection.
+  // The last build found the image's corners beyond its projection, or
+  // found a corner that is no number.
   bool unplaced = false;
 };
 

@@ -1,5 +1,6 @@
 #include "layers/mgraphic_layer_radar.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -42,6 +43,12 @@ void mGraphicLayerRadar::create_tex_image() {
       nephogram_put_color(dst, index, src[c] == fill ? 0 : 255);
     }
   }
-  image = std::make_unique<mGraphicImage2D>(IMAGE_GEOGRAPHIC_BOX, cols, rows, rgba.data(), data.lon1(),
-                                            data.lon2(), data.lat1(), data.lat2());
+  // A corner that is no number places the image nowhere on any map.
+  const float lon1 = data.lon1(), lon2 = data.lon2(), lat1 = data.lat1(), lat2 = data.lat2();
+  if (!std::isfinite(lon1) || !std::isfinite(lon2) || !std::isfinite(lat1) || !std::isfinite(lat2)) {
+    unplaced = true;
+    return;
+  }
+  image = std::make_unique<mGraphicImage2D>(IMAGE_GEOGRAPHIC_BOX, cols, rows, rgba.data(), lon1, lon2, lat1,
+                                            lat2);
 }

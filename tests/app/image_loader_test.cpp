@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -281,6 +284,55 @@ TEST_F(ImageLoaders, DamagedFilesLeaveTheListAlone) {
   EXPECT_FALSE(open("diamond118/short_header.txt"));
   EXPECT_TRUE(gl_man.layers.empty());
   EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR);
+}
+
+// An image placed by a box of longitudes and latitudes (a radar mosaic, a
+// GPF file of projection code 0) whose header gives a corner that is no
+// number can be placed nowhere on the map: it is refused with the reason, as
+// an image whose corners its own projection cannot reach, not opened as a
+// layer that shows nothing without a word.
+TEST_F(ImageLoaders, AnImageWhoseCornerIsNoNumberIsRefused) {
+  tvtest::TempDir dir;
+  std::string gpf = tvtest::read_file(tvtest::fixture("gpf/three_channels.gpf"));
+  ASSERT_GT(gpf.size(), 100u);
+  gpf[18] = gpf[19] = 0;  // projection code 0: placed by its corners' longitudes and latitudes
+  const std::string radar = tvtest::read_file(tvtest::fixture("radar/layer_mosaic.bin"));
+  ASSERT_GT(radar.size(), 256u);
+  const struct {
+    const char* name;
+    const std::string& file;
+    size_t offset;  // of the little-endian float corner replaced
+    float corner;
+  } rows[] = {
+      {"lat1_nan.bin", radar, 180, NAN},  {"lon1_inf.bin", radar, 184, INFINITY},
+      {"lat2_nan.bin", radar, 188, -NAN}, {"lon2_inf.bin", radar, 192, -INFINITY},
+      {"lon80_nan.gpf", gpf, 80, NAN},    {"lat68_inf.gpf", gpf, 68, INFINITY},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (int i = static_cast<int>(gl_man.layers.size()) - 1; i >= 0; --i) gl_man.remove_layer(i, false);
+    const std::string whole = dir.file(std::string("whole_") + r.name);
+    ASSERT_TRUE(tvtest::write_file(whole, r.file));
+    {
+      tvtest::StderrCapture quiet;
+      ASSERT_TRUE(process_tavrix_file(whole.c_str(), true)) << "the file as it was opens";
+    }
+    gl_man.remove_layer(0, false);
+
+    std::string bytes = r.file;
+    uint32_t bits;
+    std::memcpy(&bits, &r.corner, sizeof bits);
+    for (int k = 0; k < 4; ++k) bytes[r.offset + size_t(k)] = char((bits >> (8 * k)) & 0xff);
+    const std::string path = dir.file(r.name);
+    ASSERT_TRUE(tvtest::write_file(path, bytes));
+    tagReadStatus status;
+    tvtest::StderrCapture quiet;
+    EXPECT_FALSE(process_tavrix_file(path.c_str(), true, &status));
+    EXPECT_TRUE(gl_man.layers.empty());
+    EXPECT_NE(status.reason.find("the corners of its image cannot be projected"), std::string::npos)
+        << status.reason;
+    EXPECT_EQ(proj_param.ProjectionType, PROJ_MERCATOR) << "the view is kept";
+  }
 }
 
 // A stamp chart of no members (its header alone, or sections of no kind a
