@@ -77,6 +77,18 @@ class ViewCommands : public tvtest::MainWindowTest {
     window->view()->setFixedSize(800, 560);
     pump(300);
   }
+  // Zoom to Area with the area typed into its dialog, and the view drawn.
+  void zoom_through_the_dialog(const char* west, const char* east, const char* south, const char* north) {
+    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
+      d->lineEdit_zoomLonStart->setText(west);
+      d->lineEdit_zoomLonEnd->setText(east);
+      d->lineEdit_zoomLatStart->setText(south);
+      d->lineEdit_zoomLatEnd->setText(north);
+      d->accept();
+    });
+    action("Zoom to Area")->trigger();
+    pump(20);
+  }
   // Files of the ramp grid at tree/<dir>/<name>.
   std::string grid_files(const std::string& dir, std::initializer_list<const char*> names) {
     const std::string d = tree.file(dir);
@@ -517,15 +529,7 @@ TEST_F(ViewCommands, ZoomToAreaOnACylindricalMapMeasuresItsDegreesOfLongitude) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     choose(c.type, c.centre, "30", 50);
-    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
-      d->lineEdit_zoomLonStart->setText(c.west);
-      d->lineEdit_zoomLonEnd->setText(c.east);
-      d->lineEdit_zoomLatStart->setText(c.south);
-      d->lineEdit_zoomLatEnd->setText(c.north);
-      d->accept();
-    });
-    action("Zoom to Area")->trigger();
-    pump(20);
+    zoom_through_the_dialog(c.west, c.east, c.south, c.north);
     EXPECT_TRUE(status().isEmpty()) << status().toStdString();
     const double west = std::atof(c.west), east = std::atof(c.east);
     const double south = std::atof(c.south), north = std::atof(c.north);
@@ -571,15 +575,7 @@ TEST_F(ViewCommands, ZoomToTheWholeWorldOnACylindricalMapShowsTheWholeMap) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     choose(c.type, c.centre, "30", 50);
-    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
-      d->lineEdit_zoomLonStart->setText(c.west);
-      d->lineEdit_zoomLonEnd->setText(c.east);
-      d->lineEdit_zoomLatStart->setText("-60");
-      d->lineEdit_zoomLatEnd->setText("60");
-      d->accept();
-    });
-    action("Zoom to Area")->trigger();
-    pump(20);
+    zoom_through_the_dialog(c.west, c.east, "-60", "60");
     EXPECT_TRUE(status().isEmpty()) << status().toStdString();
     float west_end = 0, east_end = 0;
     ASSERT_TRUE(cylinder_map_ends(&west_end, &east_end));
@@ -612,15 +608,7 @@ TEST_F(ViewCommands, ZoomToAWholeTurnOfLongitudeShowsTheRingOfItsParallels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     choose(c.type, "110", "30", 50);
-    tvtest::when_modal<zoomToAreaDialog>([&](zoomToAreaDialog* d) {
-      d->lineEdit_zoomLonStart->setText("-180");
-      d->lineEdit_zoomLonEnd->setText("180");
-      d->lineEdit_zoomLatStart->setText(c.south);
-      d->lineEdit_zoomLatEnd->setText(c.north);
-      d->accept();
-    });
-    action("Zoom to Area")->trigger();
-    pump(20);
+    zoom_through_the_dialog("-180", "180", c.south, c.north);
     EXPECT_TRUE(status().isEmpty()) << status().toStdString();
     // The ring's box in the view: its middle at the canvas's, its width the
     // canvas's.
