@@ -156,13 +156,6 @@ void share_heaps_under_an_address_space_limit() {
 #endif
 }
 
-// A batch run is asked for as the command line does: a -d anywhere on it.
-bool batch_asked(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] == '-' && argv[i][1] == 'd') return true;
-  return false;
-}
-
 // The threads of the processes whose real user is `uid`, as the limit on
 // the user's processes counts them; -1 when they cannot be counted.
 long threads_of_user(uid_t uid) {
@@ -293,7 +286,7 @@ int tvue_main(int argc, char** argv, const std::function<void(MainWindow&)>& sta
   // Told from the line before the toolkit takes its options from it; a
   // batch line that also holds toolkit options keeps the shared context.
   prepare_application(plain_batch_line(argc, argv));
-  if (!fit_threads_to_the_process_limit(batch_asked(argc, argv))) return 1;
+  if (!fit_threads_to_the_process_limit(batch_asked_on_line(argc, argv))) return 1;
   QApplication app(argc, argv);
   const leak_check_before_teardown leak_check;  // destroyed before app
   after_application_created();

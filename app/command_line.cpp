@@ -41,6 +41,12 @@ bool plain_batch_line(int argc, char** argv) {
   return read_command_line(argc, argv, line) && line.batch;
 }
 
+bool batch_asked_on_line(int argc, char** argv) {
+  tagCommandLine line;
+  read_command_line(argc, argv, line);
+  return line.batch_asked;
+}
+
 void usage() {
   std::fputs("Invalid arguments.\n", stderr);
   std::fputs("Usage: tvue [-d -f config_filename]\n", stderr);

@@ -25,6 +25,10 @@ bool parse_command_line(int argc, char** argv, tagCommandLine& line);
 // that also holds toolkit options is not.
 bool plain_batch_line(int argc, char** argv);
 
+// Whether a -d stands anywhere on the line, valid or not, as
+// parse_command_line sets batch_asked.
+bool batch_asked_on_line(int argc, char** argv);
+
 // The usage text on standard error.
 void usage();
 
