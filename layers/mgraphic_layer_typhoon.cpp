@@ -73,7 +73,8 @@ std::string mGraphicLayerTyphoon::name() {
 }
 
 float mGraphicLayerTyphoon::circle_radius(float lon, float lat, float x, float y, float km) {
-  if (!(km > 0) || !std::isfinite(km)) return 0;
+  // The missing mark (9999) gives no radius: the circle is not known.
+  if (!(km > 0) || !std::isfinite(km) || km == TAVRIX_UNDEF) return 0;
   // The radius is the distance to the point that far due north: a circle of
   // that many kilometres where the map is conformal. Near the pole, or near
   // the globe's edge, that point lies beyond the pole or out of sight; the

@@ -149,9 +149,10 @@ TEST_F(Typhoon, WindCirclesHaveTheirRadiusInKilometres) {
       }
     }
   }
-  // A radius of 0 or less draws no circle.
+  // A radius of 0 or less draws no circle, nor does the missing mark: a
+  // position whose radii are not known is no storm 9999 km wide.
   rec->items.clear();
-  mGraphicLayerTyphoon none("", track({point(125, 20, 0, 0, -1)}));
+  mGraphicLayerTyphoon none("", track({point(125, 20, 0, 0, -1), point(126, 21, 0, 9999, 9999)}));
   none.param.show = TYPHOON_CIRCLE7 | TYPHOON_CIRCLE10;
   none.Draw();
   EXPECT_TRUE(rec->of(rec_kind::geometry).empty());
