@@ -18,8 +18,12 @@ mGraphicLayerPreprojectedGrid::mGraphicLayerPreprojectedGrid(std::string p, tavr
     : mGraphicLayerContour(std::move(p)), data(std::move(g)), converter(0, hMP, -1) {
   if (data.smooth == kPolarStereographicTemplate) {
     // The reader keeps the orientation longitude and the true latitude of
-    // such a grid in its last-longitude and last-latitude fields.
-    converter.source_type = data.lat1 > 0 ? PROJ_POLAR_NORTH : PROJ_POLAR_SOUTH;
+    // such a grid in its last-longitude and last-latitude fields. The true
+    // latitude lies on its pole's side of the equator; the first point need
+    // not (a hemispheric grid's corner lies beyond the equator), so it
+    // decides only when no true latitude is given.
+    const double side = data.lat2 != 0 ? data.lat2 : data.lat1;
+    converter.source_type = side > 0 ? PROJ_POLAR_NORTH : PROJ_POLAR_SOUTH;
     // The grid converts through its projection in kilometres only, but the
     // handle is shared: a map switched later to this very projection takes
     // it with the scale and origin it was made with, so it is made with the

@@ -764,24 +764,29 @@ TEST_F(ModelLayer, PreprojectedGridsTakeTheirOwnProjectionOrAreRefused) {
   struct row {
     const char* name;
     double lat1;
+    double true_lat;
     int smooth;
     int source_type;  // 0: refused
   } rows[] = {
-      {"north polar stereographic", 60, 20, PROJ_POLAR_NORTH},
-      {"south polar stereographic", -60, 20, PROJ_POLAR_SOUTH},
-      {"first latitude 0 counts as south", 0, 20, PROJ_POLAR_SOUTH},
-      {"a template without a projection here", 60, 30, 0},
+      {"north polar stereographic", 60, 60, 20, PROJ_POLAR_NORTH},
+      {"south polar stereographic", -60, -60, 20, PROJ_POLAR_SOUTH},
+      // A hemispheric grid's corner lies across the equator from its pole.
+      {"north hemisphere from a corner at 20.8 S", -20.826, 60, 20, PROJ_POLAR_NORTH},
+      {"south hemisphere from a corner at 20.8 N", 20.826, -60, 20, PROJ_POLAR_SOUTH},
+      {"no true latitude: first latitude 0 counts as south", 0, 0, 20, PROJ_POLAR_SOUTH},
+      {"no true latitude: a first latitude above 0 is north", 10, 0, 20, PROJ_POLAR_NORTH},
+      {"a template without a projection here", 60, 60, 30, 0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     tvtest::model_grid g;
     g.lat1 = r.lat1;
     g.smooth = r.smooth;
-    // Orientation -105 and true latitude 60, where the reader keeps them.
+    // Orientation -105 and the true latitude, where the reader keeps them.
     UniversalModel m = build_model({default_elements()[1]}, g);
     for (tagUniversalModelElement& e : m.elements)
       for (tagUniversalModelTemporalData& t : e.times)
-        for (tavrix_data4& grid : t.grids) grid.lon2 = -105, grid.lat2 = r.lat1 >= 0 ? 60 : -60;
+        for (tavrix_data4& grid : t.grids) grid.lon2 = -105, grid.lat2 = r.true_lat;
     auto layer = layer_of(m);
     const int ci = index(*layer, 1, kIsobaric, 0, k500);
     tvtest::StderrCapture err;

@@ -25,7 +25,8 @@ list(APPEND grib2_files ${grib2_fixtures} ${fixtures}/grib2/multi_field.grib2 ${
 set(grib1_files
   ${examples}/regular_latlon_surface.grib1
   ${fixtures}/grib1/hgt_runs.grib1
-  ${fixtures}/grib1/simple_cases.grib1)
+  ${fixtures}/grib1/simple_cases.grib1
+  ${fixtures}/grib1/scales_and_scans.grib1)
 
 foreach(edition 1 2)
   foreach(f IN LISTS grib${edition}_files)
