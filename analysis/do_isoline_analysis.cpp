@@ -76,16 +76,35 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
     return true;
   }
   const double s = g.dlat > 0 ? 1 : -1;
-  if (!(p.lon_start >= g.lon1 && p.lon_end <= g.lon2 && s * p.lat_start >= s * g.lat1 &&
-        s * g.lat2 >= s * p.lat_end && p.lon_interval >= g.dlon && s * p.lat_interval >= s * g.dlat))
+  // An edge beyond the grid's own by less than the tolerance of a matching
+  // area is that edge: the contour dialog shows an edge to a millionth of a
+  // degree, and a grid's edge may lie a rounding error inside that figure
+  // (an end reckoned as first + (n - 1) step, coordinates held in single
+  // precision). Only edges that would otherwise leave the grid are moved.
+  auto onto = [tol](double edge, double grid_edge, double outwards) {
+    const double beyond = outwards * (edge - grid_edge);
+    return beyond > 0 && beyond < tol ? grid_edge : edge;
+  };
+  const double lon_start = onto(p.lon_start, g.lon1, -1), lon_end = onto(p.lon_end, g.lon2, 1);
+  const double lat_start = onto(p.lat_start, g.lat1, -s), lat_end = onto(p.lat_end, g.lat2, s);
+  if (!(lon_start >= g.lon1 && lon_end <= g.lon2 && s * lat_start >= s * g.lat1 &&
+        s * g.lat2 >= s * lat_end && p.lon_interval >= g.dlon && s * p.lat_interval >= s * g.dlat))
     return false;
   if (g.dlon == 0 || g.dlat == 0 || p.lon_interval == 0 || p.lat_interval == 0) return false;
   // Counts, offsets and strides are truncated, but a quotient a rounding
-  // error short of a whole number (0.3 / 0.1) is that number.
-  const double rows = whole_quotient(std::fabs((p.lat_end - p.lat_start) / p.lat_interval)) + 1;
-  const double cols = whole_quotient(std::fabs((p.lon_end - p.lon_start) / p.lon_interval)) + 1;
-  const double c0 = whole_quotient((p.lon_start - g.lon1) / g.dlon);
-  const double r0 = whole_quotient((p.lat_start - g.lat1) / g.dlat);
+  // error short of a whole number (0.3 / 0.1) is that number. So is a
+  // distance in steps that lies within the tolerance above of a whole number
+  // of them: an edge as the dialog shows it lies that close to the sample
+  // it stands for (a step held in single precision is 2e-6 of itself off,
+  // beyond any rounding of the division).
+  auto in_steps = [tol](double distance, double step) {
+    const double q = distance / step, whole = std::round(q);
+    return std::fabs(q - whole) * std::fabs(step) < tol ? whole : whole_quotient(q);
+  };
+  const double rows = std::fabs(in_steps(lat_end - lat_start, p.lat_interval)) + 1;
+  const double cols = std::fabs(in_steps(lon_end - lon_start, p.lon_interval)) + 1;
+  const double c0 = in_steps(lon_start - g.lon1, g.dlon);
+  const double r0 = in_steps(lat_start - g.lat1, g.dlat);
   const double cs = whole_quotient(p.lon_interval / g.dlon), rs = whole_quotient(p.lat_interval / g.dlat);
   // The header may disagree with nx/ny: every index must fall inside the values.
   for (double v : {rows, cols, c0, r0, cs, rs})
@@ -109,8 +128,11 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
   // A start that is not a whole number of the grid's steps from its first
   // point is sampled at the truncated offset: the first sample stands
   // there, not at the start asked for.
-  a.x0 = c0 == static_cast<double>(ic0) ? p.lon_start : g.lon1 + ic0 * g.dlon;
-  a.y0 = r0 == static_cast<double>(ir0) ? p.lat_start : g.lat1 + ir0 * g.dlat;
+  // A start taken onto a sample by the tolerance stands at the sample.
+  const bool on_column = whole_quotient((lon_start - g.lon1) / g.dlon) == static_cast<double>(ic0);
+  const bool on_row = whole_quotient((lat_start - g.lat1) / g.dlat) == static_cast<double>(ir0);
+  a.x0 = on_column ? lon_start : g.lon1 + ic0 * g.dlon;
+  a.y0 = on_row ? lat_start : g.lat1 + ir0 * g.dlat;
   // A spacing that is not a whole number of the grid's steps is sampled at
   // the truncated stride: the samples stand that stride apart, not a
   // spacing apart.

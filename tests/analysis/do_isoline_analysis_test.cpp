@@ -418,6 +418,60 @@ TEST(IsolineAnalysis, SubGridOfAStartBetweenSamplesLiesWhereItsSamplesAre) {
   }
 }
 
+// A part of a grid chosen by moving one edge inwards keeps the other edges
+// as the contour dialog shows them, to a millionth of a degree: where the
+// grid's own edge is a rounding error inside that figure (an end reckoned
+// as first + (n - 1) step, coordinates held in single precision), the area
+// is still the grid's part, not an area beyond the grid.
+TEST(IsolineAnalysis, SubGridSharingTheGridsEdgesAsShownIsContoured) {
+  struct {
+    const char* name;
+    double lon1, lon2, lat1, lat2;  // the grid's corners as the reader holds them
+    double lon_start, lon_end, lat_start, lat_end;
+  } cases[] = {
+      // 0 + 9 * 0.3 is 2.6999999999999997.
+      {"ends reckoned from the step", 0, 9 * 0.3, 0, 9 * 0.3, 0.6, 2.7, 0, 2.7},
+      {"single-precision coordinates", double(70.1f), double(71.0f), double(15.1f), double(16.0f), 70.3, 71,
+       15.1, 16},
+      {"single precision, rows north to south", double(70.1f), double(71.0f), double(16.0f), double(15.1f),
+       70.1, 71, 15.9, 15.1},
+  };
+  auto f = [](double lon, double lat) { return 10 * lon + 3 * lat; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture field;
+    field.nx = field.ny = 10;
+    const double dlon = (c.lon2 - c.lon1) / 9, dlat = (c.lat2 - c.lat1) / 9;
+    for (int j = 0; j < 10; ++j)
+      for (int i = 0; i < 10; ++i) field.v.push_back(f(c.lon1 + i * dlon, c.lat1 + j * dlat));
+    tavrix_data4 g = tvtest::record(field, c.lon1, c.lat1, dlon, dlat);
+    g.lon2 = c.lon2, g.lat2 = c.lat2;
+    isoline_analysis_param prm = matching(g);
+    prm.lon_start = c.lon_start, prm.lon_end = c.lon_end, prm.lat_start = c.lat_start,
+    prm.lat_end = c.lat_end;
+    const auto [low, high] = std::minmax_element(field.v.begin(), field.v.end());
+    prm.value_start = std::floor(*low), prm.value_interval = 0.5, prm.value_end = std::ceil(*high);
+    prm.shade = true;
+    tag_isoline_layer out;
+    tvtest::StderrCapture err;
+    const bool ok = do_isoline_analysis(g, out, prm);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(err.text(), "");
+    if (!ok) continue;
+    int misplaced = 0;
+    double west = 1e9, east = -1e9;
+    for (const auto& line : out.lines)
+      for (const auto& n : line.points) {
+        misplaced += std::fabs(f(n.x, n.y) - line.value) > 1e-6;
+        west = std::min(west, n.x), east = std::max(east, n.x);
+      }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_NEAR(west, c.lon_start, 1e-5);
+    EXPECT_NEAR(east, c.lon_end, 1e-5);
+    EXPECT_FALSE(out.shades.empty());
+  }
+}
+
 TEST(IsolineAnalysis, SubGridOfAHeaderLargerThanItsValuesFails) {
   // The header claims 40 columns and rows, the values hold 10 x 10: the
   // sub-grid would read past them.

@@ -299,6 +299,33 @@ TEST_F(ContourDialog, SettingsTheContouringCannotDrawAreRefusedAndTheLayerKeepsI
   }
 }
 
+// A grid whose east end the reader reckons from its step (0 + 9 * 0.3 is
+// 2.6999999999999997) shows that end as 2.7; moving only the western edge
+// in draws the part of the grid from there to that end, not a refusal of
+// an area beyond the grid.
+TEST_F(ContourDialog, MovingOneEdgeInKeepsTheOthersOnTheGrid) {
+  tvtest::TempDir dir;
+  std::string text = "diamond 4 steps_of_0.3\n2024 3 5 8 24 500 0.3 0.3 0 2.7 0 2.7 10 10 1 0 30 0 0\n";
+  for (int j = 0; j < 10; ++j)
+    for (int i = 0; i < 10; ++i) text += std::to_string(i + 0.3 * j) + (i == 9 ? "\n" : " ");
+  ASSERT_TRUE(tvtest::write_file(dir.file("steps.txt"), text));
+  tavrix_data4 g;
+  ASSERT_EQ(read_datatype4(dir.file("steps.txt").c_str(), g), 0);
+  layer = std::make_unique<Grid>("steps.txt", g);
+  ASSERT_TRUE(layer->ComputeIsoline(1, obj_analysis_param{}, isoline_analysis_param{}));
+  layer->forget();
+  layer->view = &view;
+
+  auto d = open();
+  d->show();
+  EXPECT_EQ(d->lineEdit_lonEnd->text(), "2.7");
+  d->lineEdit_lonStart->setText("0.6");
+  std::string why;
+  EXPECT_FALSE(tvtest::Refuses(*d, QDialogButtonBox::Ok, &why)) << why;
+  EXPECT_EQ(layer->computed, std::vector<int>{1});
+  EXPECT_EQ(stored().lon_start, 0.6);
+}
+
 TEST_F(ContourDialog, CopyModeWritesOnlyItsRecordsAndOnlyAtOk) {
   isoline_analysis_param ia{};
   ia.use_triplet = true;
