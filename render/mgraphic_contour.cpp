@@ -575,10 +575,16 @@ void mGraphicContour::drawShadedIsoline() {
 void mGraphicContour::drawColorbar(LEGEND_STYLE style) {
   if (param.shade == 0 || !param.color_bar) return;
   int x, y, w, h;
+  // The strip along the bottom of the window lies over the map; the page's
+  // legend on its white margin.
+  bool over_map = true;
   if (layout) {
     const layoutManager::rect r = layout->GetActualLegendRect();
     x = r.x, y = r.y, w = r.w, h = r.h;
-    if (layout->LayoutView == 0) style = 0;
+    if (layout->LayoutView == 0)
+      style = 0;
+    else
+      over_map = false;
   } else {
     int v[4] = {0, 0, 0, 0};
     mgral::getViewport(v);
@@ -661,7 +667,12 @@ void mGraphicContour::drawColorbar(LEGEND_STYLE style) {
         std::snprintf(text, sizeof text, descending ? "< %s" : "> %s", a);
       }
     }
+    // Over the map the values take the theme's text colour: the Operation
+    // theme's map is black, and black values would not show on it.
+    const bool white = over_map && theme == 0;
+    if (white) mgral::foregroundColor3f(1, 1, 1);
     drawString(text, at.x, at.y, dx, dy, 0, 0.8f);
+    if (white) mgral::foregroundColor3f(0, 0, 0);
 
     if (style <= 1)
       cx += cw;

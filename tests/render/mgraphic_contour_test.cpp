@@ -328,6 +328,42 @@ TEST_F(Contour, ColourBarWithoutLayoutIsAStripAlongTheBottom) {
   EXPECT_TRUE(rec->items.empty());
 }
 
+// The values of a bar along the bottom of the window are written over the
+// map, in the colour the theme writes its texts in over the map: white on
+// the Operation theme's black map, where black values would not show;
+// black on the others. On the page they stand on its white margin, black.
+TEST_F(Contour, ColourBarValuesShowOnTheMapOfEveryTheme) {
+  mGraphicContourMap c(grid,
+                       layer_of({}, {shade(0, 0, {{100, 0}, {101, 0}, {101, 1}}),
+                                     shade(1, 5, {{100, 0}, {101, 0}, {101, 1}})}),
+                       params(1, 0, 1, 0, 1), conv());
+  layoutManager page;
+  page.SetWindowRect(0, 0, 1000, 800);
+  struct {
+    int theme;
+    bool layout;
+    int view;
+    unsigned int values;
+  } cases[] = {
+      {0, false, 0, 0xffffff}, {0, true, 0, 0xffffff}, {0, true, 1, 0}, {1, false, 0, 0},
+      {1, true, 1, 0},         {2, true, 0, 0},        {2, true, 1, 0},
+  };
+  const int theme = mGraphicComponent::theme;
+  for (const auto& k : cases) {
+    mGraphicComponent::theme = k.theme;
+    page.LayoutView = k.view;
+    c.SetLayout(k.layout ? &page : nullptr);
+    rec->items.clear();
+    c.drawColorbar(2);
+    const auto labels = rec->of(rec_kind::text);
+    ASSERT_EQ(labels.size(), 2u);
+    for (const rec_item* label : labels)
+      EXPECT_EQ(rgb(label), k.values)
+          << "theme " << k.theme << (k.layout ? " layout view " : " no layout ") << k.view;
+  }
+  mGraphicComponent::theme = theme;
+}
+
 // A raster text whose origin lies left of the window is not drawn at all:
 // the first class of a bar 10 pixels from the edge keeps its value in view,
 // as far right as it needs; the others stay centred on their cells' edges.
