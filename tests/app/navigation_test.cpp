@@ -128,6 +128,29 @@ TEST_F(Navigation, FileOrderStepsWrapRound) {
   }
 }
 
+// Names whose forecast hours are written without leading zeros ("12h"
+// after "6h", "102h" after "96h") are stepped in the order of their hours,
+// not of their characters, round from either end.
+TEST_F(Navigation, FileOrderStepsTakeTheNumbersInNamesByTheirValue) {
+  for (const char* hours : {"0", "6", "12", "18", "96", "102", "108"})
+    grid_file(std::string("fc/fc-") + hours + "h.000");
+  gAppPreferences.AnimationInterval = 0;
+  struct Case {
+    const char* from;
+    bool forward;
+    const char* to;
+  } cases[] = {
+      {"6", true, "12"},  {"18", true, "96"},   {"96", true, "102"}, {"108", true, "0"},
+      {"12", false, "6"}, {"102", false, "96"}, {"0", false, "108"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + (c.forward ? " h forward" : " h back"));
+    open_selected(tree.file(std::string("fc/fc-") + c.from + "h.000"));
+    EXPECT_EQ(after(navigate_in_time, c.forward), tree.file(std::string("fc/fc-") + c.to + "h.000"));
+    clear_layers();
+  }
+}
+
 // Level directories in the numeric order of their names: up is the next
 // lower number, down the next higher (1000 after 925); at the end the
 // layer stays.
