@@ -15,6 +15,9 @@
 
 namespace {
 
+// Level steps under way (GUI thread only, as every load).
+int level_steps = 0;
+
 // The current layer a replacement goes into: a model layer. A layer of
 // another kind would be handed settings it cannot take.
 mGraphicLayerUniversalModel* current_model(const char* path, tagReadStatus* status) {
@@ -101,14 +104,16 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
   // new one's: a file with more times, levels or elements can pack its
   // indexes otherwise. The time is kept by its place in the file (the next
   // file holds the next times); the level by its value, as the next file
-  // may list other levels (a download of chosen levels, a file cut short).
+  // may list other levels (a download of chosen levels, a file cut short),
+  // but by its place in a level step, whose file holds the next levels.
   bool made = false;
   for (const tag_graphics_layer& e : current->sublayers.layers) {
     if (!e.layer) continue;
     int id = 0, lt = 0, t = 0, k = 0;
     current->model.InterpretCommonIndex(static_cast<int>(e.layer->id), id, lt, t, k);
-    const int level = level_value(current->model, id, lt, t, k);
-    const int at = level_position(model, id, lt, t, level);
+    const int at = level_steps > 0
+                       ? (layer->model.FindGridField(id, lt, t, k) ? k : -1)
+                       : level_position(model, id, lt, t, level_value(current->model, id, lt, t, k));
     if (at >= 0 && layer->CreateGraphicsLayer(model.MakeCommonIndex(id, lt, t, at), oa, ia)) made = true;
   }
   if (kind == UM_MODEL_GRADS && !made) first();
@@ -135,6 +140,14 @@ bool load_model(const char* path, bool add, tagReadStatus* status, Reader read) 
 }
 
 }  // namespace
+
+level_step_scope::level_step_scope() {
+  ++level_steps;
+}
+
+level_step_scope::~level_step_scope() {
+  --level_steps;
+}
 
 bool process_netcdf_data(const char* path, bool add, tagReadStatus* status) {
   return load_model(path, add, status, [path, status](UniversalModel& m) {

@@ -13,6 +13,7 @@
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
+#include "app/loaders.h"
 #include "data/data_file.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
@@ -279,6 +280,9 @@ tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at
 }  // namespace
 
 tagNavigationReport navigate_in_level(bool up) {
+  // The neighbouring folder's file holds the next levels: a model layer
+  // reloaded from it shows its fields at their places in that file.
+  const level_step_scope step;
   return navigate([up](int, const std::string& name) { return level_target(name, up); },
                   [up](mGraphicLayerUniversalModel& m, mGraphicLayerUniversalModel::tagStepCount* c) {
                     m.NavigateInLevel(up, c);

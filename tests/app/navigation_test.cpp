@@ -485,6 +485,44 @@ TEST_F(Navigation, AChartWithUnsavedEditsStays) {
       << fileless.unstepped[0].toStdString();
 }
 
+// Model files kept one level to a folder (500/run.ctl, 700/run.ctl): a
+// level step of the layer selected whole brings its field back at the new
+// folder's level.
+TEST_F(Navigation, AModelLayerSteppedToTheNextLevelFolderShowsItsLevel) {
+  const auto write_level = [&](int level) {
+    const std::string d = dir("levels") + "/" + std::to_string(level);
+    mkdir(d.c_str(), 0700);
+    std::string bytes;
+    for (int field = 0; field < 2; ++field)
+      for (int i = 0; i < 9; ++i) {
+        const float v = field == 0 ? 1000.0f + static_cast<float>(i) : 10.0f * level + 40.0f * i;
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+      }
+    EXPECT_TRUE(tvtest::write_file(d + "/run.dat", bytes));
+    EXPECT_TRUE(tvtest::write_file(d + "/run.ctl",
+                                   "DSET ^run.dat\nUNDEF -9.99e8\nXDEF 3 LINEAR 100 5\n"
+                                   "YDEF 3 LINEAR 30 5\nZDEF 1 LEVELS " +
+                                       std::to_string(level) +
+                                       "\nTDEF 1 LINEAR 00Z01jan2027 1hr\nVARS 2\n"
+                                       "ps 0 99 surface pressure\nZ 1 99 height\nENDVARS\n"));
+    return d + "/run.ctl";
+  };
+  const std::string at500 = write_level(500), at700 = write_level(700);
+  open_selected(at500);
+  tvtest::StderrCapture quiet;
+  EXPECT_EQ(navigate_in_level(false).stepped, 1);
+  ASSERT_EQ(gl_man.get_layer_filename(0), at700);
+  auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers[0].layer);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->sublayers.layers.size(), 1u);
+  int id, lt, year, month, day, hour, minute, level;
+  model->model.InterpretCommonIndex(static_cast<int>(model->sublayers.layers[0].layer->id), id, lt, year,
+                                    month, day, hour, minute, level);
+  ASSERT_NE(model->model.FindModelElement(id, lt), nullptr);
+  EXPECT_STREQ(model->model.FindModelElement(id, lt)->name, "Z");
+  EXPECT_EQ(level, 700);
+}
+
 // A model layer with a selected sub-layer steps it inside its data; one
 // selected whole is reloaded from the neighbouring file like any layer.
 TEST_F(Navigation, ModelLayersStepTheirSubLayersOrTheirFile) {
