@@ -1,7 +1,10 @@
 // Loaders of the model files (NetCDF, GRIB editions 1 and 2, GrADS), which
 // become universal-model layers, and of type-11 wind grids.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/loaders.h"
@@ -11,6 +14,9 @@
 #include "layers/mgraphic_layer_universal_model.h"
 
 namespace {
+
+// Level steps under way (GUI thread only, as every load).
+int level_steps = 0;
 
 // The current layer a replacement goes into: a model layer. A layer of
 // another kind would be handed settings it cannot take.
@@ -38,6 +44,25 @@ void note_undrawable(const char* path, const mGraphicLayerUniversalModel& layer,
     status->notice = std::string(path) + ": " + notice + ".";
   else if (layer.model.elements.empty())
     status->notice = std::string(path) + " holds no field on a grid, so nothing of it is shown.";
+}
+
+// The level at position k of time t of element (id, lt), or INT_MIN when
+// there is none.
+int level_value(const UniversalModel& model, int id, int lt, int t, int k) {
+  const tagUniversalModelElement* e = model.FindModelElement(id, lt);
+  if (!e || t < 0 || t >= static_cast<int>(e->times.size())) return INT_MIN;
+  const std::vector<int>& levels = e->times[static_cast<size_t>(t)].levels;
+  return k >= 0 && k < static_cast<int>(levels.size()) ? levels[static_cast<size_t>(k)] : INT_MIN;
+}
+
+// Where the level `value` stands among those of time t of element (id, lt);
+// -1 when it is not there.
+int level_position(const UniversalModel& model, int id, int lt, int t, int value) {
+  const tagUniversalModelElement* e = model.FindModelElement(id, lt);
+  if (value == INT_MIN || !e || t < 0 || t >= static_cast<int>(e->times.size())) return -1;
+  const std::vector<int>& levels = e->times[static_cast<size_t>(t)].levels;
+  const auto at = std::find(levels.begin(), levels.end(), value);
+  return at == levels.end() ? -1 : static_cast<int>(at - levels.begin());
 }
 
 // Builds the model layer of a model read as an index and its first
@@ -77,15 +102,19 @@ bool place_model(const char* path, bool add, UniversalModel& read, mGraphicLayer
   // The same elements, levels and times where the new file has them. Each
   // index is taken apart in the old model's layout and made again in the
   // new one's: a file with more times, levels or elements can pack its
-  // indexes otherwise.
+  // indexes otherwise. The time is kept by its place in the file (the next
+  // file holds the next times); the level by its value, as the next file
+  // may list other levels (a download of chosen levels, a file cut short),
+  // but by its place in a level step, whose file holds the next levels.
   bool made = false;
   for (const tag_graphics_layer& e : current->sublayers.layers) {
     if (!e.layer) continue;
     int id = 0, lt = 0, t = 0, k = 0;
     current->model.InterpretCommonIndex(static_cast<int>(e.layer->id), id, lt, t, k);
-    if (layer->model.FindGridField(id, lt, t, k) &&
-        layer->CreateGraphicsLayer(model.MakeCommonIndex(id, lt, t, k), oa, ia))
-      made = true;
+    const int at = level_steps > 0
+                       ? (layer->model.FindGridField(id, lt, t, k) ? k : -1)
+                       : level_position(model, id, lt, t, level_value(current->model, id, lt, t, k));
+    if (at >= 0 && layer->CreateGraphicsLayer(model.MakeCommonIndex(id, lt, t, at), oa, ia)) made = true;
   }
   if (kind == UM_MODEL_GRADS && !made) first();
   const bool showed = !current->sublayers.layers.empty();
@@ -111,6 +140,14 @@ bool load_model(const char* path, bool add, tagReadStatus* status, Reader read) 
 }
 
 }  // namespace
+
+level_step_scope::level_step_scope() {
+  ++level_steps;
+}
+
+level_step_scope::~level_step_scope() {
+  --level_steps;
+}
 
 bool process_netcdf_data(const char* path, bool add, tagReadStatus* status) {
   return load_model(path, add, status, [path, status](UniversalModel& m) {

@@ -84,6 +84,19 @@ bool process_hdf_data(const char* path, bool add, tagReadStatus* status = nullpt
 bool process_netcdf_data(const char* path, bool add, tagReadStatus* status = nullptr);
 bool process_grads_data(const char* path, bool add, tagReadStatus* status = nullptr);
 bool process_tavrix_datatype11(const char* path, bool add, tagReadStatus* status = nullptr);
+// A model layer put in place of another brings back the fields the old one
+// showed, at the same times (by their places in the file) and at the same
+// levels, found by their values, as the next file of a run may list other
+// levels; while a level_step_scope lives (a level step reloading layers
+// from the neighbouring level folders, whose files hold the next levels)
+// at the same places in the new file's level lists instead.
+class level_step_scope {
+ public:
+  level_step_scope();
+  ~level_step_scope();
+  level_step_scope(const level_step_scope&) = delete;
+  level_step_scope& operator=(const level_step_scope&) = delete;
+};
 
 // Soundings (type 5 and L-band files). The L-band loader, also the first
 // of the fallback chain, is declared with the chain below.

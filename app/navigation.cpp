@@ -13,6 +13,7 @@
 
 #include "app/app_globals.h"
 #include "app/file_kind.h"
+#include "app/loaders.h"
 #include "data/data_file.h"
 #include "data/dir_list.h"
 #include "data/owned_array.h"
@@ -72,19 +73,52 @@ std::string step_pattern(int kind) {
   return kind == LAYER_GRADS ? "*.ctl" : "*";
 }
 
+// Name order with the runs of digits in names taken by their value: the
+// forecast hours of "fc-6h" and "fc-12h", or of "f96" and "f102", written
+// without leading zeros, follow one another as the hours do. Names whose
+// numbers are written to one width (the time-named files 09071508.024)
+// keep the order of their characters. Names alike but for leading zeros
+// fall back to that order too, so that no two names compare equal.
+bool name_before(const std::string& a, const std::string& b) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (digit(a[i]) && digit(b[j])) {
+      while (i + 1 < a.size() && a[i] == '0' && digit(a[i + 1])) ++i;
+      while (j + 1 < b.size() && b[j] == '0' && digit(b[j + 1])) ++j;
+      size_t ei = i, ej = j;
+      while (ei < a.size() && digit(a[ei])) ++ei;
+      while (ej < b.size() && digit(b[ej])) ++ej;
+      if (ei - i != ej - j) return ei - i < ej - j;
+      const int c = a.compare(i, ei - i, b, j, ej - j);
+      if (c != 0) return c < 0;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size()) return j < b.size() && !(i < a.size());
+  return a < b;
+}
+
 // The file `offset` places (+1 or -1) from path's file among the files of
-// its directory that match `pattern`, in name order, wrapping round at
-// either end: forward from the last file is the first. A file that is no
-// longer there (or does not match) steps from where its name would stand.
-// Empty when the directory holds no such file or cannot be listed.
+// its directory that match `pattern`, in name order (name_before), wrapping
+// round at either end: forward from the last file is the first. A file
+// that is no longer there (or does not match) steps from where its name
+// would stand. Empty when the directory holds no such file or cannot be
+// listed.
 std::string neighbor_file(const std::string& path, int offset, const std::string& pattern) {
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   std::vector<std::string> names;
   if (!list_matching_files(dir.empty() ? "." : dir, pattern, names) || names.empty()) return {};
+  std::sort(names.begin(), names.end(), name_before);
   const auto n = static_cast<long>(names.size());
-  const auto at = std::lower_bound(names.begin(), names.end(), name);
+  const auto at = std::lower_bound(names.begin(), names.end(), name, name_before);
   long k = at - names.begin();
   const bool found = at != names.end() && *at == name;
   if (offset > 0)
@@ -246,6 +280,9 @@ tagNavigationReport navigate(Target target, StepModel step_model, AtEnd model_at
 }  // namespace
 
 tagNavigationReport navigate_in_level(bool up) {
+  // The neighbouring folder's file holds the next levels: a model layer
+  // reloaded from it shows its fields at their places in that file.
+  const level_step_scope step;
   return navigate([up](int, const std::string& name) { return level_target(name, up); },
                   [up](mGraphicLayerUniversalModel& m, mGraphicLayerUniversalModel::tagStepCount* c) {
                     m.NavigateInLevel(up, c);

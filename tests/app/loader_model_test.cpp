@@ -257,6 +257,67 @@ TEST_F(ModelLoader, AReplacementWithoutTheFieldsShownIsSaidToShowNothing) {
   EXPECT_EQ(fine.notice, "");
 }
 
+// The next file of a model may hold its element at other levels (a
+// download of chosen levels, a file cut short): the sub-layer comes back
+// at the level it showed, found by its value among the new file's levels.
+TEST_F(ModelLoader, ReplacingKeepsTheLevelOfEachSubLayerWhereTheNewFileListsOtherLevels) {
+  tvtest::TempDir dir;
+  const auto write_run = [&](const std::string& name, const std::vector<int>& levels) {
+    std::string bytes, zdef;
+    for (size_t k = 0; k < levels.size(); ++k)
+      for (int i = 0; i < 9; ++i) {
+        const float v = 10.0f * static_cast<float>(levels[k]) + 40.0f * static_cast<float>(i);
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+      }
+    for (int l : levels) zdef += " " + std::to_string(l);
+    EXPECT_TRUE(tvtest::write_file(dir.file(name + ".dat"), bytes));
+    EXPECT_TRUE(tvtest::write_file(dir.file(name + ".ctl"),
+                                   "DSET ^" + name +
+                                       ".dat\nUNDEF -9.99e8\nXDEF 3 LINEAR 100 5\n"
+                                       "YDEF 3 LINEAR 30 5\nZDEF " +
+                                       std::to_string(levels.size()) + " LEVELS" + zdef +
+                                       "\nTDEF 1 LINEAR 00Z01jan2027 1hr\nVARS 1\nZ " +
+                                       std::to_string(levels.size()) + " 99 height\nENDVARS\n"));
+    return dir.file(name + ".ctl");
+  };
+  const std::string two = write_run("two", {500, 850});
+  struct row {
+    const char* name;
+    std::vector<int> next;
+    std::vector<int> shown;  // the levels of the sub-layers after the step
+  } rows[] = {{"a level more above it", {500, 700, 850}, {850}},
+              {"a level less above it", {850, 925}, {850}},
+              // A GrADS layer that keeps none falls back to its first
+              // element at its first level.
+              {"without the level shown", {500, 700}, {500}}};
+  int n = 0;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tvtest::StderrCapture quiet;
+    ASSERT_TRUE(process_tavrix_file(two.c_str(), true));
+    mGraphicLayerUniversalModel* from = model_at(gl_man.current_index);
+    ASSERT_NE(from, nullptr);
+    ASSERT_EQ(from->sublayers.layers.size(), 1u);
+    // The field at 850 hPa in place of the first one, at 500 hPa.
+    from->sublayers.remove_layer(0, false);
+    ASSERT_TRUE(from->CreateGraphicsLayer(from->model.MakeCommonIndex(from->model.elements[0].id, 100, 0, 1),
+                                          _upperair_oa_param, unset_isoline_param()));
+    const std::string next = write_run("next" + std::to_string(n++), r.next);
+    ASSERT_TRUE(process_tavrix_file(next.c_str(), false));
+    mGraphicLayerUniversalModel* to = model_at(gl_man.current_index);
+    ASSERT_EQ(to->filename(), next);
+    std::vector<int> shown;
+    for (const tag_graphics_layer& e : to->sublayers.layers) {
+      int id, lt, year, month, day, hour, minute, level;
+      to->model.InterpretCommonIndex(static_cast<int>(e.layer->id), id, lt, year, month, day, hour, minute,
+                                     level);
+      shown.push_back(level);
+    }
+    EXPECT_EQ(shown, r.shown);
+    gl_man.remove_layer(gl_man.current_index, false);
+  }
+}
+
 // A run of more than 127 times packs its common indexes otherwise than a
 // shorter run: the next file still brings back the same element, time and
 // level.

@@ -128,6 +128,29 @@ TEST_F(Navigation, FileOrderStepsWrapRound) {
   }
 }
 
+// Names whose forecast hours are written without leading zeros ("12h"
+// after "6h", "102h" after "96h") are stepped in the order of their hours,
+// not of their characters, round from either end.
+TEST_F(Navigation, FileOrderStepsTakeTheNumbersInNamesByTheirValue) {
+  for (const char* hours : {"0", "6", "12", "18", "96", "102", "108"})
+    grid_file(std::string("fc/fc-") + hours + "h.000");
+  gAppPreferences.AnimationInterval = 0;
+  struct Case {
+    const char* from;
+    bool forward;
+    const char* to;
+  } cases[] = {
+      {"6", true, "12"},  {"18", true, "96"},   {"96", true, "102"}, {"108", true, "0"},
+      {"12", false, "6"}, {"102", false, "96"}, {"0", false, "108"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + (c.forward ? " h forward" : " h back"));
+    open_selected(tree.file(std::string("fc/fc-") + c.from + "h.000"));
+    EXPECT_EQ(after(navigate_in_time, c.forward), tree.file(std::string("fc/fc-") + c.to + "h.000"));
+    clear_layers();
+  }
+}
+
 // Level directories in the numeric order of their names: up is the next
 // lower number, down the next higher (1000 after 925); at the end the
 // layer stays.
@@ -460,6 +483,44 @@ TEST_F(Navigation, AChartWithUnsavedEditsStays) {
   ASSERT_EQ(fileless.unstepped.size(), 1);
   EXPECT_TRUE(fileless.unstepped[0].endsWith("has no data file to step from."))
       << fileless.unstepped[0].toStdString();
+}
+
+// Model files kept one level to a folder (500/run.ctl, 700/run.ctl): a
+// level step of the layer selected whole brings its field back at the new
+// folder's level.
+TEST_F(Navigation, AModelLayerSteppedToTheNextLevelFolderShowsItsLevel) {
+  const auto write_level = [&](int level) {
+    const std::string d = dir("levels") + "/" + std::to_string(level);
+    mkdir(d.c_str(), 0700);
+    std::string bytes;
+    for (int field = 0; field < 2; ++field)
+      for (int i = 0; i < 9; ++i) {
+        const float v = field == 0 ? 1000.0f + static_cast<float>(i) : 10.0f * level + 40.0f * i;
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+      }
+    EXPECT_TRUE(tvtest::write_file(d + "/run.dat", bytes));
+    EXPECT_TRUE(tvtest::write_file(d + "/run.ctl",
+                                   "DSET ^run.dat\nUNDEF -9.99e8\nXDEF 3 LINEAR 100 5\n"
+                                   "YDEF 3 LINEAR 30 5\nZDEF 1 LEVELS " +
+                                       std::to_string(level) +
+                                       "\nTDEF 1 LINEAR 00Z01jan2027 1hr\nVARS 2\n"
+                                       "ps 0 99 surface pressure\nZ 1 99 height\nENDVARS\n"));
+    return d + "/run.ctl";
+  };
+  const std::string at500 = write_level(500), at700 = write_level(700);
+  open_selected(at500);
+  tvtest::StderrCapture quiet;
+  EXPECT_EQ(navigate_in_level(false).stepped, 1);
+  ASSERT_EQ(gl_man.get_layer_filename(0), at700);
+  auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers[0].layer);
+  ASSERT_NE(model, nullptr);
+  ASSERT_EQ(model->sublayers.layers.size(), 1u);
+  int id, lt, year, month, day, hour, minute, level;
+  model->model.InterpretCommonIndex(static_cast<int>(model->sublayers.layers[0].layer->id), id, lt, year,
+                                    month, day, hour, minute, level);
+  ASSERT_NE(model->model.FindModelElement(id, lt), nullptr);
+  EXPECT_STREQ(model->model.FindModelElement(id, lt)->name, "Z");
+  EXPECT_EQ(level, 700);
 }
 
 // A model layer with a selected sub-layer steps it inside its data; one
