@@ -260,6 +260,9 @@ class mGraphicTlogp : public mGraphicComponent {
   float y_upper_of(float p) const;
   float diagram_x(float t, float p, bool upper) const;
   bool skewed_view() const { return skewAbscissa && (show_flag & 1); }
+  // The folded upper scale belongs to the T-logP tab: the physics curves
+  // are drawn on the main scale alone.
+  bool folded_view() const { return foldOrdinate && (show_flag & 1); }
   // How many values from, from + step, ... lie at or below `to` (below it
   // when not inclusive), at most kMaxSteps.
   static int step_count(double from, double to, double step, bool inclusive = true);

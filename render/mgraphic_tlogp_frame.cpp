@@ -86,9 +86,9 @@ void mGraphicTlogp::drawCoordinate() {
     drawLine(left, y, right, y);
     std::snprintf(text, sizeof text, "%d", static_cast<int>(p));
     draw_label(text, right, y, 0, 0.2f, 0, kLabelSize);
-    if (!foldOrdinate) draw_label(text, left, y, -0.7f, 0.5f, 0, kLabelSize);
+    if (!folded_view()) draw_label(text, left, y, -0.7f, 0.5f, 0, kLabelSize);
   }
-  if (foldOrdinate) {
+  if (folded_view()) {
     for (float p : isobars_upper) {
       if (!(p >= p_min_upper && p <= p_max_upper)) continue;
       const float y = y_upper_of(p);

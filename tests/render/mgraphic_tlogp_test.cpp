@@ -410,6 +410,39 @@ TEST_F(Tlogp, FrameLabelsIsothermsAndIsobars) {
   EXPECT_EQ(rec->count(rec_kind::geometry), 13u + 2u + 10u + 10u);
 }
 
+// The physics curves are drawn on the main scale alone, so the physics tab
+// keeps the main scale's numbers on both sides and draws no upper isobars,
+// folded or not: a left axis reading 40 to 200 hPa would give every curve
+// the wrong pressure.
+TEST_F(Tlogp, PhysicsTabReadsOnTheMainScaleWhenFolded) {
+  mGraphicTlogp d(real_sounding());
+  d.foldOrdinate = true;
+  d.setShowFlag(0x700);  // the potential temperatures
+  d.drawCoordinate();
+  const float left = d.x_origin, right = d.x_origin + d.width;
+  std::map<std::string, int> n;
+  for (const rec_item* it : rec->of(rec_kind::text)) {
+    if (it->points[0].y >= d.y_origin + d.height || it->points[0].y <= d.y_origin - 1)
+      continue;  // axis labels
+    const std::string t(it->text.begin(), it->text.end());
+    ++n[t + (it->points[0].x > (left + right) / 2 ? " right" : " left")];
+  }
+  for (int p : {250, 300, 400, 500, 600, 700, 850, 925, 1000}) {
+    EXPECT_EQ(n[std::to_string(p) + " right"], 1) << p;
+    EXPECT_EQ(n[std::to_string(p) + " left"], 1) << p;
+  }
+  for (int p : {40, 50, 60, 80, 100, 120, 140, 170, 185}) EXPECT_EQ(n[std::to_string(p) + " left"], 0) << p;
+  int isobars = 0;
+  for (const rec_item* it : rec->of(rec_kind::geometry))
+    isobars += it->points.size() == 2 && it->points[0].y == it->points[1].y;
+  EXPECT_EQ(isobars, 2 + 10);  // the bottom and top edges and the main isobars
+
+  // Back on the T-logP tab the fold shows again.
+  rec->items.clear();
+  d.setShowFlag(1);
+  d.drawCoordinate();
+  EXPECT_NE(text(L"100"), nullptr);
+}
 TEST_F(Tlogp, SkewedAxisIsCutAtThePlotSides) {
   mGraphicTlogp d(real_sounding());
   d.toggleSkewAbscissa();
