@@ -96,15 +96,20 @@ bool choose_area(const tavrix_data4& g, const isoline_analysis_param& p, const d
   // distance in steps that lies within the tolerance above of a whole number
   // of them: an edge as the dialog shows it lies that close to the sample
   // it stands for (a step held in single precision is 2e-6 of itself off,
-  // beyond any rounding of the division).
-  auto in_steps = [tol](double distance, double step) {
+  // beyond any rounding of the division). On a grid whose step is less
+  // than four times that tolerance, within a quarter of its step: a start
+  // and an end each taken onto a sample are then never a whole step beyond
+  // the grid.
+  auto in_steps = [](double distance, double step, double near) {
     const double q = distance / step, whole = std::round(q);
-    return std::fabs(q - whole) * std::fabs(step) < tol ? whole : whole_quotient(q);
+    return std::fabs(q - whole) * std::fabs(step) < near ? whole : whole_quotient(q);
   };
-  const double rows = std::fabs(in_steps(lat_end - lat_start, p.lat_interval)) + 1;
-  const double cols = std::fabs(in_steps(lon_end - lon_start, p.lon_interval)) + 1;
-  const double c0 = in_steps(lon_start - g.lon1, g.dlon);
-  const double r0 = in_steps(lat_start - g.lat1, g.dlat);
+  const double near_lon = std::fmin(tol, 0.25 * std::fabs(g.dlon));
+  const double near_lat = std::fmin(tol, 0.25 * std::fabs(g.dlat));
+  const double rows = std::fabs(in_steps(lat_end - lat_start, p.lat_interval, near_lat)) + 1;
+  const double cols = std::fabs(in_steps(lon_end - lon_start, p.lon_interval, near_lon)) + 1;
+  const double c0 = in_steps(lon_start - g.lon1, g.dlon, near_lon);
+  const double r0 = in_steps(lat_start - g.lat1, g.dlat, near_lat);
   const double cs = whole_quotient(p.lon_interval / g.dlon), rs = whole_quotient(p.lat_interval / g.dlat);
   // The header may disagree with nx/ny: every index must fall inside the values.
   for (double v : {rows, cols, c0, r0, cs, rs})

@@ -576,8 +576,9 @@ void mGraphicContour::drawColorbar(LEGEND_STYLE style) {
   if (param.shade == 0 || !param.color_bar) return;
   int x, y, w, h;
   // The strip along the bottom of the window lies over the map; the page's
-  // legend on its white margin.
-  bool over_map = true;
+  // legend on its white margin, and a cross section's bar on the section's
+  // white canvas.
+  bool over_map = !(converter && converter->kind == CONVERTER_TLOGP);
   if (layout) {
     const layoutManager::rect r = layout->GetActualLegendRect();
     x = r.x, y = r.y, w = r.w, h = r.h;

@@ -472,6 +472,44 @@ TEST(IsolineAnalysis, SubGridSharingTheGridsEdgesAsShownIsContoured) {
   }
 }
 
+// On a grid finer than the edges' tolerance (0.001 degree, some 100 m) a
+// start between samples is still taken at the sample before it, and every
+// second sample up to the grid's last is contoured, not refused as reaching
+// beyond the grid.
+TEST(IsolineAnalysis, SubGridOfAFineGridStartsAtTheSampleBeforeItsStart) {
+  auto f = [](double lon, double lat) { return 1e4 * (lon - 100) + 5e3 * (lat - 20); };
+  Picture field;
+  field.nx = field.ny = 21;
+  for (int j = 0; j < 21; ++j)
+    for (int i = 0; i < 21; ++i) field.v.push_back(f(100 + i * 0.001, 20 + j * 0.001));
+  const tavrix_data4 g = tvtest::record(field, 100, 20, 0.001, 0.001);
+  struct {
+    double lon_start, lat_start, west, south;
+  } cases[] = {{100.0006, 20, 100, 20}, {100.0005, 20.0005, 100, 20}, {100, 20.0016, 100, 20.001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lon_start << " " << c.lat_start);
+    isoline_analysis_param prm = matching(g);
+    prm.lon_start = c.lon_start, prm.lat_start = c.lat_start;
+    prm.lon_interval = prm.lat_interval = 0.002;
+    prm.value_start = 0, prm.value_interval = 10, prm.value_end = 300;
+    prm.shade = true;
+    tag_isoline_layer out;
+    tvtest::StderrCapture err;
+    ASSERT_TRUE(do_isoline_analysis(g, out, prm));
+    EXPECT_EQ(err.text(), "");
+    int misplaced = 0;
+    double west = 1e9, south = 1e9;
+    for (const auto& line : out.lines)
+      for (const auto& n : line.points) {
+        misplaced += std::fabs(f(n.x, n.y) - line.value) > 1e-6;
+        west = std::min(west, n.x), south = std::min(south, n.y);
+      }
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_NEAR(west, c.west, 1e-9);
+    EXPECT_NEAR(south, c.south, 1e-9);
+  }
+}
+
 TEST(IsolineAnalysis, SubGridOfAHeaderLargerThanItsValuesFails) {
   // The header claims 40 columns and rows, the values hold 10 x 10: the
   // sub-grid would read past them.

@@ -465,4 +465,59 @@ TEST_F(ModelLoader, PolarStereographicGribBecomesAPreprojectedSubLayer) {
   EXPECT_LT(lat, 0);
 }
 
+// Hemispheric polar stereographic grids written by ecCodes, each with its
+// first corner across the equator from its pole: the grid's samples stand
+// where ecCodes' own geometry puts them (its sphere against the ellipsoid
+// here: within a degree), on the grid's own pole.
+TEST_F(ModelLoader, HemisphericPolarGridsLieAboutTheirOwnPole) {
+  struct sample {
+    int i, j;
+    float lat, lon;  // as grib_get_data gives them
+  };
+  struct {
+    const char* file;
+    int pole;
+    sample at[4];
+  } cases[] = {
+      {"grib2/polar_north.grib2",
+       PROJ_POLAR_NORTH,
+       {{23, 16, 41.674f, -15.001f},
+        {12, 8, 30.35f, -131.566f},
+        {0, 16, -1.443f, 165.001f},
+        {23, 0, -6.446f, -81.371f}}},
+      {"grib2/polar_south.grib2",
+       PROJ_POLAR_SOUTH,
+       {{23, 16, -41.674f, -164.999f},
+        {12, 8, -30.35f, -48.434f},
+        {0, 16, 1.443f, 14.999f},
+        {23, 0, 6.446f, -98.629f}}},
+  };
+  tvtest::StderrCapture quiet;
+  proj_param = {PROJ_MERCATOR, 110.0f, 30.0f, 120};
+  ASSERT_TRUE(get_proj_handle(0.25f));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(process_tavrix_file(tvtest::fixture(c.file).c_str(), true));
+    mGraphicLayerUniversalModel* m = model_at(gl_man.current_index);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->sublayers.layers.size(), 1u);
+    auto* pre = dynamic_cast<mGraphicLayerPreprojectedGrid*>(m->sublayers.layers[0].layer);
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(pre->projection().source_type, c.pole);
+    // The grid's plane: its first point projected, then its steps in metres.
+    const tavrix_data4& g = pre->record();
+    const int h = pre->projection().source_handle;
+    float x0, y0;
+    ASSERT_EQ(project_world2image(h, &x0, &y0, 0, float(g.lon1), float(g.lat1)), 0);
+    for (const sample& s : c.at) {
+      float lon, lat;
+      ASSERT_EQ(project_image2world(h, &lon, &lat, 0, x0 + float(s.i * g.dlon * 0.001),
+                                    y0 + float(s.j * g.dlat * 0.001)),
+                0);
+      EXPECT_NEAR(lat, s.lat, 1.0) << s.i << ", " << s.j;
+      EXPECT_NEAR(std::remainder(lon - s.lon, 360.0f), 0, 1.0) << s.i << ", " << s.j;
+    }
+  }
+}
+
 }  // namespace

@@ -364,6 +364,30 @@ TEST_F(Contour, ColourBarValuesShowOnTheMapOfEveryTheme) {
   mGraphicComponent::theme = theme;
 }
 
+// A cross section's contours are drawn on a white canvas of its own, on
+// every theme: the values of their colour bar stay black there, with or
+// without the main window's layout.
+TEST_F(Contour, ColourBarValuesOfACrossSectionStayBlack) {
+  CoordinateConverterTlogp section;
+  mGraphicContourTlogp c(
+      grid, layer_of({}, {shade(0, 0, {{0, 0}, {1, 0}, {1, 1}}), shade(1, 5, {{0, 0}, {1, 0}, {1, 1}})}),
+      params(1, 0, 1, 0, 1), &section);
+  layoutManager page;
+  page.SetWindowRect(0, 0, 1000, 800);
+  page.LayoutView = 0;
+  const int theme = mGraphicComponent::theme;
+  mGraphicComponent::theme = 0;
+  for (layoutManager* layout : {static_cast<layoutManager*>(nullptr), &page}) {
+    c.SetLayout(layout);
+    rec->items.clear();
+    c.drawColorbar(0);
+    const auto labels = rec->of(rec_kind::text);
+    ASSERT_EQ(labels.size(), 2u);
+    for (const rec_item* label : labels) EXPECT_EQ(rgb(label), 0u) << (layout ? "layout" : "no layout");
+  }
+  mGraphicComponent::theme = theme;
+}
+
 // A raster text whose origin lies left of the window is not drawn at all:
 // the first class of a bar 10 pixels from the edge keeps its value in view,
 // as far right as it needs; the others stay centred on their cells' edges.
