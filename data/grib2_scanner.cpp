@@ -420,7 +420,11 @@ bool grib2_scanner::f_grid(const sections& sec, grid_geometry* g) {
   if (gdt == 20 && has(s3, 65)) {
     g->lat1 = sm4(s3 + 38) * 1e-6;
     g->lon1 = sm4(s3 + 42) * 1e-6;
-    g->lat2 = sm4(s3 + 47) * 1e-6;  // latitude where dx and dy hold
+    // The latitude where dx and dy hold, on the side of the pole the
+    // projection centre flag names: conversions from edition 1 write it as
+    // a bare 60 for either pole.
+    const double true_lat = std::fabs(sm4(s3 + 47) * 1e-6);
+    g->lat2 = (s3[63] & 0x80) ? -true_lat : true_lat;
     g->lon2 = sm4(s3 + 51) * 1e-6;  // orientation longitude
     g->dlon = u4(s3 + 55) / 1000.0;  // mm to m
     g->dlat = u4(s3 + 59) / 1000.0;

@@ -491,6 +491,15 @@ TEST_F(ModelLoader, HemisphericPolarGridsLieAboutTheirOwnPole) {
         {12, 8, -30.35f, -48.434f},
         {0, 16, 1.443f, 14.999f},
         {23, 0, 6.446f, -98.629f}}},
+      // The same grid with its true latitude written as a bare 60: the
+      // projection centre flag names the pole, and the points are those of
+      // the grid above.
+      {"grib2/polar_south_lad_unsigned.grib2",
+       PROJ_POLAR_SOUTH,
+       {{23, 16, -41.674f, -164.999f},
+        {12, 8, -30.35f, -48.434f},
+        {0, 16, 1.443f, 14.999f},
+        {23, 0, 6.446f, -98.629f}}},
   };
   tvtest::StderrCapture quiet;
   proj_param = {PROJ_MERCATOR, 110.0f, 30.0f, 120};
