@@ -661,6 +661,12 @@ bool GLWidget::window_to_world(int x, int y, double* lon, double* lat) const {
 }
 
 bool GLWidget::world_to_view(double lon, double lat, float* x, float* y) const {
+  // A polar map's far pole lies at no place of the map: projected as one
+  // point it comes out some 1e20 km away, and an area measured to it would
+  // shrink the whole map into a pixel.
+  const int type = proj_param.ProjectionType;
+  if ((type == PROJ_POLAR_NORTH && !(lat > -90.0)) || (type == PROJ_POLAR_SOUTH && !(lat < 90.0)))
+    return false;
   float ix, iy;
   if (project_world2image(hMP, &ix, &iy, 1, static_cast<float>(lon), static_cast<float>(lat)) != 0)
     return false;

@@ -604,6 +604,10 @@ TEST_F(ViewCommands, ZoomToAWholeTurnOfLongitudeShowsTheRingOfItsParallels) {
       {"40 to 80 N on the north polar map", PROJ_POLAR_NORTH, "40", "80", 90.0, 40.0},
       {"south of 50 S on the south polar map", PROJ_POLAR_SOUTH, "-90", "-50", -90.0, -50.0},
       {"20 to 60 N on Lambert", PROJ_LAMBERT, "20", "60", 90.0, 20.0},
+      // The whole globe: the far pole lies at no place of the map, so the
+      // hemisphere round the map's own pole is what can be shown.
+      {"the whole globe on the north polar map", PROJ_POLAR_NORTH, "-90", "90", 90.0, 0.0},
+      {"the whole globe on the south polar map", PROJ_POLAR_SOUTH, "-90", "90", -90.0, 0.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
