@@ -256,6 +256,12 @@ TEST_F(LongSession, SteppingTimesAndLevelsAndSwitchingProjectionsHoldsNothingMor
   gl_man.layers.back().selected = true;
   for (const char* f : {"diamond14/full.txt", "awx/image_le_raw.awx", "model_layer/model.grib2"})
     ASSERT_TRUE(window->fileOpen(tvtest::fixture(f).c_str())) << f;
+  // The model steps its first field inside its data.
+  auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers.back().layer);
+  ASSERT_NE(model, nullptr);
+  ASSERT_FALSE(model->sublayers.layers.empty());
+  model->sublayers.layers[0].selected = true;
+  std::set<int> fields;
   gAppPreferences.AnimationInterval = 6;
   const int rounds = rounds_asked(4);
   std::set<std::string> shown;
@@ -271,6 +277,7 @@ TEST_F(LongSession, SteppingTimesAndLevelsAndSwitchingProjectionsHoldsNothingMor
       window->viewGotoDown();
       settle();
       shown.insert(gl_man.get_layer_filename(0));
+      fields.insert(static_cast<int>(model->sublayers.layers[0].layer->id));
     }
     // The animation's ticks, which wrap round at the last time.
     for (int tick = 0; tick < 4; ++tick) {
@@ -280,6 +287,7 @@ TEST_F(LongSession, SteppingTimesAndLevelsAndSwitchingProjectionsHoldsNothingMor
     after_round("steps", round);
   }
   EXPECT_GE(shown.size(), 4u) << "the grid layer stepped";
+  EXPECT_GE(fields.size(), 3u) << "the model's field stepped";
   struct map {
     int type;
     const char *lon, *lat;
