@@ -153,7 +153,7 @@ class LongSession : public tvtest::ChartWindowTest {
     if (round > 1) EXPECT_EQ(now, first) << what << ", round " << round;
   }
   // The model's first fields, each a sub-layer of its own at its first
-  // time and level.
+  // time and middle level.
   void add_sublayers(int n) {
     auto* model = dynamic_cast<mGraphicLayerUniversalModel*>(gl_man.layers.back().layer);
     ASSERT_NE(model, nullptr);
