@@ -31,9 +31,9 @@
 //                fronts and texts drawn, elements moved and cut, undo and
 //                redo, Save and Save As to one of four chart files, the
 //                projection switched, the automatic save
-//   inspect      answer Yes to the restore, report, open the chart files the
+//   inspect [1]  answer Yes to the restore, report, open the chart files the
 //                edit mode saves, and quit as a user does (Discard at the
-//                question)
+//                question); with 1, stay instead
 //   exit         open a sounding (its window shows), then File > Exit
 //   close        the same, then close the main window
 #include <time.h>
@@ -550,14 +550,15 @@ void edit_script(MainWindow& w, unsigned seed) {
 
 bool asked = false;
 
-void inspect_script(MainWindow& w) {
+void inspect_script(MainWindow& w, bool stay) {
   std::vector<Step> steps;
   // The restore is asked for once the view is up; its answer is Yes.
-  steps.push_back([&w] {
+  steps.push_back([&w, stay] {
     if (perf_man.restore_pending()) return false;
     say("restored " + std::to_string(data_layers()) + " " + std::to_string(chart_elements()) + " " +
         (asked ? "1" : "0"));
     say("chart " + digest(drawing_chart()));
+    if (stay) return true;
     // The chart files the edit mode saves, each as it reads now.
     for (int k = 0; k < 4; ++k) {
       const std::string path = chart_file(k);
@@ -626,7 +627,7 @@ int main(int argc, char** argv) {
       else if (mode == "edit")
         edit_script(w, static_cast<unsigned>(count));
       else if (mode == "inspect")
-        inspect_script(w);
+        inspect_script(w, count == 1);
       else if (mode == "exit" || mode == "close")
         exit_script(w, mode == "close");
     });

@@ -174,6 +174,39 @@ std::vector<std::pair<long long, std::string>> digests(const std::vector<ChildLi
   return out;
 }
 
+// What a killed run left that does not read, by name: the session file
+// (entry by entry) and every chart temporary file in the private
+// directory, but an empty one the session does not name (the name a chart
+// reserves before its first journal write).
+std::vector<std::string> unreadable_files(const std::string& home) {
+  std::vector<std::string> bad;
+  const std::string session = home + "/tvperf.log";
+  const std::string text = tvtest::read_file(session);
+  if (fs::exists(session)) {
+    std::istringstream in(text);
+    long count = 0;
+    bool whole = read_layer_session_header(in, count);
+    for (long i = 0; whole && i < count; ++i) {
+      tagLayerSessionEntry e;
+      whole = read_layer_session_entry(in, e);
+    }
+    if (!whole) bad.push_back("tvperf.log:\n" + text);
+  }
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(home + "/.local/state/tvue", ec)) {
+    const std::string name = f.path().filename().string();
+    if (name.rfind("m14_", 0) != 0) continue;
+    const bool named = text.find(name) != std::string::npos;
+    if (!named && fs::file_size(f.path(), ec) == 0) continue;
+    tavrix_data14 chart;
+    tvtest::StderrCapture quiet;
+    if (read_datatype14(f.path().c_str(), chart) != 0)
+      bad.push_back(name + " (" + std::to_string(fs::file_size(f.path(), ec)) + " bytes" +
+                    (named ? ", named by the session)" : ")"));
+  }
+  return bad;
+}
+
 std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -192,8 +225,9 @@ std::vector<std::string> names_in(const std::string& folder) {
 // while it restores; every chart file saved reads whole as its last
 // completed save or the one under way; and nothing is left behind in the
 // home or the run directory. TVUE_KILLS and TVUE_KILL_SEED as above;
-// TVUE_KILL_MS "LO,HI" the range of the kill's moment after the start, and
-// TVUE_DRIVER_DELAY (recovery_child.h) slows the writes under strace.
+// TVUE_KILL_MS "LO,HI" the range of the kill's moment after the start,
+// TVUE_DRIVER_DELAY (recovery_child.h) slows the writes under strace, and
+// TVUE_KILL_WINDOW_MS then widens the two seconds.
 TEST(KillRecovery, RandomEditsAndSavesComeBackAsTheLastEditsAndTheChartFilesWhole) {
   const char* kills_env = std::getenv("TVUE_KILLS");
   const int kills = kills_env ? std::max(1, std::atoi(kills_env)) : 3;
@@ -205,6 +239,10 @@ TEST(KillRecovery, RandomEditsAndSavesComeBackAsTheLastEditsAndTheChartFilesWhol
   int lo = 700, hi = 9000;
   if (const char* ms = std::getenv("TVUE_KILL_MS")) std::sscanf(ms, "%d,%d", &lo, &hi);
   std::uniform_int_distribution<int> delay_ms(lo, std::max(lo, hi));
+  // TVUE_KILL_WINDOW_MS: how long before the kill an edit must be on disk
+  // (longer with slowed writes).
+  const long long window =
+      std::getenv("TVUE_KILL_WINDOW_MS") ? std::atoll(std::getenv("TVUE_KILL_WINDOW_MS")) : 2000;
   const std::vector<std::string> run_before = names_in(tvtest::rundir(""));
   int restored_exactly = 0, files_checked = 0, cut_saves = 0;
   for (int k = 0; k < kills; ++k) {
@@ -227,28 +265,30 @@ TEST(KillRecovery, RandomEditsAndSavesComeBackAsTheLastEditsAndTheChartFilesWhol
       ASSERT_TRUE(WIFSIGNALED(status)) << "it ended before the kill" << stderr_of(err);
       lines = child.lines();
     }
-    EXPECT_EQ(corrupt_files(home), 0) << "files that do not read after the kill";
+    EXPECT_EQ(unreadable_files(home), std::vector<std::string>()) << "after the kill";
     // The states the chart may come back as: every one from two seconds
     // before the kill on, and the one it was in then.
     const auto states = digests(lines, "state");
     std::set<std::string> may;
     bool must = false;
     for (size_t i = 0; i < states.size(); ++i) {
-      const bool later_before = i + 1 < states.size() && states[i + 1].first <= killed_at - 2000;
-      if (states[i].first <= killed_at - 2000) must = true;
+      const bool later_before = i + 1 < states.size() && states[i + 1].first <= killed_at - window;
+      if (states[i].first <= killed_at - window) must = true;
       if (!later_before) may.insert(states[i].second);
     }
 
     // One start in four is killed too, while it starts or restores: the
     // next one must restore the same.
     int status = 0;
-    if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
-      RecoveryChild again(home, "inspect", "", err2);
+    const bool restore_killed = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+    if (restore_killed) {
+      RecoveryChild again(home, "inspect", "1", err2);
       ASSERT_TRUE(again.started());
-      again.read_until(tvtest::monotonic_ms() + std::uniform_int_distribution<int>(100, 1500)(random));
+      again.read_until(tvtest::monotonic_ms() + std::uniform_int_distribution<int>(100, 2500)(random));
       again.signal_program(SIGKILL);
       ASSERT_TRUE(again.wait_end(10, status));
-      EXPECT_EQ(corrupt_files(home), 0) << "files that do not read after a kill of the restore";
+      ASSERT_TRUE(WIFSIGNALED(status)) << "it ended before the kill" << stderr_of(err2);
+      EXPECT_EQ(unreadable_files(home), std::vector<std::string>()) << "after a kill of the restore";
     }
     RecoveryChild next(home, "inspect", "", err2);
     ASSERT_TRUE(next.started());
@@ -260,9 +300,17 @@ TEST(KillRecovery, RandomEditsAndSavesComeBackAsTheLastEditsAndTheChartFilesWhol
     ASSERT_EQ(chart.size(), 1u) << stderr_of(err2);
     if (must) {
       EXPECT_EQ(back->values[2], 1) << "the restore was not offered";
+      std::string when = "never";
+      for (const auto& st : states)
+        if (st.second == chart[0].second) when = std::to_string(killed_at - st.first) + " ms before the kill";
+      std::string history;
+      for (const ChildLine& l : lines)
+        if (l.word == "saving" || l.word == "saved" || l.word == "state" || l.word == "projection")
+          history += "\n  " + l.text + " (" + std::to_string(l.time() - killed_at) + ")";
       EXPECT_TRUE(may.count(chart[0].second))
           << "the chart came back as " << chart[0].second << ", not as a state of its last two seconds"
-          << " (" << may.size() << " of them, last " << states.back().second << ")" << stderr_of(err2);
+          << " (" << may.size() << " of them, last " << states.back().second << "); it had it " << when
+          << (restore_killed ? "; the first restore was killed" : "") << history << stderr_of(err2);
       restored_exactly += may.count(chart[0].second) ? 1 : 0;
     } else {
       EXPECT_TRUE(chart[0].second == "-1 0" ||
