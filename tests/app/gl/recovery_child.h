@@ -53,6 +53,15 @@ class RecoveryChild {
       unsetenv("XDG_CONFIG_HOME");
       setenv("TVUE_DRIVER_RUNDIR", run.c_str(), 1);
       setenv("TVUE_DRIVER_FIXTURES", fixtures.c_str(), 1);
+      // TVUE_DRIVER_DELAY names system calls and a delay for strace to put
+      // in front of each ("fsync,rename:delay_enter=300000"): the moments a
+      // kill must not find unsafe grow from microseconds to that delay.
+      if (const char* delay = std::getenv("TVUE_DRIVER_DELAY"); delay && *delay) {
+        const std::string inject = std::string("inject=") + delay;
+        execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", inject.c_str(), TVUE_RECOVERY_DRIVER,
+               mode.c_str(), count.c_str(), static_cast<char*>(nullptr));
+        _exit(92);
+      }
       execl(TVUE_RECOVERY_DRIVER, "recovery_driver", mode.c_str(), count.c_str(), static_cast<char*>(nullptr));
       _exit(91);
     }
@@ -112,6 +121,14 @@ class RecoveryChild {
   long long signal(int sig) {
     const long long t = monotonic_ms();
     kill(pid_, sig);
+    return t;
+  }
+  // The same to the program itself, which may run under strace: the pid its
+  // first line gave.
+  long long signal_program(int sig) {
+    const ChildLine* p = last("pid");
+    const long long t = monotonic_ms();
+    kill(p && p->values.size() == 2 ? static_cast<pid_t>(p->values[0]) : pid_, sig);
     return t;
   }
   // Waits for the end for up to `seconds`, reading meanwhile; true with the

@@ -163,6 +163,228 @@ TEST(KillRecovery, EveryLayerAndElementDrawnUpToTwoSecondsBeforeAKillComesBack) 
               restored, corrupt);
 }
 
+// The lines of `word` as (time, "N H" digest), the digest after `skip`
+// leading values.
+std::vector<std::pair<long long, std::string>> digests(const std::vector<ChildLine>& lines,
+                                                       const std::string& word, size_t skip = 0) {
+  std::vector<std::pair<long long, std::string>> out;
+  for (const ChildLine& l : lines)
+    if (l.word == word && l.values.size() == skip + 3)
+      out.emplace_back(l.time(), std::to_string(l.values[skip]) + " " + std::to_string(l.values[skip + 1]));
+  return out;
+}
+
+// What a killed run left that does not read, by name: the session file
+// (entry by entry) and every chart temporary file in the private
+// directory, but an empty one the session does not name (the name a chart
+// reserves before its first journal write).
+std::vector<std::string> unreadable_files(const std::string& home) {
+  std::vector<std::string> bad;
+  const std::string session = home + "/tvperf.log";
+  const std::string text = tvtest::read_file(session);
+  if (fs::exists(session)) {
+    std::istringstream in(text);
+    long count = 0;
+    bool whole = read_layer_session_header(in, count);
+    for (long i = 0; whole && i < count; ++i) {
+      tagLayerSessionEntry e;
+      whole = read_layer_session_entry(in, e);
+    }
+    if (!whole) bad.push_back("tvperf.log:\n" + text);
+  }
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(home + "/.local/state/tvue", ec)) {
+    const std::string name = f.path().filename().string();
+    if (name.rfind("m14_", 0) != 0) continue;
+    const bool named = text.find(name) != std::string::npos;
+    if (!named && fs::file_size(f.path(), ec) == 0) continue;
+    tavrix_data14 chart;
+    tvtest::StderrCapture quiet;
+    if (read_datatype14(f.path().c_str(), chart) != 0)
+      bad.push_back(name + " (" + std::to_string(fs::file_size(f.path(), ec)) + " bytes" +
+                    (named ? ", named by the session)" : ")"));
+  }
+  return bad;
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& f : fs::directory_iterator(folder, ec)) names.push_back(f.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Random edits of a new chart (symbols, fronts and texts drawn, elements
+// moved and cut, undo and redo, Save and Save As to four chart files, the
+// projection switched, the automatic save), killed with SIGKILL at a random
+// moment: the next start offers the restore and brings back the chart
+// exactly as one of the states it passed through up to two seconds before
+// the kill (the journal's second and its write), never an older one, a
+// damaged or an empty one, also when the start after it is killed too
+// while it restores; every chart file saved reads whole as its last
+// completed save or the one under way; and nothing is left behind in the
+// home or the run directory. TVUE_KILLS and TVUE_KILL_SEED as above;
+// TVUE_KILL_MS "LO,HI" the range of the kill's moment after the start,
+// TVUE_DRIVER_DELAY (recovery_child.h) slows the writes under strace, and
+// TVUE_KILL_WINDOW_MS then widens the two seconds.
+TEST(KillRecovery, RandomEditsAndSavesComeBackAsTheLastEditsAndTheChartFilesWhole) {
+  const char* kills_env = std::getenv("TVUE_KILLS");
+  const int kills = kills_env ? std::max(1, std::atoi(kills_env)) : 3;
+  const char* seed_env = std::getenv("TVUE_KILL_SEED");
+  const unsigned seed =
+      seed_env ? static_cast<unsigned>(std::strtoul(seed_env, nullptr, 10)) : std::random_device()();
+  std::mt19937 random(seed);
+  // TVUE_KILL_MS "LO,HI": the kill comes LO to HI ms after the start.
+  int lo = 700, hi = 9000;
+  if (const char* ms = std::getenv("TVUE_KILL_MS")) std::sscanf(ms, "%d,%d", &lo, &hi);
+  std::uniform_int_distribution<int> delay_ms(lo, std::max(lo, hi));
+  // TVUE_KILL_WINDOW_MS: how long before the kill an edit must be on disk
+  // (longer with slowed writes).
+  const long long window =
+      std::getenv("TVUE_KILL_WINDOW_MS") ? std::atoll(std::getenv("TVUE_KILL_WINDOW_MS")) : 2000;
+  const std::vector<std::string> run_before = names_in(tvtest::rundir(""));
+  int restored_exactly = 0, files_checked = 0, cut_saves = 0;
+  for (int k = 0; k < kills; ++k) {
+    const unsigned walk_seed = random();
+    SCOPED_TRACE("kill " + std::to_string(k) + " of seed " + std::to_string(seed));
+    tvtest::TempDir dir;
+    const std::string home = dir.file("home");
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((home + "/charts").c_str(), 0700), 0);
+    const std::string err = dir.file("edit.err"), err2 = dir.file("inspect.err");
+    long long killed_at = 0;
+    std::vector<ChildLine> lines;
+    {
+      RecoveryChild child(home, "edit", std::to_string(walk_seed), err);
+      ASSERT_TRUE(child.started());
+      child.read_until(tvtest::monotonic_ms() + delay_ms(random));
+      killed_at = child.signal_program(SIGKILL);
+      int status = 0;
+      ASSERT_TRUE(child.wait_end(10, status));
+      ASSERT_TRUE(WIFSIGNALED(status)) << "it ended before the kill" << stderr_of(err);
+      lines = child.lines();
+    }
+    EXPECT_EQ(unreadable_files(home), std::vector<std::string>()) << "after the kill";
+    // The states the chart may come back as: every one from two seconds
+    // before the kill on, and the one it was in then.
+    const auto states = digests(lines, "state");
+    std::set<std::string> may;
+    bool must = false;
+    for (size_t i = 0; i < states.size(); ++i) {
+      const bool later_before = i + 1 < states.size() && states[i + 1].first <= killed_at - window;
+      if (states[i].first <= killed_at - window) must = true;
+      if (!later_before) may.insert(states[i].second);
+    }
+
+    // One start in four is killed too, while it starts or restores: the
+    // next one must restore the same.
+    int status = 0;
+    const bool restore_killed = std::uniform_int_distribution<int>(0, 3)(random) == 0;
+    if (restore_killed) {
+      RecoveryChild again(home, "inspect", "1", err2);
+      ASSERT_TRUE(again.started());
+      again.read_until(tvtest::monotonic_ms() + std::uniform_int_distribution<int>(100, 2500)(random));
+      again.signal_program(SIGKILL);
+      ASSERT_TRUE(again.wait_end(10, status));
+      ASSERT_TRUE(WIFSIGNALED(status)) << "it ended before the kill" << stderr_of(err2);
+      EXPECT_EQ(unreadable_files(home), std::vector<std::string>()) << "after a kill of the restore";
+    }
+    RecoveryChild next(home, "inspect", "", err2);
+    ASSERT_TRUE(next.started());
+    ASSERT_TRUE(next.wait_end(120, status)) << "the restarted program did not end" << stderr_of(err2);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << stderr_of(err2);
+    const ChildLine* back = next.last("restored");
+    ASSERT_NE(back, nullptr) << stderr_of(err2);
+    const auto chart = digests(next.lines(), "chart");
+    ASSERT_EQ(chart.size(), 1u) << stderr_of(err2);
+    if (must) {
+      EXPECT_EQ(back->values[2], 1) << "the restore was not offered";
+      std::string when = "never";
+      for (const auto& st : states)
+        if (st.second == chart[0].second) when = std::to_string(killed_at - st.first) + " ms before the kill";
+      std::string history;
+      for (const ChildLine& l : lines)
+        if (l.word == "saving" || l.word == "saved" || l.word == "state" || l.word == "projection")
+          history += "\n  " + l.text + " (" + std::to_string(l.time() - killed_at) + ")";
+      EXPECT_TRUE(may.count(chart[0].second))
+          << "the chart came back as " << chart[0].second << ", not as a state of its last two seconds"
+          << " (" << may.size() << " of them, last " << states.back().second << "); it had it " << when
+          << (restore_killed ? "; the first restore was killed" : "") << history << stderr_of(err2);
+      restored_exactly += may.count(chart[0].second) ? 1 : 0;
+    } else {
+      EXPECT_TRUE(chart[0].second == "-1 0" ||
+                  std::any_of(states.begin(), states.end(),
+                              [&](const auto& s) { return s.second == chart[0].second; }))
+          << "the chart came back as " << chart[0].second << ", a state it never had";
+    }
+
+    // Each chart file: its last completed save, or the one under way.
+    const auto saving = digests(lines, "saving", 1), saved = digests(lines, "saved", 1);
+    std::map<int, std::set<std::string>> file_may;
+    std::map<int, bool> file_must;
+    std::vector<std::pair<int, std::string>> saving_k, saved_k;
+    for (const ChildLine& l : lines)
+      if ((l.word == "saving" || l.word == "saved") && l.values.size() == 4) {
+        const int f = static_cast<int>(l.values[0]);
+        const std::string d = std::to_string(l.values[1]) + " " + std::to_string(l.values[2]);
+        if (l.word == "saved") {
+          file_may[f] = {d};
+          file_must[f] = true;
+        } else {
+          file_may[f].insert(d);
+        }
+      }
+    std::map<int, std::string> file_back;
+    for (const ChildLine& l : next.lines())
+      if (l.word == "file" && l.values.size() == 4)
+        file_back[static_cast<int>(l.values[0])] =
+            std::to_string(l.values[1]) + " " + std::to_string(l.values[2]);
+    for (int f = 0; f < 4; ++f) {
+      SCOPED_TRACE("chart file " + std::to_string(f));
+      if (!file_back.count(f)) {
+        EXPECT_FALSE(file_must[f]) << "a saved chart file is gone";
+        continue;
+      }
+      ++files_checked;
+      EXPECT_NE(file_back[f], "-1 0") << "a saved chart file does not open" << stderr_of(err2);
+      std::string history;
+      for (const ChildLine& l : lines)
+        if (l.word == "saving" || l.word == "saved" || l.word == "state" || l.word == "projection")
+          history += "\n  " + l.text;
+      EXPECT_TRUE(file_may[f].count(file_back[f]))
+          << "the file reads as " << file_back[f] << history << stderr_of(err);
+    }
+    // Nothing but the four chart files in their folder (and the hidden
+    // temporary of a save the kill cut short, which names itself), nothing
+    // of the program's own left after the normal quit (the file dialog
+    // keeps the toolkit's own settings).
+    for (const std::string& name : names_in(home + "/charts")) {
+      const bool chart_file = name.size() == 6 && name[0] == 'c' && name.substr(2) == ".txt";
+      const bool cut_save = name.rfind(".c", 0) == 0 && name.find(".txt.tvsave-") == 3;
+      cut_saves += cut_save ? 1 : 0;
+      EXPECT_TRUE(chart_file || cut_save) << "left: charts/" << name;
+    }
+    std::vector<std::string> left;
+    for (const std::string& rel : left_in(home))
+      if (rel.rfind("charts/", 0) != 0 && rel != ".config/QtProject.conf") left.push_back(rel);
+    EXPECT_EQ(left, std::vector<std::string>()) << "left after the normal quit";
+    std::string shown;
+    for (const ChildLine& l : lines)
+      if (l.word == "dialog") shown += " [" + l.text.substr(7, l.text.rfind(' ') - 7) + "]";
+    std::printf(
+        "kill %d: %zu states, %zu saves begun, %zu done, %lld ms after the last state, restored %s;%s\n", k,
+        states.size(), saving.size(), saved.size(), states.empty() ? -1 : killed_at - states.back().first,
+        chart[0].second.c_str(), shown.c_str());
+    if (HasFailure()) break;
+  }
+  EXPECT_EQ(names_in(tvtest::rundir("")), run_before) << "left in the run directory";
+  std::printf(
+      "kills %d, charts restored as a state of their last two seconds %d, chart files checked %d, saves cut "
+      "short %d\n",
+      kills, restored_exactly, files_checked, cut_saves);
+}
+
 // Waits for the child's line `word`, failing the test with its standard
 // error when it does not come.
 #define WAIT_FOR(child, word, seconds, err) \
