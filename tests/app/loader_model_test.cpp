@@ -500,6 +500,14 @@ TEST_F(ModelLoader, HemisphericPolarGridsLieAboutTheirOwnPole) {
         {12, 8, -30.35f, -48.434f},
         {0, 16, 1.443f, 14.999f},
         {23, 0, 6.446f, -98.629f}}},
+      // And a north grid whose true latitude carries the southern sign: the
+      // flag still names the north pole, whose grid it is.
+      {"grib2/polar_north_lad_negative.grib2",
+       PROJ_POLAR_NORTH,
+       {{23, 16, 41.674f, -15.001f},
+        {12, 8, 30.35f, -131.566f},
+        {0, 16, -1.443f, 165.001f},
+        {23, 0, -6.446f, -81.371f}}},
   };
   tvtest::StderrCapture quiet;
   proj_param = {PROJ_MERCATOR, 110.0f, 30.0f, 120};
