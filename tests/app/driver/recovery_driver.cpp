@@ -82,6 +82,7 @@
 #include "render/mgraphic_whether_symbol.h"
 #include "render/mgraphic_wind.h"
 #include "sounding/sounding_window.h"
+#include "tests/app/chart_text.h"
 
 namespace {
 
@@ -286,38 +287,7 @@ void draw_script(MainWindow& w, int count) {
 // What a chart file keeps of an element, as text: its kind, code and
 // points to a thousandth of a degree (no colour, width or dash).
 void describe(mGraphicComponent* c, std::ostringstream& os) {
-  char t[64];
-  auto pt = [&](float x, float y) {
-    std::snprintf(t, sizeof t, " %.3f,%.3f", double(x), double(y));
-    os << t;
-  };
-  if (auto* l = dynamic_cast<mGraphicLinestrip*>(c)) {
-    os << "line " << l->code;
-    for (size_t k = 0; k < l->lon.size(); ++k) pt(l->lon[k], l->lat[k]);
-  } else if (auto* i = dynamic_cast<mGraphicIsoline*>(c)) {
-    os << "isoline " << i->code << " [";
-    for (mGraphicComponent* part : i->getChildren()) {
-      if (auto* label = dynamic_cast<mGraphicText*>(part))
-        pt(label->x, label->y);
-      else
-        describe(part, os);
-      os << ";";
-    }
-    os << "]";
-  } else if (auto* x = dynamic_cast<mGraphicText*>(c)) {
-    os << "text " << x->code << " '" << x->text << "'";
-    pt(x->x, x->y);
-  } else if (auto* w = dynamic_cast<mGraphicWind*>(c)) {
-    os << "wind " << w->code;
-    pt(w->lon, w->lat);
-    std::snprintf(t, sizeof t, " %.2f %.2f", double(w->direction), double(w->speed));
-    os << t;
-  } else if (auto* s = dynamic_cast<mGraphicWhetherSymbol*>(c)) {
-    os << "symbol " << s->code;
-    pt(s->lon, s->lat);
-  } else {
-    os << "other " << c->name();
-  }
+  tvtest::describe_element(c, os, true);
 }
 
 mGraphicSynopticChart* drawing_chart() {

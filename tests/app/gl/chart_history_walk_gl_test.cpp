@@ -33,6 +33,7 @@
 #include "render/mgraphic_text.h"
 #include "render/mgraphic_whether_symbol.h"
 #include "render/mgraphic_wind.h"
+#include "tests/app/chart_text.h"
 #include "tests/app/gl/main_window_fixture.h"
 #include "tests/app/gl/map_mouse.h"
 
@@ -40,46 +41,8 @@ namespace {
 
 using tvtest::pump;
 
-// One element as text: its kind, code and every point, rounded to a
-// thousandth of a degree as the chart file keeps them.
-// With `as_filed`, what a chart file keeps of it: no colour, width or dash
-// of a line, and an isoline's labels as places only (the file holds one
-// text per line, and one label code).
 void describe(mGraphicComponent* c, std::ostringstream& os, bool as_filed = false) {
-  char t[64];
-  auto pt = [&](float x, float y) {
-    std::snprintf(t, sizeof t, " %.3f,%.3f", double(x), double(y));
-    os << t;
-  };
-  if (auto* l = dynamic_cast<mGraphicLinestrip*>(c)) {
-    os << "line " << l->code;
-    if (!as_filed) os << " w" << l->width << " d" << l->dash << " c" << l->colour;
-    for (size_t k = 0; k < l->lon.size(); ++k) pt(l->lon[k], l->lat[k]);
-  } else if (auto* i = dynamic_cast<mGraphicIsoline*>(c)) {
-    os << "isoline " << i->code << " [";
-    for (mGraphicComponent* part : i->getChildren()) {
-      auto* label = dynamic_cast<mGraphicText*>(part);
-      if (as_filed && label)
-        pt(label->x, label->y);
-      else
-        describe(part, os, as_filed);
-      os << ";";
-    }
-    os << "]";
-  } else if (auto* x = dynamic_cast<mGraphicText*>(c)) {
-    os << "text " << x->code << " '" << x->text << "'";
-    pt(x->x, x->y);
-  } else if (auto* w = dynamic_cast<mGraphicWind*>(c)) {
-    os << "wind " << w->code;
-    pt(w->lon, w->lat);
-    std::snprintf(t, sizeof t, " %.2f %.2f", double(w->direction), double(w->speed));
-    os << t;
-  } else if (auto* s = dynamic_cast<mGraphicWhetherSymbol*>(c)) {
-    os << "symbol " << s->code;
-    pt(s->lon, s->lat);
-  } else {
-    os << "other " << c->name();
-  }
+  tvtest::describe_element(c, os, as_filed);
 }
 
 // The chart as a sorted list of its elements: an undone removal puts its
