@@ -745,6 +745,25 @@ int grib2_scanner::unpk_ccsds(const sections& sec, std::vector<float>& data) {
   return 0;
 }
 
+namespace {
+
+// The PNG decoder is given no length: it reads as far as the image's chunks
+// say. Every chunk (length, type, data and check) must lie within the data
+// section, up to and with the image's end chunk.
+bool png_chunks_fit(const unsigned char* d, uint64_t avail) {
+  uint64_t at = 8;
+  while (at + 12 <= avail) {
+    const uint64_t length = u4(d + at);
+    const bool last = std::memcmp(d + at + 4, "IEND", 4) == 0;
+    at += 12 + length;
+    if (at > avail) return false;
+    if (last) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool grib2_scanner::image_fits(const sections& sec, uint64_t ndpts) {
   const int drt = code_table_5_0(sec);
   const unsigned char* d = sec[7] + 5;
@@ -765,6 +784,10 @@ bool grib2_scanner::image_fits(const sections& sec, uint64_t ndpts) {
       }
     }
   } else if (avail >= 24 && std::memcmp(d, "\x89PNG", 4) == 0) {
+    if (!png_chunks_fit(d, avail)) {
+      std::fputs("unpk_grib: PNG image runs past the end of its data section\n", stderr);
+      return false;
+    }
     w = u4(d + 16);
     h = u4(d + 20);
   }

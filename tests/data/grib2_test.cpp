@@ -526,8 +526,10 @@ TEST(Grib2Reader, ForecastTimesThatDoNotFitInHoursAreRefused) {
 }
 
 // Inputs found by fuzzing on which a decoder library would write past its
-// output: a JPEG 2000 code stream describing a larger image than the field,
-// and a CCSDS field with block size 0.
+// output or read past its input: a JPEG 2000 code stream describing a larger
+// image than the field, a CCSDS field with block size 0, and a PNG image
+// whose chunks run past the end of the data section (the PNG decoder reads
+// as far as the chunks say).
 TEST(Grib2Reader, DecoderLibraryInputsAreCheckedFirst) {
   const struct {
     const char* file;
@@ -535,6 +537,7 @@ TEST(Grib2Reader, DecoderLibraryInputsAreCheckedFirst) {
   } cases[] = {
       {"jpeg_image_too_large.grib2", "image of packing type 40 does not match the field"},
       {"ccsds_block_size_zero.grib2", "CCSDS block size or reference sample interval out of range"},
+      {"png_chunk_past_section.grib2", "PNG image runs past the end of its data section"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
